@@ -1,0 +1,267 @@
+-- Synchronisation functions: apply_mutation (once per uuid), the staff snapshot and delta,
+-- party balances, stock deltas, the settings row and the reset marker.
+begin;
+select no_plan();
+
+select tests.seed_owner('00000000-0000-0000-0000-0000000000d1', 'QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1', 'D1D1-D1D1');
+select tests.seed_owner('00000000-0000-0000-0000-0000000000d2', 'QZ-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2', 'D2D2-D2D2');
+do $$ begin perform tests.staff_session('QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1', 'qr_staff_d'); end $$;
+
+create function pg_temp.owner_call(p_sql text) returns jsonb language sql as $$
+  select tests.owner('00000000-0000-0000-0000-0000000000d1', p_sql)
+$$;
+-- A staff call: $TOKEN in the statement stands for the staff session token.
+create function pg_temp.staff_call(p_sql text) returns jsonb language sql as $$
+  select tests.staff(replace(p_sql, '$TOKEN', 'QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1'))
+$$;
+create function pg_temp.sale_payload(p_sale_id text, p_balance numeric) returns jsonb language sql as $$
+  select jsonb_build_object(
+    'schema_version', 1, 'operation', 'create', 'sale_id', p_sale_id, 'client_sale_id', p_sale_id,
+    'receipt_no', 7, 'client_receipt_no', 7, 'customer_id', null,
+    'client_created_at', '2024-03-05T09:07:00.000Z', 'client_updated_at', '2024-03-05T09:07:00.000Z',
+    'sale', jsonb_build_object(
+      'review_status', 0, 'pending_by_user_id', null, 'pending_by_device_name', null, 'pending_at', null,
+      'pre_edit_snapshot', null, 'sale_id', p_sale_id, 'owner_uid', 'somebody-else', 'customer_id', null,
+      'receipt_no', 7, 'date', '2024-03-05T00:00:00.000Z', 'customer_name', 'RETAIL', 'phone', '',
+      'lines', '[{"item_name":"Bolt","quantity":2,"rate":5,"stock_batch_allocations":[]}]'::jsonb,
+      'payments', '[]'::jsonb, 'stock_applied', true, 'cloud_stock_applied', false, 'pending_balance', p_balance,
+      'created_at', '2024-03-05T09:07:00.000Z', 'updated_at', '2024-03-05T09:07:00.000Z', 'deleted', false,
+      'deleted_at', null, 'tax_percentage', 0, 'tax_amount', 0, 'tax_registration_number', '',
+      'created_by_user_id', 'qr_staff_d', 'created_by_device_id', 'dev-1', 'created_by_device_name', 'Till',
+      'updated_by_user_id', 'qr_staff_d', 'updated_by_device_id', 'dev-1'),
+    'command_uuid', 'ignored', 'actor', '{"user_id":"qr_staff_d","device_id":"dev-1","device_name":"Till"}'::jsonb,
+    'device', '{"id":"dev-1","name":"Till"}'::jsonb,
+    'qr_token', 'QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1')
+$$;
+create function pg_temp.staff_mutation(p_uuid text, p_kind text, p_payload jsonb) returns jsonb language sql as $$
+  select tests.staff(format('select public.apply_mutation(%L, %L, %L, %L, %L::jsonb, %L::jsonb)', p_uuid,
+                            '00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', p_kind, p_payload::text, '{}'))
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- apply_mutation
+-- ---------------------------------------------------------------------------------------------
+select is(pg_temp.staff_mutation('cmd-sale-1', 'sale.save', pg_temp.sale_payload('sale-1', 10)),
+          '{"ok": true, "status": "applied"}', 'a staff sale.save is applied');
+select is((select row(owner_uid, pending_balance, updated_at, lines -> 0 ->> 'item_name')::text
+             from public.sales where sale_id = 'sale-1'),
+          row('00000000-0000-0000-0000-0000000000d1', 10::float8, '2024-03-05T09:07:00Z'::timestamptz, 'Bolt')::text,
+          'the sale is stored under the owner with the update time the device wrote');
+select is(pg_temp.staff_mutation('cmd-sale-1', 'sale.save', pg_temp.sale_payload('sale-1', 99)),
+          '{"ok": true, "status": "duplicate"}', 'the same uuid again answers ok');
+select is((select pending_balance from public.sales where sale_id = 'sale-1'), 10::float8,
+          'the repeated uuid changes nothing');
+select is((select count(*)::int from public.processed_commands where command_uuid = 'cmd-sale-1'), 1,
+          'the command is recorded once');
+select is((select count(*)::int from public.business_mutations where payload ? 'qr_token'), 0,
+          'the journal never keeps the session token');
+select is((select row(actor_user_id, kind, device_id, device_name)::text from public.business_mutations
+            where command_uuid = 'cmd-sale-1'),
+          row('qr_staff_d', 'sale.save', 'dev-1', 'Till')::text, 'the journal records actor, kind and device');
+
+select is(pg_temp.staff_mutation('cmd-sale-review', 'sale.review',
+                                 '{"saleId":"sale-1","action":"pendingDelete","actor":{"user_id":"qr_staff_d","device_id":"dev-1","device_name":"Till"},
+                                   "qr_token":"QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1"}') ->> 'ok',
+          'true', 'a staff delete request for a sale is accepted');
+select is((select row(review_status, pending_by_user_id, pending_by_device_name, pending_at is not null,
+                      updated_at > '2024-03-05T09:07:00Z', deleted)::text
+             from public.sales where sale_id = 'sale-1'),
+          row(1, 'qr_staff_d', 'Till', true, true, false)::text,
+          'the sale becomes a pending delete for the owner to review, and other devices will pull it');
+
+-- Owner commands are journalled once too.
+select is(pg_temp.owner_call($$select public.apply_mutation('cmd-party', '00000000-0000-0000-0000-0000000000d1',
+                                 '00000000-0000-0000-0000-0000000000d1', 'party.create', '{"name":"Acme","phone":""}', '{}')$$),
+          '{"ok": true, "status": "applied"}', 'an owner command is applied');
+select is(pg_temp.owner_call($$select public.apply_mutation('cmd-party', '00000000-0000-0000-0000-0000000000d1',
+                                 '00000000-0000-0000-0000-0000000000d1', 'party.create', '{"name":"Acme","phone":""}', '{}')$$),
+          '{"ok": true, "status": "duplicate"}', 'the owner''s repeat answers ok');
+select is((select count(*)::int from public.business_mutations where command_uuid = 'cmd-party'), 1,
+          'the owner''s command is journalled once');
+
+-- Refusals, each answered with status "rejected".
+insert into public.sales (sale_id, owner_uid, pending_balance) values ('sale-of-d2', '00000000-0000-0000-0000-0000000000d2', 0);
+create temp table mutation_refusals (label text, uuid text, kind text, payload jsonb, expected text) on commit drop;
+insert into mutation_refusals values
+  ('sale key of another owner', 'r1', 'sale.save', pg_temp.sale_payload('sale-of-d2', 1), 'owner_mismatch'),
+  ('sale.save without sale row', 'r2', 'sale.save', pg_temp.sale_payload('sale-2', 1) - 'sale', 'invalid_payload'),
+  ('sale id differs from the row', 'r3', 'sale.save', pg_temp.sale_payload('sale-2', 1) || '{"sale_id":"other"}', 'invalid_payload'),
+  ('amount of the wrong type', 'r4', 'sale.save',
+     jsonb_set(pg_temp.sale_payload('sale-3', 1), '{sale,pending_balance}', '"many"'), 'invalid_payload'),
+  ('unknown command kind', 'r5', 'sale.explode', pg_temp.sale_payload('sale-4', 1), 'unknown_kind'),
+  ('blank uuid', ' ', 'party.create', '{"qr_token":"QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1"}', 'invalid_payload'),
+  ('staff confirming its own delete request', 'r6', 'sale.review',
+     '{"saleId":"sale-1","action":"confirmDelete","qr_token":"QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1"}', 'permission_denied'),
+  ('wrong session token', 'r7', 'party.create', '{"qr_token":"QZ-0000-0000-0000-0000-0000-0000-0000-0000"}', 'invalid_token'),
+  ('no session token and no account', 'r8', 'party.create', '{}', 'invalid_token');
+select is(r - 'detail', jsonb_build_object('ok', false, 'reason', expected, 'status', 'rejected'), 'apply_mutation refuses: ' || label)
+  from (select label, expected, pg_temp.staff_mutation(uuid, kind, payload) r from mutation_refusals) x;
+select is((select count(*)::int from public.processed_commands where command_uuid in (select uuid from mutation_refusals)), 0,
+          'refused commands are not recorded as done');
+select is(pg_temp.staff_call($$select public.apply_mutation('cmd-x', '00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', 'party.create', '[1]', '{}')$$) ->> 'reason',
+          'invalid_payload', 'a payload that is not an object is refused');
+insert into public.processed_commands (command_uuid, owner_uid, kind) values ('cmd-of-d2', '00000000-0000-0000-0000-0000000000d2', 'party.create');
+select is(pg_temp.staff_mutation('cmd-of-d2', 'party.create', '{"qr_token":"QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1"}') ->> 'reason',
+          'owner_mismatch', 'a uuid carried out for another owner is refused');
+
+-- ---------------------------------------------------------------------------------------------
+-- Staff snapshot
+-- ---------------------------------------------------------------------------------------------
+insert into public.parties (party_id, owner_uid, name, updated_at) values
+  ('party-old', '00000000-0000-0000-0000-0000000000d1', 'Old', '2024-01-01T00:00:00Z'),
+  ('party-edge', '00000000-0000-0000-0000-0000000000d1', 'Edge', '2024-02-01T00:00:00Z'),
+  ('party-new', '00000000-0000-0000-0000-0000000000d1', 'New', '2024-03-01T00:00:00Z');
+insert into public.user_settings (owner_uid, app_name, app_lock_enabled, app_lock_hash, updated_at)
+values ('00000000-0000-0000-0000-0000000000d1', 'Shop', true, 'HASH', '2024-03-01T00:00:00Z');
+
+create temp table snap on commit drop as
+  select pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1',
+                                 '2024-02-01T00:00:00.000Z', '$TOKEN', 'qr_staff_d')$$) as s;
+select is((select array_agg(k order by k) from jsonb_object_keys(s) k),
+          array['app_users', 'attendance_records', 'customer_item_prices', 'customer_payment_entries', 'customers',
+                'employee_salary_months', 'employees', 'factory_expenses', 'item_edit_history', 'items', 'ok',
+                'parties', 'party_balance_entries', 'payments', 'purchases', 'qr_login_tokens', 'role_permissions',
+                'roles', 'sales', 'server_ts', 'stock_batches', 'stock_movements', 'user_permission_overrides',
+                'user_settings'],
+          'the snapshot answers ok, server_ts, the 21 lists and the settings row')
+  from snap;
+select is((select array_agg(e ->> 'party_id' order by e ->> 'party_id') from jsonb_array_elements(s -> 'parties') e),
+          array['party-edge', 'party-new'], 'the snapshot holds rows updated at or after p_since')
+  from snap;
+select is((select count(*)::int from jsonb_array_elements(s -> 'qr_login_tokens') e where e ->> 'token' is not null), 0,
+          'the snapshot never carries credential texts')
+  from snap;
+select ok((select count(*) from jsonb_array_elements(s -> 'qr_login_tokens')) > 0
+          and not (s::text ~ 'token_hash|otp_hash|D1D1-D1D1'), 'the snapshot carries credential rows without any hash')
+  from snap;
+select is(s #>> '{user_settings,app_name}', 'Shop', 'the snapshot carries the settings row') from snap;
+select ok((s ->> 'server_ts')::timestamptz = now(), 'server_ts is the transaction''s start') from snap;
+select is(jsonb_typeof(s #> '{sales,0,lines}'), 'array', 'embedded lists travel as JSON arrays') from snap;
+select is(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1', 'yesterday-ish', '$TOKEN', 'qr_staff_d')$$) ->> 'reason',
+          'invalid_payload', 'an unreadable p_since is refused');
+select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1', null, '$TOKEN', 'qr_staff_d')$$) -> 'parties'),
+          3, 'without p_since every row comes');
+
+-- ---------------------------------------------------------------------------------------------
+-- Staff delta
+-- ---------------------------------------------------------------------------------------------
+select is(pg_temp.staff_call($$select public.push_owner_delta('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN',
+          '{"parties":[{"party_id":"p-delta","owner_uid":"forged","name":"Delta","phone":"1","review_status":2,
+                        "pre_edit_snapshot":"{\"party_id\":\"p-delta\"}","created_at":"2024-04-01T00:00:00.000Z",
+                        "updated_at":"2024-04-02T00:00:00.000Z","deleted":false,"deleted_at":null}],
+            "employees":[{"employee_id":"e-1","owner_uid":"","name":"Worker","monthly_salary":30000,"is_active":true,
+                          "join_date":"2024-01-01T00:00:00.000Z","updated_at":"2024-04-02T00:00:00.000Z"}],
+            "attendance_records":[{"attendance_id":"a-1","employee_id":"e-1","date":"2024-03-14T19:00:00.000Z",
+                                   "status":"present","updated_at":"2024-04-02T00:00:00.000Z"}],
+            "employee_salary_months":[{"salary_month_id":"s-1","employee_id":"e-1","year":2024,"month":3,"monthly_salary":31000,
+                                       "attendance_record_ids":["a-1"],"updated_at":"2024-04-02T00:00:00.000Z"}]}')$$),
+          '{"ok": true}', 'a staff delta is stored');
+select is((select row(owner_uid, name, review_status, pre_edit_snapshot, updated_at)::text from public.parties where party_id = 'p-delta'),
+          row('00000000-0000-0000-0000-0000000000d1', 'Delta', 2, '{"party_id":"p-delta"}', '2024-04-02T00:00:00Z'::timestamptz)::text,
+          'delta rows are stored under the owner, with the snapshot text and update time as sent');
+select is((select count(*)::int from public.employees where employee_id = 'e-1' and owner_uid = '00000000-0000-0000-0000-0000000000d1'), 1,
+          'an employee of the delta is stored under the owner');
+select is((select date from public.attendance_records where attendance_id = 'a-1'), '2024-03-14T19:00:00Z'::timestamptz,
+          'an attendance day keeps its exact instant');
+select is((select attendance_record_ids from public.employee_salary_months where salary_month_id = 's-1'), '["a-1"]'::jsonb,
+          'a salary month keeps its attendance ids');
+
+insert into public.items (item_id, owner_uid, name, quantity, price) values ('item-of-d2', '00000000-0000-0000-0000-0000000000d2', 'Nut', 5, 1);
+create temp table delta_refusals (label text, changes jsonb, expected text) on commit drop;
+insert into delta_refusals values
+  ('a row keyed to another owner', '{"parties":[{"party_id":"p-atomic","name":"Kept out"}],
+                                     "items":[{"item_id":"item-of-d2","name":"Nut","quantity":0,"price":0}]}', 'owner_mismatch'),
+  ('a member the delta does not carry', '{"sales":[{"sale_id":"s","pending_balance":0}]}', 'invalid_payload'),
+  ('a member that is not a list', '{"parties":{"party_id":"p"}}', 'invalid_payload'),
+  ('a list element that is not an object', '{"parties":["p"]}', 'invalid_payload'),
+  ('a required column missing', '{"parties":[{"party_id":"p-atomic"}]}', 'invalid_payload'),
+  ('a value of the wrong type', '{"parties":[{"party_id":"p-atomic","name":"X"}],"items":[{"item_id":"i","name":"I","quantity":"lots","price":1}]}', 'invalid_payload'),
+  ('an unknown stock source', '{"stock_batches":[{"batch_id":"b","source_type":"Purchase"}]}', 'invalid_payload'),
+  ('changes that are not an object', '[]', 'invalid_payload');
+select is(r ->> 'reason', expected, 'push_owner_delta refuses ' || label)
+  from (select label, expected,
+               pg_temp.staff_call(format('select public.push_owner_delta(%L, %L, %L, %L::jsonb)', '00000000-0000-0000-0000-0000000000d1',
+                                         'qr_staff_d', '$TOKEN', changes::text)) r
+          from delta_refusals) x;
+select is((select count(*)::int from public.parties where party_id = 'p-atomic'), 0,
+          'a refused delta stores none of its rows');
+select is((select row(owner_uid, quantity)::text from public.items where item_id = 'item-of-d2'),
+          row('00000000-0000-0000-0000-0000000000d2', 5::float8)::text, 'the other owner''s row is untouched');
+
+-- ---------------------------------------------------------------------------------------------
+-- Party balances
+-- ---------------------------------------------------------------------------------------------
+select is(pg_temp.owner_call($$select public.replace_party_balance_entries('00000000-0000-0000-0000-0000000000d1',
+          '[{"owner_uid":"00000000-0000-0000-0000-0000000000d1","party_id":"p1","party_name":"p1","balance":10,"updated_at":"2024-01-01T00:00:00.000Z"},
+            {"owner_uid":"00000000-0000-0000-0000-0000000000d1","party_id":"p1","party_name":"p1","balance":12,"updated_at":"2024-01-02T00:00:00.000Z"},
+            {"owner_uid":"00000000-0000-0000-0000-0000000000d1","party_name":"p2","balance":-3,"updated_at":"2024-01-01T00:00:00.000Z"}]')$$),
+          '{"ok": true}', 'the owner replaces the party balances');
+select is((select string_agg(party_id || '=' || balance, ',' order by party_id) from public.party_balance_entries
+            where owner_uid = '00000000-0000-0000-0000-0000000000d1'),
+          'p1=12,p2=-3', 'one row per party, the latest wins, a missing party id comes from party_name');
+select is(pg_temp.staff_call($$select public.replace_party_balance_entries_for_qr('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN',
+          '[{"owner_uid":"00000000-0000-0000-0000-0000000000d1","party_id":"p3","party_name":"p3","balance":1,"updated_at":"2024-01-01T00:00:00.000Z"}]')$$),
+          '{"ok": true}', 'a staff session replaces the party balances');
+select is((select string_agg(party_id, ',') from public.party_balance_entries where owner_uid = '00000000-0000-0000-0000-0000000000d1'),
+          'p3', 'the whole set is replaced');
+select is(pg_temp.owner_call($$select public.replace_party_balance_entries('00000000-0000-0000-0000-0000000000d1', '{}')$$) ->> 'reason',
+          'invalid_payload', 'balances that are not a list are refused');
+
+-- ---------------------------------------------------------------------------------------------
+-- Stock deltas
+-- ---------------------------------------------------------------------------------------------
+insert into public.items (item_id, owner_uid, name, quantity, price, updated_at) values
+  ('bolt', '00000000-0000-0000-0000-0000000000d1', 'Bolt', 10, 1, '2024-01-01T00:00:00Z'),
+  ('bolt-caps', '00000000-0000-0000-0000-0000000000d1', 'BOLT', 10, 1, '2024-01-01T00:00:00Z');
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+                                 '[{"item_name":"Bolt","delta":-2},{"item_name":" Bolt ","delta":-1.5}]')$$) ->> 'ok',
+          'true', 'the owner''s stock deltas are accepted');
+select is((select string_agg(item_id || '=' || quantity || '@' || updated_at, ',' order by item_id) from public.items
+            where item_id in ('bolt', 'bolt-caps')),
+          'bolt=6.5@' || '2024-01-01T00:00:00Z'::timestamptz || ',bolt-caps=10@' || '2024-01-01T00:00:00Z'::timestamptz,
+          'deltas are matched by trimmed, case-sensitive name and keep the update time');
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1', '[{"item_name":"Bolt","delta":"-1"}]')$$) ->> 'reason',
+          'invalid_payload', 'a delta that is not a number is refused');
+
+-- ---------------------------------------------------------------------------------------------
+-- Settings row and reset marker
+-- ---------------------------------------------------------------------------------------------
+select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN',
+          '{"owner_uid":"00000000-0000-0000-0000-0000000000d1","app_name":"Staff name","tax_enabled":true,"tax_percentage":17,
+            "inventory_ledger_view_mode":"detail","default_sale_tab":1,"app_lock_enabled":false,"app_lock_timeout":"immediate",
+            "app_lock_hash":"","app_lock_salt":"","app_lock_kdf":"","app_lock_iterations":0,"app_lock_updated_at":null,
+            "app_lock_recovery_hash":"","app_lock_recovery_salt":"","updated_at":"2024-05-01T00:00:00.000Z"}')$$),
+          '{"ok": true}', 'a staff settings push is accepted');
+select is((select row(app_name, tax_percentage, app_lock_enabled, app_lock_hash, updated_at)::text from public.user_settings
+            where owner_uid = '00000000-0000-0000-0000-0000000000d1'),
+          row('Staff name', 17::float8, true, 'HASH', '2024-05-01T00:00:00Z'::timestamptz)::text,
+          'a staff settings push keeps the stored app lock values');
+select is(pg_temp.owner_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', '00000000-0000-0000-0000-0000000000d1', null,
+          '{"app_lock_enabled":false,"app_lock_hash":"","updated_at":"2024-05-02T00:00:00.000Z"}')$$),
+          '{"ok": true}', 'the owner''s settings push through the function is accepted');
+select is((select app_lock_hash from public.user_settings where owner_uid = '00000000-0000-0000-0000-0000000000d1'), '',
+          'the owner changes the app lock values');
+select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN',
+          '{"default_sale_tab":5}')$$) ->> 'reason', 'invalid_payload', 'a settings value out of range is refused');
+select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN', '[]')$$) ->> 'reason',
+          'invalid_payload', 'settings that are not an object are refused');
+select is(pg_temp.staff_call($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000d1', '$TOKEN', 'qr_staff_d')$$) #>> '{settings,app_name}',
+          'Staff name', 'pull_owner_settings answers the row in "settings"');
+select is(tests.staff($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000d2', 'QZ-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2', 'nobody')$$) ->> 'reason',
+          'invalid_token', 'pull_owner_settings refuses an unknown session');
+
+select is(pg_temp.staff_call($$select public.get_owner_reset_marker('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN')$$),
+          '{"ok": true, "last_reset_at": null}', 'no reset marker before the first reset');
+create temp table reset_answer on commit drop as
+  select pg_temp.owner_call($$select public.mark_owner_reset('00000000-0000-0000-0000-0000000000d1')$$) as a;
+select ok((a ->> 'ok')::boolean and (a ->> 'last_reset_at')::timestamptz = now(), 'mark_owner_reset answers the reset time')
+  from reset_answer;
+select is(pg_temp.staff_call($$select public.get_owner_reset_marker('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN')$$) ->> 'last_reset_at',
+          a ->> 'last_reset_at', 'staff devices read the same reset time')
+  from reset_answer;
+select is(pg_temp.owner_call($$select last_reset_at from public.user_meta$$)::text::timestamptz,
+          (a ->> 'last_reset_at')::timestamptz, 'the owner reads the reset time from user_meta')
+  from reset_answer;
+
+select * from finish();
+rollback;

@@ -1,1 +1,29 @@
-int main() { return 0; }
+#include "entry_point_arguments.h"
+#include "host_runner.h"
+#ifdef _WIN32
+#include "windows_host.h"
+#endif
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  attachConsole();
+  initialiseComApartment();
+  const std::vector<std::string> arguments = entryPointArgumentsFromCommandLine();
+#else
+  // Taken before QApplication removes the options it understands itself.
+  const std::vector<std::string> arguments = entryPointArguments(argc, argv);
+#endif
+
+  QApplication application(argc, argv);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/merovane/merovane.png")));
+  // The data folder is found beside the program, wherever it is started from.
+  const int exitCode = runHost(QCoreApplication::applicationDirPath(), arguments);
+
+#ifdef _WIN32
+  uninitialiseComApartment();
+#endif
+  return exitCode;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+// A request as the handlers see it, independent of the HTTP server underneath.
+struct HttpRequest {
+  QByteArray method;  // "GET", "POST", ...
+  QString path;       // decoded path, e.g. "/rest/v1/parties"
+  QUrlQuery query;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+
+  // Header lookup ignoring case; empty when absent.
+  QByteArray header(const QByteArray& name) const {
+    for (const auto& h : headers)
+      if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+    return {};
+  }
+};
+
+struct HttpReply {
+  int status = 200;
+  QByteArray contentType = "application/json; charset=utf-8";
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+
+  static HttpReply json(int status, QByteArray body) {
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+  }
+  static HttpReply empty(int status) {
+    HttpReply r;
+    r.status = status;
+    r.contentType.clear();
+    return r;
+  }
+};

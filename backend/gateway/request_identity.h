@@ -1,0 +1,24 @@
+#pragma once
+
+#include "http_message.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Who a request speaks for, from its bearer token: the database role to act as and the
+// claims that row-level security reads through request.jwt.claims.
+struct RequestIdentity {
+  QByteArray role;        // "anon", "authenticated" or "service_role"
+  QByteArray claimsJson;  // the token's claims as compact JSON
+  QString subject;        // "sub", empty for keys without a user
+  QString email;
+
+  bool isAnonymous() const { return role == "anon"; }
+};
+
+// Reads "Authorization: Bearer <jwt>" (or, without it, the "apikey" header) and verifies it.
+// Throws ApiError 401 for a missing, invalid or expired token or an unknown role.
+RequestIdentity identityFromRequest(const HttpRequest& request, const QByteArray& jwtSecret);
+
+// The same check for a bare token (realtime joins, storage); throws ApiError 401.
+RequestIdentity identityFromToken(const QByteArray& token, const QByteArray& jwtSecret);

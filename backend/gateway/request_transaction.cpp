@@ -1,0 +1,46 @@
+#include "request_transaction.h"
+
+#include "api_error.h"
+
+RequestTransaction::RequestTransaction(PgConnection& connection, const RequestIdentity& identity)
+    : connection_(connection), anonymous_(identity.isAnonymous()) {
+  if (!connection_.ensureOpen()) throw ApiError(503, "PGRST000", "Database connection lost");
+  try {
+    connection_.exec("BEGIN");
+    open_ = true;
+    // set_config(..., true) is SET LOCAL: it ends with the transaction.
+    connection_.exec(
+        "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true),"
+        " set_config('request.jwt.claim.sub', $3, true), set_config('request.jwt.claim.role', $1, true)",
+        {identity.role, identity.claimsJson, identity.subject.toUtf8()});
+  } catch (const PgException& e) {
+    // The destructor does not run for a throwing constructor: end the transaction here.
+    if (open_) rollback();
+    throw ApiError::fromDatabase(e.error(), anonymous_);
+  }
+}
+
+RequestTransaction::~RequestTransaction() { rollback(); }
+
+void RequestTransaction::rollback() {
+  if (!open_) return;
+  open_ = false;
+  try {
+    connection_.exec("ROLLBACK");
+  } catch (const PgException&) {
+    // The connection is gone; the server has rolled back already.
+  }
+}
+
+PgResult RequestTransaction::exec(const QByteArray& sql, const PgParams& params) {
+  try {
+    return connection_.exec(sql, params);
+  } catch (const PgException& e) {
+    throw ApiError::fromDatabase(e.error(), anonymous_);
+  }
+}
+
+void RequestTransaction::commit() {
+  exec("COMMIT");
+  open_ = false;
+}

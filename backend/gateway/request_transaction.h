@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pg_connection.h"
+#include "request_identity.h"
+
+// One request's transaction: BEGIN, act as the caller's role with its claims (so row-level
+// security applies as on the hosted service), run the statements, COMMIT. Rolls back unless
+// committed. Database errors come out as ApiError with the hosted service's statuses.
+class RequestTransaction {
+ public:
+  RequestTransaction(PgConnection& connection, const RequestIdentity& identity);
+  RequestTransaction(const RequestTransaction&) = delete;
+  RequestTransaction& operator=(const RequestTransaction&) = delete;
+  ~RequestTransaction();
+
+  PgResult exec(const QByteArray& sql, const PgParams& params = {});
+  void commit();
+
+ private:
+  void rollback();
+
+  PgConnection& connection_;
+  bool anonymous_;
+  bool open_ = false;
+};

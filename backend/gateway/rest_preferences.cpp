@@ -1,0 +1,29 @@
+#include "rest_preferences.h"
+
+#include "api_error.h"
+
+RestPreferences readPreferences(const HttpRequest& request) {
+  RestPreferences p;
+  for (const auto& [name, value] : request.headers) {
+    if (name.compare("prefer", Qt::CaseInsensitive) != 0) continue;
+    for (const QByteArray& item : value.split(',')) {
+      const QByteArray token = item.trimmed();
+      if (token == "return=representation") p.returnRepresentation = true;
+      else if (token == "return=minimal") p.returnRepresentation = false;
+      else if (token == "resolution=merge-duplicates") p.resolution = ConflictResolution::MergeDuplicates;
+      else if (token == "resolution=ignore-duplicates") p.resolution = ConflictResolution::IgnoreDuplicates;
+    }
+  }
+  p.singleObject = request.header("accept").contains("application/vnd.pgrst.object+json");
+  return p;
+}
+
+HttpReply rowsReply(int status, const PgResult& rows, const QList<OutputColumn>& columns, bool singleObject) {
+  if (!singleObject) return HttpReply::json(status, jsonArray(rows, columns));
+  if (rows.rowCount() != 1)
+    throw ApiError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                   QString("The result contains %1 rows").arg(rows.rowCount()));
+  HttpReply reply = HttpReply::json(status, jsonObject(rows, 0, columns));
+  reply.contentType = "application/vnd.pgrst.object+json; charset=utf-8";
+  return reply;
+}

@@ -1,0 +1,208 @@
+#include "gateway_test_client.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QUuid>
+#include <QWebSocket>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A Phoenix client on the gateway's realtime endpoint; messages are queued as they arrive.
+class RealtimeClient {
+ public:
+  RealtimeClient() {
+    QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
+      received_.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
+    });
+    QUrl url(gatewayBackend().url);
+    url.setScheme("ws");
+    url.setPath("/realtime/v1/websocket");
+    url.setQuery("apikey=" + QString::fromUtf8(gatewayBackend().anonKey) + "&vsn=1.0.0");
+    socket_.open(url);
+    waitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
+  }
+
+  bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+
+  void send(const QJsonObject& message) { sendText(QJsonDocument(message).toJson(QJsonDocument::Compact)); }
+  void sendText(const QString& text) { socket_.sendTextMessage(text); }
+  void sendBinary(const QByteArray& bytes) { socket_.sendBinaryMessage(bytes); }
+
+  // Joins topic with postgres_changes bindings and answers the join's reply.
+  QJsonObject join(const QString& topic, const QJsonArray& bindings, const QByteArray& accessToken) {
+    const QString ref = QString::number(++ref_);
+    send(QJsonObject{{"topic", topic},
+                     {"event", "phx_join"},
+                     {"payload", QJsonObject{{"config", QJsonObject{{"postgres_changes", bindings}}},
+                                             {"access_token", QString::fromUtf8(accessToken)}}},
+                     {"ref", ref},
+                     {"join_ref", ref}});
+    return next([&](const QJsonObject& m) { return m.value("event") == "phx_reply" && m.value("ref") == ref; });
+  }
+
+  // Discards messages until one matches; an empty object when none came in time.
+  QJsonObject next(const std::function<bool(const QJsonObject&)>& matches) {
+    QJsonObject found;
+    waitFor([&] {
+      while (!received_.empty()) {
+        const QJsonObject m = received_.front();
+        received_.pop_front();
+        if (matches(m)) {
+          found = m;
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+
+  // Every change event up to and including the first that matches.
+  QList<QJsonObject> changesUntil(const std::function<bool(const QJsonObject&)>& last) {
+    QList<QJsonObject> changes;
+    next([&](const QJsonObject& m) {
+      if (m.value("event") != "postgres_changes") return false;
+      changes.append(m);
+      return last(m);
+    });
+    return changes;
+  }
+
+ private:
+  void waitFor(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (done()) loop.quit();
+    });
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    poll.start(5);
+    if (!done()) loop.exec();
+  }
+
+  QWebSocket socket_;
+  std::deque<QJsonObject> received_;
+  int ref_ = 0;
+};
+
+QJsonArray rolesOf(const QString& ownerUid) {
+  return QJsonArray{QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", "roles"}, {"filter", "owner_uid=eq." + ownerUid}}};
+}
+
+QJsonObject data(const QJsonObject& message) { return message.value("payload").toObject().value("data").toObject(); }
+
+bool isChangeOfRole(const QJsonObject& message, const QString& roleId) {
+  const QJsonObject d = data(message);
+  return d.value("record").toObject().value("id") == roleId || d.value("old_record").toObject().value("id") == roleId;
+}
+
+void upsertRole(const Owner& owner, const QString& id, const QString& name) {
+  const HttpAnswer answer = call("POST", "/rest/v1/roles?on_conflict=id", owner.accessToken,
+                                 QJsonDocument(QJsonObject{{"id", id}, {"owner_uid", owner.uid}, {"name", name}}).toJson(),
+                                 {{"Prefer", "resolution=merge-duplicates"}});
+  ASSERT_EQ(answer.status, 201) << answer.body.toStdString();
+}
+
+TEST(GatewayRealtime, SubscribersReceiveTheirOwnersChangesOnly) {
+  const Owner alice = signUpOwner();
+  const Owner bob = signUpOwner();
+  RealtimeClient aliceClient, bobClient, spy;
+  ASSERT_TRUE(aliceClient.isConnected());
+
+  const QString aliceTopic = "realtime:access-control:" + alice.uid;
+  const QJsonObject reply = aliceClient.join(aliceTopic, rolesOf(alice.uid), alice.accessToken);
+  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok") << QJsonDocument(reply).toJson().toStdString();
+  const QJsonArray bound = reply.value("payload").toObject().value("response").toObject().value("postgres_changes").toArray();
+  ASSERT_EQ(bound.size(), 1);
+  EXPECT_EQ(bound[0].toObject().value("table").toString(), "roles");
+  EXPECT_EQ(bound[0].toObject().value("filter").toString(), "owner_uid=eq." + alice.uid);
+
+  ASSERT_EQ(bobClient.join("realtime:access-control:" + bob.uid, rolesOf(bob.uid), bob.accessToken)
+                .value("payload").toObject().value("status"), "ok");
+  // Alice's token asking for Bob's rows: the join stands, but no row of Bob's may arrive.
+  const QString spyTopic = "realtime:spy";
+  ASSERT_EQ(spy.join(spyTopic, rolesOf(bob.uid), alice.accessToken).value("payload").toObject().value("status"), "ok");
+  ASSERT_EQ(spy.join("realtime:own", rolesOf(alice.uid), alice.accessToken).value("payload").toObject().value("status"), "ok");
+
+  const QString roleId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  upsertRole(alice, roleId, "Manager");
+  upsertRole(alice, roleId, "Boss");
+  ASSERT_EQ(call("DELETE", "/rest/v1/roles?id=eq." + roleId, alice.accessToken).status, 204);
+
+  const QList<QJsonObject> seen = aliceClient.changesUntil(
+      [&](const QJsonObject& m) { return data(m).value("type") == "DELETE" && isChangeOfRole(m, roleId); });
+  ASSERT_EQ(seen.size(), 3);
+  for (const QJsonObject& m : seen) {
+    EXPECT_EQ(m.value("topic").toString(), aliceTopic);
+    EXPECT_EQ(m.value("payload").toObject().value("ids").toArray(), QJsonArray{bound[0].toObject().value("id")});
+    EXPECT_EQ(data(m).value("table").toString(), "roles");
+    EXPECT_EQ(data(m).value("schema").toString(), "public");
+    EXPECT_FALSE(data(m).value("commit_timestamp").toString().isEmpty());
+  }
+  EXPECT_EQ(data(seen[0]).value("type").toString(), "INSERT");
+  EXPECT_EQ(data(seen[0]).value("record").toObject().value("name").toString(), "Manager");
+  EXPECT_EQ(data(seen[1]).value("type").toString(), "UPDATE");
+  EXPECT_EQ(data(seen[1]).value("record").toObject().value("name").toString(), "Boss");
+  EXPECT_EQ(data(seen[1]).value("old_record").toObject().value("name").toString(), "Manager");
+  EXPECT_EQ(data(seen[2]).value("old_record").toObject().value("id").toString(), roleId);
+
+  // Changes reach each socket in feed order, so a last change of each subscriber's own shows
+  // that nothing of the other owner came before it.
+  const QString bobRole = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  upsertRole(bob, bobRole, "Viewer");
+  const QString aliceLast = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  upsertRole(alice, aliceLast, "Last");
+
+  const QList<QJsonObject> bobSeen = bobClient.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, bobRole); });
+  ASSERT_FALSE(bobSeen.isEmpty());
+  for (const QJsonObject& m : bobSeen) EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), bob.uid);
+
+  const QList<QJsonObject> spySeen = spy.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, aliceLast); });
+  ASSERT_FALSE(spySeen.isEmpty());
+  for (const QJsonObject& m : spySeen) EXPECT_NE(m.value("topic").toString(), spyTopic) << "a row of another owner leaked";
+}
+
+TEST(GatewayRealtime, JoinsWithBadTokensAreRefused) {
+  RealtimeClient client;
+  const Owner owner = signUpOwner();
+  QByteArray tampered = owner.accessToken;
+  tampered[tampered.size() - 2] = tampered[tampered.size() - 2] == 'A' ? 'B' : 'A';
+  for (const QByteArray& token : {tampered, QByteArray("not-a-session-token"), QByteArray("a.b.c")}) {
+    const QJsonObject reply = client.join("realtime:access-control:" + owner.uid, rolesOf(owner.uid), token);
+    EXPECT_EQ(reply.value("payload").toObject().value("status").toString(), "error") << token.toStdString();
+    EXPECT_FALSE(reply.value("payload").toObject().value("response").toObject().value("reason").toString().isEmpty());
+  }
+  const QJsonObject badFilter = client.join(
+      "realtime:x", QJsonArray{QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", "roles"}, {"filter", "owner_uid=like.x"}}},
+      owner.accessToken);
+  EXPECT_EQ(badFilter.value("payload").toObject().value("status").toString(), "error");
+}
+
+TEST(GatewayRealtime, HeartbeatsAreAnsweredAndGarbageIsIgnored) {
+  RealtimeClient client;
+  client.sendText("not json at all");
+  client.sendText("[1, 2, 3]");
+  client.sendText(R"({"topic": 5, "event": {}})");
+  client.sendText(R"({"topic": "realtime:x", "event": "phx_join", "payload": "nonsense", "ref": "9"})");
+  client.sendBinary(QByteArray("\x00\xff", 2));
+  client.send(QJsonObject{{"topic", "phoenix"}, {"event", "heartbeat"}, {"payload", QJsonObject()}, {"ref", "hb"}});
+  const QJsonObject reply = client.next([](const QJsonObject& m) { return m.value("ref") == "hb"; });
+  EXPECT_EQ(reply.value("topic").toString(), "phoenix");
+  EXPECT_EQ(reply.value("event").toString(), "phx_reply");
+  EXPECT_EQ(reply.value("payload").toObject().value("status").toString(), "ok");
+}
+
+TEST(GatewayRealtime, LeavingAChannelIsAcknowledged) {
+  const Owner owner = signUpOwner();
+  RealtimeClient client;
+  const QString topic = "realtime:access-control:" + owner.uid;
+  ASSERT_EQ(client.join(topic, rolesOf(owner.uid), owner.accessToken).value("payload").toObject().value("status"), "ok");
+  client.send(QJsonObject{{"topic", topic}, {"event", "phx_leave"}, {"payload", QJsonObject()}, {"ref", "leave"}});
+  const QJsonObject reply = client.next([](const QJsonObject& m) { return m.value("ref") == "leave"; });
+  EXPECT_EQ(reply.value("payload").toObject().value("status").toString(), "ok");
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The text of a number written into a message or text form: the shortest decimal text that
+// reads back as the same double, with one decimal for whole numbers (5 -> "5.0").
+// Magnitudes from 1e-6 up to (not including) 1e21 are written in plain decimal form, others
+// in exponent form ("1e+21", "1.5e-7"); not-a-number is "NaN", infinities "Infinity" and
+// "-Infinity".
+QString numberText(double value);
+
+// Exactly two decimals, as in "Available: 8.00": the exact value of the double rounded half
+// away from zero (0.125 -> "0.13"; 1.005, stored just below, -> "1.00").
+QString numberTextFixed2(double value);

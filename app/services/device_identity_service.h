@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+// This installation's identity as sent with every business mutation and device-slot call.
+struct DeviceIdentity {
+  QString id;        // "device_" + a UUID, created once per installation
+  QString name;      // the computer's name, or "Unknown device"
+  QString platform;  // always "windows"
+};
+
+// Gives this installation a stable id and name, kept in the app-wide settings
+// "business_mutation_device_id" and "business_mutation_device_name" and held in memory after
+// the first resolution. Callers arriving together share one resolution, so there is only ever
+// one id per installation.
+class DeviceIdentityService {
+public:
+  static constexpr const char* kIdKey = "business_mutation_device_id";
+  static constexpr const char* kNameKey = "business_mutation_device_name";
+
+  static DeviceIdentityService& instance();
+
+  // The identity; the same one for every call after the first successful one. A settings
+  // failure propagates and nothing is held, so the next call starts again.
+  DeviceIdentity resolve();
+
+  // Test hooks: forget the held identity; replace the computer-name probe (none: the real one).
+  void resetForTests();
+  void setNameProbeForTests(std::function<QString()> probe);
+
+private:
+  DeviceIdentityService() = default;
+  QString resolveId();
+  QString resolveName();
+  QString probeDeviceName();
+
+  std::mutex mutex_;
+  std::optional<DeviceIdentity> identity_;
+  std::function<QString()> probe_;
+};

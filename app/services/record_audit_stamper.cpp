@@ -1,0 +1,15 @@
+#include "services/record_audit_stamper.h"
+
+#include "services/mutation_actor_context.h"
+
+void RecordAuditStamper::stamp(AuditedRecord& record, bool isNew) {
+  const auto& actor = MutationActorContext::current();
+  if (!actor) return;
+  if (isNew) {
+    if (!record.createdByUserId) record.createdByUserId = actor->userId;
+    if (!record.createdByDeviceId) record.createdByDeviceId = actor->deviceId;
+    if (!record.createdByDeviceName) record.createdByDeviceName = actor->deviceName;
+  }
+  record.updatedByUserId = actor->userId;
+  record.updatedByDeviceId = actor->deviceId;
+}

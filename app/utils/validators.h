@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Checks of entered names and phones, each answering the message of the first rule broken (or
+// none), and the clean-up of entered text before it is stored. Lengths count UTF-16 code units.
+class Validators {
+public:
+  // Trimmed and cut to `maxLength` code units; none gives "".
+  static QString sanitizeString(const std::optional<QString>& text, int maxLength = 100);
+
+  static std::optional<QString> validateNotEmpty(const QString& text);
+  // Not empty, and at most 100 code units before trimming.
+  static std::optional<QString> validateName(const QString& text);
+  // No "/" in the trimmed text.
+  static std::optional<QString> validateFirestoreId(const QString& text);
+  static std::optional<QString> validateItemName(const QString& text);
+  static std::optional<QString> validateCustomerName(const QString& text);
+  static std::optional<QString> validatePartyName(const QString& text);
+  // At most 20 code units before trimming; empty is accepted.
+  static std::optional<QString> validatePhone(const QString& text);
+
+private:
+  static std::optional<QString> validateRecordName(const QString& text, const QString& emptyMessage);
+};

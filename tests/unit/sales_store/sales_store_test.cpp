@@ -2,7 +2,7 @@
 #include "core/errors.h"
 #include "services/mutation_actor_context.h"
 #include "common/temp_store.h"
-#include "unit/purchases/stored_rows.h"
+#include "common/stored_rows.h"
 
 #include <gtest/gtest.h>
 

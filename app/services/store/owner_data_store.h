@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+class StoreCore;
+
+// Whether an owner uid owns any local row, collection by collection (tombstones count).
+struct OwnedDataPresence {
+  bool hasParties = false;
+  bool hasPurchases = false;
+  bool hasPayments = false;
+  bool hasSales = false;
+  bool hasItems = false;
+  bool hasCustomers = false;
+  bool hasCustomerPaymentEntries = false;
+  bool hasFactoryExpenses = false;
+  bool hasEmployees = false;
+  bool hasAttendanceRecords = false;
+  bool hasSalaryMonths = false;
+  bool hasStockBatches = false;
+  bool hasStockMovements = false;
+  bool hasCustomerItemPrices = false;
+  bool hasItemEditHistory = false;
+
+  // The value of an owner without local data.
+  static OwnedDataPresence none() { return {}; }
+  bool any() const;
+  friend bool operator==(const OwnedDataPresence&, const OwnedDataPresence&) = default;
+};
+
+// Whole-database operations across owners, without the owner scope: the inspection of one
+// owner's business data, the move of a guest's data to a signed-in account, and the wipe.
+class OwnerDataStore {
+public:
+  explicit OwnerDataStore(StoreCore& core);
+
+  // Which collections hold a row of `ownerUid` (trimmed; blank: none). Party balances,
+  // settings, the outbox and the access records are not looked at.
+  OwnedDataPresence inspectOwnedData(const QString& ownerUid);
+
+  // Moves every business row of `fromUid` (tombstones included) to `toUid`, re-deriving each
+  // customer item price's id for the new owner, and copies the per-user settings of `fromUid`
+  // to `toUid` (the old ones stay). Keys, local ids, times, audit and review fields stay; the
+  // outbox and the access records are left alone. All or nothing, in one transaction.
+  void reStampOwnerUid(const QString& fromUid, const QString& toUid);
+
+  // Empties all 25 collections, of every owner, settings and outbox included, in one
+  // transaction. The database stays open and the owner scope stays bound.
+  void clearAll();
+
+protected:
+  StoreCore& core_;
+
+private:
+  template <class R>
+  bool owns(const QString& ownerUid);
+  template <class R>
+  void moveOwner(const QString& fromUid, const QString& toUid);
+  void moveCustomerItemPrices(const QString& fromUid, const QString& toUid);
+  void copyPerUserSettings(const QString& fromUid, const QString& toUid);
+};

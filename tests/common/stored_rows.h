@@ -1,0 +1,86 @@
+#pragma once
+
+// Test helpers that look at a collection's stored rows through a second SQLite connection:
+// the raw stored data of one row, rewriting it (to test read defaults of missing or
+// unusable values), and comparing two records field by field through their stored form.
+
+#include "services/store/record_schema.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QString>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace stored_rows {
+
+class Connection {
+public:
+  explicit Connection(const QString& path) { sqlite3_open(path.toUtf8().constData(), &db_); }
+  ~Connection() { sqlite3_close(db_); }
+  sqlite3* get() const { return db_; }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+inline QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+// The stored data of the row whose `keyColumn` holds `key`.
+inline QCborMap storedData(const QString& dbPath, const QString& table, const QString& keyColumn, const QString& key) {
+  Connection c(dbPath);
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql = utf8(QStringLiteral("SELECT \"data\" FROM \"%1\" WHERE \"%2\" = ?").arg(table, keyColumn));
+  EXPECT_EQ(sqlite3_prepare_v2(c.get(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+  const QByteArray k = utf8(key);
+  sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+  QCborMap map;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const QByteArray blob(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    map = QCborValue::fromCbor(blob).toMap();
+  }
+  sqlite3_finalize(st);
+  return map;
+}
+
+// Replaces the stored data of that row.
+inline void rewriteStoredData(const QString& dbPath, const QString& table, const QString& keyColumn,
+                              const QString& key, const QCborMap& data) {
+  Connection c(dbPath);
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql = utf8(QStringLiteral("UPDATE \"%1\" SET \"data\" = ? WHERE \"%2\" = ?").arg(table, keyColumn));
+  ASSERT_EQ(sqlite3_prepare_v2(c.get(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+  const QByteArray blob = QCborValue(data).toCbor();
+  sqlite3_bind_blob(st, 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+  const QByteArray k = utf8(key);
+  sqlite3_bind_text(st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+}
+
+// Keeps only the named fields of the stored row (every other value goes missing).
+inline void keepOnly(const QString& dbPath, const QString& table, const QString& keyColumn, const QString& key,
+                     const QStringList& names) {
+  const QCborMap stored = storedData(dbPath, table, keyColumn, key);
+  QCborMap kept;
+  for (const QString& name : names)
+    if (stored.contains(name)) kept.insert(name, stored.value(name));
+  rewriteStoredData(dbPath, table, keyColumn, key, kept);
+}
+
+// Two records hold the same value in every declared field (stored computed values included).
+template <class R>
+::testing::AssertionResult sameFields(const R& expected, const R& actual) {
+  const QCborMap a = QCborValue::fromCbor(R::schema().encode(expected)).toMap();
+  const QCborMap b = QCborValue::fromCbor(R::schema().encode(actual)).toMap();
+  for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+    const QCborValue other = b.value(it.key());
+    if (it.value() != other)
+      return ::testing::AssertionFailure() << "field " << it.key().toString().toStdString() << " differs: "
+                                           << it.value().toDiagnosticNotation().toStdString() << " vs "
+                                           << other.toDiagnosticNotation().toStdString();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace stored_rows

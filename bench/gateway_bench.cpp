@@ -67,7 +67,9 @@ bool prepare() {
       1, nullptr, params, nullptr, nullptr, 0);
   const bool ok = PQresultStatus(seeded) == PGRES_COMMAND_OK;
   PQclear(seeded);
-  PQclear(PQexec(database, "ANALYZE public.parties"));
+  // VACUUM sets the freshly inserted rows' commit hints once, so that no measured pull pays
+  // for writing them (the first reader of new rows does).
+  PQclear(PQexec(database, "VACUUM ANALYZE public.parties"));
   return ok;
 }
 
@@ -97,6 +99,9 @@ QByteArray fetch(const QByteArray& path) {
 void BM_GatewayPull(benchmark::State& state) {
   const QByteArray path = "/rest/v1/parties?select=*&owner_uid=eq." + ownerUid.toUtf8() +
                           "&updated_at=gte.2020-01-01T00:00:00.000Z";
+  // One pull before measuring: both sides are measured warm (caches filled, buffers grown),
+  // as in an application that syncs again and again.
+  fetch(path);
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
@@ -109,24 +114,30 @@ void BM_GatewayPull(benchmark::State& state) {
   }
 }
 
+// The rows of one COPY ... TO STDOUT, read to the end.
+qint64 copyRows(const QByteArray& sql) {
+  PGresult* started = PQexec(database, sql.constData());
+  const bool copying = PQresultStatus(started) == PGRES_COPY_OUT;
+  PQclear(started);
+  qint64 rows = 0;
+  char* line = nullptr;
+  while (copying && PQgetCopyData(database, &line, 0) > 0) {
+    ++rows;
+    PQfreemem(line);
+  }
+  PQclear(PQgetResult(database));
+  return rows;
+}
+
 void BM_CopyPull(benchmark::State& state) {
   const QByteArray owner = ownerUid.toUtf8();
   const QByteArray sql = "COPY (SELECT * FROM public.parties WHERE owner_uid = '" + owner +
                          "' AND updated_at >= '2020-01-01T00:00:00.000Z') TO STDOUT";
+  copyRows(sql);  // warm-up, not measured, as for the gateway
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
-    PGresult* started = PQexec(database, sql.constData());
-    const bool copying = PQresultStatus(started) == PGRES_COPY_OUT;
-    PQclear(started);
-    qint64 rows = 0;
-    char* line = nullptr;
-    int length = 0;
-    while (copying && (length = PQgetCopyData(database, &line, 0)) > 0) {
-      ++rows;
-      PQfreemem(line);
-    }
-    PQclear(PQgetResult(database));
+    const qint64 rows = copyRows(sql);
     copyPulls.seconds += clock.nsecsElapsed() / 1e9;
     copyPulls.rows += rows;
     if (rows != kRows) state.SkipWithError("COPY did not give every row");

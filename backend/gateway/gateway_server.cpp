@@ -6,10 +6,19 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QMetaEnum>
+#include <QTcpSocket>
 
 namespace {
 
-HttpRequest toHttpRequest(const QHttpServerRequest& request) {
+// The peer's address in plain form: an IPv4 client of a dual-stack socket as a.b.c.d.
+QString peerText(const QTcpSocket* socket) {
+  const QHostAddress peer = socket->peerAddress();
+  bool isV4 = false;
+  const quint32 v4 = peer.toIPv4Address(&isV4);
+  return isV4 ? QHostAddress(v4).toString() : peer.toString();
+}
+
+HttpRequest toHttpRequest(const QHttpServerRequest& request, const QTcpSocket* socket) {
   HttpRequest r;
   const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
   r.method = QByteArray(methods.valueToKey(int(request.method()))).toUpper();
@@ -17,6 +26,7 @@ HttpRequest toHttpRequest(const QHttpServerRequest& request) {
   r.query = request.query();
   r.headers = request.headers();
   r.body = request.body();
+  r.peerAddress = peerText(socket);
   return r;
 }
 
@@ -71,7 +81,7 @@ bool GatewayServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
   // (nothing may be written here); false declines it through missingHandler.
   if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
     return request.url().path() == "/realtime/v1/websocket";
-  HttpReply reply = dispatch(toHttpRequest(request));
+  HttpReply reply = dispatch(toHttpRequest(request, socket));
   QHttpServerResponder responder = makeResponder(request, socket);
   responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
   if (!reply.contentType.isEmpty()) responder.writeHeader("Content-Type", reply.contentType);

@@ -13,6 +13,9 @@ struct HttpRequest {
   QUrlQuery query;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
+  // The TCP peer the request came in from. The gateway is the edge: forwarding headers a
+  // client sends (X-Forwarded-For, X-Real-IP) are the client's own claims and never replace it.
+  QString peerAddress;
 
   // Header lookup ignoring case; empty when absent.
   QByteArray header(const QByteArray& name) const {

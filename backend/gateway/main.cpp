@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <csignal>
 
@@ -19,9 +20,18 @@ int signToken(const GatewaySettings& settings) {
   return 0;
 }
 
+// A large pull builds answers of tens of megabytes. Left to itself the allocator maps fresh
+// memory for each and unmaps it afterwards, so every pull pays a page fault per 4 KiB twice
+// over; keeping large blocks in the heap lets the next request reuse pages already mapped.
+void keepLargeBlocksMapped() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepLargeBlocksMapped();
   // Ends with the launcher that started it, however that one ends.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   QCoreApplication app(argc, argv);

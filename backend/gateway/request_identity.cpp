@@ -37,5 +37,7 @@ RequestIdentity identityFromRequest(const HttpRequest& request, const QByteArray
   if (token.isEmpty())
     throw ApiError(401, "PGRST301", "No API key found in request",
                    {}, "No `apikey` request header or url param was found.");
-  return identityFromToken(token, jwtSecret);
+  RequestIdentity identity = identityFromToken(token, jwtSecret);
+  identity.sourceAddress = request.peerAddress;
+  return identity;
 }

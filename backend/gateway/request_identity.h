@@ -12,6 +12,9 @@ struct RequestIdentity {
   QByteArray claimsJson;  // the token's claims as compact JSON
   QString subject;        // "sub", empty for keys without a user
   QString email;
+  // The address the request came from (empty when not over HTTP); the database's guess limits
+  // count failures per source through request.headers.
+  QString sourceAddress;
 
   bool isAnonymous() const { return role == "anon"; }
 };

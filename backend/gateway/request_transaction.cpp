@@ -2,6 +2,21 @@
 
 #include "api_error.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The request headers as the database reads them: only what the gateway itself vouches for,
+// so a client cannot pose as another source by sending forwarding headers of its own.
+QByteArray trustedHeadersJson(const RequestIdentity& identity) {
+  QJsonObject headers;
+  if (!identity.sourceAddress.isEmpty()) headers.insert("x-real-ip", identity.sourceAddress);
+  return QJsonDocument(headers).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
 RequestTransaction::RequestTransaction(PgConnection& connection, const RequestIdentity& identity)
     : connection_(connection), anonymous_(identity.isAnonymous()) {
   if (!connection_.ensureOpen()) throw ApiError(503, "PGRST000", "Database connection lost");
@@ -11,8 +26,9 @@ RequestTransaction::RequestTransaction(PgConnection& connection, const RequestId
     // set_config(..., true) is SET LOCAL: it ends with the transaction.
     connection_.exec(
         "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true),"
-        " set_config('request.jwt.claim.sub', $3, true), set_config('request.jwt.claim.role', $1, true)",
-        {identity.role, identity.claimsJson, identity.subject.toUtf8()});
+        " set_config('request.jwt.claim.sub', $3, true), set_config('request.jwt.claim.role', $1, true),"
+        " set_config('request.headers', $4, true)",
+        {identity.role, identity.claimsJson, identity.subject.toUtf8(), trustedHeadersJson(identity)});
   } catch (const PgException& e) {
     // The destructor does not run for a throwing constructor: end the transaction here.
     if (open_) rollback();

@@ -100,3 +100,42 @@ int rawStatus(const QByteArray& method, const QByteArray& path, const QByteArray
   // "HTTP/1.1 400 Bad Request"
   return received.startsWith("HTTP/1.1 ") ? received.mid(9, 3).toInt() : 0;
 }
+
+HttpAnswer callFrom(const QHostAddress& source, const QByteArray& method, const QString& pathAndQuery,
+                    const QByteArray& token, const QByteArray& body, const Headers& headers) {
+  const QUrl url(gatewayBackend().url);
+  QTcpSocket socket;
+  HttpAnswer answer;
+  if (!socket.bind(source)) {
+    ADD_FAILURE() << "cannot bind to " << source.toString().toStdString();
+    return answer;
+  }
+  socket.connectToHost(url.host(), quint16(url.port()));
+  if (!socket.waitForConnected(5000)) return answer;
+  QByteArray request = method + " " + pathAndQuery.toUtf8() + " HTTP/1.1\r\nHost: " + url.authority().toUtf8() + "\r\n";
+  request += "apikey: " + gatewayBackend().anonKey + "\r\n";
+  if (!token.isEmpty()) request += "Authorization: Bearer " + token + "\r\n";
+  for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
+  request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+  socket.write(request);
+  QByteArray received;
+  qsizetype headerEnd = -1;
+  qint64 length = 0;
+  while (socket.waitForReadyRead(10000)) {
+    received += socket.readAll();
+    if (headerEnd < 0 && (headerEnd = received.indexOf("\r\n\r\n")) >= 0) {
+      for (const QByteArray& line : received.left(headerEnd).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0) continue;
+        answer.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        if (line.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0)
+          length = line.mid(colon + 1).trimmed().toLongLong();
+      }
+    }
+    if (headerEnd >= 0 && received.size() - headerEnd - 4 >= length) break;
+  }
+  if (headerEnd < 0 || !received.startsWith("HTTP/1.1 ")) return answer;
+  answer.status = received.mid(9, 3).toInt();
+  answer.body = received.mid(headerEnd + 4, length);
+  return answer;
+}

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,6 +30,11 @@ const LocalBackend& gatewayBackend();
 
 HttpAnswer call(const QByteArray& method, const QString& pathAndQuery, const QByteArray& token,
                 const QByteArray& body = {}, const Headers& headers = {});
+
+// The same call over a connection from the given local address (any 127.x.y.z reaches the
+// gateway on loopback), so that tests can speak as several distinct callers.
+HttpAnswer callFrom(const QHostAddress& source, const QByteArray& method, const QString& pathAndQuery,
+                    const QByteArray& token, const QByteArray& body = {}, const Headers& headers = {});
 
 // A freshly signed-up owner account.
 struct Owner {

@@ -165,6 +165,52 @@ TEST(GatewayRealtime, SubscribersReceiveTheirOwnersChangesOnly) {
   for (const QJsonObject& m : spySeen) EXPECT_NE(m.value("topic").toString(), spyTopic) << "a row of another owner leaked";
 }
 
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// Issues a QR credential of the owner's for a new role and claims it as a staff device; the
+// credential's text is the device's session token afterwards.
+QByteArray claimedStaffSession(const Owner& owner) {
+  const QString roleId = newId();
+  upsertRole(owner, roleId, "Cashier");
+  const QString credential = "qr-" + newId();
+  const HttpAnswer issued = call("POST", "/rest/v1/qr_login_tokens", owner.accessToken,
+                                 QJsonDocument(QJsonObject{{"token_id", newId()}, {"owner_uid", owner.uid},
+                                                           {"token", credential}, {"role_id", roleId},
+                                                           {"credential_type", "qr"}}).toJson());
+  EXPECT_EQ(issued.status, 201) << issued.body.toStdString();
+  const HttpAnswer claimed = call("POST", "/rest/v1/rpc/claim_qr_token", gatewayBackend().anonKey,
+                                  QJsonDocument(QJsonObject{{"p_token", credential}, {"p_user_id", "staff-" + newId()}}).toJson());
+  EXPECT_TRUE(claimed.object().value("ok").toBool()) << claimed.body.toStdString();
+  return credential.toUtf8();
+}
+
+TEST(GatewayRealtime, StaffSessionsReceiveTheirOwnersChangesOnly) {
+  const Owner alice = signUpOwner();
+  const Owner bob = signUpOwner();
+  const QByteArray staffToken = claimedStaffSession(alice);
+  RealtimeClient staff;
+  ASSERT_TRUE(staff.isConnected());
+  const QString topic = "realtime:access-control:" + alice.uid;
+  const QJsonObject reply = staff.join(topic, rolesOf(alice.uid), staffToken);
+  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok") << QJsonDocument(reply).toJson().toStdString();
+  // The staff token asking for the other owner's rows: the join stands, but nothing may arrive.
+  const QString spyTopic = "realtime:access-control:" + bob.uid;
+  ASSERT_EQ(staff.join(spyTopic, rolesOf(bob.uid), staffToken).value("payload").toObject().value("status"), "ok");
+
+  const QString bobRole = newId();
+  upsertRole(bob, bobRole, "Viewer");
+  const QString aliceRole = newId();
+  upsertRole(alice, aliceRole, "Clerk");
+
+  // Feed order: a change of Bob's would arrive before Alice's later one.
+  const QList<QJsonObject> seen = staff.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, aliceRole); });
+  ASSERT_FALSE(seen.isEmpty()) << "the staff session did not receive its owner's change";
+  for (const QJsonObject& m : seen) {
+    EXPECT_EQ(m.value("topic").toString(), topic);
+    EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), alice.uid) << "a row of another owner leaked";
+  }
+}
+
 TEST(GatewayRealtime, JoinsWithBadTokensAreRefused) {
   RealtimeClient client;
   const Owner owner = signUpOwner();

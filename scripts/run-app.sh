@@ -16,6 +16,8 @@ cleanup() {
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
+# A terminal's Ctrl+C or a kill must stop the backend too: turn them into an ordinary exit.
+trap 'exit 130' INT TERM
 
 launcher="$root/backend/scripts/local-backend.sh"
 if [ -x "$launcher" ] && [ -x "$build_dir/backend/gateway/merovane-gateway" ]; then

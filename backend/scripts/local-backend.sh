@@ -56,7 +56,9 @@ cluster_dir="$data_dir/cluster"
 
 gateway_pid="" watcher_pid="" cluster_started=0
 cleanup() {
-  trap - EXIT TERM INT
+  # A second signal (a parent stopping us again) must not cut the clean-up short.
+  trap - EXIT
+  trap "" TERM INT
   if [ -n "$watcher_pid" ]; then kill "$watcher_pid" 2>/dev/null || true; fi
   if [ -n "$gateway_pid" ]; then
     kill "$gateway_pid" 2>/dev/null || true

@@ -112,7 +112,9 @@ TEST(Context, DestroyedWhileWaitingAbandonsTheWholeSpawnedChain) {
     runTask(releaseAndDelete(context, gate));  // the frames go inside the context's destruction
     EXPECT_EQ(FrameProbe::alive, 0);
     // The worker case: the frame's destruction waited for the job, which captured into it.
-    if (wait.name == std::string("worker")) EXPECT_TRUE(gate->ended.load());
+    if (wait.name == std::string("worker")) {
+      EXPECT_TRUE(gate->ended.load());
+    }
     runTask(pause(std::chrono::milliseconds(20)));
     EXPECT_TRUE(resumed.empty()) << resumed.front();
   }

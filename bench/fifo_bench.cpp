@@ -49,13 +49,12 @@ void BM_FifoSale(benchmark::State& state) {
   QRandomGenerator random(1);
   auto& service = StockBatchService::instance();
   for (auto _ : state) {
-    QList<QString> products;
-    for (int line = 0; line < kSaleLines; ++line) products << productName(int(random.bounded(kProducts))).toLower();
-    QList<StockAllocationResult> results;
-    results.reserve(kSaleLines);
+    QList<StockRequest> sale;
+    for (int line = 0; line < kSaleLines; ++line)
+      sale.append({productName(int(random.bounded(kProducts))).toLower(), 25});
 
     const auto begin = std::chrono::steady_clock::now();
-    for (const QString& product : products) results.append(service.consumeStock(batches, product, 25));
+    const QList<StockAllocationResult> results = service.consumeStockForLines(batches, sale);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.SetIterationTime(seconds);
     saleMicros.push_back(seconds * 1e6);

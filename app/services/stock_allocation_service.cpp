@@ -12,41 +12,6 @@ namespace {
 const QString kApplyContext = QStringLiteral("allocation application");
 const QString kRevertContext = QStringLiteral("allocation reversion");
 
-// The product key of a request, with what the batch scan needs to compare names quickly.
-struct ProductKey {
-  QString text;  // trimmed and lower-cased
-  bool ascii;
-
-  explicit ProductKey(const QString& productName) : text(productKey(productName)), ascii(true) {
-    for (const QChar c : std::as_const(text)) ascii = ascii && c.unicode() < 0x80;
-  }
-
-  // Whether `productName`, trimmed and lower-cased, equals the key. ASCII names are compared in
-  // place, since lower-casing keeps every position; any other name is lower-cased in full.
-  bool matches(const QString& productName) const {
-    // Blanks can only make a name longer: a shorter one cannot match an ASCII key, and is
-    // refused without reading its characters.
-    if (ascii && productName.size() < text.size()) return false;
-    const QChar* begin = productName.constData();
-    const QChar* end = begin + productName.size();
-    while (begin < end && begin->isSpace()) ++begin;
-    while (end > begin && end[-1].isSpace()) --end;
-    const qsizetype length = end - begin;
-    // Only one character lower-cases to more than one (U+0130, into non-ASCII text), so a name
-    // matching an ASCII key has the key's length.
-    if (ascii && length != text.size()) return false;
-    const QChar* wanted = text.constData();
-    for (qsizetype i = 0; i < length; ++i) {
-      const char16_t unit = begin[i].unicode();
-      if (unit >= 0x80) return QStringView(begin, length).toString().toLower() == text;
-      if (i >= text.size()) continue;  // longer than the key: equal only if lower-casing could shrink it
-      const char16_t lower = (unit >= 'A' && unit <= 'Z') ? char16_t(unit + ('a' - 'A')) : unit;
-      if (lower != wanted[i].unicode()) return false;
-    }
-    return length == text.size();
-  }
-};
-
 void validateAllocation(const StockBatchAllocation& allocation, const QString& context) {
   if (!(allocation.quantity > 0) || !std::isfinite(allocation.quantity)) {
     throw StateError(QStringLiteral("StockBatchAllocation has invalid quantity for %1: %2")
@@ -74,34 +39,26 @@ StockAllocationService& StockAllocationService::instance() {
 }
 
 StockAllocationService::Plan StockAllocationService::plan(const QList<StockBatch>& batches,
-                                                          const QString& productName, double quantity) const {
+                                                          const QList<qsizetype>& candidates, const ProductKey& key,
+                                                          const StockRequest& request) const {
+  const QString& productName = request.productName;
+  const double quantity = request.quantity;
   // A quantity that is not a finite positive number is refused like any other non-positive one.
   if (!(quantity > 0) || !std::isfinite(quantity)) {
     return {StockAllocationResult::failed(0, QStringLiteral("Requested quantity must be greater than zero")), {}};
   }
-  const ProductKey key(productName);
-  if (key.text.isEmpty()) return {StockAllocationResult::failed(0, QStringLiteral("Product name cannot be empty")), {}};
-
-  QList<qsizetype> candidates;
-  constexpr qsizetype kPrefetchAhead = 8;  // names live apart on the heap: fetch them early
-  for (qsizetype i = 0; i < batches.size(); ++i) {
-    if (i + kPrefetchAhead < batches.size()) __builtin_prefetch(batches[i + kPrefetchAhead].productName.constData());
-    const StockBatch& batch = batches[i];
-    if (!(batch.remainingQuantity > kStockTolerance) || !key.matches(batch.productName) || batch.deleted) continue;
-    candidates.append(i);
-  }
-  if (candidates.isEmpty()) {
+  if (key.isEmpty()) return {StockAllocationResult::failed(0, QStringLiteral("Product name cannot be empty")), {}};
+  const auto hasStock = [&](qsizetype index) { return batches[index].remainingQuantity > kStockTolerance; };
+  if (std::none_of(candidates.begin(), candidates.end(), hasStock)) {
     return {StockAllocationResult::failed(quantity, QStringLiteral("No stock available for \"%1\"").arg(productName)), {}};
   }
-  // Oldest first; batches made at the same moment keep their order in the caller's list.
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](qsizetype a, qsizetype b) { return batches[a].createdAt < batches[b].createdAt; });
 
   QList<StockBatchAllocation> allocations;
   QList<qsizetype> used;
   double left = quantity;
   for (const qsizetype index : candidates) {
     if (left <= 0) break;
+    if (!hasStock(index)) continue;
     const StockBatch& batch = batches[index];
     const double take = left <= batch.remainingQuantity ? left : batch.remainingQuantity;
     allocations.append(StockBatchAllocation{.movementId = QString(""), .batchId = batch.batchId,
@@ -118,7 +75,9 @@ StockAllocationService::Plan StockAllocationService::plan(const QList<StockBatch
 
 StockAllocationResult StockAllocationService::allocateFifo(const QList<StockBatch>& batches, const QString& productName,
                                                            double quantity) const {
-  return plan(batches, productName, quantity).result;
+  const QList<ProductKey> keys{ProductKey(productName)};
+  const StockCandidates candidates(batches, keys);
+  return plan(batches, candidates.oldestFirst(0), keys.front(), {productName, quantity}).result;
 }
 
 void StockAllocationService::applyResolved(const QList<StockBatchAllocation>& allocations,

@@ -2,10 +2,17 @@
 
 #include "models/stock_batch.h"
 #include "models/stock_batch_allocation.h"
+#include "services/stock_candidates.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+// One line's request for stock: how much of which item.
+struct StockRequest {
+  QString productName;
+  double quantity = 0;
+};
 
 // Decides from which batches a quantity of an item is taken, first in, first out; takes the
 // allocated quantities out of those batches, and gives them back when the consuming record goes.
@@ -40,7 +47,10 @@ private:
     StockAllocationResult result;
     QList<qsizetype> batchIndexes;  // the batch of each allocation, by position in the list
   };
-  Plan plan(const QList<StockBatch>& batches, const QString& productName, double quantity) const;
+  // Plans one request from the product's candidate batches (oldest first) as they stand now:
+  // batches emptied since the candidates were found are passed over.
+  Plan plan(const QList<StockBatch>& batches, const QList<qsizetype>& candidates, const ProductKey& key,
+            const StockRequest& request) const;
   // Checks every allocation against its batch, then applies them all; throws before any change.
   void applyResolved(const QList<StockBatchAllocation>& allocations, const QList<qsizetype>& batchIndexes,
                      QList<StockBatch>& batches) const;

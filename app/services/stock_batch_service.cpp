@@ -40,14 +40,31 @@ StockBatchService& StockBatchService::instance() {
 
 StockAllocationResult StockBatchService::consumeStock(QList<StockBatch>& batches, const QString& productName,
                                                       double quantity) const {
-  auto plan = allocationService.plan(batches, productName, quantity);
-  if (!plan.result.success()) return plan.result;
-  try {
-    allocationService.applyResolved(plan.result.allocations(), plan.batchIndexes, batches);
-  } catch (const std::exception& error) {
-    return StockAllocationResult::failed(quantity, QStringLiteral("Failed to apply allocation: ") + errorText(error));
+  return consumeStockForLines(batches, {StockRequest{productName, quantity}}).front();
+}
+
+QList<StockAllocationResult> StockBatchService::consumeStockForLines(QList<StockBatch>& batches,
+                                                                     const QList<StockRequest>& requests) const {
+  QList<ProductKey> keys;
+  keys.reserve(requests.size());
+  for (const StockRequest& request : requests) keys.append(ProductKey(request.productName));
+  const StockCandidates candidates(batches, keys);
+
+  QList<StockAllocationResult> results;
+  results.reserve(requests.size());
+  for (qsizetype i = 0; i < requests.size(); ++i) {
+    auto plan = allocationService.plan(batches, candidates.oldestFirst(i), keys[i], requests[i]);
+    if (plan.result.success()) {
+      try {
+        allocationService.applyResolved(plan.result.allocations(), plan.batchIndexes, batches);
+      } catch (const std::exception& error) {
+        plan.result = StockAllocationResult::failed(requests[i].quantity,
+                                                    QStringLiteral("Failed to apply allocation: ") + errorText(error));
+      }
+    }
+    results.append(std::move(plan.result));
   }
-  return plan.result;
+  return results;
 }
 
 std::optional<StockBatch> StockBatchService::createBatchFromManualAdd(const QString& category, double costPrice,

@@ -23,6 +23,10 @@ public:
   // Plans first in, first out and takes the stock in one step. On success the batches are
   // already lowered; a failure leaves every batch as it was.
   StockAllocationResult consumeStock(QList<StockBatch>& batches, const QString& productName, double quantity) const;
+  // The same as consumeStock for each request in turn (a later line meets the stock the earlier
+  // ones left; a failed line changes nothing), with one pass over the batches for the whole sale.
+  QList<StockAllocationResult> consumeStockForLines(QList<StockBatch>& batches,
+                                                    const QList<StockRequest>& requests) const;
 
   // The batch of a manual quantity increase, or none for a blank product name or a quantity that
   // is not a finite positive number.

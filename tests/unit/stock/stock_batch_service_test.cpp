@@ -59,6 +59,68 @@ TEST(ConsumeStock, matchesTheEngineOnAManyProductList) {
   for (qsizetype i = 0; i < batches.size(); ++i) EXPECT_EQ(batches[i].remainingQuantity, viaEngine[i].remainingQuantity);
 }
 
+struct Line {
+  QString product;
+  double quantity;
+  QString error;  // "" when the line is covered
+};
+
+struct SaleCase {
+  const char* name;
+  QList<StockBatch> batches;
+  QList<Line> lines;
+};
+
+class ConsumeStockForLines : public ::testing::TestWithParam<SaleCase> {};
+
+// A sale's lines take stock in one pass exactly as line after line would: each line meets what
+// the lines before it left, and a refused line changes nothing.
+TEST_P(ConsumeStockForLines, equalsConsumingLineAfterLine) {
+  FixedClock clock;
+  const SaleCase& c = GetParam();
+  QList<StockBatch> lineByLine = c.batches;
+  QList<StockBatch> inOnePass = c.batches;
+  QList<StockRequest> requests;
+  for (const Line& line : c.lines) requests.append({line.product, line.quantity});
+
+  const QList<StockAllocationResult> results = service().consumeStockForLines(inOnePass, requests);
+  ASSERT_EQ(results.size(), c.lines.size());
+  for (qsizetype i = 0; i < c.lines.size(); ++i) {
+    const auto expected = service().consumeStock(lineByLine, c.lines[i].product, c.lines[i].quantity);
+    EXPECT_EQ(results[i].error().value_or(QString()), c.lines[i].error) << i;
+    EXPECT_EQ(results[i].success(), expected.success()) << i;
+    EXPECT_EQ(results[i].allocations(), expected.allocations()) << i;
+    EXPECT_EQ(results[i].shortfall(), expected.shortfall()) << i;
+  }
+  for (qsizetype i = 0; i < c.batches.size(); ++i) {
+    EXPECT_EQ(inOnePass[i].remainingQuantity, lineByLine[i].remainingQuantity) << i;
+    EXPECT_EQ(inOnePass[i].updatedAt, lineByLine[i].updatedAt) << i;
+  }
+}
+
+// Ink: 3 (1 March), 5 (2 March); Glue: 4 (3 March); listed out of order.
+QList<StockBatch> shopBatches() {
+  return {stockBatch("ink2", "Ink", 5, 12, 2), stockBatch("glue", "GLUE ", 4, 3, 3), stockBatch("ink1", "ink", 3, 10, 1)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsumeStockForLines,
+    ::testing::Values(
+        SaleCase{"sameProductTwiceTakesWhatIsLeft", shopBatches(), {{"Ink", 4, ""}, {" INK", 3, ""}, {"glue", 1, ""}}},
+        SaleCase{"anEarlierLineEmptiesTheProduct", shopBatches(), {{"ink", 8, ""}, {"Ink", 1, "No stock available for \"Ink\""}}},
+        SaleCase{"aShortLineInTheMiddleChangesNothing",
+                 shopBatches(),
+                 {{"Ink", 2, ""}, {"Ink", 7, "Insufficient stock for \"Ink\". Available: 6.00, Requested: 7.00"}, {"Ink", 6, ""}}},
+        SaleCase{"refusedRequestsBetweenGoodLines",
+                 shopBatches(),
+                 {{"Glue", 1, ""},
+                  {" ", 1, "Product name cannot be empty"},
+                  {"Ink", 0, "Requested quantity must be greater than zero"},
+                  {"Nails", 1, "No stock available for \"Nails\""},
+                  {"glue", 3, ""}}},
+        SaleCase{"noLines", shopBatches(), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ManualAdd {
   const char* name;
   QString category;

@@ -1,7 +1,7 @@
 // Allocate-and-apply of a 5-line sale, first in first out, against 10 000 stock batches spread
 // over 500 products. Prints fifo_sale_us=<median microseconds per sale>.
 
-#include "services/stock_batch_service.h"
+#include "domain/stock_batch_service.h"
 
 #include <benchmark/benchmark.h>
 

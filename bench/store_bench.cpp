@@ -2,10 +2,10 @@
 // bare SQLite insert/select of the same rows into a plain table with one column per field and
 // the same indexes. Prints store_put_ratio and store_load_ratio (store time / bare time).
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "platform/app_paths.h"
-#include "services/local_storage_service.h"
-#include "services/store/record_schema.h"
+#include "store/local_storage_service.h"
+#include "records/record_schema.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

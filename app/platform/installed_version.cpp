@@ -1,6 +1,8 @@
 #include "platform/installed_version.h"
 
-QString InstalledVersion::text() { return QStringLiteral(MEROVANE_VERSION_TEXT); }
+#include "base/build_info.h"
+
+QString InstalledVersion::text() { return BuildInfo::versionText(); }
 
 QString InstalledVersion::version() { return text().section(QLatin1Char('+'), 0, 0); }
 

@@ -4,7 +4,7 @@
 // the raw stored data of one row, rewriting it (to test read defaults of missing or
 // unusable values), and comparing two records field by field through their stored form.
 
-#include "services/store/record_schema.h"
+#include "records/record_schema.h"
 
 #include <QCborMap>
 #include <QCborValue>

@@ -4,11 +4,11 @@
 // folder points there, the store is reset (no owner bound, database closed), the clock and
 // the mutation actor are cleared, and everything is restored afterwards.
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "platform/app_paths.h"
-#include "services/korvex_service.h"
-#include "services/local_storage_service.h"
-#include "services/mutation_actor_context.h"
+#include "store/local_database.h"
+#include "store/local_storage_service.h"
+#include "store/mutation_actor_context.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ protected:
 
   LocalStorageService& store() { return LocalStorageService::instance(); }
   QString folder() const { return dir_->path(); }
-  QString databasePath() const { return KorvexService::databasePath(dir_->path()); }
+  QString databasePath() const { return LocalDatabase::databasePath(dir_->path()); }
   // Binds `owner` and opens the database.
   LocalStorageService& storeFor(const QString& owner) {
     store().setScope(owner);

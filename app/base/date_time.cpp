@@ -1,0 +1,126 @@
+#include "base/date_time.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <chrono>
+
+namespace {
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::function<DateTime()>& clockSource() {
+  static std::function<DateTime()> source;
+  return source;
+}
+
+QString pad(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
+
+}  // namespace
+
+DateTime DateTime::fromMicrosecondsSinceEpoch(std::int64_t micros, bool isUtc) { return DateTime(micros, isUtc); }
+
+DateTime DateTime::fromMillisecondsSinceEpoch(std::int64_t millis, bool isUtc) { return DateTime(millis * 1000, isUtc); }
+
+DateTime DateTime::fromFields(bool isUtc, int year, int month, int day, int hour, int minute, int second,
+                              int millisecond, int microsecond) {
+  const QDateTime value(QDate(year, month, day), QTime(hour, minute, second, millisecond),
+                        isUtc ? Qt::UTC : Qt::LocalTime);
+  return DateTime(value.toMSecsSinceEpoch() * 1000 + microsecond, isUtc);
+}
+
+DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                         int microsecond) {
+  return fromFields(false, year, month, day, hour, minute, second, millisecond, microsecond);
+}
+
+DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                       int microsecond) {
+  return fromFields(true, year, month, day, hour, minute, second, millisecond, microsecond);
+}
+
+DateTime DateTime::now() { return Clock::now(); }
+
+DateTime DateTime::fromQDateTime(const QDateTime& value) {
+  if (!value.isValid()) return DateTime();
+  return DateTime(value.toMSecsSinceEpoch() * 1000, value.timeSpec() == Qt::UTC);
+}
+
+QDateTime DateTime::qdt() const {
+  return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(), utc_ ? Qt::UTC : Qt::LocalTime);
+}
+
+QDateTime DateTime::toQDateTime() const { return qdt(); }
+
+std::int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(micros_, 1000); }
+
+int DateTime::microsecond() const { return int(micros_ - millisecondsSinceEpoch() * 1000); }
+
+QDate DateTime::date() const { return qdt().date(); }
+
+QTime DateTime::time() const { return qdt().time(); }
+
+QString DateTime::toIso8601String() const {
+  const QDateTime value = qdt();
+  const QDate d = value.date();
+  const QTime t = value.time();
+  QString year;
+  if (d.year() >= 0 && d.year() <= 9999) year = pad(d.year(), 4);
+  else year = (d.year() < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(std::abs(d.year()), 6);
+  QString text = year + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') + pad(d.day(), 2) +
+                 QLatin1Char('T') + pad(t.hour(), 2) + QLatin1Char(':') + pad(t.minute(), 2) + QLatin1Char(':') +
+                 pad(t.second(), 2) + QLatin1Char('.') + pad(t.msec(), 3);
+  if (microsecond() != 0) text += pad(microsecond(), 3);
+  if (utc_) text += QLatin1Char('Z');
+  return text;
+}
+
+std::optional<DateTime> DateTime::tryParse(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral(
+      "^([+-]?\\d{4,6})-(\\d{2})-(\\d{2})"
+      "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?"
+      "\\s?(Z|z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));
+  const auto match = pattern.match(text.trimmed());
+  if (!match.hasMatch()) return std::nullopt;
+  const int year = match.captured(1).toInt();
+  const QDate date(year, match.captured(2).toInt(), match.captured(3).toInt());
+  if (!date.isValid()) return std::nullopt;
+  const int hour = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
+  const int minute = match.captured(5).isEmpty() ? 0 : match.captured(5).toInt();
+  const int second = match.captured(6).isEmpty() ? 0 : match.captured(6).toInt();
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  // The fraction is read to the microsecond; further digits are cut off.
+  const QString fraction = match.captured(7).left(6).leftJustified(6, QLatin1Char('0'));
+  const int micros = fraction.toInt();
+  const QString zone = match.captured(8);
+  if (zone.isEmpty()) return fromFields(false, year, date.month(), date.day(), hour, minute, second, micros / 1000, micros % 1000);
+  DateTime value = fromFields(true, year, date.month(), date.day(), hour, minute, second, micros / 1000, micros % 1000);
+  if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
+    const QString digits = QString(zone).remove(QLatin1Char(':'));
+    const int sign = digits.startsWith(QLatin1Char('-')) ? -1 : 1;
+    const int hours = digits.mid(1, 2).toInt();
+    const int minutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
+    if (hours > 23 || minutes > 59) return std::nullopt;
+    value = value.addSeconds(-sign * (hours * 3600 + minutes * 60));
+  }
+  return value;
+}
+
+DateTime Clock::now() {
+  if (const auto& source = clockSource()) return source().toLocal();
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  return DateTime::fromMicrosecondsSinceEpoch(micros, false);
+}
+
+void Clock::setFixed(const DateTime& value) {
+  clockSource() = [value] { return value; };
+}
+
+void Clock::setSource(std::function<DateTime()> source) { clockSource() = std::move(source); }
+
+void Clock::reset() { clockSource() = nullptr; }

@@ -1,0 +1,58 @@
+#include "base/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Removes the zero padding of the exponent that to_chars writes ("1.5e-07" -> "1.5e-7").
+std::string trimExponent(std::string text) {
+  const auto e = text.find('e');
+  if (e == std::string::npos) return text;
+  std::size_t digits = e + 2;  // after the sign
+  while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+  return text;
+}
+
+}  // namespace
+
+QString numberText(double value) {
+  if (std::isnan(value)) return QStringLiteral("NaN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  char buffer[64];
+  const double magnitude = std::fabs(value);
+  const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21);
+  const auto format = plain ? std::chars_format::fixed : std::chars_format::scientific;
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+  std::string text(buffer, result.ptr);
+  if (!plain) {
+    text = trimExponent(text);
+    // "1e+21": the mantissa of a whole exponent form stays without a decimal, as it reads back.
+    return QString::fromStdString(text);
+  }
+  if (text.find('.') == std::string::npos) text += ".0";
+  return QString::fromStdString(text);
+}
+
+QString numberTextFixed2(double value) {
+  if (std::isnan(value)) return QStringLiteral("NaN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  // Sixty decimals show every double that could round to a tie at the third decimal exactly,
+  // so the third digit alone decides the rounding (half away from zero, not half to even).
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.60f", std::fabs(value));
+  std::string text(buffer);
+  const auto point = text.find('.');
+  std::string digits = text.substr(0, point) + text.substr(point + 1, 2);
+  if (text[point + 3] >= '5') {
+    int i = int(digits.size()) - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i < 0) digits.insert(digits.begin(), '1');
+    else ++digits[i];
+  }
+  digits.insert(digits.size() - 2, ".");
+  if (std::signbit(value)) digits.insert(digits.begin(), '-');
+  return QString::fromStdString(digits);
+}

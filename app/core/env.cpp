@@ -1,3 +1,0 @@
-#include "core/env.h"
-
-QString toString(AppEnv env) { return env == AppEnv::app ? QStringLiteral("AppEnv.app") : QStringLiteral("AppEnv.test"); }

@@ -1,0 +1,239 @@
+#include "domain/form_memory_suggestion_service.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+using Suggestions = QList<FormMemorySuggestion>;
+using SuggestionMap = QMap<QString, FormMemorySuggestion>;
+
+QString key(const QString& text) { return text.trimmed().toLower(); }
+
+QString compactKey(const QString& text) {
+  static const QRegularExpression outside(QStringLiteral("[^a-z0-9]+"));
+  return key(text).remove(outside);
+}
+
+DateTime latestDate(const DateTime& a, const DateTime& b) { return a.isAfter(b) ? a : b; }
+
+std::optional<double> positive(double amount) {
+  if (amount > 0) return amount;
+  return std::nullopt;
+}
+
+std::optional<QString> nonEmptyTrimmed(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  const QString trimmed = text->trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  return trimmed;
+}
+
+// Keeps the latest use of each value; equal times keep the one stored first.
+void upsertLatest(SuggestionMap& map, const FormMemorySuggestion& suggestion) {
+  const QString k = key(suggestion.value);
+  if (k.isEmpty()) return;
+  auto stored = map.find(k);
+  if (stored == map.end()) map.insert(k, suggestion);
+  else if (stored->lastUsedAt < suggestion.lastUsedAt) *stored = suggestion;
+}
+
+bool recentFirst(const FormMemorySuggestion& a, const FormMemorySuggestion& b) {
+  if (a.lastUsedAt != b.lastUsedAt) return a.lastUsedAt > b.lastUsedAt;
+  return a.value.toLower() < b.value.toLower();
+}
+
+Suggestions sortRecent(const Suggestions& suggestions) {
+  Suggestions result;
+  for (const auto& s : suggestions)
+    if (!s.value.trimmed().isEmpty()) result.append(s);
+  std::stable_sort(result.begin(), result.end(), recentFirst);
+  return result;
+}
+
+// Calls `visit(line, lineTime)` for every live line of every live record; a line's time is the
+// later of its own time and its record's update time.
+template <class Record, class Visit>
+void forEachLiveLine(const QList<Record>& records, Visit visit) {
+  for (const Record& record : records) {
+    if (record.deleted) continue;
+    for (const auto& line : record.lines)
+      if (!line.deleted) visit(line, latestDate(line.dateTime, record.updatedAt));
+  }
+}
+
+FormMemorySuggestion fromPurchaseLine(const PurchaseLine& line, const DateTime& lineTime) {
+  return {.value = line.product.trimmed(),
+          .category = line.category,
+          .buyPrice = positive(line.price),
+          .rate = positive(line.salePrice),
+          .lastUsedAt = lineTime,
+          .source = QStringLiteral("Purchase")};
+}
+
+void addPurchaseProducts(SuggestionMap& map, const QList<Purchase>& purchases, const QSet<QString>& excludedCompactKeys) {
+  forEachLiveLine(purchases, [&](const PurchaseLine& line, const DateTime& lineTime) {
+    if (line.product.trimmed().isEmpty() || excludedCompactKeys.contains(compactKey(line.product))) return;
+    upsertLatest(map, fromPurchaseLine(line, lineTime));
+  });
+}
+
+template <class Named>
+Suggestions contactSuggestions(const QList<Named>& records, const QString& source) {
+  Suggestions list;
+  for (const Named& r : records) {
+    if (r.deleted || r.name.trimmed().isEmpty()) continue;
+    list.append({.value = r.name.trimmed(),
+                 .phone = r.phone,
+                 .lastUsedAt = latestDate(r.updatedAt, r.createdAt),
+                 .source = source});
+  }
+  return sortRecent(list);
+}
+
+int matchRank(const QString& suggestionKey, const QString& query) {
+  if (query.isEmpty() || suggestionKey == query) return 0;
+  if (suggestionKey.startsWith(query)) return 1;
+  return 2;
+}
+
+}  // namespace
+
+Suggestions FormMemorySuggestionService::categorySuggestions(const QList<Item>& items, const QList<Purchase>& purchases,
+                                                            const QList<Sale>& sales) {
+  SuggestionMap map;
+  for (const Item& item : items)
+    if (!item.deleted)
+      upsertLatest(map, {.value = item.category, .lastUsedAt = item.updatedAt, .source = QStringLiteral("Inventory")});
+  forEachLiveLine(purchases, [&](const PurchaseLine& line, const DateTime& lineTime) {
+    upsertLatest(map, {.value = line.category, .lastUsedAt = lineTime, .source = QStringLiteral("Purchase")});
+  });
+  forEachLiveLine(sales, [&](const SaleLine& line, const DateTime& lineTime) {
+    upsertLatest(map, {.value = line.category, .lastUsedAt = lineTime, .source = QStringLiteral("Sale")});
+  });
+  return sortRecent(map.values());
+}
+
+Suggestions FormMemorySuggestionService::expenseNameSuggestions(const QList<FactoryExpense>& expenses) {
+  SuggestionMap map;
+  forEachLiveLine(expenses, [&](const ExpenseLine& line, const DateTime& lineTime) {
+    if (!line.name.trimmed().isEmpty()) upsertLatest(map, {.value = line.name.trimmed(), .lastUsedAt = lineTime});
+  });
+  return sortRecent(map.values());
+}
+
+Suggestions FormMemorySuggestionService::partySuggestions(const QList<Party>& parties) {
+  return contactSuggestions(parties, QStringLiteral("Party"));
+}
+
+Suggestions FormMemorySuggestionService::customerSuggestions(const QList<Customer>& customers) {
+  return contactSuggestions(customers, QStringLiteral("Customer"));
+}
+
+Suggestions FormMemorySuggestionService::purchaseProductSuggestions(const QList<Item>& items,
+                                                                   const QList<Purchase>& purchases) {
+  SuggestionMap map;
+  addPurchaseProducts(map, purchases, {});
+  for (const Item& item : items) {
+    if (item.deleted || item.name.trimmed().isEmpty()) continue;
+    auto entry = map.find(key(item.name));
+    if (entry == map.end()) continue;
+    const std::optional<QString> category = nonEmptyTrimmed(entry->category);
+    entry->category = category ? category : nonEmptyTrimmed(item.category);
+    if (item.price > 0) entry->rate = item.price;
+  }
+  return sortRecent(map.values());
+}
+
+Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(const PriceLookup& priceLookup,
+                                                                       const QString& customerKey,
+                                                                       const QList<Item>& items,
+                                                                       const QList<Sale>& sales) {
+  SuggestionMap map;
+  forEachLiveLine(sales, [&](const SaleLine& line, const DateTime& lineTime) {
+    if (line.nonInventory || line.itemName.trimmed().isEmpty()) return;
+    upsertLatest(map, {.value = line.itemName.trimmed(),
+                       .category = line.category,
+                       .rate = positive(line.rate),
+                       .lastUsedAt = lineTime,
+                       .source = QStringLiteral("Sale")});
+  });
+  for (const Item& item : items) {
+    if (item.deleted || item.name.trimmed().isEmpty()) continue;
+    const QString k = key(item.name);
+    const std::optional<FormMemorySuggestion> entry =
+        map.contains(k) ? std::optional<FormMemorySuggestion>(map.value(k)) : std::nullopt;
+    std::optional<double> remembered = priceLookup ? priceLookup(customerKey, item.itemId) : std::nullopt;
+    if (remembered && !(*remembered > 0)) remembered.reset();
+    std::optional<QString> category = nonEmptyTrimmed(item.category);
+    if (!category && entry) category = nonEmptyTrimmed(entry->category);
+    std::optional<double> rate = remembered ? remembered : positive(item.price);
+    if (!rate && entry) rate = entry->rate;
+    map.insert(k, {.value = entry ? entry->value : item.name.trimmed(),
+                   .category = category,
+                   .buyPrice = entry ? entry->buyPrice : std::nullopt,
+                   .rate = rate,
+                   .lastUsedAt = entry && entry->lastUsedAt > item.updatedAt ? entry->lastUsedAt : item.updatedAt,
+                   .source = entry ? entry->source : QStringLiteral("Inventory")});
+  }
+  return sortRecent(map.values());
+}
+
+Suggestions FormMemorySuggestionService::manualItemSuggestions(const QList<Item>& items,
+                                                              const QList<Purchase>& purchases,
+                                                              const QList<Sale>& sales) {
+  QSet<QString> inventoryKeys;
+  for (const Item& item : items) {
+    const QString k = compactKey(item.name);
+    if (!item.deleted && !k.isEmpty()) inventoryKeys.insert(k);
+  }
+  SuggestionMap map;
+  addPurchaseProducts(map, purchases, inventoryKeys);
+  forEachLiveLine(sales, [&](const SaleLine& line, const DateTime& lineTime) {
+    if (line.nonInventory || line.itemName.trimmed().isEmpty() || inventoryKeys.contains(compactKey(line.itemName)))
+      return;
+    const QString k = key(line.itemName);
+    const std::optional<FormMemorySuggestion> entry =
+        map.contains(k) ? std::optional<FormMemorySuggestion>(map.value(k)) : std::nullopt;
+    std::optional<QString> category = nonEmptyTrimmed(line.category);
+    if (!category && entry) category = nonEmptyTrimmed(entry->category);
+    std::optional<double> rate = positive(line.rate);
+    if (!rate && entry) rate = entry->rate;
+    map.insert(k, {.value = entry ? entry->value : line.itemName.trimmed(),
+                   .category = category,
+                   .buyPrice = entry ? entry->buyPrice : std::nullopt,
+                   .rate = rate,
+                   .lastUsedAt = entry && entry->lastUsedAt > lineTime ? entry->lastUsedAt : lineTime,
+                   .source = entry ? entry->source : QStringLiteral("Sale")});
+  });
+  return sortRecent(map.values());
+}
+
+Suggestions FormMemorySuggestionService::filterAndRank(const Suggestions& suggestions, const QString& typed) {
+  const QString query = key(typed);
+  struct Ranked {
+    FormMemorySuggestion suggestion;
+    int rank;
+  };
+  QSet<QString> seen;
+  QList<Ranked> ranked;
+  for (const FormMemorySuggestion& s : suggestions) {
+    const QString k = key(s.value);
+    if (k.isEmpty() || seen.contains(k)) continue;
+    seen.insert(k);
+    if (!query.isEmpty() && !k.contains(query)) continue;
+    ranked.append({s, matchRank(k, query)});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return recentFirst(a.suggestion, b.suggestion);
+  });
+  Suggestions result;
+  for (const Ranked& r : ranked) {
+    if (result.size() == kMaxResults) break;
+    result.append(r.suggestion);
+  }
+  return result;
+}

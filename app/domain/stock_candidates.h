@@ -1,0 +1,42 @@
+#pragma once
+
+#include "records/stock_batch.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// A requested product name, trimmed and lower-cased, with what a batch scan needs to compare
+// batch names with it quickly.
+class ProductKey {
+public:
+  explicit ProductKey(const QString& productName);
+
+  const QString& text() const { return text_; }
+  bool isEmpty() const { return text_.isEmpty(); }
+  // Whether `productName`, trimmed and lower-cased, equals the key.
+  bool matches(const QString& productName) const;
+  // Equal to the scan's hash of every name that matches the key; other names almost always differ.
+  std::uint64_t hash() const { return hash_; }
+
+private:
+  QString text_;
+  bool ascii_ = true;
+  std::uint64_t hash_ = 0;
+};
+
+// The batches that can give stock to each of a few requested products, found in one pass over
+// the batch list: a live batch with more than the tolerance left whose name matches the key.
+// Each product's batches are in first-in-first-out order: oldest first, and batches made at the
+// same moment in their list order.
+class StockCandidates {
+public:
+  StockCandidates(const QList<StockBatch>& batches, const QList<ProductKey>& keys);
+
+  // The batch positions for keys[keyIndex]; empty keys have none.
+  const QList<qsizetype>& oldestFirst(qsizetype keyIndex) const { return candidates_[keyIndex]; }
+
+private:
+  QList<QList<qsizetype>> candidates_;
+};

@@ -1,0 +1,15 @@
+# The application's layers, lowest first, and the lower layers each one may include. The build
+# (app/CMakeLists.txt) and the layer check (tests/cmake/layer_check.cmake) both read this table.
+set(MEROVANE_LAYERS base async platform records domain store remote access sync state documents ui)
+set(MEROVANE_LAYER_DEPS_base "")
+set(MEROVANE_LAYER_DEPS_async base)
+set(MEROVANE_LAYER_DEPS_platform base)
+set(MEROVANE_LAYER_DEPS_records platform base)
+set(MEROVANE_LAYER_DEPS_domain records platform base)
+set(MEROVANE_LAYER_DEPS_store domain records platform async base)
+set(MEROVANE_LAYER_DEPS_remote platform async base)
+set(MEROVANE_LAYER_DEPS_access store remote domain records platform async base)
+set(MEROVANE_LAYER_DEPS_sync access store remote domain records platform async base)
+set(MEROVANE_LAYER_DEPS_state sync access store remote domain records platform async base)
+set(MEROVANE_LAYER_DEPS_documents domain records platform base)
+set(MEROVANE_LAYER_DEPS_ui state documents sync access store remote domain records platform async base)

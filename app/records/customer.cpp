@@ -1,0 +1,33 @@
+#include "records/customer.h"
+
+#include "base/ids.h"
+
+Customer Customer::create(const QString& name, const QString& phone) {
+  Customer customer;
+  customer.customerId = newId();
+  customer.name = name;
+  customer.phone = phone;
+  customer.createdAt = DateTime::now();
+  customer.updatedAt = DateTime::now();
+  return customer;
+}
+
+const RecordSchema<Customer>& Customer::schema() {
+  using C = Customer;
+  static const auto s = RecordSchema<C>("Customer", 5)
+                            .id(&C::id)
+                            .field("agentId", &C::agentId, {.indexed = true})
+                            .createdAt("createdAt", &C::createdAt)
+                            .auditFields()
+                            .key("customerId", &C::customerId)
+                            .deletedFlag("deleted", &C::deleted)
+                            .field("deletedAt", &C::deletedAt)
+                            .field("isRetail", &C::isRetail, {.indexed = true})
+                            .field("name", &C::name)
+                            .owner("ownerUid", &C::ownerUid)
+                            .field("phone", &C::phone)
+                            .reviewFields()
+                            .updatedAt("updatedAt", &C::updatedAt);
+  return s;
+}
+MEROVANE_REGISTER_COLLECTION(Customer)

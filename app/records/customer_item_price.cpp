@@ -1,0 +1,29 @@
+#include "records/customer_item_price.h"
+
+CustomerItemPrice CustomerItemPrice::create() {
+  CustomerItemPrice price;
+  price.createdAt = DateTime::now();
+  price.updatedAt = DateTime::now();
+  return price;
+}
+
+const RecordSchema<CustomerItemPrice>& CustomerItemPrice::schema() {
+  using P = CustomerItemPrice;
+  static const auto s = RecordSchema<P>("CustomerItemPrice", 17)
+                            .id(&P::id)
+                            .createdAt("createdAt", &P::createdAt)
+                            .auditFields()
+                            .field("customerKey", &P::customerKey, {.indexed = true})
+                            .deletedFlag("deleted", &P::deleted)
+                            .field("deletedAt", &P::deletedAt)
+                            .field("itemId", &P::itemId, {.indexed = true})
+                            .field("itemKey", &P::itemKey)
+                            .field("itemName", &P::itemName)
+                            .owner("ownerUid", &P::ownerUid)
+                            .field("price", &P::price)
+                            .key("priceId", &P::priceId)
+                            .updatedAt("updatedAt", &P::updatedAt, {.indexed = true})
+                            .compositeIndex({QStringLiteral("customerKey"), QStringLiteral("itemId")});
+  return s;
+}
+MEROVANE_REGISTER_COLLECTION(CustomerItemPrice)

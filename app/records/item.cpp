@@ -1,0 +1,98 @@
+#include "records/item.h"
+
+#include "base/ids.h"
+
+#include <algorithm>
+
+namespace {
+
+// The entries newest first, leaving the item's own list in its order of addition.
+QList<ItemPriceEntry> newestFirst(QList<ItemPriceEntry> entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const ItemPriceEntry& a, const ItemPriceEntry& b) { return a.timestamp > b.timestamp; });
+  return entries;
+}
+
+}  // namespace
+
+ItemPriceEntry ItemPriceEntry::create() {
+  ItemPriceEntry entry;
+  entry.timestamp = DateTime::now();
+  return entry;
+}
+
+Item Item::create(const QString& category, const QString& name, double price, double quantity) {
+  Item item;
+  item.itemId = newId();
+  item.category = category;
+  item.name = name;
+  item.price = price;
+  item.quantity = quantity;
+  item.createdAt = DateTime::now();
+  item.updatedAt = DateTime::now();
+  return item;
+}
+
+void Item::addPriceEntry(ItemPriceEntry entry) {
+  entry.timestamp = DateTime::now();
+  QList<ItemPriceEntry> history;
+  history.reserve(priceHistory.size() + 1);
+  for (const auto& existing : std::as_const(priceHistory)) {
+    if (existing.purchaseId == entry.purchaseId && existing.purchaseLineId == entry.purchaseLineId) continue;
+    history.append(existing);
+  }
+  history.append(std::move(entry));
+  priceHistory = std::move(history);
+}
+
+double Item::removePriceEntry(const QString& purchaseId, const QString& purchaseLineId) {
+  QList<ItemPriceEntry> history;
+  for (const auto& existing : std::as_const(priceHistory)) {
+    const bool ofPurchase = existing.purchaseId == purchaseId;
+    const bool ofLine = purchaseLineId.isEmpty() || existing.purchaseLineId == purchaseLineId;
+    if (ofPurchase && ofLine) continue;
+    history.append(existing);
+  }
+  priceHistory = std::move(history);
+  if (priceHistory.isEmpty()) return 0;
+  return newestFirst(priceHistory).first().price;
+}
+
+std::optional<double> Item::previousPrice() const {
+  if (priceHistory.size() < 2) return std::nullopt;
+  return newestFirst(priceHistory).at(1).price;
+}
+
+const RecordSchema<ItemPriceEntry>& ItemPriceEntry::schema() {
+  using E = ItemPriceEntry;
+  static const auto s = RecordSchema<E>()
+                            .field("price", &E::price, {.readDefault = 0.0})
+                            .field("purchaseId", &E::purchaseId)
+                            .field("purchaseLineId", &E::purchaseLineId)
+                            .field("purchaseLineProduct", &E::purchaseLineProduct)
+                            .field("quantity", &E::quantity, {.readDefault = 0.0})
+                            .field("timestamp", &E::timestamp);
+  return s;
+}
+
+const RecordSchema<Item>& Item::schema() {
+  static const auto s = RecordSchema<Item>("Item", 2)
+                            .id(&Item::id)
+                            .field("category", &Item::category)
+                            .createdAt("createdAt", &Item::createdAt)
+                            .auditFields()
+                            .deletedFlag("deleted", &Item::deleted)
+                            .field("deletedAt", &Item::deletedAt)
+                            .key("itemId", &Item::itemId)
+                            .field("name", &Item::name)
+                            .owner("ownerUid", &Item::ownerUid)
+                            .reviewFields()
+                            .computed("previousPrice", [](const Item& i) { return i.previousPrice(); })
+                            .field("price", &Item::price)
+                            .list("priceHistory", &Item::priceHistory, ItemPriceEntry::schema())
+                            .field("quantity", &Item::quantity)
+                            .field("sourcePurchaseId", &Item::sourcePurchaseId, {.indexed = true})
+                            .updatedAt("updatedAt", &Item::updatedAt);
+  return s;
+}
+MEROVANE_REGISTER_COLLECTION(Item)

@@ -1,0 +1,493 @@
+#pragma once
+
+// One declaration per record drives its table, its binding and its reading.
+//
+// A record is a plain struct with a cheap default constructor (no new id, no clock reading:
+// rows read from the store are built through it and then filled field by field). It declares
+// its stored form once, in its own source file, and registers its collection there:
+//
+//   // party.h
+//   struct Party : AuditedRecord, ReviewableRecord {
+//     std::int64_t id = kAutoIncrementId;
+//     QString partyId, ownerUid, name;
+//     double openingBalance = 0;
+//     DateTime createdAt, updatedAt;
+//     bool deleted = false;
+//     std::optional<DateTime> deletedAt;
+//     static const RecordSchema<Party>& schema();
+//   };
+//
+//   // party.cpp
+//   const RecordSchema<Party>& Party::schema() {
+//     static const auto s = RecordSchema<Party>("Party", 4)     // collection name, registration ordinal
+//         .id(&Party::id)
+//         .key("partyId", &Party::partyId)                       // unique, case-sensitive
+//         .owner("ownerUid", &Party::ownerUid)
+//         .field("name", &Party::name, {.indexed = true})        // a real column with an index
+//         .field("openingBalance", &Party::openingBalance, {.readDefault = 0.0})  // missing/NaN -> 0
+//         .createdAt("createdAt", &Party::createdAt)
+//         .updatedAt("updatedAt", &Party::updatedAt)
+//         .deletedFlag("deleted", &Party::deleted)
+//         .field("deletedAt", &Party::deletedAt)                 // optional: null stays null
+//         .auditFields()
+//         .reviewFields();
+//     return s;
+//   }
+//   MEROVANE_REGISTER_COLLECTION(Party)
+//
+// Other field forms:
+//   .field("status", &BusinessMutationOutbox::status, {.enumCount = 3})   // enum: out of range -> first value
+//   .list("lines", &Sale::lines, SaleLine::schema())   // embedded records; SaleLine's schema is
+//                                                      // RecordSchema<SaleLine>() (no collection)
+//   .computed("isOpen", [](const BusinessMutationOutbox& r) { return r.isOpen(); }, {.indexed = false})
+//                                                      // written on every save, never read back
+//   .custom("priceHistory", encodeFn, decodeFn)         // anything else, as a CBOR value
+//
+// A store mixin then implements an operation by naming a pattern of StoreCore (store_core.h):
+//
+//   QList<Party> PurchaseStore::loadParties() { return core_.loadOwned<Party>({.newestFirst = true}); }
+//   void PurchaseStore::saveParties(QList<Party>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+//   void SalesStore::saveSales(QList<Sale>& rows, bool force) {
+//     core_.merge(rows, MergeRule::TombstoneSafe, MergeHooks<Sale>{
+//         .decide = [&](const Sale& in, const Sale* stored, bool accepted) { return accepted || ...; },
+//         .prepare = [](Sale& in, const Sale* stored) { if (stored && in.lines.isEmpty()) in.lines = stored->lines; }});
+//   }
+//   void PurchaseStore::upsertParty(Party& p) { core_.upsertLocalEdit(p); }
+//
+// Stored form: one SQLite table per collection named after it, with "id" (the local
+// auto-increment id), one real column per key/role/indexed field, and "data", a CBOR map of
+// every stored field by name. CBOR keeps NaN, null and a missing value apart, which the read
+// defaults depend on.
+
+#include "base/date_time.h"
+#include "records/audited_record.h"
+#include "records/field_codec.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamWriter>
+#include <QHash>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+// The local id of a record that has not been stored yet: the database assigns one on insert.
+inline constexpr std::int64_t kAutoIncrementId = std::numeric_limits<std::int64_t>::min();
+
+template <class R>
+class RecordSchema;
+
+// How one declared field is stored.
+template <class T>
+struct FieldOptions {
+  // Also a real column with a (non-unique) index, for filters and lookups.
+  bool indexed = false;
+  // What a missing value (or a stored NaN) reads as; the type's general default otherwise
+  // ("" for text, false, NaN, the minimum 64-bit integer, the epoch, null, empty list).
+  std::optional<T> readDefault = std::nullopt;
+  // For enumerations: the number of values; a stored index outside 0..enumCount-1 reads as the
+  // first value (or the read default).
+  int enumCount = 0;
+};
+
+struct ComputedOptions {
+  bool indexed = false;
+};
+
+// One declared field, type-erased so that a schema is a plain list of them.
+template <class R>
+class FieldSpec {
+public:
+  FieldSpec(QString name, const char* sqlType, bool column, bool indexed, bool readable)
+      : name(std::move(name)), cborName(this->name), sqlType(sqlType), column(column), indexed(indexed),
+        readable(readable) {}
+  virtual ~FieldSpec() = default;
+
+  // Writes the value into the row's CBOR map (the name is written by the caller).
+  virtual void write(QCborStreamWriter& out, const R& record) const = 0;
+  // Reads the value back; `value` is null when the row does not hold the field.
+  virtual void read(R& record, const QCborValue* value) const = 0;
+  virtual SqlValue columnValue(const R& record) const = 0;
+
+  const QString name;
+  const QCborValue cborName;
+  const char* const sqlType;
+  const bool column;   // a real table column
+  const bool indexed;  // with a non-unique index
+  const bool readable; // false for stored computed values
+};
+
+namespace record_schema_detail {
+
+template <class R, class T>
+class MemberField final : public FieldSpec<R> {
+  using Codec = FieldCodec<T>;
+
+public:
+  MemberField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
+      : FieldSpec<R>(std::move(name), Codec::sqlType, column, options.indexed, true), member_(member),
+        readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()) {}
+  void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, r.*member_); }
+  void read(R& r, const QCborValue* v) const override {
+    if (!v || !Codec::read(*v, r.*member_)) r.*member_ = readDefault_;
+  }
+  SqlValue columnValue(const R& r) const override { return Codec::column(r.*member_); }
+
+private:
+  T R::*member_;
+  T readDefault_;
+};
+
+template <class R, class T>
+class EnumField final : public FieldSpec<R> {
+public:
+  EnumField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
+      : FieldSpec<R>(std::move(name), "INTEGER", column, options.indexed, true), member_(member),
+        count_(options.enumCount), readDefault_(options.readDefault ? *options.readDefault : T(0)) {
+    if (count_ <= 0) throw std::logic_error("an enumeration field needs enumCount");
+  }
+  void write(QCborStreamWriter& out, const R& r) const override { out.append(qint64(r.*member_)); }
+  void read(R& r, const QCborValue* v) const override {
+    if (v && v->isInteger() && v->toInteger() >= 0 && v->toInteger() < count_) r.*member_ = T(v->toInteger());
+    else if (v && v->isInteger()) r.*member_ = T(0);  // an index out of range reads as the first value
+    else r.*member_ = readDefault_;
+  }
+  SqlValue columnValue(const R& r) const override { return std::int64_t(r.*member_); }
+
+private:
+  T R::*member_;
+  int count_;
+  T readDefault_;
+};
+
+template <class R, class Fn>
+class ComputedField final : public FieldSpec<R> {
+  using T = std::decay_t<std::invoke_result_t<Fn, const R&>>;
+  using Codec = FieldCodec<T>;
+
+public:
+  ComputedField(QString name, Fn fn, bool indexed)
+      : FieldSpec<R>(std::move(name), Codec::sqlType, indexed, indexed, false), fn_(std::move(fn)) {}
+  void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, fn_(r)); }
+  void read(R&, const QCborValue*) const override {}
+  SqlValue columnValue(const R& r) const override { return Codec::column(fn_(r)); }
+
+private:
+  Fn fn_;
+};
+
+template <class R>
+class CustomField final : public FieldSpec<R> {
+public:
+  using Encode = std::function<QCborValue(const R&)>;
+  using Decode = std::function<void(R&, const QCborValue*)>;
+  CustomField(QString name, Encode encode, Decode decode)
+      : FieldSpec<R>(std::move(name), nullptr, false, false, true), encode_(std::move(encode)),
+        decode_(std::move(decode)) {}
+  void write(QCborStreamWriter& out, const R& r) const override { encode_(r).toCbor(out); }
+  void read(R& r, const QCborValue* v) const override { decode_(r, v); }
+  SqlValue columnValue(const R&) const override { return nullptr; }
+
+private:
+  Encode encode_;
+  Decode decode_;
+};
+
+template <class R, class List, class S>
+class ListField final : public FieldSpec<R> {
+public:
+  ListField(QString name, List R::*member, const RecordSchema<S>& schema)
+      : FieldSpec<R>(std::move(name), nullptr, false, false, true), member_(member), schema_(schema) {}
+  void write(QCborStreamWriter& out, const R& r) const override {
+    const List& list = r.*member_;
+    out.startArray(quint64(list.size()));
+    for (const auto& element : list) schema_.encodeInto(out, element);
+    out.endArray();
+  }
+  void read(R& r, const QCborValue* v) const override {
+    List result;
+    if (v && v->isArray()) {
+      const QCborArray array = v->toArray();
+      result.reserve(array.size());
+      for (const QCborValue& element : array) result.push_back(schema_.decode(element));
+    }
+    r.*member_ = std::move(result);
+  }
+  SqlValue columnValue(const R&) const override { return nullptr; }
+
+private:
+  List R::*member_;
+  const RecordSchema<S>& schema_;
+};
+
+}  // namespace record_schema_detail
+
+template <class R>
+class RecordSchema {
+public:
+  // An embedded record (held in a list inside its parent, never stored alone).
+  RecordSchema() = default;
+  // A collection of its own, created at `ordinal` (1..25) when the database opens.
+  RecordSchema(QString collection, int ordinal) : collection_(std::move(collection)), ordinal_(ordinal) {}
+
+  RecordSchema(RecordSchema&&) = default;
+  RecordSchema& operator=(RecordSchema&&) = default;
+
+  // ---- Declaration (chainable) ----
+
+  // The record's local id member, set from the table on every read and after every write.
+  RecordSchema&& id(std::int64_t R::*member) && {
+    id_ = member;
+    return std::move(*this);
+  }
+  // The business key: unique and case-sensitive across all owners.
+  RecordSchema&& key(const char* name, QString R::*member) && {
+    key_ = member;
+    keyColumn_ = QString::fromUtf8(name);
+    return std::move(*this).addMember(name, member, {}, true);
+  }
+  RecordSchema&& owner(const char* name, QString R::*member) && {
+    owner_ = member;
+    ownerColumn_ = QString::fromUtf8(name);
+    return std::move(*this).addMember(name, member, {.indexed = true}, true);
+  }
+  RecordSchema&& deletedFlag(const char* name, bool R::*member) && {
+    deleted_ = member;
+    deletedColumn_ = QString::fromUtf8(name);
+    return std::move(*this).addMember(name, member, {.indexed = true}, true);
+  }
+  RecordSchema&& createdAt(const char* name, DateTime R::*member, FieldOptions<DateTime> options = {}) && {
+    createdAt_ = member;
+    createdAtColumn_ = QString::fromUtf8(name);
+    return std::move(*this).addMember(name, member, options, true);
+  }
+  // The update time the merges compare (for a journal record, its own change time).
+  RecordSchema&& updatedAt(const char* name, DateTime R::*member, FieldOptions<DateTime> options = {}) && {
+    updatedAt_ = member;
+    updatedAtColumn_ = QString::fromUtf8(name);
+    return std::move(*this).addMember(name, member, options, true);
+  }
+  template <class T>
+  RecordSchema&& field(const char* name, T R::*member, std::type_identity_t<FieldOptions<T>> options = {}) && {
+    return std::move(*this).addMember(name, member, options, options.indexed);
+  }
+  // A list of embedded records declared with their own (collection-less) schema.
+  template <class List, class S>
+  RecordSchema&& list(const char* name, List R::*member, const RecordSchema<S>& schema) && {
+    fields_.push_back(std::make_unique<record_schema_detail::ListField<R, List, S>>(QString::fromUtf8(name), member, schema));
+    return std::move(*this);
+  }
+  // A value derived from the record, written on every save and never read back.
+  template <class Fn>
+  RecordSchema&& computed(const char* name, Fn fn, ComputedOptions options = {}) && {
+    fields_.push_back(std::make_unique<record_schema_detail::ComputedField<R, Fn>>(QString::fromUtf8(name), std::move(fn), options.indexed));
+    return std::move(*this);
+  }
+  // Any other stored form: encode to a CBOR value; decode gets null when the row lacks it.
+  RecordSchema&& custom(const char* name, typename record_schema_detail::CustomField<R>::Encode encode,
+                        typename record_schema_detail::CustomField<R>::Decode decode) && {
+    fields_.push_back(std::make_unique<record_schema_detail::CustomField<R>>(QString::fromUtf8(name), std::move(encode), std::move(decode)));
+    return std::move(*this);
+  }
+  // A non-unique index over several real columns (each declared before).
+  RecordSchema&& compositeIndex(QStringList columns) && {
+    compositeIndexes_.push_back(std::move(columns));
+    return std::move(*this);
+  }
+  // The five audit fields of a record deriving from AuditedRecord.
+  RecordSchema&& auditFields() && {
+    using Text = std::optional<QString> R::*;
+    return std::move(*this)
+        .field("createdByUserId", static_cast<Text>(&AuditedRecord::createdByUserId))
+        .field("createdByDeviceId", static_cast<Text>(&AuditedRecord::createdByDeviceId))
+        .field("createdByDeviceName", static_cast<Text>(&AuditedRecord::createdByDeviceName))
+        .field("updatedByUserId", static_cast<Text>(&AuditedRecord::updatedByUserId))
+        .field("updatedByDeviceId", static_cast<Text>(&AuditedRecord::updatedByDeviceId));
+  }
+  // The five review fields of a record deriving from ReviewableRecord (reviewStatus reads 0
+  // when missing).
+  RecordSchema&& reviewFields() && {
+    using Text = std::optional<QString> R::*;
+    return std::move(*this)
+        .field("reviewStatus", static_cast<int R::*>(&ReviewableRecord::reviewStatus), {.readDefault = 0})
+        .field("pendingByUserId", static_cast<Text>(&ReviewableRecord::pendingByUserId))
+        .field("pendingByDeviceName", static_cast<Text>(&ReviewableRecord::pendingByDeviceName))
+        .field("pendingAt", static_cast<std::optional<DateTime> R::*>(&ReviewableRecord::pendingAt))
+        .field("preEditSnapshotJson", static_cast<Text>(&ReviewableRecord::preEditSnapshotJson));
+  }
+
+  // ---- Derived use ----
+
+  const QString& collection() const { return collection_; }
+  int ordinal() const { return ordinal_; }
+  bool hasKey() const { return key_ != nullptr; }
+  const QString& keyColumn() const { return keyColumn_; }
+  const QString& ownerColumn() const { return ownerColumn_; }
+  const QString& deletedColumn() const { return deletedColumn_; }
+  const QString& createdAtColumn() const { return createdAtColumn_; }
+  const QString& updatedAtColumn() const { return updatedAtColumn_; }
+  const std::vector<std::unique_ptr<FieldSpec<R>>>& fields() const { return fields_; }
+  const std::vector<const FieldSpec<R>*>& columns() const {
+    ensureColumns();
+    return columns_;
+  }
+  bool hasColumn(const QString& name) const {
+    for (const auto* c : columns())
+      if (c->name == name) return true;
+    return name == QLatin1String("id");
+  }
+
+  // Role access used by the store patterns.
+  std::int64_t localId(const R& r) const { return id_ ? r.*id_ : kAutoIncrementId; }
+  void setLocalId(R& r, std::int64_t value) const {
+    if (id_) r.*id_ = value;
+  }
+  const QString& keyOf(const R& r) const { return r.*key_; }
+  void setOwner(R& r, const QString& owner) const { r.*owner_ = owner; }
+  const QString& ownerOf(const R& r) const { return r.*owner_; }
+  bool isDeleted(const R& r) const { return deleted_ && r.*deleted_; }
+  bool hasDeletedFlag() const { return deleted_ != nullptr; }
+  const DateTime& updatedAtOf(const R& r) const { return r.*updatedAt_; }
+  const DateTime& createdAtOf(const R& r) const { return r.*createdAt_; }
+  bool hasOwner() const { return owner_ != nullptr; }
+  bool hasUpdatedAt() const { return updatedAt_ != nullptr; }
+  bool hasCreatedAt() const { return createdAt_ != nullptr; }
+
+  // The CBOR map of every stored field, in declaration order.
+  QByteArray encode(const R& r) const {
+    QByteArray bytes;
+    QCborStreamWriter out(&bytes);
+    encodeInto(out, r);
+    return bytes;
+  }
+  void encodeInto(QCborStreamWriter& out, const R& r) const {
+    out.startMap(quint64(fields_.size()));
+    for (const auto& f : fields_) {
+      out.append(f->name);
+      f->write(out, r);
+    }
+    out.endMap();
+  }
+  // A record built by its default constructor with every declared field read back (or set to
+  // its read default).
+  R decode(const QCborValue& value) const {
+    R r{};
+    decodeInto(r, value);
+    return r;
+  }
+  void decodeInto(R& r, const QCborValue& value) const {
+    const QCborMap map = value.toMap();
+    std::vector<QCborValue> values(fields_.size());
+    std::vector<char> present(fields_.size(), 0);
+    std::size_t expected = 0;  // rows are written in declaration order: try the next field first
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+      const QCborValue k = it.key();
+      std::size_t index = fields_.size();
+      if (expected < fields_.size() && k == fields_[expected]->cborName) index = expected;
+      else if (k.isString()) index = indexOf(k.toString());
+      if (index >= fields_.size()) continue;  // a field no longer declared
+      values[index] = it.value();
+      present[index] = 1;
+      expected = index + 1;
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i]->readable) fields_[i]->read(r, present[i] ? &values[i] : nullptr);
+  }
+
+  // CREATE statements of the table and its indexes.
+  QStringList ddl() const {
+    const QString table = quoted(collection_);
+    QStringList definitions{QStringLiteral("\"id\" INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (const auto* c : columns()) {
+      QString definition = quoted(c->name) + QLatin1Char(' ') + QString::fromLatin1(c->sqlType);
+      if (c->name == keyColumn_) definition += QStringLiteral(" NOT NULL UNIQUE");
+      definitions << definition;
+    }
+    definitions << QStringLiteral("\"data\" BLOB NOT NULL");
+    QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, definitions.join(QStringLiteral(", ")))};
+    auto addIndex = [&](const QStringList& names) {
+      QStringList quotedNames;
+      for (const auto& n : names) quotedNames << quoted(n);
+      statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                        .arg(quoted(collection_ + QLatin1Char('_') + names.join(QLatin1Char('_'))), table,
+                             quotedNames.join(QStringLiteral(", ")));
+    };
+    for (const auto* c : columns())
+      if (c->indexed) addIndex({c->name});
+    for (const auto& names : compositeIndexes_) addIndex(names);
+    return statements;
+  }
+
+  static QString quoted(const QString& identifier) {
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+  }
+
+private:
+  template <class T>
+  RecordSchema&& addMember(const char* name, T R::*member, const FieldOptions<T>& options, bool column) && {
+    if constexpr (std::is_enum_v<T>) {
+      fields_.push_back(std::make_unique<record_schema_detail::EnumField<R, T>>(QString::fromUtf8(name), member, options, column));
+    } else {
+      if (column && FieldCodec<T>::sqlType == nullptr) throw std::logic_error("a list cannot be a column");
+      fields_.push_back(std::make_unique<record_schema_detail::MemberField<R, T>>(QString::fromUtf8(name), member, options, column));
+    }
+    return std::move(*this);
+  }
+  std::size_t indexOf(const QString& name) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i]->name == name) return i;
+    return fields_.size();
+  }
+  void ensureColumns() const {
+    if (columnsReady_) return;
+    for (const auto& f : fields_)
+      if (f->column) columns_.push_back(f.get());
+    columnsReady_ = true;
+  }
+
+  QString collection_;
+  int ordinal_ = 0;
+  std::vector<std::unique_ptr<FieldSpec<R>>> fields_;
+  std::vector<QStringList> compositeIndexes_;
+  mutable std::vector<const FieldSpec<R>*> columns_;
+  mutable bool columnsReady_ = false;
+  std::int64_t R::*id_ = nullptr;
+  QString R::*key_ = nullptr;
+  QString R::*owner_ = nullptr;
+  bool R::*deleted_ = nullptr;
+  DateTime R::*createdAt_ = nullptr;
+  DateTime R::*updatedAt_ = nullptr;
+  QString keyColumn_, ownerColumn_, deletedColumn_, createdAtColumn_, updatedAtColumn_;
+};
+
+// ---- Registration of collections ----
+
+// What opening the database needs of one collection: its name, ordinal and CREATE statements.
+struct CollectionDefinition {
+  QString name;
+  int ordinal = 0;
+  std::function<QStringList()> ddl;
+};
+
+class CollectionRegistry {
+public:
+  // Called from static initialisers; answers true so that it can initialise a static.
+  static bool add(CollectionDefinition definition);
+  // Every registered collection in ordinal order. Throws std::logic_error when two
+  // collections share a name or an ordinal.
+  static std::vector<CollectionDefinition> ordered();
+};
+
+// Registers the collection of `Record` (which has `static const RecordSchema<Record>& schema()`)
+// from the record's own source file.
+#define MEROVANE_REGISTER_COLLECTION(Record)                                                        \
+  namespace {                                                                                       \
+  [[maybe_unused]] const bool merovaneRegistered##Record = CollectionRegistry::add(                 \
+      {Record::schema().collection(), Record::schema().ordinal(), [] { return Record::schema().ddl(); }}); \
+  }

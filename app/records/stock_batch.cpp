@@ -1,0 +1,53 @@
+#include "records/stock_batch.h"
+
+#include "base/ids.h"
+#include "base/number_text.h"
+
+QString stockSourceTypeName(StockSourceType type) {
+  switch (type) {
+    case StockSourceType::purchase: return QStringLiteral("purchase");
+    case StockSourceType::manualAdd: return QStringLiteral("manualAdd");
+    case StockSourceType::adjustment: return QStringLiteral("adjustment");
+  }
+  return QStringLiteral("purchase");
+}
+
+StockBatch StockBatch::create() {
+  StockBatch batch;
+  batch.batchId = newId();
+  batch.createdAt = DateTime::now();
+  batch.updatedAt = DateTime::now();
+  return batch;
+}
+
+QString StockBatch::toString() const {
+  return QStringLiteral("StockBatch(id: %1, product: %2, remaining: %3/%4, source: %5#%6)")
+      .arg(batchId, productName, numberText(remainingQuantity), numberText(totalQuantity),
+           stockSourceTypeName(sourceType), sourceId);
+}
+
+const RecordSchema<StockBatch>& StockBatch::schema() {
+  using B = StockBatch;
+  static const auto s = RecordSchema<B>("StockBatch", 15)
+                            .id(&B::id)
+                            .key("batchId", &B::batchId)
+                            .field("category", &B::category)
+                            .computed("consumedQuantity", [](const B& b) { return b.consumedQuantity(); })
+                            .computed("consumptionPercent", [](const B& b) { return b.consumptionPercent(); })
+                            .field("costPrice", &B::costPrice)
+                            .createdAt("createdAt", &B::createdAt, {.indexed = true})
+                            .auditFields()
+                            .deletedFlag("deleted", &B::deleted)
+                            .field("deletedAt", &B::deletedAt)
+                            .computed("isAvailable", [](const B& b) { return b.isAvailable(); })
+                            .computed("isFullyConsumed", [](const B& b) { return b.isFullyConsumed(); })
+                            .owner("ownerUid", &B::ownerUid)
+                            .field("productName", &B::productName, {.indexed = true})
+                            .field("remainingQuantity", &B::remainingQuantity)
+                            .field("sourceId", &B::sourceId, {.indexed = true})
+                            .field("sourceType", &B::sourceType, {.indexed = true, .enumCount = 3})
+                            .field("totalQuantity", &B::totalQuantity)
+                            .updatedAt("updatedAt", &B::updatedAt, {.indexed = true});
+  return s;
+}
+MEROVANE_REGISTER_COLLECTION(StockBatch)

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/date_time.h"
+#include "records/audited_record.h"
+#include "records/record_schema.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Where a stock batch came from; the order is the stored index.
+enum class StockSourceType { purchase, manualAdd, adjustment };
+
+QString stockSourceTypeName(StockSourceType type);
+
+// Comparisons of stock quantities use this absolute tolerance everywhere.
+inline constexpr double kStockTolerance = 0.001;
+
+// One quantity of one item's stock that came in together at one unit cost: the layer from
+// which stock is consumed first in, first out.
+struct StockBatch : AuditedRecord {
+  // The fields a first-in-first-out scan reads of every batch come first and together, so
+  // that a scan over thousands of batches touches one cache line of each.
+  double remainingQuantity = 0;
+  // The item's name when the batch was made; stock is matched to items by this name.
+  QString productName;
+  bool deleted = false;
+  std::int64_t id = kAutoIncrementId;
+  QString batchId;
+  QString ownerUid;
+  QString category;
+  double totalQuantity = 0;
+  StockSourceType sourceType = StockSourceType::purchase;
+  // "<purchase id>::<line id>" or the bare purchase id, "manual_<epoch ms>", or the backend's id.
+  QString sourceId;
+  double costPrice = 0;
+  DateTime createdAt;
+  DateTime updatedAt;
+  std::optional<DateTime> deletedAt;
+
+  // A new batch: a fresh batch id, created and updated now. The caller fills in the rest.
+  static StockBatch create();
+
+  double consumedQuantity() const { return totalQuantity - remainingQuantity; }
+  // A fraction: 1.0 is fully consumed.
+  double consumptionPercent() const {
+    return totalQuantity > 0 ? (totalQuantity - remainingQuantity) / totalQuantity : 0;
+  }
+  bool isFullyConsumed() const { return remainingQuantity <= kStockTolerance; }
+  bool isAvailable() const { return !deleted && remainingQuantity > kStockTolerance; }
+  QString toString() const;
+
+  static const RecordSchema<StockBatch>& schema();
+};
+
+// The name by which stock is matched to an item: trimmed and lower-cased.
+inline QString productKey(const QString& productName) { return productName.trimmed().toLower(); }

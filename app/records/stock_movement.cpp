@@ -1,0 +1,63 @@
+#include "records/stock_movement.h"
+
+#include "base/ids.h"
+
+QString stockMovementTypeName(StockMovementType type) {
+  switch (type) {
+    case StockMovementType::stockIn: return QStringLiteral("stockIn");
+    case StockMovementType::stockOut: return QStringLiteral("stockOut");
+    case StockMovementType::adjustmentIn: return QStringLiteral("adjustmentIn");
+    case StockMovementType::adjustmentOut: return QStringLiteral("adjustmentOut");
+    case StockMovementType::reversal: return QStringLiteral("reversal");
+  }
+  return QStringLiteral("stockIn");
+}
+
+QString stockMovementSourceTypeName(StockMovementSourceType type) {
+  switch (type) {
+    case StockMovementSourceType::purchase: return QStringLiteral("purchase");
+    case StockMovementSourceType::sale: return QStringLiteral("sale");
+    case StockMovementSourceType::manualItem: return QStringLiteral("manualItem");
+    case StockMovementSourceType::adjustment: return QStringLiteral("adjustment");
+    case StockMovementSourceType::system: return QStringLiteral("system");
+  }
+  return QStringLiteral("purchase");
+}
+
+StockMovement StockMovement::create() {
+  StockMovement movement;
+  movement.movementId = newId();
+  movement.occurredAt = DateTime::now();
+  movement.createdAt = DateTime::now();
+  movement.updatedAt = DateTime::now();
+  return movement;
+}
+
+const RecordSchema<StockMovement>& StockMovement::schema() {
+  using M = StockMovement;
+  static const auto s = RecordSchema<M>("StockMovement", 16)
+                            .id(&M::id)
+                            .field("category", &M::category)
+                            .field("commandUuid", &M::commandUuid, {.indexed = true})
+                            .createdAt("createdAt", &M::createdAt)
+                            .auditFields()
+                            .computed("isOutbound", [](const M& m) { return m.isOutbound(); })
+                            .field("itemId", &M::itemId, {.indexed = true})
+                            .key("movementId", &M::movementId)
+                            .field("note", &M::note)
+                            .field("occurredAt", &M::occurredAt, {.indexed = true})
+                            .owner("ownerUid", &M::ownerUid)
+                            .field("productName", &M::productName, {.indexed = true})
+                            .field("quantity", &M::quantity, {.readDefault = 0.0})
+                            .field("relatedBatchId", &M::relatedBatchId, {.indexed = true})
+                            .field("reversesMovementId", &M::reversesMovementId, {.indexed = true})
+                            .field("sourceId", &M::sourceId, {.indexed = true})
+                            .field("sourceLineId", &M::sourceLineId, {.indexed = true})
+                            .field("sourceType", &M::sourceType, {.indexed = true, .enumCount = 5})
+                            .field("type", &M::type, {.indexed = true, .enumCount = 5})
+                            .field("unitCost", &M::unitCost, {.readDefault = 0.0})
+                            .field("unitSalePrice", &M::unitSalePrice, {.readDefault = 0.0})
+                            .updatedAt("updatedAt", &M::updatedAt, {.indexed = true});
+  return s;
+}
+MEROVANE_REGISTER_COLLECTION(StockMovement)

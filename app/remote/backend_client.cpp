@@ -1,0 +1,56 @@
+#include "remote/backend_client.h"
+#include "base/build_info.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+QString sessionFileOr(const QString& path) { return path.isEmpty() ? SessionStore::defaultPath() : path; }
+
+// Never destroyed: the process-wide client lives until the process ends, past the Qt objects
+// its network parts would need in a destructor run at exit.
+std::unique_ptr<BackendClient>& sharedClient() {
+  static auto* client = new std::unique_ptr<BackendClient>();
+  return *client;
+}
+
+}  // namespace
+
+BackendClient::BackendClient(const QUrl& url, const QString& anonKey, Options options)
+    : transport_(url, anonKey, options.requestTimeout) {
+  auth_ = std::make_unique<AuthClient>(transport_, SessionStore(sessionFileOr(options.sessionFile)));
+  realtime_ = std::make_unique<RealtimeClient>(
+      url, anonKey, [this] { return auth_->currentAccessToken(); }, options.heartbeatInterval);
+  storage_ = std::make_unique<StorageClient>(transport_, [this] { return auth_->accessToken(); });
+  downloader_ = std::make_unique<Downloader>(transport_.network(), options.requestTimeout);
+  // Joined channels carry the session's token; hand them each renewed one.
+  QObject::connect(auth_.get(), &AuthClient::authStateChanged, auth_.get(), [this](AuthChangeEvent event) {
+    if (event == AuthChangeEvent::TokenRefreshed || event == AuthChangeEvent::SignedIn) realtime_->updateAccessToken();
+  });
+}
+
+BackendClient::BackendClient(const QUrl& url, const QString& anonKey) : BackendClient(url, anonKey, Options{}) {}
+
+BackendClient::~BackendClient() {
+  // Channels and the session go before the network they use.
+  realtime_.reset();
+  auth_.reset();
+}
+
+BackendClient& BackendClient::instance() {
+  std::unique_ptr<BackendClient>& shared = sharedClient();
+  if (!shared)
+    shared = std::make_unique<BackendClient>(QUrl(BuildInfo::backendUrl()),
+                                             BuildInfo::backendAnonKey());
+  return *shared;
+}
+
+void BackendClient::installForTests(std::unique_ptr<BackendClient> client) { sharedClient() = std::move(client); }
+
+Task<QJsonValue> BackendClient::rpc(QString name, QJsonObject params) {
+  const QUrl url = transport_.url(QStringLiteral("/rest/v1/rpc/") + BackendTransport::encodeSegment(name));
+  QNetworkRequest request = transport_.request(url, co_await auth_->accessToken());
+  const QByteArray answer =
+      co_await transport_.send("POST", request, QJsonDocument(params).toJson(QJsonDocument::Compact));
+  co_return parseJsonAnswer(answer, name);
+}

@@ -1,0 +1,24 @@
+#include "store/local_storage_service.h"
+
+#include "store/local_database.h"
+
+LocalStorageService::LocalStorageService()
+    : StoreCore(),
+      SettingsStore(static_cast<StoreCore&>(*this)),
+      OutboxStore(static_cast<StoreCore&>(*this)),
+      InventoryStore(static_cast<StoreCore&>(*this)),
+      SalesStore(static_cast<StoreCore&>(*this)),
+      PurchaseStore(static_cast<StoreCore&>(*this)),
+      AccessStore(static_cast<StoreCore&>(*this)),
+      StaffStore(static_cast<StoreCore&>(*this)),
+      OwnerDataStore(static_cast<StoreCore&>(*this)) {}
+
+LocalStorageService& LocalStorageService::instance() {
+  static LocalStorageService service;
+  return service;
+}
+
+void LocalStorageService::resetForTests() {
+  instance().resetScope();
+  LocalDatabase::instance().resetForTests();
+}

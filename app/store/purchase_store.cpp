@@ -1,0 +1,155 @@
+#include "store/purchase_store.h"
+
+#include "store/record_audit_stamper.h"
+#include "store/store_core.h"
+
+#include <QHash>
+#include <vector>
+
+PurchaseStore::PurchaseStore(StoreCore& core) : core_(core) {}
+
+// ---- Purchases ----
+
+QList<Purchase> PurchaseStore::loadPurchases() {
+  core_.database();
+  const QString owner = core_.currentOwnerUid().value_or(QString(""));
+  return core_.findAll<Purchase>({Filter::equals(QStringLiteral("ownerUid"), owner),
+                                  Filter::equals(QStringLiteral("deleted"), false)});
+}
+
+QList<Purchase> PurchaseStore::loadAllPurchasesForSync(const DateTime& since) {
+  return core_.loadForSync<Purchase>(since);
+}
+
+void PurchaseStore::savePurchases(QList<Purchase>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+
+void PurchaseStore::upsertPurchase(Purchase& purchase) {
+  core_.upsertLocalEdit(purchase, LocalEditHooks<Purchase>{
+                                      .stampEmbedded = [](Purchase& p, bool isNew) {
+                                        RecordAuditStamper::stampAll(p.lines, isNew);
+                                      }});
+}
+
+void PurchaseStore::upsertPurchases(QList<Purchase>& rows) { core_.bulkUpsert(rows); }
+
+// ---- Payments ----
+
+QList<Payment> PurchaseStore::loadPayments() { return core_.loadOwned<Payment>(); }
+
+QList<Payment> PurchaseStore::loadAllPaymentsForSync(const DateTime& since) { return core_.loadForSync<Payment>(since); }
+
+void PurchaseStore::savePayments(QList<Payment>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+
+void PurchaseStore::upsertPayment(Payment& payment) { core_.upsertLocalEdit(payment); }
+
+void PurchaseStore::upsertPayments(QList<Payment>& rows) { core_.bulkUpsert(rows); }
+
+// ---- Parties ----
+
+QList<Party> PurchaseStore::loadParties() { return core_.loadOwned<Party>({.newestFirst = true}); }
+
+QList<Party> PurchaseStore::loadAllPartiesForSync(const DateTime& since) { return core_.loadForSync<Party>(since); }
+
+void PurchaseStore::saveParties(QList<Party>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+
+void PurchaseStore::upsertParty(Party& party) { core_.upsertLocalEdit(party); }
+
+// ---- Party balances ----
+
+PartyBalanceMap PurchaseStore::loadPartyBalances() {
+  PartyBalanceMap balances;
+  for (const PartyBalanceEntry& row : core_.loadOwned<PartyBalanceEntry>()) balances.insert(row.partyId, row.balance);
+  return balances;
+}
+
+void PurchaseStore::savePartyBalances(const PartyBalanceMap& balances, bool removeMissing) {
+  core_.database();
+  const QString owner = core_.requireOwnerUid();
+  auto& db = core_.database();
+  db.read([&] {
+    // One row per party: the later update time stays, the first met on equal times.
+    QHash<QString, PartyBalanceEntry> kept;
+    std::vector<std::int64_t> removals;
+    for (PartyBalanceEntry& row : core_.loadOwned<PartyBalanceEntry>()) {
+      auto existing = kept.find(row.partyId);
+      if (existing == kept.end()) {
+        kept.insert(row.partyId, row);
+      } else if (row.updatedAt > existing->updatedAt) {
+        removals.push_back(existing->id);
+        *existing = row;
+      } else {
+        removals.push_back(row.id);
+      }
+    }
+
+    const DateTime now = DateTime::now();
+    QList<PartyBalanceEntry> writes;
+    for (auto it = balances.constBegin(); it != balances.constEnd(); ++it) {
+      auto stored = kept.find(it.key());
+      if (stored == kept.end()) {
+        PartyBalanceEntry entry = PartyBalanceEntry::create(it.value(), owner, it.key());
+        entry.updatedAt = now;
+        writes.append(entry);
+        continue;
+      }
+      PartyBalanceEntry row = *stored;
+      kept.erase(stored);
+      if (row.balance == it.value()) continue;
+      row.balance = it.value();
+      row.updatedAt = now;
+      writes.append(row);
+    }
+    if (removeMissing)
+      for (const PartyBalanceEntry& row : kept) removals.push_back(row.id);
+
+    if (removals.empty() && writes.isEmpty()) return;
+    db.write([&] {
+      SqlStatement& remove = db.statement(QStringLiteral("DELETE FROM \"PartyBalanceEntry\" WHERE \"id\" = ?"));
+      for (std::int64_t id : removals) {
+        StatementUse use(remove);
+        use->bindInt(1, id);
+        use->step();
+      }
+      core_.putAllById(writes);
+    });
+  });
+}
+
+QList<PartyBalanceEntry> PurchaseStore::loadAllPartyBalanceEntriesForSync() {
+  return core_.loadOwned<PartyBalanceEntry>({.liveOnly = false});
+}
+
+// ---- Factory expense sheets ----
+
+QList<FactoryExpense> PurchaseStore::loadFactoryExpenses() {
+  return core_.loadOwned<FactoryExpense>({.newestFirst = true});
+}
+
+QList<FactoryExpense> PurchaseStore::loadAllFactoryExpensesForSync(const DateTime& since) {
+  return core_.loadForSync<FactoryExpense>(since);
+}
+
+void PurchaseStore::upsertFactoryExpensesByUuid(QList<FactoryExpense>& rows) {
+  core_.merge(rows, MergeRule::TombstoneSafe);
+}
+
+void PurchaseStore::upsertFactoryExpense(FactoryExpense& sheet) {
+  core_.upsertLocalEdit(sheet, LocalEditHooks<FactoryExpense>{
+                                   .stampEmbedded = [](FactoryExpense& s, bool isNew) {
+                                     RecordAuditStamper::stampAll(s.lines, isNew);
+                                   }});
+}
+
+void PurchaseStore::upsertFactoryExpenses(QList<FactoryExpense>& rows) {
+  // The business state writes back what it has just loaded; a sync merge or a local edit may
+  // have landed in between. The tombstone-safe rule keeps those: an unchanged copy (equal
+  // update time) is not written, a stored deletion is never undone, and a later stored change
+  // is not overwritten by the older copy.
+  core_.merge(rows, MergeRule::TombstoneSafe,
+              MergeHooks<FactoryExpense>{
+                  .decide = [](const FactoryExpense& incoming, const FactoryExpense* stored, bool accepted) {
+                    // A loaded sheet whose row has gone meanwhile (a wipe) stays gone.
+                    if (!stored) return incoming.id == kAutoIncrementId;
+                    return accepted;
+                  }});
+}

@@ -1,0 +1,148 @@
+#include "store/sales_store.h"
+
+#include "store/record_audit_stamper.h"
+#include "store/store_core.h"
+
+namespace {
+
+// A pulled live sale that arrives without lines (or without payments) keeps the stored ones.
+void keepStoredDetailsWhenRemoteIsEmpty(Sale& incoming, const Sale* stored) {
+  if (!stored || incoming.deleted) return;
+  if (incoming.lines.isEmpty() && !stored->lines.isEmpty()) incoming.lines = stored->lines;
+  if (incoming.payments.isEmpty() && !stored->payments.isEmpty()) incoming.payments = stored->payments;
+}
+
+bool isBlank(const std::optional<QString>& text) { return !text || text->isEmpty(); }
+
+}  // namespace
+
+SalesStore::SalesStore(StoreCore& core) : core_(core) {}
+
+// ---- Sales ----
+
+QList<Sale> SalesStore::loadSales() { return core_.loadOwned<Sale>(); }
+
+std::optional<Sale> SalesStore::loadSaleBySaleId(const QString& saleId) {
+  const QString id = saleId.trimmed();
+  if (id.isEmpty()) return std::nullopt;
+  std::optional<Sale> stored = core_.getByKey<Sale>(id);
+  if (!stored || stored->ownerUid != core_.requireOwnerUid()) return std::nullopt;
+  return stored;
+}
+
+QList<Sale> SalesStore::loadAllSalesForSync(const DateTime& since) { return core_.loadForSync<Sale>(since); }
+
+void SalesStore::saveSales(QList<Sale>& sales, bool force) {
+  core_.merge(sales, MergeRule::TombstoneSafe,
+              MergeHooks<Sale>{.decide = [force](const Sale&, const Sale*, bool accepted) { return force || accepted; },
+                               .prepare = keepStoredDetailsWhenRemoteIsEmpty});
+}
+
+void SalesStore::upsertSale(Sale& sale) {
+  core_.upsertLocalEdit(sale, LocalEditHooks<Sale>{.stampEmbedded = [](Sale& s, bool isNew) {
+                          RecordAuditStamper::stampAll(s.lines, isNew);
+                          RecordAuditStamper::stampAll(s.payments, isNew);
+                        }});
+}
+
+void SalesStore::upsertSales(QList<Sale>& sales) { core_.bulkUpsert(sales); }
+
+// ---- Customers ----
+
+QList<Customer> SalesStore::loadCustomers() { return core_.loadOwned<Customer>({.newestFirst = true}); }
+
+QList<Customer> SalesStore::loadAllCustomersForSync(const DateTime& since) { return core_.loadForSync<Customer>(since); }
+
+void SalesStore::saveCustomers(QList<Customer>& customers) { core_.merge(customers, MergeRule::TombstoneSafe); }
+
+void SalesStore::upsertCustomer(Customer& customer) { core_.upsertLocalEdit(customer); }
+
+// ---- Standalone customer payments ----
+
+QList<CustomerPayment> SalesStore::loadCustomerPayments() {
+  QList<CustomerPayment> payments;
+  for (const auto& entry : core_.loadOwned<CustomerPaymentEntry>({.newestFirst = true})) payments.append(entry.toPayment());
+  return payments;
+}
+
+void SalesStore::saveCustomerPayments(const QList<CustomerPayment>& payments) {
+  QList<CustomerPaymentEntry> entries;
+  entries.reserve(payments.size());
+  for (const auto& payment : payments) entries.append(CustomerPaymentEntry::fromPayment(payment, QString()));
+  // Written back unconditionally, a list loaded before a merge or a local edit would undo it
+  // (a deleted payment would come back live, older than the sync cursor and never pushed again).
+  core_.merge(entries, MergeRule::TombstoneSafe,
+              MergeHooks<CustomerPaymentEntry>{.decide = [](const CustomerPaymentEntry& incoming,
+                                                            const CustomerPaymentEntry* stored, bool) {
+                return !stored || (!stored->deleted && incoming.updatedAt > stored->updatedAt);
+              }});
+}
+
+void SalesStore::upsertCustomerPaymentEntry(const CustomerPayment& payment) {
+  CustomerPaymentEntry entry = CustomerPaymentEntry::fromPayment(payment, core_.requireOwnerUid());
+  core_.upsertLocalEdit(entry);
+}
+
+void SalesStore::upsertCustomerPaymentEntriesDirect(QList<CustomerPaymentEntry>& entries) {
+  core_.merge(entries, MergeRule::TombstoneSafe);
+}
+
+QList<CustomerPaymentEntry> SalesStore::loadAllCustomerPaymentEntriesForSync(const DateTime& since) {
+  return core_.loadForSync<CustomerPaymentEntry>(since);
+}
+
+// ---- Customer item prices ----
+
+QList<CustomerItemPrice> SalesStore::loadCustomerItemPrices() {
+  return core_.loadOwned<CustomerItemPrice>({.liveOnly = false});
+}
+
+QList<CustomerItemPrice> SalesStore::loadAllCustomerItemPricesForSync(const DateTime& since) {
+  return core_.loadForSync<CustomerItemPrice>(since);
+}
+
+void SalesStore::saveCustomerItemPrices(QList<CustomerItemPrice>& prices) {
+  core_.merge(prices, MergeRule::NewerWins,
+              MergeHooks<CustomerItemPrice>{.prepare = [](CustomerItemPrice& incoming, const CustomerItemPrice* stored) {
+                if (stored) incoming.id = stored->id;
+                if (!incoming.deleted) incoming.deletedAt.reset();
+              }});
+}
+
+void SalesStore::upsertCustomerItemPrices(QList<CustomerItemPrice>& prices) {
+  if (prices.isEmpty()) return;
+  core_.database().write([&] {
+    // Every price is judged against the rows stored before this call, then all are written.
+    for (auto& price : prices) {
+      price.ownerUid = core_.requireOwnerUid();
+      const std::optional<CustomerItemPrice> stored = core_.getByKey<CustomerItemPrice>(price.priceId);
+      if (stored) {
+        price.id = stored->id;
+        price.createdAt = stored->createdAt;
+        if (isBlank(price.createdByUserId)) price.createdByUserId = stored->createdByUserId;
+        if (isBlank(price.createdByDeviceId)) price.createdByDeviceId = stored->createdByDeviceId;
+        if (isBlank(price.createdByDeviceName)) price.createdByDeviceName = stored->createdByDeviceName;
+      }
+      if (!price.deleted) price.deletedAt.reset();
+      RecordAuditStamper::stamp(price, !stored);
+    }
+    core_.putAllByKey(prices);
+  });
+}
+
+QList<CustomerItemPrice> SalesStore::softDeleteCustomerItemPricesForItem(const QString& itemId) {
+  core_.database();
+  QList<CustomerItemPrice> prices = core_.findAll<CustomerItemPrice>(
+      {Filter::equals(QStringLiteral("ownerUid"), core_.requireOwnerUid()), Filter::equals(QStringLiteral("itemId"), itemId),
+       Filter::equals(QStringLiteral("deleted"), false)});
+  if (prices.isEmpty()) return prices;
+  const DateTime now = DateTime::now();
+  for (auto& price : prices) {
+    price.deleted = true;
+    price.deletedAt = now;
+    price.updatedAt = now;
+    RecordAuditStamper::stamp(price, false);
+  }
+  core_.putAllByKey(prices);
+  return prices;
+}

@@ -1,0 +1,53 @@
+#include "store/staff_store.h"
+
+#include "store/store_core.h"
+
+StaffStore::StaffStore(StoreCore& core) : core_(core) {}
+
+QList<Employee> StaffStore::loadEmployees() { return core_.loadOwned<Employee>({.newestFirst = true}); }
+
+std::optional<AttendanceRecord> StaffStore::getAttendanceForDate(const QString& employeeId, const DateTime& day) {
+  core_.database();
+  const DateTime midnight = AttendanceRecord::cutToDay(day);
+  return core_.findFirst<AttendanceRecord>(
+      {Filter::equals(QStringLiteral("ownerUid"), core_.requireOwnerUid()),
+       Filter::equals(QStringLiteral("employeeId"), employeeId), Filter::equals(QStringLiteral("deleted"), false),
+       Filter::equals(QStringLiteral("date"), std::int64_t(midnight.microsecondsSinceEpoch()))});
+}
+
+std::optional<EmployeeSalaryMonth> StaffStore::getSalaryMonth(const QString& employeeId, std::int64_t year,
+                                                              std::int64_t month) {
+  core_.database();
+  const QList<EmployeeSalaryMonth> sheets = core_.findAll<EmployeeSalaryMonth>(
+      {Filter::equals(QStringLiteral("ownerUid"), core_.requireOwnerUid()),
+       Filter::equals(QStringLiteral("employeeId"), employeeId), Filter::equals(QStringLiteral("deleted"), false)});
+  for (const EmployeeSalaryMonth& sheet : sheets)
+    if (sheet.year == year && sheet.month == month) return sheet;
+  return std::nullopt;
+}
+
+QList<Employee> StaffStore::loadAllEmployeesForSync(const DateTime& since) { return core_.loadForSync<Employee>(since); }
+
+QList<AttendanceRecord> StaffStore::loadAllAttendanceForSync(const DateTime& since) {
+  return core_.loadForSync<AttendanceRecord>(since);
+}
+
+QList<EmployeeSalaryMonth> StaffStore::loadAllSalaryMonthsForSync(const DateTime& since) {
+  return core_.loadForSync<EmployeeSalaryMonth>(since);
+}
+
+void StaffStore::saveEmployees(QList<Employee>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+
+void StaffStore::saveAttendanceRecords(QList<AttendanceRecord>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+
+void StaffStore::saveSalaryMonths(QList<EmployeeSalaryMonth>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+
+void StaffStore::upsertEmployee(Employee& employee) { core_.upsertLocalEdit(employee); }
+
+void StaffStore::upsertAttendanceRecord(AttendanceRecord& record) { core_.upsertLocalEdit(record); }
+
+void StaffStore::upsertSalaryMonth(EmployeeSalaryMonth& sheet) { core_.upsertLocalEdit(sheet); }
+
+void StaffStore::upsertAttendanceRecords(QList<AttendanceRecord>& rows) { core_.bulkUpsert(rows); }
+
+void StaffStore::upsertSalaryMonths(QList<EmployeeSalaryMonth>& rows) { core_.bulkUpsert(rows); }

@@ -1,0 +1,409 @@
+#pragma once
+
+// The shared core of the local store: the database handle, the owner scope, the generic
+// collection operations and the store patterns that every collection's operations reuse.
+// See record_schema.h for how a record declares its stored form and for usage examples.
+//
+// All operations are synchronous: SQLite runs on the UI thread, so an operation that reads
+// and then writes (a merge, a local-edit upsert) cannot be interleaved with another write.
+// Rows passed in are changed in place (owner, audit fields, local id); rows read come back as
+// new objects in local form.
+
+#include "base/date_time.h"
+#include "records/audited_record.h"
+#include "store/record_audit_stamper.h"
+#include "store/merge_rule.h"
+#include "records/record_schema.h"
+#include "store/sqlite_database.h"
+
+#include <QCborValue>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+// One condition of a filter query over a real column (case-sensitive for text).
+struct Filter {
+  enum class Op { Equals, Prefix, After };
+  QString column;
+  Op op = Op::Equals;
+  SqlValue value;
+
+  static Filter equals(QString column, const QString& text) { return {std::move(column), Op::Equals, text}; }
+  static Filter equals(QString column, bool flag) { return {std::move(column), Op::Equals, std::int64_t(flag ? 1 : 0)}; }
+  static Filter equals(QString column, std::int64_t number) { return {std::move(column), Op::Equals, number}; }
+  static Filter prefix(QString column, const QString& text) { return {std::move(column), Op::Prefix, text}; }
+  // A date-time column strictly after the instant.
+  static Filter after(QString column, const DateTime& time) {
+    return {std::move(column), Op::After, std::int64_t(time.microsecondsSinceEpoch())};
+  }
+};
+
+// Owner-scoped load: the bound owner's rows, live only or tombstones too, in local-id order
+// or newest first by creation time (equal times keep local-id order).
+struct LoadOptions {
+  bool liveOnly = true;
+  bool newestFirst = false;
+};
+
+// A merge pattern's differences for one collection.
+template <class R>
+struct MergeHooks {
+  // Overrides the rule's verdict (for example a forced write); gets the stored row (null when
+  // none) and the rule's verdict.
+  std::function<bool(const R& incoming, const R* stored, bool ruleAccepts)> decide = nullptr;
+  // Adjusts an accepted row against the stored one before it is written (for example keeping
+  // the stored embedded lines).
+  std::function<void(R& incoming, const R* stored)> prepare = nullptr;
+};
+
+// A local-edit upsert's differences for one collection.
+template <class R>
+struct LocalEditHooks {
+  // Stamps embedded audited lines or payments (RecordAuditStamper::stampAll) with the same flag.
+  std::function<void(R& record, bool isNew)> stampEmbedded = nullptr;
+  // Adjusts the record against the stored row (null when none) before the write.
+  std::function<void(R& record, const R* stored)> prepare = nullptr;
+};
+
+namespace store_detail {
+
+template <class T>
+T& deref(T& value) {
+  return value;
+}
+template <class T>
+T& deref(T* value) {
+  return *value;
+}
+template <class T>
+T& deref(const std::shared_ptr<T>& value) {
+  return *value;
+}
+
+template <class Range>
+using RecordOf = std::remove_cvref_t<decltype(deref(*std::begin(std::declval<Range&>())))>;
+
+}  // namespace store_detail
+
+class StoreCore {
+public:
+  static inline const QString kNoUserBound = QStringLiteral("LocalStorageService: no user bound");
+
+  StoreCore() = default;
+  virtual ~StoreCore() = default;
+  StoreCore(const StoreCore&) = delete;
+  StoreCore& operator=(const StoreCore&) = delete;
+
+  // ---- Handle and owner scope ----
+
+  // Opens the database unless it is open.
+  void init() { database(); }
+  // The open database, opening it on first use (failures propagate; the next call retries).
+  SqliteDatabase& database();
+
+  // Binds the owner: trimmed; none or blank unbinds. Touches no database.
+  void setScope(const std::optional<QString>& uid);
+  // The bound owner, or none. Never fails.
+  std::optional<QString> currentOwnerUid() const { return scope_; }
+  // The bound owner; a StateError "LocalStorageService: no user bound" when none is bound.
+  QString requireOwnerUid() const;
+
+  // ---- Generic collection operations ----
+
+  template <class R>
+  std::optional<R> getByKey(const QString& key) {
+    StatementUse st(database().statement(sqlFor<R>().getByKey));
+    st->bindText(1, key);
+    if (!st->step()) return std::nullopt;
+    return readRow<R>(*st);
+  }
+  template <class R>
+  bool containsKey(const QString& key) {
+    StatementUse st(database().statement(sqlFor<R>().containsKey));
+    st->bindText(1, key);
+    return st->step();
+  }
+  // Writes the row by its key: a stored row with the same key is overwritten and keeps its
+  // local id; otherwise the row is inserted (with its own local id when it carries one).
+  template <class R>
+  void putByKey(R& record) {
+    database().write([&] {
+      R* one[] = {&record};
+      writeRows(one, true);
+    });
+  }
+  template <class Range>
+  void putAllByKey(Range& records) {
+    database().write([&] { writeRows(records, true); });
+  }
+  // Writes rows by local id: a row with the same id is overwritten; a row without an id is
+  // inserted. A key already stored under another id is refused and nothing is written.
+  template <class Range>
+  void putAllById(Range& records) {
+    database().write([&] { writeRows(records, false); });
+  }
+  // Deletes the row with this key; answers whether there was one.
+  template <class R>
+  bool deleteByKey(const QString& key) {
+    return database().write([&] {
+      StatementUse st(database().statement(sqlFor<R>().deleteByKey));
+      st->bindText(1, key);
+      st->step();
+      return sqlite3Changes() > 0;
+    });
+  }
+  template <class R>
+  void clear() {
+    database().write([&] {
+      StatementUse st(database().statement(sqlFor<R>().clear));
+      st->step();
+    });
+  }
+  // Rows matching every filter, in local-id order.
+  template <class R>
+  QList<R> findAll(const QList<Filter>& filters) {
+    return query<R>(filters, QString(), -1);
+  }
+  template <class R>
+  std::optional<R> findFirst(const QList<Filter>& filters) {
+    QList<R> rows = query<R>(filters, QString(), 1);
+    if (rows.isEmpty()) return std::nullopt;
+    return std::move(rows.first());
+  }
+  template <class R>
+  int count(const QList<Filter>& filters = {}) {
+    StatementUse st(database().statement(QStringLiteral("SELECT count(*) FROM ") + R::schema().quoted(R::schema().collection()) + whereClause<R>(filters)));
+    bindFilters(*st, filters);
+    st->step();
+    return int(st->columnInt(0));
+  }
+
+  // ---- Store patterns ----
+
+  // Owner-scoped load of the bound owner's rows.
+  template <class R>
+  QList<R> loadOwned(LoadOptions options = {}) {
+    const auto& s = R::schema();
+    database();
+    QList<Filter> filters{Filter::equals(s.ownerColumn(), requireOwnerUid())};
+    if (options.liveOnly && s.hasDeletedFlag()) filters << Filter::equals(s.deletedColumn(), false);
+    const QString order = options.newestFirst ? R::schema().quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"")
+                                              : QString();
+    return query<R>(filters, order, -1);
+  }
+  // Sync load: every row of the bound owner, tombstones included, updated strictly after `since`.
+  template <class R>
+  QList<R> loadForSync(const DateTime& since) {
+    const auto& s = R::schema();
+    database();
+    return query<R>({Filter::equals(s.ownerColumn(), requireOwnerUid()), Filter::after(s.updatedAtColumn(), since)},
+                    QString(), -1);
+  }
+  // The three merge patterns: each incoming row gets the bound owner, is judged against the
+  // stored row with its key, and the accepted rows are written together in one transaction
+  // (none when nothing is accepted). Reads and write share one transaction. An empty list
+  // writes nothing and needs no owner. Answers the number of rows written.
+  template <class Range, class R = store_detail::RecordOf<Range>>
+  int merge(Range& rows, MergeRule rule, const MergeHooks<R>& hooks = {}) {
+    if (std::begin(rows) == std::end(rows)) return 0;
+    const auto& s = R::schema();
+    auto& db = database();
+    return db.read([&] {
+      std::vector<R*> accepted;
+      for (auto& element : rows) {
+        R& row = store_detail::deref(element);
+        s.setOwner(row, requireOwnerUid());
+        const std::optional<R> stored = getByKey<R>(s.keyOf(row));
+        const MergeSide incoming{s.isDeleted(row), s.updatedAtOf(row)};
+        std::optional<MergeSide> storedSide;
+        if (stored) storedSide = MergeSide{s.isDeleted(*stored), s.updatedAtOf(*stored)};
+        bool accept = mergeAccepts(rule, storedSide ? &*storedSide : nullptr, incoming);
+        const R* storedRow = stored ? &*stored : nullptr;
+        if (hooks.decide) accept = hooks.decide(row, storedRow, accept);
+        if (!accept) continue;
+        if (hooks.prepare) hooks.prepare(row, storedRow);
+        accepted.push_back(&row);
+      }
+      if (!accepted.empty()) {
+        db.write([&] { writeRows(accepted, true); });
+      }
+      return int(accepted.size());
+    });
+  }
+  // Local-edit upsert: stamps the bound owner and the audit fields (new = no stored row with
+  // the key) and writes the record unconditionally, all in one write transaction.
+  template <class R>
+  void upsertLocalEdit(R& record, const LocalEditHooks<R>& hooks = {}) {
+    const auto& s = R::schema();
+    auto& db = database();
+    s.setOwner(record, requireOwnerUid());
+    db.write([&] {
+      std::optional<R> stored;
+      bool isNew;
+      if (hooks.prepare) {
+        stored = getByKey<R>(s.keyOf(record));
+        isNew = !stored;
+      } else {
+        isNew = !containsKey<R>(s.keyOf(record));
+      }
+      if constexpr (std::is_base_of_v<AuditedRecord, R>) RecordAuditStamper::stamp(record, isNew);
+      if (hooks.stampEmbedded) hooks.stampEmbedded(record, isNew);
+      if (hooks.prepare) hooks.prepare(record, stored ? &*stored : nullptr);
+      R* one[] = {&record};
+      writeRows(one, true);
+    });
+  }
+  // Bulk upsert: every row gets the bound owner and all are written by key in one
+  // transaction, without reading or stamping. An empty list writes nothing and needs no owner.
+  template <class Range>
+  void bulkUpsert(Range& rows) {
+    if (std::begin(rows) == std::end(rows)) return;
+    database();
+    stampOwner(rows);
+    putAllByKey(rows);
+  }
+  // Sets the bound owner on every row (the state error when unbound, before any change).
+  template <class Range>
+  void stampOwner(Range& rows) {
+    using R = store_detail::RecordOf<Range>;
+    if (std::begin(rows) == std::end(rows)) return;
+    const QString owner = requireOwnerUid();
+    for (auto& r : rows) R::schema().setOwner(store_detail::deref(r), owner);
+  }
+
+protected:
+  // Drops the scope (test reset).
+  void resetScope() { scope_.reset(); }
+
+private:
+  struct CollectionSql {
+    QString select, getByKey, containsKey, idByKey, putByKey, putById, deleteByKey, clear;
+  };
+
+  template <class R>
+  static const CollectionSql& sqlFor() {
+    static const CollectionSql sql = buildSql(R::schema());
+    return sql;
+  }
+  template <class R>
+  static CollectionSql buildSql(const RecordSchema<R>& s) {
+    const QString table = s.quoted(s.collection());
+    QStringList names{QStringLiteral("\"id\"")}, marks{QStringLiteral("?")}, updates;
+    for (const auto* c : s.columns()) {
+      names << s.quoted(c->name);
+      marks << QStringLiteral("?");
+      updates << s.quoted(c->name) + QStringLiteral("=excluded.") + s.quoted(c->name);
+    }
+    names << QStringLiteral("\"data\"");
+    marks << QStringLiteral("?");
+    updates << QStringLiteral("\"data\"=excluded.\"data\"");
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString set = updates.join(QLatin1Char(','));
+    CollectionSql sql;
+    sql.select = QStringLiteral("SELECT \"id\", \"data\" FROM ") + table;
+    sql.putById = insert + QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
+    sql.clear = QStringLiteral("DELETE FROM ") + table;
+    if (s.hasKey()) {
+      const QString key = s.quoted(s.keyColumn());
+      sql.getByKey = sql.select + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+      sql.idByKey = QStringLiteral("SELECT \"id\" FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+      sql.containsKey = QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+      sql.putByKey = insert + QStringLiteral(" ON CONFLICT(") + key + QStringLiteral(") DO UPDATE SET ") + set +
+                     QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
+      sql.deleteByKey = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+    }
+    return sql;
+  }
+
+  // Runs one kind of put over rows, preparing the statement once.
+  template <class Range>
+  void writeRows(Range& rows, bool byKey) {
+    using R = store_detail::RecordOf<Range>;
+    const auto& sql = sqlFor<R>();
+    const QString& text = byKey ? sql.putByKey : sql.putById;
+    if (text.isEmpty()) throw std::logic_error("collection has no business key: " + R::schema().collection().toStdString());
+    SqlStatement& st = database().statement(text);
+    for (auto& row : rows) writeRow(store_detail::deref(row), st, byKey);
+  }
+
+  // Binds and runs one put, then gives the record the local id of the row it landed in.
+  template <class R>
+  void writeRow(R& record, SqlStatement& statement, bool byKey) {
+    const auto& s = R::schema();
+    StatementUse st(statement);
+    const std::int64_t id = s.localId(record);
+    if (id == kAutoIncrementId) st->bindNull(1);
+    else st->bindInt(1, id);
+    int index = 2;
+    for (const auto* c : s.columns()) st->bind(index++, c->columnValue(record));
+    encodeBuffer_.truncate(0);
+    {
+      QCborStreamWriter out(&encodeBuffer_);
+      s.encodeInto(out, record);
+    }
+    st->bindBlob(index, encodeBuffer_);
+    // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
+    // rowid tells an insert from an update instead: an update leaves it unchanged.)
+    const std::int64_t lastInsertBefore = lastInsertRowId();
+    st->step();
+    const std::int64_t lastInsertAfter = lastInsertRowId();
+    if (lastInsertAfter != lastInsertBefore) s.setLocalId(record, lastInsertAfter);
+    else if (byKey) s.setLocalId(record, storedIdOf<R>(s.keyOf(record)));
+  }
+
+  template <class R>
+  std::int64_t storedIdOf(const QString& key) {
+    StatementUse st(database().statement(sqlFor<R>().idByKey));
+    st->bindText(1, key);
+    return st->step() ? st->columnInt(0) : kAutoIncrementId;
+  }
+
+  template <class R>
+  static R readRow(const SqlStatement& st) {
+    int size = 0;
+    const char* blob = st.columnBlob(1, &size);
+    R record = R::schema().decode(QCborValue::fromCbor(QByteArray::fromRawData(blob ? blob : "", size)));
+    R::schema().setLocalId(record, st.columnInt(0));
+    return record;
+  }
+
+  template <class R>
+  static QString whereClause(const QList<Filter>& filters) {
+    const auto& s = R::schema();
+    QStringList conditions;
+    for (const auto& f : filters) {
+      if (!s.hasColumn(f.column))
+        throw std::invalid_argument("no such column in " + s.collection().toStdString() + ": " + f.column.toStdString());
+      const QString column = s.quoted(f.column);
+      switch (f.op) {
+        case Filter::Op::Equals: conditions << column + QStringLiteral(" = ?"); break;
+        case Filter::Op::Prefix: conditions << QStringLiteral("substr(%1, 1, length(?)) = ?").arg(column); break;
+        case Filter::Op::After: conditions << column + QStringLiteral(" > ?"); break;
+      }
+    }
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  }
+  static void bindFilters(SqlStatement& st, const QList<Filter>& filters);
+
+  template <class R>
+  QList<R> query(const QList<Filter>& filters, const QString& order, int limit) {
+    QString sql = sqlFor<R>().select + whereClause<R>(filters) + QStringLiteral(" ORDER BY ") +
+                  (order.isEmpty() ? QStringLiteral("\"id\"") : order);
+    if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    StatementUse st(database().statement(sql));
+    bindFilters(*st, filters);
+    QList<R> rows;
+    while (st->step()) rows.push_back(readRow<R>(*st));
+    return rows;
+  }
+
+  int sqlite3Changes();
+  std::int64_t lastInsertRowId();
+
+  std::optional<QString> scope_;
+  QByteArray encodeBuffer_;
+};

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "async/task.h"
+#include "sync/access_rows.h"
+#include "sync/expense_rows.h"
+#include "sync/inventory_rows.h"
+#include "sync/purchase_rows.h"
+#include "sync/row_values.h"
+#include "sync/sales_rows.h"
+#include "sync/settings_row.h"
+#include "sync/staff_rows.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class BackendClient;
+
+// The application's gateway to the hosted backend's synchronised tables: for each table a pull
+// (the owner's rows changed at or after a time, decoded) and a push (the given records, one per
+// key, in one upsert), and the row codecs of every record kind (inherited from the *Rows
+// classes, so that every codec is reachable as TableGateway::_saleToMap and so on).
+//
+// Pulls fail as a whole when one row cannot be decoded (RowDecodeError); requests fail with
+// the backend client's error, unchanged. Nothing here logs, retries or keeps state.
+class TableGateway : public SalesRows,
+                        public InventoryRows,
+                        public PurchaseRows,
+                        public ExpenseRows,
+                        public StaffRows,
+                        public AccessRows,
+                        public SettingsRow {
+public:
+  // The process-wide gateway over the shared backend client.
+  static TableGateway& instance();
+  // A gateway over `client` (tests); it must outlive the gateway.
+  explicit TableGateway(BackendClient& client) : client_(client) {}
+  TableGateway(const TableGateway&) = delete;
+  TableGateway& operator=(const TableGateway&) = delete;
+
+  // The five review keys of any reviewable record; a reviewable row starts from these.
+  static QJsonObject _reviewToMap(const ReviewableRecord& record);
+
+  // One record per key: the newest update wins, and between equal update instants the record
+  // later in the list; the kept records come in the order in which their keys first appeared.
+  // Keys compare as exact text, instants to the microsecond.
+  template <class Record, class KeyOf, class UpdatedAtOf>
+  static QList<Record> _dedupeLatest(const QList<Record>& records, KeyOf keyOf, UpdatedAtOf updatedAtOf);
+
+  // Sales side.
+  Task<QList<Sale>> pullSales(QString ownerUid, DateTime since);
+  Task<QList<Customer>> pullCustomers(QString ownerUid, DateTime since);
+  Task<QList<CustomerPaymentEntry>> pullCustomerPaymentEntries(QString ownerUid, DateTime since);
+  Task<QList<CustomerItemPrice>> pullCustomerItemPrices(QString ownerUid, DateTime since);
+  Task<> pushSales(QList<Sale> records);
+  Task<> pushCustomers(QList<Customer> records);
+  Task<> pushCustomerPaymentEntries(QList<CustomerPaymentEntry> records);
+  Task<> pushCustomerItemPrices(QList<CustomerItemPrice> records);
+
+  // Inventory.
+  Task<QList<Item>> pullItems(QString ownerUid, DateTime since);
+  Task<QList<ItemEditHistory>> pullItemEditHistory(QString ownerUid, DateTime since);
+  Task<QList<StockBatch>> pullStockBatches(QString ownerUid, DateTime since);
+  Task<QList<StockMovement>> pullStockMovements(QString ownerUid, DateTime since);
+  Task<> pushItems(QList<Item> records);
+  Task<> pushItemEditHistory(QList<ItemEditHistory> records);
+  Task<> pushStockBatches(QList<StockBatch> records);
+  Task<> pushStockMovements(QList<StockMovement> records);
+
+  // Buying side and expenses.
+  Task<QList<Purchase>> pullPurchases(QString ownerUid, DateTime since);
+  Task<QList<Payment>> pullPayments(QString ownerUid, DateTime since);
+  Task<QList<Party>> pullParties(QString ownerUid, DateTime since);
+  Task<QList<PartyBalanceEntry>> pullPartyBalanceEntries(QString ownerUid, DateTime since);
+  Task<QList<FactoryExpense>> pullFactoryExpenses(QString ownerUid, DateTime since);
+  Task<> pushPurchases(QList<Purchase> records);
+  Task<> pushPayments(QList<Payment> records);
+  Task<> pushParties(QList<Party> records);
+  Task<> pushFactoryExpenses(QList<FactoryExpense> records);
+  // Replaces the owner's whole set of balance rows by `entries` (one per owner and trimmed
+  // party id, the newest), also when the list is empty. A refusal throws StateError
+  // "replace_party_balance_entries failed: " and the reason.
+  Task<> pushPartyBalanceEntries(QList<PartyBalanceEntry> entries, QString ownerUid);
+
+  // Staff.
+  Task<QList<Employee>> pullEmployees(QString ownerUid, DateTime since);
+  Task<QList<AttendanceRecord>> pullAttendanceRecords(QString ownerUid, DateTime since);
+  Task<QList<EmployeeSalaryMonth>> pullSalaryMonths(QString ownerUid, DateTime since);
+  Task<> pushEmployees(QList<Employee> records);
+  Task<> pushAttendanceRecords(QList<AttendanceRecord> records);
+  Task<> pushSalaryMonths(QList<EmployeeSalaryMonth> records);
+
+  // Access records.
+  // The credentials of the session's owner changed at or after `since`, through the database
+  // function "get_qr_tokens_for_sync".
+  Task<QList<QRLoginToken>> pullQRTokens(DateTime since);
+  // Sends only records that hold real credential text (never a redacted one).
+  Task<> pushQRTokens(QList<QRLoginToken> records);
+  Task<QList<AppUser>> pullAppUsers(QString ownerUid, DateTime since);
+  Task<> pushAppUsers(QList<AppUser> records);
+  Task<QList<Role>> pullRoles(QString ownerUid, DateTime since);
+  // Never fails: when the one upsert fails, each role is sent alone and a failing one is
+  // passed over.
+  Task<> pushRoles(QList<Role> records);
+  Task<QList<RolePermission>> pullRolePermissions(QString ownerUid, DateTime since);
+  // Sends one link per owner, role and definition, leaving out links with a blank one of these.
+  Task<> pushRolePermissions(QList<RolePermission> records);
+  Task<QList<UserPermissionOverride>> pullUserOverrides(QString ownerUid, DateTime since);
+  Task<> pushUserOverrides(QList<UserPermissionOverride> records);
+  // One definition per owner and name.
+  Task<> pushPermissions(QList<Permission> records);
+  // The owner's live definitions named by `names` (trimmed, blanks and repeats dropped); no
+  // request when none is left.
+  Task<QList<Permission>> fetchPermissionsByNames(QString ownerUid, QStringList names);
+
+private:
+  BackendClient& client_;
+};
+
+template <class Record, class KeyOf, class UpdatedAtOf>
+QList<Record> TableGateway::_dedupeLatest(const QList<Record>& records, KeyOf keyOf, UpdatedAtOf updatedAtOf) {
+  if (records.size() <= 1) return records;
+  QList<Record> kept;
+  QHash<QString, qsizetype> placeOfKey;
+  for (const Record& record : records) {
+    const QString key = keyOf(record);
+    const auto place = placeOfKey.constFind(key);
+    if (place == placeOfKey.cend()) {
+      placeOfKey.insert(key, kept.size());
+      kept.append(record);
+    } else if (!(updatedAtOf(record) < updatedAtOf(kept[*place]))) {
+      kept[*place] = record;
+    }
+  }
+  return kept;
+}

@@ -1,0 +1,170 @@
+// Every business table written through its row form to the local backend and read back
+// unchanged.
+
+#include "unit/sync/sample_records.h"
+#include "common/local_backend.h"
+#include "common/run_task.h"
+#include "remote/backend_client.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Codec = TableGateway;
+
+class BackendRowsRoundTrip : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const LocalBackend& backend = LocalBackend::shared();
+    ASSERT_TRUE(backend.isRunning()) << backend.error.toStdString();
+    ASSERT_TRUE(dir_.isValid());
+    BackendClient::Options options;
+    options.sessionFile = dir_.filePath("session");
+    client_ = std::make_unique<BackendClient>(QUrl(backend.url), QString::fromUtf8(backend.anonKey), options);
+    const QString email = "rows-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.com";
+    runTask(client_->auth().signUp(email, "pass-word-rows"));
+    const AuthResponse signedIn = runTask(client_->auth().signInWithPassword(email, "pass-word-rows"));
+    ASSERT_TRUE(signedIn.user && signedIn.session);
+    owner_ = signedIn.user->id;
+    service_ = std::make_unique<TableGateway>(*client_);
+  }
+
+  // Rows by their key column, for comparing lists that come back in any order.
+  template <class Record>
+  static QMap<QString, QJsonObject> rowsByKey(const QList<Record>& records, QJsonObject (*encode)(const Record&),
+                                             const QString& keyColumn) {
+    QMap<QString, QJsonObject> rows;
+    for (const Record& record : records) {
+      const QJsonObject row = encode(record);
+      rows.insert(row.value(keyColumn).toString(), row);
+    }
+    return rows;
+  }
+
+  // Pushes `records`, pulls the table back from before their dates and expects the same rows.
+  template <class Record>
+  void roundTrip(QList<Record> records, Task<> (TableGateway::*push)(QList<Record>),
+                 Task<QList<Record>> (TableGateway::*pull)(QString, DateTime),
+                 QJsonObject (*encode)(const Record&), const QString& keyColumn) {
+    for (Record& record : records) record.ownerUid = owner_;
+    runTask((service_.get()->*push)(records));
+    const QList<Record> pulled = runTask((service_.get()->*pull)(owner_, DateTime::utc(2024, 1, 1)));
+    EXPECT_EQ(rowsByKey(pulled, encode, keyColumn), rowsByKey(records, encode, keyColumn));
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<BackendClient> client_;
+  std::unique_ptr<TableGateway> service_;
+  QString owner_;
+};
+
+TEST_F(BackendRowsRoundTrip, EveryBusinessTableComesBackUnchanged) {
+  using S = TableGateway;
+  Sale second = sampleSale();
+  second.saleId = "S-2";
+  second.customerId = "C-1";
+  second.lines.clear();
+  second.payments.clear();
+  roundTrip<Sale>({sampleSale(), second}, &S::pushSales, &S::pullSales, S::_saleToMap, "sale_id");
+  roundTrip<Customer>({sampleCustomer()}, &S::pushCustomers, &S::pullCustomers, S::_customerToMap, "customer_id");
+  roundTrip<CustomerPaymentEntry>({sampleCustomerPaymentEntry()}, &S::pushCustomerPaymentEntries,
+                                  &S::pullCustomerPaymentEntries, S::_cpeToMap, "payment_id");
+  roundTrip<CustomerItemPrice>({sampleCustomerItemPrice()}, &S::pushCustomerItemPrices, &S::pullCustomerItemPrices,
+                               S::_customerItemPriceToMap, "price_id");
+  roundTrip<Item>({sampleItem()}, &S::pushItems, &S::pullItems, S::_itemToMap, "item_id");
+  roundTrip<ItemEditHistory>({sampleItemEditHistory()}, &S::pushItemEditHistory, &S::pullItemEditHistory,
+                             S::_itemEditHistoryToMap, "edit_id");
+  roundTrip<StockBatch>({sampleStockBatch()}, &S::pushStockBatches, &S::pullStockBatches, S::_stockBatchToMap,
+                        "batch_id");
+  roundTrip<StockMovement>({sampleStockMovement()}, &S::pushStockMovements, &S::pullStockMovements,
+                           S::_stockMovementToMap, "movement_id");
+  roundTrip<Purchase>({samplePurchase()}, &S::pushPurchases, &S::pullPurchases, S::_purchaseToMap, "purchase_id");
+  roundTrip<Payment>({samplePayment()}, &S::pushPayments, &S::pullPayments, S::_paymentToMap, "payment_id");
+  roundTrip<Party>({sampleParty()}, &S::pushParties, &S::pullParties, S::_partyToMap, "party_id");
+  roundTrip<FactoryExpense>({sampleFactoryExpense()}, &S::pushFactoryExpenses, &S::pullFactoryExpenses,
+                            S::_factoryExpenseToMap, "factory_expense_id");
+  roundTrip<Employee>({sampleEmployee()}, &S::pushEmployees, &S::pullEmployees, S::employeeToJson, "employee_id");
+  roundTrip<AttendanceRecord>({sampleAttendanceRecord()}, &S::pushAttendanceRecords, &S::pullAttendanceRecords,
+                              S::attendanceRecordToJson, "attendance_id");
+  roundTrip<EmployeeSalaryMonth>({sampleSalaryMonth()}, &S::pushSalaryMonths, &S::pullSalaryMonths,
+                                 S::salaryMonthToJson, "salary_month_id");
+
+  // Party balances replace the owner's whole set through their database function.
+  PartyBalanceEntry balance = samplePartyBalanceEntry();
+  runTask(service_->pushPartyBalanceEntries({balance}, owner_));
+  const QList<PartyBalanceEntry> balances = runTask(service_->pullPartyBalanceEntries(owner_, DateTime::utc(2024, 1, 1)));
+  ASSERT_EQ(balances.size(), 1);
+  EXPECT_EQ(S::_partyBalanceEntryToMap(balances[0], owner_), S::_partyBalanceEntryToMap(balance, owner_));
+  runTask(service_->pushPartyBalanceEntries({}, owner_));
+  EXPECT_TRUE(runTask(service_->pullPartyBalanceEntries(owner_, DateTime::utc(2024, 1, 1))).isEmpty());
+}
+
+TEST_F(BackendRowsRoundTrip, APullIncludesARowStampedExactlyAtItsStart) {
+  Customer customer = sampleCustomer();
+  customer.customerId = "C-boundary";
+  customer.ownerUid = owner_;
+  runTask(service_->pushCustomers({customer}));
+  EXPECT_EQ(runTask(service_->pullCustomers(owner_, customer.updatedAt)).size(), 1);
+  EXPECT_TRUE(runTask(service_->pullCustomers(owner_, customer.updatedAt.addMicroseconds(1))).isEmpty());
+}
+
+TEST_F(BackendRowsRoundTrip, APushSendsTheNewestRecordPerKey) {
+  Party older = sampleParty();
+  older.partyId = "PA-dedupe";
+  older.ownerUid = owner_;
+  older.name = "newest";
+  older.updatedAt = DateTime::utc(2024, 3, 5, 10);
+  Party stale = older;
+  stale.name = "stale";
+  stale.updatedAt = DateTime::utc(2024, 3, 5, 9);
+  runTask(service_->pushParties({older, stale}));
+  const QList<Party> pulled = runTask(service_->pullParties(owner_, DateTime::utc(2024, 3, 5, 9)));
+  ASSERT_EQ(pulled.size(), 1);
+  EXPECT_EQ(pulled[0].name, "newest");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BackendRowsRoundTrip, OneUndecodableRowFailsTheWholePull) {
+  Sale good = sampleSale();
+  good.saleId = "S-good";  // business keys are unique across owners
+  good.ownerUid = owner_;
+  runTask(service_->pushSales({good}));
+  // Accepted by the table, refused by the reader: a line without its quantity.
+  QJsonObject bad = TableGateway::_saleToMap(good);
+  bad.insert("sale_id", "S-bad");
+  bad.insert("lines", QJsonArray{QJsonObject{{"item_name", "Rice"}}});
+  runTask(client_->from("sales").upsert(QJsonArray{bad}, "sale_id"));
+  try {
+    runTask(service_->pullSales(owner_, DateTime::utc(2024, 1, 1)));
+    ADD_FAILURE() << "pulled";
+  } catch (const RowDecodeError& error) {
+    EXPECT_TRUE(error.message().contains(R"(sales row (sale_id "S-bad") lines[0]: "quantity" is required)"))
+        << error.message().toStdString();
+  }
+}
+
+TEST_F(BackendRowsRoundTrip, RolesRefusedAsABatchAreSentOneByOne) {
+  Role first = sampleRole();
+  first.roleId = "R-first";
+  first.ownerUid = owner_;
+  Role foreign = first;
+  foreign.roleId = "R-foreign";
+  foreign.ownerUid = "someone-else";  // refused by the owner's row rules
+  Role third = first;
+  third.roleId = "R-third";
+  runTask(service_->pushRoles({first, foreign, third}));
+  QStringList ids;
+  for (const Role& role : runTask(service_->pullRoles(owner_, DateTime::utc(2024, 1, 1)))) ids.append(role.roleId);
+  ids.sort();
+  EXPECT_EQ(ids, (QStringList{"R-first", "R-third"}));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "base/date_time.h"
+#include "base/number_text.h"
+#include "base/errors.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(DateTimeTest, MicrosecondInstantsCompareAcrossForms) {
+  const DateTime utc = DateTime::utc(2024, 3, 5, 9, 7, 0, 0, 1);
+  EXPECT_EQ(utc.toLocal(), utc);
+  EXPECT_FALSE(utc.toLocal().isUtc());
+  EXPECT_LT(utc, utc.addMicroseconds(1));
+  EXPECT_EQ(utc.microsecond(), 1);
+  EXPECT_EQ(DateTime::fromMicrosecondsSinceEpoch(-1).millisecondsSinceEpoch(), -1);
+  EXPECT_EQ(DateTime::fromMicrosecondsSinceEpoch(-1, true).microsecond(), 999);
+  EXPECT_EQ(DateTime().microsecondsSinceEpoch(), 0);
+}
+
+TEST(DateTimeTest, IsoTextForms) {
+  EXPECT_EQ(DateTime::utc(2024, 3, 5, 9, 7).toIso8601String(), "2024-03-05T09:07:00.000Z");
+  EXPECT_EQ(DateTime::utc(2024, 3, 5, 9, 7, 1, 20, 5).toIso8601String(), "2024-03-05T09:07:01.020005Z");
+  EXPECT_EQ(DateTime::local(2024, 3, 5, 9, 7).toIso8601String(), "2024-03-05T09:07:00.000");
+  EXPECT_EQ(DateTime::local(2024, 3, 5, 9, 7).toUtcIso8601String(), DateTime::local(2024, 3, 5, 9, 7).toUtc().toIso8601String());
+
+  struct Case {
+    const char* text;
+    std::optional<DateTime> expected;
+  };
+  const Case cases[] = {
+      {"2024-03-05T09:07:00.000Z", DateTime::utc(2024, 3, 5, 9, 7)},
+      {"2024-03-05 09:07:00.123456789+00:00", DateTime::utc(2024, 3, 5, 9, 7, 0, 123, 456)},
+      {"2024-03-05T09:07:00+05:30", DateTime::utc(2024, 3, 5, 3, 37)},
+      {"2024-03-05T09:07:00-0100", DateTime::utc(2024, 3, 5, 10, 7)},
+      {"2024-03-05T09:07", DateTime::local(2024, 3, 5, 9, 7)},
+      {"2024-03-05", DateTime::local(2024, 3, 5)},
+      {"2024-02-30", std::nullopt},
+      {"2024-03-05T25:00:00Z", std::nullopt},
+      {"yesterday", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = DateTime::tryParse(QString::fromUtf8(c.text));
+    ASSERT_EQ(parsed.has_value(), c.expected.has_value());
+    if (parsed) EXPECT_EQ(parsed->microsecondsSinceEpoch(), c.expected->microsecondsSinceEpoch());
+  }
+  EXPECT_TRUE(DateTime::tryParse("2024-03-05T09:07:00Z")->isUtc());
+  EXPECT_FALSE(DateTime::tryParse("2024-03-05T09:07:00")->isUtc());
+}
+
+TEST(DateTimeTest, ClockCanBeFixedAndReset) {
+  const DateTime fixed = DateTime::utc(2030, 1, 1, 0, 0, 0, 0, 7);
+  Clock::setFixed(fixed);
+  EXPECT_EQ(DateTime::now(), fixed);
+  EXPECT_FALSE(DateTime::now().isUtc());
+  Clock::reset();
+  EXPECT_GT(DateTime::now(), DateTime::utc(2020, 1, 1));
+}
+
+TEST(NumberTextTest, ShortestRoundTripWithOneDecimalForWholeNumbers) {
+  const std::pair<double, const char*> cases[] = {
+      {5, "5.0"}, {0, "0.0"}, {-0.0, "-0.0"}, {0.1, "0.1"}, {0.1 + 0.2, "0.30000000000000004"},
+      {110.00000000000001, "110.00000000000001"}, {-7.25, "-7.25"}, {1e20, "100000000000000000000.0"},
+      {1e21, "1e+21"}, {1.5e-7, "1.5e-7"}, {0.000001, "0.000001"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"}, {std::numeric_limits<double>::infinity(), "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(numberText(value), text) << text;
+
+  const std::pair<double, const char*> fixed[] = {{8, "8.00"}, {0.125, "0.13"}, {1.005, "1.00"}, {9.995, "9.99"},
+                                                  {-2.5, "-2.50"}, {0.999, "1.00"}, {99.996, "100.00"}};
+  for (const auto& [value, text] : fixed) EXPECT_EQ(numberTextFixed2(value), text) << text;
+}
+
+TEST(ErrorsTest, StateErrorTextForm) {
+  const StateError error(QStringLiteral("LocalStorageService: no user bound"));
+  EXPECT_EQ(error.message(), "LocalStorageService: no user bound");
+  EXPECT_EQ(error.toString(), "Bad state: LocalStorageService: no user bound");
+  EXPECT_STREQ(error.what(), "Bad state: LocalStorageService: no user bound");
+  EXPECT_EQ(errorText(AppError(QStringLiteral("Authentication required."))), "Authentication required.");
+}
+
+}  // namespace

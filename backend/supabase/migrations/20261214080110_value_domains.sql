@@ -5,7 +5,7 @@
 -- Any other value outside a column's domain is still refused.
 
 create or replace function app_private.zero_null_amounts() returns trigger
-language plpgsql set search_path = '' as $$
+language plpgsql security definer set search_path = '' as $$
 declare
   v_fix jsonb := '{}';
   v_row jsonb := to_jsonb(new);

@@ -12,7 +12,7 @@ create or replace function app_private.min_app_lock_iterations() returns integer
 language sql immutable as $$ select 600000 $$;
 
 create or replace function app_private.guard_user_settings() returns trigger
-language plpgsql set search_path = '' as $$
+language plpgsql security definer set search_path = '' as $$
 declare
   v_new_lock boolean := coalesce(new.app_lock_hash, '') <> ''
                         and (tg_op = 'INSERT' or new.app_lock_hash is distinct from old.app_lock_hash);

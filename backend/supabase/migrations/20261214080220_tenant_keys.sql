@@ -24,7 +24,7 @@ language sql immutable as $$
 $$;
 
 create or replace function app_private.guard_role_key() returns trigger
-language plpgsql set search_path = '' as $$
+language plpgsql security definer set search_path = '' as $$
 begin
   if app_private.is_uuid_text(new.id) and substr(new.id, 15, 1) = '5'
      and lower(new.id) not in (select app_private.role_id_for(new.owner_uid, n)
@@ -40,7 +40,7 @@ create trigger guard_role_key before insert on public.roles
   for each row execute function app_private.guard_role_key();
 
 create or replace function app_private.guard_app_user_key() returns trigger
-language plpgsql set search_path = '' as $$
+language plpgsql security definer set search_path = '' as $$
 begin
   if app_private.is_uuid_text(new.user_id) and new.user_id is distinct from new.owner_uid then
     raise exception 'user id % is another account''s', new.user_id using errcode = '42501';

@@ -10,7 +10,7 @@ do $$ begin perform tests.staff_session('QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D
 insert into public.role_permissions (id, owner_uid, role_id, permission_id, permission_name)
 select 'link-' || k, '00000000-0000-0000-0000-0000000000d1', 'role-00000000-0000-0000-0000-0000000000d1', k, k
   from unnest(array['sales.create', 'parties.create', 'customer_payments.create', 'employees.create', 'attendance.mark',
-                    'salary.process', 'purchases.create', 'settings.edit']) k;
+                    'salary.process', 'purchases.create', 'payments.create', 'settings.edit']) k;
 
 create function pg_temp.owner_call(p_sql text) returns jsonb language sql as $$
   select tests.owner('00000000-0000-0000-0000-0000000000d1', p_sql)
@@ -268,6 +268,93 @@ select is(pg_temp.staff_call($$select public.get_owner_reset_marker('00000000-00
 select is(pg_temp.owner_call($$select last_reset_at from public.user_meta$$)::text::timestamptz,
           (a ->> 'last_reset_at')::timestamptz, 'the owner reads the reset time from user_meta')
   from reset_answer;
+
+-- ---------------------------------------------------------------------------------------------
+-- Customer payments of a staff device: the command carries the full row, as sale.save does.
+-- ---------------------------------------------------------------------------------------------
+create function pg_temp.payment_payload(p_amount numeric) returns jsonb language sql as $$
+  select jsonb_build_object(
+    'paymentId', 'cp-1', 'customerId', 'cust-9', 'amount', p_amount,
+    'customer_payment', jsonb_build_object(
+      'review_status', 0, 'pending_by_user_id', null, 'pending_by_device_name', null, 'pending_at', null,
+      'pre_edit_snapshot', null, 'payment_id', 'cp-1', 'owner_uid', 'forged', 'customer_id', 'cust-9',
+      'customer_name', 'Bilal', 'date', '2024-06-01T00:00:00.000Z', 'amount', p_amount, 'method', 'Bank',
+      'created_at', '2024-06-01T10:00:00.000Z', 'updated_at', '2024-06-01T10:00:00.000Z', 'deleted', false, 'deleted_at', null,
+      'created_by_user_id', 'qr_5afe0000-0000-4000-8000-0000000000d0', 'created_by_device_id', 'dev-1',
+      'created_by_device_name', 'Till', 'updated_by_user_id', 'qr_5afe0000-0000-4000-8000-0000000000d0',
+      'updated_by_device_id', 'dev-1'),
+    'actor', '{"user_id":"qr_5afe0000-0000-4000-8000-0000000000d0","device_id":"dev-1","device_name":"Till"}'::jsonb,
+    'qr_token', '@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@')
+$$;
+select is(pg_temp.staff_mutation('cmd-cp-1', 'customer_payment.create', pg_temp.payment_payload(25)),
+          '{"ok": true, "status": "applied"}', 'a staff customer payment is applied');
+select is((select row(owner_uid, customer_name, amount, method, date, updated_at, created_by_device_name)::text
+             from public.customer_payment_entries where payment_id = 'cp-1'),
+          row('00000000-0000-0000-0000-0000000000d1', 'Bilal', 25::float8, 'Bank', '2024-06-01T00:00:00Z'::timestamptz,
+              '2024-06-01T10:00:00Z'::timestamptz, 'Till')::text,
+          'the payment is stored under the owner with its date, method, name and audit fields');
+select is(pg_temp.staff_mutation('cmd-cp-1', 'customer_payment.create', pg_temp.payment_payload(99)) ->> 'status', 'duplicate',
+          'the same command again is a duplicate');
+select is((select amount from public.customer_payment_entries where payment_id = 'cp-1'), 25::float8, 'and changes nothing');
+select is(pg_temp.staff_mutation('cmd-cp-bare', 'customer_payment.create', pg_temp.payment_payload(5) - 'customer_payment') ->> 'reason',
+          'invalid_payload', 'a customer payment command without its row is refused');
+select is(pg_temp.staff_mutation('cmd-cp-review', 'customer_payment.review',
+          '{"paymentId":"cp-1","action":"pendingDelete","actor":{"user_id":"qr_5afe0000-0000-4000-8000-0000000000d0","device_name":"Till"},
+            "qr_token":"@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@"}') ->> 'status',
+          'applied', 'a staff delete request for a customer payment is applied');
+select is((select row(review_status, pending_by_user_id, pending_by_device_name, deleted)::text
+             from public.customer_payment_entries where payment_id = 'cp-1'),
+          row(1, 'qr_5afe0000-0000-4000-8000-0000000000d0', 'Till', false)::text,
+          'the payment becomes a pending delete for the owner to review');
+select is(pg_temp.staff_call($$select public.push_owner_delta('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN',
+          '{"customer_payment_entries":[{"payment_id":"cp-2","customer_id":"cust-9","amount":7,"method":"Cash",
+                                         "updated_at":"2024-06-02T00:00:00.000Z"}]}')$$),
+          '{"ok": true}', 'the staff delta carries customer payments');
+select is((select array_agg(e ->> 'payment_id' order by e ->> 'payment_id')
+             from jsonb_array_elements(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1',
+                                         '2024-06-01T00:00:00.000Z', '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$)
+                                       -> 'customer_payment_entries') e),
+          array['cp-1', 'cp-2'], 'the staff snapshot carries them back');
+
+-- ---------------------------------------------------------------------------------------------
+-- Stock deltas with an idempotency key: a repeated call changes nothing.
+-- ---------------------------------------------------------------------------------------------
+update public.items set quantity = 10 where item_id = 'bolt';
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+          '[{"item_name":"Bolt","delta":-3}]', 'sale-77')$$), '{"ok": true, "updated": 1}', 'a keyed stock delta is applied');
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+          '[{"item_name":"Bolt","delta":-3}]', 'sale-77')$$), '{"ok": true, "updated": 0, "duplicate": true}',
+          'the same key again answers duplicate');
+select is((select quantity from public.items where item_id = 'bolt'), 7::float8, 'the repeated call took nothing more');
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+          '[{"item_name":"Bolt","delta":-1}]', 'sale-78')$$) ->> 'updated', '1', 'another key is applied');
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+          '[{"item_name":"Bolt","delta":-1}]', ' ')$$) ->> 'reason', 'invalid_payload', 'a blank key is refused');
+select is((select quantity from public.items where item_id = 'bolt'), 6::float8, 'a refused call takes nothing');
+
+-- ---------------------------------------------------------------------------------------------
+-- Value domains: 64-bit receipt numbers; a required amount arriving as null is stored as 0.
+-- ---------------------------------------------------------------------------------------------
+select is(pg_temp.staff_call($$select public.push_owner_delta('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN',
+          '{"purchases":[{"purchase_id":"pur-big","receipt_no":5000000000,"paid_amount":null}],
+            "payments":[{"payment_id":"pay-nan","receipt_no":9007199254740991,"amount":null}]}')$$),
+          '{"ok": true}', 'a delta with a 64-bit receipt number and null amounts is stored');
+select is((select row(receipt_no, paid_amount)::text from public.purchases where purchase_id = 'pur-big'),
+          row(5000000000::bigint, 0::float8)::text, 'the receipt number is kept whole and the null amount is 0');
+select is((select row(receipt_no, amount)::text from public.payments where payment_id = 'pay-nan'),
+          row(9007199254740991::bigint, 0::float8)::text, 'the largest exact JSON integer is kept');
+select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000d1',
+          tests.insert_sql('items', '{"item_id":"item-nan","owner_uid":"00000000-0000-0000-0000-0000000000d1","name":"Nan",
+                                      "quantity":null,"price":null}')), '1'::jsonb, 'an owner''s item push with null amounts is stored');
+select is((select row(quantity, price)::text from public.items where item_id = 'item-nan'), row(0::float8, 0::float8)::text,
+          'with both amounts 0');
+select is(pg_temp.staff_mutation('cmd-sale-nan', 'sale.save',
+                                 jsonb_set(pg_temp.sale_payload('sale-nan', 1), '{sale,pending_balance}', 'null')) ->> 'status',
+          'applied', 'a sale with a null balance is applied');
+select is((select pending_balance from public.sales where sale_id = 'sale-nan'), 0::float8, 'with the balance 0');
+select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000d1',
+          tests.insert_sql('sales', '{"sale_id":"sale-big","owner_uid":"00000000-0000-0000-0000-0000000000d1","pending_balance":0,
+                                      "receipt_no":4294967296}')), '1'::jsonb, 'an owner''s sale with a receipt number past 32 bits is stored');
 
 select * from finish();
 rollback;

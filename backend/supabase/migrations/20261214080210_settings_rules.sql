@@ -14,11 +14,19 @@ language sql immutable as $$ select 600000 $$;
 create or replace function app_private.guard_user_settings() returns trigger
 language plpgsql security definer set search_path = '' as $$
 declare
-  v_new_lock boolean := coalesce(new.app_lock_hash, '') <> ''
-                        and (tg_op = 'INSERT' or new.app_lock_hash is distinct from old.app_lock_hash);
-  v_new_recovery boolean := coalesce(new.app_lock_recovery_hash, '') <> ''
-                            and (tg_op = 'INSERT' or new.app_lock_recovery_hash is distinct from old.app_lock_recovery_hash);
+  v_stored public.user_settings%rowtype;
+  v_new_lock boolean;
+  v_new_recovery boolean;
 begin
+  -- An upsert fires the insert trigger even when it ends as an update of the stored row.
+  if tg_op = 'INSERT' then
+    select * into v_stored from public.user_settings where owner_uid = new.owner_uid;
+  else
+    v_stored := old;
+  end if;
+  v_new_lock := coalesce(new.app_lock_hash, '') <> '' and new.app_lock_hash is distinct from v_stored.app_lock_hash;
+  v_new_recovery := coalesce(new.app_lock_recovery_hash, '') <> ''
+                    and new.app_lock_recovery_hash is distinct from v_stored.app_lock_recovery_hash;
   if btrim(new.inventory_ledger_view_mode) = '' then
     new.inventory_ledger_view_mode := 'detail';
   end if;

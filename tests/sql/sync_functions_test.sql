@@ -298,6 +298,9 @@ select is(pg_temp.staff_mutation('cmd-cp-1', 'customer_payment.create', pg_temp.
 select is((select amount from public.customer_payment_entries where payment_id = 'cp-1'), 25::float8, 'and changes nothing');
 select is(pg_temp.staff_mutation('cmd-cp-bare', 'customer_payment.create', pg_temp.payment_payload(5) - 'customer_payment') ->> 'reason',
           'invalid_payload', 'a customer payment command without its row is refused');
+select is(pg_temp.owner_call($$select public.apply_mutation('cmd-cp-owner', '00000000-0000-0000-0000-0000000000d1',
+          '00000000-0000-0000-0000-0000000000d1', 'customer_payment.create', '{"paymentId":"cp-9","customerId":"cust-9","amount":5}', '{}')$$),
+          '{"ok": true, "status": "applied"}', 'an owner''s customer payment command without the row is journalled (its row comes by table push)');
 select is(pg_temp.staff_mutation('cmd-cp-review', 'customer_payment.review',
           '{"paymentId":"cp-1","action":"pendingDelete","actor":{"user_id":"qr_5afe0000-0000-4000-8000-0000000000d0","device_name":"Till"},
             "qr_token":"@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@"}') ->> 'status',

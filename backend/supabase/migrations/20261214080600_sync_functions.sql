@@ -464,7 +464,8 @@ begin
                                          coalesce(p_payload ->> 'sale_id', p_payload #>> '{sale,sale_id}'));
   end if;
 
-  if p_kind = 'customer_payment.create'
+  -- An owner's customer payment rows arrive by the table push; its commands may lack the row.
+  if (p_kind = 'customer_payment.create' and (v_staff or p_payload ? 'customer_payment'))
      or (p_kind = 'customer_payment.review' and p_payload ? 'customer_payment') then
     v_payment := p_payload -> 'customer_payment';
     return app_private.store_command_row(p_auth, 'customer_payment_entries', 'payment_id', v_payment,

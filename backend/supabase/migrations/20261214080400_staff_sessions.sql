@@ -198,12 +198,13 @@ create trigger end_sessions_of_inactive_user after update of is_active, deleted 
 --     failed even once in the window is refused, and a source without failures still has its
 --     claim carried out. A valid code typed from an untouched source is therefore never refused
 --     because others guess, and everyone else keeps being counted.
--- Guesses per window are at most 1,000 + N for an attacker holding N sources (every source
--- beyond the threshold gets one guess), so at most 4 * (1,000 + N) an hour. With N = 10,000
--- sources that is 44,000 guesses an hour; a code lives at most an hour, so the chance that a
--- given code is found is at most 44,000 / 2^40, about 4e-8. With 1,000 codes live at all times
--- the attacker expects one success in about 2.9 years of sustained attack from 10,000 sources
--- (one in 29 years from 1,000 sources).
+-- In any 15-minute window at most 1,000 + N failures are counted for an attacker holding N
+-- sources (below the threshold every failure raises the count towards it; above it each source
+-- without a failure gets one guess), so at most 4 * (1,000 + N) guesses an hour. With
+-- N = 10,000 sources that is 44,000 guesses an hour; a code lives at most an hour, so the chance
+-- that a given code is found is at most 44,000 / 2^40, about 4e-8. With 1,000 codes live at all
+-- times the attacker expects one success in about 2.9 years of sustained attack from 10,000
+-- sources (about 16 years from 1,000 sources: 8,000 guesses an hour).
 -- Refused user ids count as failures too. A failure against a located credential (expired,
 -- used up) counts against its source only: it guesses nothing, and it must not let anyone
 -- lock an owner's staff sign-in.

@@ -74,6 +74,14 @@ select is(coalesce(r ->> 'message', '') ~ 'another', refused, 'tenant keys: ' ||
                tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000' || owner_sfx,
                                tests.insert_sql(tbl, a_row || jsonb_build_object('owner_uid', '00000000-0000-0000-0000-0000000000' || owner_sfx))) r
           from squats order by refused desc) x;
+select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000c8',
+          format('update public.roles set id = %L where id = %L', app_private.role_id_for('00000000-0000-0000-0000-0000000000c7', 'viewer'),
+                 '8a4e0c64-0d2e-4c57-9b0e-3f1f2a1b7d11')) ->> 'message' ~ 'another', true,
+          'tenant keys: c8 cannot rename its role''s id to one derived for c7');
+select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000c8',
+          $$update public.app_users set user_id = '00000000-0000-0000-0000-0000000000c7'
+             where user_id = 'qr_c8000000-0000-4000-8000-000000000001'$$) ->> 'message' ~ 'another', true,
+          'tenant keys: c8 cannot rename a user''s id to c7''s account id');
 select is((select owner_uid from public.roles where id = app_private.role_id_for('00000000-0000-0000-0000-0000000000c7', 'admin')),
           '00000000-0000-0000-0000-0000000000c7', 'the admin role id belongs to its owner');
 

@@ -36,7 +36,7 @@ end
 $$;
 
 drop trigger if exists guard_role_key on public.roles;
-create trigger guard_role_key before insert on public.roles
+create trigger guard_role_key before insert or update of id, owner_uid on public.roles
   for each row execute function app_private.guard_role_key();
 
 create or replace function app_private.guard_app_user_key() returns trigger
@@ -50,5 +50,5 @@ end
 $$;
 
 drop trigger if exists guard_app_user_key on public.app_users;
-create trigger guard_app_user_key before insert on public.app_users
+create trigger guard_app_user_key before insert or update of user_id, owner_uid on public.app_users
   for each row execute function app_private.guard_app_user_key();

@@ -3,7 +3,7 @@ begin;
 select no_plan();
 
 select tests.seed_owner('00000000-0000-0000-0000-0000000000e1', 'QZ-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1', 'E1E1-E1E1');
-do $$ begin perform tests.staff_session('QZ-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1', 'qr_staff_e'); end $$;
+do $$ begin perform tests.staff_session('QZ-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1-E1E1', 'qr_5afe0000-0000-4000-8000-0000000000e0'); end $$;
 
 create function pg_temp.owner_call(p_sql text) returns jsonb language sql as $$
   select tests.owner('00000000-0000-0000-0000-0000000000e1', p_sql)
@@ -35,9 +35,9 @@ insert into role_refusals values
   ('list that is not an array', $$select public.replace_role_permissions('00000000-0000-0000-0000-0000000000e1', 'role-m', '{}')$$, 'invalid_payload'),
   ('element without a key', $$select public.replace_role_permissions('00000000-0000-0000-0000-0000000000e1', 'role-m', '[{"permission_id":"x"}]')$$, 'invalid_payload'),
   ('overrides for an unknown user', $$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'nobody', '[]')$$, 'user_not_found'),
-  ('override without a flag', $$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'qr_staff_e', '[{"permission_name":"sales.view"}]')$$, 'invalid_payload'),
-  ('override flag as text', $$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'qr_staff_e', '[{"permission_name":"sales.view","allowed":"true"}]')$$, 'invalid_payload'),
-  ('access change to an unknown role', $$select public.update_app_user_access('00000000-0000-0000-0000-0000000000e1', 'qr_staff_e', 'nope', null)$$, 'role_not_found'),
+  ('override without a flag', $$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0', '[{"permission_name":"sales.view"}]')$$, 'invalid_payload'),
+  ('override flag as text', $$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0', '[{"permission_name":"sales.view","allowed":"true"}]')$$, 'invalid_payload'),
+  ('access change to an unknown role', $$select public.update_app_user_access('00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0', 'nope', null)$$, 'role_not_found'),
   ('access change of an unknown user', $$select public.update_app_user_access('00000000-0000-0000-0000-0000000000e1', 'nobody', null, true)$$, 'user_not_found'),
   ('deleting an unknown role', $$select public.soft_delete_role('00000000-0000-0000-0000-0000000000e1', 'nope')$$, 'role_not_found'),
   ('revoking an unknown credential', $$select public.revoke_qr_token('00000000-0000-0000-0000-0000000000e1', 'nope')$$, 'not_found');
@@ -45,35 +45,35 @@ select is(pg_temp.owner_call(call) ->> 'reason', expected, 'refused: ' || label)
 
 -- replace_user_permission_overrides
 insert into public.user_permission_overrides (id, owner_uid, user_id, permission_id, permission_name, allowed, reason) values
-  ('ovr-view', '00000000-0000-0000-0000-0000000000e1', 'qr_staff_e', 'perm-view', 'sales.view', true, null),
-  ('ovr-delete', '00000000-0000-0000-0000-0000000000e1', 'qr_staff_e', '', 'sales.delete', false, null);
-select is(pg_temp.owner_call($$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'qr_staff_e',
+  ('ovr-view', '00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0', 'perm-view', 'sales.view', true, null),
+  ('ovr-delete', '00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0', '', 'sales.delete', false, null);
+select is(pg_temp.owner_call($$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0',
           '[{"permission_name":"sales.view","allowed":false,"reason":"Managed from user overrides screen"},
             {"permission_name":"sales.update","allowed":true,"reason":null}]')$$),
           '{"ok": true}', 'replace_user_permission_overrides answers ok');
 select is((select string_agg(permission_name || '=' || allowed || '/' || permission_id, ',' order by permission_name)
-             from public.user_permission_overrides where user_id = 'qr_staff_e' and not deleted),
+             from public.user_permission_overrides where user_id = 'qr_5afe0000-0000-4000-8000-0000000000e0' and not deleted),
           'sales.update=true/perm-update,sales.view=false/perm-view',
           'the user''s live overrides are exactly the list, with definition ids resolved');
 select is((select id from public.user_permission_overrides where permission_name = 'sales.view' and not deleted), 'ovr-view',
           'an override of a key already stored is revived, not duplicated');
 select is((select deleted from public.user_permission_overrides where id = 'ovr-delete'), true, 'an override not in the list is soft-deleted');
-select is((select permission_version from public.app_users where user_id = 'qr_staff_e'), 2, 'the user''s permission version rises');
-select is(pg_temp.owner_call($$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'qr_staff_e', '[]')$$),
+select is((select permission_version from public.app_users where user_id = 'qr_5afe0000-0000-4000-8000-0000000000e0'), 2, 'the user''s permission version rises');
+select is(pg_temp.owner_call($$select public.replace_user_permission_overrides('00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0', '[]')$$),
           '{"ok": true}', 'an empty list is accepted');
-select is((select count(*)::int from public.user_permission_overrides where user_id = 'qr_staff_e' and not deleted), 0,
+select is((select count(*)::int from public.user_permission_overrides where user_id = 'qr_5afe0000-0000-4000-8000-0000000000e0' and not deleted), 0,
           'an empty list leaves no live override');
-select is((select permission_version from public.app_users where user_id = 'qr_staff_e'), 3,
+select is((select permission_version from public.app_users where user_id = 'qr_5afe0000-0000-4000-8000-0000000000e0'), 3,
           'the version rises even when the list is empty');
 
 -- update_app_user_access
-select is(pg_temp.owner_call($$select public.update_app_user_access('00000000-0000-0000-0000-0000000000e1', 'qr_staff_e', 'role-m', null)$$),
+select is(pg_temp.owner_call($$select public.update_app_user_access('00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0', 'role-m', null)$$),
           '{"ok": true}', 'update_app_user_access changes the role');
-select is((select row(role_id, is_active, permission_version)::text from public.app_users where user_id = 'qr_staff_e'),
+select is((select row(role_id, is_active, permission_version)::text from public.app_users where user_id = 'qr_5afe0000-0000-4000-8000-0000000000e0'),
           row('role-m', true, 4)::text, 'the role changes, the active flag stays and the version rises');
-select is(pg_temp.owner_call($$select public.update_app_user_access('00000000-0000-0000-0000-0000000000e1', 'qr_staff_e', null, false)$$),
+select is(pg_temp.owner_call($$select public.update_app_user_access('00000000-0000-0000-0000-0000000000e1', 'qr_5afe0000-0000-4000-8000-0000000000e0', null, false)$$),
           '{"ok": true}', 'update_app_user_access deactivates');
-select is((select row(role_id, is_active, permission_version)::text from public.app_users where user_id = 'qr_staff_e'),
+select is((select row(role_id, is_active, permission_version)::text from public.app_users where user_id = 'qr_5afe0000-0000-4000-8000-0000000000e0'),
           row('role-m', false, 5)::text, 'the user is inactive, the role stays');
 
 -- soft_delete_role_permissions_for_role and soft_delete_role

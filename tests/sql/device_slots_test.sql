@@ -4,7 +4,7 @@ begin;
 select no_plan();
 
 select tests.seed_owner('00000000-0000-0000-0000-0000000000c1', 'QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1', 'C1C1-C1C1');
-do $$ begin perform tests.staff_session('QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1', 'qr_staff_c'); end $$;
+do $$ begin perform tests.staff_session('QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1', 'qr_5afe0000-0000-4000-8000-0000000000c0'); end $$;
 
 create function pg_temp.owner_call(p_sql text) returns jsonb language sql as $$
   select tests.owner('00000000-0000-0000-0000-0000000000c1', p_sql)
@@ -73,7 +73,7 @@ select is(pg_temp.owner_call($$select public.force_release_device('nobody', 'd1'
           'force-releasing an unknown device is refused');
 
 -- Refusals.
-select is(pg_temp.owner_call($$select public.claim_device_slot('qr_staff_c', '00000000-0000-0000-0000-0000000000c1', 'd9', 'PC', 'windows', null)$$) ->> 'reason',
+select is(pg_temp.owner_call($$select public.claim_device_slot('qr_5afe0000-0000-4000-8000-0000000000c0', '00000000-0000-0000-0000-0000000000c1', 'd9', 'PC', 'windows', null)$$) ->> 'reason',
           'owner_mismatch', 'an owner account cannot claim a slot for a staff user');
 select is(pg_temp.owner_call($$select public.claim_device_slot('00000000-0000-0000-0000-0000000000c1', '00000000-0000-0000-0000-0000000000c1', ' ', 'PC', 'windows', null)$$) ->> 'reason',
           'invalid_payload', 'a claim without a device id is refused');
@@ -81,19 +81,19 @@ select is(tests.staff($$select public.claim_device_slot('00000000-0000-0000-0000
           'invalid_token', 'a device without account or token cannot claim');
 
 -- A staff session claims, beats and releases its own slot with its token.
-select is(tests.staff($$select public.claim_device_slot('qr_staff_c', '00000000-0000-0000-0000-0000000000c1', 's1', 'Till', 'windows',
-                                                         'QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1')$$),
+select is(tests.staff($$select public.claim_device_slot('qr_5afe0000-0000-4000-8000-0000000000c0', '00000000-0000-0000-0000-0000000000c1', 's1', 'Till', 'windows',
+                                                         '@session:QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1@')$$),
           '{"ok": true}', 'a staff session claims its slot');
 select is((select is_admin from public.user_devices where device_id = 's1'), false, 'a staff device is not admin');
-select is(tests.staff($$select public.touch_device_last_seen('qr_staff_c', 's1', 'QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1')$$),
+select is(tests.staff($$select public.touch_device_last_seen('qr_5afe0000-0000-4000-8000-0000000000c0', 's1', '@session:QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1@')$$),
           '{"ok": true}', 'the staff heartbeat is accepted');
-select is(tests.staff($$select public.touch_device_last_seen('qr_staff_c', 's1', 'QZ-0000-0000-0000-0000-0000-0000-0000-0000')$$) ->> 'reason',
+select is(tests.staff($$select public.touch_device_last_seen('qr_5afe0000-0000-4000-8000-0000000000c0', 's1', 'QZ-0000-0000-0000-0000-0000-0000-0000-0000')$$) ->> 'reason',
           'invalid_token', 'a heartbeat with a wrong token is refused');
-select is(tests.staff($$select public.claim_device_slot('qr_staff_c', '00000000-0000-0000-0000-0000000000c1', 's2', 'Till 2', 'windows',
-                                                         'QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1')$$) ->> 'reason',
+select is(tests.staff($$select public.claim_device_slot('qr_5afe0000-0000-4000-8000-0000000000c0', '00000000-0000-0000-0000-0000000000c1', 's2', 'Till 2', 'windows',
+                                                         '@session:QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1@')$$) ->> 'reason',
           'slot_taken', 'a second staff device of the same user is refused');
-select is(tests.staff($$select public.release_device_slot('qr_staff_c', 's1', '00000000-0000-0000-0000-0000000000c1',
-                                                           'QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1')$$),
+select is(tests.staff($$select public.release_device_slot('qr_5afe0000-0000-4000-8000-0000000000c0', 's1', '00000000-0000-0000-0000-0000000000c1',
+                                                           '@session:QZ-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1-C1C1@')$$),
           '{"ok": true}', 'the staff session releases its slot');
 
 select * from finish();

@@ -114,8 +114,8 @@ select ok(coalesce(r ->> 'error', '') = '42501' or r = '0'::jsonb, tbl || ': a d
 -- Functions: owner B naming owner A, and staff sessions crossing owners.
 do $$
 begin
-  perform tests.staff_session('QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA', 'qr_staff_a');
-  perform tests.staff_session('QZ-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB', 'qr_staff_b');
+  perform tests.staff_session('QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA', 'qr_5afe0000-0000-4000-8000-0000000000a0');
+  perform tests.staff_session('QZ-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB', 'qr_5afe0000-0000-4000-8000-0000000000b0');
 end
 $$;
 create temp table fingerprint_before on commit drop as select pg_temp.owner_a_fingerprint() as v;
@@ -126,11 +126,11 @@ insert into function_cases values
   ('revoke_qr_token', 'B', $$select public.revoke_qr_token('00000000-0000-0000-0000-00000000000a', 'qr-00000000-0000-0000-0000-00000000000a')$$, 'owner_mismatch'),
   ('soft_delete_role', 'B', $$select public.soft_delete_role('00000000-0000-0000-0000-00000000000a', 'A-1')$$, 'owner_mismatch'),
   ('soft_delete_role_permissions_for_role', 'B', $$select public.soft_delete_role_permissions_for_role('00000000-0000-0000-0000-00000000000a', 'A-1')$$, 'owner_mismatch'),
-  ('update_app_user_access', 'B', $$select public.update_app_user_access('00000000-0000-0000-0000-00000000000a', 'qr_staff_a', null, false)$$, 'owner_mismatch'),
-  ('update_app_user_access on A''s user under B', 'B', $$select public.update_app_user_access('00000000-0000-0000-0000-00000000000b', 'qr_staff_a', null, false)$$, 'user_not_found'),
+  ('update_app_user_access', 'B', $$select public.update_app_user_access('00000000-0000-0000-0000-00000000000a', 'qr_5afe0000-0000-4000-8000-0000000000a0', null, false)$$, 'owner_mismatch'),
+  ('update_app_user_access on A''s user under B', 'B', $$select public.update_app_user_access('00000000-0000-0000-0000-00000000000b', 'qr_5afe0000-0000-4000-8000-0000000000a0', null, false)$$, 'user_not_found'),
   ('replace_role_permissions', 'B', $$select public.replace_role_permissions('00000000-0000-0000-0000-00000000000a', 'A-1', '[]')$$, 'owner_mismatch'),
   ('replace_role_permissions on A''s role under B', 'B', $$select public.replace_role_permissions('00000000-0000-0000-0000-00000000000b', 'A-1', '[]')$$, 'role_not_found'),
-  ('replace_user_permission_overrides', 'B', $$select public.replace_user_permission_overrides('00000000-0000-0000-0000-00000000000a', 'qr_staff_a', '[]')$$, 'owner_mismatch'),
+  ('replace_user_permission_overrides', 'B', $$select public.replace_user_permission_overrides('00000000-0000-0000-0000-00000000000a', 'qr_5afe0000-0000-4000-8000-0000000000a0', '[]')$$, 'owner_mismatch'),
   ('replace_party_balance_entries', 'B', $$select public.replace_party_balance_entries('00000000-0000-0000-0000-00000000000a', '[]')$$, 'owner_mismatch'),
   ('apply_stock_deltas', 'B', $$select public.apply_stock_deltas('00000000-0000-0000-0000-00000000000a', '[{"item_name":"Bolt","delta":-1}]')$$, 'owner_mismatch'),
   ('mark_owner_reset', 'B', $$select public.mark_owner_reset('00000000-0000-0000-0000-00000000000a')$$, 'owner_mismatch'),
@@ -142,22 +142,22 @@ insert into function_cases values
   ('pull_owner_settings', 'B', $$select public.pull_owner_settings('00000000-0000-0000-0000-00000000000a', null, null)$$, 'owner_mismatch'),
   ('get_owner_reset_marker', 'B', $$select public.get_owner_reset_marker('00000000-0000-0000-0000-00000000000a', null, null)$$, 'owner_mismatch'),
   ('claim_device_slot', 'B', $$select public.claim_device_slot('00000000-0000-0000-0000-00000000000a', '00000000-0000-0000-0000-00000000000a', 'dev', 'PC', 'windows', null)$$, 'owner_mismatch'),
-  ('claim_device_slot for A''s staff under B', 'B', $$select public.claim_device_slot('qr_staff_a', '00000000-0000-0000-0000-00000000000b', 'dev', 'PC', 'windows', null)$$, 'owner_mismatch'),
+  ('claim_device_slot for A''s staff under B', 'B', $$select public.claim_device_slot('qr_5afe0000-0000-4000-8000-0000000000a0', '00000000-0000-0000-0000-00000000000b', 'dev', 'PC', 'windows', null)$$, 'owner_mismatch'),
   ('touch_device_last_seen', 'B', $$select public.touch_device_last_seen('00000000-0000-0000-0000-00000000000a', 'dev', null)$$, 'owner_mismatch'),
   ('release_device_slot', 'B', $$select public.release_device_slot('00000000-0000-0000-0000-00000000000a', 'dev', '00000000-0000-0000-0000-00000000000a', null)$$, 'owner_mismatch'),
   -- a staff session of owner A acting on owner B
-  ('pull_owner_snapshot', 'staff', $$select public.pull_owner_snapshot('00000000-0000-0000-0000-00000000000b', null, 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA', 'qr_staff_a')$$, 'owner_mismatch'),
-  ('pull_owner_snapshot with B''s user', 'staff', $$select public.pull_owner_snapshot('00000000-0000-0000-0000-00000000000b', null, 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA', 'qr_staff_b')$$, 'invalid_token'),
-  ('push_owner_delta', 'staff', $$select public.push_owner_delta('00000000-0000-0000-0000-00000000000b', 'qr_staff_a', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA', '{}')$$, 'owner_mismatch'),
-  ('replace_party_balance_entries_for_qr', 'staff', $$select public.replace_party_balance_entries_for_qr('00000000-0000-0000-0000-00000000000b', 'qr_staff_a', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA', '[]')$$, 'owner_mismatch'),
-  ('upsert_owner_settings', 'staff', $$select public.upsert_owner_settings('00000000-0000-0000-0000-00000000000b', 'qr_staff_a', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA', '{}')$$, 'owner_mismatch'),
-  ('pull_owner_settings', 'staff', $$select public.pull_owner_settings('00000000-0000-0000-0000-00000000000b', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA', 'qr_staff_a')$$, 'owner_mismatch'),
-  ('get_owner_reset_marker', 'staff', $$select public.get_owner_reset_marker('00000000-0000-0000-0000-00000000000b', 'qr_staff_a', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA')$$, 'owner_mismatch'),
-  ('apply_mutation', 'staff', $$select public.apply_mutation('cmd-y', '00000000-0000-0000-0000-00000000000b', 'qr_staff_a', 'party.create', '{"qr_token":"QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA"}')$$, 'owner_mismatch'),
-  ('claim_device_slot', 'staff', $$select public.claim_device_slot('qr_staff_a', '00000000-0000-0000-0000-00000000000b', 'dev', 'PC', 'windows', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA')$$, 'owner_mismatch'),
-  ('claim_device_slot as B''s staff user', 'staff', $$select public.claim_device_slot('qr_staff_b', '00000000-0000-0000-0000-00000000000b', 'dev', 'PC', 'windows', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA')$$, 'invalid_token'),
-  ('touch_device_last_seen as B''s staff user', 'staff', $$select public.touch_device_last_seen('qr_staff_b', 'dev', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA')$$, 'invalid_token'),
-  ('release_device_slot', 'staff', $$select public.release_device_slot('qr_staff_a', 'dev', '00000000-0000-0000-0000-00000000000b', 'QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA')$$, 'owner_mismatch'),
+  ('pull_owner_snapshot', 'staff', $$select public.pull_owner_snapshot('00000000-0000-0000-0000-00000000000b', null, '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@', 'qr_5afe0000-0000-4000-8000-0000000000a0')$$, 'owner_mismatch'),
+  ('pull_owner_snapshot with B''s user', 'staff', $$select public.pull_owner_snapshot('00000000-0000-0000-0000-00000000000b', null, '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@', 'qr_5afe0000-0000-4000-8000-0000000000b0')$$, 'invalid_token'),
+  ('push_owner_delta', 'staff', $$select public.push_owner_delta('00000000-0000-0000-0000-00000000000b', 'qr_5afe0000-0000-4000-8000-0000000000a0', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@', '{}')$$, 'owner_mismatch'),
+  ('replace_party_balance_entries_for_qr', 'staff', $$select public.replace_party_balance_entries_for_qr('00000000-0000-0000-0000-00000000000b', 'qr_5afe0000-0000-4000-8000-0000000000a0', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@', '[]')$$, 'owner_mismatch'),
+  ('upsert_owner_settings', 'staff', $$select public.upsert_owner_settings('00000000-0000-0000-0000-00000000000b', 'qr_5afe0000-0000-4000-8000-0000000000a0', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@', '{}')$$, 'owner_mismatch'),
+  ('pull_owner_settings', 'staff', $$select public.pull_owner_settings('00000000-0000-0000-0000-00000000000b', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@', 'qr_5afe0000-0000-4000-8000-0000000000a0')$$, 'owner_mismatch'),
+  ('get_owner_reset_marker', 'staff', $$select public.get_owner_reset_marker('00000000-0000-0000-0000-00000000000b', 'qr_5afe0000-0000-4000-8000-0000000000a0', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@')$$, 'owner_mismatch'),
+  ('apply_mutation', 'staff', $$select public.apply_mutation('cmd-y', '00000000-0000-0000-0000-00000000000b', 'qr_5afe0000-0000-4000-8000-0000000000a0', 'party.create', '{"qr_token":"@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@"}')$$, 'owner_mismatch'),
+  ('claim_device_slot', 'staff', $$select public.claim_device_slot('qr_5afe0000-0000-4000-8000-0000000000a0', '00000000-0000-0000-0000-00000000000b', 'dev', 'PC', 'windows', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@')$$, 'owner_mismatch'),
+  ('claim_device_slot as B''s staff user', 'staff', $$select public.claim_device_slot('qr_5afe0000-0000-4000-8000-0000000000b0', '00000000-0000-0000-0000-00000000000b', 'dev', 'PC', 'windows', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@')$$, 'invalid_token'),
+  ('touch_device_last_seen as B''s staff user', 'staff', $$select public.touch_device_last_seen('qr_5afe0000-0000-4000-8000-0000000000b0', 'dev', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@')$$, 'invalid_token'),
+  ('release_device_slot', 'staff', $$select public.release_device_slot('qr_5afe0000-0000-4000-8000-0000000000a0', 'dev', '00000000-0000-0000-0000-00000000000b', '@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@')$$, 'owner_mismatch'),
   -- owner-only functions are closed to devices without an account
   ('revoke_qr_token', 'staff', $$select public.revoke_qr_token('00000000-0000-0000-0000-00000000000a', 'qr-00000000-0000-0000-0000-00000000000a')$$, '42501'),
   ('replace_role_permissions', 'staff', $$select public.replace_role_permissions('00000000-0000-0000-0000-00000000000a', 'A-1', '[]')$$, '42501'),
@@ -166,7 +166,7 @@ insert into function_cases values
   ('force_release_device', 'staff', $$select public.force_release_device('A-1', 'device-a')$$, '42501'),
   ('get_qr_tokens_for_sync', 'staff', $$select public.get_qr_tokens_for_sync(null)$$, '42501'),
   -- private helpers are never reachable from the API
-  ('app_private.staff_session', 'staff', $$select app_private.staff_session(null, 'qr_staff_a', 'x')$$, '42501'),
+  ('app_private.staff_session', 'staff', $$select app_private.staff_session(null, 'qr_5afe0000-0000-4000-8000-0000000000a0', 'x')$$, '42501'),
   ('app_private.upsert_owned_row', 'B', $$select app_private.upsert_owned_row('sales', 'sale_id', 'x', '{}')$$, '42501');
 
 select is(coalesce(r ->> 'reason', r ->> 'error'), expected, caller || ' → ' || label || ': ' || r::text)
@@ -183,13 +183,13 @@ select is((select count(*)::int from jsonb_array_elements(tests.owner('00000000-
 
 -- The snapshot of B's staff holds only B's rows.
 select is((select count(*)::int
-             from jsonb_each(tests.staff($$select public.pull_owner_snapshot('00000000-0000-0000-0000-00000000000b', null, 'QZ-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB', 'qr_staff_b')$$)) m,
+             from jsonb_each(tests.staff($$select public.pull_owner_snapshot('00000000-0000-0000-0000-00000000000b', null, '@session:QZ-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB-BBBB@', 'qr_5afe0000-0000-4000-8000-0000000000b0')$$)) m,
                   jsonb_array_elements(case when jsonb_typeof(m.value) = 'array' then m.value else '[]' end) e
             where e ->> 'owner_uid' <> '00000000-0000-0000-0000-00000000000b'),
           0, 'the staff snapshot of owner B holds no row of another owner');
 
 -- Realtime principal of A's staff names A only.
-select is(tests.staff($$select public.realtime_principal('QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA')$$) ->> 'owner_uid',
+select is(tests.gateway($$select public.realtime_principal('@session:QZ-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA-AAAA@')$$) ->> 'owner_uid',
           '00000000-0000-0000-0000-00000000000a', 'realtime principal of A''s staff session is owner A');
 
 select is(pg_temp.owner_a_fingerprint(), (select v from fingerprint_before),

@@ -5,7 +5,7 @@ select no_plan();
 
 select tests.seed_owner('00000000-0000-0000-0000-0000000000f1', 'QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1', 'F1F1-F1F1');
 select tests.seed_owner('00000000-0000-0000-0000-0000000000f2', 'QZ-F2F2-F2F2-F2F2-F2F2-F2F2-F2F2-F2F2-F2F2', 'F2F2-F2F2');
-do $$ begin perform tests.staff_session('QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1', 'qr_staff_f'); end $$;
+do $$ begin perform tests.staff_session('QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1', 'qr_5afe0000-0000-4000-8000-0000000000f0'); end $$;
 
 create function pg_temp.owner_change(p_owner text, p_sql text) returns jsonb language sql as $$
   select tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000' || p_owner, p_sql)
@@ -62,11 +62,11 @@ select is(pg_temp.owner_change('f1', $$delete from storage.objects where name li
 -- realtime feed
 -- ---------------------------------------------------------------------------------------------
 delete from realtime_feed.changes;
-select is(pg_temp.owner_change('f1', $$update public.app_users set permission_version = permission_version + 1 where user_id = 'qr_staff_f'$$),
+select is(pg_temp.owner_change('f1', $$update public.app_users set permission_version = permission_version + 1 where user_id = 'qr_5afe0000-0000-4000-8000-0000000000f0'$$),
           '1', 'the owner changes a staff user');
 select is((select row(schema_name, op, owner_uid, user_id, old_record ->> 'permission_version', record ->> 'permission_version')::text
              from realtime_feed.changes where table_name = 'app_users'),
-          row('public', 'UPDATE', '00000000-0000-0000-0000-0000000000f1', 'qr_staff_f', '1', '2')::text,
+          row('public', 'UPDATE', '00000000-0000-0000-0000-0000000000f1', 'qr_5afe0000-0000-4000-8000-0000000000f0', '1', '2')::text,
           'the change reaches the feed with owner, user, old and new row');
 select is(pg_temp.owner_change('f1', $$delete from public.roles where id = 'role-00000000-0000-0000-0000-0000000000f1'$$), '1',
           'the owner deletes a role');
@@ -75,7 +75,7 @@ select ok((select record is null and old_record ->> 'id' = 'role-00000000-0000-0
           'a delete reaches the feed with the old row only');
 insert into public.user_settings (owner_uid, app_name) values ('00000000-0000-0000-0000-0000000000f1', 'Shop');
 insert into public.role_permissions (id, owner_uid, role_id, permission_id) values ('rp', '00000000-0000-0000-0000-0000000000f1', 'r', 'p');
-insert into public.user_permission_overrides (id, owner_uid, user_id) values ('o', '00000000-0000-0000-0000-0000000000f1', 'qr_staff_f');
+insert into public.user_permission_overrides (id, owner_uid, user_id) values ('o', '00000000-0000-0000-0000-0000000000f1', 'qr_5afe0000-0000-4000-8000-0000000000f0');
 select is((select array_agg(distinct table_name order by table_name) from realtime_feed.changes),
           array['app_users', 'role_permissions', 'roles', 'user_permission_overrides', 'user_settings'],
           'every watched access table feeds changes');
@@ -83,15 +83,15 @@ update public.qr_login_tokens set name = 'Renamed' where owner_uid = '00000000-0
 select is((select count(*)::int from realtime_feed.changes where table_name = 'qr_login_tokens'), 0,
           'credential rows never reach the feed');
 
-select is(tests.staff($$select public.realtime_principal('QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1')$$),
-          '{"ok": true, "user_id": "qr_staff_f", "owner_uid": "00000000-0000-0000-0000-0000000000f1"}',
+select is(tests.gateway($$select public.realtime_principal('@session:QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1@')$$),
+          '{"ok": true, "user_id": "qr_5afe0000-0000-4000-8000-0000000000f0", "owner_uid": "00000000-0000-0000-0000-0000000000f1"}',
           'realtime_principal names the owner and user of a live staff session');
-select is(tests.staff($$select public.realtime_principal('QZ-0000-0000-0000-0000-0000-0000-0000-0000')$$),
+select is(tests.gateway($$select public.realtime_principal('QZ-0000-0000-0000-0000-0000-0000-0000-0000')$$),
           '{"ok": false, "reason": "invalid_token"}', 'realtime_principal refuses an unknown token');
 select is(tests.owner('00000000-0000-0000-0000-0000000000f1',
                       $$select public.revoke_qr_token('00000000-0000-0000-0000-0000000000f1', 'qr-00000000-0000-0000-0000-0000000000f1')$$) ->> 'ok',
           'true', 'the owner revokes the staff credential');
-select is(tests.staff($$select public.realtime_principal('QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1')$$) ->> 'reason',
+select is(tests.gateway($$select public.realtime_principal('@session:QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1@')$$) ->> 'reason',
           'invalid_token', 'realtime_principal refuses a revoked session');
 
 -- ---------------------------------------------------------------------------------------------
@@ -128,7 +128,7 @@ select is((select count(*)::int from public.customer_item_prices where owner_uid
 select is((select count(*)::int from public.user_meta where owner_uid = '00000000-0000-0000-0000-0000000000f1')
           + (select count(*)::int from public.user_devices where owner_uid = '00000000-0000-0000-0000-0000000000f1'), 2,
           'the reset marker and the device rows survive the wipe');
-select is(tests.staff($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000f1', 'QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1', 'qr_staff_f')$$) ->> 'ok',
+select is(tests.staff($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000f1', '@session:QZ-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1-F1F1@', 'qr_5afe0000-0000-4000-8000-0000000000f0')$$) ->> 'ok',
           'false', 'staff sessions end with the wiped credentials and users');
 
 select * from finish();

@@ -36,7 +36,9 @@ create function pg_temp.expected_type(p_column text) returns text language sql i
                       'total_quantity', 'remaining_quantity', 'cost_price', 'unit_cost', 'unit_sale_price',
                       'previous_quantity', 'new_quantity', 'previous_price', 'new_price', 'monthly_salary',
                       'calculated_salary', 'balance') then 'double precision'
-    when p_column in ('review_status', 'receipt_no', 'permission_version', 'version', 'max_uses', 'use_count',
+    -- Receipt numbers are 64-bit on the client; a larger one must not fail the whole push.
+    when p_column = 'receipt_no' then 'bigint'
+    when p_column in ('review_status', 'permission_version', 'version', 'max_uses', 'use_count',
                       'default_sale_tab', 'app_lock_iterations', 'year', 'month', 'total_present_days',
                       'total_absent_days', 'total_half_days', 'total_leave_days') then 'integer'
     when p_column in ('deleted', 'stock_applied', 'cloud_stock_applied', 'tax_enabled', 'purchase_add_to_inventory',

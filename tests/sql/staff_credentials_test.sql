@@ -60,41 +60,46 @@ select is((select use_count from public.qr_login_tokens where token_id = 'no-rol
 
 -- A successful QR claim: answer members, the staff user, the consumed credential, a session.
 create temp table qr_claim on commit drop as
-  select pg_temp.claim('qr', 'qz-1111-1111-1111-1111-1111-1111-1111-1111', 'qr_clerk', '10.0.2.1') as a;
+  select pg_temp.claim('qr', 'qz-1111-1111-1111-1111-1111-1111-1111-1111', 'qr_c1e40000-0000-4000-8000-000000000001', '10.0.2.1') as a;
 
 select is(a ->> 'ok', 'true', 'a QR credential typed in lower case is claimed') from qr_claim;
-select is(a - 'expires_at' - 'created_at',
-          '{"ok": true, "name": "Clerk", "email": "qr_clerk@staff.merovane.invalid", "role_id": "role-00000000-0000-0000-0000-0000000000a1",
-            "user_id": "qr_clerk", "max_uses": 1, "token_id": "qr-00000000-0000-0000-0000-0000000000a1", "owner_uid": "00000000-0000-0000-0000-0000000000a1",
+select is(a - 'expires_at' - 'created_at' - 'session_token',
+          '{"ok": true, "name": "Clerk", "email": "qr_c1e40000-0000-4000-8000-000000000001@staff.merovane.invalid", "role_id": "role-00000000-0000-0000-0000-0000000000a1",
+            "user_id": "qr_c1e40000-0000-4000-8000-000000000001", "max_uses": 1, "token_id": "qr-00000000-0000-0000-0000-0000000000a1", "owner_uid": "00000000-0000-0000-0000-0000000000a1",
             "use_count": 1, "credential_type": "qr", "retail_customer_id": null}'::jsonb,
           'the QR claim answers every member the client reads')
   from qr_claim;
 select ok((a ->> 'expires_at')::timestamptz > now() and (a ->> 'created_at')::timestamptz <= now(),
           'the QR claim answers the expiry and creation times')
   from qr_claim;
-select ok(not a ? 'session_token', 'a QR claim hands out no extra session token (its text is the token)') from qr_claim;
-select is((select row(role_id, is_active, owner_uid)::text from public.app_users where user_id = 'qr_clerk'),
+select ok(a ->> 'session_token' ~ '^[0-9A-F]{64}$' and a ->> 'session_token' <> upper('qz-1111-1111-1111-1111-1111-1111-1111-1111'),
+          'a QR claim answers a fresh random session token, not the credential text') from qr_claim;
+select is((select row(role_id, is_active, owner_uid)::text from public.app_users where user_id = 'qr_c1e40000-0000-4000-8000-000000000001'),
           row('role-00000000-0000-0000-0000-0000000000a1', true, '00000000-0000-0000-0000-0000000000a1')::text,
           'the claim creates the active staff user with the credential''s role');
 select is((select row(use_count, used_by)::text from public.qr_login_tokens where token_id = 'qr-00000000-0000-0000-0000-0000000000a1'),
-          row(1, 'qr_clerk')::text, 'the claim consumes the credential');
+          row(1, 'qr_c1e40000-0000-4000-8000-000000000001')::text, 'the claim consumes the credential');
 select is(pg_temp.claim('qr', 'QZ-1111-1111-1111-1111-1111-1111-1111-1111', 'qr_again', '10.0.2.2') ->> 'reason',
           'already_used', 'a second claim of the same credential is refused');
+select is(tests.staff(format('select public.pull_owner_settings(%L, %L, %L)', '00000000-0000-0000-0000-0000000000a1',
+                             a ->> 'session_token', 'qr_c1e40000-0000-4000-8000-000000000001')) ->> 'ok',
+          'true', 'the answered session token opens the staff session')
+  from qr_claim;
 select is(tests.staff($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000a1',
-                                                          'QZ-1111-1111-1111-1111-1111-1111-1111-1111', 'qr_clerk')$$) ->> 'ok',
-          'true', 'the QR text opens the staff session');
+                                                          'QZ-1111-1111-1111-1111-1111-1111-1111-1111', 'qr_c1e40000-0000-4000-8000-000000000001')$$) ->> 'reason',
+          'invalid_token', 'the used QR text is no bearer credential: it opens no session');
 
 -- A successful one-time code claim answers a fresh session token.
 create temp table otp_claim on commit drop as
-  select pg_temp.claim('otp', 'k7m2 p9qx', 'qr_cashier', '10.0.3.1') as a;
+  select pg_temp.claim('otp', 'k7m2 p9qx', 'qr_ca500000-0000-4000-8000-000000000001', '10.0.3.1') as a;
 select is(a ->> 'credential_type', 'otp', 'a one-time code typed in lower case with a blank is claimed') from otp_claim;
 select ok(length(a ->> 'session_token') >= 32, 'the code claim answers a session token') from otp_claim;
 select is(tests.staff(format('select public.pull_owner_settings(%L, %L, %L)', '00000000-0000-0000-0000-0000000000a1',
-                             a ->> 'session_token', 'qr_cashier')) ->> 'ok',
+                             a ->> 'session_token', 'qr_ca500000-0000-4000-8000-000000000001')) ->> 'ok',
           'true', 'the answered session token opens the staff session')
   from otp_claim;
 select is(tests.staff(format('select public.pull_owner_settings(%L, %L, %L)', '00000000-0000-0000-0000-0000000000a1',
-                             'K7M2P9QX', 'qr_cashier')) ->> 'reason',
+                             'K7M2P9QX', 'qr_ca500000-0000-4000-8000-000000000001')) ->> 'reason',
           'invalid_token', 'the code itself is no session token')
   from otp_claim;
 
@@ -132,24 +137,25 @@ select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000a1
           '1'::jsonb, 'the stale push is accepted');
 select is((select row(use_count, used_by, used_at is not null, token_hash = app_private.token_digest('QZ-1111-1111-1111-1111-1111-1111-1111-1111'))::text
              from public.qr_login_tokens where token_id = 'qr-00000000-0000-0000-0000-0000000000a1'),
-          row(1, 'qr_clerk', true, true)::text,
+          row(1, 'qr_c1e40000-0000-4000-8000-000000000001', true, true)::text,
           'after the stale push the credential stays claimed, used up and keeps its text');
 
 -- Revocation ends the credential's sessions; a deactivated user loses its session too.
 select is(tests.owner('00000000-0000-0000-0000-0000000000a1',
                       $$select public.revoke_qr_token('00000000-0000-0000-0000-0000000000a1', 'qr-00000000-0000-0000-0000-0000000000a1')$$) ->> 'ok',
           'true', 'the owner revokes a claimed credential');
-select is(tests.staff($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000a1',
-                                                          'QZ-1111-1111-1111-1111-1111-1111-1111-1111', 'qr_clerk')$$) ->> 'reason',
-          'token_revoked', 'a session of a revoked credential is refused');
+select is(tests.staff(format('select public.pull_owner_settings(%L, %L, %L)', '00000000-0000-0000-0000-0000000000a1',
+                             a ->> 'session_token', 'qr_c1e40000-0000-4000-8000-000000000001')) ->> 'reason',
+          'token_revoked', 'a session of a revoked credential is refused')
+  from qr_claim;
 select is(tests.owner('00000000-0000-0000-0000-0000000000a1',
                       $$select public.revoke_qr_token('00000000-0000-0000-0000-0000000000a1', 'nope')$$) ->> 'reason',
           'not_found', 'revoking an unknown credential is refused');
 select is(tests.owner('00000000-0000-0000-0000-0000000000a1',
-                      $$select public.update_app_user_access('00000000-0000-0000-0000-0000000000a1', 'qr_cashier', null, false)$$) ->> 'ok',
+                      $$select public.update_app_user_access('00000000-0000-0000-0000-0000000000a1', 'qr_ca500000-0000-4000-8000-000000000001', null, false)$$) ->> 'ok',
           'true', 'the owner deactivates a staff user');
 select is(tests.staff(format('select public.pull_owner_settings(%L, %L, %L)', '00000000-0000-0000-0000-0000000000a1',
-                             a ->> 'session_token', 'qr_cashier')) ->> 'reason',
+                             a ->> 'session_token', 'qr_ca500000-0000-4000-8000-000000000001')) ->> 'reason',
           'user_inactive', 'a deactivated staff user''s session is refused')
   from otp_claim;
 
@@ -163,10 +169,11 @@ select is(pg_temp.claim('otp', 'ZZZZZZZ' || g, 'qr_guess' || g, '10.0.9.9') ->> 
   from generate_series(0, 9) g;
 select is(pg_temp.claim('otp', 'W4XYZ5T6', 'qr_guesser', '10.0.9.9') ->> 'reason', 'rate_limited',
           'the eleventh claim from that source is rate limited, even with a valid code');
-select is(pg_temp.claim('otp', 'W4XYZ5T6', 'qr_other', '10.0.9.10') ->> 'ok', 'true',
+select is(pg_temp.claim('otp', 'W4XYZ5T6', 'qr_07e40000-0000-4000-8000-000000000001', '10.0.9.10') ->> 'ok', 'true',
           'another source still claims the valid code');
 
--- Failed claims against one owner's credentials from many sources limit that owner's claims.
+-- Failed claims against one owner's located credentials (an expired QR text, say) from many
+-- sources guess nothing and must not lock that owner's staff sign-in.
 insert into public.qr_login_tokens (token_id, owner_uid, otp, role_id, expires_at, max_uses, credential_type)
 values ('otp-3', '00000000-0000-0000-0000-0000000000a1', 'H8J9-KM2N', 'role-00000000-0000-0000-0000-0000000000a1',
         now() + interval '15 minutes', 1, 'otp');
@@ -176,8 +183,8 @@ begin
      from generate_series(1, 30) g;
 end
 $$;
-select is(pg_temp.claim('otp', 'H8J9KM2N', 'qr_late', '10.2.0.1') ->> 'reason', 'rate_limited',
-          'after 30 failed claims on one owner''s credentials that owner''s codes are rate limited');
+select is(pg_temp.claim('otp', 'H8J9KM2N', 'qr_1a7e0000-0000-4000-8000-000000000001', '10.2.0.1') ->> 'ok', 'true',
+          'after 30 failed claims on one owner''s credentials from 30 sources a valid code of that owner is still claimed');
 
 select * from finish();
 rollback;

@@ -5,14 +5,19 @@ select no_plan();
 
 select tests.seed_owner('00000000-0000-0000-0000-0000000000d1', 'QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1', 'D1D1-D1D1');
 select tests.seed_owner('00000000-0000-0000-0000-0000000000d2', 'QZ-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2', 'D2D2-D2D2');
-do $$ begin perform tests.staff_session('QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1', 'qr_staff_d'); end $$;
+do $$ begin perform tests.staff_session('QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1', 'qr_5afe0000-0000-4000-8000-0000000000d0'); end $$;
+-- The staff user's role may do everything these tests do (rights themselves: permissions_test).
+insert into public.role_permissions (id, owner_uid, role_id, permission_id, permission_name)
+select 'link-' || k, '00000000-0000-0000-0000-0000000000d1', 'role-00000000-0000-0000-0000-0000000000d1', k, k
+  from unnest(array['sales.create', 'parties.create', 'customer_payments.create', 'employees.create', 'attendance.mark',
+                    'salary.process', 'purchases.create', 'payments.create', 'settings.edit']) k;
 
 create function pg_temp.owner_call(p_sql text) returns jsonb language sql as $$
   select tests.owner('00000000-0000-0000-0000-0000000000d1', p_sql)
 $$;
 -- A staff call: $TOKEN in the statement stands for the staff session token.
 create function pg_temp.staff_call(p_sql text) returns jsonb language sql as $$
-  select tests.staff(replace(p_sql, '$TOKEN', 'QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1'))
+  select tests.staff(replace(p_sql, '$TOKEN', '@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@'))
 $$;
 create function pg_temp.sale_payload(p_sale_id text, p_balance numeric) returns jsonb language sql as $$
   select jsonb_build_object(
@@ -27,15 +32,15 @@ create function pg_temp.sale_payload(p_sale_id text, p_balance numeric) returns 
       'payments', '[]'::jsonb, 'stock_applied', true, 'cloud_stock_applied', false, 'pending_balance', p_balance,
       'created_at', '2024-03-05T09:07:00.000Z', 'updated_at', '2024-03-05T09:07:00.000Z', 'deleted', false,
       'deleted_at', null, 'tax_percentage', 0, 'tax_amount', 0, 'tax_registration_number', '',
-      'created_by_user_id', 'qr_staff_d', 'created_by_device_id', 'dev-1', 'created_by_device_name', 'Till',
-      'updated_by_user_id', 'qr_staff_d', 'updated_by_device_id', 'dev-1'),
-    'command_uuid', 'ignored', 'actor', '{"user_id":"qr_staff_d","device_id":"dev-1","device_name":"Till"}'::jsonb,
+      'created_by_user_id', 'qr_5afe0000-0000-4000-8000-0000000000d0', 'created_by_device_id', 'dev-1', 'created_by_device_name', 'Till',
+      'updated_by_user_id', 'qr_5afe0000-0000-4000-8000-0000000000d0', 'updated_by_device_id', 'dev-1'),
+    'command_uuid', 'ignored', 'actor', '{"user_id":"qr_5afe0000-0000-4000-8000-0000000000d0","device_id":"dev-1","device_name":"Till"}'::jsonb,
     'device', '{"id":"dev-1","name":"Till"}'::jsonb,
-    'qr_token', 'QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1')
+    'qr_token', '@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@')
 $$;
 create function pg_temp.staff_mutation(p_uuid text, p_kind text, p_payload jsonb) returns jsonb language sql as $$
   select tests.staff(format('select public.apply_mutation(%L, %L, %L, %L, %L::jsonb, %L::jsonb)', p_uuid,
-                            '00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', p_kind, p_payload::text, '{}'))
+                            '00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', p_kind, p_payload::text, '{}'))
 $$;
 
 -- ---------------------------------------------------------------------------------------------
@@ -57,16 +62,16 @@ select is((select count(*)::int from public.business_mutations where payload ? '
           'the journal never keeps the session token');
 select is((select row(actor_user_id, kind, device_id, device_name)::text from public.business_mutations
             where command_uuid = 'cmd-sale-1'),
-          row('qr_staff_d', 'sale.save', 'dev-1', 'Till')::text, 'the journal records actor, kind and device');
+          row('qr_5afe0000-0000-4000-8000-0000000000d0', 'sale.save', 'dev-1', 'Till')::text, 'the journal records actor, kind and device');
 
 select is(pg_temp.staff_mutation('cmd-sale-review', 'sale.review',
-                                 '{"saleId":"sale-1","action":"pendingDelete","actor":{"user_id":"qr_staff_d","device_id":"dev-1","device_name":"Till"},
-                                   "qr_token":"QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1"}') ->> 'ok',
+                                 '{"saleId":"sale-1","action":"pendingDelete","actor":{"user_id":"qr_5afe0000-0000-4000-8000-0000000000d0","device_id":"dev-1","device_name":"Till"},
+                                   "qr_token":"@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@"}') ->> 'ok',
           'true', 'a staff delete request for a sale is accepted');
 select is((select row(review_status, pending_by_user_id, pending_by_device_name, pending_at is not null,
                       updated_at > '2024-03-05T09:07:00Z', deleted)::text
              from public.sales where sale_id = 'sale-1'),
-          row(1, 'qr_staff_d', 'Till', true, true, false)::text,
+          row(1, 'qr_5afe0000-0000-4000-8000-0000000000d0', 'Till', true, true, false)::text,
           'the sale becomes a pending delete for the owner to review, and other devices will pull it');
 
 -- Owner commands are journalled once too.
@@ -89,19 +94,19 @@ insert into mutation_refusals values
   ('amount of the wrong type', 'r4', 'sale.save',
      jsonb_set(pg_temp.sale_payload('sale-3', 1), '{sale,pending_balance}', '"many"'), 'invalid_payload'),
   ('unknown command kind', 'r5', 'sale.explode', pg_temp.sale_payload('sale-4', 1), 'unknown_kind'),
-  ('blank uuid', ' ', 'party.create', '{"qr_token":"QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1"}', 'invalid_payload'),
+  ('blank uuid', ' ', 'party.create', '{"qr_token":"@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@"}', 'invalid_payload'),
   ('staff confirming its own delete request', 'r6', 'sale.review',
-     '{"saleId":"sale-1","action":"confirmDelete","qr_token":"QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1"}', 'permission_denied'),
+     '{"saleId":"sale-1","action":"confirmDelete","qr_token":"@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@"}', 'permission_denied'),
   ('wrong session token', 'r7', 'party.create', '{"qr_token":"QZ-0000-0000-0000-0000-0000-0000-0000-0000"}', 'invalid_token'),
   ('no session token and no account', 'r8', 'party.create', '{}', 'invalid_token');
 select is(r - 'detail', jsonb_build_object('ok', false, 'reason', expected, 'status', 'rejected'), 'apply_mutation refuses: ' || label)
   from (select label, expected, pg_temp.staff_mutation(uuid, kind, payload) r from mutation_refusals) x;
 select is((select count(*)::int from public.processed_commands where command_uuid in (select uuid from mutation_refusals)), 0,
           'refused commands are not recorded as done');
-select is(pg_temp.staff_call($$select public.apply_mutation('cmd-x', '00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', 'party.create', '[1]', '{}')$$) ->> 'reason',
+select is(pg_temp.staff_call($$select public.apply_mutation('cmd-x', '00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', 'party.create', '[1]', '{}')$$) ->> 'reason',
           'invalid_payload', 'a payload that is not an object is refused');
 insert into public.processed_commands (command_uuid, owner_uid, kind) values ('cmd-of-d2', '00000000-0000-0000-0000-0000000000d2', 'party.create');
-select is(pg_temp.staff_mutation('cmd-of-d2', 'party.create', '{"qr_token":"QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1"}') ->> 'reason',
+select is(pg_temp.staff_mutation('cmd-of-d2', 'party.create', '{"qr_token":"@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@"}') ->> 'reason',
           'owner_mismatch', 'a uuid carried out for another owner is refused');
 
 -- ---------------------------------------------------------------------------------------------
@@ -111,12 +116,13 @@ insert into public.parties (party_id, owner_uid, name, updated_at) values
   ('party-old', '00000000-0000-0000-0000-0000000000d1', 'Old', '2024-01-01T00:00:00Z'),
   ('party-edge', '00000000-0000-0000-0000-0000000000d1', 'Edge', '2024-02-01T00:00:00Z'),
   ('party-new', '00000000-0000-0000-0000-0000000000d1', 'New', '2024-03-01T00:00:00Z');
-insert into public.user_settings (owner_uid, app_name, app_lock_enabled, app_lock_hash, updated_at)
-values ('00000000-0000-0000-0000-0000000000d1', 'Shop', true, 'HASH', '2024-03-01T00:00:00Z');
+insert into public.user_settings (owner_uid, app_name, app_lock_enabled, app_lock_hash, app_lock_kdf, app_lock_iterations,
+                                 updated_at)
+values ('00000000-0000-0000-0000-0000000000d1', 'Shop', true, 'HASH', 'pbkdf2-hmac-sha256', 600000, '2024-03-01T00:00:00Z');
 
 create temp table snap on commit drop as
   select pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1',
-                                 '2024-02-01T00:00:00.000Z', '$TOKEN', 'qr_staff_d')$$) as s;
+                                 '2024-02-01T00:00:00.000Z', '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) as s;
 select is((select array_agg(k order by k) from jsonb_object_keys(s) k),
           array['app_users', 'attendance_records', 'customer_item_prices', 'customer_payment_entries', 'customers',
                 'employee_salary_months', 'employees', 'factory_expenses', 'item_edit_history', 'items', 'ok',
@@ -137,15 +143,15 @@ select ok((select count(*) from jsonb_array_elements(s -> 'qr_login_tokens')) > 
 select is(s #>> '{user_settings,app_name}', 'Shop', 'the snapshot carries the settings row') from snap;
 select ok((s ->> 'server_ts')::timestamptz = now(), 'server_ts is the transaction''s start') from snap;
 select is(jsonb_typeof(s #> '{sales,0,lines}'), 'array', 'embedded lists travel as JSON arrays') from snap;
-select is(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1', 'yesterday-ish', '$TOKEN', 'qr_staff_d')$$) ->> 'reason',
+select is(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1', 'yesterday-ish', '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) ->> 'reason',
           'invalid_payload', 'an unreadable p_since is refused');
-select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1', null, '$TOKEN', 'qr_staff_d')$$) -> 'parties'),
+select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1', null, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) -> 'parties'),
           3, 'without p_since every row comes');
 
 -- ---------------------------------------------------------------------------------------------
 -- Staff delta
 -- ---------------------------------------------------------------------------------------------
-select is(pg_temp.staff_call($$select public.push_owner_delta('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN',
+select is(pg_temp.staff_call($$select public.push_owner_delta('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN',
           '{"parties":[{"party_id":"p-delta","owner_uid":"forged","name":"Delta","phone":"1","review_status":2,
                         "pre_edit_snapshot":"{\"party_id\":\"p-delta\"}","created_at":"2024-04-01T00:00:00.000Z",
                         "updated_at":"2024-04-02T00:00:00.000Z","deleted":false,"deleted_at":null}],
@@ -181,7 +187,7 @@ insert into delta_refusals values
 select is(r ->> 'reason', expected, 'push_owner_delta refuses ' || label)
   from (select label, expected,
                pg_temp.staff_call(format('select public.push_owner_delta(%L, %L, %L, %L::jsonb)', '00000000-0000-0000-0000-0000000000d1',
-                                         'qr_staff_d', '$TOKEN', changes::text)) r
+                                         'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN', changes::text)) r
           from delta_refusals) x;
 select is((select count(*)::int from public.parties where party_id = 'p-atomic'), 0,
           'a refused delta stores none of its rows');
@@ -199,7 +205,7 @@ select is(pg_temp.owner_call($$select public.replace_party_balance_entries('0000
 select is((select string_agg(party_id || '=' || balance, ',' order by party_id) from public.party_balance_entries
             where owner_uid = '00000000-0000-0000-0000-0000000000d1'),
           'p1=12,p2=-3', 'one row per party, the latest wins, a missing party id comes from party_name');
-select is(pg_temp.staff_call($$select public.replace_party_balance_entries_for_qr('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN',
+select is(pg_temp.staff_call($$select public.replace_party_balance_entries_for_qr('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN',
           '[{"owner_uid":"00000000-0000-0000-0000-0000000000d1","party_id":"p3","party_name":"p3","balance":1,"updated_at":"2024-01-01T00:00:00.000Z"}]')$$),
           '{"ok": true}', 'a staff session replaces the party balances');
 select is((select string_agg(party_id, ',') from public.party_balance_entries where owner_uid = '00000000-0000-0000-0000-0000000000d1'),
@@ -226,7 +232,7 @@ select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0
 -- ---------------------------------------------------------------------------------------------
 -- Settings row and reset marker
 -- ---------------------------------------------------------------------------------------------
-select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN',
+select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN',
           '{"owner_uid":"00000000-0000-0000-0000-0000000000d1","app_name":"Staff name","tax_enabled":true,"tax_percentage":17,
             "inventory_ledger_view_mode":"detail","default_sale_tab":1,"app_lock_enabled":false,"app_lock_timeout":"immediate",
             "app_lock_hash":"","app_lock_salt":"","app_lock_kdf":"","app_lock_iterations":0,"app_lock_updated_at":null,
@@ -241,27 +247,117 @@ select is(pg_temp.owner_call($$select public.upsert_owner_settings('00000000-000
           '{"ok": true}', 'the owner''s settings push through the function is accepted');
 select is((select app_lock_hash from public.user_settings where owner_uid = '00000000-0000-0000-0000-0000000000d1'), '',
           'the owner changes the app lock values');
-select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN',
+select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN',
           '{"default_sale_tab":5}')$$) ->> 'reason', 'invalid_payload', 'a settings value out of range is refused');
-select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN', '[]')$$) ->> 'reason',
+select is(pg_temp.staff_call($$select public.upsert_owner_settings('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN', '[]')$$) ->> 'reason',
           'invalid_payload', 'settings that are not an object are refused');
-select is(pg_temp.staff_call($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000d1', '$TOKEN', 'qr_staff_d')$$) #>> '{settings,app_name}',
+select is(pg_temp.staff_call($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000d1', '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) #>> '{settings,app_name}',
           'Staff name', 'pull_owner_settings answers the row in "settings"');
 select is(tests.staff($$select public.pull_owner_settings('00000000-0000-0000-0000-0000000000d2', 'QZ-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2-D2D2', 'nobody')$$) ->> 'reason',
           'invalid_token', 'pull_owner_settings refuses an unknown session');
 
-select is(pg_temp.staff_call($$select public.get_owner_reset_marker('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN')$$),
+select is(pg_temp.staff_call($$select public.get_owner_reset_marker('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN')$$),
           '{"ok": true, "last_reset_at": null}', 'no reset marker before the first reset');
 create temp table reset_answer on commit drop as
   select pg_temp.owner_call($$select public.mark_owner_reset('00000000-0000-0000-0000-0000000000d1')$$) as a;
 select ok((a ->> 'ok')::boolean and (a ->> 'last_reset_at')::timestamptz = now(), 'mark_owner_reset answers the reset time')
   from reset_answer;
-select is(pg_temp.staff_call($$select public.get_owner_reset_marker('00000000-0000-0000-0000-0000000000d1', 'qr_staff_d', '$TOKEN')$$) ->> 'last_reset_at',
+select is(pg_temp.staff_call($$select public.get_owner_reset_marker('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN')$$) ->> 'last_reset_at',
           a ->> 'last_reset_at', 'staff devices read the same reset time')
   from reset_answer;
 select is(pg_temp.owner_call($$select last_reset_at from public.user_meta$$)::text::timestamptz,
           (a ->> 'last_reset_at')::timestamptz, 'the owner reads the reset time from user_meta')
   from reset_answer;
+
+-- ---------------------------------------------------------------------------------------------
+-- Customer payments of a staff device: the command carries the full row, as sale.save does.
+-- ---------------------------------------------------------------------------------------------
+create function pg_temp.payment_payload(p_amount numeric) returns jsonb language sql as $$
+  select jsonb_build_object(
+    'paymentId', 'cp-1', 'customerId', 'cust-9', 'amount', p_amount,
+    'customer_payment', jsonb_build_object(
+      'review_status', 0, 'pending_by_user_id', null, 'pending_by_device_name', null, 'pending_at', null,
+      'pre_edit_snapshot', null, 'payment_id', 'cp-1', 'owner_uid', 'forged', 'customer_id', 'cust-9',
+      'customer_name', 'Bilal', 'date', '2024-06-01T00:00:00.000Z', 'amount', p_amount, 'method', 'Bank',
+      'created_at', '2024-06-01T10:00:00.000Z', 'updated_at', '2024-06-01T10:00:00.000Z', 'deleted', false, 'deleted_at', null,
+      'created_by_user_id', 'qr_5afe0000-0000-4000-8000-0000000000d0', 'created_by_device_id', 'dev-1',
+      'created_by_device_name', 'Till', 'updated_by_user_id', 'qr_5afe0000-0000-4000-8000-0000000000d0',
+      'updated_by_device_id', 'dev-1'),
+    'actor', '{"user_id":"qr_5afe0000-0000-4000-8000-0000000000d0","device_id":"dev-1","device_name":"Till"}'::jsonb,
+    'qr_token', '@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@')
+$$;
+select is(pg_temp.staff_mutation('cmd-cp-1', 'customer_payment.create', pg_temp.payment_payload(25)),
+          '{"ok": true, "status": "applied"}', 'a staff customer payment is applied');
+select is((select row(owner_uid, customer_name, amount, method, date, updated_at, created_by_device_name)::text
+             from public.customer_payment_entries where payment_id = 'cp-1'),
+          row('00000000-0000-0000-0000-0000000000d1', 'Bilal', 25::float8, 'Bank', '2024-06-01T00:00:00Z'::timestamptz,
+              '2024-06-01T10:00:00Z'::timestamptz, 'Till')::text,
+          'the payment is stored under the owner with its date, method, name and audit fields');
+select is(pg_temp.staff_mutation('cmd-cp-1', 'customer_payment.create', pg_temp.payment_payload(99)) ->> 'status', 'duplicate',
+          'the same command again is a duplicate');
+select is((select amount from public.customer_payment_entries where payment_id = 'cp-1'), 25::float8, 'and changes nothing');
+select is(pg_temp.staff_mutation('cmd-cp-bare', 'customer_payment.create', pg_temp.payment_payload(5) - 'customer_payment') ->> 'reason',
+          'invalid_payload', 'a customer payment command without its row is refused');
+select is(pg_temp.owner_call($$select public.apply_mutation('cmd-cp-owner', '00000000-0000-0000-0000-0000000000d1',
+          '00000000-0000-0000-0000-0000000000d1', 'customer_payment.create', '{"paymentId":"cp-9","customerId":"cust-9","amount":5}', '{}')$$),
+          '{"ok": true, "status": "applied"}', 'an owner''s customer payment command without the row is journalled (its row comes by table push)');
+select is(pg_temp.staff_mutation('cmd-cp-review', 'customer_payment.review',
+          '{"paymentId":"cp-1","action":"pendingDelete","actor":{"user_id":"qr_5afe0000-0000-4000-8000-0000000000d0","device_name":"Till"},
+            "qr_token":"@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@"}') ->> 'status',
+          'applied', 'a staff delete request for a customer payment is applied');
+select is((select row(review_status, pending_by_user_id, pending_by_device_name, deleted)::text
+             from public.customer_payment_entries where payment_id = 'cp-1'),
+          row(1, 'qr_5afe0000-0000-4000-8000-0000000000d0', 'Till', false)::text,
+          'the payment becomes a pending delete for the owner to review');
+select is(pg_temp.staff_call($$select public.push_owner_delta('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN',
+          '{"customer_payment_entries":[{"payment_id":"cp-2","customer_id":"cust-9","amount":7,"method":"Cash",
+                                         "updated_at":"2024-06-02T00:00:00.000Z"}]}')$$),
+          '{"ok": true}', 'the staff delta carries customer payments');
+select is((select array_agg(e ->> 'payment_id' order by e ->> 'payment_id')
+             from jsonb_array_elements(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1',
+                                         '2024-06-01T00:00:00.000Z', '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$)
+                                       -> 'customer_payment_entries') e),
+          array['cp-1', 'cp-2'], 'the staff snapshot carries them back');
+
+-- ---------------------------------------------------------------------------------------------
+-- Stock deltas with an idempotency key: a repeated call changes nothing.
+-- ---------------------------------------------------------------------------------------------
+update public.items set quantity = 10 where item_id = 'bolt';
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+          '[{"item_name":"Bolt","delta":-3}]', 'sale-77')$$), '{"ok": true, "updated": 1}', 'a keyed stock delta is applied');
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+          '[{"item_name":"Bolt","delta":-3}]', 'sale-77')$$), '{"ok": true, "updated": 0, "duplicate": true}',
+          'the same key again answers duplicate');
+select is((select quantity from public.items where item_id = 'bolt'), 7::float8, 'the repeated call took nothing more');
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+          '[{"item_name":"Bolt","delta":-1}]', 'sale-78')$$) ->> 'updated', '1', 'another key is applied');
+select is(pg_temp.owner_call($$select public.apply_stock_deltas('00000000-0000-0000-0000-0000000000d1',
+          '[{"item_name":"Bolt","delta":-1}]', ' ')$$) ->> 'reason', 'invalid_payload', 'a blank key is refused');
+select is((select quantity from public.items where item_id = 'bolt'), 6::float8, 'a refused call takes nothing');
+
+-- ---------------------------------------------------------------------------------------------
+-- Value domains: 64-bit receipt numbers; a required amount arriving as null is stored as 0.
+-- ---------------------------------------------------------------------------------------------
+select is(pg_temp.staff_call($$select public.push_owner_delta('00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', '$TOKEN',
+          '{"purchases":[{"purchase_id":"pur-big","receipt_no":5000000000,"paid_amount":null}],
+            "payments":[{"payment_id":"pay-nan","receipt_no":9007199254740991,"amount":null}]}')$$),
+          '{"ok": true}', 'a delta with a 64-bit receipt number and null amounts is stored');
+select is((select row(receipt_no, paid_amount)::text from public.purchases where purchase_id = 'pur-big'),
+          row(5000000000::bigint, 0::float8)::text, 'the receipt number is kept whole and the null amount is 0');
+select is((select row(receipt_no, amount)::text from public.payments where payment_id = 'pay-nan'),
+          row(9007199254740991::bigint, 0::float8)::text, 'the largest exact JSON integer is kept');
+select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000d1',
+          tests.insert_sql('items', '{"item_id":"item-nan","owner_uid":"00000000-0000-0000-0000-0000000000d1","name":"Nan",
+                                      "quantity":null,"price":null}')), '1'::jsonb, 'an owner''s item push with null amounts is stored');
+select is((select row(quantity, price)::text from public.items where item_id = 'item-nan'), row(0::float8, 0::float8)::text,
+          'with both amounts 0');
+select is(pg_temp.staff_mutation('cmd-sale-nan', 'sale.save',
+                                 jsonb_set(pg_temp.sale_payload('sale-nan', 1), '{sale,pending_balance}', 'null')) ->> 'status',
+          'applied', 'a sale with a null balance is applied');
+select is((select pending_balance from public.sales where sale_id = 'sale-nan'), 0::float8, 'with the balance 0');
+select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000d1',
+          tests.insert_sql('sales', '{"sale_id":"sale-big","owner_uid":"00000000-0000-0000-0000-0000000000d1","pending_balance":0,
+                                      "receipt_no":4294967296}')), '1'::jsonb, 'an owner''s sale with a receipt number past 32 bits is stored');
 
 select * from finish();
 rollback;

@@ -203,8 +203,9 @@ end
 $$;
 
 -- Staff sessions: a staff device holds no account; it proves itself with a session token, of
--- which only the hash is kept. A QR credential's text is its session token; a one-time code's
--- claim hands out a fresh random one.
+-- which only the hash is kept. Every claim (QR credential or one-time code) hands out a fresh
+-- random session token; the credential's own text never opens a session. A session ends when its
+-- credential is revoked, when its user is deactivated or deleted, and after a long idle period.
 create table if not exists app_private.staff_sessions (
   id uuid primary key default gen_random_uuid(),
   token_hash text not null,
@@ -212,13 +213,17 @@ create table if not exists app_private.staff_sessions (
   owner_uid text not null,
   token_id text not null,
   created_at timestamptz not null default now(),
+  last_used_at timestamptz not null default now(),
   expires_at timestamptz,
   revoked_at timestamptz,
-  unique (token_hash, user_id)
+  constraint staff_sessions_token_hash_key unique (token_hash)
 );
 create index if not exists staff_sessions_token on app_private.staff_sessions (token_id);
+create index if not exists staff_sessions_user on app_private.staff_sessions (user_id);
 
--- Claim attempts, for the guess limit of credential claims.
+-- Claim attempts, for the guess limit of credential claims. "source" is the caller's IPv4
+-- address or IPv6 /64 network, so that one host cannot multiply its allowance by rotating the
+-- addresses of its own network.
 create table if not exists app_private.claim_attempts (
   id bigserial primary key,
   source text not null,
@@ -228,3 +233,11 @@ create table if not exists app_private.claim_attempts (
 );
 create index if not exists claim_attempts_source_time on app_private.claim_attempts (source, attempted_at);
 create index if not exists claim_attempts_time on app_private.claim_attempts (attempted_at);
+
+-- Idempotency keys of apply_stock_deltas: a key seen once makes a repeated call change nothing.
+create table if not exists app_private.stock_delta_keys (
+  owner_uid text not null,
+  idempotency_key text not null,
+  applied_at timestamptz not null default now(),
+  primary key (owner_uid, idempotency_key)
+);

@@ -1,7 +1,8 @@
 -- Change feed for the realtime gateway. Each change of a watched table writes one row here and
 -- announces its id with NOTIFY (the row itself may exceed the NOTIFY payload limit). The gateway
 -- reads the row and delivers it to subscribers allowed to see it. Credential rows are never
--- watched, so credential texts and hashes never reach the feed.
+-- watched, so credential texts and hashes never reach the feed, nor does the settings row's
+-- app lock recovery verifier.
 
 create schema if not exists realtime_feed;
 revoke all on schema realtime_feed from public;
@@ -27,6 +28,11 @@ declare
   v_any jsonb := coalesce(v_new, v_old);
   v_id bigint;
 begin
+  -- Staff sessions listen to the settings row too; the recovery verifier is the owner's alone.
+  if tg_table_name = 'user_settings' then
+    v_new := v_new - array['app_lock_recovery_hash', 'app_lock_recovery_salt'];
+    v_old := v_old - array['app_lock_recovery_hash', 'app_lock_recovery_salt'];
+  end if;
   insert into realtime_feed.changes (schema_name, table_name, op, record, old_record, owner_uid, user_id)
   values (tg_table_schema, tg_table_name, tg_op, v_new, v_old, v_any ->> 'owner_uid', v_any ->> 'user_id')
   returning id into v_id;

@@ -1,6 +1,8 @@
 -- Who may call which database function. Functions are closed to everybody by default; owner
 -- accounts (authenticated) call all of them, staff devices (anon, no account) only those that
--- check a staff session or claim a credential.
+-- check a staff session or claim a credential. realtime_principal turns a staff session token
+-- into its owner and user: only the realtime gateway (its own privileged connection, or the
+-- service role) may ask.
 
 revoke execute on all functions in schema public from public, anon, authenticated;
 revoke execute on all functions in schema app_private from public, anon, authenticated;
@@ -17,9 +19,10 @@ grant execute on function
   public.upsert_owner_settings(text, text, text, jsonb),
   public.pull_owner_settings(text, text, text),
   public.get_owner_reset_marker(text, text, text),
-  public.apply_mutation(text, text, text, text, jsonb, jsonb),
-  public.realtime_principal(text)
+  public.apply_mutation(text, text, text, text, jsonb, jsonb)
 to anon, authenticated, service_role;
+
+grant execute on function public.realtime_principal(text) to service_role;
 
 grant execute on function
   public.revoke_qr_token(text, text),
@@ -31,6 +34,6 @@ grant execute on function
   public.replace_role_permissions(text, text, jsonb),
   public.replace_user_permission_overrides(text, text, jsonb),
   public.replace_party_balance_entries(text, jsonb),
-  public.apply_stock_deltas(text, jsonb),
+  public.apply_stock_deltas(text, jsonb, text),
   public.mark_owner_reset(text)
 to authenticated, service_role;

@@ -55,8 +55,30 @@ $$;
 create or replace function tests.owner(p_uid uuid, p_sql text) returns jsonb
 language sql as $$ select tests.run_as('authenticated', p_uid::text, p_sql) $$;
 
+-- A staff device's call. "@session:<credential text>@" in the statement stands for the session
+-- token that the claim of that credential (tests.staff_session) answered.
+create table if not exists tests.sessions (credential text primary key, session_token text not null);
+
+create or replace function tests.with_sessions(p_sql text) returns text
+language plpgsql as $$
+declare
+  v_sql text := p_sql;
+  m text[];
+begin
+  for m in select regexp_matches(p_sql, '@session:([^@]*)@', 'g') loop
+    v_sql := replace(v_sql, '@session:' || m[1] || '@',
+                     coalesce((select s.session_token from tests.sessions s where s.credential = m[1]), 'no-session'));
+  end loop;
+  return v_sql;
+end
+$$;
+
 create or replace function tests.staff(p_sql text) returns jsonb
-language sql as $$ select tests.run_as('anon', null, p_sql) $$;
+language sql as $$ select tests.run_as('anon', null, tests.with_sessions(p_sql)) $$;
+
+-- The realtime gateway's call (it uses its own privileged connection).
+create or replace function tests.gateway(p_sql text) returns jsonb
+language sql as $$ select tests.run_as('service_role', null, tests.with_sessions(p_sql)) $$;
 
 -- Fixtures: an owner with a live role and one issued QR credential and one one-time code.
 create or replace function tests.seed_owner(p_uid uuid, p_qr text, p_otp text) returns void
@@ -77,7 +99,8 @@ begin
 end
 $$;
 
--- Claims the owner's QR credential for a staff user and answers the session token.
+-- Claims the owner's QR credential for a staff user and answers the session token (also kept
+-- for "@session:<credential>@").
 create or replace function tests.staff_session(p_qr text, p_user text) returns text
 language plpgsql as $$
 declare
@@ -86,7 +109,9 @@ begin
   if not coalesce((v ->> 'ok')::boolean, false) then
     raise exception 'claim failed: %', v;
   end if;
-  return p_qr;
+  insert into tests.sessions (credential, session_token) values (p_qr, v ->> 'session_token')
+  on conflict (credential) do update set session_token = excluded.session_token;
+  return v ->> 'session_token';
 end
 $$;
 

@@ -1,6 +1,7 @@
 #include "base/number_text.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,23 +37,26 @@ QString numberText(double value) {
   return QString::fromStdString(text);
 }
 
-QString numberTextFixed2(double value) {
+QString numberTextFixed(double value, int decimals) {
   if (std::isnan(value)) return QStringLiteral("NaN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-  // Sixty decimals show every double that could round to a tie at the third decimal exactly,
-  // so the third digit alone decides the rounding (half away from zero, not half to even).
+  decimals = std::clamp(decimals, 0, 20);
+  // Sixty decimals show every double that could round to a tie at the next decimal exactly,
+  // so that digit alone decides the rounding (half away from zero, not half to even).
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, "%.60f", std::fabs(value));
   std::string text(buffer);
   const auto point = text.find('.');
-  std::string digits = text.substr(0, point) + text.substr(point + 1, 2);
-  if (text[point + 3] >= '5') {
+  std::string digits = text.substr(0, point) + text.substr(point + 1, std::size_t(decimals));
+  if (text[point + 1 + std::size_t(decimals)] >= '5') {
     int i = int(digits.size()) - 1;
     while (i >= 0 && digits[i] == '9') digits[i--] = '0';
     if (i < 0) digits.insert(digits.begin(), '1');
     else ++digits[i];
   }
-  digits.insert(digits.size() - 2, ".");
+  if (decimals > 0) digits.insert(digits.size() - std::size_t(decimals), ".");
   if (std::signbit(value)) digits.insert(digits.begin(), '-');
   return QString::fromStdString(digits);
 }
+
+QString numberTextFixed2(double value) { return numberTextFixed(value, 2); }

@@ -12,3 +12,5 @@ QString numberText(double value);
 // Exactly two decimals, as in "Available: 8.00": the exact value of the double rounded half
 // away from zero (0.125 -> "0.13"; 1.005, stored just below, -> "1.00").
 QString numberTextFixed2(double value);
+// The same with `decimals` decimals (0 to 20): numberTextFixed(2.26, 1) is "2.3".
+QString numberTextFixed(double value, int decimals);

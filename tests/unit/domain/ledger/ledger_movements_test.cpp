@@ -1,0 +1,126 @@
+#include "ledger_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace ledger_fixtures;
+
+namespace {
+
+struct ExpectedMovement {
+  QString item;
+  QString party;
+  double quantity;
+  double amount;
+  MovementType type;
+  QString ref;
+  QString referenceNo;
+  std::optional<double> total;
+  bool affectsInventory;
+};
+
+struct MovementCase {
+  const char* name;
+  LedgerRecords records;
+  QList<ExpectedMovement> expected;  // newest first
+};
+
+void expectMovements(const QList<InventoryMovement>& actual, const QList<ExpectedMovement>& expected,
+                     const char* name) {
+  ASSERT_EQ(actual.size(), expected.size()) << name;
+  for (qsizetype i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE(std::string(name) + " #" + std::to_string(i) + " " + actual[i].toString().toStdString());
+    EXPECT_EQ(actual[i].item, expected[i].item);
+    EXPECT_EQ(actual[i].party, expected[i].party);
+    EXPECT_EQ(actual[i].quantity, expected[i].quantity);
+    EXPECT_EQ(actual[i].amount, expected[i].amount);
+    EXPECT_EQ(actual[i].type, expected[i].type);
+    EXPECT_EQ(actual[i].ref, expected[i].ref);
+    EXPECT_EQ(actual[i].referenceNo, expected[i].referenceNo);
+    EXPECT_EQ(actual[i].total, expected[i].total);
+    EXPECT_EQ(actual[i].affectsInventory, expected[i].affectsInventory);
+  }
+}
+
+const auto in = MovementType::inwards;
+const auto out = MovementType::outwards;
+
+}  // namespace
+
+TEST(LedgerMovements, EachSourceBecomesItsMovement) {
+  Purchase deletedPurchase = purchase({purchaseLine(QStringLiteral("Rice"), 5, day(1))});
+  deletedPurchase.deleted = true;
+  PurchaseLine unsaved = purchaseLine(QStringLiteral("Rice"), 5, day(1));
+  unsaved.isSaved = false;
+  Sale deletedSale = sale(QStringLiteral("Rice"), 1, day(2));
+  deletedSale.deleted = true;
+
+  const QList<MovementCase> cases = {
+      {"no records", {}, {}},
+      {"purchases, a sale and running totals",
+       {.purchases = {purchase({purchaseLine(QStringLiteral(" Cotton "), 10, day(1))}, QStringLiteral(" Ali "), 11),
+                      purchase({purchaseLine(QStringLiteral("Cotton"), 5, day(3))}, QStringLiteral("Ali"), 12)},
+        .sales = {sale(QStringLiteral("Cotton"), 4, day(2), QStringLiteral(" Bilal "), 40)}},
+       {{"Cotton", "Ali", 5, 500, in, "purchase", "12", 11, true},
+        {"Cotton", "Bilal", 4, 600, out, "sale", "40", 6, true},
+        {"Cotton", "Ali", 10, 1000, in, "purchase", "11", 10, true}}},
+      {"a purchase line outside inventory keeps the balance and gets no total",
+       {.purchases = {purchase({purchaseLine(QStringLiteral("Cotton"), 10, day(1)),
+                                purchaseLine(QStringLiteral("Cotton"), 3, day(2), false)})}},
+       {{"Cotton", "Supplier", 3, 300, in, "purchase", "7", std::nullopt, false},
+        {"Cotton", "Supplier", 10, 1000, in, "purchase", "7", 10, true}}},
+      {"zero, unsaved and deleted lines and records give nothing",
+       {.purchases = {purchase({purchaseLine(QStringLiteral("Rice"), 0, day(1)), unsaved}), deletedPurchase},
+        .sales = {deletedSale, sale(QStringLiteral("Rice"), 0, day(2))}},
+       {}},
+      {"the first manual batch of a product is its direct entry, the later ones adjustments",
+       {.stockBatches = {batch(QStringLiteral("rice "), 2, day(1, 10)), batch(QStringLiteral("Rice"), 4, day(1, 9)),
+                         batch(QStringLiteral("Rice"), 1, day(1, 8), StockSourceType::adjustment),
+                         batch(QStringLiteral("Rice"), 9, day(1, 7), StockSourceType::purchase)}},
+       {{"rice", "Stock Adjustment", 2, 20, in, "adjustment", "-", 2, true},
+        {"Rice", "Direct Entry", 4, 40, in, "direct", "-", 5, true},
+        {"Rice", "Stock Adjustment", 1, 10, in, "adjustment", "-", 1, true}}},
+      {"a legacy item counts until a batch tracks its product",
+       {.items = {item(QStringLiteral("Sugar"), 5, day(1)), item(QStringLiteral("Salt"), 2, day(2))},
+        .stockBatches = {batch(QStringLiteral(" SALT "), 1, day(3), StockSourceType::purchase)}},
+       {{"Sugar", "Direct Entry", 5, 25, in, "direct", "-", 5, true}}},
+      {"item edits: a decrease always, an increase only without batches",
+       {.itemEditHistory = {edit(QStringLiteral("Tea"), 10, 7, day(4)), edit(QStringLiteral("Tea"), 7, 10, day(3)),
+                            edit(QStringLiteral("Oil"), 10, 7, day(2)), edit(QStringLiteral("Oil"), 7, 10, day(1)),
+                            edit(QStringLiteral("Oil"), 7, 7, day(5))},
+        .stockBatches = {batch(QStringLiteral("oil"), 1, day(1, 1), StockSourceType::purchase)}},
+       {{"Tea", "Stock Adjustment", 3, 0, out, "adjustment", "-", 0, true},
+        {"Tea", "Stock Adjustment", 3, 0, in, "adjustment", "-", 3, true},
+        {"Oil", "Stock Adjustment", 3, 0, out, "adjustment", "-", -3, true}}},
+      {"a purchase-linked expense line is an inwards movement outside inventory",
+       {.factoryExpenses = {expenseSheet(QStringLiteral(" Freight"), 250, QStringLiteral("p1"), QStringLiteral("L1"), day(2)),
+                            expenseSheet(QStringLiteral("Labour"), std::nullopt, QStringLiteral("p1"), QStringLiteral("L1"), day(1)),
+                            expenseSheet(QStringLiteral("Rent"), 90, QString(), QStringLiteral("L1"), day(3))}},
+       {{"Cotton", "Expense: Freight", 0, 250, in, "expense", "exp-1", std::nullopt, false},
+        {"Cotton", "Expense: Labour", 0, 0, in, "expense", "exp-1", std::nullopt, false}}},
+      {"balances are kept per exact item name",
+       {.sales = {sale(QStringLiteral("rice"), 2, day(2))},
+        .stockBatches = {batch(QStringLiteral("Rice"), 5, day(1))}},
+       {{"rice", "A", 2, 300, out, "sale", "3", -2, true},
+        {"Rice", "Direct Entry", 5, 50, in, "direct", "-", 5, true}}},
+  };
+  const LedgerService ledger;
+  for (const MovementCase& c : cases) expectMovements(ledger.generateLedger(c.records), c.expected, c.name);
+}
+
+TEST(LedgerMovements, PurchaseFieldsAndTexts) {
+  const LedgerService ledger;
+  const QList<InventoryMovement> movements = ledger.generateLedger(
+      {.purchases = {purchase({purchaseLine(QStringLiteral("Cotton"), 12.5, day(1), false, QStringLiteral("L9"))})}});
+  ASSERT_EQ(movements.size(), 1);
+  const InventoryMovement& m = movements[0];
+  EXPECT_EQ(m.unit, QStringLiteral("kg"));
+  EXPECT_EQ(m.salePrice, 120);
+  EXPECT_EQ(m.purchaseLineId, QStringLiteral("L9"));
+  EXPECT_EQ(m.formattedQuantity(), QStringLiteral("+12.50"));
+  EXPECT_EQ(m.toString(), QStringLiteral("InventoryMovement(item: Cotton, party: Supplier, unit: kg, qty: +12.50, total: "
+                                         "null, type: PURCHASE, ref: purchase#7, affectsInventory: false)"));
+
+  const QList<InventoryMovement> sold = ledger.generateLedger({.sales = {sale(QStringLiteral("Tea"), 3, day(1))}});
+  EXPECT_EQ(sold[0].toString(), QStringLiteral("InventoryMovement(item: Tea, party: A, unit: , qty: -3.00, total: -3.0, "
+                                               "type: OUT, ref: sale#3, affectsInventory: true)"));
+}

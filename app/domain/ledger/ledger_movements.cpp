@@ -3,6 +3,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 QString ledgerProductKey(const QString& name) { return name.trimmed().toLower(); }
 
@@ -145,42 +147,64 @@ void addLinkedExpenses(QList<InventoryMovement>& out, const QList<FactoryExpense
   }
 }
 
-void sortNewestFirst(QList<InventoryMovement>& movements) {
-  std::stable_sort(movements.begin(), movements.end(),
-                   [](const InventoryMovement& a, const InventoryMovement& b) { return b.date < a.date; });
+// The order of the movements by date, newest first, ties in assembly order. Sorting small
+// (time, place) pairs instead of the movements themselves keeps the sort in cache.
+std::vector<qsizetype> newestFirstOrder(const QList<InventoryMovement>& movements) {
+  std::vector<std::pair<std::int64_t, qsizetype>> keys;
+  keys.reserve(std::size_t(movements.size()));
+  for (qsizetype i = 0; i < movements.size(); ++i) keys.emplace_back(movements[i].date.microsecondsSinceEpoch(), i);
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::vector<qsizetype> order;
+  order.reserve(keys.size());
+  for (const auto& key : keys) order.push_back(key.second);
+  return order;
 }
 
 // Walks each item's movements oldest first, with a balance per exact item name, and writes the
-// balance after each movement that affects inventory.
-void fillRunningTotals(QList<InventoryMovement>& movements) {
-  QHash<QString, QList<qsizetype>> groups;
-  QList<QString> groupOrder;
-  for (qsizetype i = 0; i < movements.size(); ++i) {
-    auto group = groups.find(movements[i].item);
-    if (group == groups.end()) {
-      group = groups.insert(movements[i].item, {});
-      groupOrder.append(movements[i].item);
+// balance after each movement that affects inventory. `newestFirst` is the movements' order;
+// walking it backwards run by run of equal times keeps ties in assembly order.
+void fillRunningTotals(QList<InventoryMovement>& movements, const std::vector<qsizetype>& newestFirst) {
+  QHash<QString, double> balances;
+  balances.reserve(1024);
+  std::size_t runEnd = newestFirst.size();
+  while (runEnd > 0) {
+    std::size_t runStart = runEnd - 1;
+    const DateTime& time = movements[newestFirst[runStart]].date;
+    while (runStart > 0 && movements[newestFirst[runStart - 1]].date == time) --runStart;
+    for (std::size_t k = runStart; k < runEnd; ++k) {
+      InventoryMovement& movement = movements[newestFirst[k]];
+      if (!movement.affectsInventory) continue;
+      double& balance = balances[movement.item];
+      balance += movement.type == MovementType::inwards ? movement.quantity : -movement.quantity;
+      movement.total = balance;
     }
-    group->append(i);
+    runEnd = runStart;
   }
-  QList<InventoryMovement> joined;
-  joined.reserve(movements.size());
-  for (const QString& item : groupOrder) {
-    QList<qsizetype> members = groups.value(item);
-    std::stable_sort(members.begin(), members.end(),
-                     [&](qsizetype a, qsizetype b) { return movements[a].date < movements[b].date; });
-    double balance = 0;
-    for (qsizetype index : members) {
-      InventoryMovement movement = movements[index];
-      if (movement.affectsInventory) {
-        balance += movement.type == MovementType::inwards ? movement.quantity : -movement.quantity;
-        movement.total = balance;
-      }
-      joined.append(std::move(movement));
+}
+
+// Puts movements[order[k]] at place k by following the permutation's cycles: swaps only, no
+// second list of movements.
+void arrangeInPlace(QList<InventoryMovement>& movements, std::vector<qsizetype> order) {
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    std::size_t place = start;
+    while (std::size_t(order[place]) != start) {
+      const std::size_t from = std::size_t(order[place]);
+      std::swap(movements[qsizetype(place)], movements[qsizetype(from)]);
+      order[place] = qsizetype(place);
+      place = from;
     }
+    order[place] = qsizetype(place);
   }
-  sortNewestFirst(joined);
-  movements = std::move(joined);
+}
+
+qsizetype countSources(const LedgerRecords& r) {
+  qsizetype count = r.stockBatches.size() + r.items.size() + r.itemEditHistory.size();
+  for (const Purchase& p : r.purchases) count += p.lines.size();
+  for (const Sale& s : r.sales) count += s.lines.size();
+  for (const FactoryExpense& e : r.factoryExpenses) count += e.lines.size();
+  return count;
 }
 
 }  // namespace
@@ -188,13 +212,15 @@ void fillRunningTotals(QList<InventoryMovement>& movements) {
 QList<InventoryMovement> LedgerService::generateLedger(const LedgerRecords& records) const {
   const QSet<QString> tracked = batchTrackedProducts(records.stockBatches);
   QList<InventoryMovement> movements;
+  movements.reserve(countSources(records));
   addPurchaseLines(movements, records.purchases);
   addSaleLines(movements, records.sales);
   addManualBatches(movements, records.stockBatches);
   addLegacyItems(movements, records.items, tracked);
   addItemEdits(movements, records.itemEditHistory, tracked);
   addLinkedExpenses(movements, records.factoryExpenses);
-  sortNewestFirst(movements);
-  fillRunningTotals(movements);
+  const std::vector<qsizetype> order = newestFirstOrder(movements);
+  fillRunningTotals(movements, order);
+  arrangeInPlace(movements, order);
   return movements;
 }

@@ -1,0 +1,91 @@
+// The full-period inventory ledger of the large shop, beside one plain pass over the same
+// records that sums the quantities of the same movements (the least any ledger must do: visit
+// every source once). Prints ledger_ms and ledger_ratio (ledger time / plain pass time).
+
+#include "domain/ledger/ledger_service.h"
+#include "large_shop/large_shop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const LargeShop& shop() {
+  static const LargeShop data = LargeShop::generate();
+  return data;
+}
+
+LedgerRecords records() {
+  const LargeShop& s = shop();
+  return {.factoryExpenses = s.factoryExpenses,
+          .itemEditHistory = s.itemEditHistory,
+          .items = s.items,
+          .purchases = s.purchases,
+          .sales = s.sales,
+          .stockBatches = s.stockBatches};
+}
+
+// The signed quantities of the movements the ledger makes, summed in one pass.
+double plainPass(const LedgerRecords& r) {
+  double sum = 0;
+  for (const Purchase& p : r.purchases)
+    if (!p.deleted)
+      for (const PurchaseLine& l : p.lines)
+        if (l.isSaved && !l.deleted && l.quantity > 0 && l.syncedToInventory) sum += l.quantity;
+  for (const Sale& s : r.sales)
+    if (!s.deleted)
+      for (const SaleLine& l : s.lines)
+        if (l.isSaved && !l.deleted && l.quantity > 0) sum -= l.quantity;
+  for (const StockBatch& b : r.stockBatches)
+    if (!b.deleted && b.totalQuantity > 0 && b.sourceType != StockSourceType::purchase) sum += b.totalQuantity;
+  for (const Item& i : r.items)
+    if (!i.deleted && i.quantity > 0 && i.sourcePurchaseId.isEmpty()) sum += i.quantity;
+  for (const ItemEditHistory& e : r.itemEditHistory) sum += e.newQuantity - e.previousQuantity;
+  return sum;
+}
+
+template <class Fn>
+double medianMs(Fn fn, int runs) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void BM_Ledger(benchmark::State& state) {
+  const LedgerRecords r = records();
+  const LedgerService ledger;
+  for (auto _ : state) benchmark::DoNotOptimize(ledger.generateLedger(r));
+}
+BENCHMARK(BM_Ledger)->Unit(benchmark::kMillisecond);
+
+void BM_PlainPass(benchmark::State& state) {
+  const LedgerRecords r = records();
+  for (auto _ : state) benchmark::DoNotOptimize(plainPass(r));
+}
+BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  const LedgerRecords r = records();
+  const LedgerService ledger;
+  qsizetype movements = 0;
+  volatile double sink = 0;
+  const double ledgerMs = medianMs([&] { movements = ledger.generateLedger(r).size(); }, 9);
+  const double plainMs = medianMs([&] { sink = sink + plainPass(r); }, 9);
+  std::printf("ledger_movements=%lld\nledger_ms=%.2f\nledger_ratio=%.2f\n", static_cast<long long>(movements),
+              ledgerMs, ledgerMs / plainMs);
+  return 0;
+}

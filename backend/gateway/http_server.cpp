@@ -237,6 +237,8 @@ class HttpConnection : public QObject {
     if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    // Clients take the declared type as it is, never a type guessed from the bytes.
+    head += "X-Content-Type-Options: nosniff\r\n";
     head += keepOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     socket_->write(head);
     // Handing the QByteArray itself to the socket queues it without copying large answers.

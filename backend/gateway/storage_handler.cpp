@@ -145,10 +145,6 @@ BodyAdmission StorageHandler::admitUpload(const HttpRequest& head, const Route& 
   const RequestIdentity identity = caller(head);
   checkName(r.bucket, r.name);
   uploadType(head, r.bucket);
-  BodyAdmission admission;
-  admission.limit = uploadLimit(r.bucket);
-  if (head.contentLength > admission.limit)
-    throw StorageError(413, "Payload too large", QString("objects in this bucket may hold at most %1 bytes").arg(admission.limit));
   if (!db_.ensureOpen()) throw StorageError(503, "Error", "Database connection lost");
   if (!bucketExists(r.bucket)) throw StorageError(404, "Bucket not found", "Bucket not found");
 
@@ -159,6 +155,10 @@ BodyAdmission StorageHandler::admitUpload(const HttpRequest& head, const Route& 
                                         identity.subject.isEmpty() ? PgParam() : PgParam(identity.subject.toUtf8()),
                                         QByteArray("{}")});
   }
+  BodyAdmission admission;
+  admission.limit = uploadLimit(r.bucket);
+  if (head.contentLength > admission.limit)
+    throw StorageError(413, "Payload too large", QString("objects in this bucket may hold at most %1 bytes").arg(admission.limit));
   // A folder where the object goes, or an object where a folder would go, would fail the final
   // rename; it is a conflict of names, told before the body is sent.
   const QString target = filePath(r.bucket, r.name);

@@ -19,6 +19,9 @@ class AuthHandler {
  public:
   AuthHandler(PgConnection& db, QByteArray jwtSecret) : db_(db), jwtSecret_(std::move(jwtSecret)) {}
 
+  // Prepares what sign-ins need from the database, once it is open.
+  void prepare() { decoyHash(); }
+
   // path: what follows "/auth/v1/".
   HttpReply handle(const HttpRequest& request, const QString& path);
 

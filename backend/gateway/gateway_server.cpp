@@ -45,6 +45,12 @@ GatewayServer::GatewayServer(const GatewaySettings& settings, QObject* parent)
 
 bool GatewayServer::start(QString* error) {
   if (!db_.open(error)) return false;
+  try {
+    auth_.prepare();
+  } catch (const PgException& e) {
+    *error = QString::fromUtf8(e.error().message);
+    return false;
+  }
   return realtime_.start(error);
 }
 

@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWebSocket>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -274,6 +275,40 @@ TEST(GatewayAuth, EveryRouteButPublicReadsNeedsTheApiKey) {
   socket.open(url);
   loop.exec();
   EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState) << "the realtime socket needs the key too";
+}
+
+qint64 countOf(PGconn* db, const char* sql) {
+  PGresult* r = PQexec(db, sql);
+  const qint64 n = PQresultStatus(r) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : -1;
+  PQclear(r);
+  return n;
+}
+
+// An unknown address must cost what a wrong password costs: one bcrypt hash each. The hashes
+// are counted (work, not time) by a counting crypt() that the gateway's search path finds
+// before pgcrypto's for as long as this test runs.
+TEST(GatewayAuth, AnUnknownAddressCostsOneHashLikeAWrongPassword) {
+  const Owner owner = signUpOwner();
+  const QByteArray conninfo = QString("host=%1 port=%2 user=postgres dbname=postgres")
+                                  .arg(gatewayBackend().pgHost).arg(gatewayBackend().pgPort).toUtf8();
+  PGconn* db = PQconnectdb(conninfo.constData());
+  ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+  PGresult* made = PQexec(db,
+      "CREATE TABLE public.hashes_counted (n int);"
+      "CREATE FUNCTION public.crypt(text, text) RETURNS text LANGUAGE plpgsql AS $$"
+      " BEGIN INSERT INTO public.hashes_counted VALUES (1); RETURN extensions.crypt($1, $2); END $$;");
+  ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(db);
+  PQclear(made);
+
+  const QHostAddress source("127.0.0.8");
+  EXPECT_EQ(signInFrom(source, owner.email, "wrong password").status, 400);
+  EXPECT_EQ(countOf(db, "SELECT count(*) FROM public.hashes_counted"), 1) << "a wrong password is hashed once";
+  EXPECT_EQ(signInFrom(source, freshEmail(), "any password").status, 400);
+  EXPECT_EQ(countOf(db, "SELECT count(*) FROM public.hashes_counted"), 2) << "an unknown address must be hashed once too";
+  EXPECT_EQ(signInFrom(source, owner.email, "correct horse").status, 200) << "the counting crypt() is the real one";
+
+  PQclear(PQexec(db, "DROP FUNCTION public.crypt(text, text); DROP TABLE public.hashes_counted;"));
+  PQfinish(db);
 }
 
 }  // namespace

@@ -178,7 +178,13 @@ class HttpConnection : public QObject {
       }
       request_.bodyFile = admission.spoolFile;
     } else {
-      request_.body.reserve(length);
+      // Bodies held in memory share one budget, so that many large ones at once cannot
+      // exhaust it; the body buffer grows as bytes arrive rather than by the declared size.
+      if (server_->bufferedBodyBytes_ + length > HttpServer::kBufferedBodyBudget)
+        return refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
+      accounted_ = length;
+      server_->bufferedBodyBytes_ += accounted_;
+      request_.body.reserve(std::min(length, kReadChunk * 16));
     }
     if (request_.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0 && length > 0)
       socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -213,12 +219,14 @@ class HttpConnection : public QObject {
     // The service takes the spooled file over on success; whatever is left is dropped.
     if (!request_.bodyFile.isEmpty()) QFile::remove(request_.bodyFile);
     request_ = HttpRequest();
+    releaseBudget();
     send(reply, keepAlive_);
   }
 
   // Answers without reading the body; the connection ends afterwards.
   void refuse(const HttpReply& reply) {
     dropSpool();
+    releaseBudget();
     send(reply, false);
   }
 
@@ -285,6 +293,11 @@ class HttpConnection : public QObject {
     }
   }
 
+  void releaseBudget() {
+    server_->bufferedBodyBytes_ -= accounted_;
+    accounted_ = 0;
+  }
+
   void dropSpool() {
     if (!spool_) return;
     spool_->close();
@@ -297,6 +310,7 @@ class HttpConnection : public QObject {
     if (state_ == State::Closed) return;
     state_ = State::Closed;
     dropSpool();
+    releaseBudget();
     if (!request_.bodyFile.isEmpty()) QFile::remove(request_.bodyFile);
     deleteLater();
   }
@@ -307,6 +321,7 @@ class HttpConnection : public QObject {
   HttpRequest request_;
   qint64 remaining_ = 0;
   qint64 discarded_ = 0;
+  qint64 accounted_ = 0;  // this request's share of the in-memory body budget
   bool keepAlive_ = true;
   bool keepOpen_ = true;
   std::unique_ptr<QFile> spool_;

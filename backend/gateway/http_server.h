@@ -53,6 +53,10 @@ class HttpServer : public QObject {
   friend class HttpConnection;
   void onNewConnection();
 
+  // The most request body bytes held in memory at once, over all connections.
+  static constexpr qint64 kBufferedBodyBudget = 768LL * 1024 * 1024;
+  qint64 bufferedBodyBytes_ = 0;
+
   Service service_;
   QTcpServer tcp_;
   QWebSocketServer webSockets_;

@@ -231,6 +231,11 @@ TEST(GatewayLimits, OversizedBodiesAreRefusedAndLargeUploadsDoNotStallOthers) {
   EXPECT_EQ(statusBeforeBody("POST", "/rest/v1/parties", anonymous, k200MB), 413);
   EXPECT_EQ(statusBeforeBody("POST", "/auth/v1/signup", anonymous, k200MB), 413);
 
+  // A client that waits for leave to send (curl does for large files) is told to go on.
+  const Headers service{{"apikey", gatewayBackend().serviceRoleKey}, {"Authorization", "Bearer " + gatewayBackend().serviceRoleKey},
+                        {"Content-Type", "application/octet-stream"}, {"Expect", "100-continue"}};
+  EXPECT_EQ(statusBeforeBody("POST", "/storage/v1/object/releases/continue.bin", service, 10), 100);
+
   const QUrl url(gatewayBackend().url);
   QTcpSocket uploader;
   uploader.connectToHost(url.host(), quint16(url.port()));

@@ -17,6 +17,7 @@ bool ChangeFeed::connectAndListen(QString* error) {
   if (!connection_.open(error)) return false;
   try {
     connection_.exec("LISTEN realtime_feed");
+    connection_.exec("LISTEN realtime_credentials");
   } catch (const PgException& e) {
     if (error) *error = QString::fromUtf8(e.error().message);
     return false;
@@ -37,14 +38,22 @@ void ChangeFeed::onReadable() {
   // Reading the rows may bring in further notifications, which the socket will not announce again.
   for (;;) {
     QList<qint64> ids;
+    QStringList owners;
     while (PGnotify* n = PQnotifies(conn)) {
+      if (QByteArray(n->relname) == "realtime_credentials") {
+        owners.append(QString::fromUtf8(n->extra));
+        PQfreemem(n);
+        continue;
+      }
       bool ok = false;
       const qint64 id = QByteArray(n->extra).toLongLong(&ok);
       if (ok) ids.append(id);
       PQfreemem(n);
     }
-    if (ids.isEmpty()) return;
-    deliver(ids);
+    if (!ids.isEmpty()) deliver(ids);
+    owners.removeDuplicates();
+    for (const QString& owner : owners) emit credentialsChanged(owner);
+    if (ids.isEmpty() && owners.isEmpty()) return;
   }
 }
 

@@ -21,7 +21,9 @@ struct FeedChange {
 };
 
 // Listens on the database's "realtime_feed" notifications over a connection of its own and
-// reads each announced change row by id. Reconnects when the connection drops.
+// reads each announced change row by id; "realtime_credentials" notifications (a staff
+// credential or session changed, payload: its owner uid) are passed on as they come.
+// Reconnects when the connection drops.
 class ChangeFeed : public QObject {
   Q_OBJECT
  public:
@@ -30,6 +32,7 @@ class ChangeFeed : public QObject {
 
  signals:
   void changed(const FeedChange& change);
+  void credentialsChanged(const QString& ownerUid);
 
  private:
   bool connectAndListen(QString* error);

@@ -2,70 +2,104 @@
 
 #include "api_error.h"
 #include "gateway_settings.h"
-
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
-#include <QMetaEnum>
-#include <QTcpSocket>
+#include "request_identity.h"
 
 namespace {
 
-// The peer's address in plain form: an IPv4 client of a dual-stack socket as a.b.c.d.
-QString peerText(const QTcpSocket* socket) {
-  const QHostAddress peer = socket->peerAddress();
-  bool isV4 = false;
-  const quint32 v4 = peer.toIPv4Address(&isV4);
-  return isV4 ? QHostAddress(v4).toString() : peer.toString();
-}
+constexpr qint64 kKiB = 1024;
+constexpr qint64 kMiB = 1024 * kKiB;
 
-HttpRequest toHttpRequest(const QHttpServerRequest& request, const QTcpSocket* socket) {
-  HttpRequest r;
-  const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
-  r.method = QByteArray(methods.valueToKey(int(request.method()))).toUpper();
-  r.path = request.url().path();
-  r.query = request.query();
-  r.headers = request.headers();
-  r.body = request.body();
-  r.peerAddress = peerText(socket);
-  return r;
+// Bodies of sign-in, sign-up, listings and removals are small.
+constexpr qint64 kSmallBody = 64 * kKiB;
+// Function calls carry a few texts, except the staff writes that carry rows of a delta.
+constexpr qint64 kFunctionBody = 1 * kMiB;
+constexpr qint64 kRowCarryingFunctionBody = 64 * kMiB;
+// An owner's upsert of every row changed since its cursor can be large on a first push.
+constexpr qint64 kTableWriteBody = 256 * kMiB;
+
+qint64 functionBodyLimit(const QString& name) {
+  static const QStringList rowCarrying = {"push_owner_delta", "apply_mutation", "replace_party_balance_entries",
+                                          "replace_party_balance_entries_for_qr", "upsert_owner_settings",
+                                          "apply_stock_deltas", "replace_role_permissions",
+                                          "replace_user_permission_overrides"};
+  return rowCarrying.contains(name) ? kRowCarryingFunctionBody : kFunctionBody;
 }
 
 }  // namespace
 
 GatewayServer::GatewayServer(const GatewaySettings& settings, QObject* parent)
-    : QAbstractHttpServer(parent),
+    : QObject(parent),
+      jwtSecret_(settings.jwtSecret),
       catalogue_(db_),
       rest_(db_, catalogue_, settings.jwtSecret),
       auth_(db_, settings.jwtSecret),
       storage_(db_, settings.jwtSecret, settings.dataDirectory),
-      realtime_(db_, catalogue_, settings.jwtSecret) {
-  connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &GatewayServer::acceptWebSockets);
+      realtime_(db_, catalogue_, settings.jwtSecret),
+      http_(HttpServer::Service{[this](const HttpRequest& head) { return admit(head); },
+                                [this](const HttpRequest& request) { return dispatch(request); },
+                                [this](const HttpRequest& head) { return admitWebSocket(head); }}) {
+  connect(&http_, &HttpServer::newWebSocketConnection, this, &GatewayServer::acceptWebSockets);
+  // A session that ends at sign-out ends its realtime channels too.
+  auth_.onSessionEnded([this](const QString& sessionId) { realtime_.endSession(sessionId); });
 }
 
 bool GatewayServer::start(QString* error) {
   if (!db_.open(error)) return false;
+  try {
+    auth_.prepare();
+  } catch (const PgException& e) {
+    *error = QString::fromUtf8(e.error().message);
+    return false;
+  }
   return realtime_.start(error);
 }
 
 void GatewayServer::acceptWebSockets() {
-  while (hasPendingWebSocketConnections()) {
-    std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
-    if (!socket) continue;
-    if (socket->requestUrl().path() != "/realtime/v1/websocket") {
-      socket->close(QWebSocketProtocol::CloseCodePolicyViolated, "unknown WebSocket path");
-      socket.release()->deleteLater();
-      continue;
-    }
-    realtime_.accept(std::move(socket));
+  while (http_.hasPendingWebSocketConnections()) {
+    std::unique_ptr<QWebSocket> socket = http_.nextPendingWebSocketConnection();
+    if (socket) realtime_.accept(std::move(socket));
   }
+}
+
+std::optional<HttpReply> GatewayServer::admitWebSocket(const HttpRequest& head) {
+  if (head.path != "/realtime/v1/websocket")
+    return ApiError(404, "PGRST125", "Invalid path specified in request URL", head.path).reply();
+  try {
+    requireApiKey(head, jwtSecret_);
+  } catch (const ApiError& e) {
+    return e.reply();
+  }
+  return std::nullopt;
+}
+
+BodyAdmission GatewayServer::admit(const HttpRequest& head) {
+  BodyAdmission admission;
+  try {
+    if (head.path.startsWith("/storage/v1/")) return storage_.admit(head, head.path.mid(12));
+    requireApiKey(head, jwtSecret_);
+    if (head.path.startsWith("/rest/v1/rpc/")) {
+      identityFromRequest(head, jwtSecret_);
+      admission.limit = functionBodyLimit(head.path.mid(13));
+    } else if (head.path.startsWith("/rest/v1/")) {
+      const RequestIdentity identity = identityFromRequest(head, jwtSecret_);
+      // Anonymous callers have no table to write to.
+      admission.limit = head.method == "POST" && !identity.isAnonymous() ? kTableWriteBody : kSmallBody;
+    } else {
+      admission.limit = kSmallBody;
+    }
+  } catch (const ApiError& e) {
+    admission.refusal = e.reply();
+  }
+  return admission;
 }
 
 HttpReply GatewayServer::dispatch(const HttpRequest& request) {
   try {
     if (!db_.ensureOpen()) throw ApiError(503, "PGRST000", "Database connection lost");
+    if (request.path.startsWith("/storage/v1/")) return storage_.handle(request, request.path.mid(12));
+    requireApiKey(request, jwtSecret_);
     if (request.path.startsWith("/rest/v1/")) return rest_.handle(request, request.path.mid(9));
     if (request.path.startsWith("/auth/v1/")) return auth_.handle(request, request.path.mid(9));
-    if (request.path.startsWith("/storage/v1/")) return storage_.handle(request, request.path.mid(12));
     throw ApiError(404, "PGRST125", "Invalid path specified in request URL", request.path);
   } catch (const ApiError& e) {
     return e.reply();
@@ -74,27 +108,4 @@ HttpReply GatewayServer::dispatch(const HttpRequest& request) {
   } catch (const std::exception& e) {
     return ApiError(500, "PGRST000", "Internal gateway error", QString::fromUtf8(e.what())).reply();
   }
-}
-
-bool GatewayServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  // For a WebSocket upgrade, answering true hands the connection to the WebSocket handshake
-  // (nothing may be written here); false declines it through missingHandler.
-  if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-    return request.url().path() == "/realtime/v1/websocket";
-  HttpReply reply = dispatch(toHttpRequest(request, socket));
-  QHttpServerResponder responder = makeResponder(request, socket);
-  responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-  if (!reply.contentType.isEmpty()) responder.writeHeader("Content-Type", reply.contentType);
-  for (const auto& [name, value] : reply.headers) responder.writeHeader(name, value);
-  responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-  responder.writeBody("", 0);  // ends the headers
-  // Handing the QByteArray itself to the socket queues it without copying large answers.
-  socket->write(reply.body);
-  return true;
-}
-
-// Reached only for WebSocket upgrades of paths other than the realtime one.
-void GatewayServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-  const HttpReply reply = ApiError(404, "PGRST125", "Invalid path specified in request URL", request.url().path()).reply();
-  QHttpServerResponse(reply.contentType, reply.body, QHttpServerResponder::StatusCode::NotFound).write(makeResponder(request, socket));
 }

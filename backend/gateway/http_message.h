@@ -13,6 +13,9 @@ struct HttpRequest {
   QUrlQuery query;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
+  // Set instead of body for requests whose body was written to a file as it arrived (uploads).
+  QString bodyFile;
+  qint64 contentLength = 0;  // the declared body size
   // The TCP peer the request came in from. The gateway is the edge: forwarding headers a
   // client sends (X-Forwarded-For, X-Real-IP) are the client's own claims and never replace it.
   QString peerAddress;
@@ -29,6 +32,8 @@ struct HttpReply {
   int status = 200;
   QByteArray contentType = "application/json; charset=utf-8";
   QByteArray body;
+  // When set, the body is this file's content, sent piecewise as the peer takes it.
+  QString bodyFile;
   QList<QPair<QByteArray, QByteArray>> headers;
 
   static HttpReply json(int status, QByteArray body) {

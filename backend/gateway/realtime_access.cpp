@@ -16,22 +16,31 @@ bool RealtimePrincipal::mayRead(const QString& rowOwnerUid, const QString& rowUs
 
 RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteArray& jwtSecret, PgConnection& db) {
   if (accessToken.isEmpty()) return {RealtimePrincipal{}, {}};
-  if (jwt::looksLikeJwt(accessToken)) {
-    const jwt::Verified verified = jwt::verify(accessToken, jwtSecret);
-    if (!verified.claims) return {std::nullopt, "Invalid token: " + jwt::failureText(verified.failure)};
-    const QString role = verified.claims->value("role").toString();
-    const QString sub = verified.claims->value("sub").toString();
-    if (role == "service_role") return {RealtimePrincipal{RealtimePrincipal::Scope::Everything, {}, {}}, {}};
-    if (role == "authenticated" && !sub.isEmpty()) return {RealtimePrincipal{RealtimePrincipal::Scope::Rows, sub, sub}, {}};
-    if (role == "anon") return {RealtimePrincipal{}, {}};
-    return {std::nullopt, "Invalid token: unknown role"};
-  }
   try {
+    if (jwt::looksLikeJwt(accessToken)) {
+      const jwt::Verified verified = jwt::verify(accessToken, jwtSecret);
+      if (!verified.claims) return {std::nullopt, "Invalid token: " + jwt::failureText(verified.failure)};
+      const QString role = verified.claims->value("role").toString();
+      const QString sub = verified.claims->value("sub").toString();
+      RealtimePrincipal p;
+      p.expiresAt = qint64(verified.claims->value("exp").toDouble());
+      p.sessionId = verified.claims->value("session_id").toString();
+      if (role == "service_role") p.scope = RealtimePrincipal::Scope::Everything;
+      else if (role == "authenticated" && !sub.isEmpty()) p = {RealtimePrincipal::Scope::Rows, sub, sub, p.expiresAt, p.sessionId, {}};
+      else if (role != "anon") return {std::nullopt, "Invalid token: unknown role"};
+      // A token of a session that has signed out no longer opens channels.
+      if (!p.sessionId.isEmpty()) {
+        if (!db.ensureOpen()) return {std::nullopt, "database unavailable"};
+        if (db.exec("SELECT 1 FROM auth.sessions WHERE id::text = $1", {p.sessionId.toUtf8()}).rowCount() != 1)
+          return {std::nullopt, "Invalid token: the session has ended"};
+      }
+      return {p, {}};
+    }
     if (!db.ensureOpen()) return {std::nullopt, "database unavailable"};
     const PgResult result = db.exec("SELECT public.realtime_principal($1)::text", {accessToken});
     const QJsonObject answer = QJsonDocument::fromJson(result.value(0, 0)).object();
     if (answer.value("ok").toBool() != true) return {std::nullopt, "Invalid token: " + answer.value("reason").toString("not authorised")};
-    const RealtimePrincipal p{RealtimePrincipal::Scope::Rows, answer.value("owner_uid").toString(), answer.value("user_id").toString()};
+    RealtimePrincipal p{RealtimePrincipal::Scope::Rows, answer.value("owner_uid").toString(), answer.value("user_id").toString(), 0, {}, accessToken};
     if (p.ownerUid.isEmpty() && p.userId.isEmpty()) return {std::nullopt, "Invalid token: no principal"};
     return {p, {}};
   } catch (const PgException& e) {

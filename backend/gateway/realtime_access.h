@@ -5,19 +5,25 @@
 #include <QString>
 #include <optional>
 
-// Whose rows a realtime join may see.
+// Whose rows a realtime join may see, and the credential that grants it.
 struct RealtimePrincipal {
   enum class Scope { Nothing, Everything, Rows };
   Scope scope = Scope::Nothing;
   QString ownerUid;  // rows whose owner_uid is this ...
   QString userId;    // ... or whose user_id is this
 
+  // The credential's end: a JWT's "exp" (seconds since the epoch, 0: none), the sign-in session
+  // it belongs to, or the staff session token that is checked again whenever access may change.
+  qint64 expiresAt = 0;
+  QString sessionId;
+  QByteArray staffToken;
+
   bool mayRead(const QString& rowOwnerUid, const QString& rowUserId) const;
 };
 
-// Resolves a join's access token: a valid owner JWT sees its own rows, the service role every
-// row, the anonymous key nothing; any other text is a staff session token checked by
-// public.realtime_principal. Answers the refusal reason when the token is not valid.
+// Resolves a join's access token: a valid owner JWT of a live sign-in sees its own rows, the
+// service role every row, the anonymous key nothing; any other text is a staff session token
+// checked by public.realtime_principal. Answers the refusal reason when the token is not valid.
 struct RealtimeAccess {
   std::optional<RealtimePrincipal> principal;
   QString refusal;

@@ -2,9 +2,24 @@
 
 #include <QJsonDocument>
 
+namespace {
+
+constexpr int kStaffSweepMilliseconds = 60 * 1000;
+
+// Changes of these tables can end a staff session (deactivation, deletion, a new role).
+bool isAccessTable(const QString& table) {
+  static const QStringList tables = {"app_users", "roles", "role_permissions", "user_permission_overrides", "user_devices"};
+  return tables.contains(table);
+}
+
+}  // namespace
+
 RealtimeHub::RealtimeHub(PgConnection& db, Catalogue& catalogue, QByteArray jwtSecret, QObject* parent)
     : QObject(parent), db_(db), catalogue_(catalogue), jwtSecret_(std::move(jwtSecret)) {
   connect(&feed_, &ChangeFeed::changed, this, &RealtimeHub::onChange);
+  connect(&feed_, &ChangeFeed::credentialsChanged, this, &RealtimeHub::revalidateStaff);
+  connect(&staffSweep_, &QTimer::timeout, this, [this] { revalidateStaff({}); });
+  staffSweep_.start(kStaffSweepMilliseconds);
 }
 
 bool RealtimeHub::start(QString* error) { return feed_.start(error); }
@@ -16,6 +31,14 @@ void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
     sessions_.remove(s);
     s->deleteLater();
   });
+}
+
+void RealtimeHub::endSession(const QString& sessionId) {
+  for (RealtimeSession* s : std::as_const(sessions_)) s->endSignInSession(sessionId);
+}
+
+void RealtimeHub::revalidateStaff(const QString& ownerUid) {
+  for (RealtimeSession* s : std::as_const(sessions_)) s->revalidateStaff(ownerUid);
 }
 
 void RealtimeHub::onChange(const FeedChange& change) {
@@ -32,4 +55,5 @@ void RealtimeHub::onChange(const FeedChange& change) {
     }
   }
   for (RealtimeSession* s : std::as_const(sessions_)) s->deliver(change, record, oldRecord, columns);
+  if (change.schema == "public" && isAccessTable(change.table) && !change.ownerUid.isEmpty()) revalidateStaff(change.ownerUid);
 }

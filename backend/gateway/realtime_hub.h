@@ -6,23 +6,31 @@
 
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <QWebSocket>
 #include <memory>
 
-// The realtime endpoint: owns the WebSocket sessions and fans each change of the feed out to them.
+// The realtime endpoint: owns the WebSocket sessions and fans each change of the feed out to
+// them. Staff channels are checked again after every change of their owner's access rows (after
+// that change is delivered, so that a deactivation reaches the device before its channel ends),
+// whenever a staff credential or session of the owner changes, and once a minute (idle ends).
 class RealtimeHub : public QObject {
   Q_OBJECT
  public:
   RealtimeHub(PgConnection& db, Catalogue& catalogue, QByteArray jwtSecret, QObject* parent = nullptr);
   bool start(QString* error);
   void accept(std::unique_ptr<QWebSocket> socket);
+  // A sign-in session ended (sign-out): its channels end now.
+  void endSession(const QString& sessionId);
 
  private:
   void onChange(const FeedChange& change);
+  void revalidateStaff(const QString& ownerUid);
 
   PgConnection& db_;
   Catalogue& catalogue_;
   QByteArray jwtSecret_;
   ChangeFeed feed_;
   QSet<RealtimeSession*> sessions_;
+  QTimer staffSweep_;
 };

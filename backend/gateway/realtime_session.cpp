@@ -2,19 +2,38 @@
 
 #include "pg_connection.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace {
+
+bool present(const QJsonValue& v) { return !v.isNull() && !v.isUndefined(); }
+
+}  // namespace
 
 RealtimeSession::RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray jwtSecret, PgConnection& db, QObject* parent)
     : QObject(parent), socket_(std::move(socket)), jwtSecret_(std::move(jwtSecret)), db_(db) {
+  arrays_ = QUrlQuery(socket_->requestUrl()).queryItemValue("vsn") == "2.0.0";
+  expiry_.setSingleShot(true);
+  connect(&expiry_, &QTimer::timeout, this, &RealtimeSession::expireChannels);
   connect(socket_.get(), &QWebSocket::textMessageReceived, this, &RealtimeSession::onMessage);
   connect(socket_.get(), &QWebSocket::disconnected, this, [this] { emit closed(this); });
 }
 
 void RealtimeSession::send(const QString& topic, const QString& event, const QJsonObject& payload,
                            const QJsonValue& ref, const QJsonValue& joinRef) {
-  QJsonObject message{{"topic", topic}, {"event", event}, {"payload", payload}, {"ref", ref}};
-  if (!joinRef.isNull() && !joinRef.isUndefined()) message.insert("join_ref", joinRef);
-  socket_->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+  QByteArray text;
+  if (arrays_) {
+    text = QJsonDocument(QJsonArray{present(joinRef) ? joinRef : QJsonValue(), present(ref) ? ref : QJsonValue(), topic,
+                                    event, payload})
+               .toJson(QJsonDocument::Compact);
+  } else {
+    QJsonObject message{{"topic", topic}, {"event", event}, {"payload", payload}, {"ref", ref}};
+    if (present(joinRef)) message.insert("join_ref", joinRef);
+    text = QJsonDocument(message).toJson(QJsonDocument::Compact);
+  }
+  socket_->sendTextMessage(QString::fromUtf8(text));
 }
 
 void RealtimeSession::reply(const QString& topic, const QJsonValue& ref, const QString& status,
@@ -24,53 +43,62 @@ void RealtimeSession::reply(const QString& topic, const QJsonValue& ref, const Q
 
 void RealtimeSession::onMessage(const QString& text) {
   const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-  if (!doc.isObject()) return;  // not a Phoenix message; nothing to answer to
-  const QJsonObject message = doc.object();
-  const QString topic = message.value("topic").toString();
-  const QString event = message.value("event").toString();
-  const QJsonObject payload = message.value("payload").toObject();
-  const QJsonValue ref = message.value("ref");
+  QString topic, event;
+  QJsonObject payload;
+  QJsonValue ref, joinRef;
+  if (arrays_ && doc.isArray() && doc.array().size() == 5) {
+    const QJsonArray m = doc.array();
+    joinRef = m[0];
+    ref = m[1];
+    topic = m[2].toString();
+    event = m[3].toString();
+    payload = m[4].toObject();
+  } else if (!arrays_ && doc.isObject()) {
+    const QJsonObject m = doc.object();
+    topic = m.value("topic").toString();
+    event = m.value("event").toString();
+    payload = m.value("payload").toObject();
+    ref = m.value("ref");
+    joinRef = m.value("join_ref");
+  } else {
+    return;  // not a message of this serializer; nothing to answer to
+  }
   if (topic.isEmpty() || event.isEmpty()) return;
   if (topic == "phoenix" && event == "heartbeat") return reply(topic, ref, "ok", {});
-  if (event == "phx_join") return join(topic, payload, ref);
+  if (event == "phx_join") return join(topic, payload, ref, present(joinRef) ? joinRef : ref);
   if (event == "phx_leave") return leave(topic, ref);
   if (event == "access_token") return updateToken(topic, payload, ref);
-  if (!ref.isNull() && !ref.isUndefined()) reply(topic, ref, "error", QJsonObject{{"reason", "unsupported event \"" + event + "\""}});
+  if (present(ref)) reply(topic, ref, "error", QJsonObject{{"reason", "unsupported event \"" + event + "\""}});
 }
 
-void RealtimeSession::join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref) {
+void RealtimeSession::join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref, const QJsonValue& joinRef) {
   if (!topic.startsWith("realtime:") || topic.size() == 9)
-    return reply(topic, ref, "error", QJsonObject{{"reason", "topic must be realtime:<channel>"}}, ref);
+    return reply(topic, ref, "error", QJsonObject{{"reason", "topic must be realtime:<channel>"}}, joinRef);
   const RealtimeAccess access = resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
-  if (!access.principal) return reply(topic, ref, "error", QJsonObject{{"reason", access.refusal}}, ref);
+  if (!access.principal) return reply(topic, ref, "error", QJsonObject{{"reason", access.refusal}}, joinRef);
 
-  Channel channel{ref, *access.principal, {}};
+  Channel channel{joinRef, *access.principal, {}};
   QJsonArray described;
   for (const QJsonValue v : payload.value("config").toObject().value("postgres_changes").toArray()) {
     QString problem;
     const auto binding = RealtimeBinding::fromConfig(v.toObject(), nextBindingId_++, &problem);
-    if (!binding) return reply(topic, ref, "error", QJsonObject{{"reason", problem}}, ref);
+    if (!binding) return reply(topic, ref, "error", QJsonObject{{"reason", problem}}, joinRef);
     channel.bindings.append(*binding);
     described.append(binding->describe());
   }
   channels_.insert(topic, channel);
-  reply(topic, ref, "ok", QJsonObject{{"postgres_changes", described}}, ref);
+  scheduleExpiry();
+  reply(topic, ref, "ok", QJsonObject{{"postgres_changes", described}}, joinRef);
 }
 
 void RealtimeSession::updateToken(const QString& topic, const QJsonObject& payload, const QJsonValue& ref) {
   auto it = channels_.find(topic);
   if (it == channels_.end()) return;
   const RealtimeAccess access = resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
-  if (!access.principal) {
-    // A channel whose token went bad stops receiving, as on the hosted service.
-    const QJsonValue joinRef = it->joinRef;
-    channels_.erase(it);
-    send(topic, "system", QJsonObject{{"status", "error"}, {"message", access.refusal}, {"extension", "system"}}, QJsonValue(), joinRef);
-    send(topic, "phx_close", {}, joinRef, joinRef);
-    return;
-  }
+  if (!access.principal) return endChannel(topic, access.refusal);
   it->principal = *access.principal;
-  if (!ref.isNull() && !ref.isUndefined()) reply(topic, ref, "ok", {});
+  scheduleExpiry();
+  if (present(ref)) reply(topic, ref, "ok", {}, it->joinRef);
 }
 
 void RealtimeSession::leave(const QString& topic, const QJsonValue& ref) {
@@ -80,8 +108,55 @@ void RealtimeSession::leave(const QString& topic, const QJsonValue& ref) {
   send(topic, "phx_close", {}, joinRef, joinRef);
 }
 
+void RealtimeSession::endChannel(const QString& topic, const QString& reason) {
+  const auto it = channels_.constFind(topic);
+  if (it == channels_.cend()) return;
+  const QJsonValue joinRef = it->joinRef;
+  channels_.erase(it);
+  send(topic, "system", QJsonObject{{"status", "error"}, {"message", reason}, {"extension", "system"}}, QJsonValue(), joinRef);
+  send(topic, "phx_close", QJsonObject{{"reason", reason}}, joinRef, joinRef);
+}
+
+void RealtimeSession::scheduleExpiry() {
+  qint64 earliest = 0;
+  for (const Channel& c : std::as_const(channels_))
+    if (c.principal.expiresAt > 0 && (earliest == 0 || c.principal.expiresAt < earliest)) earliest = c.principal.expiresAt;
+  if (earliest == 0) return expiry_.stop();
+  const qint64 wait = earliest * 1000 - QDateTime::currentMSecsSinceEpoch();
+  expiry_.start(int(std::clamp<qint64>(wait, 0, 24 * 3600 * 1000)));
+}
+
+void RealtimeSession::expireChannels() {
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  QStringList expired;
+  for (auto it = channels_.cbegin(); it != channels_.cend(); ++it)
+    if (it->principal.expiresAt > 0 && it->principal.expiresAt <= now) expired.append(it.key());
+  for (const QString& topic : expired) endChannel(topic, "Token has expired");
+  scheduleExpiry();
+}
+
+void RealtimeSession::revalidateStaff(const QString& ownerUid) {
+  QList<QPair<QString, QString>> refused;
+  for (auto it = channels_.cbegin(); it != channels_.cend(); ++it) {
+    const RealtimePrincipal& p = it->principal;
+    if (p.staffToken.isEmpty() || (!ownerUid.isEmpty() && p.ownerUid != ownerUid)) continue;
+    const RealtimeAccess access = resolveRealtimeAccess(p.staffToken, jwtSecret_, db_);
+    if (!access.principal) refused.append({it.key(), access.refusal});
+  }
+  for (const auto& [topic, reason] : refused) endChannel(topic, reason);
+}
+
+void RealtimeSession::endSignInSession(const QString& sessionId) {
+  QStringList ended;
+  for (auto it = channels_.cbegin(); it != channels_.cend(); ++it)
+    if (!sessionId.isEmpty() && it->principal.sessionId == sessionId) ended.append(it.key());
+  for (const QString& topic : ended) endChannel(topic, "Signed out: the session has ended");
+}
+
 void RealtimeSession::deliver(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord,
                               const QJsonArray& columns) {
+  // A credential past its end receives nothing, even before its timer has run.
+  expireChannels();
   for (auto it = channels_.cbegin(); it != channels_.cend(); ++it) {
     const Channel& channel = it.value();
     if (!channel.principal.mayRead(change.ownerUid, change.userId)) continue;
@@ -97,6 +172,6 @@ void RealtimeSession::deliver(const FeedChange& change, const QJsonObject& recor
                            {"old_record", oldRecord},
                            {"columns", columns},
                            {"errors", QJsonValue()}};
-    send(it.key(), "postgres_changes", QJsonObject{{"ids", ids}, {"data", data}}, QJsonValue());
+    send(it.key(), "postgres_changes", QJsonObject{{"ids", ids}, {"data", data}}, QJsonValue(), channel.joinRef);
   }
 }

@@ -8,14 +8,20 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QTimer>
 #include <QWebSocket>
 #include <memory>
 
 class PgConnection;
 
-// One WebSocket client speaking the Phoenix v1 JSON protocol: heartbeats on "phoenix",
-// phx_join / phx_leave / access_token on "realtime:<name>" topics, and postgres_changes
-// events for the rows each channel's token may read.
+// One WebSocket client speaking the Phoenix protocol, in either serializer the client asks for
+// with "vsn": 1.0.0 (JSON objects) or 2.0.0 (JSON arrays [join_ref, ref, topic, event, payload]).
+// Heartbeats on "phoenix"; phx_join / phx_leave / access_token on "realtime:<name>" topics;
+// postgres_changes events for the rows each channel's credential may read.
+//
+// A channel lives as long as its credential: when the JWT expires, its sign-in ends, or a staff
+// session is refused on a later check, the channel gets a system error and phx_close and
+// receives nothing more, until the client joins again with a fresh token.
 class RealtimeSession : public QObject {
   Q_OBJECT
  public:
@@ -23,6 +29,10 @@ class RealtimeSession : public QObject {
 
   // columns: [{"name","type"}] of the changed table.
   void deliver(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord, const QJsonArray& columns);
+  // Checks the staff channels of the owner (all staff channels for an empty owner) again.
+  void revalidateStaff(const QString& ownerUid);
+  // Ends the channels joined with tokens of this sign-in session.
+  void endSignInSession(const QString& sessionId);
 
  signals:
   void closed(RealtimeSession* session);
@@ -35,9 +45,12 @@ class RealtimeSession : public QObject {
   };
 
   void onMessage(const QString& text);
-  void join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref);
+  void join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref, const QJsonValue& joinRef);
   void updateToken(const QString& topic, const QJsonObject& payload, const QJsonValue& ref);
   void leave(const QString& topic, const QJsonValue& ref);
+  void endChannel(const QString& topic, const QString& reason);
+  void scheduleExpiry();
+  void expireChannels();
   void reply(const QString& topic, const QJsonValue& ref, const QString& status, const QJsonObject& response,
              const QJsonValue& joinRef = QJsonValue());
   void send(const QString& topic, const QString& event, const QJsonObject& payload, const QJsonValue& ref,
@@ -46,6 +59,8 @@ class RealtimeSession : public QObject {
   std::unique_ptr<QWebSocket> socket_;
   QByteArray jwtSecret_;
   PgConnection& db_;
+  bool arrays_ = false;  // the 2.0.0 serializer
   QHash<QString, Channel> channels_;
+  QTimer expiry_;
   qint64 nextBindingId_ = 1;
 };

@@ -18,6 +18,7 @@ RequestIdentity identityFromToken(const QByteArray& token, const QByteArray& jwt
     throw ApiError(401, "PGRST301", "JWT role is not allowed", QString("role \"%1\"").arg(QString::fromUtf8(identity.role)));
   identity.subject = claims.value("sub").toString();
   identity.email = claims.value("email").toString();
+  identity.sessionId = claims.value("session_id").toString();
   if (identity.role == "authenticated" && identity.subject.isEmpty())
     throw ApiError(401, "PGRST301", "JWT of an authenticated user carries no \"sub\"");
   identity.claimsJson = QJsonDocument(claims).toJson(QJsonDocument::Compact);
@@ -40,4 +41,14 @@ RequestIdentity identityFromRequest(const HttpRequest& request, const QByteArray
   RequestIdentity identity = identityFromToken(token, jwtSecret);
   identity.sourceAddress = request.peerAddress;
   return identity;
+}
+
+void requireApiKey(const HttpRequest& request, const QByteArray& jwtSecret) {
+  QByteArray key = request.header("apikey").trimmed();
+  if (key.isEmpty()) key = request.query.queryItemValue("apikey", QUrl::FullyDecoded).toUtf8();
+  if (key.isEmpty())
+    throw ApiError(401, "PGRST301", "No API key found in request", {}, "No `apikey` request header or url param was found.");
+  const jwt::Verified verified = jwt::verify(key, jwtSecret);
+  const QString role = verified.claims ? verified.claims->value("role").toString() : QString();
+  if (role != "anon" && role != "service_role") throw ApiError(401, "PGRST301", "Invalid API key");
 }

@@ -64,6 +64,8 @@ HttpReply RestHandler::upsert(const HttpRequest& request, const TableInfo& table
   const RestPreferences prefs = readPreferences(request);
   UpsertRequest upsert;
   upsert.rowsJson = rowsFromBody(request.body, upsert.columns);
+  // columns= names the keys taken (already checked); other keys of the body are ignored.
+  if (!query.columns.isEmpty()) upsert.columns = query.columns;
   for (const QString& key : upsert.columns)
     if (!table.column(key))
       throw ApiError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(key, table.name));

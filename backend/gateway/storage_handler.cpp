@@ -12,9 +12,23 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QUuid>
+#include <cstdio>
 
 namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kSmallBody = 1 * kMiB;
+
+// Stamp images are small; the releases bucket holds the installer.
+qint64 uploadLimit(const QString& bucket) {
+  if (bucket == "stamps") return 5 * kMiB;
+  if (bucket == "releases") return 1024 * kMiB;
+  return 50 * kMiB;
+}
+
+// Buckets that take images only.
+bool imagesOnly(const QString& bucket) { return bucket == "stamps"; }
 
 // The hosted storage service's error body.
 class StorageError : public std::exception {
@@ -30,6 +44,12 @@ class StorageError : public std::exception {
   QString error_;
   QString message_;
 };
+
+StorageError fromApiError(const ApiError& e) {
+  if (e.status() == 409) return StorageError(409, "Duplicate", "The resource already exists");
+  if (e.status() == 401 || e.status() == 403) return StorageError(e.status(), "Unauthorized", e.message());
+  return StorageError(e.status(), "Error", e.message());
+}
 
 void checkName(const QString& bucket, const QString& name) {
   const QString bucketProblem = bucketIdProblem(bucket);
@@ -50,32 +70,126 @@ QString afterFirstSlash(const QString& text, QString* head) {
   return slash < 0 ? QString() : text.mid(slash + 1);
 }
 
+QByteArray uploadType(const HttpRequest& request, const QString& bucket) {
+  const QByteArray given = request.header("content-type");
+  const auto type = normalisedMediaType(given.isEmpty() ? QByteArray("application/octet-stream") : given);
+  if (!type) throw StorageError(400, "invalid_mime_type", "the Content-Type is not a valid media type");
+  if (imagesOnly(bucket) && !isInlineImageType(*type))
+    throw StorageError(415, "invalid_mime_type",
+                       QString("mime type %1 is not supported: this bucket takes PNG, JPEG, GIF, WebP or BMP images")
+                           .arg(QString::fromLatin1(*type)));
+  return *type;
+}
+
+QByteArray upsertSql(bool overwrite) {
+  QByteArray sql = "INSERT INTO storage.objects (bucket_id, name, owner, metadata) VALUES ($1, $2, $3, $4::jsonb)";
+  if (overwrite)
+    sql += " ON CONFLICT (bucket_id, name) DO UPDATE SET owner = EXCLUDED.owner, metadata = EXCLUDED.metadata, updated_at = now()";
+  return sql + " RETURNING id::text";
+}
+
+// A file name for Content-Disposition: the last segment, with anything but plain characters replaced.
+QByteArray attachmentName(const QString& name) {
+  QByteArray out = name.section('/', -1).toLatin1();
+  for (char& c : out)
+    if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+  return out.isEmpty() ? QByteArray("download") : out;
+}
+
 }  // namespace
+
+StorageHandler::Route StorageHandler::route(const HttpRequest& request, const QString& path) {
+  Route r;
+  if (!path.startsWith("object/")) return r;
+  const QString rest = path.mid(7);
+  if (rest.startsWith("list/") && request.method == "POST") {
+    r.kind = Route::List;
+    r.bucket = rest.mid(5);
+  } else if (rest.startsWith("public/") && request.method == "GET") {
+    r.kind = Route::Download;
+    r.name = afterFirstSlash(rest.mid(7), &r.bucket);
+  } else {
+    r.name = afterFirstSlash(rest, &r.bucket);
+    if (request.method == "DELETE" && r.name.isEmpty()) r.kind = Route::Remove;
+    if (request.method == "POST" || request.method == "PUT") {
+      r.kind = Route::Upload;
+      r.overwrite = request.method == "PUT" || request.header("x-upsert").toLower() == "true";
+    }
+  }
+  return r;
+}
+
+BodyAdmission StorageHandler::admit(const HttpRequest& head, const QString& path) {
+  BodyAdmission admission;
+  admission.limit = kSmallBody;
+  try {
+    const Route r = route(head, path);
+    if (r.kind == Route::Download) {
+      admission.limit = 0;
+      return admission;
+    }
+    requireApiKey(head, jwtSecret_);
+    if (r.kind == Route::Upload) return admitUpload(head, r);
+    if (r.kind != Route::Unknown) caller(head);
+  } catch (const StorageError& e) {
+    admission.refusal = e.reply();
+  } catch (const ApiError& e) {
+    admission.refusal = fromApiError(e).reply();
+  } catch (const PgException& e) {
+    admission.refusal = fromApiError(ApiError::fromDatabase(e.error(), false)).reply();
+  }
+  return admission;
+}
+
+BodyAdmission StorageHandler::admitUpload(const HttpRequest& head, const Route& r) {
+  const RequestIdentity identity = caller(head);
+  checkName(r.bucket, r.name);
+  uploadType(head, r.bucket);
+  if (!db_.ensureOpen()) throw StorageError(503, "Error", "Database connection lost");
+  if (!bucketExists(r.bucket)) throw StorageError(404, "Bucket not found", "Bucket not found");
+
+  // The permission check: the metadata row the upload would write, written and rolled back.
+  {
+    RequestTransaction probe(db_, identity);
+    probe.exec(upsertSql(r.overwrite), {r.bucket.toUtf8(), r.name.toUtf8(),
+                                        identity.subject.isEmpty() ? PgParam() : PgParam(identity.subject.toUtf8()),
+                                        QByteArray("{}")});
+  }
+  BodyAdmission admission;
+  admission.limit = uploadLimit(r.bucket);
+  if (head.contentLength > admission.limit)
+    throw StorageError(413, "Payload too large", QString("objects in this bucket may hold at most %1 bytes").arg(admission.limit));
+  // A folder where the object goes, or an object where a folder would go, would fail the final
+  // rename; it is a conflict of names, told before the body is sent.
+  const QString target = filePath(r.bucket, r.name);
+  if (QFileInfo(target).isDir()) throw StorageError(409, "Duplicate", "a folder of this name exists");
+  for (QFileInfo parent(QFileInfo(target).path()); parent.filePath().startsWith(QDir(dataDirectory_).filePath("storage/"));
+       parent = QFileInfo(parent.path()))
+    if (parent.exists() && !parent.isDir()) throw StorageError(409, "Duplicate", "an object of the folder's name exists");
+
+  const QString spoolDirectory = QDir(dataDirectory_).filePath("uploads-in-progress");
+  if (!QDir().mkpath(spoolDirectory)) throw StorageError(500, "Internal", "the upload cannot be stored");
+  admission.spoolFile = QDir(spoolDirectory).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".part");
+  return admission;
+}
 
 HttpReply StorageHandler::handle(const HttpRequest& request, const QString& path) {
   try {
+    const Route r = route(request, path);
+    if (r.kind == Route::Download) return download(r.bucket, r.name);
+    requireApiKey(request, jwtSecret_);
+    switch (r.kind) {
+      case Route::Upload: return upload(request, r);
+      case Route::List: return list(request, r.bucket);
+      case Route::Remove: return remove(request, r.bucket);
+      default: break;
+    }
     if (!path.startsWith("object/")) throw StorageError(404, "not_found", "Unknown storage path");
-    const QString rest = path.mid(7);
-    QString bucket;
-    if (rest.startsWith("list/") && request.method == "POST") return list(request, rest.mid(5));
-    if (rest.startsWith("public/") && request.method == "GET") {
-      const QString name = afterFirstSlash(rest.mid(7), &bucket);
-      return download(bucket, name);
-    }
-    const QString name = afterFirstSlash(rest, &bucket);
-    if (request.method == "DELETE" && name.isEmpty()) return remove(request, bucket);
-    if (request.method == "POST" || request.method == "PUT") {
-      const bool overwrite = request.method == "PUT" || request.header("x-upsert").toLower() == "true";
-      return upload(request, bucket, name, overwrite);
-    }
     throw StorageError(405, "Method not allowed", "Unsupported storage request");
   } catch (const StorageError& e) {
     return e.reply();
   } catch (const ApiError& e) {
-    if (e.status() == 409) return StorageError(409, "Duplicate", "The resource already exists").reply();
-    if (e.status() == 401 || e.status() == 403)
-      return StorageError(e.status(), "Unauthorized", e.message()).reply();
-    return StorageError(e.status(), "Error", e.message()).reply();
+    return fromApiError(e).reply();
   }
 }
 
@@ -91,36 +205,36 @@ QString StorageHandler::filePath(const QString& bucket, const QString& name) con
   return QDir(dataDirectory_).filePath("storage/" + bucket + "/" + name);
 }
 
-HttpReply StorageHandler::upload(const HttpRequest& request, const QString& bucket, const QString& name, bool overwrite) {
+HttpReply StorageHandler::upload(const HttpRequest& request, const Route& r) {
   const RequestIdentity identity = caller(request);
-  checkName(bucket, name);
-  if (!bucketExists(bucket)) throw StorageError(404, "Bucket not found", "Bucket not found");
+  checkName(r.bucket, r.name);
+  const QByteArray mimeType = uploadType(request, r.bucket);
+  if (!bucketExists(r.bucket)) throw StorageError(404, "Bucket not found", "Bucket not found");
+  if (request.bodyFile.isEmpty()) throw StorageError(500, "Internal", "the upload was not received");
 
-  const QString path = filePath(bucket, name);
-  if (!QDir().mkpath(QFileInfo(path).path())) throw StorageError(400, "Invalid key", "the object's folder cannot be created");
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(request.body) != request.body.size())
-    throw StorageError(500, "Internal", "the object could not be stored");
+  QFile spooled(request.bodyFile);
+  if (!spooled.open(QIODevice::ReadOnly)) throw StorageError(500, "Internal", "the upload was not received");
+  QCryptographicHash md5(QCryptographicHash::Md5);
+  md5.addData(&spooled);
+  const qint64 size = spooled.size();
+  spooled.close();
 
-  QByteArray mimeType = request.header("content-type");
-  if (mimeType.isEmpty()) mimeType = "application/octet-stream";
-  const QJsonObject metadata{{"size", double(request.body.size())},
-                             {"mimetype", QString::fromUtf8(mimeType)},
-                             {"eTag", QString::fromLatin1(QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex())},
+  const QJsonObject metadata{{"size", double(size)},
+                             {"mimetype", QString::fromLatin1(mimeType)},
+                             {"eTag", QString::fromLatin1(md5.result().toHex())},
                              {"cacheControl", "max-age=3600"},
                              {"lastModified", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-                             {"contentLength", double(request.body.size())}};
-  QByteArray sql = "INSERT INTO storage.objects (bucket_id, name, owner, metadata) VALUES ($1, $2, $3, $4::jsonb)";
-  if (overwrite)
-    sql += " ON CONFLICT (bucket_id, name) DO UPDATE SET owner = EXCLUDED.owner, metadata = EXCLUDED.metadata, updated_at = now()";
-  sql += " RETURNING id::text";
+                             {"contentLength", double(size)}};
   RequestTransaction tx(db_, identity);
-  const PgResult row = tx.exec(sql, {bucket.toUtf8(), name.toUtf8(),
-                                     identity.subject.isEmpty() ? PgParam() : PgParam(identity.subject.toUtf8()),
-                                     QJsonDocument(metadata).toJson(QJsonDocument::Compact)});
+  const PgResult row = tx.exec(upsertSql(r.overwrite), {r.bucket.toUtf8(), r.name.toUtf8(),
+                                                        identity.subject.isEmpty() ? PgParam() : PgParam(identity.subject.toUtf8()),
+                                                        QJsonDocument(metadata).toJson(QJsonDocument::Compact)});
+  const QString target = filePath(r.bucket, r.name);
+  if (!QDir().mkpath(QFileInfo(target).path()) ||
+      std::rename(QFile::encodeName(request.bodyFile).constData(), QFile::encodeName(target).constData()) != 0)
+    throw StorageError(409, "Duplicate", "the object's place is taken by a folder or an object");
   tx.commit();
-  if (!file.commit()) throw StorageError(500, "Internal", "the object could not be stored");
-  return jsonReply(200, QJsonObject{{"Key", bucket + "/" + name}, {"Id", row.text(0, 0)}});
+  return jsonReply(200, QJsonObject{{"Key", r.bucket + "/" + r.name}, {"Id", row.text(0, 0)}});
 }
 
 HttpReply StorageHandler::list(const HttpRequest& request, const QString& bucket) {
@@ -132,6 +246,12 @@ HttpReply StorageHandler::list(const HttpRequest& request, const QString& bucket
   if (!options.prefix.isEmpty()) {
     const QString prefixProblem = objectNameProblem(options.prefix);
     if (!prefixProblem.isEmpty()) throw StorageError(400, "Invalid prefix", prefixProblem);
+  }
+  // Folder names are owner uids: only an owner lists, and only below its own folder.
+  if (identity.role != "service_role") {
+    if (identity.subject.isEmpty()) throw StorageError(403, "Unauthorized", "listing objects needs an owner's session");
+    if (options.prefix != identity.subject && !options.prefix.startsWith(identity.subject + "/"))
+      throw StorageError(403, "Unauthorized", "an owner lists only below its own folder");
   }
   if (!bucketExists(bucket)) throw StorageError(404, "Bucket not found", "Bucket not found");
   const QString folder = options.prefix.isEmpty() ? QString() : options.prefix + "/";
@@ -170,13 +290,19 @@ HttpReply StorageHandler::remove(const HttpRequest& request, const QString& buck
 
 HttpReply StorageHandler::download(const QString& bucket, const QString& name) {
   checkName(bucket, name);
+  if (!db_.ensureOpen()) throw StorageError(503, "Error", "Database connection lost");
   const PgResult row = db_.exec(
       "SELECT coalesce(o.metadata->>'mimetype', 'application/octet-stream') FROM storage.buckets b"
       " JOIN storage.objects o ON o.bucket_id = b.id AND o.name = $2 WHERE b.id = $1 AND b.public",
       {bucket.toUtf8(), name.toUtf8()});
-  QFile file(filePath(bucket, name));
-  if (row.rowCount() != 1 || !file.open(QIODevice::ReadOnly)) throw StorageError(404, "not_found", "Object not found");
-  HttpReply reply = HttpReply::json(200, file.readAll());
-  reply.contentType = row.value(0, 0);
+  const QString path = filePath(bucket, name);
+  if (row.rowCount() != 1 || !QFileInfo(path).isFile()) throw StorageError(404, "not_found", "Object not found");
+  HttpReply reply = HttpReply::empty(200);
+  reply.bodyFile = path;
+  // A type stored before uploads were checked is served as plain bytes.
+  reply.contentType = normalisedMediaType(row.value(0, 0)).value_or("application/octet-stream");
+  // Only plain raster images show inline; anything else (HTML, SVG, scripts) downloads.
+  if (!isInlineImageType(reply.contentType))
+    reply.headers.append({"Content-Disposition", "attachment; filename=\"" + attachmentName(name) + "\""});
   return reply;
 }

@@ -9,3 +9,14 @@ QString objectNameProblem(const QString& name);
 
 // A bucket id is one such segment.
 QString bucketIdProblem(const QString& bucket);
+
+#include <QByteArray>
+#include <optional>
+
+// A Content-Type as stored and served again: "type/subtype" of token characters, lower-cased,
+// parameters dropped. Nothing else (control characters, a second header smuggled after a
+// carriage return, missing subtype) is accepted.
+std::optional<QByteArray> normalisedMediaType(const QByteArray& contentType);
+
+// Raster image types a browser shows inline without running anything.
+bool isInlineImageType(const QByteArray& mediaType);

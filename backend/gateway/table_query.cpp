@@ -101,6 +101,42 @@ QStringList parseColumnList(const TableInfo& table, const QString& text, const Q
   return columns;
 }
 
+// A list of column names, each bare or in double quotes ("party_id","name"), as the official
+// clients send columns= on every insert; a backslash escapes the next character inside quotes.
+QStringList parseQuotedColumnList(const TableInfo& table, const QString& text, const QString& what) {
+  QStringList columns;
+  qsizetype i = 0;
+  while (true) {
+    while (i < text.size() && text[i].isSpace()) ++i;
+    QString name;
+    if (i < text.size() && text[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < text.size()) {
+        const QChar c = text[i++];
+        if (c == '\\' && i < text.size()) name += text[i++];
+        else if (c == '"') {
+          closed = true;
+          break;
+        } else name += c;
+      }
+      if (!closed) parseFailure(what, text, "unterminated quote");
+      while (i < text.size() && text[i].isSpace()) ++i;
+      if (i < text.size() && text[i] != ',') parseFailure(what, text, "text after a closing quote");
+    } else {
+      const qsizetype comma = text.indexOf(',', i);
+      name = text.mid(i, comma < 0 ? -1 : comma - i).trimmed();
+      i = comma < 0 ? text.size() : comma;
+      if (name.contains('"')) parseFailure(what, text, "a quote may only open a name");
+    }
+    if (name.isEmpty()) parseFailure(what, text, "empty column name");
+    if (!columns.contains(name)) columns.append(checkedColumn(table, name));
+    if (i >= text.size()) break;
+    ++i;  // the comma
+  }
+  return columns;
+}
+
 QList<OrderTerm> parseOrder(const TableInfo& table, const QString& text) {
   QList<OrderTerm> order;
   for (const QString& part : text.split(',')) {
@@ -138,8 +174,8 @@ TableQuery parseTableQuery(const QUrlQuery& query, const TableInfo& table) {
     else if (key == "order") q.order = parseOrder(table, value);
     else if (key == "limit") q.limit = parseCount("limit", value);
     else if (key == "offset") q.offset = parseCount("offset", value);
-    else if (key == "on_conflict") q.onConflict = parseColumnList(table, value, "on_conflict");
-    else if (key == "columns") parseFailure("columns", value, "the columns parameter is not supported");
+    else if (key == "on_conflict") q.onConflict = parseQuotedColumnList(table, value, "on_conflict");
+    else if (key == "columns") q.columns = parseQuotedColumnList(table, value, "columns");
     else q.filters.append(parseFilter(table, key, value));
   }
   return q;

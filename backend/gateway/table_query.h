@@ -29,9 +29,10 @@ struct TableQuery {
   std::optional<qint64> limit;
   std::optional<qint64> offset;
   QStringList onConflict;
+  QStringList columns;  // columns=: the body keys an insert takes (others are ignored)
 };
 
-// Parses select=, order=, limit=, offset=, on_conflict= and the column filters
+// Parses select=, order=, limit=, offset=, on_conflict=, columns= and the column filters
 // (eq, neq, gt, gte, lt, lte, in.(...), is.null|true|false|unknown, each optionally after "not.").
 // Throws ApiError 400 naming the faulty part; nothing reaches the database before this passes.
 TableQuery parseTableQuery(const QUrlQuery& query, const TableInfo& table);

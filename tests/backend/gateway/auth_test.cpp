@@ -3,7 +3,12 @@
 #include "jwt.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUuid>
+#include <QWebSocket>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -122,6 +127,188 @@ TEST(GatewayRobustness, GarbageOnTheWireLeavesTheGatewayServing) {
   const HttpAnswer answer = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, "{\"email\":1}");
   EXPECT_EQ(answer.status, 400);
   EXPECT_EQ(call("GET", "/nowhere", gatewayBackend().anonKey).status, 404);
+}
+
+QString freshEmail() { return "guess-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.test"; }
+
+HttpAnswer signInFrom(const QHostAddress& source, const QString& email, const QString& password) {
+  return callFrom(source, "POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(email, password));
+}
+
+Owner signUpWith(const QString& email, const QString& password) {
+  const HttpAnswer answer = call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(email, password));
+  EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+  return Owner{answer.object().value("user").toObject().value("id").toString(), email,
+               answer.object().value("access_token").toString().toUtf8(),
+               answer.object().value("refresh_token").toString().toUtf8()};
+}
+
+// Password guesses are bounded per account (whatever the source) and per source (whatever the
+// account); a refused guess is not even checked, so the right password is refused as well.
+TEST(GatewayAuth, PasswordGuessesAreLimitedPerAccountAndPerSource) {
+  const QString victim = freshEmail();
+  signUpWith(victim, "correct horse");
+  const QHostAddress guesser("127.0.0.4"), otherGuesser("127.0.0.5"), bystander("127.0.0.6");
+  int refused = 0;
+  for (int i = 0; i < 12; ++i) {
+    const HttpAnswer answer = signInFrom(i % 2 ? guesser : otherGuesser, victim, "guess " + QString::number(i));
+    if (answer.status == 429) ++refused;
+    else EXPECT_EQ(answer.status, 400) << answer.body.toStdString();
+  }
+  EXPECT_EQ(refused, 2) << "ten failures per account, from any sources";
+  EXPECT_EQ(signInFrom(bystander, victim, "correct horse").status, 429) << "the account takes no more guesses for now";
+  const QString neighbour = freshEmail();
+  signUpWith(neighbour, "correct horse");
+  EXPECT_EQ(signInFrom(bystander, neighbour, "correct horse").status, 200) << "other accounts are unaffected";
+
+  // One source spreading guesses over many addresses, known or not, runs out too.
+  const QHostAddress sprayer("127.0.0.7");
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(signInFrom(sprayer, freshEmail(), "guess").status, 400);
+  EXPECT_EQ(signInFrom(sprayer, neighbour, "correct horse").status, 429);
+  EXPECT_EQ(signInFrom(bystander, neighbour, "correct horse").status, 200);
+}
+
+TEST(GatewayAuth, PasswordsAndAddressesAreCheckedWhole) {
+  // bcrypt reads 72 bytes: a longer password would be checked by its head alone.
+  const QString longest(72, 'p');
+  const QString email = freshEmail();
+  signUpWith(email, longest);
+  EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(email, longest)).status, 200);
+  EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
+                 passwordBody(email, longest + "any tail")).status, 400);
+  EXPECT_EQ(call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(freshEmail(), longest + "p")).status, 422);
+
+  struct Case {
+    const char* what;
+    QString email;
+  };
+  const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+  const QList<Case> refused = {
+      {"the staff domain", "a" + unique + "@staff.merovane.invalid"},
+      {"the staff domain in capitals", "b" + unique + "@STAFF.Merovane.INVALID"},
+      {"the staff domain with a trailing dot", "c" + unique + "@staff.merovane.invalid."},
+      {"the staff domain with a zero-width space", "d" + unique + QString::fromUtf8("@staff.merovane\u200B.invalid")},
+      {"the staff domain with a soft hyphen", "e" + unique + QString::fromUtf8("@staff\u00AD.merovane.invalid")},
+      {"a sub-domain of the staff domain", "f" + unique + "@x.staff.merovane.invalid"},
+      {"a lone @", "@"},
+      {"two @", "a@b@c.test"},
+      {"no domain", "g" + unique + "@"},
+      {"no local part", "@example.test"},
+      {"a blank inside", "h " + unique + "@example.test"},
+      {"a domain without a dot", "i" + unique + "@localhost"},
+  };
+  for (const Case& c : refused) {
+    const HttpAnswer answer = call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(c.email, "long enough"));
+    EXPECT_GE(answer.status, 400) << c.what << ": " << answer.body.toStdString();
+    EXPECT_LT(answer.status, 500) << c.what;
+  }
+
+  // The normalised address is the account's key: it signs in however it was typed.
+  const QString typed = QString::fromUtf8("Mixed\u200B") + unique + "@Example.TEST.";
+  const Owner owner = signUpWith(typed, "correct horse");
+  const HttpAnswer answer = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
+                                 passwordBody("mixed" + unique + "@example.test", "correct horse"));
+  EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+  EXPECT_EQ(answer.object().value("user").toObject().value("id").toString(), owner.uid);
+
+  const QByteArray bulky = QJsonDocument(QJsonObject{{"email", freshEmail()}, {"password", "long enough"},
+                                                     {"data", QJsonObject{{"note", QString(20000, 'x')}}}}).toJson();
+  EXPECT_EQ(call("POST", "/auth/v1/signup", gatewayBackend().anonKey, bulky).status, 422) << "user metadata is capped";
+}
+
+// A rotated refresh token used again means a copy is abroad: the whole family dies, so the
+// holder of the newest token cannot renew either.
+TEST(GatewayAuth, ReusingARotatedRefreshTokenRevokesItsFamily) {
+  const Owner owner = signUpOwner();
+  HttpAnswer answer = call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(owner.refreshToken));
+  ASSERT_EQ(answer.status, 200);
+  const QByteArray rotated = answer.object().value("refresh_token").toString().toUtf8();
+  EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(owner.refreshToken)).status, 400);
+  EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(rotated)).status, 400);
+
+  // Another sign-in of the same account is a family of its own.
+  answer = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(owner.email, "correct horse"));
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey,
+                 refreshBody(answer.object().value("refresh_token").toString().toUtf8())).status, 200);
+  EXPECT_LE(answer.object().value("expires_in").toDouble(), 3600) << "access tokens stay short-lived";
+}
+
+// Every route wants the project's key, except public object reads (the update manifest, the
+// installer, fonts and stamps are fetched with plain GETs).
+TEST(GatewayAuth, EveryRouteButPublicReadsNeedsTheApiKey) {
+  const Owner owner = signUpOwner();
+  struct Case {
+    QByteArray method;
+    QString path;
+    QByteArray body;
+  };
+  const QList<Case> cases = {
+      {"GET", "/rest/v1/parties", {}},
+      {"POST", "/rest/v1/rpc/claim_otp_code", R"({"p_code":"Z9Z9Z9Z9","p_user_id":"x"})"},
+      {"GET", "/auth/v1/user", {}},
+      {"POST", "/auth/v1/token?grant_type=password", passwordBody(owner.email, "correct horse")},
+      {"POST", "/auth/v1/signup", passwordBody(freshEmail(), "correct horse")},
+      {"POST", "/storage/v1/object/list/stamps", R"({"prefix":""})"},
+      {"POST", "/storage/v1/object/stamps/" + owner.uid + "/stamps/x.png", "x"},
+  };
+  // An owner's access token is no API key, nor is a token signed with another secret.
+  const QList<QByteArray> badKeys = {"", owner.accessToken,
+                                     jwt::sign(QJsonObject{{"role", "anon"}, {"exp", 4102444800.0}}, "a secret that is long enough to sign with")};
+  for (const QByteArray& key : badKeys)
+    for (const Case& c : cases) {
+      const HttpAnswer answer = call(c.method, c.path, owner.accessToken, c.body, {{"apikey", key}, {"Content-Type", "image/png"}});
+      EXPECT_EQ(answer.status, 401) << c.method.constData() << " " << c.path.toStdString() << " with key '"
+                                    << key.left(12).constData() << "': " << answer.body.toStdString();
+    }
+  EXPECT_EQ(call("GET", "/storage/v1/object/public/releases/version.json", {}, {}, {{"apikey", ""}}).status, 200);
+
+  QWebSocket socket;
+  QUrl url(gatewayBackend().url);
+  url.setScheme("ws");
+  url.setPath("/realtime/v1/websocket");
+  url.setQuery("vsn=1.0.0");
+  QEventLoop loop;
+  QObject::connect(&socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+  QObject::connect(&socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  socket.open(url);
+  loop.exec();
+  EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState) << "the realtime socket needs the key too";
+}
+
+qint64 countOf(PGconn* db, const char* sql) {
+  PGresult* r = PQexec(db, sql);
+  const qint64 n = PQresultStatus(r) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : -1;
+  PQclear(r);
+  return n;
+}
+
+// An unknown address must cost what a wrong password costs: one bcrypt hash each. The hashes
+// are counted (work, not time) by a counting crypt() that the gateway's search path finds
+// before pgcrypto's for as long as this test runs.
+TEST(GatewayAuth, AnUnknownAddressCostsOneHashLikeAWrongPassword) {
+  const Owner owner = signUpOwner();
+  const QByteArray conninfo = QString("host=%1 port=%2 user=postgres dbname=postgres")
+                                  .arg(gatewayBackend().pgHost).arg(gatewayBackend().pgPort).toUtf8();
+  PGconn* db = PQconnectdb(conninfo.constData());
+  ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+  PGresult* made = PQexec(db,
+      "CREATE TABLE public.hashes_counted (n int);"
+      "CREATE FUNCTION public.crypt(text, text) RETURNS text LANGUAGE plpgsql AS $$"
+      " BEGIN INSERT INTO public.hashes_counted VALUES (1); RETURN extensions.crypt($1, $2); END $$;");
+  ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(db);
+  PQclear(made);
+
+  const QHostAddress source("127.0.0.8");
+  EXPECT_EQ(signInFrom(source, owner.email, "wrong password").status, 400);
+  EXPECT_EQ(countOf(db, "SELECT count(*) FROM public.hashes_counted"), 1) << "a wrong password is hashed once";
+  EXPECT_EQ(signInFrom(source, freshEmail(), "any password").status, 400);
+  EXPECT_EQ(countOf(db, "SELECT count(*) FROM public.hashes_counted"), 2) << "an unknown address must be hashed once too";
+  EXPECT_EQ(signInFrom(source, owner.email, "correct horse").status, 200) << "the counting crypt() is the real one";
+
+  PQclear(PQexec(db, "DROP FUNCTION public.crypt(text, text); DROP TABLE public.hashes_counted;"));
+  PQfinish(db);
 }
 
 }  // namespace

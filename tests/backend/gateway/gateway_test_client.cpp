@@ -139,3 +139,17 @@ HttpAnswer callFrom(const QHostAddress& source, const QByteArray& method, const 
   answer.body = received.mid(headerEnd + 4, length);
   return answer;
 }
+
+int statusBeforeBody(const QByteArray& method, const QByteArray& path, const Headers& headers, qint64 contentLength) {
+  const QUrl url(gatewayBackend().url);
+  QTcpSocket socket;
+  socket.connectToHost(url.host(), quint16(url.port()));
+  if (!socket.waitForConnected(5000)) return 0;
+  QByteArray request = method + " " + path + " HTTP/1.1\r\nHost: " + url.authority().toUtf8() + "\r\n";
+  for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
+  request += "Content-Length: " + QByteArray::number(contentLength) + "\r\n\r\n";
+  socket.write(request);
+  QByteArray received;
+  while (!received.contains("\r\n\r\n") && socket.waitForReadyRead(10000)) received += socket.readAll();
+  return received.startsWith("HTTP/1.1 ") ? received.mid(9, 3).toInt() : 0;
+}

@@ -53,5 +53,10 @@ QByteArray rawExchange(const QByteArray& bytes);
 // exactly as written (an HTTP client library would resolve "." and ".." segments first).
 int rawStatus(const QByteArray& method, const QByteArray& path, const QByteArray& token, const QByteArray& body = {});
 
+// Sends a request's head alone, announcing a body of contentLength bytes that never comes, and
+// answers the status the gateway sent back before any of the body (0 when it sent none).
+// headers are sent as given, byte for byte (no apikey is added).
+int statusBeforeBody(const QByteArray& method, const QByteArray& path, const Headers& headers, qint64 contentLength);
+
 // The text of the releases folder the launcher published.
 QByteArray publishedManifest();

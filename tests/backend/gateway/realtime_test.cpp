@@ -1,5 +1,8 @@
 #include "gateway_test_client.h"
 
+#include "jwt.h"
+
+#include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUuid>
@@ -13,21 +16,32 @@ namespace {
 // A Phoenix client on the gateway's realtime endpoint; messages are queued as they arrive.
 class RealtimeClient {
  public:
-  RealtimeClient() {
+  // vsn "2.0.0": messages travel as arrays [join_ref, ref, topic, event, payload]; they are
+  // queued in the object form all the same.
+  explicit RealtimeClient(const QString& vsn = "1.0.0") : arrays_(vsn == "2.0.0") {
     QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
-      received_.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
+      const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+      if (!arrays_) return received_.push_back(doc.object());
+      const QJsonArray m = doc.array();
+      received_.push_back(m.size() == 5 ? QJsonObject{{"join_ref", m[0]}, {"ref", m[1]}, {"topic", m[2]}, {"event", m[3]}, {"payload", m[4]}}
+                                        : QJsonObject{{"malformed", text}});
     });
     QUrl url(gatewayBackend().url);
     url.setScheme("ws");
     url.setPath("/realtime/v1/websocket");
-    url.setQuery("apikey=" + QString::fromUtf8(gatewayBackend().anonKey) + "&vsn=1.0.0");
+    url.setQuery("apikey=" + QString::fromUtf8(gatewayBackend().anonKey) + "&vsn=" + vsn);
     socket_.open(url);
     waitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
   }
 
   bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
-  void send(const QJsonObject& message) { sendText(QJsonDocument(message).toJson(QJsonDocument::Compact)); }
+  void send(const QJsonObject& message) {
+    if (!arrays_) return sendText(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    sendText(QJsonDocument(QJsonArray{message.value("join_ref"), message.value("ref"), message.value("topic"),
+                                      message.value("event"), message.value("payload")})
+                 .toJson(QJsonDocument::Compact));
+  }
   void sendText(const QString& text) { socket_.sendTextMessage(text); }
   void sendBinary(const QByteArray& bytes) { socket_.sendBinaryMessage(bytes); }
 
@@ -83,6 +97,7 @@ class RealtimeClient {
     if (!done()) loop.exec();
   }
 
+  bool arrays_;
   QWebSocket socket_;
   std::deque<QJsonObject> received_;
   int ref_ = 0;
@@ -167,8 +182,15 @@ TEST(GatewayRealtime, SubscribersReceiveTheirOwnersChangesOnly) {
 
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
-// Issues a QR credential of the owner's for a new role and claims it as a staff device; the
-// credential's text is the device's session token afterwards.
+struct StaffSession {
+  QString userId;
+  QString tokenId;
+  QByteArray token;
+};
+StaffSession lastStaff;  // the last claim's user, credential and session token
+
+// Issues a QR credential of the owner's for a new role and claims it as a staff device, and
+// answers the device's session token.
 QByteArray claimedStaffSession(const Owner& owner) {
   const QString roleId = newId();
   upsertRole(owner, roleId, "Cashier");
@@ -179,9 +201,13 @@ QByteArray claimedStaffSession(const Owner& owner) {
                                                            {"credential_type", "qr"}}).toJson());
   EXPECT_EQ(issued.status, 201) << issued.body.toStdString();
   const HttpAnswer claimed = call("POST", "/rest/v1/rpc/claim_qr_token", gatewayBackend().anonKey,
-                                  QJsonDocument(QJsonObject{{"p_token", credential}, {"p_user_id", "staff-" + newId()}}).toJson());
+                                  QJsonDocument(QJsonObject{{"p_token", credential}, {"p_user_id", "qr_" + newId()}}).toJson());
   EXPECT_TRUE(claimed.object().value("ok").toBool()) << claimed.body.toStdString();
-  return credential.toUtf8();
+  lastStaff = StaffSession{claimed.object().value("user_id").toString(), claimed.object().value("token_id").toString(), {}};
+  // A claim may answer a fresh session token; the credential's text serves where it does not.
+  const QString sessionToken = claimed.object().value("session_token").toString();
+  lastStaff.token = sessionToken.isEmpty() ? credential.toUtf8() : sessionToken.toUtf8();
+  return lastStaff.token;
 }
 
 TEST(GatewayRealtime, StaffSessionsReceiveTheirOwnersChangesOnly) {
@@ -249,6 +275,121 @@ TEST(GatewayRealtime, LeavingAChannelIsAcknowledged) {
   client.send(QJsonObject{{"topic", topic}, {"event", "phx_leave"}, {"payload", QJsonObject()}, {"ref", "leave"}});
   const QJsonObject reply = client.next([](const QJsonObject& m) { return m.value("ref") == "leave"; });
   EXPECT_EQ(reply.value("payload").toObject().value("status").toString(), "ok");
+}
+
+bool isClose(const QJsonObject& m, const QString& topic) {
+  return m.value("topic") == topic && m.value("event") == "phx_close";
+}
+
+QJsonArray tableOf(const QString& table, const QString& ownerUid) {
+  return QJsonArray{QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", table}, {"filter", "owner_uid=eq." + ownerUid}}};
+}
+
+// A channel lives as long as its credential. When the credential ends, the channel is told
+// (a system error and phx_close) and receives nothing more: a later change of the same owner
+// reaches a watching channel on the same socket, and nothing reaches the ended one before it.
+TEST(GatewayRealtime, ChannelsEndWithTheirCredentials) {
+  const Owner owner = signUpOwner();
+  RealtimeClient client;
+  const QString watcher = "realtime:watcher";
+  ASSERT_EQ(client.join(watcher, rolesOf(owner.uid), gatewayBackend().serviceRoleKey).value("payload").toObject().value("status"), "ok");
+
+  // Ends the channel's credential with end(), then shows that the channel closed and that a
+  // later change went to the watcher only.
+  auto expectEnded = [&](const QString& topic, const std::function<void()>& end, const char* what) {
+    end();
+    const QJsonObject closed = client.next([&](const QJsonObject& m) { return isClose(m, topic); });
+    EXPECT_FALSE(closed.isEmpty()) << what << ": the channel was not closed";
+    const QString marker = newId();
+    upsertRole(owner, marker, "Marker");
+    const QList<QJsonObject> seen = client.changesUntil([&](const QJsonObject& m) {
+      return m.value("topic") == watcher && isChangeOfRole(m, marker);
+    });
+    ASSERT_FALSE(seen.isEmpty()) << what;
+    for (const QJsonObject& m : seen) EXPECT_NE(m.value("topic").toString(), topic) << what << ": delivered after the end";
+  };
+
+  // An access token that expires in two seconds.
+  const QByteArray shortLived = jwt::sign(QJsonObject{{"role", "authenticated"}, {"sub", owner.uid}, {"aud", "authenticated"},
+                                                      {"exp", double(QDateTime::currentSecsSinceEpoch() + 2)}},
+                                          gatewayBackend().jwtSecret);
+  ASSERT_EQ(client.join("realtime:expiring", rolesOf(owner.uid), shortLived).value("payload").toObject().value("status"), "ok");
+  expectEnded("realtime:expiring", [] {}, "an expired JWT");
+
+  // Sign-out ends the session's channels.
+  const HttpAnswer signedIn = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
+                                   QJsonDocument(QJsonObject{{"email", owner.email}, {"password", "correct horse"}}).toJson());
+  const QByteArray access = signedIn.object().value("access_token").toString().toUtf8();
+  ASSERT_EQ(client.join("realtime:signed-in", rolesOf(owner.uid), access).value("payload").toObject().value("status"), "ok");
+  expectEnded("realtime:signed-in", [&] { EXPECT_EQ(call("POST", "/auth/v1/logout", access).status, 204); }, "sign-out");
+  EXPECT_EQ(client.join("realtime:again", rolesOf(owner.uid), access).value("payload").toObject().value("status"), "error")
+      << "a signed-out session's token opens no channel";
+
+  // A revoked staff credential.
+  const QByteArray revokedStaff = claimedStaffSession(owner);
+  const QString revokedTokenId = lastStaff.tokenId;
+  ASSERT_EQ(client.join("realtime:revoked", rolesOf(owner.uid), revokedStaff).value("payload").toObject().value("status"), "ok");
+  expectEnded("realtime:revoked", [&] {
+    const HttpAnswer revoked = call("POST", "/rest/v1/rpc/revoke_qr_token", owner.accessToken,
+                                    QJsonDocument(QJsonObject{{"p_owner_uid", owner.uid}, {"p_token_id", revokedTokenId}}).toJson());
+    EXPECT_TRUE(revoked.object().value("ok").toBool()) << revoked.body.toStdString();
+  }, "revocation");
+}
+
+// A deactivated staff user first receives the change that deactivates it (the device signs out
+// on it), then its channel closes.
+TEST(GatewayRealtime, ADeactivatedStaffUserReceivesItsDeactivationLast) {
+  const Owner owner = signUpOwner();
+  const QByteArray token = claimedStaffSession(owner);
+  const QString staffUser = lastStaff.userId;
+  RealtimeClient client;
+  const QString topic = "realtime:access-control:" + owner.uid;
+  ASSERT_EQ(client.join(topic, tableOf("app_users", owner.uid), token).value("payload").toObject().value("status"), "ok");
+  const HttpAnswer changed = call("POST", "/rest/v1/rpc/update_app_user_access", owner.accessToken,
+                                  QJsonDocument(QJsonObject{{"p_owner_uid", owner.uid}, {"p_target_user_id", staffUser},
+                                                            {"p_role_id", QJsonValue()}, {"p_is_active", false}}).toJson());
+  ASSERT_TRUE(changed.object().value("ok").toBool()) << changed.body.toStdString();
+
+  QList<QString> events;
+  client.next([&](const QJsonObject& m) {
+    if (m.value("topic") != topic) return false;
+    const QString event = m.value("event").toString();
+    if (event == "postgres_changes") {
+      const QJsonObject row = data(m).value("record").toObject();
+      events.append(row.value("user_id") == staffUser && row.value("is_active") == false ? "deactivation" : "other change");
+    } else if (event == "system" || event == "phx_close") {
+      events.append(event);
+    }
+    return event == "phx_close";
+  });
+  ASSERT_FALSE(events.isEmpty());
+  EXPECT_TRUE(events.contains("deactivation")) << "the deactivation must reach the device";
+  EXPECT_EQ(events.value(events.size() - 2), "system");
+  EXPECT_EQ(events.last(), "phx_close");
+  EXPECT_LT(events.indexOf("deactivation"), events.indexOf("system")) << "the deactivation comes before the end";
+}
+
+// The array serializer of current official clients: joins, replies, changes and heartbeats.
+TEST(GatewayRealtime, TheArraySerializerIsSpoken) {
+  const Owner owner = signUpOwner();
+  RealtimeClient client("2.0.0");
+  ASSERT_TRUE(client.isConnected());
+  const QString topic = "realtime:access-control:" + owner.uid;
+  const QJsonObject reply = client.join(topic, rolesOf(owner.uid), owner.accessToken);
+  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok") << QJsonDocument(reply).toJson().toStdString();
+  EXPECT_EQ(reply.value("join_ref"), reply.value("ref")) << "the reply carries the join's join_ref";
+
+  const QString roleId = newId();
+  upsertRole(owner, roleId, "Array");
+  const QList<QJsonObject> seen = client.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, roleId); });
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_EQ(seen.last().value("topic").toString(), topic);
+  EXPECT_EQ(data(seen.last()).value("record").toObject().value("name").toString(), "Array");
+
+  client.send(QJsonObject{{"topic", "phoenix"}, {"event", "heartbeat"}, {"payload", QJsonObject()}, {"ref", "hb2"}, {"join_ref", QJsonValue()}});
+  const QJsonObject beat = client.next([](const QJsonObject& m) { return m.value("ref") == "hb2"; });
+  EXPECT_EQ(beat.value("event").toString(), "phx_reply");
+  EXPECT_EQ(beat.value("payload").toObject().value("status").toString(), "ok");
 }
 
 }  // namespace

@@ -256,4 +256,35 @@ TEST_F(RestTest, FunctionsAnswerTheirJson) {
   EXPECT_EQ(call("POST", "/rest/v1/rpc/mark_owner_reset", owner_->accessToken, "[]").status, 400);
 }
 
+// The official JavaScript client names the inserted keys on every upsert, each in double quotes.
+TEST_F(RestTest, InsertsTakeTheNamedColumnsQuotedOrNot) {
+  struct Case {
+    QString columns;
+    QString suffix;
+  };
+  const QList<Case> cases = {
+      {"\"party_id\",\"owner_uid\",\"name\"", "quoted"},
+      {"party_id,owner_uid,name", "bare"},
+      {"\"party_id\", owner_uid ,\"name\"", "mixed"},
+  };
+  for (const Case& c : cases) {
+    const QString id = prefix_ + "columns-" + c.suffix;
+    // A key outside the named columns is ignored, as on the hosted service.
+    const QJsonObject row{{"party_id", id}, {"owner_uid", owner_->uid}, {"name", "Named"}, {"phone", "0399"}};
+    const HttpAnswer answer = call("POST", "/rest/v1/parties?on_conflict=party_id&columns=" + encoded(c.columns), owner_->accessToken,
+                                   QJsonDocument(QJsonArray{row}).toJson(), {{"Prefer", "resolution=merge-duplicates"}});
+    ASSERT_EQ(answer.status, 201) << c.columns.toStdString() << ": " << answer.body.toStdString();
+    const HttpAnswer stored = call("GET", "/rest/v1/parties?select=name,phone&party_id=eq." + id, owner_->accessToken);
+    ASSERT_EQ(stored.array().size(), 1) << c.columns.toStdString();
+    EXPECT_EQ(stored.array()[0].toObject().value("name").toString(), "Named");
+    EXPECT_TRUE(stored.array()[0].toObject().value("phone").isNull()) << c.columns.toStdString();
+  }
+  for (const QString& bad : {QString("\"party_id"), QString("\"party_id\"x"), QString("\"nosuch\""), QString("party_id,,name")}) {
+    const HttpAnswer answer = call("POST", "/rest/v1/parties?columns=" + encoded(bad), owner_->accessToken,
+                                   QJsonDocument(QJsonObject{{"party_id", prefix_ + "bad"}, {"owner_uid", owner_->uid}, {"name", "x"}}).toJson());
+    EXPECT_EQ(answer.status, 400) << bad.toStdString() << ": " << answer.body.toStdString();
+  }
+  EXPECT_EQ(seededRowCount(), 3);
+}
+
 }  // namespace

@@ -1,0 +1,346 @@
+#include "http_server.h"
+
+#include "api_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+constexpr qint64 kReadChunk = 1024 * 1024;
+constexpr qint64 kSendChunk = 256 * 1024;
+// A refused body still in flight is read and dropped up to this much, so that the peer sees
+// the answer instead of a reset; beyond it the connection is cut.
+constexpr qint64 kMaxDiscardBytes = 8 * 1024 * 1024;
+constexpr int kDiscardMilliseconds = 5000;
+
+QByteArray reasonPhrase(int status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 409: return "Conflict";
+    case 411: return "Length Required";
+    case 413: return "Payload Too Large";
+    case 415: return "Unsupported Media Type";
+    case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+// The peer's address in plain form: an IPv4 client of a dual-stack socket as a.b.c.d.
+QString peerText(const QTcpSocket* socket) {
+  const QHostAddress peer = socket->peerAddress();
+  bool isV4 = false;
+  const quint32 v4 = peer.toIPv4Address(&isV4);
+  return isV4 ? QHostAddress(v4).toString() : peer.toString();
+}
+
+HttpReply plainError(int status, const QString& message) {
+  return ApiError(status, QString::number(status), message).reply();
+}
+
+bool isToken(const QByteArray& text) {
+  if (text.isEmpty()) return false;
+  for (const char c : text)
+    if (c <= 32 || c >= 127 || QByteArray("()<>@,;:\\\"/[]?={}").contains(c)) return false;
+  return true;
+}
+
+// Parses "METHOD /target HTTP/1.x" and the header lines; answers the problem when malformed.
+QString parseHead(const QByteArray& head, HttpRequest& request, QByteArray& version) {
+  const QList<QByteArray> lines = head.split('\n');
+  const QList<QByteArray> parts = lines.value(0).trimmed().split(' ');
+  if (parts.size() != 3 || !isToken(parts[0])) return "malformed request line";
+  version = parts[2];
+  if (version != "HTTP/1.1" && version != "HTTP/1.0") return "unsupported HTTP version";
+  const QByteArray& target = parts[1];
+  if (!target.startsWith('/')) return "the request target must be a path";
+  const QUrl url = QUrl::fromEncoded("http://gateway" + target);
+  if (!url.isValid()) return "malformed request target";
+  request.method = parts[0];
+  request.path = url.path();
+  request.query = QUrlQuery(url);
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    QByteArray line = lines[i];
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.isEmpty()) continue;
+    if (line.startsWith(' ') || line.startsWith('\t')) return "folded header lines are not accepted";
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0 || !isToken(line.left(colon))) return "malformed header line";
+    request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+  }
+  return {};
+}
+
+}  // namespace
+
+// One client connection: reads a head, asks for admission, reads or streams the body, serves,
+// and starts over for the next request on the same connection.
+class HttpConnection : public QObject {
+ public:
+  HttpConnection(HttpServer* server, QTcpSocket* socket) : QObject(server), server_(server), socket_(socket) {
+    socket_->setParent(this);
+    connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::onReadable);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &HttpConnection::onWritten);
+    connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::finish);
+    QTimer::singleShot(0, this, &HttpConnection::onReadable);
+  }
+
+ private:
+  enum class State { Head, Body, Sending, Discarding, Closed };
+
+  void onReadable() {
+    if (state_ == State::Head) readHead();
+    if (state_ == State::Body) readBody();
+    if (state_ == State::Discarding) discard();
+  }
+
+  void readHead() {
+    const QByteArray peeked = socket_->peek(kMaxHeadBytes + 4);
+    const qsizetype end = peeked.indexOf("\r\n\r\n");
+    if (end < 0) {
+      if (peeked.size() > kMaxHeadBytes) refuse(plainError(431, "The request head is too large"));
+      return;
+    }
+    request_ = HttpRequest();
+    request_.peerAddress = peerText(socket_);
+    QByteArray version;
+    const QString problem = parseHead(peeked.left(end), request_, version);
+    if (!problem.isEmpty()) {
+      socket_->skip(end + 4);
+      return refuse(plainError(400, problem));
+    }
+    keepAlive_ = version == "HTTP/1.1" && request_.header("connection").toLower() != "close";
+
+    if (request_.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+      if (const auto refusal = server_->service_.admitWebSocket(request_)) {
+        socket_->skip(end + 4);
+        return refuse(*refusal);
+      }
+      // The handshake is read by the WebSocket server from the untouched socket.
+      state_ = State::Closed;
+      socket_->disconnect(this);
+      socket_->setParent(server_);
+      server_->webSockets_.handleConnection(socket_);
+      socket_ = nullptr;
+      deleteLater();
+      return;
+    }
+    socket_->skip(end + 4);
+
+    if (!request_.header("transfer-encoding").isEmpty())
+      return refuse(plainError(411, "Send the body with a Content-Length"));
+    const QByteArray lengthText = request_.header("content-length");
+    bool ok = true;
+    qint64 length = 0;
+    if (!lengthText.isEmpty()) {
+      for (const char c : lengthText) ok = ok && c >= '0' && c <= '9';
+      length = ok && lengthText.size() <= 15 ? lengthText.toLongLong(&ok) : -1;
+      if (!ok || length < 0) return refuse(plainError(400, "Invalid Content-Length"));
+    }
+    request_.contentLength = length;
+
+    BodyAdmission admission;
+    try {
+      admission = server_->service_.admit(request_);
+    } catch (const std::exception& e) {
+      admission.refusal = plainError(500, QString::fromUtf8(e.what()));
+    }
+    if (admission.refusal) return refuse(*admission.refusal);
+    if (length > admission.limit)
+      return refuse(ApiError(413, "PGRST413", "Payload too large",
+                             QString("the body may hold at most %1 bytes here").arg(admission.limit)).reply());
+    remaining_ = length;
+    if (!admission.spoolFile.isEmpty()) {
+      spool_ = std::make_unique<QFile>(admission.spoolFile);
+      if (!spool_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        spool_.reset();
+        return refuse(plainError(500, "the upload cannot be stored"));
+      }
+      request_.bodyFile = admission.spoolFile;
+    } else {
+      // Bodies held in memory share one budget, so that many large ones at once cannot
+      // exhaust it; the body buffer grows as bytes arrive rather than by the declared size.
+      if (server_->bufferedBodyBytes_ + length > HttpServer::kBufferedBodyBudget)
+        return refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
+      accounted_ = length;
+      server_->bufferedBodyBytes_ += accounted_;
+      request_.body.reserve(std::min(length, kReadChunk * 16));
+    }
+    if (request_.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0 && length > 0)
+      socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
+    state_ = State::Body;
+  }
+
+  void readBody() {
+    while (remaining_ > 0 && socket_->bytesAvailable() > 0) {
+      const QByteArray chunk = socket_->read(std::min(remaining_, kReadChunk));
+      if (chunk.isEmpty()) break;
+      remaining_ -= chunk.size();
+      if (spool_) {
+        if (spool_->write(chunk) != chunk.size()) {
+          dropSpool();
+          return refuse(plainError(500, "the upload could not be stored"));
+        }
+      } else {
+        request_.body.append(chunk);
+      }
+    }
+    if (remaining_ > 0) return;
+    if (spool_) {
+      spool_->close();
+      spool_.reset();
+    }
+    HttpReply reply;
+    try {
+      reply = server_->service_.serve(request_);
+    } catch (const std::exception& e) {
+      reply = plainError(500, QString::fromUtf8(e.what()));
+    }
+    // The service takes the spooled file over on success; whatever is left is dropped.
+    if (!request_.bodyFile.isEmpty()) QFile::remove(request_.bodyFile);
+    request_ = HttpRequest();
+    releaseBudget();
+    send(reply, keepAlive_);
+  }
+
+  // Answers without reading the body; the connection ends afterwards.
+  void refuse(const HttpReply& reply) {
+    dropSpool();
+    releaseBudget();
+    send(reply, false);
+  }
+
+  void send(const HttpReply& reply, bool keepOpen) {
+    keepOpen_ = keepOpen;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+    qint64 length = reply.body.size();
+    if (!reply.bodyFile.isEmpty()) {
+      download_ = std::make_unique<QFile>(reply.bodyFile);
+      if (!download_->open(QIODevice::ReadOnly)) {
+        download_.reset();
+        return send(plainError(404, "Object not found"), keepOpen);
+      }
+      length = download_->size();
+    }
+    if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    // Clients take the declared type as it is, never a type guessed from the bytes.
+    head += "X-Content-Type-Options: nosniff\r\n";
+    head += keepOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    socket_->write(head);
+    // Handing the QByteArray itself to the socket queues it without copying large answers.
+    if (!reply.body.isEmpty()) socket_->write(reply.body);
+    state_ = State::Sending;
+    onWritten();
+  }
+
+  void onWritten() {
+    if (state_ != State::Sending || !socket_) return;
+    while (download_ && socket_->bytesToWrite() < 4 * kSendChunk) {
+      const QByteArray chunk = download_->read(kSendChunk);
+      if (chunk.isEmpty()) {
+        download_.reset();
+        break;
+      }
+      socket_->write(chunk);
+    }
+    if (download_ || socket_->bytesToWrite() > 0) return;
+    if (keepOpen_) {
+      state_ = State::Head;
+      if (socket_->bytesAvailable() > 0) QTimer::singleShot(0, this, &HttpConnection::onReadable);
+      return;
+    }
+    // Nothing more will be sent: end our side, and drop what the peer still sends for a while,
+    // so that it reads the answer rather than a reset.
+    socket_->flush();
+    ::shutdown(int(socket_->socketDescriptor()), SHUT_WR);
+    state_ = State::Discarding;
+    QTimer::singleShot(kDiscardMilliseconds, this, [this] {
+      if (socket_) socket_->abort();
+    });
+    discard();
+  }
+
+  void discard() {
+    while (socket_ && socket_->bytesAvailable() > 0) {
+      const QByteArray dropped = socket_->read(kReadChunk);
+      discarded_ += dropped.size();
+      if (dropped.isEmpty() || discarded_ > kMaxDiscardBytes) {
+        socket_->abort();
+        return;
+      }
+    }
+  }
+
+  void releaseBudget() {
+    server_->bufferedBodyBytes_ -= accounted_;
+    accounted_ = 0;
+  }
+
+  void dropSpool() {
+    if (!spool_) return;
+    spool_->close();
+    spool_->remove();
+    spool_.reset();
+    request_.bodyFile.clear();
+  }
+
+  void finish() {
+    if (state_ == State::Closed) return;
+    state_ = State::Closed;
+    dropSpool();
+    releaseBudget();
+    if (!request_.bodyFile.isEmpty()) QFile::remove(request_.bodyFile);
+    deleteLater();
+  }
+
+  HttpServer* server_;
+  QTcpSocket* socket_;
+  State state_ = State::Head;
+  HttpRequest request_;
+  qint64 remaining_ = 0;
+  qint64 discarded_ = 0;
+  qint64 accounted_ = 0;  // this request's share of the in-memory body budget
+  bool keepAlive_ = true;
+  bool keepOpen_ = true;
+  std::unique_ptr<QFile> spool_;
+  std::unique_ptr<QFile> download_;
+};
+
+HttpServer::HttpServer(Service service, QObject* parent)
+    : QObject(parent), service_(std::move(service)), webSockets_("merovane-gateway", QWebSocketServer::NonSecureMode) {
+  connect(&tcp_, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
+  connect(&webSockets_, &QWebSocketServer::newConnection, this, &HttpServer::newWebSocketConnection);
+}
+
+HttpServer::~HttpServer() = default;
+
+quint16 HttpServer::listen(const QHostAddress& address, quint16 port) {
+  if (!tcp_.listen(address, port)) return 0;
+  return tcp_.serverPort();
+}
+
+void HttpServer::onNewConnection() {
+  while (QTcpSocket* socket = tcp_.nextPendingConnection()) new HttpConnection(this, socket);
+}

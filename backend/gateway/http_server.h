@@ -1,0 +1,63 @@
+#pragma once
+
+#include "http_message.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+
+// What the service decides from a request's head, before any of its body is read.
+struct BodyAdmission {
+  std::optional<HttpReply> refusal;  // answered at once; the body is never read
+  qint64 limit = 64 * 1024;          // a larger declared body is refused with 413
+  QString spoolFile;                 // when set, the body goes to this file instead of memory
+};
+
+// A small HTTP/1.1 server. Each connection reads its request head first and lets the service
+// admit or refuse the body from the head alone (size, caller, permission), so that a refused
+// or oversized body is never read, and an admitted large body arrives piecewise between other
+// connections' requests instead of being gathered whole before anything else is served.
+// WebSocket upgrades of accepted paths go to a QWebSocketServer untouched.
+class HttpServer : public QObject {
+  Q_OBJECT
+ public:
+  struct Service {
+    std::function<BodyAdmission(const HttpRequest& head)> admit;
+    std::function<HttpReply(const HttpRequest& request)> serve;
+    // For an upgrade request: an empty answer accepts it, otherwise the refusal to send.
+    std::function<std::optional<HttpReply>(const HttpRequest& head)> admitWebSocket;
+  };
+
+  explicit HttpServer(Service service, QObject* parent = nullptr);
+  ~HttpServer() override;
+
+  // Answers the port listened on, 0 on failure.
+  quint16 listen(const QHostAddress& address, quint16 port);
+
+  bool hasPendingWebSocketConnections() const { return webSockets_.hasPendingConnections(); }
+  std::unique_ptr<QWebSocket> nextPendingWebSocketConnection() {
+    return std::unique_ptr<QWebSocket>(webSockets_.nextPendingConnection());
+  }
+
+ signals:
+  void newWebSocketConnection();
+
+ private:
+  friend class HttpConnection;
+  void onNewConnection();
+
+  // The most request body bytes held in memory at once, over all connections.
+  static constexpr qint64 kBufferedBodyBudget = 768LL * 1024 * 1024;
+  qint64 bufferedBodyBytes_ = 0;
+
+  Service service_;
+  QTcpServer tcp_;
+  QWebSocketServer webSockets_;
+};

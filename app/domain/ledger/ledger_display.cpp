@@ -145,15 +145,15 @@ QList<LedgerDisplayRow> summarise(const QList<LedgerDisplayRow>& rows) {
 QList<InventoryMovement> LedgerService::filterMovements(const QList<InventoryMovement>& movements,
                                                         const LedgerFilter& filter) const {
   // The "to" day ends at the next midnight, so nothing in its last second is lost.
-  const std::optional<DateTime> fromStart = filter.from ? std::optional(startOfDay(*filter.from)) : std::nullopt;
-  const std::optional<DateTime> toEnd = filter.to ? std::optional(startOfNextDay(*filter.to)) : std::nullopt;
+  const DateTime fromStart = filter.from ? startOfDay(*filter.from) : DateTime();
+  const DateTime toEnd = filter.to ? startOfNextDay(*filter.to) : DateTime();
   QList<InventoryMovement> kept;
   for (const InventoryMovement& movement : movements) {
     if (filter.typeFilter && movement.type != *filter.typeFilter) continue;
     if (!containsIgnoringCase(movement.item, filter.itemQuery)) continue;
     if (!containsIgnoringCase(movement.party, filter.partyQuery)) continue;
-    if (fromStart && startOfDay(movement.date) < *fromStart) continue;
-    if (toEnd && !(movement.date < *toEnd)) continue;
+    if (filter.from && startOfDay(movement.date) < fromStart) continue;
+    if (filter.to && !(movement.date < toEnd)) continue;
     kept.append(movement);
   }
   return kept;

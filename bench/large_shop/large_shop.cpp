@@ -22,6 +22,8 @@ LargeShop LargeShop::generate() {
   const qint64 span = 3LL * 365 * 24 * 3600;  // seconds
   auto at = [&](qint64 seconds) { return start.addSeconds(seconds); };
   auto someTime = [&] { return at(qint64(random.bounded(span))); };
+  // Purchases and sales are entered as they happen: their times rise with their receipt numbers.
+  auto inOrder = [&](int n, int count) { return at(qint64(span * (n + random.generateDouble()) / count)); };
 
   QStringList names;
   for (int p = 0; p < kProducts; ++p) {
@@ -57,7 +59,7 @@ LargeShop LargeShop::generate() {
     purchase.purchaseId = fixedId("purc", n);
     purchase.ownerUid = shop.ownerUid;
     purchase.receiptNo = n + 1;
-    purchase.date = someTime();
+    purchase.date = inOrder(n, kPurchases);
     const Party& party = shop.parties[n % kParties];
     purchase.partyId = party.partyId;
     purchase.partyName = party.name;
@@ -113,7 +115,7 @@ LargeShop LargeShop::generate() {
     sale.saleId = fixedId("sale", n);
     sale.ownerUid = shop.ownerUid;
     sale.receiptNo = n + 1;
-    sale.date = someTime();
+    sale.date = inOrder(n, kSales);
     const Customer& customer = shop.customers[n % kCustomers];
     sale.customerId = customer.customerId;
     sale.customerName = customer.name;

@@ -24,6 +24,7 @@ const QString kNoReference = QStringLiteral("-");
 void addPurchaseLines(QList<InventoryMovement>& out, const QList<Purchase>& purchases) {
   for (const Purchase& purchase : purchases) {
     if (purchase.deleted) continue;
+    const QString receipt = QString::number(purchase.receiptNo);  // shared by the purchase's lines
     for (const PurchaseLine& line : purchase.lines) {
       if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
       out.append({.item = line.product.trimmed(),
@@ -34,7 +35,7 @@ void addPurchaseLines(QList<InventoryMovement>& out, const QList<Purchase>& purc
                   .salePrice = line.salePrice,
                   .date = line.dateTime,
                   .type = MovementType::inwards,
-                  .referenceNo = QString::number(purchase.receiptNo),
+                  .referenceNo = receipt,
                   .ref = QStringLiteral("purchase"),
                   .purchaseLineId = line.lineId,
                   .affectsInventory = line.syncedToInventory});
@@ -45,15 +46,17 @@ void addPurchaseLines(QList<InventoryMovement>& out, const QList<Purchase>& purc
 void addSaleLines(QList<InventoryMovement>& out, const QList<Sale>& sales) {
   for (const Sale& sale : sales) {
     if (sale.deleted) continue;
+    const QString receipt = QString::number(sale.receiptNo);  // shared by the sale's lines
+    const QString customer = sale.customerName.trimmed();
     for (const SaleLine& line : sale.lines) {
       if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
       out.append({.item = line.itemName.trimmed(),
-                  .party = sale.customerName.trimmed(),
+                  .party = customer,
                   .quantity = line.quantity,
                   .amount = line.rate * line.quantity,
                   .date = line.dateTime,
                   .type = MovementType::outwards,
-                  .referenceNo = QString::number(sale.receiptNo),
+                  .referenceNo = receipt,
                   .ref = QStringLiteral("sale"),
                   .affectsInventory = true});
     }
@@ -147,55 +150,38 @@ void addLinkedExpenses(QList<InventoryMovement>& out, const QList<FactoryExpense
   }
 }
 
-// The order of the movements by date, newest first, ties in assembly order. Sorting small
-// (time, place) pairs instead of the movements themselves keeps the sort in cache.
-std::vector<qsizetype> newestFirstOrder(const QList<InventoryMovement>& movements) {
-  std::vector<std::pair<std::int64_t, qsizetype>> keys;
+// The movements' places by date, newest first, ties in assembly order, each with its time.
+// Sorting small (time, place) pairs instead of the movements themselves keeps the sort in cache.
+using TimedOrder = std::vector<std::pair<std::int64_t, qsizetype>>;
+
+TimedOrder newestFirstOrder(const QList<InventoryMovement>& movements) {
+  TimedOrder keys;
   keys.reserve(std::size_t(movements.size()));
   for (qsizetype i = 0; i < movements.size(); ++i) keys.emplace_back(movements[i].date.microsecondsSinceEpoch(), i);
   std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
-  std::vector<qsizetype> order;
-  order.reserve(keys.size());
-  for (const auto& key : keys) order.push_back(key.second);
-  return order;
+  return keys;
 }
 
 // Walks each item's movements oldest first, with a balance per exact item name, and writes the
-// balance after each movement that affects inventory. `newestFirst` is the movements' order;
-// walking it backwards run by run of equal times keeps ties in assembly order.
-void fillRunningTotals(QList<InventoryMovement>& movements, const std::vector<qsizetype>& newestFirst) {
+// balance after each movement that affects inventory. Walking the newest-first order backwards
+// run by run of equal times keeps ties in assembly order.
+void fillRunningTotals(QList<InventoryMovement>& movements, const TimedOrder& newestFirst) {
   QHash<QString, double> balances;
   balances.reserve(1024);
   std::size_t runEnd = newestFirst.size();
   while (runEnd > 0) {
     std::size_t runStart = runEnd - 1;
-    const DateTime& time = movements[newestFirst[runStart]].date;
-    while (runStart > 0 && movements[newestFirst[runStart - 1]].date == time) --runStart;
+    while (runStart > 0 && newestFirst[runStart - 1].first == newestFirst[runEnd - 1].first) --runStart;
     for (std::size_t k = runStart; k < runEnd; ++k) {
-      InventoryMovement& movement = movements[newestFirst[k]];
+      InventoryMovement& movement = movements[newestFirst[k].second];
       if (!movement.affectsInventory) continue;
       double& balance = balances[movement.item];
       balance += movement.type == MovementType::inwards ? movement.quantity : -movement.quantity;
       movement.total = balance;
     }
     runEnd = runStart;
-  }
-}
-
-// Puts movements[order[k]] at place k by following the permutation's cycles: swaps only, no
-// second list of movements.
-void arrangeInPlace(QList<InventoryMovement>& movements, std::vector<qsizetype> order) {
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    std::size_t place = start;
-    while (std::size_t(order[place]) != start) {
-      const std::size_t from = std::size_t(order[place]);
-      std::swap(movements[qsizetype(place)], movements[qsizetype(from)]);
-      order[place] = qsizetype(place);
-      place = from;
-    }
-    order[place] = qsizetype(place);
   }
 }
 
@@ -219,8 +205,12 @@ QList<InventoryMovement> LedgerService::generateLedger(const LedgerRecords& reco
   addLegacyItems(movements, records.items, tracked);
   addItemEdits(movements, records.itemEditHistory, tracked);
   addLinkedExpenses(movements, records.factoryExpenses);
-  const std::vector<qsizetype> order = newestFirstOrder(movements);
+  const TimedOrder order = newestFirstOrder(movements);
   fillRunningTotals(movements, order);
-  arrangeInPlace(movements, order);
-  return movements;
+  // Gathered into a new list: the movements come from a few runs already in time order (records
+  // are entered as they happen), so the reads stay nearly sequential.
+  QList<InventoryMovement> newestFirst;
+  newestFirst.reserve(movements.size());
+  for (const auto& entry : order) newestFirst.append(std::move(movements[entry.second]));
+  return newestFirst;
 }

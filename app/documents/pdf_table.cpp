@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <numeric>
 
@@ -18,11 +19,21 @@ QSizeF pictureSize(const QImage& image, double innerWidth) {
   return {image.width() * scale, image.height() * scale};
 }
 
+// Words wrap at blanks; a single word wider than the cell breaks where it must rather than
+// running into the next cell.
+int wrapFlags(const PdfCell& cell, double innerWidth) {
+  const QFontMetricsF metrics(cell.font);
+  for (const QString& word : cell.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    if (metrics.horizontalAdvance(word) > innerWidth) return Qt::TextWrapAnywhere;
+  return Qt::TextWordWrap;
+}
+
 double contentHeight(const PdfCell& cell, double innerWidth) {
   if (cell.heightFor) return cell.heightFor(innerWidth);
   if (cell.png) return pictureSize(QImage::fromData(*cell.png), innerWidth).height();
   const QFontMetricsF metrics(cell.font);
-  return metrics.boundingRect(QRectF(0, 0, innerWidth, 1e6), int(cell.align) | Qt::TextWordWrap, cell.text).height();
+  return metrics.boundingRect(QRectF(0, 0, innerWidth, 1e6), int(cell.align) | wrapFlags(cell, innerWidth), cell.text)
+      .height();
 }
 
 void paintContent(QPainter& painter, const PdfCell& cell, const QRectF& inner) {
@@ -39,7 +50,7 @@ void paintContent(QPainter& painter, const PdfCell& cell, const QRectF& inner) {
   }
   painter.setFont(cell.font);
   painter.setPen(cell.color);
-  painter.drawText(inner, int(cell.align) | Qt::AlignVCenter | Qt::TextWordWrap, cell.text);
+  painter.drawText(inner, int(cell.align) | Qt::AlignVCenter | wrapFlags(cell, inner.width()), cell.text);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/errors.h"
 #include "records/field_codec.h"
 
 #include <QByteArray>
@@ -11,17 +12,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-
-// A failure of the local database (cannot open, not a database, disk full, refused duplicate
-// key …). Its message names what failed and SQLite's own explanation.
-class StoreError : public std::runtime_error {
-public:
-  StoreError(const QString& message, int code) : std::runtime_error(message.toStdString()), code_(code) {}
-  int sqliteCode() const { return code_; }
-
-private:
-  int code_;
-};
 
 // One prepared statement, reset after every use so that it can be cached.
 class SqlStatement {

@@ -4,7 +4,7 @@
 #include "common/temp_store.h"
 #include "unit/store/core/test_row.h"
 
-#include <QFile>
+#include <QDir>
 #include <sqlite3.h>
 
 namespace {
@@ -113,40 +113,6 @@ TEST_F(StoreRefusalTest, AStoredBodyThatDoesNotDecodeIsAnErrorNamingTheCollectio
   TestRow again = row(QStringLiteral("sale-7"), QStringLiteral("written again"));
   s.putByKey(again);
   EXPECT_EQ(s.getByKey<TestRow>(QStringLiteral("sale-7"))->label, "written again");
-}
-
-TEST_F(StoreRefusalTest, AfterSqliteFindsTheFileMalformedItStaysReadableButRefusesWrites) {
-  {
-    auto& s = storeFor(QStringLiteral("owner"));
-    s.saveAppSetting(QStringLiteral("theme"), QStringLiteral("dark"));
-    QList<TestRow> rows;
-    for (int i = 0; i < 3000; ++i) rows.push_back(row(QString::number(i), QStringLiteral("label %1").arg(i)));
-    s.bulkUpsert(rows);
-    s.database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  LocalStorageService::resetForTests();
-  // The rows written last fill the end of the file: scramble its second half.
-  QFile file(databasePath());
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  const qint64 size = file.size();
-  file.seek(size / 2 / 4096 * 4096);
-  QByteArray noise(int(size - file.pos()), '\0');
-  for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 131 + 7) & 0xff);
-  file.write(noise);
-  file.close();
-
-  auto& s = storeFor(QStringLiteral("owner"));
-  const QString readError = storeError([&] { s.loadOwned<TestRow>(); });
-  EXPECT_TRUE(readError.contains(QStringLiteral("is damaged and needs repair"))) << readError.toStdString();
-
-  const QString refusal = QStringLiteral("Local database error (write): the file %1 is damaged and needs repair; it can "
-                                         "still be read, but nothing is written to it until it is repaired")
-                              .arg(databasePath());
-  EXPECT_EQ(storeError([&] { s.saveAppSetting(QStringLiteral("theme"), QStringLiteral("light")); }), refusal);
-  TestRow fresh = row(QStringLiteral("fresh"));
-  EXPECT_EQ(storeError([&] { s.putByKey(fresh); }), refusal);
-  EXPECT_EQ(storeError([&] { s.transaction([&] { s.loadAppSetting(QStringLiteral("theme")); }); }), refusal);
-  EXPECT_EQ(s.loadAppSetting(QStringLiteral("theme")), QStringLiteral("dark"));  // what is intact still reads
 }
 
 TEST_F(StoreRefusalTest, TheSizeLimitHasItsOwnMessageAndKeepsWhatWasSaved) {

@@ -85,7 +85,9 @@ std::optional<DateTime> DateTime::tryParse(const QString& text) {
       "\\s?(Z|z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));
   const auto match = pattern.match(text.trimmed());
   if (!match.hasMatch()) return std::nullopt;
+  // Years outside 1..9999 are refused: the instant of a far year does not fit the microsecond count.
   const int year = match.captured(1).toInt();
+  if (year < 1 || year > 9999) return std::nullopt;
   const QDate date(year, match.captured(2).toInt(), match.captured(3).toInt());
   if (!date.isValid()) return std::nullopt;
   const int hour = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();

@@ -4,7 +4,8 @@
 #include <QString>
 #include <exception>
 
-// An error that carries a user-facing message. Screens catch it and show `message()`
+// The base of every error the application raises, so that one catch sees every failure. It
+// carries a user-facing message. Screens catch it and show `message()`
 // (often after a prefix such as "Failed to save: "); `toString()` is the form used when
 // the error is embedded in another message.
 class AppError : public std::exception {
@@ -30,6 +31,25 @@ private:
 class StateError : public AppError {
 public:
   explicit StateError(const QString& message) : AppError(message, QStringLiteral("Bad state: ") + message) {}
+};
+
+// An argument that an operation refuses. Its text form is "Invalid argument(s): " followed by the
+// message.
+class ArgumentError : public AppError {
+public:
+  explicit ArgumentError(const QString& message)
+      : AppError(message, QStringLiteral("Invalid argument(s): ") + message) {}
+};
+
+// A failure of the local database (cannot open, not ours, damaged, disk full, refused write …).
+// Its message names what failed and why; `sqliteCode()` is SQLite's (extended) result code.
+class StoreError : public AppError {
+public:
+  StoreError(const QString& message, int code) : AppError(message), code_(code) {}
+  int sqliteCode() const { return code_; }
+
+private:
+  int code_;
 };
 
 // The text of any caught exception, for messages such as "Failed to save: " + text.

@@ -2,8 +2,20 @@
 
 #include "platform/app_paths.h"
 #include "records/record_schema.h"
+#include "store/local_layout.h"
 
 #include <QDir>
+
+namespace {
+
+// Every collection the application declares, in the order their tables are created.
+std::vector<DeclaredCollection> declaredCollections() {
+  std::vector<DeclaredCollection> collections;
+  for (const auto& collection : CollectionRegistry::ordered()) collections.push_back({collection.name, collection.ddl()});
+  return collections;
+}
+
+}  // namespace
 
 LocalDatabase& LocalDatabase::instance() {
   static LocalDatabase service;
@@ -18,11 +30,11 @@ SqliteDatabase& LocalDatabase::open() {
   if (database_) return *database_;
   const QString folder = AppPaths::applicationSupportDirectory();
   if (folder.isEmpty()) throw StoreError(QStringLiteral("Local database error (open): no application-support folder"), 14);
-  auto database = SqliteDatabase::open(databasePath(folder), kMaxSizeBytes);
-  database->write([&] {
-    for (const auto& collection : CollectionRegistry::ordered())
-      for (const QString& statement : collection.ddl()) database->exec(statement);
-  });
+  const LocalLayout layout(declaredCollections());
+  int version = 0;
+  auto database = SqliteDatabase::open(databasePath(folder), kMaxSizeBytes,
+                                       [&](SqliteDatabase& unwritten) { version = layout.inspect(unwritten); });
+  layout.bringUpToDate(*database, version);
   database_ = std::move(database);
   return *database_;
 }

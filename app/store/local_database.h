@@ -5,8 +5,9 @@
 #include <QString>
 #include <memory>
 
-// Opens the local database "merovane" in the application-support folder, creating every
-// registered collection in its registration order. One instance per process; the handle is
+// Opens the local database "merovane" in the application-support folder: refuses a file of a
+// newer version or of another application before writing anything, then brings its layout up to
+// date (local_layout.h). One instance per process; the handle is
 // created at most once and kept (a failed open leaves no handle, so the next call retries).
 class LocalDatabase {
 public:

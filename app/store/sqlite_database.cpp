@@ -4,16 +4,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 void throwSqliteError(sqlite3* db, int code, const QString& context) {
   const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
   throw StoreError(QStringLiteral("Local database error (%1): %2").arg(context, detail), code);
 }
 
-SqlStatement::SqlStatement(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
+SqlStatement::SqlStatement(sqlite3* db, const QString& sql, SqliteDatabase* owner) : db_(db), owner_(owner), sql_(sql) {
   const QByteArray utf8 = sql.toUtf8();
   const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-  if (rc != SQLITE_OK) throwSqliteError(db, rc, QStringLiteral("prepare"));
+  if (rc == SQLITE_OK) return;
+  if (owner_) owner_->fail(rc, QStringLiteral("prepare"), QString::fromUtf8(sqlite3_errmsg(db)));
+  throwSqliteError(db, rc, QStringLiteral("prepare"));
 }
 
 SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
@@ -49,6 +52,7 @@ bool SqlStatement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
+  if (owner_) owner_->fail(rc, QStringLiteral("step"), QString::fromUtf8(sqlite3_errmsg(db_)));
   throwSqliteError(db_, rc, QStringLiteral("step"));
 }
 
@@ -73,7 +77,10 @@ const char* SqlStatement::columnBlob(int index, int* size) const {
 
 bool SqlStatement::columnIsNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, std::int64_t maxBytes) {
+int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, std::int64_t maxBytes,
+                                                     const std::function<void(SqliteDatabase&)>& beforeFirstWrite) {
   const QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath()))
     throw StoreError(QStringLiteral("Local database error (open): cannot create the folder %1").arg(info.absolutePath()), SQLITE_CANTOPEN);
@@ -85,16 +92,21 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, std::i
     sqlite3_close_v2(db);
     throw StoreError(QStringLiteral("Local database error (open %1): %2").arg(path, detail), rc);
   }
-  std::unique_ptr<SqliteDatabase> database(new SqliteDatabase(db, path));
+  std::unique_ptr<SqliteDatabase> database(new SqliteDatabase(db, path, maxBytes));
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
+  if (beforeFirstWrite) {
+    // Closing a connection to a WAL file checkpoints it into the file: not while the file may
+    // still be refused.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    beforeFirstWrite(*database);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  }
   // The first statements read the file header: a file that is not a database fails here.
   database->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
   database->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
   database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-  SqlStatement pageSize(db, QStringLiteral("PRAGMA page_size"));
-  pageSize.step();
-  const std::int64_t pages = maxBytes / std::max<std::int64_t>(pageSize.columnInt(0), 512);
+  const std::int64_t pages = maxBytes / std::max<std::int64_t>(database->queryInt(QStringLiteral("PRAGMA page_size")), 512);
   database->exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
   return database;
 }
@@ -110,26 +122,99 @@ void SqliteDatabase::exec(const QString& sql) {
   if (rc != SQLITE_OK) {
     const QString detail = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(message);
-    throw StoreError(QStringLiteral("Local database error (%1): %2").arg(sql.section(QLatin1Char(' '), 0, 1), detail), rc);
+    fail(rc, sql.section(QLatin1Char(' '), 0, 1), detail);
   }
 }
 
 SqlStatement& SqliteDatabase::statement(const QString& sql) {
   auto it = statements_.find(sql);
-  if (it == statements_.end()) it = statements_.insert(sql, std::make_shared<SqlStatement>(db_, sql));
+  if (it == statements_.end()) it = statements_.insert(sql, std::make_shared<SqlStatement>(db_, sql, this));
   return **it;
 }
 
-void SqliteDatabase::begin(bool forWrite) {
-  StatementUse use(statement(forWrite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED")));
+std::int64_t SqliteDatabase::queryInt(const QString& sql) {
+  StatementUse use(statement(sql));
+  return use->step() ? use->columnInt(0) : 0;
+}
+
+namespace {
+
+QString sizeText(std::int64_t bytes) {
+  constexpr std::int64_t kMiB = 1024 * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return QStringLiteral("%1 MiB").arg(bytes / kMiB);
+  return QStringLiteral("%1 KiB").arg(bytes / 1024);
+}
+
+}  // namespace
+
+FullCause fullCause(std::int64_t freeDiskBytes, std::int64_t roomBelowLimitBytes) {
+  return freeDiskBytes < roomBelowLimitBytes ? FullCause::Disk : FullCause::SizeLimit;
+}
+
+void SqliteDatabase::fail(int code, const QString& context, const QString& detail) {
+  const QString prefix = QStringLiteral("Local database error (%1): ").arg(context);
+  switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+      damaged_ = true;
+      throw StoreError(prefix + detail + QStringLiteral("; the file %1 is damaged and needs repair").arg(path_), code);
+    case SQLITE_FULL: {
+      // Read while the failed transaction may still be open: both answers are about the file.
+      const std::int64_t pageSize = queryInt(QStringLiteral("PRAGMA page_size"));
+      const std::int64_t room = (queryInt(QStringLiteral("PRAGMA max_page_count")) - queryInt(QStringLiteral("PRAGMA page_count"))) * pageSize;
+      const QString folder = QFileInfo(path_).absolutePath();
+      if (fullCause(QStorageInfo(folder).bytesAvailable(), room) == FullCause::Disk)
+        throw StoreError(prefix + QStringLiteral("the disk that holds %1 is full; free some space on it and try again").arg(folder), code);
+      throw StoreError(prefix + QStringLiteral("the local database has reached its size limit of %1; nothing more can be saved until records are removed").arg(sizeText(maxBytes_)), code);
+    }
+    default:
+      throw StoreError(prefix + detail, code);
+  }
+}
+
+void SqliteDatabase::refuseWriteWhenDamaged() {
+  if (damaged_)
+    throw StoreError(QStringLiteral("Local database error (write): the file %1 is damaged and needs repair; "
+                                    "it can still be read, but nothing is written to it until it is repaired").arg(path_),
+                     SQLITE_CORRUPT);
+}
+
+void SqliteDatabase::step(const QString& sql) {
+  StatementUse use(statement(sql));
   use->step();
 }
 
-void SqliteDatabase::commit() {
-  StatementUse use(statement(QStringLiteral("COMMIT")));
-  use->step();
+SqliteDatabase::Level::Level(SqliteDatabase& database, bool forWrite) : database_(database), depth_(database.depth_) {
+  if (forWrite) database_.refuseWriteWhenDamaged();
+  if (depth_ == 0) {
+    database_.step(forWrite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
+    database_.writing_ = forWrite;
+    if (forWrite) ++database_.writeTransactions_;
+  } else {
+    // SQLite ends the whole transaction itself after some failures (a full disk, an I/O error):
+    // what follows must not run outside it.
+    if (sqlite3_get_autocommit(database_.db_))
+      throw StoreError(QStringLiteral("Local database error (savepoint): the transaction was already rolled back by an earlier failure"), SQLITE_ABORT);
+    database_.step(QStringLiteral("SAVEPOINT level%1").arg(depth_));
+    if (forWrite && !database_.writing_) {
+      database_.writing_ = true;  // the outer read transaction becomes a write transaction
+      ++database_.writeTransactions_;
+    }
+  }
+  ++database_.depth_;
 }
 
-void SqliteDatabase::rollback() noexcept {
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+SqliteDatabase::Level::~Level() {
+  --database_.depth_;
+  if (done_ || sqlite3_get_autocommit(database_.db_)) return;
+  if (depth_ == 0) {
+    sqlite3_exec(database_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else {
+    const QByteArray name = "level" + QByteArray::number(depth_);
+    sqlite3_exec(database_.db_, ("ROLLBACK TO " + name + "; RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+  }
+}
+
+void SqliteDatabase::Level::commit() {
+  database_.step(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE level%1").arg(depth_));
+  done_ = true;
 }

@@ -1,32 +1,27 @@
 #pragma once
 
+#include "base/errors.h"
 #include "records/field_codec.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A failure of the local database (cannot open, not a database, disk full, refused duplicate
-// key …). Its message names what failed and SQLite's own explanation.
-class StoreError : public std::runtime_error {
-public:
-  StoreError(const QString& message, int code) : std::runtime_error(message.toStdString()), code_(code) {}
-  int sqliteCode() const { return code_; }
-
-private:
-  int code_;
-};
+class SqliteDatabase;
 
 // One prepared statement, reset after every use so that it can be cached.
 class SqlStatement {
 public:
-  SqlStatement(sqlite3* db, const QString& sql);
+  // `owner` (when given) hears of every failure, to refuse writes to a damaged file and to tell
+  // a full disk from the size limit.
+  SqlStatement(sqlite3* db, const QString& sql, SqliteDatabase* owner = nullptr);
   ~SqlStatement();
   SqlStatement(const SqlStatement&) = delete;
   SqlStatement& operator=(const SqlStatement&) = delete;
@@ -45,9 +40,11 @@ public:
   // The blob of the current row, valid until the next step or reset.
   const char* columnBlob(int index, int* size) const;
   bool columnIsNull(int index) const;
+  int columnCount() const;
 
 private:
   sqlite3* db_;
+  SqliteDatabase* owner_;
   sqlite3_stmt* stmt_ = nullptr;
   QString sql_;
 };
@@ -66,13 +63,17 @@ private:
 
 // The open database file: one SQLite connection with its cache of prepared statements and
 // its transactions. Write transactions run one at a time; a transaction opened while another
-// is running joins it (all-or-nothing with the outer one).
+// is running becomes a savepoint of it: when the inner one throws, only its own writes are
+// undone and the outer one goes on (or fails as a whole if it lets the error pass).
 class SqliteDatabase {
 public:
   // Opens (creating when needed) the file at `path` in WAL mode with synchronous=NORMAL (a
   // crash of the operating system may lose the last commit, never half of one) and a size
-  // limit. Throws StoreError when the file cannot be opened or is not a usable database.
-  static std::unique_ptr<SqliteDatabase> open(const QString& path, std::int64_t maxBytes);
+  // limit. `beforeFirstWrite` (when given) runs first, while nothing has been written to the
+  // file (not even the switch to WAL mode), and may refuse the file by throwing. Throws
+  // StoreError when the file cannot be opened or is not a usable database.
+  static std::unique_ptr<SqliteDatabase> open(const QString& path, std::int64_t maxBytes,
+                                              const std::function<void(SqliteDatabase&)>& beforeFirstWrite = {});
   ~SqliteDatabase();
 
   const QString& path() const { return path_; }
@@ -82,9 +83,11 @@ public:
   void exec(const QString& sql);
   // The statement for `sql`, prepared once per connection.
   SqlStatement& statement(const QString& sql);
+  // The integer that a one-value statement (a PRAGMA read, a count) answers.
+  std::int64_t queryInt(const QString& sql);
 
   // Runs `work` inside a write transaction (BEGIN IMMEDIATE), committing when it returns and
-  // rolling back when it throws. Inside a running transaction it joins that one.
+  // rolling back when it throws. Inside a running transaction it runs in a savepoint.
   template <class F>
   decltype(auto) write(F&& work) {
     return transaction(true, std::forward<F>(work));
@@ -101,56 +104,61 @@ public:
   // operation wrote nothing).
   int writeTransactionCount() const { return writeTransactions_; }
 
+  // Throws the StoreError for a failed SQLite call. SQLite's report of a malformed file makes
+  // the database refuse every later write; a full database says whether the disk or the size
+  // limit is full.
+  [[noreturn]] void fail(int code, const QString& context, const QString& detail);
+
 private:
-  SqliteDatabase(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+  SqliteDatabase(sqlite3* db, QString path, std::int64_t maxBytes)
+      : db_(db), path_(std::move(path)), maxBytes_(maxBytes) {}
+
+  // One level of transactions: the transaction itself at the outermost level, a savepoint
+  // inside it. Ends with `commit`; a scope left without it rolls its level back.
+  class Level {
+  public:
+    Level(SqliteDatabase& database, bool forWrite);
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    void commit();
+
+  private:
+    SqliteDatabase& database_;
+    int depth_;
+    bool done_ = false;
+  };
 
   template <class F>
   decltype(auto) transaction(bool forWrite, F&& work) {
-    const bool outer = depth_ == 0;
-    if (outer) {
-      begin(forWrite);
-      writing_ = forWrite;
-      if (forWrite) ++writeTransactions_;
-    } else if (forWrite && !writing_) {
-      writing_ = true;  // the outer read transaction becomes a write transaction
-      ++writeTransactions_;
-    }
-    ++depth_;
-    struct Guard {
-      SqliteDatabase& db;
-      bool outer;
-      bool done = false;
-      ~Guard() {
-        --db.depth_;
-        if (outer && !done) db.rollback();
-      }
-    } guard{*this, outer};
+    Level level(*this, forWrite);
     if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
       work();
-      if (outer) {
-        commit();
-        guard.done = true;
-      }
+      level.commit();
     } else {
       decltype(auto) result = work();
-      if (outer) {
-        commit();
-        guard.done = true;
-      }
+      level.commit();
       return result;
     }
   }
-  void begin(bool forWrite);
-  void commit();
-  void rollback() noexcept;
+  void refuseWriteWhenDamaged();
+  void step(const QString& sql);
 
   sqlite3* db_;
   QString path_;
+  std::int64_t maxBytes_;
   QHash<QString, std::shared_ptr<SqlStatement>> statements_;
   int depth_ = 0;
   bool writing_ = false;
   int writeTransactions_ = 0;
+  bool damaged_ = false;
 };
+
+// What filled up when SQLite answers SQLITE_FULL (it says "database or disk is full" for both):
+// the disk, when it has less free space than the database may still grow by below its size
+// limit; otherwise the size limit.
+enum class FullCause { Disk, SizeLimit };
+FullCause fullCause(std::int64_t freeDiskBytes, std::int64_t roomBelowLimitBytes);
 
 // Throws StoreError for a failed SQLite call.
 [[noreturn]] void throwSqliteError(sqlite3* db, int code, const QString& context);

@@ -15,6 +15,8 @@
 #include "store/merge_rule.h"
 #include "records/record_schema.h"
 #include "store/sqlite_database.h"
+#include "store/stored_body.h"
+#include "store/stored_text.h"
 
 #include <QCborValue>
 #include <QList>
@@ -111,6 +113,14 @@ public:
   std::optional<QString> currentOwnerUid() const { return scope_; }
   // The bound owner; a StateError "LocalStorageService: no user bound" when none is bound.
   QString requireOwnerUid() const;
+
+  // Runs `work` (several writes, over several collections) as one transaction: all of it is
+  // stored or none. Inside another transaction it becomes a savepoint: when it throws, only its
+  // own writes are undone, and the caller may catch the error and go on.
+  template <class F>
+  decltype(auto) transaction(F&& work) {
+    return database().write(std::forward<F>(work));
+  }
 
   // ---- Generic collection operations ----
 
@@ -304,7 +314,9 @@ private:
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     const QString set = updates.join(QLatin1Char(','));
     CollectionSql sql;
-    sql.select = QStringLiteral("SELECT \"id\", \"data\" FROM ") + table;
+    // The key comes third, to name a row whose body does not decode (stored_body.h).
+    sql.select = QStringLiteral("SELECT \"id\", \"data\"") + (s.hasKey() ? QStringLiteral(", ") + s.quoted(s.keyColumn()) : QString()) +
+                 QStringLiteral(" FROM ") + table;
     sql.putById = insert + QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
     sql.clear = QStringLiteral("DELETE FROM ") + table;
     if (s.hasKey()) {
@@ -339,7 +351,11 @@ private:
     if (id == kAutoIncrementId) st->bindNull(1);
     else st->bindInt(1, id);
     int index = 2;
-    for (const auto* c : s.columns()) st->bind(index++, c->columnValue(record));
+    for (const auto* c : s.columns()) {
+      const SqlValue value = c->columnValue(record);
+      requireWellFormedText(s.collection(), c->name, value);
+      st->bind(index++, value);
+    }
     encodeBuffer_.truncate(0);
     {
       QCborStreamWriter out(&encodeBuffer_);
@@ -347,11 +363,13 @@ private:
     }
     st->bindBlob(index, encodeBuffer_);
     // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
-    // rowid tells an insert from an update instead: an update leaves it unchanged.)
+    // rowid tells an insert from an update instead: an update leaves it unchanged. A row
+    // without an id written by id is always an insert, whose rowid may equal the one an insert
+    // into another table left.)
     const std::int64_t lastInsertBefore = lastInsertRowId();
     st->step();
     const std::int64_t lastInsertAfter = lastInsertRowId();
-    if (lastInsertAfter != lastInsertBefore) s.setLocalId(record, lastInsertAfter);
+    if (lastInsertAfter != lastInsertBefore || (!byKey && id == kAutoIncrementId)) s.setLocalId(record, lastInsertAfter);
     else if (byKey) s.setLocalId(record, storedIdOf<R>(s.keyOf(record)));
   }
 
@@ -364,9 +382,7 @@ private:
 
   template <class R>
   static R readRow(const SqlStatement& st) {
-    int size = 0;
-    const char* blob = st.columnBlob(1, &size);
-    R record = R::schema().decode(QCborValue::fromCbor(QByteArray::fromRawData(blob ? blob : "", size)));
+    R record = R::schema().decode(storedBody(st, R::schema().collection()));
     R::schema().setLocalId(record, st.columnInt(0));
     return record;
   }

@@ -51,6 +51,31 @@ TEST(DateTimeTest, IsoTextForms) {
   EXPECT_FALSE(DateTime::tryParse("2024-03-05T09:07:00")->isUtc());
 }
 
+TEST(DateTimeTest, YearsOutsideOneToNineThousandNineHundredNinetyNineAreRefused) {
+  struct Case {
+    const char* text;
+    std::optional<DateTime> expected;
+  };
+  const Case cases[] = {
+      {"+300000-01-01", std::nullopt},
+      {"+999999-12-31T23:59:59Z", std::nullopt},
+      {"-300000-01-01", std::nullopt},
+      {"-000001-01-01", std::nullopt},
+      {"0000-01-01", std::nullopt},
+      {"10000-01-01", std::nullopt},
+      {"+010000-01-01T00:00:00Z", std::nullopt},
+      {"0001-01-01", DateTime::local(1, 1, 1)},
+      {"+002024-03-05", DateTime::local(2024, 3, 5)},
+      {"9999-12-31T23:59:59.999999Z", DateTime::utc(9999, 12, 31, 23, 59, 59, 999, 999)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = DateTime::tryParse(QString::fromUtf8(c.text));
+    ASSERT_EQ(parsed.has_value(), c.expected.has_value());
+    if (parsed) EXPECT_EQ(parsed->microsecondsSinceEpoch(), c.expected->microsecondsSinceEpoch());
+  }
+}
+
 TEST(DateTimeTest, ClockCanBeFixedAndReset) {
   const DateTime fixed = DateTime::utc(2030, 1, 1, 0, 0, 0, 0, 7);
   Clock::setFixed(fixed);
@@ -81,6 +106,24 @@ TEST(ErrorsTest, StateErrorTextForm) {
   EXPECT_EQ(error.toString(), "Bad state: LocalStorageService: no user bound");
   EXPECT_STREQ(error.what(), "Bad state: LocalStorageService: no user bound");
   EXPECT_EQ(errorText(AppError(QStringLiteral("Authentication required."))), "Authentication required.");
+}
+
+TEST(ErrorsTest, EveryErrorIsCaughtAsAnAppErrorWithItsOwnTextForm) {
+  const auto text = [](auto&& throwIt) {
+    try {
+      throwIt();
+    } catch (const AppError& e) {
+      return std::make_pair(e.message(), QString::fromUtf8(e.what()));
+    }
+    return std::make_pair(QString(), QString());
+  };
+  using Texts = std::pair<QString, QString>;
+  EXPECT_EQ(text([] { throw ArgumentError(QStringLiteral("no key")); }),
+            Texts(QStringLiteral("no key"), QStringLiteral("Invalid argument(s): no key")));
+  EXPECT_EQ(text([] { throw StateError(QStringLiteral("closed")); }),
+            Texts(QStringLiteral("closed"), QStringLiteral("Bad state: closed")));
+  EXPECT_EQ(text([] { throw StoreError(QStringLiteral("Local database error (step): disk I/O error"), 10); }),
+            Texts(QStringLiteral("Local database error (step): disk I/O error"), QStringLiteral("Local database error (step): disk I/O error")));
 }
 
 }  // namespace

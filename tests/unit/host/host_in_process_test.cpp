@@ -4,6 +4,7 @@
 #include "app_entry.h"
 #include "host_runner.h"
 #include "host_window.h"
+#include "platform/app_paths.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -47,7 +48,13 @@ int runAndClose(const QString& programDirectory, const std::vector<std::string>&
 
 class HostInProcessTest : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_FALSE(buildDirectory().isEmpty()) << "MEROVANE_BUILD_DIR names the build folder"; }
+  void SetUp() override {
+    ASSERT_FALSE(buildDirectory().isEmpty()) << "MEROVANE_BUILD_DIR names the build folder";
+    // The application locks its data folder, never the user's own, until the process ends.
+    static QTemporaryDir dataFolder;
+    AppPaths::overrideApplicationSupportDirectory(dataFolder.path());
+  }
+  void TearDown() override { AppPaths::overrideApplicationSupportDirectory(QString()); }
 };
 
 TEST_F(HostInProcessTest, ApplicationLibraryOfTheBuildHasTheEntryPoint) {

@@ -234,9 +234,7 @@ TEST_F(StoreCoreTest, MissingAndUnusableStoredValuesReadAsTheirDefaults) {
   EXPECT_EQ(back->lines[0].name, "");
   EXPECT_EQ(back->lines[0].quantity, 0.0);
 
-  // A blob that is not CBOR at all reads as an all-default row instead of failing.
-  overwriteBlob(databasePath(), "k", QByteArray("\xff\x00garbage", 9));
-  EXPECT_EQ(s.getByKey<TestRow>("k")->label, "");
+  // (A body that is not a CBOR map at all is an error: store_refusals_test.cpp.)
 }
 
 TEST_F(StoreCoreTest, LocalEditUpsertStampsTheActorAndWritesOverANewerTombstone) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "store/sqlite_database.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+// The layout of the local database file and its version. Two numbers in the file's header say
+// what the file is: `application_id` marks it as Merovane's and `user_version` numbers its
+// layout.
+//
+// Layout versions:
+//   0  a file written before layouts were numbered: only our tables, neither number set.
+//   1  every declared collection's table and indexes.
+//
+// A new version appends a step to the list in local_layout.cpp that brings a file of the
+// version before up to it, within the transaction that runs every step. Steps only add (tables,
+// columns, indexes). Step 1 creates the tables from the current declarations, so a later step
+// skips what already exists. A collection added to the declarations needs a step that creates
+// it: a file of the latest version that lacks a declared table is refused as damaged.
+
+// What the layout needs to know of one declared collection.
+struct DeclaredCollection {
+  QString name;
+  QStringList createStatements;  // CREATE TABLE/INDEX IF NOT EXISTS
+};
+
+class LocalLayout {
+public:
+  // "MRVN", the mark of a Merovane database.
+  static constexpr std::int32_t kApplicationId = 0x4D52564E;
+
+  explicit LocalLayout(std::vector<DeclaredCollection> collections) : collections_(std::move(collections)) {}
+
+  // The version this build writes.
+  static int latestVersion();
+
+  // Reads the file's numbers and table names, writing nothing, and answers its layout version
+  // (0 for a new file). Throws StoreError, leaving the file as it was, for a file written by a
+  // newer version or one that is not a Merovane database.
+  int inspect(SqliteDatabase& database) const;
+
+  // Brings a file of `version` up to the latest one in one write transaction (none when it is
+  // current), then checks that every declared table is there: a missing one is a StoreError,
+  // never silently created again.
+  void bringUpToDate(SqliteDatabase& database, int version) const;
+
+private:
+  void requireEveryTable(SqliteDatabase& database) const;
+
+  std::vector<DeclaredCollection> collections_;
+};

@@ -1,0 +1,145 @@
+#include "common/temp_store.h"
+#include "store/local_layout.h"
+#include "unit/store/core/test_row.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+// Statements run on the file by a plain SQLite connection, as another program would.
+void runSql(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// The number a one-value query answers.
+std::int64_t queryInt(const QString& path, const QByteArray& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+  const std::int64_t value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return value;
+}
+
+std::int64_t pragma(const QString& path, const char* name) { return queryInt(path, QByteArray("PRAGMA ") + name); }
+
+QByteArray fileHash(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class LocalLayoutTest : public TempStoreTest {
+protected:
+  // The database file in the current data folder.
+  static QString file() { return LocalDatabase::databasePath(AppPaths::applicationSupportDirectory()); }
+  // A database of the current layout holding one row, closed, in rollback-journal mode (so that
+  // a switch to WAL mode would show in the file's bytes).
+  void writeCurrentFile() {
+    auto& s = storeFor(QStringLiteral("owner"));
+    TestRow r;
+    r.rowId = QStringLiteral("kept");
+    r.label = QStringLiteral("written before");
+    s.putByKey(r);
+    LocalStorageService::resetForTests();
+    runSql(file(), "PRAGMA journal_mode=DELETE");
+  }
+  // Opens the store on the file; answers the error's text (empty when it opened).
+  QString openError() {
+    LocalStorageService::resetForTests();
+    try {
+      storeFor(QStringLiteral("owner"));
+      return {};
+    } catch (const StoreError& e) {
+      return e.message();
+    }
+  }
+};
+
+TEST_F(LocalLayoutTest, AFileOfThePreviousLayoutOpensAndMigrates) {
+  writeCurrentFile();
+  // What the build before numbered layouts left: the same tables, neither number set.
+  runSql(file(), "PRAGMA application_id=0; PRAGMA user_version=0");
+
+  ASSERT_EQ(openError(), QString());
+  EXPECT_EQ(store().getByKey<TestRow>("kept")->label, "written before");
+  LocalStorageService::resetForTests();
+  EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
+  EXPECT_EQ(pragma(file(), "application_id"), LocalLayout::kApplicationId);
+  // And it opens again as a file of the current version.
+  EXPECT_EQ(openError(), QString());
+  EXPECT_EQ(store().count<TestRow>(), 1);
+}
+
+TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
+  struct Case {
+    const char* name;
+    std::function<void()> makeFile;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a newer version", [&] { writeCurrentFile(); runSql(file(), "PRAGMA user_version=2"); },
+       "was written by a newer version of Merovane (layout version 2; this version reads up to 1). Update Merovane "
+       "to open it; the file was left unchanged"},
+      {"another program's tables", [&] { runSql(file(), "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO customers (name) VALUES ('x')"); },
+       "is not a Merovane database (it holds tables Merovane does not know: \"customers\"); the file was left unchanged"},
+      {"another program's mark", [&] { runSql(file(), "PRAGMA application_id=1234; CREATE TABLE t (x)"); },
+       "is not a Merovane database (it belongs to another application, id 1234)"},
+      {"a version without our mark", [&] { runSql(file(), "PRAGMA user_version=3; CREATE TABLE \"Sale\" (x)"); },
+       "is not a Merovane database (it has a layout version, 3, without Merovane's mark)"},
+      {"the previous layout with a renamed table", [&] {
+         writeCurrentFile();
+         runSql(file(), "PRAGMA application_id=0; PRAGMA user_version=0; ALTER TABLE \"Sale\" RENAME TO \"Sale_old\"");
+       },
+       "it holds tables Merovane does not know: \"Sale_old\""},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString caseFolder = folder() + QStringLiteral("/case-%1").arg(index++);
+    AppPaths::overrideApplicationSupportDirectory(caseFolder);
+    LocalStorageService::resetForTests();
+    c.makeFile();
+    const QStringList filesBefore = QDir(caseFolder).entryList(QDir::Files);
+    const QByteArray hashBefore = fileHash(file());
+    ASSERT_FALSE(hashBefore.isEmpty());
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const QString error = openError();
+      EXPECT_TRUE(error.startsWith(QStringLiteral("Local database error (open): ") + file())) << error.toStdString();
+      EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+    }
+    EXPECT_FALSE(LocalDatabase::instance().isOpen());
+    EXPECT_EQ(fileHash(file()), hashBefore);
+    EXPECT_EQ(QDir(caseFolder).entryList(QDir::Files), filesBefore);
+  }
+}
+
+TEST_F(LocalLayoutTest, AMissingTableOfTheCurrentLayoutIsAnErrorNotCreatedAgain) {
+  writeCurrentFile();
+  runSql(file(), "ALTER TABLE \"TestRow\" RENAME TO \"TestRow_renamed\"");
+  EXPECT_EQ(openError(), QStringLiteral("Local database error (open): the table \"TestRow\" is missing from %1; the file "
+                                        "was changed outside Merovane and needs repair")
+                             .arg(file()));
+  EXPECT_FALSE(LocalDatabase::instance().isOpen());
+  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'TestRow'"), 0);
+  EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
+
+  // Put back, the table and its row are found again.
+  runSql(file(), "ALTER TABLE \"TestRow_renamed\" RENAME TO \"TestRow\"");
+  EXPECT_EQ(openError(), QString());
+  EXPECT_EQ(store().getByKey<TestRow>("kept")->label, "written before");
+}
+
+}  // namespace

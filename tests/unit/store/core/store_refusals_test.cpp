@@ -1,0 +1,165 @@
+// What the store refuses at its boundary, each with an error that says what and why, and
+// nothing lost or half written.
+
+#include "common/temp_store.h"
+#include "unit/store/core/test_row.h"
+
+#include <QDir>
+#include <sqlite3.h>
+
+namespace {
+
+class StoreRefusalTest : public TempStoreTest {
+protected:
+  // The message of the StoreError that `operation` throws (empty when it throws none).
+  template <class F>
+  static QString storeError(F&& operation) {
+    try {
+      operation();
+    } catch (const StoreError& e) {
+      return e.message();
+    }
+    return {};
+  }
+  static TestRow row(const QString& key, const QString& label = QStringLiteral("x")) {
+    TestRow r;
+    r.rowId = key;
+    r.label = label;
+    return r;
+  }
+  void overwriteBody(const char* table, const QByteArray& body) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, (QByteArray("UPDATE \"") + table + "\" SET \"data\" = ?").constData(), -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_blob(st, 1, body.constData(), int(body.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+};
+
+TEST_F(StoreRefusalTest, ATextColumnHoldingALoneSurrogateIsRefusedAndNothingIsWritten) {
+  auto& s = storeFor(QStringLiteral("owner"));
+  const QChar high(0xD83D), low(0xDE00);  // the two halves of U+1F600
+  struct Case {
+    const char* name;
+    TestRow row;
+    QString message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"a lone high surrogate ends the key", row(QStringLiteral("sale-") + high),
+       QStringLiteral("Local database error (write): the rowId \"sale-\\uD83D\" of TestRow holds invalid UTF-16 (a lone "
+                      "surrogate) and is refused")},
+      {"a lone low surrogate starts the key", row(QString(low) + QStringLiteral("x")), QStringLiteral("\"\\uDE00x\"")},
+      {"the halves in the wrong order", row(QString(low) + high), QStringLiteral("\"\\uDE00\\uD83D\"")},
+      {"an indexed field", row(QStringLiteral("ok-key"), QStringLiteral("label ") + high),
+       QStringLiteral("the label \"label \\uD83D\" of TestRow")},
+      {"a whole pair is a character like any other", row(QStringLiteral("smile ") + high + low), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = s.count<TestRow>();
+    // Alone, and as the second row of a list: the first row of the list is not written either.
+    TestRow alone = c.row;
+    QList<TestRow> list{row(QStringLiteral("companion")), c.row};
+    const QString error = storeError([&] { s.putByKey(alone); });
+    const QString listError = storeError([&] { s.putAllByKey(list); });
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(error, QString());
+      EXPECT_EQ(s.getByKey<TestRow>(c.row.rowId)->rowId, c.row.rowId);
+      s.deleteByKey<TestRow>(c.row.rowId);
+      s.deleteByKey<TestRow>(QStringLiteral("companion"));
+      continue;
+    }
+    EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+    EXPECT_EQ(listError, error);
+    EXPECT_EQ(s.count<TestRow>(), before);
+  }
+}
+
+TEST_F(StoreRefusalTest, AStoredBodyThatDoesNotDecodeIsAnErrorNamingTheCollectionAndKey) {
+  auto& s = storeFor(QStringLiteral("owner"));
+  QList<TestRow> rows{row(QStringLiteral("sale-7"))};
+  s.bulkUpsert(rows);
+  QList<TestEntry> entries{TestEntry{kAutoIncrementId, QString(), QStringLiteral("a note")}};
+  s.stampOwner(entries);
+  s.putAllById(entries);  // its local id is 1, as the TestRow's is
+  const std::int64_t entryId = entries[0].id;
+  ASSERT_EQ(s.loadOwned<TestEntry>().at(0).id, entryId);
+
+  const std::pair<QByteArray, const char*> bodies[] = {
+      {QByteArray("\xff\x00garbage", 9), "not CBOR"},
+      {QByteArray(), "empty"},
+      {QByteArray("\xa2\x61", 2), "a map cut short"},
+      {QByteArray("\x83\x01\x02\x03", 4), "an array, not a map of fields"},
+  };
+  for (const auto& [body, name] : bodies) {
+    SCOPED_TRACE(name);
+    overwriteBody("TestRow", body);
+    const QString byKey = storeError([&] { s.getByKey<TestRow>(QStringLiteral("sale-7")); });
+    EXPECT_TRUE(byKey.startsWith(QStringLiteral("Local database error (read): the stored TestRow with key \"sale-7\" does not decode (")))
+        << byKey.toStdString();
+    EXPECT_TRUE(byKey.endsWith(QStringLiteral("); the row is damaged and needs repair"))) << byKey.toStdString();
+    EXPECT_EQ(storeError([&] { s.loadOwned<TestRow>(); }).toStdString(), byKey.toStdString());
+
+    overwriteBody("TestEntry", body);
+    const QString byId = storeError([&] { s.loadOwned<TestEntry>(); });
+    EXPECT_TRUE(byId.startsWith(QStringLiteral("Local database error (read): the stored TestEntry with local id %1 does not decode")
+                                    .arg(entryId)))
+        << byId.toStdString();
+  }
+  // The damaged row can be written over, and reads again.
+  TestRow again = row(QStringLiteral("sale-7"), QStringLiteral("written again"));
+  s.putByKey(again);
+  EXPECT_EQ(s.getByKey<TestRow>(QStringLiteral("sale-7"))->label, "written again");
+}
+
+TEST_F(StoreRefusalTest, TheSizeLimitHasItsOwnMessageAndKeepsWhatWasSaved) {
+  QDir().mkpath(folder());
+  auto database = SqliteDatabase::open(databasePath(), 256 * 1024);
+  database->exec("CREATE TABLE t (x BLOB)");
+  const QByteArray blob(4000, 'x');
+  int saved = 0;
+  QString error;
+  try {
+    for (; saved < 1000; ++saved) {
+      database->write([&] {
+        StatementUse insert(database->statement("INSERT INTO t VALUES (?)"));
+        insert->bindBlob(1, blob);
+        insert->step();
+      });
+    }
+  } catch (const StoreError& e) {
+    error = e.message();
+    EXPECT_EQ(e.sqliteCode() & 0xff, SQLITE_FULL);
+  }
+  EXPECT_EQ(error, QStringLiteral("Local database error (step): the local database has reached its size limit of "
+                                  "256 KiB; nothing more can be saved until records are removed"));
+  EXPECT_GT(saved, 10);
+  EXPECT_EQ(database->queryInt("SELECT count(*) FROM t"), saved);
+  database->exec("DELETE FROM t WHERE rowid % 2 = 0");  // removing records makes room again
+  database->write([&] {
+    StatementUse insert(database->statement("INSERT INTO t VALUES (?)"));
+    insert->bindBlob(1, blob);
+    insert->step();
+  });
+}
+
+TEST(FullCauseTest, TheDiskIsFullWhenItHasLessRoomThanTheDatabaseMayStillTake) {
+  constexpr std::int64_t MiB = 1024 * 1024;
+  const struct {
+    std::int64_t freeDisk, roomBelowLimit;
+    FullCause cause;
+  } cases[] = {
+      {0, 1024 * MiB, FullCause::Disk},           // an empty database on a full disk
+      {3 * MiB, 700 * MiB, FullCause::Disk},      // a few pages left on the disk
+      {20 * 1024 * MiB, 0, FullCause::SizeLimit}, // the limit reached, the disk roomy
+      {4096, 4096, FullCause::SizeLimit},         // both at their end: the limit is the one to name
+      {50 * MiB, 2 * MiB, FullCause::SizeLimit},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fullCause(c.freeDisk, c.roomBelowLimit), c.cause) << c.freeDisk << " free, " << c.roomBelowLimit << " below the limit";
+}
+
+}  // namespace

@@ -1,10 +1,13 @@
 // The full-period inventory ledger of the large shop, beside one plain pass over the same
 // records that sums the quantities of the same movements (the least any ledger must do: visit
-// every source once). Prints ledger_ms and ledger_ratio (ledger time / plain pass time).
+// every source once). Prints ledger_ms and ledger_ratio (ledger time / plain pass time), and
+// ledger_pdf_pages_per_s for the ledger report of the newest 3,000 rows.
 
+#include "documents/ledger_pdf.h"
 #include "domain/ledger/ledger_service.h"
 #include "large_shop/large_shop.h"
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,6 +80,8 @@ BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);  // fonts for the PDF
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   const LedgerRecords r = records();
@@ -87,5 +92,13 @@ int main(int argc, char** argv) {
   const double plainMs = medianMs([&] { sink = sink + plainPass(r); }, 9);
   std::printf("ledger_movements=%lld\nledger_ms=%.2f\nledger_ratio=%.2f\n", static_cast<long long>(movements),
               ledgerMs, ledgerMs / plainMs);
+
+  LedgerPdfRequest request{.appName = QStringLiteral("Large Shop")};
+  request.rows = ledger.buildDisplayRows(ledger.generateLedger(r), LedgerViewMode::detail).mid(0, 3000);
+  QByteArray pdf;
+  const double pdfMs = medianMs([&] { pdf = renderLedgerPdf(request, std::nullopt, DateTime::now()); }, 3);
+  const qsizetype pages = pdf.count("/Type /Page") - pdf.count("/Type /Pages");
+  std::printf("ledger_pdf_pages=%lld\nledger_pdf_pages_per_s=%.1f\n", static_cast<long long>(pages),
+              pages / (pdfMs / 1000));
   return 0;
 }

@@ -1,6 +1,5 @@
 #include "documents/document_parts.h"
 
-#include "base/errors.h"
 #include "documents/document_fonts.h"
 #include "documents/pdf_flow.h"
 #include "documents/urdu_text.h"
@@ -46,15 +45,13 @@ double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
 void paintStampRow(PdfFlow& flow, const std::optional<QByteArray>& stamp, const QString& closingText,
                    const QFont& closingFont, const QColor& closingColor) {
   constexpr double kStampSide = 72;
-  QImage image;
-  if (stamp) {
-    image = QImage::fromData(*stamp);
-    if (image.isNull()) throw AppError(QStringLiteral("The stamp image could not be read."));
-  }
-  const double height = std::max(stamp ? kStampSide : 0.0, lineHeight(closingFont));
+  // A stamp that is no image is left out: one bad picture must not stop every report.
+  const QImage image = stamp ? QImage::fromData(*stamp) : QImage();
+  const bool withStamp = !image.isNull();
+  const double height = std::max(withStamp ? kStampSide : 0.0, lineHeight(closingFont));
   const QRectF row = flow.place(height);
   QPainter& painter = flow.painter();
-  if (stamp) {
+  if (withStamp) {
     const QRectF box(row.left(), row.center().y() - kStampSide / 2, kStampSide, kStampSide);
     const double scale = std::max(kStampSide / image.width(), kStampSide / image.height());
     const QSizeF drawn(image.width() * scale, image.height() * scale);

@@ -42,8 +42,7 @@ private:
 
 // The last row of a document: the stamp (72 × 72 pt, filled and centred, what overflows cut
 // off) at the left margin and the closing text at the right, both centred vertically. Without
-// a stamp the closing text stands alone at the right. Stamp bytes that are no image fail the
-// document with an AppError.
+// a stamp, or with stamp bytes that are no image, the closing text stands alone at the right.
 void paintStampRow(PdfFlow& flow, const std::optional<QByteArray>& stamp, const QString& closingText,
                    const QFont& closingFont, const QColor& closingColor);
 

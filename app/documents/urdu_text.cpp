@@ -37,14 +37,17 @@ QByteArray textToPng(const QString& text, const QStringList& families, int pixel
   option.setWrapMode(QTextOption::NoWrap);
   document.setDefaultTextOption(option);
   document.setPlainText(text);
+  // A text too long for 4096 pixels is drawn smaller rather than cut off.
   const QSizeF size = document.size();
-  auto side = [](double length) { return std::clamp(int(std::ceil(length)), 1, 4096); };
+  const double scale = std::min({1.0, 4096 / std::max(1.0, size.width()), 4096 / std::max(1.0, size.height())});
+  auto side = [scale](double length) { return std::clamp(int(std::ceil(length * scale)), 1, 4096); };
   QImage image(side(size.width()), side(size.height()), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
     document.drawContents(&painter);
   }
   QByteArray png;

@@ -11,5 +11,6 @@ bool containsUrdu(const QString& text);
 
 // The PNG picture of `text` in black on a transparent background, painted with the first of
 // `families` that has the glyphs, at `pixelSize` pixels, as one left-to-right paragraph that
-// breaks only at the text's own line breaks. Each side is 1 to 4096 pixels.
+// breaks only at the text's own line breaks. Each side is 1 to 4096 pixels: a longer text is
+// drawn smaller to fit, never cut off.
 QByteArray textToPng(const QString& text, const QStringList& families, int pixelSize);

@@ -1,4 +1,3 @@
-#include "base/errors.h"
 #include "document_test_support.h"
 #include "documents/ledger_pdf.h"
 #include "documents/urdu_text.h"
@@ -123,5 +122,8 @@ TEST(LedgerPdf, LongLedgerFlowsOverPagesWithUrduAndStamp) {
     for (int x = 32; x < 104 && !blueStamp; ++x) blueStamp = last.pixelColor(x, y) == QColor(0x1E, 0x90, 0xFF);
   EXPECT_TRUE(blueStamp) << "the stamp is printed at the left margin";
 
-  EXPECT_THROW(renderLedgerPdf(request, QByteArray("not an image"), kToday), AppError);
+  // Stamp bytes that are no image leave the stamp out; the report is still made.
+  const QStringList withoutStamp = pdfPages(renderLedgerPdf(request, QByteArray("not an image"), kToday));
+  ASSERT_EQ(withoutStamp.size(), pages.size());
+  EXPECT_TRUE(withoutStamp.last().contains(QStringLiteral("Thank you!")));
 }

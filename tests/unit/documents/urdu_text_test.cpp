@@ -36,6 +36,16 @@ TEST(UrduText, PictureHoldsInkOnTransparency) {
     for (int x = 0; x < image.width(); ++x) ink += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
   EXPECT_GT(ink, image.width() * image.height() / 50) << "the Urdu text was not painted";
 
+  // A text far wider than 4096 pixels is drawn smaller, not cut: its last word still shows.
+  const QString longText = QString(name + QLatin1Char(' ')).repeated(60) + QStringLiteral("END");
+  const QImage wide = QImage::fromData(textToPng(longText, {QStringLiteral("Nafees Web Naskh")}, 33));
+  ASSERT_EQ(wide.width(), 4096);
+  EXPECT_LT(wide.height(), 33);
+  bool endInked = false;
+  for (int y = 0; y < wide.height() && !endInked; ++y)
+    for (int x = wide.width() - 30; x < wide.width() && !endInked; ++x) endInked = qAlpha(wide.pixel(x, y)) > 128;
+  EXPECT_TRUE(endInked);
+
   const QImage empty = QImage::fromData(textToPng(QString(), {}, 33));
   EXPECT_EQ(empty.size(), QSize(1, empty.height()));
 }

@@ -1,5 +1,7 @@
 #include "app_entry.h"
 
+#include "app_services.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -28,6 +30,10 @@ extern "C" MEROVANE_APP_EXPORT bool merovane_app_main(QMainWindow* window, int a
                                                       const char* const* arguments) {
   if (window == nullptr || argumentCount < 0 || (argumentCount > 0 && arguments == nullptr)) return false;
   receivedArguments().assign(arguments, arguments + argumentCount);
+  // The composition root: every service is built here, once, and lives as long as the window.
+  auto* services = new AppServices(AppServices::Settings::defaults(), window);
+  services->setObjectName(QStringLiteral("merovaneServices"));
+  services->env.loadForStartup();
   window->setCentralWidget(makeRootContent(window));
   return true;
 }

@@ -1,14 +1,8 @@
 #include "store/local_database.h"
 
-#include "platform/app_paths.h"
 #include "records/record_schema.h"
 
 #include <QDir>
-
-LocalDatabase& LocalDatabase::instance() {
-  static LocalDatabase service;
-  return service;
-}
 
 QString LocalDatabase::databasePath(const QString& folder) {
   return QDir(folder).filePath(QString::fromLatin1(kDatabaseName) + QStringLiteral(".sqlite"));
@@ -16,7 +10,7 @@ QString LocalDatabase::databasePath(const QString& folder) {
 
 SqliteDatabase& LocalDatabase::open() {
   if (database_) return *database_;
-  const QString folder = AppPaths::applicationSupportDirectory();
+  const QString& folder = folder_;
   if (folder.isEmpty()) throw StoreError(QStringLiteral("Local database error (open): no application-support folder"), 14);
   auto database = SqliteDatabase::open(databasePath(folder), kMaxSizeBytes);
   database->write([&] {
@@ -26,5 +20,3 @@ SqliteDatabase& LocalDatabase::open() {
   database_ = std::move(database);
   return *database_;
 }
-
-void LocalDatabase::resetForTests() { database_.reset(); }

@@ -47,7 +47,21 @@ int runAndClose(const QString& programDirectory, const std::vector<std::string>&
 
 class HostInProcessTest : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_FALSE(buildDirectory().isEmpty()) << "MEROVANE_BUILD_DIR names the build folder"; }
+  void SetUp() override {
+    ASSERT_FALSE(buildDirectory().isEmpty()) << "MEROVANE_BUILD_DIR names the build folder";
+    // The real application builds its services over the user's data folder: keep it in here.
+    ASSERT_TRUE(dataHome_.isValid());
+    previousDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome_.path().toUtf8());
+  }
+  void TearDown() override {
+    if (previousDataHome_.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", previousDataHome_);
+  }
+
+private:
+  QTemporaryDir dataHome_;
+  QByteArray previousDataHome_;
 };
 
 TEST_F(HostInProcessTest, ApplicationLibraryOfTheBuildHasTheEntryPoint) {

@@ -30,7 +30,7 @@ TEST_F(BadDatabaseTest, AFileThatIsNotADatabaseGivesAnErrorAndTheNextCallRetries
   store().setScope(QStringLiteral("owner"));
   expectStoreError([&] { store().init(); }, "file is not a database");
   expectStoreError([&] { store().loadAppSetting("k"); }, "file is not a database");
-  EXPECT_FALSE(LocalDatabase::instance().isOpen());
+  EXPECT_FALSE(localDatabase().isOpen());
 
   QFile::remove(databasePath());
   store().saveAppSetting("k", "v");
@@ -50,7 +50,7 @@ TEST_F(BadDatabaseTest, DamagedPagesGiveAnErrorOnUse) {
     s.bulkUpsert(rows);
     s.database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
-  LocalStorageService::resetForTests();
+  reopen();
   // Keep the header page, scramble everything after it.
   QFile file(databasePath());
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -75,8 +75,7 @@ TEST_F(BadDatabaseTest, AnUnusableFolderGivesAnError) {
   QFile blocker(fileInTheWay);
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  AppPaths::overrideApplicationSupportDirectory(fileInTheWay + QStringLiteral("/sub"));
-  LocalStorageService::resetForTests();
+  reopen(fileInTheWay + QStringLiteral("/sub"));
   expectStoreError([&] { store().init(); }, "Local database error");
 }
 

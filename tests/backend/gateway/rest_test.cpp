@@ -187,7 +187,7 @@ TEST_F(RestTest, MalformedRequestsAnswer400AndTouchNothing) {
       {"limit=ten", "failed to parse limit"},
   };
   for (const Case& c : cases) {
-    for (const QByteArray method : {QByteArray("GET"), QByteArray("DELETE")}) {
+    for (const QByteArray& method : {QByteArray("GET"), QByteArray("DELETE")}) {
       const HttpAnswer answer = call(method, ownRows(c.query), owner_->accessToken);
       EXPECT_EQ(answer.status, 400) << method.constData() << " " << c.query.toStdString();
       EXPECT_TRUE(answer.message().contains(c.messagePart))

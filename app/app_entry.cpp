@@ -1,6 +1,6 @@
 #include "app_entry.h"
 
-#include "platform/app_paths.h"
+#include "app_services.h"
 #include "store/data_folder_lock.h"
 
 #include <QLabel>
@@ -14,25 +14,6 @@ namespace {
 std::vector<std::string>& receivedArguments() {
   static std::vector<std::string> arguments;
   return arguments;
-}
-
-// Held from the start until the process ends: one application per data folder.
-std::unique_ptr<DataFolderLock>& dataFolderLock() {
-  static std::unique_ptr<DataFolderLock> lock;
-  return lock;
-}
-
-// Takes the data folder before anything touches the database in it; says why not on standard
-// error.
-bool lockDataFolder() {
-  auto lock = std::make_unique<DataFolderLock>(AppPaths::applicationSupportDirectory());
-  if (!lock->tryLock()) {
-    std::fprintf(stderr, "%s\n", lock->refusal().toLocal8Bit().constData());
-    std::fflush(stderr);
-    return false;
-  }
-  dataFolderLock() = std::move(lock);
-  return true;
 }
 
 // The root content of the main window, until the application shell takes its place.
@@ -53,7 +34,19 @@ extern "C" MEROVANE_APP_EXPORT bool merovane_app_main(QMainWindow* window, int a
                                                       const char* const* arguments) {
   if (window == nullptr || argumentCount < 0 || (argumentCount > 0 && arguments == nullptr)) return false;
   receivedArguments().assign(arguments, arguments + argumentCount);
-  if (!dataFolderLock() && !lockDataFolder()) return false;
+  // One application per data folder: the lock is taken before anything touches the database.
+  const AppServices::Settings settings = AppServices::Settings::defaults();
+  auto lock = std::make_unique<DataFolderLock>(settings.dataFolder);
+  if (!lock->tryLock()) {
+    std::fprintf(stderr, "%s\n", lock->refusal().toLocal8Bit().constData());
+    std::fflush(stderr);
+    return false;
+  }
+  // The composition root: every service is built here, once, and lives as long as the window.
+  auto* services = new AppServices(settings, window);
+  services->dataFolderLock = std::move(lock);
+  services->setObjectName(QStringLiteral("merovaneServices"));
+  services->env.loadForStartup();
   window->setCentralWidget(makeRootContent(window));
   return true;
 }

@@ -47,7 +47,7 @@ std::vector<double> saleMicros;
 void BM_FifoSale(benchmark::State& state) {
   QList<StockBatch> batches = makeBatches();
   QRandomGenerator random(1);
-  auto& service = StockBatchService::instance();
+  const StockBatchService service;
   for (auto _ : state) {
     QList<StockRequest> sale;
     for (int line = 0; line < kSaleLines; ++line)

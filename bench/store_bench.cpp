@@ -3,7 +3,7 @@
 // the same indexes. Prints store_put_ratio and store_load_ratio (store time / bare time).
 
 #include "base/date_time.h"
-#include "platform/app_paths.h"
+#include "store/local_database.h"
 #include "store/local_storage_service.h"
 #include "records/record_schema.h"
 
@@ -176,11 +176,9 @@ struct Bare {
 struct Fixture {
   QTemporaryDir dir;
   QList<BenchRow> rows = makeRows();
-  Fixture() {
-    AppPaths::overrideApplicationSupportDirectory(dir.path());
-    LocalStorageService::resetForTests();
-    LocalStorageService::instance().setScope(kOwner);
-  }
+  LocalDatabase database{dir.path()};
+  LocalStorageService store{database};
+  Fixture() { store.setScope(kOwner); }
 };
 
 Fixture& fixture() {
@@ -196,13 +194,12 @@ void record(benchmark::State& state, const std::string& name, double seconds) {
 }
 
 void BM_StorePutAll(benchmark::State& state) {
-  auto& store = LocalStorageService::instance();
   double total = 0;
   for (auto _ : state) {
     // A fresh database per round, as for the bare insert.
     QTemporaryDir dir;
-    AppPaths::overrideApplicationSupportDirectory(dir.path());
-    LocalStorageService::resetForTests();
+    LocalDatabase database(dir.path());
+    LocalStorageService store(database);
     store.setScope(kOwner);
     store.init();
     QList<BenchRow> rows = fixture().rows;  // unstored copies
@@ -211,10 +208,7 @@ void BM_StorePutAll(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     total += seconds;
     state.SetIterationTime(seconds);
-    LocalStorageService::resetForTests();
   }
-  AppPaths::overrideApplicationSupportDirectory(fixture().dir.path());
-  store.setScope(kOwner);
   record(state, "store_put", total);
 }
 
@@ -233,7 +227,7 @@ void BM_BarePutAll(benchmark::State& state) {
 }
 
 void BM_StoreLoadOwned(benchmark::State& state) {
-  auto& store = LocalStorageService::instance();
+  auto& store = fixture().store;
   QList<BenchRow> rows = fixture().rows;
   store.clear<BenchRow>();
   store.bulkUpsert(rows);

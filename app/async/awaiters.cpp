@@ -20,6 +20,15 @@ void SuspendPoint::abandonIfDestroyed(QObject* object) {
   QObject::connect(object, &QObject::destroyed, guard_.get(), [this] { abandon(); }, Qt::DirectConnection);
 }
 
+void SuspendPoint::abandonIfDestroyedBeforeCompletion(QObject* object) {
+  QObject::connect(
+      object, &QObject::destroyed, guard_.get(),
+      [this] {
+        if (!completed_) abandon();
+      },
+      Qt::DirectConnection);
+}
+
 void SuspendPoint::complete() {
   if (done_ || completed_) return;
   completed_ = true;

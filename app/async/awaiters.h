@@ -73,6 +73,9 @@ public:
 
   // Abandon the chain if `object` is destroyed before the coroutine is resumed.
   void abandonIfDestroyed(QObject* object);
+  // Abandon the chain if `object` is destroyed before complete(): the source of an event that has
+  // happened may go at once (`emit done(); delete this;`) and the coroutine still resumes.
+  void abandonIfDestroyedBeforeCompletion(QObject* object);
 
   // The awaited thing is done: resume the coroutine from a posted event (unless abandoned first).
   // Only after suspend(); later calls are ignored.

@@ -4,7 +4,7 @@
 // change counters and settings values (ValueNotifier, value_notifier.h) are built on it, and
 // screens listen to them to refresh.
 //
-//   auto id = AppState::instance().salesVersion.addListener(this, [this] { refresh(); });
+//   auto id = appState.salesVersion.addListener(this, [this] { refresh(); });
 //
 // - Each listener is tied to a QObject `context` (usually the screen): once the context is
 //   destroyed the listener is dropped and never called again. nullptr = no context: the listener

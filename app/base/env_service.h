@@ -7,13 +7,8 @@
 // sets it to `app`; `env` is observable for the title that marks the `test` environment.
 class EnvService {
 public:
-  static EnvService& instance();
-
   ValueNotifier<AppEnv> env{AppEnv::app};
 
   // Sets `env` to `app` and answers it.
   AppEnv loadForStartup();
-
-private:
-  EnvService() = default;
 };

@@ -33,11 +33,6 @@ qsizetype findBatch(const QList<StockBatch>& batches, const QString& trimmedId) 
 
 }  // namespace
 
-StockAllocationService& StockAllocationService::instance() {
-  static StockAllocationService service;
-  return service;
-}
-
 StockAllocationService::Plan StockAllocationService::plan(const QList<StockBatch>& batches,
                                                           const QList<qsizetype>& candidates, const ProductKey& key,
                                                           const StockRequest& request) const {

@@ -19,8 +19,6 @@ struct StockRequest {
 // It never adds, removes or reorders batches; apply and revert change the batch objects in place.
 class StockAllocationService {
 public:
-  static StockAllocationService& instance();
-
   // Plans the consumption without changing anything. Never throws: every failure comes back as
   // a result with `success` false and no allocations.
   StockAllocationResult allocateFifo(const QList<StockBatch>& batches, const QString& productName,
@@ -41,7 +39,6 @@ public:
 
 private:
   friend class StockBatchService;
-  StockAllocationService() = default;
 
   struct Plan {
     StockAllocationResult result;

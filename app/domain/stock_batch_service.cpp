@@ -33,11 +33,6 @@ QList<qsizetype> liveBatchIndexes(const QList<StockBatch>& batches, Predicate ma
 
 }  // namespace
 
-StockBatchService& StockBatchService::instance() {
-  static StockBatchService service;
-  return service;
-}
-
 StockAllocationResult StockBatchService::consumeStock(QList<StockBatch>& batches, const QString& productName,
                                                       double quantity) const {
   return consumeStockForLines(batches, {StockRequest{productName, quantity}}).front();

@@ -15,10 +15,8 @@
 // saves every batch returned or created.
 class StockBatchService {
 public:
-  static StockBatchService& instance();
-
-  // The engine; callers give stock back through its revertAllocationsFromBatches.
-  StockAllocationService& allocationService;
+  // The engine (it keeps no state); callers give stock back through its revertAllocationsFromBatches.
+  StockAllocationService allocationService;
 
   // Plans first in, first out and takes the stock in one step. On success the batches are
   // already lowered; a failure leaves every batch as it was.
@@ -59,7 +57,6 @@ public:
                                                 const QString& productName, const QString& purchaseId) const;
 
 private:
-  StockBatchService() : allocationService(StockAllocationService::instance()) {}
   QList<qsizetype> purchaseRowBatchIndexes(const QList<StockBatch>& batches, const QString& purchaseLineId,
                                            const QString& productName, const QString& purchaseId) const;
 };

@@ -20,9 +20,4 @@ public:
   static QByteArray protect(const QByteArray& plain);
   // Opens a blob made by protect(); std::nullopt when it cannot be opened.
   static std::optional<QByteArray> unprotect(const QByteArray& sealed);
-
-  // Test hook kept for callers written against the first form of this class. The key is read from
-  // the current application-support folder on every call, so after
-  // AppPaths::overrideApplicationSupportDirectory there is nothing cached to forget.
-  static void resetCachedKeyForTests() {}
 };

@@ -52,7 +52,9 @@ QString Sale::batchSummary() const {
   for (const auto& line : lines) {
     if (line.deleted || !line.hasBatchAllocations()) continue;
     const auto count = line.stockBatchAllocations.size();
-    pieces << QStringLiteral("%1(%2 batch%3)").arg(line.itemName).arg(count).arg(count >= 2 ? "es" : "");
+    // One pass over the pattern: an item name holding "%2" must come out as typed.
+    pieces << QStringLiteral("%1(%2 batch%3)")
+                  .arg(line.itemName, QString::number(count), count >= 2 ? QStringLiteral("es") : QString());
   }
   return pieces.isEmpty() ? QStringLiteral("-") : pieces.join(QStringLiteral(", "));
 }

@@ -25,16 +25,16 @@ bool refusedByBackend(const BackendException& error) { return error.status() >= 
 AuthClient::AuthClient(BackendTransport& transport, SessionStore store, QObject* parent)
     : QObject(parent), transport_(transport), store_(std::move(store)), session_(store_.load()) {
   refreshTimer_.setSingleShot(true);
-  connect(&refreshTimer_, &QTimer::timeout, this, [this] {
-    spawn([this]() -> Task<> {
-      try {
-        co_await refreshSession();
-      } catch (const BackendException& error) {
-        if (session_ && error.isNetworkFailure()) refreshTimer_.start(kRenewRetryMilliseconds);
-      }
-    });
-  });
+  connect(&refreshTimer_, &QTimer::timeout, this, [this] { spawn(renewInBackground()); });
   scheduleRefresh();
+}
+
+Task<void> AuthClient::renewInBackground() {
+  try {
+    co_await refreshSession();
+  } catch (const BackendException& error) {
+    if (session_ && error.isNetworkFailure()) refreshTimer_.start(kRenewRetryMilliseconds);
+  }
 }
 
 std::optional<BackendUser> AuthClient::currentUser() const {
@@ -44,21 +44,21 @@ std::optional<BackendUser> AuthClient::currentUser() const {
 
 // Sends one request to the authentication endpoints; errors the backend answers become
 // AuthApiException.
-static Task<QByteArray> authPost(BackendTransport& transport, QString path, QByteArray query, QByteArray body,
+static Task<QByteArray> authPost(BackendTransport* transport, QString path, QByteArray query, QByteArray body,
                                  QString bearer, QObject* context) {
   try {
-    co_return co_await transport.send("POST", transport.request(transport.url(path, query), bearer), std::move(body),
-                                      context);
+    co_return co_await transport->send("POST", transport->request(transport->url(path, query), bearer),
+                                       std::move(body), context);
   } catch (const BackendException& error) {
     if (error.status() != 0) throw AuthApiException(error);
     throw;
   }
 }
 
-Task<AuthResponse> AuthClient::signUp(const QString& email, const QString& password) {
+Task<AuthResponse> AuthClient::signUp(QString email, QString password) {
   const QByteArray body = jsonBody({{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
   const QString path = QStringLiteral("/auth/v1/signup");
-  const QByteArray answer = co_await authPost(transport_, path, {}, body, transport_.anonKey(), this);
+  const QByteArray answer = co_await authPost(&transport_, path, {}, body, transport_.anonKey(), this);
   const QJsonObject object = parseJsonAnswer(answer, QStringLiteral("sign-up")).toObject();
   AuthResponse response;
   response.session = AuthSession::fromTokenAnswer(object, QDateTime::currentDateTimeUtc());
@@ -76,7 +76,7 @@ Task<AuthResponse> AuthClient::passwordGrant(QString email, QString password) {
   const QByteArray body = jsonBody({{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
   const QString path = QStringLiteral("/auth/v1/token");
   const QByteArray query("grant_type=password");
-  const QByteArray answer = co_await authPost(transport_, path, query, body, transport_.anonKey(), this);
+  const QByteArray answer = co_await authPost(&transport_, path, query, body, transport_.anonKey(), this);
   const QJsonObject object = parseJsonAnswer(answer, QStringLiteral("sign-in")).toObject();
   AuthResponse response;
   response.session = AuthSession::fromTokenAnswer(object, QDateTime::currentDateTimeUtc());
@@ -104,7 +104,7 @@ Task<AuthSession> AuthClient::refreshNow() {
     const QString path = QStringLiteral("/auth/v1/token");
     const QByteArray query("grant_type=refresh_token");
     const QByteArray body = jsonBody({{QStringLiteral("refresh_token"), usedToken}});
-    const QByteArray answer = co_await authPost(transport_, path, query, body, transport_.anonKey(), this);
+    const QByteArray answer = co_await authPost(&transport_, path, query, body, transport_.anonKey(), this);
     const std::optional<AuthSession> renewed = AuthSession::fromTokenAnswer(
         parseJsonAnswer(answer, QStringLiteral("token renewal")).toObject(), QDateTime::currentDateTimeUtc());
     if (!renewed) throw BackendException::invalidResponse(QStringLiteral("token renewal: the answer holds no session"));
@@ -133,7 +133,7 @@ Task<void> AuthClient::signOut() {
   if (!held) co_return;
   try {
     const QString path = QStringLiteral("/auth/v1/logout");
-    co_await authPost(transport_, path, {}, {}, held->accessToken, this);
+    co_await authPost(&transport_, path, {}, {}, held->accessToken, this);
   } catch (const AuthApiException& error) {
     // The backend no longer knows the session: it has ended already.
     if (error.status() != 401 && error.status() != 403 && error.status() != 404) throw;

@@ -38,7 +38,7 @@ public:
   AuthClient(BackendTransport& transport, SessionStore store, QObject* parent = nullptr);
 
   // Creates an account. When the backend opens a session at once, it becomes the current one.
-  Task<AuthResponse> signUp(const QString& email, const QString& password);
+  Task<AuthResponse> signUp(QString email, QString password);
   // Signs in and keeps the new session (stored, listeners told SignedIn).
   Task<AuthResponse> signInWithPassword(const QString& email, const QString& password);
   // Renews the session now. A refusal of the refresh token ends the session (SignedOut) and
@@ -69,6 +69,8 @@ signals:
 
 private:
   Task<AuthResponse> passwordGrant(QString email, QString password);
+  // The timer's renewal: a network failure tries again later while the session is held.
+  Task<void> renewInBackground();
   Task<AuthSession> refreshNow();
   void adoptSession(const AuthSession& session, AuthChangeEvent event);
   void dropSession();

@@ -1,18 +1,10 @@
 #include "remote/backend_client.h"
-#include "base/build_info.h"
 
 #include <QJsonDocument>
 
 namespace {
 
 QString sessionFileOr(const QString& path) { return path.isEmpty() ? SessionStore::defaultPath() : path; }
-
-// Never destroyed: the process-wide client lives until the process ends, past the Qt objects
-// its network parts would need in a destructor run at exit.
-std::unique_ptr<BackendClient>& sharedClient() {
-  static auto* client = new std::unique_ptr<BackendClient>();
-  return *client;
-}
 
 }  // namespace
 
@@ -36,16 +28,6 @@ BackendClient::~BackendClient() {
   realtime_.reset();
   auth_.reset();
 }
-
-BackendClient& BackendClient::instance() {
-  std::unique_ptr<BackendClient>& shared = sharedClient();
-  if (!shared)
-    shared = std::make_unique<BackendClient>(QUrl(BuildInfo::backendUrl()),
-                                             BuildInfo::backendAnonKey());
-  return *shared;
-}
-
-void BackendClient::installForTests(std::unique_ptr<BackendClient> client) { sharedClient() = std::move(client); }
 
 Task<QJsonValue> BackendClient::rpc(QString name, QJsonObject params) {
   const QUrl url = transport_.url(QStringLiteral("/rest/v1/rpc/") + BackendTransport::encodeSegment(name));

@@ -20,7 +20,7 @@
 // with a session kept between runs, realtime channels and object storage, all under the session
 // the client holds (or the anonymous key without one).
 //
-// The application uses the one shared instance, built from the backend address and anonymous
+// The composition root builds the application's one client from the backend address and anonymous
 // key the build supplies; tests build their own against a local backend.
 class BackendClient {
 public:
@@ -37,12 +37,6 @@ public:
   ~BackendClient();
   BackendClient(const BackendClient&) = delete;
   BackendClient& operator=(const BackendClient&) = delete;
-
-  // The process-wide client, created on first use from the build's backend address and key.
-  static BackendClient& instance();
-  // Test hook: makes `client` the process-wide client (nullptr: the next instance() builds the
-  // default one again). Tests build their client with the constructor and install it here.
-  static void installForTests(std::unique_ptr<BackendClient> client);
 
   const QUrl& url() const { return transport_.baseUrl(); }
   const QString& anonKey() const { return transport_.anonKey(); }

@@ -41,7 +41,7 @@ Task<QByteArray> BackendTransport::send(QByteArray verb, QNetworkRequest request
   call.request = std::move(request);
   call.body = std::move(body);
   call.idleTimeout = requestTimeout_;
-  HttpAnswer answer = co_await sendHttp(*network_, std::move(call), context);
+  HttpAnswer answer = co_await sendHttp(network_.get(), std::move(call), context);
   if (!answer.isSuccess()) throw BackendException::fromAnswer(answer.status, answer.body);
   co_return answer.body;
 }

@@ -26,7 +26,7 @@ Downloader::Downloader(QNetworkAccessManager& network, std::chrono::milliseconds
     : network_(network), idleTimeout_(idleTimeout) {}
 
 Task<QByteArray> Downloader::fetch(QUrl url, Progress onProgress) {
-  HttpAnswer answer = co_await sendHttp(network_, downloadCall(url, idleTimeout_, std::move(onProgress)));
+  HttpAnswer answer = co_await sendHttp(&network_, downloadCall(url, idleTimeout_, std::move(onProgress)));
   if (!answer.isSuccess()) throw BackendException::fromAnswer(answer.status, answer.body);
   co_return answer.body;
 }
@@ -47,7 +47,7 @@ Task<qint64> Downloader::downloadToFile(QUrl url, QString filePath, Progress onP
 
   std::exception_ptr failure;
   try {
-    HttpAnswer answer = co_await sendHttp(network_, std::move(call));
+    HttpAnswer answer = co_await sendHttp(&network_, std::move(call));
     if (!answer.isSuccess()) throw BackendException::fromAnswer(answer.status, answer.body);
     if (!part->flush()) throw AppError(QStringLiteral("Cannot write ") + partPath);
   } catch (...) {

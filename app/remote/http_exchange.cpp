@@ -72,11 +72,11 @@ void watch(QNetworkReply* reply, const HttpCall& call, const std::shared_ptr<Tra
 
 }  // namespace
 
-Task<HttpAnswer> sendHttp(QNetworkAccessManager& manager, HttpCall call, QObject* context) {
+Task<HttpAnswer> sendHttp(QNetworkAccessManager* manager, HttpCall call, QObject* context) {
   const QString target = describeTarget(call.request);
   std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-      call.body.isNull() && call.verb == "GET" ? manager.get(call.request)
-                                               : manager.sendCustomRequest(call.request, call.verb, call.body));
+      call.body.isNull() && call.verb == "GET" ? manager->get(call.request)
+                                               : manager->sendCustomRequest(call.request, call.verb, call.body));
   auto state = std::make_shared<TransferWatch>();
   HttpAnswer answer;
   watch(reply.get(), call, state, &answer.body);

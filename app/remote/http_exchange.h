@@ -33,4 +33,4 @@ struct HttpAnswer {
 // Sends the call and waits for the whole answer. Any HTTP status is returned as it is; a network
 // failure or a time-out throws BackendException, a refused chunk throws AppError. Never prints the
 // request or the answer.
-Task<HttpAnswer> sendHttp(QNetworkAccessManager& manager, HttpCall call, QObject* context = nullptr);
+Task<HttpAnswer> sendHttp(QNetworkAccessManager* manager, HttpCall call, QObject* context = nullptr);

@@ -1,14 +1,12 @@
 #include "store/device_identity_service.h"
 
 #include "base/ids.h"
-#include "store/local_storage_service.h"
+#include "store/settings_store.h"
 
 #include <QHostInfo>
 
-DeviceIdentityService& DeviceIdentityService::instance() {
-  static DeviceIdentityService service;
-  return service;
-}
+DeviceIdentityService::DeviceIdentityService(SettingsStore& settings, NameProbe nameProbe)
+    : settings_(settings), probe_(std::move(nameProbe)) {}
 
 DeviceIdentity DeviceIdentityService::resolve() {
   const std::lock_guard lock(mutex_);
@@ -20,22 +18,20 @@ DeviceIdentity DeviceIdentityService::resolve() {
 }
 
 QString DeviceIdentityService::resolveId() {
-  auto& store = LocalStorageService::instance();
   const QString key = QString::fromLatin1(kIdKey);
-  const auto stored = store.loadAppSetting(key);
+  const auto stored = settings_.loadAppSetting(key);
   if (stored && !stored->trimmed().isEmpty()) return *stored;
   const QString id = QStringLiteral("device_") + newId();
-  store.saveAppSetting(key, id);
+  settings_.saveAppSetting(key, id);
   return id;
 }
 
 QString DeviceIdentityService::resolveName() {
-  auto& store = LocalStorageService::instance();
   const QString key = QString::fromLatin1(kNameKey);
-  const auto stored = store.loadAppSetting(key);
+  const auto stored = settings_.loadAppSetting(key);
   if (stored && !stored->trimmed().isEmpty()) return *stored;
   const QString name = probeDeviceName();
-  store.saveAppSetting(key, name);
+  settings_.saveAppSetting(key, name);
   return name;
 }
 
@@ -51,15 +47,4 @@ QString DeviceIdentityService::probeDeviceName() {
   } catch (...) {
     return QStringLiteral("Unknown device");
   }
-}
-
-void DeviceIdentityService::resetForTests() {
-  const std::lock_guard lock(mutex_);
-  identity_.reset();
-  probe_ = nullptr;
-}
-
-void DeviceIdentityService::setNameProbeForTests(std::function<QString()> probe) {
-  const std::lock_guard lock(mutex_);
-  probe_ = std::move(probe);
 }

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 
+class SettingsStore;
+
 // This installation's identity as sent with every business mutation and device-slot call.
 struct DeviceIdentity {
   QString id;        // "device_" + a UUID, created once per installation
@@ -21,23 +23,26 @@ public:
   static constexpr const char* kIdKey = "business_mutation_device_id";
   static constexpr const char* kNameKey = "business_mutation_device_name";
 
-  static DeviceIdentityService& instance();
+  // Probes the computer's name; may throw (the name then becomes "Unknown device").
+  using NameProbe = std::function<QString()>;
+
+  // A service keeping the identity in `settings`, which must outlive it. Without a probe it asks
+  // the system for the computer's fully qualified name.
+  explicit DeviceIdentityService(SettingsStore& settings, NameProbe nameProbe = {});
+  DeviceIdentityService(const DeviceIdentityService&) = delete;
+  DeviceIdentityService& operator=(const DeviceIdentityService&) = delete;
 
   // The identity; the same one for every call after the first successful one. A settings
   // failure propagates and nothing is held, so the next call starts again.
   DeviceIdentity resolve();
 
-  // Test hooks: forget the held identity; replace the computer-name probe (none: the real one).
-  void resetForTests();
-  void setNameProbeForTests(std::function<QString()> probe);
-
 private:
-  DeviceIdentityService() = default;
   QString resolveId();
   QString resolveName();
   QString probeDeviceName();
 
+  SettingsStore& settings_;
+  const NameProbe probe_;
   std::mutex mutex_;
   std::optional<DeviceIdentity> identity_;
-  std::function<QString()> probe_;
 };

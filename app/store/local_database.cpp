@@ -1,6 +1,5 @@
 #include "store/local_database.h"
 
-#include "platform/app_paths.h"
 #include "records/record_schema.h"
 #include "store/local_layout.h"
 
@@ -17,18 +16,13 @@ std::vector<DeclaredCollection> declaredCollections() {
 
 }  // namespace
 
-LocalDatabase& LocalDatabase::instance() {
-  static LocalDatabase service;
-  return service;
-}
-
 QString LocalDatabase::databasePath(const QString& folder) {
   return QDir(folder).filePath(QString::fromLatin1(kDatabaseName) + QStringLiteral(".sqlite"));
 }
 
 SqliteDatabase& LocalDatabase::open() {
   if (database_) return *database_;
-  const QString folder = AppPaths::applicationSupportDirectory();
+  const QString& folder = folder_;
   if (folder.isEmpty()) throw StoreError(QStringLiteral("Local database error (open): no application-support folder"), 14);
   const LocalLayout layout(declaredCollections());
   int version = 0;
@@ -38,5 +32,3 @@ SqliteDatabase& LocalDatabase::open() {
   database_ = std::move(database);
   return *database_;
 }
-
-void LocalDatabase::resetForTests() { database_.reset(); }

@@ -5,16 +5,19 @@
 #include <QString>
 #include <memory>
 
-// Opens the local database "merovane" in the application-support folder: refuses a file of a
-// newer version or of another application before writing anything, then brings its layout up to
-// date (local_layout.h). One instance per process; the handle is
-// created at most once and kept (a failed open leaves no handle, so the next call retries).
+// Opens the local database "merovane" in its folder (the application-support folder in the
+// application): refuses a file of a newer version or of another application before writing
+// anything, then brings its layout up to date (local_layout.h). The composition root builds one;
+// the handle is created at most once and kept (a failed open leaves no handle, so the next call
+// retries).
 class LocalDatabase {
 public:
   static constexpr std::int64_t kMaxSizeBytes = 1024LL * 1024 * 1024;
   static constexpr const char* kDatabaseName = "merovane";
 
-  static LocalDatabase& instance();
+  explicit LocalDatabase(QString folder) : folder_(std::move(folder)) {}
+  LocalDatabase(const LocalDatabase&) = delete;
+  LocalDatabase& operator=(const LocalDatabase&) = delete;
 
   // The open database, opening it on first use. Throws StoreError when it cannot be opened.
   SqliteDatabase& open();
@@ -22,11 +25,7 @@ public:
   // The database file's path inside `folder`.
   static QString databasePath(const QString& folder);
 
-  // Test hook: closes the database so that the next open starts afresh (for example in
-  // another folder).
-  void resetForTests();
-
 private:
-  LocalDatabase() = default;
+  QString folder_;
   std::unique_ptr<SqliteDatabase> database_;
 };

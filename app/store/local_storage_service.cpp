@@ -1,9 +1,7 @@
 #include "store/local_storage_service.h"
 
-#include "store/local_database.h"
-
-LocalStorageService::LocalStorageService()
-    : StoreCore(),
+LocalStorageService::LocalStorageService(LocalDatabase& database)
+    : StoreCore(database),
       SettingsStore(static_cast<StoreCore&>(*this)),
       OutboxStore(static_cast<StoreCore&>(*this)),
       InventoryStore(static_cast<StoreCore&>(*this)),
@@ -12,13 +10,3 @@ LocalStorageService::LocalStorageService()
       AccessStore(static_cast<StoreCore&>(*this)),
       StaffStore(static_cast<StoreCore&>(*this)),
       OwnerDataStore(static_cast<StoreCore&>(*this)) {}
-
-LocalStorageService& LocalStorageService::instance() {
-  static LocalStorageService service;
-  return service;
-}
-
-void LocalStorageService::resetForTests() {
-  instance().resetScope();
-  LocalDatabase::instance().resetForTests();
-}

@@ -10,9 +10,9 @@
 #include "store/staff_store.h"
 #include "store/store_core.h"
 
-// The application's local store, the only code that reads or writes the local database. One
-// process-wide object whose operations come from one mixin per area, all sharing the database
-// handle and the owner scope of StoreCore.
+// The application's local store, the only code that reads or writes the local database. The
+// composition root builds one over its database; its operations come from one mixin per area, all
+// sharing the database handle and the owner scope of StoreCore.
 class LocalStorageService : public StoreCore,
                             public SettingsStore,
                             public OutboxStore,
@@ -23,12 +23,6 @@ class LocalStorageService : public StoreCore,
                             public StaffStore,
                             public OwnerDataStore {
 public:
-  static LocalStorageService& instance();
-
-  // Test hook: unbinds the owner and closes the database, so that the next operation opens
-  // it afresh (point AppPaths::overrideApplicationSupportDirectory at a temporary folder first).
-  static void resetForTests();
-
-private:
-  LocalStorageService();
+  // A store over `database`, which must outlive it.
+  explicit LocalStorageService(LocalDatabase& database);
 };

@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-SqliteDatabase& StoreCore::database() { return LocalDatabase::instance().open(); }
+SqliteDatabase& StoreCore::database() { return localDatabase_.open(); }
 
 void StoreCore::setScope(const std::optional<QString>& uid) {
   const QString trimmed = uid ? uid->trimmed() : QString();

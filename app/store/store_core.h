@@ -91,11 +91,14 @@ using RecordOf = std::remove_cvref_t<decltype(deref(*std::begin(std::declval<Ran
 
 }  // namespace store_detail
 
+class LocalDatabase;
+
 class StoreCore {
 public:
   static inline const QString kNoUserBound = QStringLiteral("LocalStorageService: no user bound");
 
-  StoreCore() = default;
+  // A store over `database`, which must outlive it.
+  explicit StoreCore(LocalDatabase& database) : localDatabase_(database) {}
   virtual ~StoreCore() = default;
   StoreCore(const StoreCore&) = delete;
   StoreCore& operator=(const StoreCore&) = delete;
@@ -285,10 +288,6 @@ public:
     for (auto& r : rows) R::schema().setOwner(store_detail::deref(r), owner);
   }
 
-protected:
-  // Drops the scope (test reset).
-  void resetScope() { scope_.reset(); }
-
 private:
   struct CollectionSql {
     QString select, getByKey, containsKey, idByKey, putByKey, putById, deleteByKey, clear;
@@ -420,6 +419,7 @@ private:
   int sqlite3Changes();
   std::int64_t lastInsertRowId();
 
+  LocalDatabase& localDatabase_;
   std::optional<QString> scope_;
   QByteArray encodeBuffer_;
 };

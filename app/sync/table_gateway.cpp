@@ -123,15 +123,14 @@ QList<Record> decodeAll(const QJsonArray& answer, const QString& table, Record (
 
 // The owner's rows of `table` whose "updated_at" is at or after `since` (a row stamped exactly
 // at `since` comes again): one request, no ordering, no paging.
-Task<QJsonArray> selectChanged(BackendClient& client, QString table, QString ownerUid, DateTime since) {
-  TableRequest request = client.from(table);
+Task<QJsonArray> selectChanged(BackendClient* client, QString table, QString ownerUid, DateTime since) {
+  TableRequest request = client->from(table);
   request.eq(QStringLiteral("owner_uid"), ownerUid).gte(QStringLiteral("updated_at"), instantValue(since).toString());
   co_return co_await request.select();
 }
 
 template <class Record>
-Task<QList<Record>> pullTable(BackendClient& client, const TableRows<Record>& rows, QString ownerUid,
-                              DateTime since) {
+Task<QList<Record>> pullTable(BackendClient* client, TableRows<Record> rows, QString ownerUid, DateTime since) {
   const QJsonArray answer = co_await selectChanged(client, rows.table, ownerUid, since);
   co_return decodeAll(answer, rows.table, rows.decode);
 }
@@ -142,13 +141,13 @@ QJsonArray encodeLatest(const TableRows<Record>& rows, const QList<Record>& reco
   return encodeList(TableGateway::_dedupeLatest(records, rows.keyOf, rows.updatedAtOf), rows.encode);
 }
 
-Task<> upsertAll(BackendClient& client, QString table, QJsonArray encoded, QString onConflict) {
-  TableRequest request = client.from(table);
+Task<> upsertAll(BackendClient* client, QString table, QJsonArray encoded, QString onConflict) {
+  TableRequest request = client->from(table);
   co_await request.upsert(encoded, onConflict);
 }
 
 template <class Record>
-Task<> pushTable(BackendClient& client, const TableRows<Record>& rows, QList<Record> records) {
+Task<> pushTable(BackendClient* client, TableRows<Record> rows, QList<Record> records) {
   if (records.isEmpty()) co_return;
   co_await upsertAll(client, rows.table, encodeLatest(rows, records), rows.onConflict);
 }
@@ -174,11 +173,6 @@ bool namesOwnerRoleAndDefinition(const RolePermission& link) {
 }
 
 }  // namespace
-
-TableGateway& TableGateway::instance() {
-  static TableGateway service(BackendClient::instance());
-  return service;
-}
 
 QJsonObject TableGateway::_reviewToMap(const ReviewableRecord& record) { return reviewKeys(record); }
 
@@ -264,7 +258,7 @@ Task<> TableGateway::pushPartyBalanceEntries(QList<PartyBalanceEntry> entries, Q
   for (const PartyBalanceEntry& entry : kept) rows.append(_partyBalanceEntryToMap(entry, ownerUid));
   const QString name = QStringLiteral("replace_party_balance_entries");
   QJsonObject params{{QStringLiteral("p_owner_uid"), ownerUid}, {QStringLiteral("p_rows"), rows}};
-  const QJsonValue answer = co_await client_.rpc(name, std::move(params));
+  const QJsonValue answer = co_await client_->rpc(name, std::move(params));
   if (isSuccess(answer)) co_return;
   const QString reason = answer.isObject() ? reasonOf(answer.toObject()) : QStringLiteral("invalid response");
   throw StateError(name + QStringLiteral(" failed: ") + reason);
@@ -292,7 +286,7 @@ Task<> TableGateway::pushSalaryMonths(QList<EmployeeSalaryMonth> records) {
 Task<QList<QRLoginToken>> TableGateway::pullQRTokens(DateTime since) {
   const QString name = QStringLiteral("get_qr_tokens_for_sync");
   QJsonObject params{{QStringLiteral("since"), instantValue(since)}};
-  const QJsonValue answer = co_await client_.rpc(name, std::move(params));
+  const QJsonValue answer = co_await client_->rpc(name, std::move(params));
   if (!answer.isArray()) throw RowDecodeError(name + QStringLiteral(": the answer is not a list of rows"));
   co_return decodeAll(answer.toArray(), kQRTokens.table, kQRTokens.decode);
 }
@@ -365,7 +359,7 @@ Task<QList<Permission>> TableGateway::fetchPermissionsByNames(QString ownerUid, 
     if (!trimmed.isEmpty() && !wanted.contains(trimmed)) wanted.append(trimmed);
   }
   if (wanted.isEmpty()) co_return QList<Permission>{};
-  TableRequest request = client_.from(kPermissions.table);
+  TableRequest request = client_->from(kPermissions.table);
   request.eq(QStringLiteral("owner_uid"), ownerUid).eq(QStringLiteral("deleted"), false).in(QStringLiteral("name"), wanted);
   const QJsonArray answer = co_await request.select();
   co_return decodeAll(answer, kPermissions.table, kPermissions.decode);

@@ -32,10 +32,8 @@ class TableGateway : public SalesRows,
                         public AccessRows,
                         public SettingsRow {
 public:
-  // The process-wide gateway over the shared backend client.
-  static TableGateway& instance();
-  // A gateway over `client` (tests); it must outlive the gateway.
-  explicit TableGateway(BackendClient& client) : client_(client) {}
+  // A gateway over `client`, which must outlive it.
+  explicit TableGateway(BackendClient& client) : client_(&client) {}
   TableGateway(const TableGateway&) = delete;
   TableGateway& operator=(const TableGateway&) = delete;
 
@@ -115,7 +113,7 @@ public:
   Task<QList<Permission>> fetchPermissionsByNames(QString ownerUid, QStringList names);
 
 private:
-  BackendClient& client_;
+  BackendClient* client_;
 };
 
 template <class Record, class KeyOf, class UpdatedAtOf>

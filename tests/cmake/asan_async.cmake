@@ -3,6 +3,10 @@
 # (inside a destroyed() signal, at a final suspension, when a test gives up), so every use after
 # free or leak of a frame must fail loudly. It compiles the few sources it needs directly rather
 # than linking the `app` library, which keeps it cheap to build and independent of the rest.
+# A sanitizer build (MEROVANE_SANITIZE) checks these tests in test_unit_async already.
+if(MEROVANE_SANITIZE)
+  return()
+endif()
 set(ASAN_ASYNC_SOURCES_DIR ${CMAKE_SOURCE_DIR}/app)
 file(GLOB asan_async_app_sources CONFIGURE_DEPENDS
   ${ASAN_ASYNC_SOURCES_DIR}/async/*.cpp ${ASAN_ASYNC_SOURCES_DIR}/async/*.h

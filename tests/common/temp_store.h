@@ -1,8 +1,9 @@
 #pragma once
 
-// A test fixture with a fresh local store in a temporary folder: the application-support
-// folder points there, the store is reset (no owner bound, database closed), the clock and
-// the mutation actor are cleared, and everything is restored afterwards.
+// A test fixture with a fresh local store of its own in a temporary folder (no owner bound,
+// database not yet open); the application-support folder points there too (data protection keeps
+// its key in it), the clock and the mutation actor are cleared, and everything is restored
+// afterwards.
 
 #include "base/date_time.h"
 #include "platform/app_paths.h"
@@ -21,19 +22,28 @@ protected:
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
     AppPaths::overrideApplicationSupportDirectory(dir_->path());
-    LocalStorageService::resetForTests();
+    reopen();
     MutationActorContext::setCurrent(std::nullopt);
     Clock::reset();
   }
   void TearDown() override {
-    LocalStorageService::resetForTests();
+    store_.reset();
+    database_.reset();
     MutationActorContext::setCurrent(std::nullopt);
     Clock::reset();
     AppPaths::overrideApplicationSupportDirectory(QString());
     dir_.reset();
   }
 
-  LocalStorageService& store() { return LocalStorageService::instance(); }
+  LocalStorageService& store() { return *store_; }
+  LocalDatabase& localDatabase() { return *database_; }
+  // Closes the database and builds a new store over `folder` (empty: the temporary folder) with
+  // no owner bound, as a restart of the application would.
+  void reopen(const QString& folder = QString()) {
+    store_.reset();
+    database_ = std::make_unique<LocalDatabase>(folder.isEmpty() ? dir_->path() : folder);
+    store_ = std::make_unique<LocalStorageService>(*database_);
+  }
   QString folder() const { return dir_->path(); }
   QString databasePath() const { return LocalDatabase::databasePath(dir_->path()); }
   // Binds `owner` and opens the database.
@@ -45,4 +55,6 @@ protected:
 
 private:
   std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<LocalDatabase> database_;
+  std::unique_ptr<LocalStorageService> store_;
 };

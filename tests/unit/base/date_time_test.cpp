@@ -45,7 +45,9 @@ TEST(DateTimeTest, IsoTextForms) {
     SCOPED_TRACE(c.text);
     const auto parsed = DateTime::tryParse(QString::fromUtf8(c.text));
     ASSERT_EQ(parsed.has_value(), c.expected.has_value());
-    if (parsed) EXPECT_EQ(parsed->microsecondsSinceEpoch(), c.expected->microsecondsSinceEpoch());
+    if (parsed) {
+      EXPECT_EQ(parsed->microsecondsSinceEpoch(), c.expected->microsecondsSinceEpoch());
+    }
   }
   EXPECT_TRUE(DateTime::tryParse("2024-03-05T09:07:00Z")->isUtc());
   EXPECT_FALSE(DateTime::tryParse("2024-03-05T09:07:00")->isUtc());
@@ -72,7 +74,9 @@ TEST(DateTimeTest, YearsOutsideOneToNineThousandNineHundredNinetyNineAreRefused)
     SCOPED_TRACE(c.text);
     const auto parsed = DateTime::tryParse(QString::fromUtf8(c.text));
     ASSERT_EQ(parsed.has_value(), c.expected.has_value());
-    if (parsed) EXPECT_EQ(parsed->microsecondsSinceEpoch(), c.expected->microsecondsSinceEpoch());
+    if (parsed) {
+      EXPECT_EQ(parsed->microsecondsSinceEpoch(), c.expected->microsecondsSinceEpoch());
+    }
   }
 }
 

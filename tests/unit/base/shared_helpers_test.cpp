@@ -28,9 +28,10 @@ TEST(IdsTest, RandomVersion4Texts) {
 }
 
 TEST(EnvServiceTest, StartupSetsApp) {
-  EnvService::instance().env.setValue(AppEnv::test);
-  EXPECT_EQ(EnvService::instance().loadForStartup(), AppEnv::app);
-  EXPECT_EQ(EnvService::instance().env.value(), AppEnv::app);
+  EnvService service;
+  service.env.setValue(AppEnv::test);
+  EXPECT_EQ(service.loadForStartup(), AppEnv::app);
+  EXPECT_EQ(service.env.value(), AppEnv::app);
   EXPECT_EQ(toString(AppEnv::test), "AppEnv.test");
 }
 

@@ -4,7 +4,6 @@
 #include "app_entry.h"
 #include "host_runner.h"
 #include "host_window.h"
-#include "platform/app_paths.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -50,11 +49,19 @@ class HostInProcessTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_FALSE(buildDirectory().isEmpty()) << "MEROVANE_BUILD_DIR names the build folder";
-    // The application locks its data folder, never the user's own, until the process ends.
-    static QTemporaryDir dataFolder;
-    AppPaths::overrideApplicationSupportDirectory(dataFolder.path());
+    // The real application builds its services over the user's data folder: keep it in here.
+    ASSERT_TRUE(dataHome_.isValid());
+    previousDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome_.path().toUtf8());
   }
-  void TearDown() override { AppPaths::overrideApplicationSupportDirectory(QString()); }
+  void TearDown() override {
+    if (previousDataHome_.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", previousDataHome_);
+  }
+
+private:
+  QTemporaryDir dataHome_;
+  QByteArray previousDataHome_;
 };
 
 TEST_F(HostInProcessTest, ApplicationLibraryOfTheBuildHasTheEntryPoint) {

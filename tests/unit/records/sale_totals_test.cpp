@@ -96,6 +96,28 @@ TEST(SaleTotals, batchSummaryCountsAllocationsPerLine) {
   EXPECT_EQ(sale.batchSummary(), "Rice(1 batch), Sugar(3 batches)");
 }
 
+// Item names are the user's text: markers and percent signs in them come out as typed.
+TEST(SaleTotals, batchSummaryKeepsItemNamesAsTyped) {
+  const StockBatchAllocation a{.batchId = "a", .quantity = 1, .costPrice = 1};
+  const struct {
+    QString name;
+    int batches;
+    QString summary;
+  } cases[] = {
+      {"50%2 off", 1, "50%2 off(1 batch)"},
+      {"%1", 2, "%1(2 batches)"},
+      {"%3%2%1", 1, "%3%2%1(1 batch)"},
+      {"100%", 1, "100%(1 batch)"},
+      {"%9 and %10", 3, "%9 and %10(3 batches)"},
+      {"%L1 %%1", 1, "%L1 %%1(1 batch)"},
+  };
+  for (const auto& c : cases) {
+    Sale sale;
+    sale.lines = {line(c.name, 1, 1, 0, QList<StockBatchAllocation>(c.batches, a))};
+    EXPECT_EQ(sale.batchSummary(), c.summary) << c.name.toStdString();
+  }
+}
+
 TEST(SaleTotals, completeBatchDataNeedsAllocationsOnlyForStockLines) {
   Sale sale;
   sale.lines = {line("Rice", 5, 1)};

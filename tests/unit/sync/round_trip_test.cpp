@@ -36,11 +36,6 @@ RowCase rowCase(const char* name, const char* table, Record record, QJsonObject 
                  [=](const QJsonObject& row) { return encode(decode(row)); }, keys};
 }
 
-QStringList operator+(QStringList a, const QStringList& b) {
-  a.append(b);
-  return a;
-}
-
 std::vector<RowCase> rowCases() {
   return {
       rowCase("sale", "sales", sampleSale(), Codec::_saleToMap, Codec::_saleFromMap,

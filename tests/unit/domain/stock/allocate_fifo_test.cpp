@@ -42,7 +42,7 @@ class AllocateFifo : public ::testing::TestWithParam<FifoCase> {};
 TEST_P(AllocateFifo, plansOldestFirstWithinTolerance) {
   const FifoCase& c = GetParam();
   const QList<StockBatch> before = c.batches;
-  const StockAllocationResult result = StockAllocationService::instance().allocateFifo(c.batches, c.product, c.quantity);
+  const StockAllocationResult result = StockAllocationService().allocateFifo(c.batches, c.product, c.quantity);
 
   EXPECT_EQ(result.success(), !c.expected.isEmpty());
   ASSERT_EQ(result.allocations().size(), c.expected.size());

@@ -38,7 +38,10 @@ void expectUnchanged(const QList<StockBatch>& batches, const QList<StockBatch>& 
   }
 }
 
-const StockAllocationService& engine() { return StockAllocationService::instance(); }
+const StockAllocationService& engine() {
+  static const StockAllocationService allocation;
+  return allocation;
+}
 
 struct RefusedApply {
   const char* name;

@@ -7,7 +7,10 @@
 
 namespace {
 
-const StockBatchService& service() { return StockBatchService::instance(); }
+const StockBatchService& service() {
+  static const StockBatchService stockBatches;
+  return stockBatches;
+}
 
 StockBatch purchaseBatch(const QString& id, const QString& product, const QString& sourceId, double remaining = 5) {
   StockBatch batch = stockBatch(id, product, remaining, 10, 1);
@@ -48,7 +51,7 @@ TEST(ConsumeStock, matchesTheEngineOnAManyProductList) {
   QList<StockBatch> batches;
   for (int i = 0; i < 30; ++i) batches.append(stockBatch(QString::number(i), QStringLiteral("P%1").arg(i % 3), 2, i, 1 + i % 7));
   QList<StockBatch> viaEngine = batches;
-  const auto& engine = StockAllocationService::instance();
+  const StockAllocationService engine;
   const auto plan = engine.allocateFifo(viaEngine, "p1", 9);
   ASSERT_TRUE(plan.success());
   engine.applyAllocationsToBatches(plan.allocations(), viaEngine);

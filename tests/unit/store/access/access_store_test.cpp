@@ -13,12 +13,7 @@ class AccessStoreTest : public TempStoreTest {
 protected:
   void SetUp() override {
     TempStoreTest::SetUp();
-    DataProtection::resetCachedKeyForTests();
     Clock::setFixed(DateTime::local(2026, 3, 5, 10, 0));
-  }
-  void TearDown() override {
-    TempStoreTest::TearDown();
-    DataProtection::resetCachedKeyForTests();
   }
   int writes() { return store().database().writeTransactionCount(); }
 };

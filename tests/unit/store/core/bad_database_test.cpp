@@ -43,7 +43,7 @@ TEST_F(BadDatabaseTest, AFileThatIsNotADatabaseGivesAnErrorAndTheNextCallRetries
   store().setScope(QStringLiteral("owner"));
   expectStoreError([&] { store().init(); }, "file is not a database");
   expectStoreError([&] { store().loadAppSetting("k"); }, "file is not a database");
-  EXPECT_FALSE(LocalDatabase::instance().isOpen());
+  EXPECT_FALSE(localDatabase().isOpen());
 
   QFile::remove(databasePath());
   store().saveAppSetting("k", "v");
@@ -63,7 +63,7 @@ TEST_F(BadDatabaseTest, DamagedPagesGiveAnErrorOnUse) {
     s.bulkUpsert(rows);
     s.database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
-  LocalStorageService::resetForTests();
+  reopen();
   // Keep the header page, scramble everything after it.
   scrambleFrom([](qint64) { return 4096; });
 
@@ -83,7 +83,7 @@ TEST_F(BadDatabaseTest, AfterSqliteFindsTheFileMalformedItStaysReadableButRefuse
     s.bulkUpsert(rows);
     s.database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
-  LocalStorageService::resetForTests();
+  reopen();
   // The rows written last fill the end of the file: scramble its second half.
   scrambleFrom([](qint64 size) { return size / 2 / 4096 * 4096; });
 
@@ -107,8 +107,7 @@ TEST_F(BadDatabaseTest, AnUnusableFolderGivesAnError) {
   QFile blocker(fileInTheWay);
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  AppPaths::overrideApplicationSupportDirectory(fileInTheWay + QStringLiteral("/sub"));
-  LocalStorageService::resetForTests();
+  reopen(fileInTheWay + QStringLiteral("/sub"));
   expectStoreError([&] { store().init(); }, "Local database error");
 }
 

@@ -32,8 +32,8 @@ QList<TestRow> batch(const QString& prefix, int count) {
 TEST(CrashSafetyChild, CommitThenWaitInsideALargePutAll) {
   const QString folder = qEnvironmentVariable(kChildFolderVariable);
   if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the crash test";
-  AppPaths::overrideApplicationSupportDirectory(folder);
-  auto& s = LocalStorageService::instance();
+  LocalDatabase database(folder);
+  LocalStorageService s(database);
   s.setScope(QStringLiteral("owner"));
   QList<TestRow> committed = batch(QStringLiteral("committed-"), kCommittedRows);
   s.bulkUpsert(committed);

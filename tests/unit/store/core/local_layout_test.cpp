@@ -52,12 +52,12 @@ protected:
     r.rowId = QStringLiteral("kept");
     r.label = QStringLiteral("written before");
     s.putByKey(r);
-    LocalStorageService::resetForTests();
+    reopen(AppPaths::applicationSupportDirectory());
     runSql(file(), "PRAGMA journal_mode=DELETE");
   }
   // Opens the store on the file; answers the error's text (empty when it opened).
   QString openError() {
-    LocalStorageService::resetForTests();
+    reopen(AppPaths::applicationSupportDirectory());
     try {
       storeFor(QStringLiteral("owner"));
       return {};
@@ -74,7 +74,7 @@ TEST_F(LocalLayoutTest, AFileOfThePreviousLayoutOpensAndMigrates) {
 
   ASSERT_EQ(openError(), QString());
   EXPECT_EQ(store().getByKey<TestRow>("kept")->label, "written before");
-  LocalStorageService::resetForTests();
+  reopen(AppPaths::applicationSupportDirectory());
   EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
   EXPECT_EQ(pragma(file(), "application_id"), LocalLayout::kApplicationId);
   // And it opens again as a file of the current version.
@@ -109,7 +109,7 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
     SCOPED_TRACE(c.name);
     const QString caseFolder = folder() + QStringLiteral("/case-%1").arg(index++);
     AppPaths::overrideApplicationSupportDirectory(caseFolder);
-    LocalStorageService::resetForTests();
+    reopen(AppPaths::applicationSupportDirectory());
     c.makeFile();
     const QStringList filesBefore = QDir(caseFolder).entryList(QDir::Files);
     const QByteArray hashBefore = fileHash(file());
@@ -120,7 +120,7 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       EXPECT_TRUE(error.startsWith(QStringLiteral("Local database error (open): ") + file())) << error.toStdString();
       EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
     }
-    EXPECT_FALSE(LocalDatabase::instance().isOpen());
+    EXPECT_FALSE(localDatabase().isOpen());
     EXPECT_EQ(fileHash(file()), hashBefore);
     EXPECT_EQ(QDir(caseFolder).entryList(QDir::Files), filesBefore);
   }
@@ -132,7 +132,7 @@ TEST_F(LocalLayoutTest, AMissingTableOfTheCurrentLayoutIsAnErrorNotCreatedAgain)
   EXPECT_EQ(openError(), QStringLiteral("Local database error (open): the table \"TestRow\" is missing from %1; the file "
                                         "was changed outside Merovane and needs repair")
                              .arg(file()));
-  EXPECT_FALSE(LocalDatabase::instance().isOpen());
+  EXPECT_FALSE(localDatabase().isOpen());
   EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'TestRow'"), 0);
   EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
 

@@ -51,7 +51,8 @@ protected:
   BusinessMutationOutbox row(const QString& type, const QString& touched, const DateTime& createdAt,
                              const QString& uuid = QString()) {
     BusinessMutationOutbox r({.actorUid = "actor", .baseRevisionsJson = "{}", .commandType = type, .deviceId = "device_1",
-                              .ownerUid = "ignored", .touchedEntitiesJson = touched});
+                              .ownerUid = "ignored", .touchedEntitiesJson = touched, .lastAttemptAt = std::nullopt,
+                              .syncedAt = std::nullopt});
     r.createdAt = createdAt;
     if (!uuid.isEmpty()) r.commandUuid = uuid;
     return r;

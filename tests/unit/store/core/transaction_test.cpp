@@ -110,7 +110,8 @@ TEST(SaleCrashChild, WritesSalesUntilKilled) {
   if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the sale crash test";
   const bool pause = qEnvironmentVariable(kSaleChildPauses) == QLatin1String("1");
   AppPaths::overrideApplicationSupportDirectory(folder);
-  auto& s = LocalStorageService::instance();
+  LocalDatabase database(folder);
+  LocalStorageService s(database);
   if (!s.containsKey<StockBatch>(kBatchId)) {
     StockBatch batch;
     batch.batchId = kBatchId;
@@ -131,7 +132,7 @@ TEST_F(SaleCrashTest, SalesKilledMidwayAreStoredWhollyOrNotAtAll) {
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE(kill);
     const bool pause = kill % 2 == 0;
-    LocalStorageService::resetForTests();  // the child has the database to itself while it writes
+    reopen();  // the child has the database to itself while it writes
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kSaleChildFolder), folder());

@@ -1,0 +1,27 @@
+#include "app_services.h"
+
+#include "base/build_info.h"
+#include "platform/app_paths.h"
+
+#include <QDir>
+
+namespace {
+
+// The session is kept in the data folder beside the database.
+BackendClient::Options backendOptions(const QString& dataFolder) {
+  BackendClient::Options options;
+  options.sessionFile = QDir(dataFolder).filePath(QStringLiteral("auth-session"));
+  return options;
+}
+
+}  // namespace
+
+AppServices::Settings AppServices::Settings::defaults() {
+  return {AppPaths::applicationSupportDirectory(), QUrl(BuildInfo::backendUrl()), BuildInfo::backendAnonKey()};
+}
+
+AppServices::AppServices(const Settings& settings, QObject* parent)
+    : QObject(parent),
+      database(settings.dataFolder),
+      store(database),
+      backend(settings.backendUrl, settings.backendAnonKey, backendOptions(settings.dataFolder)) {}

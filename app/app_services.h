@@ -1,0 +1,49 @@
+#pragma once
+
+// The application's services, built once by the composition root (app_entry.cpp) and handed
+// down through constructors. Nothing here is reachable through a global: a screen or service
+// receives what it uses. The object is parented to the main window, so every service lives exactly
+// as long as the window and goes before the Qt application does.
+
+#include "base/env_service.h"
+#include "domain/stock_batch_service.h"
+#include "remote/backend_client.h"
+#include "store/data_folder_lock.h"
+#include "store/device_identity_service.h"
+#include "store/local_database.h"
+#include "store/local_storage_service.h"
+#include "sync/table_gateway.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class AppServices : public QObject {
+  Q_OBJECT
+
+public:
+  // Where the services keep their data and which backend they talk to. The application's
+  // settings come from the build (defaults()); tests name their own folder and backend.
+  struct Settings {
+    QString dataFolder;
+    QUrl backendUrl;
+    QString backendAnonKey;
+
+    static Settings defaults();
+  };
+
+  AppServices(const Settings& settings, QObject* parent);
+
+  // Held while the services live, so that no second application opens the same data folder.
+  std::unique_ptr<DataFolderLock> dataFolderLock;
+
+  // Members in dependency order: each is built from those above it and destroyed before them.
+  EnvService env;
+  LocalDatabase database;
+  LocalStorageService store;
+  DeviceIdentityService deviceIdentity{store};
+  StockBatchService stockBatches;
+  BackendClient backend;
+  TableGateway tables{backend};
+};

@@ -6,6 +6,7 @@
 #include "platform/app_paths.h"
 #include "store/local_storage_service.h"
 #include "records/record_schema.h"
+#include "store/collection_tables.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@ struct BenchRow {
   std::optional<DateTime> deletedAt;
 
   static const RecordSchema<BenchRow>& schema() {
-    static const auto s = RecordSchema<BenchRow>("BenchRow", 900)
+    static const auto s = RecordSchema<BenchRow>("BenchRow")
                               .id(&BenchRow::id)
                               .key("rowId", &BenchRow::rowId)
                               .owner("ownerUid", &BenchRow::ownerUid)
@@ -56,7 +57,6 @@ struct BenchRow {
 
 }  // namespace
 
-MEROVANE_REGISTER_COLLECTION(BenchRow)
 
 namespace {
 
@@ -173,6 +173,11 @@ struct Bare {
   }
 };
 
+// Opens the store and creates the bench collection's table (not one of the application's).
+void openWithBenchTable(LocalStorageService& store) {
+  store.database().write([&] { createTables(store.database(), TypeList<BenchRow>{}); });
+}
+
 struct Fixture {
   QTemporaryDir dir;
   QList<BenchRow> rows = makeRows();
@@ -180,6 +185,7 @@ struct Fixture {
     AppPaths::overrideApplicationSupportDirectory(dir.path());
     LocalStorageService::resetForTests();
     LocalStorageService::instance().setScope(kOwner);
+    openWithBenchTable(LocalStorageService::instance());
   }
 };
 
@@ -204,7 +210,7 @@ void BM_StorePutAll(benchmark::State& state) {
     AppPaths::overrideApplicationSupportDirectory(dir.path());
     LocalStorageService::resetForTests();
     store.setScope(kOwner);
-    store.init();
+    openWithBenchTable(store);
     QList<BenchRow> rows = fixture().rows;  // unstored copies
     const auto start = std::chrono::steady_clock::now();
     store.bulkUpsert(rows);

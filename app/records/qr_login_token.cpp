@@ -60,7 +60,7 @@ bool QRLoginToken::isValid() const {
 const RecordSchema<QRLoginToken>& QRLoginToken::schema() {
   using T = QRLoginToken;
   // The key is declared first: reading the token may need it for the redacted form.
-  static const auto s = RecordSchema<T>("QRLoginToken", 25)
+  static const auto s = RecordSchema<T>("QRLoginToken", CollectionKind::access)
                             .id(&T::id)
                             .key("tokenId", &T::tokenId)
                             .custom("token", encodeToken, decodeToken)
@@ -82,4 +82,3 @@ const RecordSchema<QRLoginToken>& QRLoginToken::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(QRLoginToken)

@@ -4,7 +4,8 @@
 //
 // A record is a plain struct with a cheap default constructor (no new id, no clock reading:
 // rows read from the store are built through it and then filled field by field). It declares
-// its stored form once, in its own source file, and registers its collection there:
+// its stored form once, in its own source file; a collection is then named in the one list of
+// all collections (records/all_collections.h):
 //
 //   // party.h
 //   struct Party : AuditedRecord, ReviewableRecord {
@@ -19,7 +20,7 @@
 //
 //   // party.cpp
 //   const RecordSchema<Party>& Party::schema() {
-//     static const auto s = RecordSchema<Party>("Party", 4)     // collection name, registration ordinal
+//     static const auto s = RecordSchema<Party>("Party", CollectionKind::business)     // collection name, registration ordinal
 //         .id(&Party::id)
 //         .key("partyId", &Party::partyId)                       // unique, case-sensitive
 //         .owner("ownerUid", &Party::ownerUid)
@@ -33,7 +34,6 @@
 //         .reviewFields();
 //     return s;
 //   }
-//   MEROVANE_REGISTER_COLLECTION(Party)
 //
 // Other field forms:
 //   .field("status", &BusinessMutationOutbox::status, {.enumCount = 3})   // enum: out of range -> first value
@@ -82,6 +82,18 @@ inline constexpr std::int64_t kAutoIncrementId = std::numeric_limits<std::int64_
 
 template <class R>
 class RecordSchema;
+
+// What a collection holds, which decides the whole-database operations that take it in.
+enum class CollectionKind {
+  // An owner's business data: inspected for a guest's data and moved to the signed-in account.
+  business,
+  // Derived from the business data (balances): moved with it, never inspected.
+  businessSummary,
+  // Roles, permissions, users and credentials: left with their owner.
+  access,
+  // Device-local bookkeeping (settings, the outbox, test collections).
+  local,
+};
 
 // How one declared field is stored.
 template <class T>
@@ -233,8 +245,9 @@ class RecordSchema {
 public:
   // An embedded record (held in a list inside its parent, never stored alone).
   RecordSchema() = default;
-  // A collection of its own, created at `ordinal` (1..25) when the database opens.
-  RecordSchema(QString collection, int ordinal) : collection_(std::move(collection)), ordinal_(ordinal) {}
+  // A collection of its own.
+  explicit RecordSchema(QString collection, CollectionKind kind = CollectionKind::local)
+      : collection_(std::move(collection)), kind_(kind) {}
 
   RecordSchema(RecordSchema&&) = default;
   RecordSchema& operator=(RecordSchema&&) = default;
@@ -325,7 +338,7 @@ public:
   // ---- Derived use ----
 
   const QString& collection() const { return collection_; }
-  int ordinal() const { return ordinal_; }
+  CollectionKind kind() const { return kind_; }
   bool hasKey() const { return key_ != nullptr; }
   const QString& keyColumn() const { return keyColumn_; }
   const QString& ownerColumn() const { return ownerColumn_; }
@@ -452,7 +465,7 @@ private:
   }
 
   QString collection_;
-  int ordinal_ = 0;
+  CollectionKind kind_ = CollectionKind::local;
   std::vector<std::unique_ptr<FieldSpec<R>>> fields_;
   std::vector<QStringList> compositeIndexes_;
   mutable std::vector<const FieldSpec<R>*> columns_;
@@ -465,29 +478,3 @@ private:
   DateTime R::*updatedAt_ = nullptr;
   QString keyColumn_, ownerColumn_, deletedColumn_, createdAtColumn_, updatedAtColumn_;
 };
-
-// ---- Registration of collections ----
-
-// What opening the database needs of one collection: its name, ordinal and CREATE statements.
-struct CollectionDefinition {
-  QString name;
-  int ordinal = 0;
-  std::function<QStringList()> ddl;
-};
-
-class CollectionRegistry {
-public:
-  // Called from static initialisers; answers true so that it can initialise a static.
-  static bool add(CollectionDefinition definition);
-  // Every registered collection in ordinal order. Throws std::logic_error when two
-  // collections share a name or an ordinal.
-  static std::vector<CollectionDefinition> ordered();
-};
-
-// Registers the collection of `Record` (which has `static const RecordSchema<Record>& schema()`)
-// from the record's own source file.
-#define MEROVANE_REGISTER_COLLECTION(Record)                                                        \
-  namespace {                                                                                       \
-  [[maybe_unused]] const bool merovaneRegistered##Record = CollectionRegistry::add(                 \
-      {Record::schema().collection(), Record::schema().ordinal(), [] { return Record::schema().ddl(); }}); \
-  }

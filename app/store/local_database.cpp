@@ -1,7 +1,7 @@
 #include "store/local_database.h"
 
 #include "platform/app_paths.h"
-#include "records/record_schema.h"
+#include "store/collection_tables.h"
 
 #include <QDir>
 
@@ -19,10 +19,7 @@ SqliteDatabase& LocalDatabase::open() {
   const QString folder = AppPaths::applicationSupportDirectory();
   if (folder.isEmpty()) throw StoreError(QStringLiteral("Local database error (open): no application-support folder"), 14);
   auto database = SqliteDatabase::open(databasePath(folder), kMaxSizeBytes);
-  database->write([&] {
-    for (const auto& collection : CollectionRegistry::ordered())
-      for (const QString& statement : collection.ddl()) database->exec(statement);
-  });
+  database->write([&] { createCollectionTables(*database); });
   database_ = std::move(database);
   return *database_;
 }

@@ -40,6 +40,7 @@ TEST_F(BadDatabaseTest, AFileThatIsNotADatabaseGivesAnErrorAndTheNextCallRetries
 TEST_F(BadDatabaseTest, DamagedPagesGiveAnErrorOnUse) {
   {
     auto& s = storeFor(QStringLiteral("owner"));
+    createTestTables(s);
     QList<TestRow> rows;
     for (int i = 0; i < 3000; ++i) {
       TestRow r;

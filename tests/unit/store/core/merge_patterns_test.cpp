@@ -108,7 +108,13 @@ private:
   sqlite3* db_ = nullptr;
 };
 
-class MergePatternsTest : public TempStoreTest {};
+class MergePatternsTest : public TempStoreTest {
+protected:
+  void SetUp() override {
+    TempStoreTest::SetUp();
+    createTestTables(store());
+  }
+};
 
 TEST_F(MergePatternsTest, EveryRuleAgainstEveryStoredStateAndUpdateTime) {
   auto& s = storeFor(QStringLiteral("owner-1"));

@@ -68,6 +68,7 @@
 #include <QCborStreamWriter>
 #include <QHash>
 #include <QStringList>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -102,6 +103,8 @@ struct FieldOptions {
   bool indexed = false;
   // What a missing value (or a stored NaN) reads as; the type's general default otherwise
   // ("" for text, false, NaN, the minimum 64-bit integer, the epoch, null, empty list).
+  // A number with a finite read default must be finite: NaN and infinity are refused on write
+  // (without one, NaN is the field's "no value" and is kept).
   std::optional<T> readDefault = std::nullopt;
   // For enumerations: the number of values; a stored index outside 0..enumCount-1 reads as the
   // first value (or the read default).
@@ -126,6 +129,9 @@ public:
   // Reads the value back; `value` is null when the row does not hold the field.
   virtual void read(R& record, const QCborValue* value) const = 0;
   virtual SqlValue columnValue(const R& record) const = 0;
+  // Why the record's value cannot be stored (a non-finite number where the declaration wants a
+  // finite one), naming the field; nothing when it can.
+  virtual std::optional<QString> refusal(const R&) const { return std::nullopt; }
 
   const QString name;
   const QCborValue cborName;
@@ -144,8 +150,16 @@ class MemberField final : public FieldSpec<R> {
 public:
   MemberField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
       : FieldSpec<R>(std::move(name), Codec::sqlType, column, options.indexed, true), member_(member),
-        readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()) {}
+        readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()) {
+    if constexpr (std::is_same_v<T, double>) finite_ = options.readDefault && std::isfinite(*options.readDefault);
+  }
   void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, r.*member_); }
+  std::optional<QString> refusal(const R& r) const override {
+    if constexpr (std::is_same_v<T, double>) {
+      if (finite_ && !std::isfinite(r.*member_)) return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
+    }
+    return std::nullopt;
+  }
   void read(R& r, const QCborValue* v) const override {
     if (!v || !Codec::read(*v, r.*member_)) r.*member_ = readDefault_;
   }
@@ -154,6 +168,7 @@ public:
 private:
   T R::*member_;
   T readDefault_;
+  bool finite_ = false;
 };
 
 template <class R, class T>
@@ -232,6 +247,15 @@ public:
     r.*member_ = std::move(result);
   }
   SqlValue columnValue(const R&) const override { return nullptr; }
+  std::optional<QString> refusal(const R& r) const override {
+    int index = 0;
+    for (const auto& element : r.*member_) {
+      if (std::optional<QString> problem = schema_.fieldRefusal(element))
+        return QLatin1Char('"') + this->name + QLatin1Char('[') + QString::number(index) + QStringLiteral("].") + problem->mid(1);
+      ++index;
+    }
+    return std::nullopt;
+  }
 
 private:
   List R::*member_;
@@ -371,6 +395,25 @@ public:
   bool hasOwner() const { return owner_ != nullptr; }
   bool hasUpdatedAt() const { return updatedAt_ != nullptr; }
   bool hasCreatedAt() const { return createdAt_ != nullptr; }
+
+  // Why the record cannot be stored, naming the collection, the key and the field: a blank
+  // business key (of a business or access record; a local setting may have any key), or a
+  // non-finite number where the declaration wants a finite one. Nothing when it can be stored.
+  std::optional<QString> refusal(const R& r) const {
+    if (key_ && kind_ != CollectionKind::local && (r.*key_).trimmed().isEmpty())
+      return collection_ + QStringLiteral(": a record needs a non-blank \"") + keyColumn_ + QLatin1Char('"');
+    if (std::optional<QString> problem = fieldRefusal(r)) {
+      const QString where = key_ ? collection_ + QStringLiteral(" \"") + r.*key_ + QLatin1Char('"') : collection_;
+      return where + QStringLiteral(": ") + *problem;
+    }
+    return std::nullopt;
+  }
+  // The first field refusal of the record (`"name" must be ...`), for it or an embedded record.
+  std::optional<QString> fieldRefusal(const R& r) const {
+    for (const auto& f : fields_)
+      if (std::optional<QString> problem = f->refusal(r)) return problem;
+    return std::nullopt;
+  }
 
   // The CBOR map of every stored field, in declaration order.
   QByteArray encode(const R& r) const {

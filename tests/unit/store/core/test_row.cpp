@@ -14,7 +14,7 @@ const RecordSchema<TestLine>& TestLine::schema() {
 }
 
 const RecordSchema<TestRow>& TestRow::schema() {
-  static const auto s = RecordSchema<TestRow>("TestRow")
+  static const auto s = RecordSchema<TestRow>("TestRow", CollectionKind::business)
                             .id(&TestRow::id)
                             .key("rowId", &TestRow::rowId)
                             .owner("ownerUid", &TestRow::ownerUid)

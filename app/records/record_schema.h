@@ -332,6 +332,15 @@ public:
     fields_.push_back(std::make_unique<record_schema_detail::CustomField<R>>(QString::fromUtf8(name), std::move(encode), std::move(decode)));
     return std::move(*this);
   }
+  // A credential text that the store keeps sealed by the platform's data protection.
+  // `holdsSecret` tells a real secret from an empty or redacted text (stored as it is);
+  // `unreadable` is what a sealed value this user cannot open reads as (declare the fields it
+  // uses before this one).
+  RecordSchema&& sealedSecret(const char* name, QString R::*member, std::function<bool(const R&)> holdsSecret,
+                              std::function<QString(const R&)> unreadable) && {
+    secret_ = SealedSecret{QString::fromUtf8(name), member, std::move(holdsSecret), std::move(unreadable)};
+    return std::move(*this).addMember(name, member, {}, false);
+  }
   // A non-unique index over several real columns (each declared before).
   RecordSchema&& compositeIndex(QStringList columns) && {
     compositeIndexes_.push_back(std::move(columns));
@@ -360,6 +369,15 @@ public:
   }
 
   // ---- Derived use ----
+
+  struct SealedSecret {
+    QString name;
+    QString R::*member;
+    std::function<bool(const R&)> holdsSecret;
+    std::function<QString(const R&)> unreadable;
+  };
+  // The record's sealed credential text, if it declares one.
+  const SealedSecret* sealedSecret() const { return secret_ ? &*secret_ : nullptr; }
 
   const QString& collection() const { return collection_; }
   CollectionKind kind() const { return kind_; }
@@ -509,6 +527,7 @@ private:
 
   QString collection_;
   CollectionKind kind_ = CollectionKind::local;
+  std::optional<SealedSecret> secret_;
   std::vector<std::unique_ptr<FieldSpec<R>>> fields_;
   std::vector<QStringList> compositeIndexes_;
   mutable std::vector<const FieldSpec<R>*> columns_;

@@ -381,6 +381,8 @@ private:
       QCborStreamWriter out(&encodeBuffer_);
       s.encodeInto(out, record);
     }
+    if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
+      encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
     st->bindBlob(index, encodeBuffer_);
     // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
     // rowid tells an insert from an update instead: an update leaves it unchanged.)
@@ -402,8 +404,16 @@ private:
   static R readRow(const SqlStatement& st) {
     int size = 0;
     const char* blob = st.columnBlob(1, &size);
-    R record = R::schema().decode(QCborValue::fromCbor(QByteArray::fromRawData(blob ? blob : "", size)));
+    const QCborValue stored = QCborValue::fromCbor(QByteArray::fromRawData(blob ? blob : "", size));
+    R record = R::schema().decode(stored);
     R::schema().setLocalId(record, st.columnInt(0));
+    if (const auto* secret = R::schema().sealedSecret()) {
+      const QCborValue sealed = stored.toMap().value(secret->name);
+      if (sealed.isByteArray()) {
+        const std::optional<QString> plain = unsealedSecret(sealed.toByteArray());
+        record.*(secret->member) = plain ? *plain : secret->unreadable(record);
+      }
+    }
     return record;
   }
 
@@ -424,6 +434,15 @@ private:
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
   }
   static void bindFilters(SqlStatement& st, const QList<Filter>& filters);
+
+  // A declared credential text is stored sealed by the platform's data protection, as a byte
+  // string; an empty or redacted text is stored as plain text and a plain text read back is
+  // taken as it stands. A sealed value this user cannot open (another account's key, a damaged
+  // value) reads as the declaration's unreadable form, so the next pull can bring it back.
+  // The stored body with the text under `name` replaced by its sealed form.
+  static QByteArray withSealedSecret(const QByteArray& body, const QString& name, const QString& text);
+  // The opened text, or nothing when it cannot be opened.
+  static std::optional<QString> unsealedSecret(const QByteArray& sealed);
 
   template <class R>
   QList<R> query(const QList<Filter>& filters, const QString& order, int limit) {

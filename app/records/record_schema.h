@@ -20,7 +20,7 @@
 //
 //   // party.cpp
 //   const RecordSchema<Party>& Party::schema() {
-//     static const auto s = RecordSchema<Party>("Party", CollectionKind::business)     // collection name, registration ordinal
+//     static const auto s = RecordSchema<Party>("Party", CollectionKind::business)  // collection name, kind
 //         .id(&Party::id)
 //         .key("partyId", &Party::partyId)                       // unique, case-sensitive
 //         .owner("ownerUid", &Party::ownerUid)

@@ -4,7 +4,7 @@ set(MEROVANE_LAYERS base async platform records domain store remote access sync 
 set(MEROVANE_LAYER_DEPS_base "")
 set(MEROVANE_LAYER_DEPS_async base)
 set(MEROVANE_LAYER_DEPS_platform base)
-set(MEROVANE_LAYER_DEPS_records platform base)
+set(MEROVANE_LAYER_DEPS_records base)
 set(MEROVANE_LAYER_DEPS_domain records platform base)
 set(MEROVANE_LAYER_DEPS_store domain records platform async base)
 set(MEROVANE_LAYER_DEPS_remote platform async base)

@@ -6,6 +6,7 @@
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
 #include "records/record_schema.h"
+#include "store/collection_tables.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@ struct BenchRow {
   std::optional<DateTime> deletedAt;
 
   static const RecordSchema<BenchRow>& schema() {
-    static const auto s = RecordSchema<BenchRow>("BenchRow", 900)
+    static const auto s = RecordSchema<BenchRow>("BenchRow")
                               .id(&BenchRow::id)
                               .key("rowId", &BenchRow::rowId)
                               .owner("ownerUid", &BenchRow::ownerUid)
@@ -56,7 +57,6 @@ struct BenchRow {
 
 }  // namespace
 
-MEROVANE_REGISTER_COLLECTION(BenchRow)
 
 namespace {
 
@@ -173,12 +173,20 @@ struct Bare {
   }
 };
 
+// Opens the store and creates the bench collection's table (not one of the application's).
+void openWithBenchTable(LocalStorageService& store) {
+  store.database().write([&] { createTables(store.database(), TypeList<BenchRow>{}); });
+}
+
 struct Fixture {
   QTemporaryDir dir;
   QList<BenchRow> rows = makeRows();
   LocalDatabase database{dir.path()};
   LocalStorageService store{database};
-  Fixture() { store.setScope(kOwner); }
+  Fixture() {
+    store.setScope(kOwner);
+    openWithBenchTable(store);
+  }
 };
 
 Fixture& fixture() {
@@ -201,7 +209,7 @@ void BM_StorePutAll(benchmark::State& state) {
     LocalDatabase database(dir.path());
     LocalStorageService store(database);
     store.setScope(kOwner);
-    store.init();
+    openWithBenchTable(store);
     QList<BenchRow> rows = fixture().rows;  // unstored copies
     const auto start = std::chrono::steady_clock::now();
     store.bulkUpsert(rows);

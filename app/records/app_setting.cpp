@@ -5,11 +5,10 @@ QString AppSetting::perUserKey(const QString& userId, const QString& name) {
 }
 
 const RecordSchema<AppSetting>& AppSetting::schema() {
-  static const auto s = RecordSchema<AppSetting>("AppSetting", 1)
+  static const auto s = RecordSchema<AppSetting>("AppSetting", CollectionKind::local)
                             .id(&AppSetting::id)
                             .key("key", &AppSetting::key)
                             .field("value", &AppSetting::value);
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(AppSetting)

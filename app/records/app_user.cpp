@@ -15,7 +15,7 @@ AppUser AppUser::create(const QString& userId, const QString& email, const std::
 }
 
 const RecordSchema<AppUser>& AppUser::schema() {
-  static const auto s = RecordSchema<AppUser>("AppUser", 23)
+  static const auto s = RecordSchema<AppUser>("AppUser", CollectionKind::access)
                             .id(&AppUser::id)
                             .key("userId", &AppUser::userId)
                             .owner("ownerUid", &AppUser::ownerUid)
@@ -32,4 +32,3 @@ const RecordSchema<AppUser>& AppUser::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(AppUser)

@@ -106,7 +106,7 @@ void AttendanceRecord::touch() { updatedAt = DateTime::now(); }
 
 const RecordSchema<AttendanceRecord>& AttendanceRecord::schema() {
   using R = AttendanceRecord;
-  static const auto s = RecordSchema<R>("AttendanceRecord", 13)
+  static const auto s = RecordSchema<R>("AttendanceRecord", CollectionKind::business)
                             .id(&R::id)
                             .key("attendanceId", &R::attendanceId)
                             .field("employeeId", &R::employeeId, {.indexed = true})
@@ -143,4 +143,3 @@ const RecordSchema<AttendanceRecord>& AttendanceRecord::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(AttendanceRecord)

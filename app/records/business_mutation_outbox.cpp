@@ -34,7 +34,7 @@ bool BusinessMutationOutbox::fifoCompare(const BusinessMutationOutbox& a, const 
 
 const RecordSchema<BusinessMutationOutbox>& BusinessMutationOutbox::schema() {
   using R = BusinessMutationOutbox;
-  static const auto s = RecordSchema<R>("BusinessMutationOutbox", 18)
+  static const auto s = RecordSchema<R>("BusinessMutationOutbox", CollectionKind::local)
                             .id(&R::id)
                             .key("commandUuid", &R::commandUuid)
                             .owner("ownerUid", &R::ownerUid)
@@ -54,4 +54,3 @@ const RecordSchema<BusinessMutationOutbox>& BusinessMutationOutbox::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(BusinessMutationOutbox)

@@ -16,7 +16,7 @@ CachedPermissions CachedPermissions::create(const QString& userId, const QString
 
 const RecordSchema<CachedPermissions>& CachedPermissions::schema() {
   using C = CachedPermissions;
-  static const auto s = RecordSchema<C>("CachedPermissions", 24)
+  static const auto s = RecordSchema<C>("CachedPermissions", CollectionKind::access)
                             .id(&C::id)
                             .key("userId", &C::userId)
                             .owner("ownerUid", &C::ownerUid)
@@ -28,4 +28,3 @@ const RecordSchema<CachedPermissions>& CachedPermissions::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(CachedPermissions)

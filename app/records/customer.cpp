@@ -14,7 +14,7 @@ Customer Customer::create(const QString& name, const QString& phone) {
 
 const RecordSchema<Customer>& Customer::schema() {
   using C = Customer;
-  static const auto s = RecordSchema<C>("Customer", 5)
+  static const auto s = RecordSchema<C>("Customer", CollectionKind::business)
                             .id(&C::id)
                             .field("agentId", &C::agentId, {.indexed = true})
                             .createdAt("createdAt", &C::createdAt)
@@ -30,4 +30,3 @@ const RecordSchema<Customer>& Customer::schema() {
                             .updatedAt("updatedAt", &C::updatedAt);
   return s;
 }
-MEROVANE_REGISTER_COLLECTION(Customer)

@@ -9,7 +9,7 @@ CustomerItemPrice CustomerItemPrice::create() {
 
 const RecordSchema<CustomerItemPrice>& CustomerItemPrice::schema() {
   using P = CustomerItemPrice;
-  static const auto s = RecordSchema<P>("CustomerItemPrice", 17)
+  static const auto s = RecordSchema<P>("CustomerItemPrice", CollectionKind::business)
                             .id(&P::id)
                             .createdAt("createdAt", &P::createdAt)
                             .auditFields()
@@ -26,4 +26,3 @@ const RecordSchema<CustomerItemPrice>& CustomerItemPrice::schema() {
                             .compositeIndex({QStringLiteral("customerKey"), QStringLiteral("itemId")});
   return s;
 }
-MEROVANE_REGISTER_COLLECTION(CustomerItemPrice)

@@ -48,7 +48,7 @@ CustomerPayment CustomerPaymentEntry::toPayment() const {
 
 const RecordSchema<CustomerPaymentEntry>& CustomerPaymentEntry::schema() {
   using E = CustomerPaymentEntry;
-  static const auto s = RecordSchema<E>("CustomerPaymentEntry", 10)
+  static const auto s = RecordSchema<E>("CustomerPaymentEntry", CollectionKind::business)
                             .id(&E::id)
                             .field("amount", &E::amount, {.readDefault = 0.0})
                             .createdAt("createdAt", &E::createdAt)
@@ -66,4 +66,3 @@ const RecordSchema<CustomerPaymentEntry>& CustomerPaymentEntry::schema() {
                             .updatedAt("updatedAt", &E::updatedAt);
   return s;
 }
-MEROVANE_REGISTER_COLLECTION(CustomerPaymentEntry)

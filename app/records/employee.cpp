@@ -85,7 +85,7 @@ void Employee::softDelete() {
 void Employee::touch() { updatedAt = DateTime::now(); }
 
 const RecordSchema<Employee>& Employee::schema() {
-  static const auto s = RecordSchema<Employee>("Employee", 12)
+  static const auto s = RecordSchema<Employee>("Employee", CollectionKind::business)
                             .id(&Employee::id)
                             .key("employeeId", &Employee::employeeId)
                             .owner("ownerUid", &Employee::ownerUid)
@@ -107,4 +107,3 @@ const RecordSchema<Employee>& Employee::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(Employee)

@@ -134,7 +134,7 @@ void EmployeeSalaryMonth::touch() { updatedAt = DateTime::now(); }
 const RecordSchema<EmployeeSalaryMonth>& EmployeeSalaryMonth::schema() {
   using S = EmployeeSalaryMonth;
   static const auto s =
-      RecordSchema<S>("EmployeeSalaryMonth", 14)
+      RecordSchema<S>("EmployeeSalaryMonth", CollectionKind::business)
           .id(&S::id)
           .key("salaryMonthId", &S::salaryMonthId)
           .field("employeeId", &S::employeeId, {.indexed = true})
@@ -175,4 +175,3 @@ const RecordSchema<EmployeeSalaryMonth>& EmployeeSalaryMonth::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(EmployeeSalaryMonth)

@@ -43,7 +43,7 @@ const RecordSchema<ExpenseLine>& ExpenseLine::schema() {
 }
 
 const RecordSchema<FactoryExpense>& FactoryExpense::schema() {
-  static const auto s = RecordSchema<FactoryExpense>("FactoryExpense", 9)
+  static const auto s = RecordSchema<FactoryExpense>("FactoryExpense", CollectionKind::business)
                             .id(&FactoryExpense::id)
                             .key("factoryExpenseId", &FactoryExpense::factoryExpenseId)
                             .owner("ownerUid", &FactoryExpense::ownerUid)
@@ -59,4 +59,3 @@ const RecordSchema<FactoryExpense>& FactoryExpense::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(FactoryExpense)

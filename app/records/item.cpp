@@ -76,7 +76,7 @@ const RecordSchema<ItemPriceEntry>& ItemPriceEntry::schema() {
 }
 
 const RecordSchema<Item>& Item::schema() {
-  static const auto s = RecordSchema<Item>("Item", 2)
+  static const auto s = RecordSchema<Item>("Item", CollectionKind::business)
                             .id(&Item::id)
                             .field("category", &Item::category)
                             .createdAt("createdAt", &Item::createdAt)
@@ -95,4 +95,3 @@ const RecordSchema<Item>& Item::schema() {
                             .updatedAt("updatedAt", &Item::updatedAt);
   return s;
 }
-MEROVANE_REGISTER_COLLECTION(Item)

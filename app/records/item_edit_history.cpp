@@ -11,7 +11,7 @@ ItemEditHistory ItemEditHistory::create() {
 
 const RecordSchema<ItemEditHistory>& ItemEditHistory::schema() {
   using H = ItemEditHistory;
-  static const auto s = RecordSchema<H>("ItemEditHistory", 3)
+  static const auto s = RecordSchema<H>("ItemEditHistory", CollectionKind::business)
                             .id(&H::id)
                             .auditFields()
                             .key("editId", &H::editId)
@@ -29,4 +29,3 @@ const RecordSchema<ItemEditHistory>& ItemEditHistory::schema() {
                             .computed("quantityDelta", [](const H& h) { return h.quantityDelta(); });
   return s;
 }
-MEROVANE_REGISTER_COLLECTION(ItemEditHistory)

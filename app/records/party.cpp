@@ -13,7 +13,7 @@ Party Party::create(const QString& name, const QString& phone, const std::option
 }
 
 const RecordSchema<Party>& Party::schema() {
-  static const auto s = RecordSchema<Party>("Party", 4)
+  static const auto s = RecordSchema<Party>("Party", CollectionKind::business)
                             .id(&Party::id)
                             .key("partyId", &Party::partyId)
                             .owner("ownerUid", &Party::ownerUid)
@@ -28,4 +28,3 @@ const RecordSchema<Party>& Party::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(Party)

@@ -10,7 +10,7 @@ PartyBalanceEntry PartyBalanceEntry::create(double balance, const QString& owner
 }
 
 const RecordSchema<PartyBalanceEntry>& PartyBalanceEntry::schema() {
-  static const auto s = RecordSchema<PartyBalanceEntry>("PartyBalanceEntry", 11)
+  static const auto s = RecordSchema<PartyBalanceEntry>("PartyBalanceEntry", CollectionKind::businessSummary)
                             .id(&PartyBalanceEntry::id)
                             .owner("ownerUid", &PartyBalanceEntry::ownerUid)
                             .field("partyId", &PartyBalanceEntry::partyId, {.indexed = true})
@@ -19,4 +19,3 @@ const RecordSchema<PartyBalanceEntry>& PartyBalanceEntry::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(PartyBalanceEntry)

@@ -40,7 +40,7 @@ Payment Payment::create(std::int64_t receiptNo, const DateTime& date, const QStr
 }
 
 const RecordSchema<Payment>& Payment::schema() {
-  static const auto s = RecordSchema<Payment>("Payment", 7)
+  static const auto s = RecordSchema<Payment>("Payment", CollectionKind::business)
                             .id(&Payment::id)
                             .key("paymentId", &Payment::paymentId)
                             .owner("ownerUid", &Payment::ownerUid)
@@ -63,4 +63,3 @@ const RecordSchema<Payment>& Payment::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(Payment)

@@ -18,7 +18,7 @@ Permission Permission::create(const QString& action, const QString& description,
 }
 
 const RecordSchema<Permission>& Permission::schema() {
-  static const auto s = RecordSchema<Permission>("Permission", 19)
+  static const auto s = RecordSchema<Permission>("Permission", CollectionKind::access)
                             .id(&Permission::id)
                             .key("permissionId", &Permission::permissionId)
                             .owner("ownerUid", &Permission::ownerUid)
@@ -34,4 +34,3 @@ const RecordSchema<Permission>& Permission::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(Permission)

@@ -51,7 +51,7 @@ const RecordSchema<PurchaseLine>& PurchaseLine::schema() {
 }
 
 const RecordSchema<Purchase>& Purchase::schema() {
-  static const auto s = RecordSchema<Purchase>("Purchase", 6)
+  static const auto s = RecordSchema<Purchase>("Purchase", CollectionKind::business)
                             .id(&Purchase::id)
                             .key("purchaseId", &Purchase::purchaseId)
                             .owner("ownerUid", &Purchase::ownerUid)
@@ -71,4 +71,3 @@ const RecordSchema<Purchase>& Purchase::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(Purchase)

@@ -1,34 +1,6 @@
 #include "records/qr_login_token.h"
 
-#include "base/errors.h"
 #include "base/ids.h"
-#include "platform/data_protection.h"
-
-namespace {
-
-// A credential text is stored sealed by the platform's data protection, as a byte string; the
-// redacted form (no secret) is stored as plain text. A plain text read back is taken as it
-// stands. A sealed value this user cannot open (another account's key, a damaged value)
-// reads as the redacted form, so the next pull can bring the real text back.
-QCborValue encodeToken(const QRLoginToken& t) {
-  if (t.token.isEmpty() || t.hasRedactedToken()) return QCborValue(t.token);
-  const QByteArray sealed = DataProtection::protect(t.token.toUtf8());
-  if (sealed.isEmpty()) throw StateError(QStringLiteral("The credential could not be protected for storage"));
-  return QCborValue(sealed);
-}
-
-void decodeToken(QRLoginToken& t, const QCborValue* stored) {
-  if (!stored) {
-    t.token = QString("");
-  } else if (stored->isByteArray()) {
-    const std::optional<QByteArray> plain = DataProtection::unprotect(stored->toByteArray());
-    t.token = plain ? QString::fromUtf8(*plain) : QRLoginToken::redactedTokenFor(t.tokenId);
-  } else {
-    t.token = stored->isString() ? stored->toString() : QString("");
-  }
-}
-
-}  // namespace
 
 QRLoginToken QRLoginToken::create(const std::optional<QString>& email, const std::optional<DateTime>& expiresAt,
                                   const std::optional<std::int64_t>& maxUses, const std::optional<QString>& name,
@@ -60,10 +32,12 @@ bool QRLoginToken::isValid() const {
 const RecordSchema<QRLoginToken>& QRLoginToken::schema() {
   using T = QRLoginToken;
   // The key is declared first: reading the token may need it for the redacted form.
-  static const auto s = RecordSchema<T>("QRLoginToken", 25)
+  static const auto s = RecordSchema<T>("QRLoginToken", CollectionKind::access)
                             .id(&T::id)
                             .key("tokenId", &T::tokenId)
-                            .custom("token", encodeToken, decodeToken)
+                            .sealedSecret("token", &T::token,
+                                          [](const T& t) { return !t.token.isEmpty() && !t.hasRedactedToken(); },
+                                          [](const T& t) { return redactedTokenFor(t.tokenId); })
                             .owner("ownerUid", &T::ownerUid)
                             .field("roleId", &T::roleId)
                             .field("expiresAt", &T::expiresAt)
@@ -82,4 +56,3 @@ const RecordSchema<QRLoginToken>& QRLoginToken::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(QRLoginToken)

@@ -4,7 +4,8 @@
 //
 // A record is a plain struct with a cheap default constructor (no new id, no clock reading:
 // rows read from the store are built through it and then filled field by field). It declares
-// its stored form once, in its own source file, and registers its collection there:
+// its stored form once, in its own source file; a collection is then named in the one list of
+// all collections (records/all_collections.h):
 //
 //   // party.h
 //   struct Party : AuditedRecord, ReviewableRecord {
@@ -19,7 +20,7 @@
 //
 //   // party.cpp
 //   const RecordSchema<Party>& Party::schema() {
-//     static const auto s = RecordSchema<Party>("Party", 4)     // collection name, registration ordinal
+//     static const auto s = RecordSchema<Party>("Party", CollectionKind::business)  // collection name, kind
 //         .id(&Party::id)
 //         .key("partyId", &Party::partyId)                       // unique, case-sensitive
 //         .owner("ownerUid", &Party::ownerUid)
@@ -33,7 +34,6 @@
 //         .reviewFields();
 //     return s;
 //   }
-//   MEROVANE_REGISTER_COLLECTION(Party)
 //
 // Other field forms:
 //   .field("status", &BusinessMutationOutbox::status, {.enumCount = 3})   // enum: out of range -> first value
@@ -68,6 +68,7 @@
 #include <QCborStreamWriter>
 #include <QHash>
 #include <QStringList>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -83,6 +84,18 @@ inline constexpr std::int64_t kAutoIncrementId = std::numeric_limits<std::int64_
 template <class R>
 class RecordSchema;
 
+// What a collection holds, which decides the whole-database operations that take it in.
+enum class CollectionKind {
+  // An owner's business data: inspected for a guest's data and moved to the signed-in account.
+  business,
+  // Derived from the business data (balances): moved with it, never inspected.
+  businessSummary,
+  // Roles, permissions, users and credentials: left with their owner.
+  access,
+  // Device-local bookkeeping (settings, the outbox, test collections).
+  local,
+};
+
 // How one declared field is stored.
 template <class T>
 struct FieldOptions {
@@ -90,6 +103,8 @@ struct FieldOptions {
   bool indexed = false;
   // What a missing value (or a stored NaN) reads as; the type's general default otherwise
   // ("" for text, false, NaN, the minimum 64-bit integer, the epoch, null, empty list).
+  // A number with a finite read default must be finite: NaN and infinity are refused on write
+  // (without one, NaN is the field's "no value" and is kept).
   std::optional<T> readDefault = std::nullopt;
   // For enumerations: the number of values; a stored index outside 0..enumCount-1 reads as the
   // first value (or the read default).
@@ -114,6 +129,9 @@ public:
   // Reads the value back; `value` is null when the row does not hold the field.
   virtual void read(R& record, const QCborValue* value) const = 0;
   virtual SqlValue columnValue(const R& record) const = 0;
+  // Why the record's value cannot be stored (a non-finite number where the declaration wants a
+  // finite one), naming the field; nothing when it can.
+  virtual std::optional<QString> refusal(const R&) const { return std::nullopt; }
 
   const QString name;
   const QCborValue cborName;
@@ -132,8 +150,16 @@ class MemberField final : public FieldSpec<R> {
 public:
   MemberField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
       : FieldSpec<R>(std::move(name), Codec::sqlType, column, options.indexed, true), member_(member),
-        readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()) {}
+        readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()) {
+    if constexpr (std::is_same_v<T, double>) finite_ = options.readDefault && std::isfinite(*options.readDefault);
+  }
   void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, r.*member_); }
+  std::optional<QString> refusal(const R& r) const override {
+    if constexpr (std::is_same_v<T, double>) {
+      if (finite_ && !std::isfinite(r.*member_)) return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
+    }
+    return std::nullopt;
+  }
   void read(R& r, const QCborValue* v) const override {
     if (!v || !Codec::read(*v, r.*member_)) r.*member_ = readDefault_;
   }
@@ -142,6 +168,7 @@ public:
 private:
   T R::*member_;
   T readDefault_;
+  bool finite_ = false;
 };
 
 template <class R, class T>
@@ -220,6 +247,15 @@ public:
     r.*member_ = std::move(result);
   }
   SqlValue columnValue(const R&) const override { return nullptr; }
+  std::optional<QString> refusal(const R& r) const override {
+    int index = 0;
+    for (const auto& element : r.*member_) {
+      if (std::optional<QString> problem = schema_.fieldRefusal(element))
+        return QLatin1Char('"') + this->name + QLatin1Char('[') + QString::number(index) + QStringLiteral("].") + problem->mid(1);
+      ++index;
+    }
+    return std::nullopt;
+  }
 
 private:
   List R::*member_;
@@ -233,8 +269,9 @@ class RecordSchema {
 public:
   // An embedded record (held in a list inside its parent, never stored alone).
   RecordSchema() = default;
-  // A collection of its own, created at `ordinal` (1..25) when the database opens.
-  RecordSchema(QString collection, int ordinal) : collection_(std::move(collection)), ordinal_(ordinal) {}
+  // A collection of its own.
+  explicit RecordSchema(QString collection, CollectionKind kind = CollectionKind::local)
+      : collection_(std::move(collection)), kind_(kind) {}
 
   RecordSchema(RecordSchema&&) = default;
   RecordSchema& operator=(RecordSchema&&) = default;
@@ -295,6 +332,15 @@ public:
     fields_.push_back(std::make_unique<record_schema_detail::CustomField<R>>(QString::fromUtf8(name), std::move(encode), std::move(decode)));
     return std::move(*this);
   }
+  // A credential text that the store keeps sealed by the platform's data protection.
+  // `holdsSecret` tells a real secret from an empty or redacted text (stored as it is);
+  // `unreadable` is what a sealed value this user cannot open reads as (declare the fields it
+  // uses before this one).
+  RecordSchema&& sealedSecret(const char* name, QString R::*member, std::function<bool(const R&)> holdsSecret,
+                              std::function<QString(const R&)> unreadable) && {
+    secret_ = SealedSecret{QString::fromUtf8(name), member, std::move(holdsSecret), std::move(unreadable)};
+    return std::move(*this).addMember(name, member, {}, false);
+  }
   // A non-unique index over several real columns (each declared before).
   RecordSchema&& compositeIndex(QStringList columns) && {
     compositeIndexes_.push_back(std::move(columns));
@@ -324,8 +370,17 @@ public:
 
   // ---- Derived use ----
 
+  struct SealedSecret {
+    QString name;
+    QString R::*member;
+    std::function<bool(const R&)> holdsSecret;
+    std::function<QString(const R&)> unreadable;
+  };
+  // The record's sealed credential text, if it declares one.
+  const SealedSecret* sealedSecret() const { return secret_ ? &*secret_ : nullptr; }
+
   const QString& collection() const { return collection_; }
-  int ordinal() const { return ordinal_; }
+  CollectionKind kind() const { return kind_; }
   bool hasKey() const { return key_ != nullptr; }
   const QString& keyColumn() const { return keyColumn_; }
   const QString& ownerColumn() const { return ownerColumn_; }
@@ -358,6 +413,25 @@ public:
   bool hasOwner() const { return owner_ != nullptr; }
   bool hasUpdatedAt() const { return updatedAt_ != nullptr; }
   bool hasCreatedAt() const { return createdAt_ != nullptr; }
+
+  // Why the record cannot be stored, naming the collection, the key and the field: a blank
+  // business key (of a business or access record; a local setting may have any key), or a
+  // non-finite number where the declaration wants a finite one. Nothing when it can be stored.
+  std::optional<QString> refusal(const R& r) const {
+    if (key_ && kind_ != CollectionKind::local && (r.*key_).trimmed().isEmpty())
+      return collection_ + QStringLiteral(": a record needs a non-blank \"") + keyColumn_ + QLatin1Char('"');
+    if (std::optional<QString> problem = fieldRefusal(r)) {
+      const QString where = key_ ? collection_ + QStringLiteral(" \"") + r.*key_ + QLatin1Char('"') : collection_;
+      return where + QStringLiteral(": ") + *problem;
+    }
+    return std::nullopt;
+  }
+  // The first field refusal of the record (`"name" must be ...`), for it or an embedded record.
+  std::optional<QString> fieldRefusal(const R& r) const {
+    for (const auto& f : fields_)
+      if (std::optional<QString> problem = f->refusal(r)) return problem;
+    return std::nullopt;
+  }
 
   // The CBOR map of every stored field, in declaration order.
   QByteArray encode(const R& r) const {
@@ -452,7 +526,8 @@ private:
   }
 
   QString collection_;
-  int ordinal_ = 0;
+  CollectionKind kind_ = CollectionKind::local;
+  std::optional<SealedSecret> secret_;
   std::vector<std::unique_ptr<FieldSpec<R>>> fields_;
   std::vector<QStringList> compositeIndexes_;
   mutable std::vector<const FieldSpec<R>*> columns_;
@@ -465,29 +540,3 @@ private:
   DateTime R::*updatedAt_ = nullptr;
   QString keyColumn_, ownerColumn_, deletedColumn_, createdAtColumn_, updatedAtColumn_;
 };
-
-// ---- Registration of collections ----
-
-// What opening the database needs of one collection: its name, ordinal and CREATE statements.
-struct CollectionDefinition {
-  QString name;
-  int ordinal = 0;
-  std::function<QStringList()> ddl;
-};
-
-class CollectionRegistry {
-public:
-  // Called from static initialisers; answers true so that it can initialise a static.
-  static bool add(CollectionDefinition definition);
-  // Every registered collection in ordinal order. Throws std::logic_error when two
-  // collections share a name or an ordinal.
-  static std::vector<CollectionDefinition> ordered();
-};
-
-// Registers the collection of `Record` (which has `static const RecordSchema<Record>& schema()`)
-// from the record's own source file.
-#define MEROVANE_REGISTER_COLLECTION(Record)                                                        \
-  namespace {                                                                                       \
-  [[maybe_unused]] const bool merovaneRegistered##Record = CollectionRegistry::add(                 \
-      {Record::schema().collection(), Record::schema().ordinal(), [] { return Record::schema().ddl(); }}); \
-  }

@@ -13,7 +13,7 @@ Role Role::create(const QString& name, const QString& description, const std::op
 }
 
 const RecordSchema<Role>& Role::schema() {
-  static const auto s = RecordSchema<Role>("Role", 20)
+  static const auto s = RecordSchema<Role>("Role", CollectionKind::access)
                             .id(&Role::id)
                             .key("roleId", &Role::roleId)
                             .owner("ownerUid", &Role::ownerUid)
@@ -29,4 +29,3 @@ const RecordSchema<Role>& Role::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(Role)

@@ -18,7 +18,7 @@ RolePermission RolePermission::create(const QString& permissionId, const QString
 
 const RecordSchema<RolePermission>& RolePermission::schema() {
   using R = RolePermission;
-  static const auto s = RecordSchema<R>("RolePermission", 21)
+  static const auto s = RecordSchema<R>("RolePermission", CollectionKind::access)
                             .id(&R::id)
                             .key("rolePermissionId", &R::rolePermissionId)
                             .owner("ownerUid", &R::ownerUid)
@@ -34,4 +34,3 @@ const RecordSchema<RolePermission>& RolePermission::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(RolePermission)

@@ -60,7 +60,7 @@ QString Sale::batchSummary() const {
 }
 
 const RecordSchema<Sale>& Sale::schema() {
-  static const auto s = RecordSchema<Sale>("Sale", 8)
+  static const auto s = RecordSchema<Sale>("Sale", CollectionKind::business)
                             .id(&Sale::id)
                             .computed("batchSummary", [](const Sale& r) { return r.batchSummary(); })
                             .field("cloudStockApplied", &Sale::cloudStockApplied)
@@ -92,4 +92,3 @@ const RecordSchema<Sale>& Sale::schema() {
                             .updatedAt("updatedAt", &Sale::updatedAt);
   return s;
 }
-MEROVANE_REGISTER_COLLECTION(Sale)

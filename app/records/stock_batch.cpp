@@ -28,7 +28,7 @@ QString StockBatch::toString() const {
 
 const RecordSchema<StockBatch>& StockBatch::schema() {
   using B = StockBatch;
-  static const auto s = RecordSchema<B>("StockBatch", 15)
+  static const auto s = RecordSchema<B>("StockBatch", CollectionKind::business)
                             .id(&B::id)
                             .key("batchId", &B::batchId)
                             .field("category", &B::category)
@@ -50,4 +50,3 @@ const RecordSchema<StockBatch>& StockBatch::schema() {
                             .updatedAt("updatedAt", &B::updatedAt, {.indexed = true});
   return s;
 }
-MEROVANE_REGISTER_COLLECTION(StockBatch)

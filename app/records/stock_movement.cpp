@@ -35,7 +35,7 @@ StockMovement StockMovement::create() {
 
 const RecordSchema<StockMovement>& StockMovement::schema() {
   using M = StockMovement;
-  static const auto s = RecordSchema<M>("StockMovement", 16)
+  static const auto s = RecordSchema<M>("StockMovement", CollectionKind::business)
                             .id(&M::id)
                             .field("category", &M::category)
                             .field("commandUuid", &M::commandUuid, {.indexed = true})
@@ -60,4 +60,3 @@ const RecordSchema<StockMovement>& StockMovement::schema() {
                             .updatedAt("updatedAt", &M::updatedAt, {.indexed = true});
   return s;
 }
-MEROVANE_REGISTER_COLLECTION(StockMovement)

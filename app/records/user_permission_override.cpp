@@ -21,7 +21,7 @@ UserPermissionOverride UserPermissionOverride::create(bool allowed, const QStrin
 
 const RecordSchema<UserPermissionOverride>& UserPermissionOverride::schema() {
   using O = UserPermissionOverride;
-  static const auto s = RecordSchema<O>("UserPermissionOverride", 22)
+  static const auto s = RecordSchema<O>("UserPermissionOverride", CollectionKind::access)
                             .id(&O::id)
                             .key("overrideId", &O::overrideId)
                             .owner("ownerUid", &O::ownerUid)
@@ -40,4 +40,3 @@ const RecordSchema<UserPermissionOverride>& UserPermissionOverride::schema() {
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(UserPermissionOverride)

@@ -85,33 +85,40 @@ QList<QRLoginToken> AccessStore::loadAllQRLoginTokensForSync(const DateTime& sin
 
 // ---- Merges ----
 
-void AccessStore::saveAppUsers(QList<AppUser>& rows) {
-  if (rows.isEmpty()) return;
+SkippedRows AccessStore::saveAppUsers(QList<AppUser>& rows) {
+  if (rows.isEmpty()) return {};
   auto& db = core_.database();
+  SkippedRows skipped;
   db.read([&] {
     std::vector<AppUser*> accepted;
-    for (AppUser& row : rows) {
-      const std::optional<AppUser> stored = core_.getByKey<AppUser>(row.userId);
-      if (!stored || stored->updatedAt < row.updatedAt) accepted.push_back(&row);
+    for (AppUser* row : core_.storableRows(rows, skipped)) {
+      const std::optional<AppUser> stored = core_.getByKey<AppUser>(row->userId);
+      if (!stored || stored->updatedAt < row->updatedAt) accepted.push_back(row);
     }
     if (!accepted.empty()) core_.putAllByKey(accepted);
   });
+  return skipped;
 }
 
-void AccessStore::saveRolePermissions(QList<RolePermission>& rows) { core_.merge(rows, MergeRule::TombstoneWins); }
+SkippedRows AccessStore::saveRolePermissions(QList<RolePermission>& rows) { return core_.merge(rows, MergeRule::TombstoneWins).skipped; }
 
-void AccessStore::saveUserOverrides(QList<UserPermissionOverride>& rows) {
-  if (rows.isEmpty()) return;
-  core_.putAllByKey(rows);
+SkippedRows AccessStore::saveUserOverrides(QList<UserPermissionOverride>& rows) {
+  if (rows.isEmpty()) return {};
+  SkippedRows skipped;
+  auto storable = core_.storableRows(rows, skipped);
+  core_.putAllByKey(storable);
+  return skipped;
 }
 
-void AccessStore::saveQRTokens(QList<QRLoginToken>& rows) {
-  if (rows.isEmpty()) return;
+SkippedRows AccessStore::saveQRTokens(QList<QRLoginToken>& rows) {
+  if (rows.isEmpty()) return {};
   auto& db = core_.database();
+  SkippedRows skipped;
   db.write([&] {
     // Read and write row by row inside the one transaction, so a token id met twice is merged
     // the second time against the row just written.
-    for (QRLoginToken& row : rows) {
+    for (QRLoginToken* token : core_.storableRows(rows, skipped)) {
+      QRLoginToken& row = *token;
       const std::optional<QRLoginToken> stored = core_.getByKey<QRLoginToken>(row.tokenId);
       if (row.ownerUid.trimmed().isEmpty()) row.ownerUid = core_.requireOwnerUid();
       if (!holdsRealToken(row.token)) {
@@ -126,6 +133,7 @@ void AccessStore::saveQRTokens(QList<QRLoginToken>& rows) {
       core_.putByKey(row);
     }
   });
+  return skipped;
 }
 
 // ---- Local writes ----

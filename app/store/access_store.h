@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/skipped_row.h"
 #include "records/app_user.h"
 #include "records/cached_permissions.h"
 #include "records/permission.h"
@@ -46,15 +47,15 @@ public:
 
   // ---- Merges of pulled rows ----
   // Newer wins by `userId`; the pulled owner is kept, so no bound owner is needed.
-  void saveAppUsers(QList<AppUser>& rows);
+  SkippedRows saveAppUsers(QList<AppUser>& rows);
   // Tombstone wins by `rolePermissionId`, under the bound owner.
-  void saveRolePermissions(QList<RolePermission>& rows);
+  SkippedRows saveRolePermissions(QList<RolePermission>& rows);
   // Written as they come, owners unchanged.
-  void saveUserOverrides(QList<UserPermissionOverride>& rows);
+  SkippedRows saveUserOverrides(QList<UserPermissionOverride>& rows);
   // By `tokenId`, row by row in one transaction: a pulled credential without real text keeps
   // the real text stored here (else gets its redacted form), a higher stored use count is kept
   // with its `usedBy` and `usedAt`, and a blank pulled owner becomes the bound owner.
-  void saveQRTokens(QList<QRLoginToken>& rows);
+  SkippedRows saveQRTokens(QList<QRLoginToken>& rows);
 
   // ---- Local writes: the bound owner, then a put by key ----
   void upsertRole(Role& role);

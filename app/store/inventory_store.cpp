@@ -10,14 +10,14 @@ QList<Item> InventoryStore::loadItems() { return core_.loadOwned<Item>(); }
 
 QList<Item> InventoryStore::loadAllItemsForSync(const DateTime& since) { return core_.loadForSync<Item>(since); }
 
-void InventoryStore::saveItems(QList<Item>& items, bool force) {
+SkippedRows InventoryStore::saveItems(QList<Item>& items, bool force) {
   MergeHooks<Item> hooks;
   if (force) {
     hooks.decide = [](const Item& incoming, const Item* stored, bool) {
       return incoming.deleted || !stored || !stored->deleted;
     };
   }
-  core_.merge(items, MergeRule::TombstoneWins, hooks);
+  return core_.merge(items, MergeRule::TombstoneWins, hooks).skipped;
 }
 
 void InventoryStore::upsertItem(Item& item) { core_.upsertLocalEdit(item); }
@@ -30,7 +30,7 @@ QList<ItemEditHistory> InventoryStore::loadAllItemEditHistoryForSync(const DateT
   return core_.loadForSync<ItemEditHistory>(since);
 }
 
-void InventoryStore::saveItemEditHistories(QList<ItemEditHistory>& entries) { core_.bulkUpsert(entries); }
+SkippedRows InventoryStore::saveItemEditHistories(QList<ItemEditHistory>& entries) { return core_.bulkUpsert(entries); }
 
 void InventoryStore::saveItemEditHistory(ItemEditHistory& entry) { core_.upsertLocalEdit(entry); }
 
@@ -42,11 +42,11 @@ QList<StockBatch> InventoryStore::loadAllStockBatchesForSync(const DateTime& sin
   return core_.loadForSync<StockBatch>(since);
 }
 
-void InventoryStore::saveStockBatches(QList<StockBatch>& batches) { core_.merge(batches, MergeRule::TombstoneSafe); }
+SkippedRows InventoryStore::saveStockBatches(QList<StockBatch>& batches) { return core_.merge(batches, MergeRule::TombstoneSafe).skipped; }
 
 void InventoryStore::upsertStockBatch(StockBatch& batch) { core_.upsertLocalEdit(batch); }
 
-void InventoryStore::upsertStockBatches(QList<StockBatch>& batches) { core_.bulkUpsert(batches); }
+SkippedRows InventoryStore::upsertStockBatches(QList<StockBatch>& batches) { return core_.bulkUpsert(batches); }
 
 // ---- Stock movements ----
 
@@ -68,10 +68,10 @@ QList<StockMovement> InventoryStore::loadAllStockMovementsForSync(const DateTime
   return core_.loadForSync<StockMovement>(since);
 }
 
-void InventoryStore::saveStockMovements(QList<StockMovement>& movements) {
-  core_.merge(movements, MergeRule::NewerWins);
+SkippedRows InventoryStore::saveStockMovements(QList<StockMovement>& movements) {
+  return core_.merge(movements, MergeRule::NewerWins).skipped;
 }
 
 void InventoryStore::upsertStockMovement(StockMovement& movement) { core_.upsertLocalEdit(movement); }
 
-void InventoryStore::upsertStockMovements(QList<StockMovement>& movements) { core_.bulkUpsert(movements); }
+SkippedRows InventoryStore::upsertStockMovements(QList<StockMovement>& movements) { return core_.bulkUpsert(movements); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/skipped_row.h"
 #include "base/date_time.h"
 #include "records/item.h"
 #include "records/item_edit_history.h"
@@ -24,7 +25,7 @@ public:
   QList<Item> loadAllItemsForSync(const DateTime& since);
   // Tombstone-wins merge of items. With `force` (a staff session's pull) a live item need not
   // be newer; it still never replaces a stored deleted item.
-  void saveItems(QList<Item>& items, bool force = false);
+  SkippedRows saveItems(QList<Item>& items, bool force = false);
   void upsertItem(Item& item);
 
   // ---- Item edit history (an entry's change time is its `editedAt`) ----
@@ -32,7 +33,7 @@ public:
   QList<ItemEditHistory> loadItemEditHistory();
   QList<ItemEditHistory> loadAllItemEditHistoryForSync(const DateTime& since);
   // Pulled entries, written as they come in one transaction (a later duplicate key wins).
-  void saveItemEditHistories(QList<ItemEditHistory>& entries);
+  SkippedRows saveItemEditHistories(QList<ItemEditHistory>& entries);
   void saveItemEditHistory(ItemEditHistory& entry);
 
   // ---- Stock batches ----
@@ -40,9 +41,9 @@ public:
   QList<StockBatch> loadStockBatches();
   QList<StockBatch> loadAllStockBatchesForSync(const DateTime& since);
   // Tombstone-safe merge of pulled batches.
-  void saveStockBatches(QList<StockBatch>& batches);
+  SkippedRows saveStockBatches(QList<StockBatch>& batches);
   void upsertStockBatch(StockBatch& batch);
-  void upsertStockBatches(QList<StockBatch>& batches);
+  SkippedRows upsertStockBatches(QList<StockBatch>& batches);
 
   // ---- Stock movements (an append-only journal: no deleted flag) ----
   QList<StockMovement> loadStockMovements();
@@ -52,9 +53,9 @@ public:
                                                    StockMovementSourceType sourceType);
   QList<StockMovement> loadAllStockMovementsForSync(const DateTime& since);
   // Newer-wins merge of pulled movements.
-  void saveStockMovements(QList<StockMovement>& movements);
+  SkippedRows saveStockMovements(QList<StockMovement>& movements);
   void upsertStockMovement(StockMovement& movement);
-  void upsertStockMovements(QList<StockMovement>& movements);
+  SkippedRows upsertStockMovements(QList<StockMovement>& movements);
 
 protected:
   StoreCore& core_;

@@ -1,6 +1,7 @@
 #include "store/local_database.h"
 
-#include "records/record_schema.h"
+#include "base/type_list.h"
+#include "records/all_collections.h"
 #include "store/local_layout.h"
 
 #include <QDir>
@@ -10,7 +11,9 @@ namespace {
 // Every collection the application declares, in the order their tables are created.
 std::vector<DeclaredCollection> declaredCollections() {
   std::vector<DeclaredCollection> collections;
-  for (const auto& collection : CollectionRegistry::ordered()) collections.push_back({collection.name, collection.ddl()});
+  forEachType(AllCollections{}, [&]<class Record>() {
+    collections.push_back({Record::schema().collection(), Record::schema().ddl()});
+  });
   return collections;
 }
 

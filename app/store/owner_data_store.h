@@ -1,30 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class StoreCore;
 
-// Whether an owner uid owns any local row, collection by collection (tombstones count).
+// Which business collections hold a row of an owner uid (tombstones count).
 struct OwnedDataPresence {
-  bool hasParties = false;
-  bool hasPurchases = false;
-  bool hasPayments = false;
-  bool hasSales = false;
-  bool hasItems = false;
-  bool hasCustomers = false;
-  bool hasCustomerPaymentEntries = false;
-  bool hasFactoryExpenses = false;
-  bool hasEmployees = false;
-  bool hasAttendanceRecords = false;
-  bool hasSalaryMonths = false;
-  bool hasStockBatches = false;
-  bool hasStockMovements = false;
-  bool hasCustomerItemPrices = false;
-  bool hasItemEditHistory = false;
+  // Collection names, in the order of AllCollections.
+  QStringList collections;
 
   // The value of an owner without local data.
   static OwnedDataPresence none() { return {}; }
   bool any() const;
+  template <class R>
+  bool has() const {
+    return collections.contains(R::schema().collection());
+  }
   friend bool operator==(const OwnedDataPresence&, const OwnedDataPresence&) = default;
 };
 
@@ -44,7 +36,7 @@ public:
   // outbox and the access records are left alone. All or nothing, in one transaction.
   void reStampOwnerUid(const QString& fromUid, const QString& toUid);
 
-  // Empties all 25 collections, of every owner, settings and outbox included, in one
+  // Empties every collection of AllCollections, of every owner, settings and outbox included, in one
   // transaction. The database stays open and the owner scope stays bound.
   void clearAll();
 

@@ -21,7 +21,7 @@ QList<Purchase> PurchaseStore::loadAllPurchasesForSync(const DateTime& since) {
   return core_.loadForSync<Purchase>(since);
 }
 
-void PurchaseStore::savePurchases(QList<Purchase>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+SkippedRows PurchaseStore::savePurchases(QList<Purchase>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
 
 void PurchaseStore::upsertPurchase(Purchase& purchase) {
   core_.upsertLocalEdit(purchase, LocalEditHooks<Purchase>{
@@ -30,7 +30,7 @@ void PurchaseStore::upsertPurchase(Purchase& purchase) {
                                       }});
 }
 
-void PurchaseStore::upsertPurchases(QList<Purchase>& rows) { core_.bulkUpsert(rows); }
+SkippedRows PurchaseStore::upsertPurchases(QList<Purchase>& rows) { return core_.bulkUpsert(rows); }
 
 // ---- Payments ----
 
@@ -38,11 +38,11 @@ QList<Payment> PurchaseStore::loadPayments() { return core_.loadOwned<Payment>()
 
 QList<Payment> PurchaseStore::loadAllPaymentsForSync(const DateTime& since) { return core_.loadForSync<Payment>(since); }
 
-void PurchaseStore::savePayments(QList<Payment>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+SkippedRows PurchaseStore::savePayments(QList<Payment>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
 
 void PurchaseStore::upsertPayment(Payment& payment) { core_.upsertLocalEdit(payment); }
 
-void PurchaseStore::upsertPayments(QList<Payment>& rows) { core_.bulkUpsert(rows); }
+SkippedRows PurchaseStore::upsertPayments(QList<Payment>& rows) { return core_.bulkUpsert(rows); }
 
 // ---- Parties ----
 
@@ -50,7 +50,7 @@ QList<Party> PurchaseStore::loadParties() { return core_.loadOwned<Party>({.newe
 
 QList<Party> PurchaseStore::loadAllPartiesForSync(const DateTime& since) { return core_.loadForSync<Party>(since); }
 
-void PurchaseStore::saveParties(QList<Party>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+SkippedRows PurchaseStore::saveParties(QList<Party>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
 
 void PurchaseStore::upsertParty(Party& party) { core_.upsertLocalEdit(party); }
 
@@ -129,8 +129,8 @@ QList<FactoryExpense> PurchaseStore::loadAllFactoryExpensesForSync(const DateTim
   return core_.loadForSync<FactoryExpense>(since);
 }
 
-void PurchaseStore::upsertFactoryExpensesByUuid(QList<FactoryExpense>& rows) {
-  core_.merge(rows, MergeRule::TombstoneSafe);
+SkippedRows PurchaseStore::upsertFactoryExpensesByUuid(QList<FactoryExpense>& rows) {
+  return core_.merge(rows, MergeRule::TombstoneSafe).skipped;
 }
 
 void PurchaseStore::upsertFactoryExpense(FactoryExpense& sheet) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/skipped_row.h"
 #include "base/date_time.h"
 #include "records/factory_expense.h"
 #include "records/party.h"
@@ -27,23 +28,23 @@ public:
   QList<Purchase> loadPurchases();
   QList<Purchase> loadAllPurchasesForSync(const DateTime& since);
   // Tombstone-safe merge of pulled purchases.
-  void savePurchases(QList<Purchase>& rows);
+  SkippedRows savePurchases(QList<Purchase>& rows);
   // A local edit: stamps the purchase and every line (deleted ones too) with one new-record flag.
   void upsertPurchase(Purchase& purchase);
-  void upsertPurchases(QList<Purchase>& rows);
+  SkippedRows upsertPurchases(QList<Purchase>& rows);
 
   // ---- Payments to parties ----
   QList<Payment> loadPayments();
   QList<Payment> loadAllPaymentsForSync(const DateTime& since);
-  void savePayments(QList<Payment>& rows);
+  SkippedRows savePayments(QList<Payment>& rows);
   void upsertPayment(Payment& payment);
-  void upsertPayments(QList<Payment>& rows);
+  SkippedRows upsertPayments(QList<Payment>& rows);
 
   // ---- Parties ----
   // Live parties, newest first.
   QList<Party> loadParties();
   QList<Party> loadAllPartiesForSync(const DateTime& since);
-  void saveParties(QList<Party>& rows);
+  SkippedRows saveParties(QList<Party>& rows);
   void upsertParty(Party& party);
 
   // ---- Party balances ----
@@ -60,7 +61,7 @@ public:
   QList<FactoryExpense> loadFactoryExpenses();
   QList<FactoryExpense> loadAllFactoryExpensesForSync(const DateTime& since);
   // Tombstone-safe merge of pulled sheets.
-  void upsertFactoryExpensesByUuid(QList<FactoryExpense>& rows);
+  SkippedRows upsertFactoryExpensesByUuid(QList<FactoryExpense>& rows);
   // A local edit: stamps the sheet and every line with one new-record flag.
   void upsertFactoryExpense(FactoryExpense& sheet);
   // The write-back of sheets just loaded. A sheet is written only where it changed since it was

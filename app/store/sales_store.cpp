@@ -32,10 +32,10 @@ std::optional<Sale> SalesStore::loadSaleBySaleId(const QString& saleId) {
 
 QList<Sale> SalesStore::loadAllSalesForSync(const DateTime& since) { return core_.loadForSync<Sale>(since); }
 
-void SalesStore::saveSales(QList<Sale>& sales, bool force) {
-  core_.merge(sales, MergeRule::TombstoneSafe,
+SkippedRows SalesStore::saveSales(QList<Sale>& sales, bool force) {
+  return core_.merge(sales, MergeRule::TombstoneSafe,
               MergeHooks<Sale>{.decide = [force](const Sale&, const Sale*, bool accepted) { return force || accepted; },
-                               .prepare = keepStoredDetailsWhenRemoteIsEmpty});
+                               .prepare = keepStoredDetailsWhenRemoteIsEmpty}).skipped;
 }
 
 void SalesStore::upsertSale(Sale& sale) {
@@ -45,7 +45,7 @@ void SalesStore::upsertSale(Sale& sale) {
                         }});
 }
 
-void SalesStore::upsertSales(QList<Sale>& sales) { core_.bulkUpsert(sales); }
+SkippedRows SalesStore::upsertSales(QList<Sale>& sales) { return core_.bulkUpsert(sales); }
 
 // ---- Customers ----
 
@@ -53,7 +53,7 @@ QList<Customer> SalesStore::loadCustomers() { return core_.loadOwned<Customer>({
 
 QList<Customer> SalesStore::loadAllCustomersForSync(const DateTime& since) { return core_.loadForSync<Customer>(since); }
 
-void SalesStore::saveCustomers(QList<Customer>& customers) { core_.merge(customers, MergeRule::TombstoneSafe); }
+SkippedRows SalesStore::saveCustomers(QList<Customer>& customers) { return core_.merge(customers, MergeRule::TombstoneSafe).skipped; }
 
 void SalesStore::upsertCustomer(Customer& customer) { core_.upsertLocalEdit(customer); }
 
@@ -83,8 +83,8 @@ void SalesStore::upsertCustomerPaymentEntry(const CustomerPayment& payment) {
   core_.upsertLocalEdit(entry);
 }
 
-void SalesStore::upsertCustomerPaymentEntriesDirect(QList<CustomerPaymentEntry>& entries) {
-  core_.merge(entries, MergeRule::TombstoneSafe);
+SkippedRows SalesStore::upsertCustomerPaymentEntriesDirect(QList<CustomerPaymentEntry>& entries) {
+  return core_.merge(entries, MergeRule::TombstoneSafe).skipped;
 }
 
 QList<CustomerPaymentEntry> SalesStore::loadAllCustomerPaymentEntriesForSync(const DateTime& since) {
@@ -101,12 +101,12 @@ QList<CustomerItemPrice> SalesStore::loadAllCustomerItemPricesForSync(const Date
   return core_.loadForSync<CustomerItemPrice>(since);
 }
 
-void SalesStore::saveCustomerItemPrices(QList<CustomerItemPrice>& prices) {
-  core_.merge(prices, MergeRule::NewerWins,
+SkippedRows SalesStore::saveCustomerItemPrices(QList<CustomerItemPrice>& prices) {
+  return core_.merge(prices, MergeRule::NewerWins,
               MergeHooks<CustomerItemPrice>{.prepare = [](CustomerItemPrice& incoming, const CustomerItemPrice* stored) {
                 if (stored) incoming.id = stored->id;
                 if (!incoming.deleted) incoming.deletedAt.reset();
-              }});
+              }}).skipped;
 }
 
 void SalesStore::upsertCustomerItemPrices(QList<CustomerItemPrice>& prices) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/skipped_row.h"
 #include "base/date_time.h"
 #include "records/customer.h"
 #include "records/customer_item_price.h"
@@ -29,16 +30,16 @@ public:
   QList<Sale> loadAllSalesForSync(const DateTime& since);
   // Tombstone-safe merge of sales; with `force` (a staff session's pull) every incoming sale is
   // written. A written live sale whose lines (or payments) arrive empty keeps the stored ones.
-  void saveSales(QList<Sale>& sales, bool force = false);
+  SkippedRows saveSales(QList<Sale>& sales, bool force = false);
   // A local edit: stamps the sale, every line and every payment with one new-record flag.
   void upsertSale(Sale& sale);
-  void upsertSales(QList<Sale>& sales);
+  SkippedRows upsertSales(QList<Sale>& sales);
 
   // ---- Customers ----
   // Live customers, newest first.
   QList<Customer> loadCustomers();
   QList<Customer> loadAllCustomersForSync(const DateTime& since);
-  void saveCustomers(QList<Customer>& customers);
+  SkippedRows saveCustomers(QList<Customer>& customers);
   void upsertCustomer(Customer& customer);
 
   // ---- Standalone customer payments (stored as CustomerPaymentEntry rows) ----
@@ -51,7 +52,7 @@ public:
   // A local edit of one payment; the stored entry is stamped, the view is left as it is.
   void upsertCustomerPaymentEntry(const CustomerPayment& payment);
   // Tombstone-safe merge of pulled entries.
-  void upsertCustomerPaymentEntriesDirect(QList<CustomerPaymentEntry>& entries);
+  SkippedRows upsertCustomerPaymentEntriesDirect(QList<CustomerPaymentEntry>& entries);
   QList<CustomerPaymentEntry> loadAllCustomerPaymentEntriesForSync(const DateTime& since);
 
   // ---- Customer item prices ----
@@ -59,7 +60,7 @@ public:
   QList<CustomerItemPrice> loadCustomerItemPrices();
   QList<CustomerItemPrice> loadAllCustomerItemPricesForSync(const DateTime& since);
   // Newer-wins merge of pulled prices; a live written price has no deletion time.
-  void saveCustomerItemPrices(QList<CustomerItemPrice>& prices);
+  SkippedRows saveCustomerItemPrices(QList<CustomerItemPrice>& prices);
   // Local edits of prices, written in one transaction. A stored price keeps its creation time
   // and lends its creator fields where the price leaves them empty.
   void upsertCustomerItemPrices(QList<CustomerItemPrice>& prices);

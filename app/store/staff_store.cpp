@@ -36,11 +36,11 @@ QList<EmployeeSalaryMonth> StaffStore::loadAllSalaryMonthsForSync(const DateTime
   return core_.loadForSync<EmployeeSalaryMonth>(since);
 }
 
-void StaffStore::saveEmployees(QList<Employee>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+SkippedRows StaffStore::saveEmployees(QList<Employee>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
 
-void StaffStore::saveAttendanceRecords(QList<AttendanceRecord>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+SkippedRows StaffStore::saveAttendanceRecords(QList<AttendanceRecord>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
 
-void StaffStore::saveSalaryMonths(QList<EmployeeSalaryMonth>& rows) { core_.merge(rows, MergeRule::TombstoneSafe); }
+SkippedRows StaffStore::saveSalaryMonths(QList<EmployeeSalaryMonth>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
 
 void StaffStore::upsertEmployee(Employee& employee) { core_.upsertLocalEdit(employee); }
 
@@ -48,6 +48,6 @@ void StaffStore::upsertAttendanceRecord(AttendanceRecord& record) { core_.upsert
 
 void StaffStore::upsertSalaryMonth(EmployeeSalaryMonth& sheet) { core_.upsertLocalEdit(sheet); }
 
-void StaffStore::upsertAttendanceRecords(QList<AttendanceRecord>& rows) { core_.bulkUpsert(rows); }
+SkippedRows StaffStore::upsertAttendanceRecords(QList<AttendanceRecord>& rows) { return core_.bulkUpsert(rows); }
 
-void StaffStore::upsertSalaryMonths(QList<EmployeeSalaryMonth>& rows) { core_.bulkUpsert(rows); }
+SkippedRows StaffStore::upsertSalaryMonths(QList<EmployeeSalaryMonth>& rows) { return core_.bulkUpsert(rows); }

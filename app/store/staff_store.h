@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/skipped_row.h"
 #include "base/date_time.h"
 #include "records/attendance_record.h"
 #include "records/employee.h"
@@ -29,9 +30,9 @@ public:
   QList<EmployeeSalaryMonth> loadAllSalaryMonthsForSync(const DateTime& since);
 
   // Tombstone-safe merges of pulled rows.
-  void saveEmployees(QList<Employee>& rows);
-  void saveAttendanceRecords(QList<AttendanceRecord>& rows);
-  void saveSalaryMonths(QList<EmployeeSalaryMonth>& rows);
+  SkippedRows saveEmployees(QList<Employee>& rows);
+  SkippedRows saveAttendanceRecords(QList<AttendanceRecord>& rows);
+  SkippedRows saveSalaryMonths(QList<EmployeeSalaryMonth>& rows);
 
   // Local edits, audit-stamped.
   void upsertEmployee(Employee& employee);
@@ -39,8 +40,8 @@ public:
   void upsertSalaryMonth(EmployeeSalaryMonth& sheet);
 
   // Bulk writes by key (the soft deletes that follow an employee's deletion).
-  void upsertAttendanceRecords(QList<AttendanceRecord>& rows);
-  void upsertSalaryMonths(QList<EmployeeSalaryMonth>& rows);
+  SkippedRows upsertAttendanceRecords(QList<AttendanceRecord>& rows);
+  SkippedRows upsertSalaryMonths(QList<EmployeeSalaryMonth>& rows);
 
 protected:
   StoreCore& core_;

@@ -1,7 +1,10 @@
 #include "store/store_core.h"
 
 #include "base/errors.h"
+#include "platform/data_protection.h"
 #include "store/local_database.h"
+
+#include <QCborMap>
 
 #include <sqlite3.h>
 
@@ -29,3 +32,17 @@ void StoreCore::bindFilters(SqlStatement& st, const QList<Filter>& filters) {
 int StoreCore::sqlite3Changes() { return sqlite3_changes(database().handle()); }
 
 std::int64_t StoreCore::lastInsertRowId() { return sqlite3_last_insert_rowid(database().handle()); }
+
+QByteArray StoreCore::withSealedSecret(const QByteArray& body, const QString& name, const QString& text) {
+  const QByteArray sealed = DataProtection::protect(text.toUtf8());
+  if (sealed.isEmpty()) throw StateError(QStringLiteral("The credential could not be protected for storage"));
+  QCborMap map = QCborValue::fromCbor(body).toMap();
+  map.insert(name, QCborValue(sealed));
+  return map.toCborValue().toCbor();
+}
+
+std::optional<QString> StoreCore::unsealedSecret(const QByteArray& sealed) {
+  const std::optional<QByteArray> plain = DataProtection::unprotect(sealed);
+  if (!plain) return std::nullopt;
+  return QString::fromUtf8(*plain);
+}

@@ -14,6 +14,7 @@
 #include "store/record_audit_stamper.h"
 #include "store/merge_rule.h"
 #include "records/record_schema.h"
+#include "store/skipped_row.h"
 #include "store/sqlite_database.h"
 #include "store/stored_body.h"
 #include "store/stored_text.h"
@@ -49,6 +50,12 @@ struct Filter {
 struct LoadOptions {
   bool liveOnly = true;
   bool newestFirst = false;
+};
+
+// What a merge did: the rows it wrote and the rows it could not store.
+struct MergeOutcome {
+  int written = 0;
+  SkippedRows skipped;
 };
 
 // A merge pattern's differences for one collection.
@@ -219,17 +226,23 @@ public:
   // The three merge patterns: each incoming row gets the bound owner, is judged against the
   // stored row with its key, and the accepted rows are written together in one transaction
   // (none when nothing is accepted). Reads and write share one transaction. An empty list
-  // writes nothing and needs no owner. Answers the number of rows written.
+  // writes nothing and needs no owner. A row that cannot be stored (a blank key, a non-finite
+  // amount: pulled rows may decode so) is passed over and reported; the others are merged.
   template <class Range, class R = store_detail::RecordOf<Range>>
-  int merge(Range& rows, MergeRule rule, const MergeHooks<R>& hooks = {}) {
-    if (std::begin(rows) == std::end(rows)) return 0;
+  MergeOutcome merge(Range& rows, MergeRule rule, const MergeHooks<R>& hooks = {}) {
+    if (std::begin(rows) == std::end(rows)) return {};
     const auto& s = R::schema();
     auto& db = database();
     return db.read([&] {
       std::vector<R*> accepted;
+      MergeOutcome outcome;
       for (auto& element : rows) {
         R& row = store_detail::deref(element);
         s.setOwner(row, requireOwnerUid());
+        if (std::optional<QString> refusal = s.refusal(row)) {
+          outcome.skipped.append({s.keyOf(row), *refusal});
+          continue;
+        }
         const std::optional<R> stored = getByKey<R>(s.keyOf(row));
         const MergeSide incoming{s.isDeleted(row), s.updatedAtOf(row)};
         std::optional<MergeSide> storedSide;
@@ -244,7 +257,8 @@ public:
       if (!accepted.empty()) {
         db.write([&] { writeRows(accepted, true); });
       }
-      return int(accepted.size());
+      outcome.written = int(accepted.size());
+      return outcome;
     });
   }
   // Local-edit upsert: stamps the bound owner and the audit fields (new = no stored row with
@@ -272,12 +286,29 @@ public:
   }
   // Bulk upsert: every row gets the bound owner and all are written by key in one
   // transaction, without reading or stamping. An empty list writes nothing and needs no owner.
+  // A row that cannot be stored is passed over and reported, as by a merge.
   template <class Range>
-  void bulkUpsert(Range& rows) {
-    if (std::begin(rows) == std::end(rows)) return;
+  SkippedRows bulkUpsert(Range& rows) {
+    if (std::begin(rows) == std::end(rows)) return {};
     database();
     stampOwner(rows);
-    putAllByKey(rows);
+    SkippedRows skipped;
+    auto storable = storableRows(rows, skipped);
+    putAllByKey(storable);
+    return skipped;
+  }
+  // The rows that can be stored; each other row (a blank key, a non-finite amount) is added to
+  // `skipped` with its reason.
+  template <class Range, class R = store_detail::RecordOf<Range>>
+  std::vector<R*> storableRows(Range& rows, SkippedRows& skipped) const {
+    const auto& s = R::schema();
+    std::vector<R*> storable;
+    for (auto& element : rows) {
+      R& row = store_detail::deref(element);
+      if (std::optional<QString> refusal = s.refusal(row)) skipped.append({s.keyOf(row), *refusal});
+      else storable.push_back(&row);
+    }
+    return storable;
   }
   // Sets the bound owner on every row (the state error when unbound, before any change).
   template <class Range>
@@ -289,6 +320,9 @@ public:
   }
 
 private:
+  // The error code of a refused record (SQLite's constraint code).
+  static constexpr int kRefusedCode = 19;
+
   struct CollectionSql {
     QString select, getByKey, containsKey, idByKey, putByKey, putById, deleteByKey, clear;
   };
@@ -330,7 +364,8 @@ private:
     return sql;
   }
 
-  // Runs one kind of put over rows, preparing the statement once.
+  // Runs one kind of put over rows, preparing the statement once. A row that cannot be stored
+  // (a blank key, a non-finite amount) fails the whole write with a StoreError naming it.
   template <class Range>
   void writeRows(Range& rows, bool byKey) {
     using R = store_detail::RecordOf<Range>;
@@ -345,6 +380,7 @@ private:
   template <class R>
   void writeRow(R& record, SqlStatement& statement, bool byKey) {
     const auto& s = R::schema();
+    if (std::optional<QString> refusal = s.refusal(record)) throw StoreError(*refusal, kRefusedCode);
     StatementUse st(statement);
     const std::int64_t id = s.localId(record);
     if (id == kAutoIncrementId) st->bindNull(1);
@@ -360,6 +396,8 @@ private:
       QCborStreamWriter out(&encodeBuffer_);
       s.encodeInto(out, record);
     }
+    if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
+      encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
     st->bindBlob(index, encodeBuffer_);
     // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
     // rowid tells an insert from an update instead: an update leaves it unchanged. A row
@@ -381,8 +419,16 @@ private:
 
   template <class R>
   static R readRow(const SqlStatement& st) {
-    R record = R::schema().decode(storedBody(st, R::schema().collection()));
+    const QCborValue stored = storedBody(st, R::schema().collection());
+    R record = R::schema().decode(stored);
     R::schema().setLocalId(record, st.columnInt(0));
+    if (const auto* secret = R::schema().sealedSecret()) {
+      const QCborValue sealed = stored.toMap().value(secret->name);
+      if (sealed.isByteArray()) {
+        const std::optional<QString> plain = unsealedSecret(sealed.toByteArray());
+        record.*(secret->member) = plain ? *plain : secret->unreadable(record);
+      }
+    }
     return record;
   }
 
@@ -403,6 +449,15 @@ private:
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
   }
   static void bindFilters(SqlStatement& st, const QList<Filter>& filters);
+
+  // A declared credential text is stored sealed by the platform's data protection, as a byte
+  // string; an empty or redacted text is stored as plain text and a plain text read back is
+  // taken as it stands. A sealed value this user cannot open (another account's key, a damaged
+  // value) reads as the declaration's unreadable form, so the next pull can bring it back.
+  // The stored body with the text under `name` replaced by its sealed form.
+  static QByteArray withSealedSecret(const QByteArray& body, const QString& name, const QString& text);
+  // The opened text, or nothing when it cannot be opened.
+  static std::optional<QString> unsealedSecret(const QByteArray& sealed);
 
   template <class R>
   QList<R> query(const QList<Filter>& filters, const QString& order, int limit) {

@@ -53,6 +53,7 @@ TEST_F(BadDatabaseTest, AFileThatIsNotADatabaseGivesAnErrorAndTheNextCallRetries
 TEST_F(BadDatabaseTest, DamagedPagesGiveAnErrorOnUse) {
   {
     auto& s = storeFor(QStringLiteral("owner"));
+    createTestTables(s);
     QList<TestRow> rows;
     for (int i = 0; i < 3000; ++i) {
       TestRow r;
@@ -77,6 +78,7 @@ TEST_F(BadDatabaseTest, DamagedPagesGiveAnErrorOnUse) {
 TEST_F(BadDatabaseTest, AfterSqliteFindsTheFileMalformedItStaysReadableButRefusesWrites) {
   {
     auto& s = storeFor(QStringLiteral("owner"));
+    createTestTables(s);
     s.saveAppSetting(QStringLiteral("theme"), QStringLiteral("dark"));
     QList<TestRow> rows(3000);
     for (int i = 0; i < rows.size(); ++i) rows[i].rowId = QString::number(i);

@@ -50,7 +50,13 @@ TEST(CrashSafetyChild, CommitThenWaitInsideALargePutAll) {
   FAIL() << "the parent should have killed this process";
 }
 
-class CrashSafetyTest : public TempStoreTest {};
+class CrashSafetyTest : public TempStoreTest {
+protected:
+  void SetUp() override {
+    TempStoreTest::SetUp();
+    createTestTables(store());
+  }
+};
 
 TEST_F(CrashSafetyTest, KillInsideAPutAllLeavesAllOrNoneOfItsRowsAndEveryEarlierCommit) {
   QProcess child;

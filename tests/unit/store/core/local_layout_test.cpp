@@ -48,10 +48,7 @@ protected:
   // a switch to WAL mode would show in the file's bytes).
   void writeCurrentFile() {
     auto& s = storeFor(QStringLiteral("owner"));
-    TestRow r;
-    r.rowId = QStringLiteral("kept");
-    r.label = QStringLiteral("written before");
-    s.putByKey(r);
+    s.saveAppSetting(QStringLiteral("kept"), QStringLiteral("written before"));
     reopen(AppPaths::applicationSupportDirectory());
     runSql(file(), "PRAGMA journal_mode=DELETE");
   }
@@ -73,13 +70,13 @@ TEST_F(LocalLayoutTest, AFileOfThePreviousLayoutOpensAndMigrates) {
   runSql(file(), "PRAGMA application_id=0; PRAGMA user_version=0");
 
   ASSERT_EQ(openError(), QString());
-  EXPECT_EQ(store().getByKey<TestRow>("kept")->label, "written before");
+  EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
   reopen(AppPaths::applicationSupportDirectory());
   EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
   EXPECT_EQ(pragma(file(), "application_id"), LocalLayout::kApplicationId);
   // And it opens again as a file of the current version.
   EXPECT_EQ(openError(), QString());
-  EXPECT_EQ(store().count<TestRow>(), 1);
+  EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
 }
 
 TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
@@ -128,18 +125,18 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
 
 TEST_F(LocalLayoutTest, AMissingTableOfTheCurrentLayoutIsAnErrorNotCreatedAgain) {
   writeCurrentFile();
-  runSql(file(), "ALTER TABLE \"TestRow\" RENAME TO \"TestRow_renamed\"");
-  EXPECT_EQ(openError(), QStringLiteral("Local database error (open): the table \"TestRow\" is missing from %1; the file "
+  runSql(file(), "ALTER TABLE \"AppSetting\" RENAME TO \"AppSetting_renamed\"");
+  EXPECT_EQ(openError(), QStringLiteral("Local database error (open): the table \"AppSetting\" is missing from %1; the file "
                                         "was changed outside Merovane and needs repair")
                              .arg(file()));
   EXPECT_FALSE(localDatabase().isOpen());
-  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'TestRow'"), 0);
+  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'AppSetting'"), 0);
   EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
 
   // Put back, the table and its row are found again.
-  runSql(file(), "ALTER TABLE \"TestRow_renamed\" RENAME TO \"TestRow\"");
+  runSql(file(), "ALTER TABLE \"AppSetting_renamed\" RENAME TO \"AppSetting\"");
   EXPECT_EQ(openError(), QString());
-  EXPECT_EQ(store().getByKey<TestRow>("kept")->label, "written before");
+  EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
 }
 
 }  // namespace

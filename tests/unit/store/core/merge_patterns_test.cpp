@@ -108,7 +108,13 @@ private:
   sqlite3* db_ = nullptr;
 };
 
-class MergePatternsTest : public TempStoreTest {};
+class MergePatternsTest : public TempStoreTest {
+protected:
+  void SetUp() override {
+    TempStoreTest::SetUp();
+    createTestTables(store());
+  }
+};
 
 TEST_F(MergePatternsTest, EveryRuleAgainstEveryStoredStateAndUpdateTime) {
   auto& s = storeFor(QStringLiteral("owner-1"));
@@ -126,7 +132,7 @@ TEST_F(MergePatternsTest, EveryRuleAgainstEveryStoredStateAndUpdateTime) {
     const auto versionBefore = probe.version();
 
     QList<TestRow> incoming{makeRow(key, QStringLiteral("incoming"), c.incomingDeleted, incomingTime(c.when))};
-    const int written = s.merge(incoming, c.rule);
+    const int written = s.merge(incoming, c.rule).written;
 
     EXPECT_EQ(written, c.written ? 1 : 0);
     const auto row = s.getByKey<TestRow>(key);
@@ -149,7 +155,7 @@ TEST_F(MergePatternsTest, AcceptedRowsOfOneListAreWrittenInOneTransactionInListO
   QList<TestRow> incoming{makeRow("a", "new a", false, kStoredAt.addSeconds(1)),
                           makeRow("b", "revived b", false, kStoredAt.addSeconds(1)),  // stored tombstone wins
                           makeRow("c", "new c", false, kStoredAt)};
-  EXPECT_EQ(s.merge(incoming, MergeRule::TombstoneSafe), 2);
+  EXPECT_EQ(s.merge(incoming, MergeRule::TombstoneSafe).written, 2);
   EXPECT_EQ(s.database().writeTransactionCount() - before, 1);
 
   const auto rows = s.loadOwned<TestRow>({.liveOnly = false});
@@ -188,7 +194,8 @@ TEST_F(MergePatternsTest, HooksCanForceAWriteAndCarryStoredData) {
   const int written = s.merge(incoming, MergeRule::TombstoneWins,
                               MergeHooks<TestRow>{
                                   .decide = [](const TestRow&, const TestRow* st, bool accepted) { return accepted || (st && !st->deleted); },
-                                  .prepare = [](TestRow& in, const TestRow* st) { if (st && in.lines.isEmpty()) in.lines = st->lines; }});
+                                  .prepare = [](TestRow& in, const TestRow* st) { if (st && in.lines.isEmpty()) in.lines = st->lines; }})
+                              .written;
   EXPECT_EQ(written, 1);
   const auto row = s.getByKey<TestRow>("a");
   EXPECT_EQ(row->label, "forced");
@@ -199,7 +206,7 @@ TEST_F(MergePatternsTest, HooksCanForceAWriteAndCarryStoredData) {
 TEST_F(MergePatternsTest, UnboundOwner) {
   auto& s = store();
   QList<TestRow> empty;
-  EXPECT_EQ(s.merge(empty, MergeRule::TombstoneSafe), 0);  // an empty list needs no owner
+  EXPECT_EQ(s.merge(empty, MergeRule::TombstoneSafe).written, 0);  // an empty list needs no owner
   s.bulkUpsert(empty);
 
   s.init();

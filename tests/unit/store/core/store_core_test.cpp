@@ -1,6 +1,7 @@
 #include "common/temp_store.h"
 #include "base/errors.h"
 #include "unit/store/core/test_row.h"
+#include "records/all_collections.h"
 
 #include <QCborMap>
 #include <QCborStreamWriter>
@@ -9,7 +10,13 @@
 
 namespace {
 
-class StoreCoreTest : public TempStoreTest {};
+class StoreCoreTest : public TempStoreTest {
+protected:
+  void SetUp() override {
+    TempStoreTest::SetUp();
+    createTestTables(store());
+  }
+};
 
 TestRow row(const QString& key, const QString& label = QStringLiteral("x")) {
   TestRow r;
@@ -265,7 +272,7 @@ TEST_F(StoreCoreTest, LocalEditUpsertStampsTheActorAndWritesOverANewerTombstone)
   EXPECT_EQ(fresh.ownerUid, "A");
 }
 
-TEST_F(StoreCoreTest, RegisteredCollectionsAreCreatedInOrdinalOrder) {
+TEST_F(StoreCoreTest, CollectionsAreCreatedInTheOrderOfTheirList) {
   store().init();
   sqlite3* db = store().database().handle();
   sqlite3_stmt* st = nullptr;
@@ -275,7 +282,11 @@ TEST_F(StoreCoreTest, RegisteredCollectionsAreCreatedInOrdinalOrder) {
   sqlite3_finalize(st);
   ASSERT_GE(names.size(), 2);
   EXPECT_EQ(names.first(), "AppSetting");
-  EXPECT_LT(names.indexOf("BusinessMutationOutbox"), names.indexOf("TestRow"));
+  QStringList listed;
+  forEachType(AllCollections{}, [&]<class R>() { listed << R::schema().collection(); });
+  EXPECT_EQ(names.mid(0, listed.size()), listed);
+  EXPECT_EQ(listed.size(), 25);
+  EXPECT_EQ(listed.last(), "QRLoginToken");
   EXPECT_TRUE(QFileInfo::exists(databasePath()));
   EXPECT_TRUE(databasePath().startsWith(folder()));
 }

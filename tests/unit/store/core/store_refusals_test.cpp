@@ -41,6 +41,7 @@ protected:
 
 TEST_F(StoreRefusalTest, ATextColumnHoldingALoneSurrogateIsRefusedAndNothingIsWritten) {
   auto& s = storeFor(QStringLiteral("owner"));
+  createTestTables(s);
   const QChar high(0xD83D), low(0xDE00);  // the two halves of U+1F600
   struct Case {
     const char* name;
@@ -80,6 +81,7 @@ TEST_F(StoreRefusalTest, ATextColumnHoldingALoneSurrogateIsRefusedAndNothingIsWr
 
 TEST_F(StoreRefusalTest, AStoredBodyThatDoesNotDecodeIsAnErrorNamingTheCollectionAndKey) {
   auto& s = storeFor(QStringLiteral("owner"));
+  createTestTables(s);
   QList<TestRow> rows{row(QStringLiteral("sale-7"))};
   s.bulkUpsert(rows);
   QList<TestEntry> entries{TestEntry{kAutoIncrementId, QString(), QStringLiteral("a note")}};

@@ -1,5 +1,8 @@
 #include "unit/store/core/test_row.h"
 
+#include "store/collection_tables.h"
+#include "store/store_core.h"
+
 std::function<void(const TestRow&)> testRowEncodeHook;
 
 const RecordSchema<TestLine>& TestLine::schema() {
@@ -11,7 +14,7 @@ const RecordSchema<TestLine>& TestLine::schema() {
 }
 
 const RecordSchema<TestRow>& TestRow::schema() {
-  static const auto s = RecordSchema<TestRow>("TestRow", 101)
+  static const auto s = RecordSchema<TestRow>("TestRow", CollectionKind::business)
                             .id(&TestRow::id)
                             .key("rowId", &TestRow::rowId)
                             .owner("ownerUid", &TestRow::ownerUid)
@@ -34,12 +37,14 @@ const RecordSchema<TestRow>& TestRow::schema() {
 }
 
 const RecordSchema<TestEntry>& TestEntry::schema() {
-  static const auto s = RecordSchema<TestEntry>("TestEntry", 102)
+  static const auto s = RecordSchema<TestEntry>("TestEntry")
                             .id(&TestEntry::id)
                             .owner("ownerUid", &TestEntry::ownerUid)
                             .field("text", &TestEntry::text);
   return s;
 }
 
-MEROVANE_REGISTER_COLLECTION(TestRow)
-MEROVANE_REGISTER_COLLECTION(TestEntry)
+
+void createTestTables(StoreCore& store) {
+  store.database().write([&] { createTables(store.database(), TypeList<TestRow, TestEntry>{}); });
+}

@@ -49,3 +49,9 @@ struct TestEntry {
   QString text;
   static const RecordSchema<TestEntry>& schema();
 };
+
+class StoreCore;
+
+// Creates the tables of the test collections (TestRow, TestEntry) in the store's database,
+// opening it. The application's own collections do not include them.
+void createTestTables(StoreCore& store);

@@ -31,6 +31,7 @@ protected:
 
 TEST_F(StoreTransactionTest, ANestedFailureThatIsCaughtUndoesOnlyItsOwnWrites) {
   auto& s = storeFor(QStringLiteral("owner"));
+  createTestTables(s);
   TestRow taken;
   taken.rowId = QStringLiteral("taken");
   s.putByKey(taken);

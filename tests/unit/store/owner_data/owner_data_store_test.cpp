@@ -103,11 +103,11 @@ TEST_F(OwnerDataStoreTest, InspectionTellsWhichCollectionsHoldTheOwnersRows) {
   put(newRecord<StockMovement>(), "guest");
   put(newRecord<CustomerItemPrice>(), "guest");
   const OwnedDataPresence p = s.inspectOwnedData("  guest ");
-  EXPECT_TRUE(p.hasParties);
-  EXPECT_TRUE(p.hasStockMovements);
-  EXPECT_TRUE(p.hasCustomerItemPrices);
-  EXPECT_FALSE(p.hasPurchases);
-  EXPECT_FALSE(p.hasItemEditHistory);
+  EXPECT_TRUE(p.has<Party>());
+  EXPECT_TRUE(p.has<StockMovement>());
+  EXPECT_TRUE(p.has<CustomerItemPrice>());
+  EXPECT_FALSE(p.has<Purchase>());
+  EXPECT_FALSE(p.has<ItemEditHistory>());
   EXPECT_EQ(s.inspectOwnedData("   "), OwnedDataPresence::none());
   EXPECT_FALSE(s.inspectOwnedData("Guest").any());  // owner uids compare case-sensitively
 }
@@ -144,7 +144,7 @@ TEST_F(OwnerDataStoreTest, ReStampingMovesEveryBusinessCollectionAndLeavesTheRes
       EXPECT_EQ(rows.first().updatedAt, DateTime::now());
     }
   });
-  EXPECT_TRUE(s.inspectOwnedData("account").hasItemEditHistory);
+  EXPECT_TRUE(s.inspectOwnedData("account").has<ItemEditHistory>());
   EXPECT_FALSE(s.inspectOwnedData("guest").any());
 
   // Every price id is derived anew for the new owner.

@@ -139,10 +139,12 @@ TEST_F(PurchaseStoreTest, MissingAndNotANumberValuesReadAsTheRecordsDefaults) {
   const QString db = databasePath();
 
   Purchase p = fullPurchase();
-  p.lines[0].quantity = std::nan("");
   s.upsertPurchase(p);
   QCborMap data = stored_rows::storedData(db, "Purchase", "purchaseId", "P1");
   QCborArray lines = data.value("lines").toArray();
+  QCborMap firstLine = lines[0].toMap();
+  firstLine.insert(QStringLiteral("quantity"), std::nan(""));  // a stored NaN (a write refuses one)
+  lines[0] = firstLine;
   lines[1] = QCborMap();  // a line with nothing stored
   data.insert(QStringLiteral("lines"), lines);
   data.remove(QStringLiteral("receiptNo"));

@@ -149,9 +149,9 @@ TEST_F(SalesStoreTest, missingValuesReadAsTheirDefaults) {
   const QString db = databasePath();
   CustomerPayment paid = payment("p1", kT);
   Sale sale = saleAt("s1", kT, {line("Rice", 1, 1)}, {paid});
-  sale.pendingBalance = kNaN;
   store.upsertSale(sale);
   QCborMap data = stored_rows::storedData(db, "Sale", "saleId", "s1");
+  data.insert(QStringLiteral("pendingBalance"), kNaN);  // a stored NaN (a write refuses one)
   QCborMap storedPayment = data.value(QStringLiteral("payments")).toArray().at(0).toMap();
   storedPayment.remove(QStringLiteral("method"));
   storedPayment.insert(QStringLiteral("amount"), kNaN);

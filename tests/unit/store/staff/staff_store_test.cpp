@@ -91,9 +91,9 @@ TEST_F(StaffStoreTest, MissingStoredValuesReadAsTheCollectionsDefaults) {
   EXPECT_FALSE(ab.isLocked);
 
   EmployeeSalaryMonth m = EmployeeSalaryMonth::create("E", 2026, 2, 30000, "owner", {.present = 28}, QString("M"));
-  m.paidAmount = std::nan("");
   s.upsertSalaryMonth(m);
   QCborMap data = stored_rows::storedData(db, "EmployeeSalaryMonth", "salaryMonthId", "M");
+  data.insert(QStringLiteral("paidAmount"), std::nan(""));  // a stored NaN (a write refuses one)
   data.remove(QStringLiteral("status"));
   data.remove(QStringLiteral("year"));
   data.remove(QStringLiteral("totalPresentDays"));

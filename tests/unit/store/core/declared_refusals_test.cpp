@@ -1,0 +1,121 @@
+#include "common/temp_store.h"
+#include "unit/store/core/test_row.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+class StoreRefusalsTest : public TempStoreTest {
+protected:
+  void SetUp() override {
+    TempStoreTest::SetUp();
+    createTestTables(storeFor(QStringLiteral("owner")));
+  }
+};
+
+TestRow row(const QString& key) {
+  TestRow r;
+  r.rowId = key;
+  r.updatedAt = DateTime::local(2026, 1, 1);
+  return r;
+}
+
+// A record the store cannot hold, and the reason it gives (naming the collection, the key and
+// the field).
+struct Unstorable {
+  const char* name;
+  std::function<TestRow()> make;
+  const char* reason;
+};
+
+const Unstorable kUnstorable[] = {
+    {"empty key", [] { return row(""); }, R"(TestRow: a record needs a non-blank "rowId")"},
+    {"blank key", [] { return row(" \t "); }, R"(TestRow: a record needs a non-blank "rowId")"},
+    {"NaN amount",
+     [] {
+       TestRow r = row("k");
+       r.amount = kNaN;
+       return r;
+     },
+     R"(TestRow "k": "amount" must be a finite number)"},
+    {"infinite amount",
+     [] {
+       TestRow r = row("k");
+       r.amount = -kInfinity;
+       return r;
+     },
+     R"(TestRow "k": "amount" must be a finite number)"},
+    {"infinite quantity of an embedded line",
+     [] {
+       TestRow r = row("k");
+       r.lines = {TestLine{"a", 1, std::nullopt}, TestLine{"b", kInfinity, std::nullopt}};
+       return r;
+     },
+     R"(TestRow "k": "lines[1].quantity" must be a finite number)"},
+};
+
+TEST_F(StoreRefusalsTest, ALocalWriteOfAnUnstorableRecordFailsWithItsReasonAndWritesNothing) {
+  auto& s = store();
+  for (const Unstorable& c : kUnstorable) {
+    SCOPED_TRACE(c.name);
+    const auto expectRefused = [&](const std::function<void()>& write) {
+      try {
+        write();
+        ADD_FAILURE() << "the write was not refused";
+      } catch (const StoreError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.reason));
+      }
+    };
+    expectRefused([&] {
+      TestRow r = c.make();
+      s.upsertLocalEdit(r);
+    });
+    expectRefused([&] {
+      TestRow r = c.make();
+      s.putByKey(r);
+    });
+    // One unstorable row fails the whole batch.
+    expectRefused([&] {
+      QList<TestRow> rows{row("good"), c.make()};
+      s.putAllByKey(rows);
+    });
+    EXPECT_EQ(s.count<TestRow>(), 0);
+  }
+}
+
+TEST_F(StoreRefusalsTest, PulledRowsThatCannotBeStoredAreSkippedAndReportedAndTheRestIsSaved) {
+  auto& s = store();
+  QList<TestRow> pulled{row("a")};
+  for (const Unstorable& c : kUnstorable) pulled.append(c.make());
+  pulled.append(row("b"));
+
+  QList<TestRow> merged = pulled;
+  const MergeOutcome outcome = s.merge(merged, MergeRule::TombstoneSafe);
+  EXPECT_EQ(outcome.written, 2);
+  ASSERT_EQ(outcome.skipped.size(), std::size(kUnstorable));
+  for (qsizetype i = 0; i < outcome.skipped.size(); ++i) {
+    EXPECT_EQ(outcome.skipped[i].key, kUnstorable[i].make().rowId);
+    EXPECT_EQ(outcome.skipped[i].reason, QString::fromUtf8(kUnstorable[i].reason));
+  }
+
+  s.clear<TestRow>();
+  QList<TestRow> bulk = pulled;
+  EXPECT_EQ(s.bulkUpsert(bulk).size(), std::size(kUnstorable));
+  EXPECT_EQ(s.count<TestRow>(), 2);
+}
+
+TEST_F(StoreRefusalsTest, NaNStaysWhereItMeansNoValue) {
+  auto& s = store();
+  TestRow r = row("k");
+  r.price = kNaN;  // declared without a read default: NaN is its "no value"
+  s.upsertLocalEdit(r);
+  EXPECT_TRUE(std::isnan(s.getByKey<TestRow>("k")->price));
+}
+
+}  // namespace

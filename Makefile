@@ -38,6 +38,8 @@ test-asan: deps
 
 # The coroutine checks of .clang-tidy (needs clang-tidy 17 or later, Debian: clang-tidy-19).
 tidy: configure
+	@dpkg-query -W -f='$${Status}' clang-tidy-19 2>/dev/null | grep -q 'install ok installed' || \
+	  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang-tidy-19)
 	bash scripts/tidy.sh $(BUILD_DIR) $(JOBS)
 
 bench: configure

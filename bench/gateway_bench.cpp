@@ -46,19 +46,23 @@ QByteArray httpPost(QNetworkAccessManager& network, const QString& path, const Q
 
 bool prepare() {
   QNetworkAccessManager network;
-  const QJsonObject session = QJsonDocument::fromJson(
-      httpPost(network, "/auth/v1/signup", R"({"email":"bench-owner@example.test","password":"bench password"})")).object();
+  const QJsonObject session =
+      QJsonDocument::fromJson(
+          httpPost(network, "/auth/v1/signup", R"({"email":"bench-owner@example.test","password":"bench password"})"))
+          .object();
   ownerUid = session.value("user").toObject().value("id").toString();
   ownerToken = session.value("access_token").toString().toUtf8();
   if (ownerUid.isEmpty()) return false;
 
-  const QByteArray conninfo = QString("host=%1 port=%2 user=postgres dbname=postgres").arg(backend.pgHost).arg(backend.pgPort).toUtf8();
+  const QByteArray conninfo =
+      QString("host=%1 port=%2 user=postgres dbname=postgres").arg(backend.pgHost).arg(backend.pgPort).toUtf8();
   database = PQconnectdb(conninfo.constData());
   if (PQstatus(database) != CONNECTION_OK) return false;
   // Rows shaped like the application's: texts, flags, timestamps, an audit group.
   const QByteArray owner = ownerUid.toUtf8();
   const char* params[] = {owner.constData()};
-  PGresult* seeded = PQexecParams(database,
+  PGresult* seeded = PQexecParams(
+      database,
       "INSERT INTO public.parties (party_id, owner_uid, name, phone, created_at, updated_at, created_by_user_id,"
       " created_by_device_id, created_by_device_name, updated_by_user_id, updated_by_device_id)"
       " SELECT 'bench-' || g, $1, 'Party number ' || g, '0300-' || lpad(g::text, 7, '0'),"
@@ -97,8 +101,8 @@ QByteArray fetch(const QByteArray& path) {
 }
 
 void BM_GatewayPull(benchmark::State& state) {
-  const QByteArray path = "/rest/v1/parties?select=*&owner_uid=eq." + ownerUid.toUtf8() +
-                          "&updated_at=gte.2020-01-01T00:00:00.000Z";
+  const QByteArray path =
+      "/rest/v1/parties?select=*&owner_uid=eq." + ownerUid.toUtf8() + "&updated_at=gte.2020-01-01T00:00:00.000Z";
   // One pull before measuring: both sides are measured warm (caches filled, buffers grown),
   // as in an application that syncs again and again.
   fetch(path);
@@ -162,6 +166,7 @@ int main(int argc, char** argv) {
   PQfinish(database);
   std::printf("gateway_pull_rows_per_s=%.0f\n", gatewayPulls.rowsPerSecond());
   std::printf("copy_pull_rows_per_s=%.0f\n", copyPulls.rowsPerSecond());
-  std::printf("gateway_pull_ratio=%.3f\n", copyPulls.rowsPerSecond() > 0 ? gatewayPulls.rowsPerSecond() / copyPulls.rowsPerSecond() : 0.0);
+  std::printf("gateway_pull_ratio=%.3f\n",
+              copyPulls.rowsPerSecond() > 0 ? gatewayPulls.rowsPerSecond() / copyPulls.rowsPerSecond() : 0.0);
   return 0;
 }

@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
   volatile double sink = 0;
   const double ledgerMs = medianMs([&] { movements = ledger.generateLedger(r).size(); }, 9);
   const double plainMs = medianMs([&] { sink = sink + plainPass(r); }, 9);
-  std::printf("ledger_movements=%lld\nledger_ms=%.2f\nledger_ratio=%.2f\n", static_cast<long long>(movements),
-              ledgerMs, ledgerMs / plainMs);
+  std::printf("ledger_movements=%lld\nledger_ms=%.2f\nledger_ratio=%.2f\n", static_cast<long long>(movements), ledgerMs,
+              ledgerMs / plainMs);
 
   LedgerPdfRequest request{.appName = QStringLiteral("Large Shop")};
   request.rows = ledger.buildDisplayRows(ledger.generateLedger(r), LedgerViewMode::detail).mid(0, 3000);

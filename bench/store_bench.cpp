@@ -57,7 +57,6 @@ struct BenchRow {
 
 }  // namespace
 
-
 namespace {
 
 QList<BenchRow> makeRows() {
@@ -93,11 +92,13 @@ void check(int rc, sqlite3* db) {
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
 
 void bindText(sqlite3_stmt* st, int i, const QString& s) {
-  sqlite3_bind_text16(st, i, s.isNull() ? u"" : reinterpret_cast<const char16_t*>(s.utf16()), int(s.size() * 2), SQLITE_TRANSIENT);
+  sqlite3_bind_text16(st, i, s.isNull() ? u"" : reinterpret_cast<const char16_t*>(s.utf16()), int(s.size() * 2),
+                      SQLITE_TRANSIENT);
 }
 
 QString columnText(sqlite3_stmt* st, int i) {
-  return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, i)), sqlite3_column_bytes16(st, i) / 2);
+  return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, i)),
+                            sqlite3_column_bytes16(st, i) / 2);
 }
 
 struct Bare {
@@ -105,20 +106,23 @@ struct Bare {
   explicit Bare(const QString& path) {
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
     exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    exec(db,
-         "CREATE TABLE bare (id INTEGER PRIMARY KEY AUTOINCREMENT, rowId TEXT NOT NULL UNIQUE, ownerUid TEXT, name TEXT, "
-         "category TEXT, note TEXT, quantity REAL, price REAL, receiptNo INTEGER, createdAt INTEGER, updatedAt INTEGER, "
-         "deleted INTEGER, deletedAt INTEGER);"
-         "CREATE INDEX bare_ownerUid ON bare(ownerUid); CREATE INDEX bare_deleted ON bare(deleted);");
+    exec(
+        db,
+        "CREATE TABLE bare (id INTEGER PRIMARY KEY AUTOINCREMENT, rowId TEXT NOT NULL UNIQUE, ownerUid TEXT, name "
+        "TEXT, "
+        "category TEXT, note TEXT, quantity REAL, price REAL, receiptNo INTEGER, createdAt INTEGER, updatedAt INTEGER, "
+        "deleted INTEGER, deletedAt INTEGER);"
+        "CREATE INDEX bare_ownerUid ON bare(ownerUid); CREATE INDEX bare_deleted ON bare(deleted);");
   }
   ~Bare() { sqlite3_close(db); }
 
   void insert(const QList<BenchRow>& rows) {
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO bare (rowId, ownerUid, name, category, note, quantity, price, receiptNo, createdAt, "
-                             "updatedAt, deleted, deletedAt) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                             -1, &st, nullptr),
+    check(sqlite3_prepare_v2(
+              db,
+              "INSERT INTO bare (rowId, ownerUid, name, category, note, quantity, price, receiptNo, createdAt, "
+              "updatedAt, deleted, deletedAt) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+              -1, &st, nullptr),
           db);
     exec(db, "BEGIN IMMEDIATE");
     for (const auto& r : rows) {
@@ -144,10 +148,11 @@ struct Bare {
 
   QList<BenchRow> select() {
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "SELECT id, rowId, ownerUid, name, category, note, quantity, price, receiptNo, createdAt, updatedAt, "
-                             "deleted, deletedAt FROM bare WHERE ownerUid = ? AND deleted = 0 ORDER BY id",
-                             -1, &st, nullptr),
+    check(sqlite3_prepare_v2(
+              db,
+              "SELECT id, rowId, ownerUid, name, category, note, quantity, price, receiptNo, createdAt, updatedAt, "
+              "deleted, deletedAt FROM bare WHERE ownerUid = ? AND deleted = 0 ORDER BY id",
+              -1, &st, nullptr),
           db);
     bindText(st, 1, kOwner);
     QList<BenchRow> rows;
@@ -165,7 +170,8 @@ struct Bare {
       r.createdAt = DateTime::fromMicrosecondsSinceEpoch(sqlite3_column_int64(st, 9));
       r.updatedAt = DateTime::fromMicrosecondsSinceEpoch(sqlite3_column_int64(st, 10));
       r.deleted = sqlite3_column_int(st, 11) != 0;
-      if (sqlite3_column_type(st, 12) != SQLITE_NULL) r.deletedAt = DateTime::fromMicrosecondsSinceEpoch(sqlite3_column_int64(st, 12));
+      if (sqlite3_column_type(st, 12) != SQLITE_NULL)
+        r.deletedAt = DateTime::fromMicrosecondsSinceEpoch(sqlite3_column_int64(st, 12));
       rows.push_back(std::move(r));
     }
     sqlite3_finalize(st);

@@ -56,8 +56,8 @@ bool isWellFormedUtf8(std::string_view text) {
       continue;
     }
     size_t length = 0;
-    unsigned char low = 0x80;  // allowed range of the second byte, which rules out overlong
-    unsigned char high = 0xBF; // forms, surrogates and values past U+10FFFF
+    unsigned char low = 0x80;   // allowed range of the second byte, which rules out overlong
+    unsigned char high = 0xBF;  // forms, surrogates and values past U+10FFFF
     if (lead >= 0xC2 && lead <= 0xDF) {
       length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {

@@ -90,8 +90,7 @@ bool isSystemThemeChange(const void* message) {
 void applyInitialWindowRect(void* windowHandle, const WindowRect& logical) {
   if (windowHandle == nullptr) return;
   const WindowRect rect = scaledForDpi(logical, monitorDpi(POINT{logical.x, logical.y}));
-  SetWindowPos(asWindow(windowHandle), nullptr, rect.x, rect.y, rect.width, rect.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(asWindow(windowHandle), nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 #endif

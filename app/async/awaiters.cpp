@@ -17,7 +17,8 @@ void SuspendPoint::arm(std::coroutine_handle<> coroutine, PromiseBase* promise) 
 }
 
 void SuspendPoint::abandonIfDestroyed(QObject* object) {
-  QObject::connect(object, &QObject::destroyed, guard_.get(), [this] { abandon(); }, Qt::DirectConnection);
+  QObject::connect(
+      object, &QObject::destroyed, guard_.get(), [this] { abandon(); }, Qt::DirectConnection);
 }
 
 void SuspendPoint::abandonIfDestroyedBeforeCompletion(QObject* object) {
@@ -33,7 +34,8 @@ void SuspendPoint::complete() {
   if (done_ || completed_) return;
   completed_ = true;
   // A posted event to the guard: dropped if the guard is deleted first (chain abandoned).
-  QMetaObject::invokeMethod(guard_.get(), [this] { resumeNow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      guard_.get(), [this] { resumeNow(); }, Qt::QueuedConnection);
 }
 
 void SuspendPoint::resumeNow() {

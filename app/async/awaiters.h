@@ -113,8 +113,7 @@ private:
 
 class DelayAwaiter {
 public:
-  DelayAwaiter(std::chrono::milliseconds duration, QObject* context) noexcept
-      : duration_(duration), point_(context) {}
+  DelayAwaiter(std::chrono::milliseconds duration, QObject* context) noexcept : duration_(duration), point_(context) {}
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> coroutine) {

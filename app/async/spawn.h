@@ -42,8 +42,8 @@ Task<typename std::invoke_result_t<F&>::value_type> callKeepingAlive(F f) {
 }  // namespace task_detail
 
 template <class F>
-  requires std::invocable<std::decay_t<F>&> && task_detail::isTask<std::invoke_result_t<std::decay_t<F>&>>
-void spawn(F&& callable) {
+requires std::invocable < std::decay_t<F>
+& > &&task_detail::isTask<std::invoke_result_t<std::decay_t<F>&>> void spawn(F&& callable) {
   // The callable is a parameter of a coroutine, so it is moved into that coroutine's frame and
   // lives as long as the task.
   spawn(task_detail::callKeepingAlive<std::decay_t<F>>(std::forward<F>(callable)));

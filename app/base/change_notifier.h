@@ -41,7 +41,8 @@ public:
 
   ListenerId addListener(QObject* context, std::function<void()> listener) {
     const ListenerId id = nextId_++;
-    Entry entry{id, context, context != nullptr, std::make_shared<std::function<void()>>(std::move(listener)), {}, false};
+    Entry entry{id, context, context != nullptr, std::make_shared<std::function<void()>>(std::move(listener)),
+                {}, false};
     if (context) {
       entry.contextConnection =
           QObject::connect(context, &QObject::destroyed, &receiver_, [this, id] { removeListener(id); });

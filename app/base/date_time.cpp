@@ -23,7 +23,9 @@ QString pad(int value, int width) { return QString::number(value).rightJustified
 
 DateTime DateTime::fromMicrosecondsSinceEpoch(std::int64_t micros, bool isUtc) { return DateTime(micros, isUtc); }
 
-DateTime DateTime::fromMillisecondsSinceEpoch(std::int64_t millis, bool isUtc) { return DateTime(millis * 1000, isUtc); }
+DateTime DateTime::fromMillisecondsSinceEpoch(std::int64_t millis, bool isUtc) {
+  return DateTime(millis * 1000, isUtc);
+}
 
 DateTime DateTime::fromFields(bool isUtc, int year, int month, int day, int hour, int minute, int second,
                               int millisecond, int microsecond) {
@@ -70,19 +72,19 @@ QString DateTime::toIso8601String() const {
   QString year;
   if (d.year() >= 0 && d.year() <= 9999) year = pad(d.year(), 4);
   else year = (d.year() < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(std::abs(d.year()), 6);
-  QString text = year + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') + pad(d.day(), 2) +
-                 QLatin1Char('T') + pad(t.hour(), 2) + QLatin1Char(':') + pad(t.minute(), 2) + QLatin1Char(':') +
-                 pad(t.second(), 2) + QLatin1Char('.') + pad(t.msec(), 3);
+  QString text = year + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') + pad(d.day(), 2) + QLatin1Char('T') +
+                 pad(t.hour(), 2) + QLatin1Char(':') + pad(t.minute(), 2) + QLatin1Char(':') + pad(t.second(), 2) +
+                 QLatin1Char('.') + pad(t.msec(), 3);
   if (microsecond() != 0) text += pad(microsecond(), 3);
   if (utc_) text += QLatin1Char('Z');
   return text;
 }
 
 std::optional<DateTime> DateTime::tryParse(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral(
-      "^([+-]?\\d{4,6})-(\\d{2})-(\\d{2})"
-      "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?"
-      "\\s?(Z|z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));
+  static const QRegularExpression pattern(
+      QStringLiteral("^([+-]?\\d{4,6})-(\\d{2})-(\\d{2})"
+                     "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?"
+                     "\\s?(Z|z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));
   const auto match = pattern.match(text.trimmed());
   if (!match.hasMatch()) return std::nullopt;
   // Years outside 1..9999 are refused: the instant of a far year does not fit the microsecond count.
@@ -98,7 +100,8 @@ std::optional<DateTime> DateTime::tryParse(const QString& text) {
   const QString fraction = match.captured(7).left(6).leftJustified(6, QLatin1Char('0'));
   const int micros = fraction.toInt();
   const QString zone = match.captured(8);
-  if (zone.isEmpty()) return fromFields(false, year, date.month(), date.day(), hour, minute, second, micros / 1000, micros % 1000);
+  if (zone.isEmpty())
+    return fromFields(false, year, date.month(), date.day(), hour, minute, second, micros / 1000, micros % 1000);
   DateTime value = fromFields(true, year, date.month(), date.day(), hour, minute, second, micros / 1000, micros % 1000);
   if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
     const QString digits = QString(zone).remove(QLatin1Char(':'));
@@ -113,9 +116,9 @@ std::optional<DateTime> DateTime::tryParse(const QString& text) {
 
 DateTime Clock::now() {
   if (const auto& source = clockSource()) return source().toLocal();
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   return DateTime::fromMicrosecondsSinceEpoch(micros, false);
 }
 

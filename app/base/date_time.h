@@ -29,10 +29,10 @@ public:
   // Calendar fields read in the system time zone (local) or in UTC. Out-of-range fields are
   // not normalised: pass a valid date and time. A local time that falls into a daylight-saving
   // gap is moved forward the way QDateTime does.
-  static DateTime local(int year, int month = 1, int day = 1, int hour = 0, int minute = 0,
-                        int second = 0, int millisecond = 0, int microsecond = 0);
-  static DateTime utc(int year, int month = 1, int day = 1, int hour = 0, int minute = 0,
-                      int second = 0, int millisecond = 0, int microsecond = 0);
+  static DateTime local(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
+                        int millisecond = 0, int microsecond = 0);
+  static DateTime utc(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
+                      int millisecond = 0, int microsecond = 0);
 
   // The current time in local form, from the process-wide `Clock`.
   static DateTime now();
@@ -56,7 +56,7 @@ public:
   int minute() const { return time().minute(); }
   int second() const { return time().second(); }
   int millisecond() const { return time().msec(); }
-  int microsecond() const;  // 0..999, below the millisecond
+  int microsecond() const;                            // 0..999, below the millisecond
   int weekday() const { return date().dayOfWeek(); }  // 1 Monday .. 7 Sunday
   QDate date() const;
   QTime time() const;  // to the millisecond
@@ -89,8 +89,8 @@ public:
 
 private:
   DateTime(std::int64_t micros, bool isUtc) : micros_(micros), utc_(isUtc) {}
-  static DateTime fromFields(bool isUtc, int year, int month, int day, int hour, int minute,
-                             int second, int millisecond, int microsecond);
+  static DateTime fromFields(bool isUtc, int year, int month, int day, int hour, int minute, int second,
+                             int millisecond, int microsecond);
   QDateTime qdt() const;
 
   std::int64_t micros_ = 0;

@@ -22,7 +22,8 @@ QString groupedWhole(double whole) {
 
 QString formatDate(const DateTime& value) {
   const QDate date = value.date();
-  return QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') + twoDigits(date.day());
+  return QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') +
+         twoDigits(date.day());
 }
 
 QString formatTime(const DateTime& value) {

@@ -13,7 +13,8 @@ QString documentFamily() {
   static const QString family = [] {
     registerDocumentFontResources();
     QString name = QStringLiteral("Liberation Sans");
-    for (const char* face : {":/document-fonts/LiberationSans-Regular.ttf", ":/document-fonts/LiberationSans-Bold.ttf"}) {
+    for (const char* face :
+         {":/document-fonts/LiberationSans-Regular.ttf", ":/document-fonts/LiberationSans-Bold.ttf"}) {
       const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(face));
       const QStringList families = QFontDatabase::applicationFontFamilies(id);
       if (!families.isEmpty()) name = families.first();

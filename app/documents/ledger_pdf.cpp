@@ -56,11 +56,11 @@ void paintHeading(PdfFlow& flow, const LedgerPdfRequest& request, const DateTime
   painter.setPen(kItems);
   painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Ledger\nReport"));
   const qsizetype count = request.rows.size();
-  const QStringList right = {QStringLiteral("Date: ") + formatDate(today),
-                             QString::number(count) + (count == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries")),
-                             QStringLiteral("Mode: ") + (request.viewMode == LedgerViewMode::summary
-                                                             ? QStringLiteral("Summary")
-                                                             : QStringLiteral("Detail"))};
+  const QStringList right = {
+      QStringLiteral("Date: ") + formatDate(today),
+      QString::number(count) + (count == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries")),
+      QStringLiteral("Mode: ") +
+          (request.viewMode == LedgerViewMode::summary ? QStringLiteral("Summary") : QStringLiteral("Detail"))};
   painter.setFont(lineFont);
   double y = area.top();
   for (int i = 0; i < right.size(); ++i) {
@@ -77,7 +77,8 @@ void paintDivider(PdfFlow& flow) {
 }
 
 QStringList filterTags(const LedgerPdfRequest& request) {
-  QStringList tags = {request.viewMode == LedgerViewMode::summary ? QStringLiteral("Summary") : QStringLiteral("Detail")};
+  QStringList tags = {request.viewMode == LedgerViewMode::summary ? QStringLiteral("Summary")
+                                                                  : QStringLiteral("Detail")};
   if (request.typeFilter)
     tags << (*request.typeFilter == MovementType::inwards ? QStringLiteral("Purchase") : QStringLiteral("Sale"));
   if (request.itemFilter && !request.itemFilter->isEmpty()) tags << *request.itemFilter;
@@ -160,12 +161,12 @@ void paintSummaryBoxes(PdfFlow& flow, const LedgerDisplaySummary& s) {
   const double profit = s.outAmount - s.inventoryInAmount;
   const QColor profitColor = profit >= 0 ? kProfit : kLoss;
   const QList<SummaryBox> boxes = {
-      {fixed(s.purchaseOnlyAmount, 2), false, kPurchase, QString::number(s.purchaseOnlyCount), QStringLiteral("Purchase"),
-       QStringLiteral("+") + fixed(s.purchaseOnlyQuantity, 1)},
+      {fixed(s.purchaseOnlyAmount, 2), false, kPurchase, QString::number(s.purchaseOnlyCount),
+       QStringLiteral("Purchase"), QStringLiteral("+") + fixed(s.purchaseOnlyQuantity, 1)},
       {fixed(s.inventoryInAmount, 2), false, kItems, QString::number(s.inventoryInCount), QStringLiteral("Items"),
        QStringLiteral("+") + fixed(s.inventoryInQuantity, 1)},
-      {(profit >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + fixed(std::fabs(profit), 2), profit >= 0, profitColor,
-       QString(), QStringLiteral("Profit"), QString()},
+      {(profit >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + fixed(std::fabs(profit), 2), profit >= 0,
+       profitColor, QString(), QStringLiteral("Profit"), QString()},
       {fixed(s.outAmount, 2), true, kSale, QString::number(s.outCount), QStringLiteral("Sale"),
        QStringLiteral("-") + fixed(s.outQuantity, 1)},
   };

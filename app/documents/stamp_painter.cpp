@@ -146,7 +146,9 @@ struct StampCanvas {
   void slot(const StampSlot& slot, bool top, double f, double radius) const {
     const double c = top ? -kPi / 2 : kPi / 2;
     switch (slot.render) {
-      case SlotRender::arcText: arcText(slot.text, top, f, radius); break;
+      case SlotRender::arcText:
+        arcText(slot.text, top, f, radius);
+        break;
       case SlotRender::straightBand:
         straightText(slot.text, QPointF(0, top ? -radius : radius), ink, true, QFont::DemiBold, f, 1.3 * radius);
         break;
@@ -207,7 +209,7 @@ struct StampCanvas {
       // Black at alpha 0x59 laid over the ink.
       const double alpha = 0x59 / 255.0;
       const QColor shade = QColor::fromRgbF(float(ink.redF() * (1 - alpha)), float(ink.greenF() * (1 - alpha)),
-                               float(ink.blueF() * (1 - alpha)));
+                                            float(ink.blueF() * (1 - alpha)));
       for (double side : {-1.0, 1.0}) {
         QPainterPath tail;
         tail.moveTo(side * w / 2, -h / 2);
@@ -222,7 +224,8 @@ struct StampCanvas {
     QPainterPath band;
     band.addRoundedRect(QRectF(-w / 2, -h / 2, w, h), 0.1 * h, 0.1 * h);
     painter.fillPath(band, ink);
-    straightText(layout.centerText, QPointF(0, 0), Qt::white, layout.centerRtl, QFont::Black, ribbon.fontSize, 0.82 * w);
+    straightText(layout.centerText, QPointF(0, 0), Qt::white, layout.centerRtl, QFont::Black, ribbon.fontSize,
+                 0.82 * w);
     painter.restore();
   }
 
@@ -270,8 +273,8 @@ struct StampCanvas {
         const double cy = layout.subText.isEmpty() ? 0 : -0.06 * r;
         ribbon({.fontSize = 0.54 * h, .height = h, .width = 1.38 * r, .cy = cy});
         if (!layout.subText.isEmpty())
-          straightText(layout.subText, QPointF(0, cy + h / 2 + 0.11 * r), ink, layout.subRtl, QFont::DemiBold, 0.085 * r,
-                       0.72 * r);
+          straightText(layout.subText, QPointF(0, cy + h / 2 + 0.11 * r), ink, layout.subRtl, QFont::DemiBold,
+                       0.085 * r, 0.72 * r);
         break;
       }
       case StampTemplate::diagonalBanner: {
@@ -279,7 +282,8 @@ struct StampCanvas {
         ring(0.86 * r, 0.008 * r);
         ringSlots(0.135 * r, 0.83 * r);
         const double h = layout.bothArcsEmpty() ? 0.48 * r : 0.42 * r;
-        ribbon({.fontSize = 0.52 * h, .height = h, .width = 1.1 * r, .tilt = -0.2, .tails = true, .clipRadius = 0.95 * r});
+        ribbon(
+            {.fontSize = 0.52 * h, .height = h, .width = 1.1 * r, .tilt = -0.2, .tails = true, .clipRadius = 0.95 * r});
         break;
       }
     }

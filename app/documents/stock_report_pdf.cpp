@@ -59,8 +59,8 @@ PdfCell quantityCell(double quantity, bool bold = false, const QColor& color = Q
 void paintTable(PdfFlow& flow, const StockReportPdfRequest& request, const UrduPictures& pictures) {
   PdfTable table{.columnShares = {0.45, 2.3, 0.7, 1.0, 1.0, 1.0, 1.15}, .lineWidth = 0.7, .lineColor = Qt::black};
   PdfTableRow heading{.background = hexColor("#EEEEEE")};
-  for (const char* title : {"SR\nNo", "DESCRIPTION", "UNIT", "OPENING\nBALANCE", "RECEIVED\nSTOCK", "CONSUMPTION",
-                            "CLOSING\nBALANCE"})
+  for (const char* title :
+       {"SR\nNo", "DESCRIPTION", "UNIT", "OPENING\nBALANCE", "RECEIVED\nSTOCK", "CONSUMPTION", "CLOSING\nBALANCE"})
     heading.cells.append(headingCell(QString::fromLatin1(title)));
   table.rows.append(heading);
   for (const StockReportRow& row : request.rows)
@@ -70,11 +70,11 @@ void paintTable(PdfFlow& flow, const StockReportPdfRequest& request, const UrduP
                                  quantityCell(row.received), quantityCell(row.consumption),
                                  quantityCell(row.closing, true, closingColor(row.closing))}});
   const StockReportSummary sum = LedgerService().calculateStockReportSummary(request.rows);
-  table.rows.append({.cells = {dataCell(QString()), dataCell(QStringLiteral("TOTAL"), std::nullopt, Qt::black, true),
-                               dataCell(QString()), quantityCell(sum.opening, true), quantityCell(sum.received, true),
-                               quantityCell(sum.consumption, true),
-                               quantityCell(sum.closing, true, closingColor(sum.closing))},
-                     .background = hexColor("#F5F5F5")});
+  table.rows.append(
+      {.cells = {dataCell(QString()), dataCell(QStringLiteral("TOTAL"), std::nullopt, Qt::black, true),
+                 dataCell(QString()), quantityCell(sum.opening, true), quantityCell(sum.received, true),
+                 quantityCell(sum.consumption, true), quantityCell(sum.closing, true, closingColor(sum.closing))},
+       .background = hexColor("#F5F5F5")});
   table.paint(flow);
   flow.space(28);
 }

@@ -12,7 +12,7 @@
 
 // What the stock report prints: the rows the ledger page's stock view shows, in their order.
 struct StockReportPdfRequest {
-  QString appName{};  // printed in capitals as the title; empty prints none
+  QString appName{};                   // printed in capitals as the title; empty prints none
   std::optional<DateTime> fromDate{};  // the range, shown in the heading only
   std::optional<DateTime> toDate{};
   std::optional<QString> itemFilter{};

@@ -12,13 +12,27 @@ QString jsonStringLiteral(const QString& text) {
   QString out = QStringLiteral("\"");
   for (const QChar c : text) {
     switch (c.unicode()) {
-      case '"': out += QStringLiteral("\\\""); break;
-      case '\\': out += QStringLiteral("\\\\"); break;
-      case '\b': out += QStringLiteral("\\b"); break;
-      case '\f': out += QStringLiteral("\\f"); break;
-      case '\n': out += QStringLiteral("\\n"); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      case '\t': out += QStringLiteral("\\t"); break;
+      case '"':
+        out += QStringLiteral("\\\"");
+        break;
+      case '\\':
+        out += QStringLiteral("\\\\");
+        break;
+      case '\b':
+        out += QStringLiteral("\\b");
+        break;
+      case '\f':
+        out += QStringLiteral("\\f");
+        break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      case '\t':
+        out += QStringLiteral("\\t");
+        break;
       default:
         if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         else out += c;

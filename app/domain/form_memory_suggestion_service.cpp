@@ -73,7 +73,8 @@ FormMemorySuggestion fromPurchaseLine(const PurchaseLine& line, const DateTime& 
           .source = QStringLiteral("Purchase")};
 }
 
-void addPurchaseProducts(SuggestionMap& map, const QList<Purchase>& purchases, const QSet<QString>& excludedCompactKeys) {
+void addPurchaseProducts(SuggestionMap& map, const QList<Purchase>& purchases,
+                         const QSet<QString>& excludedCompactKeys) {
   forEachLiveLine(purchases, [&](const PurchaseLine& line, const DateTime& lineTime) {
     if (line.product.trimmed().isEmpty() || excludedCompactKeys.contains(compactKey(line.product))) return;
     upsertLatest(map, fromPurchaseLine(line, lineTime));
@@ -102,7 +103,7 @@ int matchRank(const QString& suggestionKey, const QString& query) {
 }  // namespace
 
 Suggestions FormMemorySuggestionService::categorySuggestions(const QList<Item>& items, const QList<Purchase>& purchases,
-                                                            const QList<Sale>& sales) {
+                                                             const QList<Sale>& sales) {
   SuggestionMap map;
   for (const Item& item : items)
     if (!item.deleted)
@@ -133,7 +134,7 @@ Suggestions FormMemorySuggestionService::customerSuggestions(const QList<Custome
 }
 
 Suggestions FormMemorySuggestionService::purchaseProductSuggestions(const QList<Item>& items,
-                                                                   const QList<Purchase>& purchases) {
+                                                                    const QList<Purchase>& purchases) {
   SuggestionMap map;
   addPurchaseProducts(map, purchases, {});
   for (const Item& item : items) {
@@ -148,9 +149,9 @@ Suggestions FormMemorySuggestionService::purchaseProductSuggestions(const QList<
 }
 
 Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(const PriceLookup& priceLookup,
-                                                                       const QString& customerKey,
-                                                                       const QList<Item>& items,
-                                                                       const QList<Sale>& sales) {
+                                                                        const QString& customerKey,
+                                                                        const QList<Item>& items,
+                                                                        const QList<Sale>& sales) {
   SuggestionMap map;
   forEachLiveLine(sales, [&](const SaleLine& line, const DateTime& lineTime) {
     if (line.nonInventory || line.itemName.trimmed().isEmpty()) return;
@@ -182,8 +183,8 @@ Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(const Pr
 }
 
 Suggestions FormMemorySuggestionService::manualItemSuggestions(const QList<Item>& items,
-                                                              const QList<Purchase>& purchases,
-                                                              const QList<Sale>& sales) {
+                                                               const QList<Purchase>& purchases,
+                                                               const QList<Sale>& sales) {
   QSet<QString> inventoryKeys;
   for (const Item& item : items) {
     const QString k = compactKey(item.name);

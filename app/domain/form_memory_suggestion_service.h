@@ -35,13 +35,13 @@ public:
   // Customer names with phones, one per customer.
   static QList<FormMemorySuggestion> customerSuggestions(const QList<Customer>& customers);
   // Products of purchase lines, enriched by the items of the same name.
-  static QList<FormMemorySuggestion> purchaseProductSuggestions(const QList<Item>& items, const QList<Purchase>& purchases);
+  static QList<FormMemorySuggestion> purchaseProductSuggestions(const QList<Item>& items,
+                                                                const QList<Purchase>& purchases);
   // Every live item and every sold inventory product for one customer's sale, with the
   // customer's remembered price as the rate where there is one.
   static QList<FormMemorySuggestion> saleItemSuggestionsForCustomer(const PriceLookup& priceLookup,
                                                                     const QString& customerKey,
-                                                                    const QList<Item>& items,
-                                                                    const QList<Sale>& sales);
+                                                                    const QList<Item>& items, const QList<Sale>& sales);
   // Products bought or sold that are no item of the inventory (compared ignoring case, blanks
   // and punctuation).
   static QList<FormMemorySuggestion> manualItemSuggestions(const QList<Item>& items, const QList<Purchase>& purchases,

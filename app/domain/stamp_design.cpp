@@ -2,32 +2,45 @@
 
 QString defaultCenterWord(StampTemplate stampTemplate) {
   switch (stampTemplate) {
-    case StampTemplate::originalRing: return QStringLiteral("ORIGINAL");
-    case StampTemplate::guaranteeSeal: return QStringLiteral("GUARANTEE");
+    case StampTemplate::originalRing:
+      return QStringLiteral("ORIGINAL");
+    case StampTemplate::guaranteeSeal:
+      return QStringLiteral("GUARANTEE");
     case StampTemplate::completeBanner:
-    case StampTemplate::diagonalBanner: return QStringLiteral("COMPLETE");
+    case StampTemplate::diagonalBanner:
+      return QStringLiteral("COMPLETE");
   }
   return QStringLiteral("ORIGINAL");
 }
 
 std::uint32_t stampInk(StampColor color) {
   switch (color) {
-    case StampColor::red: return 0xFFC62828;
-    case StampColor::black: return 0xFF1A1A1A;
-    case StampColor::blue: return 0xFF1E90FF;
-    case StampColor::green: return 0xFF2E7D32;
-    case StampColor::gold: return 0xFFB8860B;
+    case StampColor::red:
+      return 0xFFC62828;
+    case StampColor::black:
+      return 0xFF1A1A1A;
+    case StampColor::blue:
+      return 0xFF1E90FF;
+    case StampColor::green:
+      return 0xFF2E7D32;
+    case StampColor::gold:
+      return 0xFFB8860B;
   }
   return 0xFF1E90FF;
 }
 
 QString stampColorName(StampColor color) {
   switch (color) {
-    case StampColor::red: return QStringLiteral("Red");
-    case StampColor::black: return QStringLiteral("Black");
-    case StampColor::blue: return QStringLiteral("Blue");
-    case StampColor::green: return QStringLiteral("Green");
-    case StampColor::gold: return QStringLiteral("Gold");
+    case StampColor::red:
+      return QStringLiteral("Red");
+    case StampColor::black:
+      return QStringLiteral("Black");
+    case StampColor::blue:
+      return QStringLiteral("Blue");
+    case StampColor::green:
+      return QStringLiteral("Green");
+    case StampColor::gold:
+      return QStringLiteral("Gold");
   }
   return QStringLiteral("Blue");
 }

@@ -45,7 +45,8 @@ StockAllocationService::Plan StockAllocationService::plan(const QList<StockBatch
   if (key.isEmpty()) return {StockAllocationResult::failed(0, QStringLiteral("Product name cannot be empty")), {}};
   const auto hasStock = [&](qsizetype index) { return batches[index].remainingQuantity > kStockTolerance; };
   if (std::none_of(candidates.begin(), candidates.end(), hasStock)) {
-    return {StockAllocationResult::failed(quantity, QStringLiteral("No stock available for \"%1\"").arg(productName)), {}};
+    return {StockAllocationResult::failed(quantity, QStringLiteral("No stock available for \"%1\"").arg(productName)),
+            {}};
   }
 
   QList<StockBatchAllocation> allocations;
@@ -56,8 +57,8 @@ StockAllocationService::Plan StockAllocationService::plan(const QList<StockBatch
     if (!hasStock(index)) continue;
     const StockBatch& batch = batches[index];
     const double take = left <= batch.remainingQuantity ? left : batch.remainingQuantity;
-    allocations.append(StockBatchAllocation{.movementId = QString(""), .batchId = batch.batchId,
-                                            .quantity = take, .costPrice = batch.costPrice});
+    allocations.append(StockBatchAllocation{
+        .movementId = QString(""), .batchId = batch.batchId, .quantity = take, .costPrice = batch.costPrice});
     used.append(index);
     left -= take;
   }

@@ -84,13 +84,14 @@ QList<StockBatch> StockBatchService::deleteBatchesForProduct(QList<StockBatch>& 
                                                              const QString& productName) const {
   const QString key = productKey(productName);
   if (key.isEmpty()) return {};
-  return softDeleteAt(batches, liveBatchIndexes(batches, [&](const StockBatch& b) { return productKey(b.productName) == key; }));
+  return softDeleteAt(batches,
+                      liveBatchIndexes(batches, [&](const StockBatch& b) { return productKey(b.productName) == key; }));
 }
 
 QList<StockBatch> StockBatchService::deleteBatchesForPurchase(QList<StockBatch>& batches,
                                                               const QString& purchaseId) const {
-  return softDeleteAt(batches,
-                      liveBatchIndexes(batches, [&](const StockBatch& b) { return matchesPurchaseBatch(b, purchaseId); }));
+  return softDeleteAt(
+      batches, liveBatchIndexes(batches, [&](const StockBatch& b) { return matchesPurchaseBatch(b, purchaseId); }));
 }
 
 bool StockBatchService::matchesPurchaseBatch(const StockBatch& batch, const QString& purchaseId) {
@@ -114,7 +115,8 @@ QList<qsizetype> StockBatchService::purchaseRowBatchIndexes(const QList<StockBat
   // bare-id batch of the purchase carries: only the product can tell the row's batches apart.
   if (!purchaseLineId.trimmed().isEmpty()) {
     const QString rowSourceId = buildPurchaseRowSourceId(purchaseId, purchaseLineId);
-    const auto own = liveBatchIndexes(batches, [&](const StockBatch& b) { return isPurchase(b) && b.sourceId == rowSourceId; });
+    const auto own =
+        liveBatchIndexes(batches, [&](const StockBatch& b) { return isPurchase(b) && b.sourceId == rowSourceId; });
     if (!own.isEmpty()) return own;
   }
   const QString key = productKey(productName);

@@ -45,9 +45,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 CipherContext newContext() { return CipherContext(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free); }
 
-const unsigned char* bytes(const QByteArray& data) {
-  return reinterpret_cast<const unsigned char*>(data.constData());
-}
+const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
 unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
 
 QString keyDirectory() { return AppPaths::applicationSupportDirectory() + QStringLiteral("/keys"); }
@@ -142,8 +140,7 @@ QByteArray DataProtection::protect(const QByteArray& plain) {
 
   CipherContext context = newContext();
   int length = 0;
-  if (!context ||
-      EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+  if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
       EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) != 1 ||
       EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytes(*key), nonce) != 1 ||
       // The version byte is authenticated so a blob cannot be passed off as another format.
@@ -151,13 +148,11 @@ QByteArray DataProtection::protect(const QByteArray& plain) {
     return {};
   }
   unsigned char* cipherText = bytes(sealed) + kHeaderLength;
-  if (!plain.isEmpty() &&
-      EVP_EncryptUpdate(context.get(), cipherText, &length, bytes(plain), int(plain.size())) != 1) {
+  if (!plain.isEmpty() && EVP_EncryptUpdate(context.get(), cipherText, &length, bytes(plain), int(plain.size())) != 1) {
     return {};
   }
   if (EVP_EncryptFinal_ex(context.get(), cipherText + plain.size(), &length) != 1 ||
-      EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagLength,
-                          cipherText + plain.size()) != 1) {
+      EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagLength, cipherText + plain.size()) != 1) {
     return {};
   }
   return sealed;
@@ -177,15 +172,13 @@ std::optional<QByteArray> DataProtection::unprotect(const QByteArray& sealed) {
 
   CipherContext context = newContext();
   int length = 0;
-  if (!context ||
-      EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+  if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
       EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) != 1 ||
       EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(*key), nonce) != 1 ||
       EVP_DecryptUpdate(context.get(), nullptr, &length, bytes(sealed), 1) != 1) {
     return std::nullopt;
   }
-  if (cipherLength > 0 &&
-      EVP_DecryptUpdate(context.get(), bytes(plain), &length, cipherText, cipherLength) != 1) {
+  if (cipherLength > 0 && EVP_DecryptUpdate(context.get(), bytes(plain), &length, cipherText, cipherLength) != 1) {
     return std::nullopt;
   }
   if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagLength, bytes(tag)) != 1 ||

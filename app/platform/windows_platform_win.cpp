@@ -50,8 +50,8 @@ std::string windowsComputerName() {
   if (length == 0) return {};
   std::vector<wchar_t> name(length);
   if (!GetComputerNameExW(ComputerNameDnsFullyQualified, name.data(), &length)) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name.data(), static_cast<int>(length),
-                                       nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name.data(), static_cast<int>(length), nullptr, 0,
+                                       nullptr, nullptr);
   if (size <= 0) return {};
   std::string out(static_cast<size_t>(size), '\0');
   if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name.data(), static_cast<int>(length), out.data(), size,

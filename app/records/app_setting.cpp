@@ -11,4 +11,3 @@ const RecordSchema<AppSetting>& AppSetting::schema() {
                             .field("value", &AppSetting::value);
   return s;
 }
-

@@ -31,4 +31,3 @@ const RecordSchema<AppUser>& AppUser::schema() {
                             .field("deletedAt", &AppUser::deletedAt);
   return s;
 }
-

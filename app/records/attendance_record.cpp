@@ -85,7 +85,9 @@ QString AttendanceRecord::formattedCheckInTime() const {
       .arg(h < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
-QString AttendanceRecord::fullDisplay() const { return formattedDate() + QStringLiteral(" at ") + formattedCheckInTime(); }
+QString AttendanceRecord::fullDisplay() const {
+  return formattedDate() + QStringLiteral(" at ") + formattedCheckInTime();
+}
 
 QString AttendanceRecord::dayOfWeek() const { return QLatin1String(kWeekdays[date.weekday() - 1]); }
 
@@ -142,4 +144,3 @@ const RecordSchema<AttendanceRecord>& AttendanceRecord::schema() {
                             .computed("dayOfWeek", [](const R& r) { return r.dayOfWeek(); });
   return s;
 }
-

@@ -4,9 +4,12 @@
 
 QString toString(BusinessMutationStatus status) {
   switch (status) {
-    case BusinessMutationStatus::pending: return QStringLiteral("BusinessMutationStatus.pending");
-    case BusinessMutationStatus::synced: return QStringLiteral("BusinessMutationStatus.synced");
-    case BusinessMutationStatus::conflicted: return QStringLiteral("BusinessMutationStatus.conflicted");
+    case BusinessMutationStatus::pending:
+      return QStringLiteral("BusinessMutationStatus.pending");
+    case BusinessMutationStatus::synced:
+      return QStringLiteral("BusinessMutationStatus.synced");
+    case BusinessMutationStatus::conflicted:
+      return QStringLiteral("BusinessMutationStatus.conflicted");
   }
   return QString();
 }
@@ -34,23 +37,23 @@ bool BusinessMutationOutbox::fifoCompare(const BusinessMutationOutbox& a, const 
 
 const RecordSchema<BusinessMutationOutbox>& BusinessMutationOutbox::schema() {
   using R = BusinessMutationOutbox;
-  static const auto s = RecordSchema<R>("BusinessMutationOutbox", CollectionKind::local)
-                            .id(&R::id)
-                            .key("commandUuid", &R::commandUuid)
-                            .owner("ownerUid", &R::ownerUid)
-                            .field("actorUid", &R::actorUid, {.indexed = true})
-                            .field("deviceId", &R::deviceId, {.indexed = true})
-                            .field("commandType", &R::commandType, {.indexed = true})
-                            .field("payloadJson", &R::payloadJson, {.readDefault = QStringLiteral("{}")})
-                            .field("touchedEntitiesJson", &R::touchedEntitiesJson, {.readDefault = QStringLiteral("[]")})
-                            .field("baseRevisionsJson", &R::baseRevisionsJson, {.readDefault = QStringLiteral("{}")})
-                            .field("status", &R::status, {.indexed = true, .enumCount = 3})
-                            .field("errorMessage", &R::errorMessage)
-                            .createdAt("createdAt", &R::createdAt, {.indexed = true})
-                            .updatedAt("updatedAt", &R::updatedAt)
-                            .field("lastAttemptAt", &R::lastAttemptAt)
-                            .field("syncedAt", &R::syncedAt)
-                            .computed("isOpen", [](const R& r) { return r.isOpen(); });
+  static const auto s =
+      RecordSchema<R>("BusinessMutationOutbox", CollectionKind::local)
+          .id(&R::id)
+          .key("commandUuid", &R::commandUuid)
+          .owner("ownerUid", &R::ownerUid)
+          .field("actorUid", &R::actorUid, {.indexed = true})
+          .field("deviceId", &R::deviceId, {.indexed = true})
+          .field("commandType", &R::commandType, {.indexed = true})
+          .field("payloadJson", &R::payloadJson, {.readDefault = QStringLiteral("{}")})
+          .field("touchedEntitiesJson", &R::touchedEntitiesJson, {.readDefault = QStringLiteral("[]")})
+          .field("baseRevisionsJson", &R::baseRevisionsJson, {.readDefault = QStringLiteral("{}")})
+          .field("status", &R::status, {.indexed = true, .enumCount = 3})
+          .field("errorMessage", &R::errorMessage)
+          .createdAt("createdAt", &R::createdAt, {.indexed = true})
+          .updatedAt("updatedAt", &R::updatedAt)
+          .field("lastAttemptAt", &R::lastAttemptAt)
+          .field("syncedAt", &R::syncedAt)
+          .computed("isOpen", [](const R& r) { return r.isOpen(); });
   return s;
 }
-

@@ -1,8 +1,8 @@
 #include "records/cached_permissions.h"
 
-CachedPermissions CachedPermissions::create(const QString& userId, const QString& ownerUid,
-                                            QList<QString> permissions, const std::optional<QString>& roleId,
-                                            std::int64_t permissionVersion, bool isStale) {
+CachedPermissions CachedPermissions::create(const QString& userId, const QString& ownerUid, QList<QString> permissions,
+                                            const std::optional<QString>& roleId, std::int64_t permissionVersion,
+                                            bool isStale) {
   CachedPermissions c;
   c.userId = userId;
   c.ownerUid = ownerUid;
@@ -27,4 +27,3 @@ const RecordSchema<CachedPermissions>& CachedPermissions::schema() {
                             .field("isStale", &C::isStale);
   return s;
 }
-

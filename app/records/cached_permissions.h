@@ -23,8 +23,7 @@ struct CachedPermissions {
 
   // A cache row made now.
   static CachedPermissions create(const QString& userId, const QString& ownerUid, QList<QString> permissions,
-                                  const std::optional<QString>& roleId, std::int64_t permissionVersion,
-                                  bool isStale);
+                                  const std::optional<QString>& roleId, std::int64_t permissionVersion, bool isStale);
 
   static const RecordSchema<CachedPermissions>& schema();
 };

@@ -85,25 +85,25 @@ void Employee::softDelete() {
 void Employee::touch() { updatedAt = DateTime::now(); }
 
 const RecordSchema<Employee>& Employee::schema() {
-  static const auto s = RecordSchema<Employee>("Employee", CollectionKind::business)
-                            .id(&Employee::id)
-                            .key("employeeId", &Employee::employeeId)
-                            .owner("ownerUid", &Employee::ownerUid)
-                            .field("name", &Employee::name)
-                            .field("phone", &Employee::phone)
-                            .field("monthlySalary", &Employee::monthlySalary)
-                            .field("joinDate", &Employee::joinDate)
-                            .field("photoUrl", &Employee::photoUrl)
-                            .field("isActive", &Employee::isActive, {.readDefault = true})
-                            .createdAt("createdAt", &Employee::createdAt)
-                            .updatedAt("updatedAt", &Employee::updatedAt)
-                            .deletedFlag("deleted", &Employee::deleted)
-                            .field("deletedAt", &Employee::deletedAt)
-                            .auditFields()
-                            .reviewFields()
-                            .computed("initials", [](const Employee& e) { return e.initials(); })
-                            .computed("formattedMonthlySalary", [](const Employee& e) { return e.formattedMonthlySalary(); })
-                            .computed("employmentDuration", [](const Employee& e) { return e.employmentDuration(); });
+  static const auto s =
+      RecordSchema<Employee>("Employee", CollectionKind::business)
+          .id(&Employee::id)
+          .key("employeeId", &Employee::employeeId)
+          .owner("ownerUid", &Employee::ownerUid)
+          .field("name", &Employee::name)
+          .field("phone", &Employee::phone)
+          .field("monthlySalary", &Employee::monthlySalary)
+          .field("joinDate", &Employee::joinDate)
+          .field("photoUrl", &Employee::photoUrl)
+          .field("isActive", &Employee::isActive, {.readDefault = true})
+          .createdAt("createdAt", &Employee::createdAt)
+          .updatedAt("updatedAt", &Employee::updatedAt)
+          .deletedFlag("deleted", &Employee::deleted)
+          .field("deletedAt", &Employee::deletedAt)
+          .auditFields()
+          .reviewFields()
+          .computed("initials", [](const Employee& e) { return e.initials(); })
+          .computed("formattedMonthlySalary", [](const Employee& e) { return e.formattedMonthlySalary(); })
+          .computed("employmentDuration", [](const Employee& e) { return e.employmentDuration(); });
   return s;
 }
-

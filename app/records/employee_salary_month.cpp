@@ -48,7 +48,9 @@ QString EmployeeSalaryMonth::formattedAttendancePercentage() const {
   return QString::number(rounded, 'f', 1) + QStringLiteral("%");
 }
 
-bool EmployeeSalaryMonth::isPartiallyPaid() const { return paidAmount > 0 && !salaryCovers(paidAmount, calculatedSalary); }
+bool EmployeeSalaryMonth::isPartiallyPaid() const {
+  return paidAmount > 0 && !salaryCovers(paidAmount, calculatedSalary);
+}
 
 bool EmployeeSalaryMonth::isFullyPaid() const { return salaryCovers(paidAmount, calculatedSalary); }
 
@@ -174,4 +176,3 @@ const RecordSchema<EmployeeSalaryMonth>& EmployeeSalaryMonth::schema() {
           .computed("monthEnd", [](const S& m) { return m.monthEnd(); });
   return s;
 }
-

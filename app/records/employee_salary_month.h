@@ -55,9 +55,7 @@ struct EmployeeSalaryMonth : AuditedRecord, ReviewableRecord {
   // Present plus half days (a half day counts as a whole day).
   std::int64_t totalWorkingDays() const { return totalPresentDays + totalHalfDays; }
   // The counted days, not the calendar month's length.
-  std::int64_t totalDaysInMonth() const {
-    return totalPresentDays + totalAbsentDays + totalHalfDays + totalLeaveDays;
-  }
+  std::int64_t totalDaysInMonth() const { return totalPresentDays + totalAbsentDays + totalHalfDays + totalLeaveDays; }
   double remainingAmount() const { return calculatedSalary - paidAmount; }
   double attendancePercentage() const;
   // One decimal, an exact half rounding up, and "%": "6.3%".

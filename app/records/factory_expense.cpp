@@ -58,4 +58,3 @@ const RecordSchema<FactoryExpense>& FactoryExpense::schema() {
                             .computed("total", [](const FactoryExpense& e) { return e.total(); });
   return s;
 }
-

@@ -27,4 +27,3 @@ const RecordSchema<Party>& Party::schema() {
                             .reviewFields();
   return s;
 }
-

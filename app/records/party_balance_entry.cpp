@@ -18,4 +18,3 @@ const RecordSchema<PartyBalanceEntry>& PartyBalanceEntry::schema() {
                             .updatedAt("updatedAt", &PartyBalanceEntry::updatedAt);
   return s;
 }
-

@@ -4,9 +4,12 @@
 
 QString paymentTypeName(PaymentType type) {
   switch (type) {
-    case PaymentType::cash: return QStringLiteral("cash");
-    case PaymentType::bank: return QStringLiteral("bank");
-    case PaymentType::cheque: return QStringLiteral("cheque");
+    case PaymentType::cash:
+      return QStringLiteral("cash");
+    case PaymentType::bank:
+      return QStringLiteral("bank");
+    case PaymentType::cheque:
+      return QStringLiteral("cheque");
   }
   return QStringLiteral("cash");
 }
@@ -19,10 +22,9 @@ PaymentType paymentTypeFromName(const QString& name) {
 
 QString paymentTypeText(PaymentType type) { return QStringLiteral("PaymentType.") + paymentTypeName(type); }
 
-Payment Payment::create(std::int64_t receiptNo, const DateTime& date, const QString& partyName,
-                        const QString& partyId, const QString& phone, double amount, PaymentType type,
-                        const std::optional<QString>& bankName, const std::optional<QString>& chequeNumber,
-                        const std::optional<QString>& paymentIdValue) {
+Payment Payment::create(std::int64_t receiptNo, const DateTime& date, const QString& partyName, const QString& partyId,
+                        const QString& phone, double amount, PaymentType type, const std::optional<QString>& bankName,
+                        const std::optional<QString>& chequeNumber, const std::optional<QString>& paymentIdValue) {
   Payment p;
   p.paymentId = paymentIdValue ? *paymentIdValue : newId();
   p.receiptNo = receiptNo;
@@ -62,4 +64,3 @@ const RecordSchema<Payment>& Payment::schema() {
                             .reviewFields();
   return s;
 }
-

@@ -39,9 +39,9 @@ struct Payment : AuditedRecord, ReviewableRecord {
   std::optional<DateTime> deletedAt;
 
   // A new payment with a new key (unless given, an empty one included) and the current time.
-  static Payment create(std::int64_t receiptNo, const DateTime& date, const QString& partyName,
-                        const QString& partyId, const QString& phone, double amount, PaymentType type,
-                        const std::optional<QString>& bankName, const std::optional<QString>& chequeNumber,
+  static Payment create(std::int64_t receiptNo, const DateTime& date, const QString& partyName, const QString& partyId,
+                        const QString& phone, double amount, PaymentType type, const std::optional<QString>& bankName,
+                        const std::optional<QString>& chequeNumber,
                         const std::optional<QString>& paymentIdValue = std::nullopt);
 
   static const RecordSchema<Payment>& schema();

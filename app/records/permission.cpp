@@ -33,4 +33,3 @@ const RecordSchema<Permission>& Permission::schema() {
                             .compositeIndex({QStringLiteral("name"), QStringLiteral("ownerUid")});
   return s;
 }
-

@@ -70,4 +70,3 @@ const RecordSchema<Purchase>& Purchase::schema() {
                             .computed("total", [](const Purchase& p) { return p.total(); });
   return s;
 }
-

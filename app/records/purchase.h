@@ -54,9 +54,8 @@ struct Purchase : AuditedRecord, ReviewableRecord {
 
   // A new purchase with a new key (unless `purchaseIdValue` is given, an empty one included)
   // and the current time as creation and update time.
-  static Purchase create(std::int64_t receiptNo, const DateTime& date, const QString& partyName,
-                         const QString& partyId, QList<PurchaseLine> lines,
-                         const std::optional<QString>& purchaseIdValue = std::nullopt);
+  static Purchase create(std::int64_t receiptNo, const DateTime& date, const QString& partyName, const QString& partyId,
+                         QList<PurchaseLine> lines, const std::optional<QString>& purchaseIdValue = std::nullopt);
 
   // The sum of the live rows' totals.
   double total() const;

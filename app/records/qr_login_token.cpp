@@ -32,27 +32,27 @@ bool QRLoginToken::isValid() const {
 const RecordSchema<QRLoginToken>& QRLoginToken::schema() {
   using T = QRLoginToken;
   // The key is declared first: reading the token may need it for the redacted form.
-  static const auto s = RecordSchema<T>("QRLoginToken", CollectionKind::access)
-                            .id(&T::id)
-                            .key("tokenId", &T::tokenId)
-                            .sealedSecret("token", &T::token,
-                                          [](const T& t) { return !t.token.isEmpty() && !t.hasRedactedToken(); },
-                                          [](const T& t) { return redactedTokenFor(t.tokenId); })
-                            .owner("ownerUid", &T::ownerUid)
-                            .field("roleId", &T::roleId)
-                            .field("expiresAt", &T::expiresAt)
-                            .field("maxUses", &T::maxUses)
-                            .field("useCount", &T::useCount)
-                            .field("email", &T::email)
-                            .field("name", &T::name)
-                            .field("retailCustomerId", &T::retailCustomerId)
-                            .field("credentialType", &T::credentialType, {.readDefault = QStringLiteral("qr")})
-                            .createdAt("createdAt", &T::createdAt)
-                            .field("usedAt", &T::usedAt)
-                            .field("usedBy", &T::usedBy)
-                            .updatedAt("updatedAt", &T::updatedAt)
-                            .computed("hasRedactedToken", [](const T& t) { return t.hasRedactedToken(); })
-                            .computed("isValid", [](const T& t) { return t.isValid(); });
+  static const auto s =
+      RecordSchema<T>("QRLoginToken", CollectionKind::access)
+          .id(&T::id)
+          .key("tokenId", &T::tokenId)
+          .sealedSecret(
+              "token", &T::token, [](const T& t) { return !t.token.isEmpty() && !t.hasRedactedToken(); },
+              [](const T& t) { return redactedTokenFor(t.tokenId); })
+          .owner("ownerUid", &T::ownerUid)
+          .field("roleId", &T::roleId)
+          .field("expiresAt", &T::expiresAt)
+          .field("maxUses", &T::maxUses)
+          .field("useCount", &T::useCount)
+          .field("email", &T::email)
+          .field("name", &T::name)
+          .field("retailCustomerId", &T::retailCustomerId)
+          .field("credentialType", &T::credentialType, {.readDefault = QStringLiteral("qr")})
+          .createdAt("createdAt", &T::createdAt)
+          .field("usedAt", &T::usedAt)
+          .field("usedBy", &T::usedBy)
+          .updatedAt("updatedAt", &T::updatedAt)
+          .computed("hasRedactedToken", [](const T& t) { return t.hasRedactedToken(); })
+          .computed("isValid", [](const T& t) { return t.isValid(); });
   return s;
 }
-

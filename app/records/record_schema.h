@@ -50,7 +50,8 @@
 //   void SalesStore::saveSales(QList<Sale>& rows, bool force) {
 //     core_.merge(rows, MergeRule::TombstoneSafe, MergeHooks<Sale>{
 //         .decide = [&](const Sale& in, const Sale* stored, bool accepted) { return accepted || ...; },
-//         .prepare = [](Sale& in, const Sale* stored) { if (stored && in.lines.isEmpty()) in.lines = stored->lines; }});
+//         .prepare = [](Sale& in, const Sale* stored) { if (stored && in.lines.isEmpty()) in.lines = stored->lines;
+//         }});
 //   }
 //   void PurchaseStore::upsertParty(Party& p) { core_.upsertLocalEdit(p); }
 //
@@ -120,7 +121,11 @@ template <class R>
 class FieldSpec {
 public:
   FieldSpec(QString name, const char* sqlType, bool column, bool indexed, bool readable)
-      : name(std::move(name)), cborName(this->name), sqlType(sqlType), column(column), indexed(indexed),
+      : name(std::move(name)),
+        cborName(this->name),
+        sqlType(sqlType),
+        column(column),
+        indexed(indexed),
         readable(readable) {}
   virtual ~FieldSpec() = default;
 
@@ -136,9 +141,9 @@ public:
   const QString name;
   const QCborValue cborName;
   const char* const sqlType;
-  const bool column;   // a real table column
-  const bool indexed;  // with a non-unique index
-  const bool readable; // false for stored computed values
+  const bool column;    // a real table column
+  const bool indexed;   // with a non-unique index
+  const bool readable;  // false for stored computed values
 };
 
 namespace record_schema_detail {
@@ -149,14 +154,16 @@ class MemberField final : public FieldSpec<R> {
 
 public:
   MemberField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
-      : FieldSpec<R>(std::move(name), Codec::sqlType, column, options.indexed, true), member_(member),
+      : FieldSpec<R>(std::move(name), Codec::sqlType, column, options.indexed, true),
+        member_(member),
         readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()) {
     if constexpr (std::is_same_v<T, double>) finite_ = options.readDefault && std::isfinite(*options.readDefault);
   }
   void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, r.*member_); }
   std::optional<QString> refusal(const R& r) const override {
     if constexpr (std::is_same_v<T, double>) {
-      if (finite_ && !std::isfinite(r.*member_)) return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
+      if (finite_ && !std::isfinite(r.*member_))
+        return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
     }
     return std::nullopt;
   }
@@ -175,8 +182,10 @@ template <class R, class T>
 class EnumField final : public FieldSpec<R> {
 public:
   EnumField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
-      : FieldSpec<R>(std::move(name), "INTEGER", column, options.indexed, true), member_(member),
-        count_(options.enumCount), readDefault_(options.readDefault ? *options.readDefault : T(0)) {
+      : FieldSpec<R>(std::move(name), "INTEGER", column, options.indexed, true),
+        member_(member),
+        count_(options.enumCount),
+        readDefault_(options.readDefault ? *options.readDefault : T(0)) {
     if (count_ <= 0) throw std::logic_error("an enumeration field needs enumCount");
   }
   void write(QCborStreamWriter& out, const R& r) const override { out.append(qint64(r.*member_)); }
@@ -215,7 +224,8 @@ public:
   using Encode = std::function<QCborValue(const R&)>;
   using Decode = std::function<void(R&, const QCborValue*)>;
   CustomField(QString name, Encode encode, Decode decode)
-      : FieldSpec<R>(std::move(name), nullptr, false, false, true), encode_(std::move(encode)),
+      : FieldSpec<R>(std::move(name), nullptr, false, false, true),
+        encode_(std::move(encode)),
         decode_(std::move(decode)) {}
   void write(QCborStreamWriter& out, const R& r) const override { encode_(r).toCbor(out); }
   void read(R& r, const QCborValue* v) const override { decode_(r, v); }
@@ -251,7 +261,8 @@ public:
     int index = 0;
     for (const auto& element : r.*member_) {
       if (std::optional<QString> problem = schema_.fieldRefusal(element))
-        return QLatin1Char('"') + this->name + QLatin1Char('[') + QString::number(index) + QStringLiteral("].") + problem->mid(1);
+        return QLatin1Char('"') + this->name + QLatin1Char('[') + QString::number(index) + QStringLiteral("].") +
+               problem->mid(1);
       ++index;
     }
     return std::nullopt;
@@ -317,19 +328,22 @@ public:
   // A list of embedded records declared with their own (collection-less) schema.
   template <class List, class S>
   RecordSchema&& list(const char* name, List R::*member, const RecordSchema<S>& schema) && {
-    fields_.push_back(std::make_unique<record_schema_detail::ListField<R, List, S>>(QString::fromUtf8(name), member, schema));
+    fields_.push_back(
+        std::make_unique<record_schema_detail::ListField<R, List, S>>(QString::fromUtf8(name), member, schema));
     return std::move(*this);
   }
   // A value derived from the record, written on every save and never read back.
   template <class Fn>
   RecordSchema&& computed(const char* name, Fn fn, ComputedOptions options = {}) && {
-    fields_.push_back(std::make_unique<record_schema_detail::ComputedField<R, Fn>>(QString::fromUtf8(name), std::move(fn), options.indexed));
+    fields_.push_back(std::make_unique<record_schema_detail::ComputedField<R, Fn>>(QString::fromUtf8(name),
+                                                                                   std::move(fn), options.indexed));
     return std::move(*this);
   }
   // Any other stored form: encode to a CBOR value; decode gets null when the row lacks it.
   RecordSchema&& custom(const char* name, typename record_schema_detail::CustomField<R>::Encode encode,
                         typename record_schema_detail::CustomField<R>::Decode decode) && {
-    fields_.push_back(std::make_unique<record_schema_detail::CustomField<R>>(QString::fromUtf8(name), std::move(encode), std::move(decode)));
+    fields_.push_back(std::make_unique<record_schema_detail::CustomField<R>>(QString::fromUtf8(name), std::move(encode),
+                                                                             std::move(decode)));
     return std::move(*this);
   }
   // A credential text that the store keeps sealed by the platform's data protection.
@@ -484,7 +498,8 @@ public:
       definitions << definition;
     }
     definitions << QStringLiteral("\"data\" BLOB NOT NULL");
-    QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, definitions.join(QStringLiteral(", ")))};
+    QStringList statements{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, definitions.join(QStringLiteral(", ")))};
     auto addIndex = [&](const QStringList& names) {
       QStringList quotedNames;
       for (const auto& n : names) quotedNames << quoted(n);
@@ -506,10 +521,12 @@ private:
   template <class T>
   RecordSchema&& addMember(const char* name, T R::*member, const FieldOptions<T>& options, bool column) && {
     if constexpr (std::is_enum_v<T>) {
-      fields_.push_back(std::make_unique<record_schema_detail::EnumField<R, T>>(QString::fromUtf8(name), member, options, column));
+      fields_.push_back(
+          std::make_unique<record_schema_detail::EnumField<R, T>>(QString::fromUtf8(name), member, options, column));
     } else {
       if (column && FieldCodec<T>::sqlType == nullptr) throw std::logic_error("a list cannot be a column");
-      fields_.push_back(std::make_unique<record_schema_detail::MemberField<R, T>>(QString::fromUtf8(name), member, options, column));
+      fields_.push_back(
+          std::make_unique<record_schema_detail::MemberField<R, T>>(QString::fromUtf8(name), member, options, column));
     }
     return std::move(*this);
   }

@@ -7,9 +7,12 @@ QString toString(ReviewStatus status) {
 
 QString toString(EmployeeActionOutcome outcome) {
   switch (outcome) {
-    case EmployeeActionOutcome::ownerImmediate: return QStringLiteral("EmployeeActionOutcome.ownerImmediate");
-    case EmployeeActionOutcome::employeePending: return QStringLiteral("EmployeeActionOutcome.employeePending");
-    case EmployeeActionOutcome::employeeBlocked: return QStringLiteral("EmployeeActionOutcome.employeeBlocked");
+    case EmployeeActionOutcome::ownerImmediate:
+      return QStringLiteral("EmployeeActionOutcome.ownerImmediate");
+    case EmployeeActionOutcome::employeePending:
+      return QStringLiteral("EmployeeActionOutcome.employeePending");
+    case EmployeeActionOutcome::employeeBlocked:
+      return QStringLiteral("EmployeeActionOutcome.employeeBlocked");
   }
   return QString();
 }

@@ -47,8 +47,9 @@ private:
 class ReviewSnapshotUnavailableException : public AppError {
 public:
   explicit ReviewSnapshotUnavailableException(const QString& label)
-      : AppError(QStringLiteral("Cannot revert this ") + label +
-                 QStringLiteral(" yet \u2014 the pre-edit snapshot has not synced. Try again once this device is online.")),
+      : AppError(
+            QStringLiteral("Cannot revert this ") + label +
+            QStringLiteral(" yet \u2014 the pre-edit snapshot has not synced. Try again once this device is online.")),
         label_(label) {}
   const QString& label() const { return label_; }
 

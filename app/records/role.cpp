@@ -28,4 +28,3 @@ const RecordSchema<Role>& Role::schema() {
                             .compositeIndex({QStringLiteral("name"), QStringLiteral("ownerUid")});
   return s;
 }
-

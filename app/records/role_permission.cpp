@@ -2,9 +2,8 @@
 
 #include "base/ids.h"
 
-RolePermission RolePermission::create(const QString& permissionId, const QString& permissionName,
-                                      const QString& roleId, const QString& ownerUid,
-                                      const std::optional<QString>& rolePermissionIdValue) {
+RolePermission RolePermission::create(const QString& permissionId, const QString& permissionName, const QString& roleId,
+                                      const QString& ownerUid, const std::optional<QString>& rolePermissionIdValue) {
   RolePermission r;
   r.rolePermissionId = rolePermissionIdValue ? *rolePermissionIdValue : newId();
   r.ownerUid = ownerUid;
@@ -18,19 +17,18 @@ RolePermission RolePermission::create(const QString& permissionId, const QString
 
 const RecordSchema<RolePermission>& RolePermission::schema() {
   using R = RolePermission;
-  static const auto s = RecordSchema<R>("RolePermission", CollectionKind::access)
-                            .id(&R::id)
-                            .key("rolePermissionId", &R::rolePermissionId)
-                            .owner("ownerUid", &R::ownerUid)
-                            .field("roleId", &R::roleId, {.indexed = true})
-                            .field("permissionId", &R::permissionId, {.indexed = true})
-                            .field("permissionName", &R::permissionName)
-                            .createdAt("createdAt", &R::createdAt)
-                            .updatedAt("updatedAt", &R::updatedAt)
-                            .deletedFlag("deleted", &R::deleted)
-                            .field("deletedAt", &R::deletedAt)
-                            .compositeIndex({QStringLiteral("roleId"), QStringLiteral("permissionId"),
-                                             QStringLiteral("ownerUid")});
+  static const auto s =
+      RecordSchema<R>("RolePermission", CollectionKind::access)
+          .id(&R::id)
+          .key("rolePermissionId", &R::rolePermissionId)
+          .owner("ownerUid", &R::ownerUid)
+          .field("roleId", &R::roleId, {.indexed = true})
+          .field("permissionId", &R::permissionId, {.indexed = true})
+          .field("permissionName", &R::permissionName)
+          .createdAt("createdAt", &R::createdAt)
+          .updatedAt("updatedAt", &R::updatedAt)
+          .deletedFlag("deleted", &R::deleted)
+          .field("deletedAt", &R::deletedAt)
+          .compositeIndex({QStringLiteral("roleId"), QStringLiteral("permissionId"), QStringLiteral("ownerUid")});
   return s;
 }
-

@@ -2,9 +2,18 @@
 
 int daysInMonth(int64_t year, int64_t month) {
   switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
       return 31;
-    case 4: case 6: case 9: case 11:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
       return 30;
     case 2: {
       const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -15,8 +24,7 @@ int daysInMonth(int64_t year, int64_t month) {
   }
 }
 
-double calculateSalary(int64_t year, int64_t month, double monthlySalary, int64_t presentDays,
-                       int64_t halfDays) {
+double calculateSalary(int64_t year, int64_t month, double monthlySalary, int64_t presentDays, int64_t halfDays) {
   const int days = daysInMonth(year, month);
   if (days == 0) return 0.0;
   const double payDays = static_cast<double>(presentDays) + 0.5 * static_cast<double>(halfDays);

@@ -10,8 +10,7 @@ int daysInMonth(int64_t year, int64_t month);
 // by the month's length) times the pay days, a half day counting as half a day. Absent and
 // leave days earn nothing. Nothing is rounded, so 30000 over a full 28-day month gives
 // 29999.999999999996; compare amounts with the tolerance below. A month outside 1 to 12 earns 0.
-double calculateSalary(int64_t year, int64_t month, double monthlySalary, int64_t presentDays,
-                       int64_t halfDays);
+double calculateSalary(int64_t year, int64_t month, double monthlySalary, int64_t presentDays, int64_t halfDays);
 
 // Salary amounts are compared with a tolerance of half a cent, so that an amount computed a few
 // units in the last place below the salary still counts as the salary.

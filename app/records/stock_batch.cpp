@@ -5,9 +5,12 @@
 
 QString stockSourceTypeName(StockSourceType type) {
   switch (type) {
-    case StockSourceType::purchase: return QStringLiteral("purchase");
-    case StockSourceType::manualAdd: return QStringLiteral("manualAdd");
-    case StockSourceType::adjustment: return QStringLiteral("adjustment");
+    case StockSourceType::purchase:
+      return QStringLiteral("purchase");
+    case StockSourceType::manualAdd:
+      return QStringLiteral("manualAdd");
+    case StockSourceType::adjustment:
+      return QStringLiteral("adjustment");
   }
   return QStringLiteral("purchase");
 }

@@ -4,22 +4,32 @@
 
 QString stockMovementTypeName(StockMovementType type) {
   switch (type) {
-    case StockMovementType::stockIn: return QStringLiteral("stockIn");
-    case StockMovementType::stockOut: return QStringLiteral("stockOut");
-    case StockMovementType::adjustmentIn: return QStringLiteral("adjustmentIn");
-    case StockMovementType::adjustmentOut: return QStringLiteral("adjustmentOut");
-    case StockMovementType::reversal: return QStringLiteral("reversal");
+    case StockMovementType::stockIn:
+      return QStringLiteral("stockIn");
+    case StockMovementType::stockOut:
+      return QStringLiteral("stockOut");
+    case StockMovementType::adjustmentIn:
+      return QStringLiteral("adjustmentIn");
+    case StockMovementType::adjustmentOut:
+      return QStringLiteral("adjustmentOut");
+    case StockMovementType::reversal:
+      return QStringLiteral("reversal");
   }
   return QStringLiteral("stockIn");
 }
 
 QString stockMovementSourceTypeName(StockMovementSourceType type) {
   switch (type) {
-    case StockMovementSourceType::purchase: return QStringLiteral("purchase");
-    case StockMovementSourceType::sale: return QStringLiteral("sale");
-    case StockMovementSourceType::manualItem: return QStringLiteral("manualItem");
-    case StockMovementSourceType::adjustment: return QStringLiteral("adjustment");
-    case StockMovementSourceType::system: return QStringLiteral("system");
+    case StockMovementSourceType::purchase:
+      return QStringLiteral("purchase");
+    case StockMovementSourceType::sale:
+      return QStringLiteral("sale");
+    case StockMovementSourceType::manualItem:
+      return QStringLiteral("manualItem");
+    case StockMovementSourceType::adjustment:
+      return QStringLiteral("adjustment");
+    case StockMovementSourceType::system:
+      return QStringLiteral("system");
   }
   return QStringLiteral("purchase");
 }

@@ -21,22 +21,21 @@ UserPermissionOverride UserPermissionOverride::create(bool allowed, const QStrin
 
 const RecordSchema<UserPermissionOverride>& UserPermissionOverride::schema() {
   using O = UserPermissionOverride;
-  static const auto s = RecordSchema<O>("UserPermissionOverride", CollectionKind::access)
-                            .id(&O::id)
-                            .key("overrideId", &O::overrideId)
-                            .owner("ownerUid", &O::ownerUid)
-                            .field("userId", &O::userId, {.indexed = true})
-                            .field("permissionId", &O::permissionId, {.indexed = true})
-                            .field("permissionName", &O::permissionName)
-                            .field("allowed", &O::allowed)
-                            .field("reason", &O::reason)
-                            .field("version", &O::version, {.readDefault = 1})
-                            .createdAt("createdAt", &O::createdAt)
-                            .updatedAt("updatedAt", &O::updatedAt)
-                            .deletedFlag("deleted", &O::deleted)
-                            .field("deletedAt", &O::deletedAt)
-                            .compositeIndex({QStringLiteral("userId"), QStringLiteral("permissionId"),
-                                             QStringLiteral("ownerUid")});
+  static const auto s =
+      RecordSchema<O>("UserPermissionOverride", CollectionKind::access)
+          .id(&O::id)
+          .key("overrideId", &O::overrideId)
+          .owner("ownerUid", &O::ownerUid)
+          .field("userId", &O::userId, {.indexed = true})
+          .field("permissionId", &O::permissionId, {.indexed = true})
+          .field("permissionName", &O::permissionName)
+          .field("allowed", &O::allowed)
+          .field("reason", &O::reason)
+          .field("version", &O::version, {.readDefault = 1})
+          .createdAt("createdAt", &O::createdAt)
+          .updatedAt("updatedAt", &O::updatedAt)
+          .deletedFlag("deleted", &O::deleted)
+          .field("deletedAt", &O::deletedAt)
+          .compositeIndex({QStringLiteral("userId"), QStringLiteral("permissionId"), QStringLiteral("ownerUid")});
   return s;
 }
-

@@ -47,8 +47,8 @@ std::optional<BackendUser> AuthClient::currentUser() const {
 static Task<QByteArray> authPost(BackendTransport* transport, QString path, QByteArray query, QByteArray body,
                                  QString bearer, QObject* context) {
   try {
-    co_return co_await transport->send("POST", transport->request(transport->url(path, query), bearer),
-                                       std::move(body), context);
+    co_return co_await transport->send("POST", transport->request(transport->url(path, query), bearer), std::move(body),
+                                       context);
   } catch (const BackendException& error) {
     if (error.status() != 0) throw AuthApiException(error);
     throw;

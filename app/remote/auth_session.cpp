@@ -33,12 +33,9 @@ std::optional<AuthSession> AuthSession::fromTokenAnswer(const QJsonObject& answe
   session.user = *user;
   const QJsonValue expiresAt = answer.value(QLatin1String("expires_at"));
   const QJsonValue expiresIn = answer.value(QLatin1String("expires_in"));
-  if (expiresAt.isDouble())
-    session.expiresAt = QDateTime::fromSecsSinceEpoch(qint64(expiresAt.toDouble()), Qt::UTC);
-  else if (expiresIn.isDouble())
-    session.expiresAt = now.toUTC().addSecs(qint64(expiresIn.toDouble()));
-  else
-    session.expiresAt = now.toUTC();  // unknown lifetime: renew at the first chance
+  if (expiresAt.isDouble()) session.expiresAt = QDateTime::fromSecsSinceEpoch(qint64(expiresAt.toDouble()), Qt::UTC);
+  else if (expiresIn.isDouble()) session.expiresAt = now.toUTC().addSecs(qint64(expiresIn.toDouble()));
+  else session.expiresAt = now.toUTC();  // unknown lifetime: renew at the first chance
   return session;
 }
 

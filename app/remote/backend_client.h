@@ -15,7 +15,6 @@
 #include <chrono>
 #include <memory>
 
-
 // The client of the hosted backend: tables and database functions (PostgREST), authentication
 // with a session kept between runs, realtime channels and object storage, all under the session
 // the client holds (or the anonymous key without one).

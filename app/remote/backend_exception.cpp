@@ -33,8 +33,8 @@ BackendException::BackendException(int status, QString code, QString message, QS
     : BackendException(QStringLiteral("BackendException"), status, std::move(code), std::move(message),
                        std::move(details), std::move(hint)) {}
 
-BackendException::BackendException(const QString& typeName, int status, QString code, QString message,
-                                   QString details, QString hint)
+BackendException::BackendException(const QString& typeName, int status, QString code, QString message, QString details,
+                                   QString hint)
     : AppError(message, textForm(typeName, status, code, message)),
       status_(status),
       code_(std::move(code)),

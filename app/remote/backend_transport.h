@@ -27,7 +27,8 @@ public:
   static QString encodeSegment(const QString& segment);
 
   // A request carrying the anonymous key and `bearer` (a session's access token or the key).
-  QNetworkRequest request(const QUrl& url, const QString& bearer, const QByteArray& contentType = "application/json") const;
+  QNetworkRequest request(const QUrl& url, const QString& bearer,
+                          const QByteArray& contentType = "application/json") const;
 
   // Sends and returns the body of a successful answer. Throws BackendException for any other
   // status, a network failure or a time-out. `context`: see async/awaiters.h.

@@ -26,9 +26,7 @@ struct TransferWatch {
   bool sinkRefused = false;
 };
 
-int statusOf(const QNetworkReply* reply) {
-  return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+int statusOf(const QNetworkReply* reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
 QString describeTarget(const QNetworkRequest& request) {
   // Scheme, host, port and path only: the query may hold filter values.
@@ -37,8 +35,7 @@ QString describeTarget(const QNetworkRequest& request) {
 
 // Restarts the idle timer whenever data moves, aborts when it fires, and streams a successful
 // answer into the sink.
-void watch(QNetworkReply* reply, const HttpCall& call, const std::shared_ptr<TransferWatch>& state,
-           QByteArray* kept) {
+void watch(QNetworkReply* reply, const HttpCall& call, const std::shared_ptr<TransferWatch>& state, QByteArray* kept) {
   auto* idle = new QTimer(reply);
   idle->setSingleShot(true);
   idle->setInterval(call.idleTimeout);
@@ -83,12 +80,14 @@ Task<HttpAnswer> sendHttp(QNetworkAccessManager* manager, HttpCall call, QObject
 
   co_await awaitReply(reply.get(), context);
 
-  if (state->sinkRefused) throw AppError(QStringLiteral("Transfer from ") + target + QStringLiteral(" stopped: the data could not be written"));
+  if (state->sinkRefused)
+    throw AppError(QStringLiteral("Transfer from ") + target +
+                   QStringLiteral(" stopped: the data could not be written"));
   if (state->timedOut) throw BackendException::timeout(QStringLiteral("Request to ") + target);
   answer.status = statusOf(reply.get());
   if (answer.status == 0)
-    throw BackendException::networkError(QStringLiteral("Request to ") + target +
-                                         QStringLiteral(" failed: ") + reply->errorString());
+    throw BackendException::networkError(QStringLiteral("Request to ") + target + QStringLiteral(" failed: ") +
+                                         reply->errorString());
   answer.body.append(reply->readAll());
   co_return answer;
 }

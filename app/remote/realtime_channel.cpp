@@ -25,9 +25,8 @@ RealtimeChannel::RealtimeChannel(RealtimeClient& client, QString name, QObject* 
   connect(&rejoin_, &QTimer::timeout, this, &RealtimeChannel::join);
 }
 
-RealtimeChannel& RealtimeChannel::onPostgresChanges(const QString& event, const QString& schema,
-                                                    const QString& table, const QString& filter, QObject* context,
-                                                    ChangeCallback callback) {
+RealtimeChannel& RealtimeChannel::onPostgresChanges(const QString& event, const QString& schema, const QString& table,
+                                                    const QString& filter, QObject* context, ChangeCallback callback) {
   bindings_.append(Binding{event, schema, table, filter, QPointer<QObject>(context), std::move(callback)});
   return *this;
 }
@@ -138,6 +137,6 @@ void RealtimeChannel::report(RealtimeSubscribeStatus status, const QString& erro
 void RealtimeChannel::updateAccessToken(const QString& token) {
   if (!joined_) return;
   client_.socket().send(PhoenixMessage{topic(), QStringLiteral("access_token"),
-                                       QJsonObject{{QStringLiteral("access_token"), token}},
-                                       client_.socket().nextRef(), joinRef_});
+                                       QJsonObject{{QStringLiteral("access_token"), token}}, client_.socket().nextRef(),
+                                       joinRef_});
 }

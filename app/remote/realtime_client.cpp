@@ -4,7 +4,9 @@
 
 RealtimeClient::RealtimeClient(const QUrl& backendUrl, const QString& anonKey, std::function<QString()> accessToken,
                                std::chrono::milliseconds heartbeatInterval, QObject* parent)
-    : QObject(parent), socket_(socketUrl(backendUrl, anonKey), heartbeatInterval), accessToken_(std::move(accessToken)) {
+    : QObject(parent),
+      socket_(socketUrl(backendUrl, anonKey), heartbeatInterval),
+      accessToken_(std::move(accessToken)) {
   connect(&socket_, &PhoenixSocket::connected, this, [this] {
     for (RealtimeChannel* channel : channels_) channel->join();
   });

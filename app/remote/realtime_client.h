@@ -10,7 +10,6 @@
 #include <chrono>
 #include <functional>
 
-
 // The realtime service: one Phoenix socket shared by every channel, opened when the first
 // channel subscribes and closed when the last one is removed.
 class RealtimeClient : public QObject {

@@ -21,12 +21,13 @@ QString StorageClient::encodePath(const QString& path) {
 }
 
 Task<QString> StorageClient::upload(QString bucket, QString path, QByteArray data, QString contentType, bool upsert) {
-  const QUrl url = transport_.url(QStringLiteral("/storage/v1/object/") + encodePath(bucket) + QLatin1Char('/') +
-                                  encodePath(path));
+  const QUrl url =
+      transport_.url(QStringLiteral("/storage/v1/object/") + encodePath(bucket) + QLatin1Char('/') + encodePath(path));
   QNetworkRequest request = transport_.request(url, co_await bearer_(), contentType.toUtf8());
   request.setRawHeader("x-upsert", upsert ? "true" : "false");
   const QByteArray answer = co_await transport_.send("POST", request, data);
-  const QJsonValue key = parseJsonAnswer(answer, QStringLiteral("storage upload")).toObject().value(QLatin1String("Key"));
+  const QJsonValue key =
+      parseJsonAnswer(answer, QStringLiteral("storage upload")).toObject().value(QLatin1String("Key"));
   co_return key.isString() ? key.toString() : bucket + QLatin1Char('/') + path;
 }
 
@@ -50,7 +51,7 @@ Task<QJsonArray> StorageClient::remove(QString bucket, QStringList paths) {
 }
 
 QString StorageClient::publicUrl(const QString& bucket, const QString& path) const {
-  return transport_.url(QStringLiteral("/storage/v1/object/public/") + encodePath(bucket) + QLatin1Char('/') +
-                        encodePath(path))
+  return transport_
+      .url(QStringLiteral("/storage/v1/object/public/") + encodePath(bucket) + QLatin1Char('/') + encodePath(path))
       .toString(QUrl::FullyEncoded);
 }

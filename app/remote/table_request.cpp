@@ -13,7 +13,8 @@ QString tablePath(const QString& table) { return QStringLiteral("/rest/v1/") + B
 QJsonArray rowsOf(const QByteArray& body, const QString& what) {
   const QJsonValue value = parseJsonAnswer(body, what);
   if (value.isNull()) return {};
-  if (!value.isArray()) throw BackendException::invalidResponse(what + QStringLiteral(": the answer is not a list of rows"));
+  if (!value.isArray())
+    throw BackendException::invalidResponse(what + QStringLiteral(": the answer is not a list of rows"));
   return value.toArray();
 }
 

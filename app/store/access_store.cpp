@@ -100,7 +100,9 @@ SkippedRows AccessStore::saveAppUsers(QList<AppUser>& rows) {
   return skipped;
 }
 
-SkippedRows AccessStore::saveRolePermissions(QList<RolePermission>& rows) { return core_.merge(rows, MergeRule::TombstoneWins).skipped; }
+SkippedRows AccessStore::saveRolePermissions(QList<RolePermission>& rows) {
+  return core_.merge(rows, MergeRule::TombstoneWins).skipped;
+}
 
 SkippedRows AccessStore::saveUserOverrides(QList<UserPermissionOverride>& rows) {
   if (rows.isEmpty()) return {};
@@ -122,8 +124,8 @@ SkippedRows AccessStore::saveQRTokens(QList<QRLoginToken>& rows) {
       const std::optional<QRLoginToken> stored = core_.getByKey<QRLoginToken>(row.tokenId);
       if (row.ownerUid.trimmed().isEmpty()) row.ownerUid = core_.requireOwnerUid();
       if (!holdsRealToken(row.token)) {
-        row.token = stored && holdsRealToken(stored->token) ? stored->token
-                                                            : QRLoginToken::redactedTokenFor(row.tokenId);
+        row.token =
+            stored && holdsRealToken(stored->token) ? stored->token : QRLoginToken::redactedTokenFor(row.tokenId);
       }
       if (stored && stored->useCount > row.useCount) {
         row.useCount = stored->useCount;

@@ -12,8 +12,9 @@ bool DataFolderLock::tryLock() {
 
 QString DataFolderLock::refusal() const {
   if (file_.error() == QLockFile::LockFailedError)
-    return QStringLiteral("Merovane is already running with the data folder %1. Use the open window, or close it "
-                          "before starting Merovane again.")
+    return QStringLiteral(
+               "Merovane is already running with the data folder %1. Use the open window, or close it "
+               "before starting Merovane again.")
         .arg(QDir::toNativeSeparators(folder_));
   return QStringLiteral("Merovane cannot lock its data folder %1, so it does not start (the folder may be read-only).")
       .arg(QDir::toNativeSeparators(folder_));

@@ -42,7 +42,9 @@ QList<StockBatch> InventoryStore::loadAllStockBatchesForSync(const DateTime& sin
   return core_.loadForSync<StockBatch>(since);
 }
 
-SkippedRows InventoryStore::saveStockBatches(QList<StockBatch>& batches) { return core_.merge(batches, MergeRule::TombstoneSafe).skipped; }
+SkippedRows InventoryStore::saveStockBatches(QList<StockBatch>& batches) {
+  return core_.merge(batches, MergeRule::TombstoneSafe).skipped;
+}
 
 void InventoryStore::upsertStockBatch(StockBatch& batch) { core_.upsertLocalEdit(batch); }
 
@@ -74,4 +76,6 @@ SkippedRows InventoryStore::saveStockMovements(QList<StockMovement>& movements) 
 
 void InventoryStore::upsertStockMovement(StockMovement& movement) { core_.upsertLocalEdit(movement); }
 
-SkippedRows InventoryStore::upsertStockMovements(QList<StockMovement>& movements) { return core_.bulkUpsert(movements); }
+SkippedRows InventoryStore::upsertStockMovements(QList<StockMovement>& movements) {
+  return core_.bulkUpsert(movements);
+}

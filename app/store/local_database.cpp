@@ -26,7 +26,8 @@ QString LocalDatabase::databasePath(const QString& folder) {
 SqliteDatabase& LocalDatabase::open() {
   if (database_) return *database_;
   const QString& folder = folder_;
-  if (folder.isEmpty()) throw StoreError(QStringLiteral("Local database error (open): no application-support folder"), 14);
+  if (folder.isEmpty())
+    throw StoreError(QStringLiteral("Local database error (open): no application-support folder"), 14);
   const LocalLayout layout(declaredCollections());
   int version = 0;
   auto database = SqliteDatabase::open(databasePath(folder), kMaxSizeBytes,

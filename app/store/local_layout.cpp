@@ -38,8 +38,8 @@ StoreError notOurs(const QString& path, const QString& why) {
 
 // The file's own tables (SQLite's internal ones left out).
 QStringList tableNames(SqliteDatabase& database) {
-  StatementUse st(database.statement(
-      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")));
+  StatementUse st(database.statement(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")));
   QStringList names;
   while (st->step()) names << st->columnText(0);
   return names;
@@ -64,14 +64,18 @@ int LocalLayout::inspect(SqliteDatabase& database) const {
     if (version < 0) throw notOurs(path, QStringLiteral("unknown layout version %1").arg(version));
     return int(version);
   }
-  if (applicationId != 0) throw notOurs(path, QStringLiteral("it belongs to another application, id %1").arg(applicationId));
-  if (version != 0) throw notOurs(path, QStringLiteral("it has a layout version, %1, without Merovane's mark").arg(version));
+  if (applicationId != 0)
+    throw notOurs(path, QStringLiteral("it belongs to another application, id %1").arg(applicationId));
+  if (version != 0)
+    throw notOurs(path, QStringLiteral("it has a layout version, %1, without Merovane's mark").arg(version));
   QSet<QString> declared;
   for (const auto& collection : collections_) declared.insert(collection.name);
   QStringList unknown;
   for (const QString& table : tableNames(database))
     if (!declared.contains(table)) unknown << QLatin1Char('"') + table + QLatin1Char('"');
-  if (!unknown.isEmpty()) throw notOurs(path, QStringLiteral("it holds tables Merovane does not know: ") + unknown.join(QStringLiteral(", ")));
+  if (!unknown.isEmpty())
+    throw notOurs(path,
+                  QStringLiteral("it holds tables Merovane does not know: ") + unknown.join(QStringLiteral(", ")));
   return 0;
 }
 

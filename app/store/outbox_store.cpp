@@ -15,7 +15,8 @@ bool touches(const QString& touchedEntitiesJson, const QString& entityKey) {
   const QJsonDocument document = QJsonDocument::fromJson(touchedEntitiesJson.toUtf8());
   if (!document.isArray()) return false;
   const QJsonArray keys = document.array();
-  return std::any_of(keys.begin(), keys.end(), [&](const QJsonValue& key) { return key.isString() && key.toString() == entityKey; });
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const QJsonValue& key) { return key.isString() && key.toString() == entityKey; });
 }
 
 }  // namespace

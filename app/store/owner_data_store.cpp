@@ -19,7 +19,8 @@ OwnedDataPresence OwnerDataStore::inspectOwnedData(const QString& ownerUid) {
   if (owner.isEmpty()) return OwnedDataPresence::none();
   OwnedDataPresence p;
   forEachType(AllCollections{}, [&]<class R>() {
-    if (R::schema().kind() == CollectionKind::business && owns<R>(owner)) p.collections.append(R::schema().collection());
+    if (R::schema().kind() == CollectionKind::business && owns<R>(owner))
+      p.collections.append(R::schema().collection());
   });
   return p;
 }
@@ -38,7 +39,8 @@ void OwnerDataStore::moveOwner(const QString& fromUid, const QString& toUid) {
 // so a price the new owner already holds under that id takes the moved content, and the
 // guest's own row then stays behind unchanged.
 void OwnerDataStore::moveCustomerItemPrices(const QString& fromUid, const QString& toUid) {
-  QList<CustomerItemPrice> rows = core_.findAll<CustomerItemPrice>({Filter::equals(QStringLiteral("ownerUid"), fromUid)});
+  QList<CustomerItemPrice> rows =
+      core_.findAll<CustomerItemPrice>({Filter::equals(QStringLiteral("ownerUid"), fromUid)});
   if (rows.isEmpty()) return;
   for (CustomerItemPrice& row : rows) {
     row.ownerUid = toUid;
@@ -65,7 +67,8 @@ void OwnerDataStore::reStampOwnerUid(const QString& fromUid, const QString& toUi
     forEachType(AllCollections{}, [&]<class R>() {
       const CollectionKind kind = R::schema().kind();
       if constexpr (std::is_same_v<R, CustomerItemPrice>) moveCustomerItemPrices(fromUid, toUid);
-      else if (kind == CollectionKind::business || kind == CollectionKind::businessSummary) moveOwner<R>(fromUid, toUid);
+      else if (kind == CollectionKind::business || kind == CollectionKind::businessSummary)
+        moveOwner<R>(fromUid, toUid);
     });
     copyPerUserSettings(fromUid, toUid);
   });

@@ -13,21 +13,22 @@ PurchaseStore::PurchaseStore(StoreCore& core) : core_(core) {}
 QList<Purchase> PurchaseStore::loadPurchases() {
   core_.database();
   const QString owner = core_.currentOwnerUid().value_or(QString(""));
-  return core_.findAll<Purchase>({Filter::equals(QStringLiteral("ownerUid"), owner),
-                                  Filter::equals(QStringLiteral("deleted"), false)});
+  return core_.findAll<Purchase>(
+      {Filter::equals(QStringLiteral("ownerUid"), owner), Filter::equals(QStringLiteral("deleted"), false)});
 }
 
 QList<Purchase> PurchaseStore::loadAllPurchasesForSync(const DateTime& since) {
   return core_.loadForSync<Purchase>(since);
 }
 
-SkippedRows PurchaseStore::savePurchases(QList<Purchase>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
+SkippedRows PurchaseStore::savePurchases(QList<Purchase>& rows) {
+  return core_.merge(rows, MergeRule::TombstoneSafe).skipped;
+}
 
 void PurchaseStore::upsertPurchase(Purchase& purchase) {
-  core_.upsertLocalEdit(purchase, LocalEditHooks<Purchase>{
-                                      .stampEmbedded = [](Purchase& p, bool isNew) {
-                                        RecordAuditStamper::stampAll(p.lines, isNew);
-                                      }});
+  core_.upsertLocalEdit(purchase, LocalEditHooks<Purchase>{.stampEmbedded = [](Purchase& p, bool isNew) {
+                          RecordAuditStamper::stampAll(p.lines, isNew);
+                        }});
 }
 
 SkippedRows PurchaseStore::upsertPurchases(QList<Purchase>& rows) { return core_.bulkUpsert(rows); }
@@ -36,9 +37,13 @@ SkippedRows PurchaseStore::upsertPurchases(QList<Purchase>& rows) { return core_
 
 QList<Payment> PurchaseStore::loadPayments() { return core_.loadOwned<Payment>(); }
 
-QList<Payment> PurchaseStore::loadAllPaymentsForSync(const DateTime& since) { return core_.loadForSync<Payment>(since); }
+QList<Payment> PurchaseStore::loadAllPaymentsForSync(const DateTime& since) {
+  return core_.loadForSync<Payment>(since);
+}
 
-SkippedRows PurchaseStore::savePayments(QList<Payment>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
+SkippedRows PurchaseStore::savePayments(QList<Payment>& rows) {
+  return core_.merge(rows, MergeRule::TombstoneSafe).skipped;
+}
 
 void PurchaseStore::upsertPayment(Payment& payment) { core_.upsertLocalEdit(payment); }
 
@@ -50,7 +55,9 @@ QList<Party> PurchaseStore::loadParties() { return core_.loadOwned<Party>({.newe
 
 QList<Party> PurchaseStore::loadAllPartiesForSync(const DateTime& since) { return core_.loadForSync<Party>(since); }
 
-SkippedRows PurchaseStore::saveParties(QList<Party>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
+SkippedRows PurchaseStore::saveParties(QList<Party>& rows) {
+  return core_.merge(rows, MergeRule::TombstoneSafe).skipped;
+}
 
 void PurchaseStore::upsertParty(Party& party) { core_.upsertLocalEdit(party); }
 
@@ -134,10 +141,9 @@ SkippedRows PurchaseStore::upsertFactoryExpensesByUuid(QList<FactoryExpense>& ro
 }
 
 void PurchaseStore::upsertFactoryExpense(FactoryExpense& sheet) {
-  core_.upsertLocalEdit(sheet, LocalEditHooks<FactoryExpense>{
-                                   .stampEmbedded = [](FactoryExpense& s, bool isNew) {
-                                     RecordAuditStamper::stampAll(s.lines, isNew);
-                                   }});
+  core_.upsertLocalEdit(sheet, LocalEditHooks<FactoryExpense>{.stampEmbedded = [](FactoryExpense& s, bool isNew) {
+                          RecordAuditStamper::stampAll(s.lines, isNew);
+                        }});
 }
 
 void PurchaseStore::upsertFactoryExpenses(QList<FactoryExpense>& rows) {

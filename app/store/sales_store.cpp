@@ -33,9 +33,11 @@ std::optional<Sale> SalesStore::loadSaleBySaleId(const QString& saleId) {
 QList<Sale> SalesStore::loadAllSalesForSync(const DateTime& since) { return core_.loadForSync<Sale>(since); }
 
 SkippedRows SalesStore::saveSales(QList<Sale>& sales, bool force) {
-  return core_.merge(sales, MergeRule::TombstoneSafe,
-              MergeHooks<Sale>{.decide = [force](const Sale&, const Sale*, bool accepted) { return force || accepted; },
-                               .prepare = keepStoredDetailsWhenRemoteIsEmpty}).skipped;
+  return core_
+      .merge(sales, MergeRule::TombstoneSafe,
+             MergeHooks<Sale>{.decide = [force](const Sale&, const Sale*, bool accepted) { return force || accepted; },
+                              .prepare = keepStoredDetailsWhenRemoteIsEmpty})
+      .skipped;
 }
 
 void SalesStore::upsertSale(Sale& sale) {
@@ -51,9 +53,13 @@ SkippedRows SalesStore::upsertSales(QList<Sale>& sales) { return core_.bulkUpser
 
 QList<Customer> SalesStore::loadCustomers() { return core_.loadOwned<Customer>({.newestFirst = true}); }
 
-QList<Customer> SalesStore::loadAllCustomersForSync(const DateTime& since) { return core_.loadForSync<Customer>(since); }
+QList<Customer> SalesStore::loadAllCustomersForSync(const DateTime& since) {
+  return core_.loadForSync<Customer>(since);
+}
 
-SkippedRows SalesStore::saveCustomers(QList<Customer>& customers) { return core_.merge(customers, MergeRule::TombstoneSafe).skipped; }
+SkippedRows SalesStore::saveCustomers(QList<Customer>& customers) {
+  return core_.merge(customers, MergeRule::TombstoneSafe).skipped;
+}
 
 void SalesStore::upsertCustomer(Customer& customer) { core_.upsertLocalEdit(customer); }
 
@@ -61,7 +67,8 @@ void SalesStore::upsertCustomer(Customer& customer) { core_.upsertLocalEdit(cust
 
 QList<CustomerPayment> SalesStore::loadCustomerPayments() {
   QList<CustomerPayment> payments;
-  for (const auto& entry : core_.loadOwned<CustomerPaymentEntry>({.newestFirst = true})) payments.append(entry.toPayment());
+  for (const auto& entry : core_.loadOwned<CustomerPaymentEntry>({.newestFirst = true}))
+    payments.append(entry.toPayment());
   return payments;
 }
 
@@ -72,10 +79,10 @@ void SalesStore::saveCustomerPayments(const QList<CustomerPayment>& payments) {
   // Written back unconditionally, a list loaded before a merge or a local edit would undo it
   // (a deleted payment would come back live, older than the sync cursor and never pushed again).
   core_.merge(entries, MergeRule::TombstoneSafe,
-              MergeHooks<CustomerPaymentEntry>{.decide = [](const CustomerPaymentEntry& incoming,
-                                                            const CustomerPaymentEntry* stored, bool) {
-                return !stored || (!stored->deleted && incoming.updatedAt > stored->updatedAt);
-              }});
+              MergeHooks<CustomerPaymentEntry>{
+                  .decide = [](const CustomerPaymentEntry& incoming, const CustomerPaymentEntry* stored, bool) {
+                    return !stored || (!stored->deleted && incoming.updatedAt > stored->updatedAt);
+                  }});
 }
 
 void SalesStore::upsertCustomerPaymentEntry(const CustomerPayment& payment) {
@@ -102,11 +109,14 @@ QList<CustomerItemPrice> SalesStore::loadAllCustomerItemPricesForSync(const Date
 }
 
 SkippedRows SalesStore::saveCustomerItemPrices(QList<CustomerItemPrice>& prices) {
-  return core_.merge(prices, MergeRule::NewerWins,
-              MergeHooks<CustomerItemPrice>{.prepare = [](CustomerItemPrice& incoming, const CustomerItemPrice* stored) {
-                if (stored) incoming.id = stored->id;
-                if (!incoming.deleted) incoming.deletedAt.reset();
-              }}).skipped;
+  return core_
+      .merge(prices, MergeRule::NewerWins,
+             MergeHooks<CustomerItemPrice>{.prepare =
+                                               [](CustomerItemPrice& incoming, const CustomerItemPrice* stored) {
+                                                 if (stored) incoming.id = stored->id;
+                                                 if (!incoming.deleted) incoming.deletedAt.reset();
+                                               }})
+      .skipped;
 }
 
 void SalesStore::upsertCustomerItemPrices(QList<CustomerItemPrice>& prices) {
@@ -133,8 +143,8 @@ void SalesStore::upsertCustomerItemPrices(QList<CustomerItemPrice>& prices) {
 QList<CustomerItemPrice> SalesStore::softDeleteCustomerItemPricesForItem(const QString& itemId) {
   core_.database();
   QList<CustomerItemPrice> prices = core_.findAll<CustomerItemPrice>(
-      {Filter::equals(QStringLiteral("ownerUid"), core_.requireOwnerUid()), Filter::equals(QStringLiteral("itemId"), itemId),
-       Filter::equals(QStringLiteral("deleted"), false)});
+      {Filter::equals(QStringLiteral("ownerUid"), core_.requireOwnerUid()),
+       Filter::equals(QStringLiteral("itemId"), itemId), Filter::equals(QStringLiteral("deleted"), false)});
   if (prices.isEmpty()) return prices;
   const DateTime now = DateTime::now();
   for (auto& price : prices) {

@@ -83,7 +83,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, std::i
                                                      const std::function<void(SqliteDatabase&)>& beforeFirstWrite) {
   const QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath()))
-    throw StoreError(QStringLiteral("Local database error (open): cannot create the folder %1").arg(info.absolutePath()), SQLITE_CANTOPEN);
+    throw StoreError(
+        QStringLiteral("Local database error (open): cannot create the folder %1").arg(info.absolutePath()),
+        SQLITE_CANTOPEN);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -106,7 +108,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, std::i
   database->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
   database->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
   database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-  const std::int64_t pages = maxBytes / std::max<std::int64_t>(database->queryInt(QStringLiteral("PRAGMA page_size")), 512);
+  const std::int64_t pages =
+      maxBytes / std::max<std::int64_t>(database->queryInt(QStringLiteral("PRAGMA page_size")), 512);
   database->exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
   return database;
 }
@@ -160,11 +163,18 @@ void SqliteDatabase::fail(int code, const QString& context, const QString& detai
     case SQLITE_FULL: {
       // Read while the failed transaction may still be open: both answers are about the file.
       const std::int64_t pageSize = queryInt(QStringLiteral("PRAGMA page_size"));
-      const std::int64_t room = (queryInt(QStringLiteral("PRAGMA max_page_count")) - queryInt(QStringLiteral("PRAGMA page_count"))) * pageSize;
+      const std::int64_t room =
+          (queryInt(QStringLiteral("PRAGMA max_page_count")) - queryInt(QStringLiteral("PRAGMA page_count"))) *
+          pageSize;
       const QString folder = QFileInfo(path_).absolutePath();
       if (fullCause(QStorageInfo(folder).bytesAvailable(), room) == FullCause::Disk)
-        throw StoreError(prefix + QStringLiteral("the disk that holds %1 is full; free some space on it and try again").arg(folder), code);
-      throw StoreError(prefix + QStringLiteral("the local database has reached its size limit of %1; nothing more can be saved until records are removed").arg(sizeText(maxBytes_)), code);
+        throw StoreError(
+            prefix + QStringLiteral("the disk that holds %1 is full; free some space on it and try again").arg(folder),
+            code);
+      throw StoreError(prefix + QStringLiteral("the local database has reached its size limit of %1; nothing more can "
+                                               "be saved until records are removed")
+                                    .arg(sizeText(maxBytes_)),
+                       code);
     }
     default:
       throw StoreError(prefix + detail, code);
@@ -174,7 +184,8 @@ void SqliteDatabase::fail(int code, const QString& context, const QString& detai
 void SqliteDatabase::refuseWriteWhenDamaged() {
   if (damaged_)
     throw StoreError(QStringLiteral("Local database error (write): the file %1 is damaged and needs repair; "
-                                    "it can still be read, but nothing is written to it until it is repaired").arg(path_),
+                                    "it can still be read, but nothing is written to it until it is repaired")
+                         .arg(path_),
                      SQLITE_CORRUPT);
 }
 
@@ -193,7 +204,10 @@ SqliteDatabase::Level::Level(SqliteDatabase& database, bool forWrite) : database
     // SQLite ends the whole transaction itself after some failures (a full disk, an I/O error):
     // what follows must not run outside it.
     if (sqlite3_get_autocommit(database_.db_))
-      throw StoreError(QStringLiteral("Local database error (savepoint): the transaction was already rolled back by an earlier failure"), SQLITE_ABORT);
+      throw StoreError(
+          QStringLiteral(
+              "Local database error (savepoint): the transaction was already rolled back by an earlier failure"),
+          SQLITE_ABORT);
     database_.step(QStringLiteral("SAVEPOINT level%1").arg(depth_));
     if (forWrite && !database_.writing_) {
       database_.writing_ = true;  // the outer read transaction becomes a write transaction

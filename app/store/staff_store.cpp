@@ -26,7 +26,9 @@ std::optional<EmployeeSalaryMonth> StaffStore::getSalaryMonth(const QString& emp
   return std::nullopt;
 }
 
-QList<Employee> StaffStore::loadAllEmployeesForSync(const DateTime& since) { return core_.loadForSync<Employee>(since); }
+QList<Employee> StaffStore::loadAllEmployeesForSync(const DateTime& since) {
+  return core_.loadForSync<Employee>(since);
+}
 
 QList<AttendanceRecord> StaffStore::loadAllAttendanceForSync(const DateTime& since) {
   return core_.loadForSync<AttendanceRecord>(since);
@@ -36,11 +38,17 @@ QList<EmployeeSalaryMonth> StaffStore::loadAllSalaryMonthsForSync(const DateTime
   return core_.loadForSync<EmployeeSalaryMonth>(since);
 }
 
-SkippedRows StaffStore::saveEmployees(QList<Employee>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
+SkippedRows StaffStore::saveEmployees(QList<Employee>& rows) {
+  return core_.merge(rows, MergeRule::TombstoneSafe).skipped;
+}
 
-SkippedRows StaffStore::saveAttendanceRecords(QList<AttendanceRecord>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
+SkippedRows StaffStore::saveAttendanceRecords(QList<AttendanceRecord>& rows) {
+  return core_.merge(rows, MergeRule::TombstoneSafe).skipped;
+}
 
-SkippedRows StaffStore::saveSalaryMonths(QList<EmployeeSalaryMonth>& rows) { return core_.merge(rows, MergeRule::TombstoneSafe).skipped; }
+SkippedRows StaffStore::saveSalaryMonths(QList<EmployeeSalaryMonth>& rows) {
+  return core_.merge(rows, MergeRule::TombstoneSafe).skipped;
+}
 
 void StaffStore::upsertEmployee(Employee& employee) { core_.upsertLocalEdit(employee); }
 

@@ -36,7 +36,9 @@ struct Filter {
   SqlValue value;
 
   static Filter equals(QString column, const QString& text) { return {std::move(column), Op::Equals, text}; }
-  static Filter equals(QString column, bool flag) { return {std::move(column), Op::Equals, std::int64_t(flag ? 1 : 0)}; }
+  static Filter equals(QString column, bool flag) {
+    return {std::move(column), Op::Equals, std::int64_t(flag ? 1 : 0)};
+  }
   static Filter equals(QString column, std::int64_t number) { return {std::move(column), Op::Equals, number}; }
   static Filter prefix(QString column, const QString& text) { return {std::move(column), Op::Prefix, text}; }
   // A date-time column strictly after the instant.
@@ -196,7 +198,8 @@ public:
   }
   template <class R>
   int count(const QList<Filter>& filters = {}) {
-    StatementUse st(database().statement(QStringLiteral("SELECT count(*) FROM ") + R::schema().quoted(R::schema().collection()) + whereClause<R>(filters)));
+    StatementUse st(database().statement(QStringLiteral("SELECT count(*) FROM ") +
+                                         R::schema().quoted(R::schema().collection()) + whereClause<R>(filters)));
     bindFilters(*st, filters);
     st->step();
     return int(st->columnInt(0));
@@ -211,8 +214,8 @@ public:
     database();
     QList<Filter> filters{Filter::equals(s.ownerColumn(), requireOwnerUid())};
     if (options.liveOnly && s.hasDeletedFlag()) filters << Filter::equals(s.deletedColumn(), false);
-    const QString order = options.newestFirst ? R::schema().quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"")
-                                              : QString();
+    const QString order =
+        options.newestFirst ? R::schema().quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"") : QString();
     return query<R>(filters, order, -1);
   }
   // Sync load: every row of the bound owner, tombstones included, updated strictly after `since`.
@@ -344,22 +347,27 @@ private:
     names << QStringLiteral("\"data\"");
     marks << QStringLiteral("?");
     updates << QStringLiteral("\"data\"=excluded.\"data\"");
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     const QString set = updates.join(QLatin1Char(','));
     CollectionSql sql;
     // The key comes third, to name a row whose body does not decode (stored_body.h).
-    sql.select = QStringLiteral("SELECT \"id\", \"data\"") + (s.hasKey() ? QStringLiteral(", ") + s.quoted(s.keyColumn()) : QString()) +
-                 QStringLiteral(" FROM ") + table;
+    sql.select = QStringLiteral("SELECT \"id\", \"data\"") +
+                 (s.hasKey() ? QStringLiteral(", ") + s.quoted(s.keyColumn()) : QString()) + QStringLiteral(" FROM ") +
+                 table;
     sql.putById = insert + QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
     sql.clear = QStringLiteral("DELETE FROM ") + table;
     if (s.hasKey()) {
       const QString key = s.quoted(s.keyColumn());
       sql.getByKey = sql.select + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
-      sql.idByKey = QStringLiteral("SELECT \"id\" FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
-      sql.containsKey = QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+      sql.idByKey =
+          QStringLiteral("SELECT \"id\" FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+      sql.containsKey =
+          QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
       sql.putByKey = insert + QStringLiteral(" ON CONFLICT(") + key + QStringLiteral(") DO UPDATE SET ") + set +
                      QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
-      sql.deleteByKey = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+      sql.deleteByKey =
+          QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
     }
     return sql;
   }
@@ -371,7 +379,8 @@ private:
     using R = store_detail::RecordOf<Range>;
     const auto& sql = sqlFor<R>();
     const QString& text = byKey ? sql.putByKey : sql.putById;
-    if (text.isEmpty()) throw std::logic_error("collection has no business key: " + R::schema().collection().toStdString());
+    if (text.isEmpty())
+      throw std::logic_error("collection has no business key: " + R::schema().collection().toStdString());
     SqlStatement& st = database().statement(text);
     for (auto& row : rows) writeRow(store_detail::deref(row), st, byKey);
   }
@@ -406,7 +415,8 @@ private:
     const std::int64_t lastInsertBefore = lastInsertRowId();
     st->step();
     const std::int64_t lastInsertAfter = lastInsertRowId();
-    if (lastInsertAfter != lastInsertBefore || (!byKey && id == kAutoIncrementId)) s.setLocalId(record, lastInsertAfter);
+    if (lastInsertAfter != lastInsertBefore || (!byKey && id == kAutoIncrementId))
+      s.setLocalId(record, lastInsertAfter);
     else if (byKey) s.setLocalId(record, storedIdOf<R>(s.keyOf(record)));
   }
 
@@ -438,12 +448,19 @@ private:
     QStringList conditions;
     for (const auto& f : filters) {
       if (!s.hasColumn(f.column))
-        throw std::invalid_argument("no such column in " + s.collection().toStdString() + ": " + f.column.toStdString());
+        throw std::invalid_argument("no such column in " + s.collection().toStdString() + ": " +
+                                    f.column.toStdString());
       const QString column = s.quoted(f.column);
       switch (f.op) {
-        case Filter::Op::Equals: conditions << column + QStringLiteral(" = ?"); break;
-        case Filter::Op::Prefix: conditions << QStringLiteral("substr(%1, 1, length(?)) = ?").arg(column); break;
-        case Filter::Op::After: conditions << column + QStringLiteral(" > ?"); break;
+        case Filter::Op::Equals:
+          conditions << column + QStringLiteral(" = ?");
+          break;
+        case Filter::Op::Prefix:
+          conditions << QStringLiteral("substr(%1, 1, length(?)) = ?").arg(column);
+          break;
+        case Filter::Op::After:
+          conditions << column + QStringLiteral(" > ?");
+          break;
       }
     }
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));

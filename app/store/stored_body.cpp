@@ -8,7 +8,8 @@ QCborValue storedBody(const SqlStatement& row, const QString& collection) {
   QCborParserError error;
   QCborValue body = QCborValue::fromCbor(QByteArray::fromRawData(blob ? blob : "", size), &error);
   if (error.error == QCborError::NoError && body.isMap()) return body;
-  const QString reason = error.error != QCborError::NoError ? error.errorString() : QStringLiteral("not a map of fields");
+  const QString reason =
+      error.error != QCborError::NoError ? error.errorString() : QStringLiteral("not a map of fields");
   const QString which = row.columnCount() > 2 ? QStringLiteral("key \"%1\"").arg(row.columnText(2))
                                               : QStringLiteral("local id %1").arg(row.columnInt(0));
   throw StoreError(QStringLiteral("Local database error (read): the stored %1 with %2 does not decode (%3); the row is "

@@ -10,9 +10,8 @@ const QStringList kStockSourceTypes{QStringLiteral("purchase"), QStringLiteral("
                                     QStringLiteral("adjustment")};
 const QStringList kMovementTypes{QStringLiteral("stockIn"), QStringLiteral("stockOut"), QStringLiteral("adjustmentIn"),
                                  QStringLiteral("adjustmentOut"), QStringLiteral("reversal")};
-const QStringList kMovementSourceTypes{QStringLiteral("purchase"), QStringLiteral("sale"),
-                                       QStringLiteral("manualItem"), QStringLiteral("adjustment"),
-                                       QStringLiteral("system")};
+const QStringList kMovementSourceTypes{QStringLiteral("purchase"), QStringLiteral("sale"), QStringLiteral("manualItem"),
+                                       QStringLiteral("adjustment"), QStringLiteral("system")};
 
 ItemPriceEntry readPriceEntry(const RowReader& row) {
   ItemPriceEntry entry;
@@ -129,8 +128,8 @@ StockBatch InventoryRows::_stockBatchFromMap(const QJsonObject& object) {
   batch.category = row.textOr(QStringLiteral("category"), QString(""));
   batch.totalQuantity = row.numberOr(QStringLiteral("total_quantity"), 0);
   batch.remainingQuantity = row.numberOr(QStringLiteral("remaining_quantity"), 0);
-  batch.sourceType = StockSourceType(row.oneOf(QStringLiteral("source_type"), kStockSourceTypes,
-                                               int(StockSourceType::purchase)));
+  batch.sourceType =
+      StockSourceType(row.oneOf(QStringLiteral("source_type"), kStockSourceTypes, int(StockSourceType::purchase)));
   batch.sourceId = row.textOr(QStringLiteral("source_id"), QString(""));
   batch.costPrice = row.numberOr(QStringLiteral("cost_price"), 0);
   readLifecycle(row, batch, RowDates::business);
@@ -171,10 +170,10 @@ StockMovement InventoryRows::_stockMovementFromMap(const QJsonObject& object) {
   movement.itemId = row.textOr(QStringLiteral("item_id"), QString(""));
   movement.productName = row.textOr(QStringLiteral("product_name"), QString(""));
   movement.category = row.textOr(QStringLiteral("category"), QString(""));
-  movement.type = StockMovementType(row.oneOf(QStringLiteral("movement_type"), kMovementTypes,
-                                              int(StockMovementType::stockIn)));
-  movement.sourceType = StockMovementSourceType(row.oneOf(QStringLiteral("source_type"), kMovementSourceTypes,
-                                                          int(StockMovementSourceType::system)));
+  movement.type =
+      StockMovementType(row.oneOf(QStringLiteral("movement_type"), kMovementTypes, int(StockMovementType::stockIn)));
+  movement.sourceType = StockMovementSourceType(
+      row.oneOf(QStringLiteral("source_type"), kMovementSourceTypes, int(StockMovementSourceType::system)));
   movement.sourceId = row.textOr(QStringLiteral("source_id"), QString(""));
   movement.sourceLineId = row.textOr(QStringLiteral("source_line_id"), QString(""));
   movement.reversesMovementId = row.textOr(QStringLiteral("reverses_movement_id"), QString(""));

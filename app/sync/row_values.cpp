@@ -23,11 +23,14 @@ std::optional<QJsonValue> RowReader::present(const QString& key) const {
 RowReader::RowReader(const QJsonObject& row, const QString& rowName, const QString& keyColumn)
     : row_(row), where_(rowName + QStringLiteral(" row")) {
   const QJsonValue key = row.value(keyColumn);
-  if (key.isString()) where_ += QStringLiteral(" (") + keyColumn + QStringLiteral(" \"") + key.toString() + QStringLiteral("\")");
+  if (key.isString())
+    where_ += QStringLiteral(" (") + keyColumn + QStringLiteral(" \"") + key.toString() + QStringLiteral("\")");
 }
 
 RowReader RowReader::element(const QJsonObject& elementRow, const QString& listKey, int index) const {
-  return RowReader(elementRow, where_ + QLatin1Char(' ') + listKey + QLatin1Char('[') + QString::number(index) + QLatin1Char(']'), 0);
+  return RowReader(elementRow,
+                   where_ + QLatin1Char(' ') + listKey + QLatin1Char('[') + QString::number(index) + QLatin1Char(']'),
+                   0);
 }
 
 void RowReader::fail(const QString& key, const char* problem) const {
@@ -57,9 +60,7 @@ double RowReader::requiredNumber(const QString& key) const {
   return *number;
 }
 
-double RowReader::numberOr(const QString& key, double fallback) const {
-  return optionalNumber(key).value_or(fallback);
-}
+double RowReader::numberOr(const QString& key, double fallback) const { return optionalNumber(key).value_or(fallback); }
 
 std::optional<double> RowReader::optionalNumber(const QString& key) const {
   const std::optional<QJsonValue> value = present(key);

@@ -114,15 +114,14 @@ QJsonObject StaffRows::salaryMonthToJson(const EmployeeSalaryMonth& month) {
 
 EmployeeSalaryMonth StaffRows::salaryMonthFromJson(const QJsonObject& object) {
   const RowReader row(object, QStringLiteral("employee_salary_months"), QStringLiteral("salary_month_id"));
-  const SalaryDayCounts counts{row.counterOr(QStringLiteral("total_present_days"), 0),
-                               row.counterOr(QStringLiteral("total_absent_days"), 0),
-                               row.counterOr(QStringLiteral("total_half_days"), 0),
-                               row.counterOr(QStringLiteral("total_leave_days"), 0)};
+  const SalaryDayCounts counts{
+      row.counterOr(QStringLiteral("total_present_days"), 0), row.counterOr(QStringLiteral("total_absent_days"), 0),
+      row.counterOr(QStringLiteral("total_half_days"), 0), row.counterOr(QStringLiteral("total_leave_days"), 0)};
   // The sheet's own rule computes the earned salary from the salary and the day counts.
   EmployeeSalaryMonth month = EmployeeSalaryMonth::create(
       row.requiredText(QStringLiteral("employee_id")), row.requiredCounter(QStringLiteral("year")),
-      row.requiredCounter(QStringLiteral("month")), row.requiredNumber(QStringLiteral("monthly_salary")),
-      QString(""), counts, row.requiredText(QStringLiteral("salary_month_id")));
+      row.requiredCounter(QStringLiteral("month")), row.requiredNumber(QStringLiteral("monthly_salary")), QString(""),
+      counts, row.requiredText(QStringLiteral("salary_month_id")));
   month.paidAmount = row.numberOr(QStringLiteral("paid_amount"), 0);
   month.status = row.textOr(QStringLiteral("status"), QStringLiteral("pending"));
   month.paidAt = row.optionalInstant(QStringLiteral("paid_at"));

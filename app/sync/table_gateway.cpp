@@ -25,88 +25,142 @@ DateTime updatedAtOf(const Record& record) {
   return record.updatedAt;
 }
 
-const TableRows<Sale> kSales{QStringLiteral("sales"), QStringLiteral("sale_id"), TableGateway::_saleToMap,
-                             TableGateway::_saleFromMap, [](const Sale& r) { return r.saleId; },
+const TableRows<Sale> kSales{QStringLiteral("sales"),
+                             QStringLiteral("sale_id"),
+                             TableGateway::_saleToMap,
+                             TableGateway::_saleFromMap,
+                             [](const Sale& r) { return r.saleId; },
                              updatedAtOf<Sale>};
-const TableRows<Customer> kCustomers{QStringLiteral("customers"), QStringLiteral("customer_id"),
-                                     TableGateway::_customerToMap, TableGateway::_customerFromMap,
-                                     [](const Customer& r) { return r.customerId; }, updatedAtOf<Customer>};
-const TableRows<CustomerPaymentEntry> kCustomerPaymentEntries{
-    QStringLiteral("customer_payment_entries"), QStringLiteral("payment_id"), TableGateway::_cpeToMap,
-    TableGateway::_cpeFromMap, [](const CustomerPaymentEntry& r) { return r.paymentId; },
-    updatedAtOf<CustomerPaymentEntry>};
+const TableRows<Customer> kCustomers{QStringLiteral("customers"),
+                                     QStringLiteral("customer_id"),
+                                     TableGateway::_customerToMap,
+                                     TableGateway::_customerFromMap,
+                                     [](const Customer& r) { return r.customerId; },
+                                     updatedAtOf<Customer>};
+const TableRows<CustomerPaymentEntry> kCustomerPaymentEntries{QStringLiteral("customer_payment_entries"),
+                                                              QStringLiteral("payment_id"),
+                                                              TableGateway::_cpeToMap,
+                                                              TableGateway::_cpeFromMap,
+                                                              [](const CustomerPaymentEntry& r) { return r.paymentId; },
+                                                              updatedAtOf<CustomerPaymentEntry>};
 // Pushed one per price id, resolved by the backend on the owner, customer and item: the price
 // id is derived from exactly that triple.
-const TableRows<CustomerItemPrice> kCustomerItemPrices{
-    QStringLiteral("customer_item_prices"), QStringLiteral("owner_uid,customer_key,item_id"),
-    TableGateway::_customerItemPriceToMap, TableGateway::_customerItemPriceFromMap,
-    [](const CustomerItemPrice& r) { return r.priceId; }, updatedAtOf<CustomerItemPrice>};
+const TableRows<CustomerItemPrice> kCustomerItemPrices{QStringLiteral("customer_item_prices"),
+                                                       QStringLiteral("owner_uid,customer_key,item_id"),
+                                                       TableGateway::_customerItemPriceToMap,
+                                                       TableGateway::_customerItemPriceFromMap,
+                                                       [](const CustomerItemPrice& r) { return r.priceId; },
+                                                       updatedAtOf<CustomerItemPrice>};
 
-const TableRows<Item> kItems{QStringLiteral("items"), QStringLiteral("item_id"), TableGateway::_itemToMap,
-                             TableGateway::_itemFromMap, [](const Item& r) { return r.itemId; },
+const TableRows<Item> kItems{QStringLiteral("items"),
+                             QStringLiteral("item_id"),
+                             TableGateway::_itemToMap,
+                             TableGateway::_itemFromMap,
+                             [](const Item& r) { return r.itemId; },
                              updatedAtOf<Item>};
 // An edit's only time is its edit time.
-const TableRows<ItemEditHistory> kItemEditHistory{
-    QStringLiteral("item_edit_history"), QStringLiteral("edit_id"), TableGateway::_itemEditHistoryToMap,
-    TableGateway::_itemEditHistoryFromMap, [](const ItemEditHistory& r) { return r.editId; },
-    [](const ItemEditHistory& r) { return r.editedAt; }};
-const TableRows<StockBatch> kStockBatches{QStringLiteral("stock_batches"), QStringLiteral("batch_id"),
-                                          TableGateway::_stockBatchToMap, TableGateway::_stockBatchFromMap,
-                                          [](const StockBatch& r) { return r.batchId; }, updatedAtOf<StockBatch>};
-const TableRows<StockMovement> kStockMovements{
-    QStringLiteral("stock_movements"), QStringLiteral("movement_id"), TableGateway::_stockMovementToMap,
-    TableGateway::_stockMovementFromMap, [](const StockMovement& r) { return r.movementId; },
-    updatedAtOf<StockMovement>};
+const TableRows<ItemEditHistory> kItemEditHistory{QStringLiteral("item_edit_history"),
+                                                  QStringLiteral("edit_id"),
+                                                  TableGateway::_itemEditHistoryToMap,
+                                                  TableGateway::_itemEditHistoryFromMap,
+                                                  [](const ItemEditHistory& r) { return r.editId; },
+                                                  [](const ItemEditHistory& r) { return r.editedAt; }};
+const TableRows<StockBatch> kStockBatches{QStringLiteral("stock_batches"),
+                                          QStringLiteral("batch_id"),
+                                          TableGateway::_stockBatchToMap,
+                                          TableGateway::_stockBatchFromMap,
+                                          [](const StockBatch& r) { return r.batchId; },
+                                          updatedAtOf<StockBatch>};
+const TableRows<StockMovement> kStockMovements{QStringLiteral("stock_movements"),
+                                               QStringLiteral("movement_id"),
+                                               TableGateway::_stockMovementToMap,
+                                               TableGateway::_stockMovementFromMap,
+                                               [](const StockMovement& r) { return r.movementId; },
+                                               updatedAtOf<StockMovement>};
 
-const TableRows<Purchase> kPurchases{QStringLiteral("purchases"), QStringLiteral("purchase_id"),
-                                     TableGateway::_purchaseToMap, TableGateway::_purchaseFromMap,
-                                     [](const Purchase& r) { return r.purchaseId; }, updatedAtOf<Purchase>};
-const TableRows<Payment> kPayments{QStringLiteral("payments"), QStringLiteral("payment_id"),
-                                   TableGateway::_paymentToMap, TableGateway::_paymentFromMap,
-                                   [](const Payment& r) { return r.paymentId; }, updatedAtOf<Payment>};
-const TableRows<Party> kParties{QStringLiteral("parties"), QStringLiteral("party_id"), TableGateway::_partyToMap,
-                                TableGateway::_partyFromMap, [](const Party& r) { return r.partyId; },
+const TableRows<Purchase> kPurchases{QStringLiteral("purchases"),
+                                     QStringLiteral("purchase_id"),
+                                     TableGateway::_purchaseToMap,
+                                     TableGateway::_purchaseFromMap,
+                                     [](const Purchase& r) { return r.purchaseId; },
+                                     updatedAtOf<Purchase>};
+const TableRows<Payment> kPayments{QStringLiteral("payments"),
+                                   QStringLiteral("payment_id"),
+                                   TableGateway::_paymentToMap,
+                                   TableGateway::_paymentFromMap,
+                                   [](const Payment& r) { return r.paymentId; },
+                                   updatedAtOf<Payment>};
+const TableRows<Party> kParties{QStringLiteral("parties"),
+                                QStringLiteral("party_id"),
+                                TableGateway::_partyToMap,
+                                TableGateway::_partyFromMap,
+                                [](const Party& r) { return r.partyId; },
                                 updatedAtOf<Party>};
-const TableRows<FactoryExpense> kFactoryExpenses{
-    QStringLiteral("factory_expenses"), QStringLiteral("factory_expense_id"), TableGateway::_factoryExpenseToMap,
-    TableGateway::_factoryExpenseFromMap, [](const FactoryExpense& r) { return r.factoryExpenseId; },
-    updatedAtOf<FactoryExpense>};
+const TableRows<FactoryExpense> kFactoryExpenses{QStringLiteral("factory_expenses"),
+                                                 QStringLiteral("factory_expense_id"),
+                                                 TableGateway::_factoryExpenseToMap,
+                                                 TableGateway::_factoryExpenseFromMap,
+                                                 [](const FactoryExpense& r) { return r.factoryExpenseId; },
+                                                 updatedAtOf<FactoryExpense>};
 
-const TableRows<Employee> kEmployees{QStringLiteral("employees"), QStringLiteral("employee_id"),
-                                     TableGateway::employeeToJson, TableGateway::employeeFromJson,
-                                     [](const Employee& r) { return r.employeeId; }, updatedAtOf<Employee>};
-const TableRows<AttendanceRecord> kAttendanceRecords{
-    QStringLiteral("attendance_records"), QStringLiteral("attendance_id"), TableGateway::attendanceRecordToJson,
-    TableGateway::attendanceRecordFromJson, [](const AttendanceRecord& r) { return r.attendanceId; },
-    updatedAtOf<AttendanceRecord>};
-const TableRows<EmployeeSalaryMonth> kSalaryMonths{
-    QStringLiteral("employee_salary_months"), QStringLiteral("salary_month_id"), TableGateway::salaryMonthToJson,
-    TableGateway::salaryMonthFromJson, [](const EmployeeSalaryMonth& r) { return r.salaryMonthId; },
-    updatedAtOf<EmployeeSalaryMonth>};
+const TableRows<Employee> kEmployees{QStringLiteral("employees"),
+                                     QStringLiteral("employee_id"),
+                                     TableGateway::employeeToJson,
+                                     TableGateway::employeeFromJson,
+                                     [](const Employee& r) { return r.employeeId; },
+                                     updatedAtOf<Employee>};
+const TableRows<AttendanceRecord> kAttendanceRecords{QStringLiteral("attendance_records"),
+                                                     QStringLiteral("attendance_id"),
+                                                     TableGateway::attendanceRecordToJson,
+                                                     TableGateway::attendanceRecordFromJson,
+                                                     [](const AttendanceRecord& r) { return r.attendanceId; },
+                                                     updatedAtOf<AttendanceRecord>};
+const TableRows<EmployeeSalaryMonth> kSalaryMonths{QStringLiteral("employee_salary_months"),
+                                                   QStringLiteral("salary_month_id"),
+                                                   TableGateway::salaryMonthToJson,
+                                                   TableGateway::salaryMonthFromJson,
+                                                   [](const EmployeeSalaryMonth& r) { return r.salaryMonthId; },
+                                                   updatedAtOf<EmployeeSalaryMonth>};
 
-const TableRows<QRLoginToken> kQRTokens{QStringLiteral("qr_login_tokens"), QStringLiteral("token_id"),
-                                        TableGateway::_qrTokenToMap, TableGateway::_qrTokenFromMap,
-                                        [](const QRLoginToken& r) { return r.tokenId; }, updatedAtOf<QRLoginToken>};
-const TableRows<AppUser> kAppUsers{QStringLiteral("app_users"), QStringLiteral("user_id"),
-                                   TableGateway::_appUserToMap, TableGateway::_appUserFromMap,
-                                   [](const AppUser& r) { return r.userId; }, updatedAtOf<AppUser>};
-const TableRows<Role> kRoles{QStringLiteral("roles"), QStringLiteral("id"), TableGateway::_roleToMap,
-                             TableGateway::_roleFromMap, [](const Role& r) { return r.roleId; },
+const TableRows<QRLoginToken> kQRTokens{QStringLiteral("qr_login_tokens"),
+                                        QStringLiteral("token_id"),
+                                        TableGateway::_qrTokenToMap,
+                                        TableGateway::_qrTokenFromMap,
+                                        [](const QRLoginToken& r) { return r.tokenId; },
+                                        updatedAtOf<QRLoginToken>};
+const TableRows<AppUser> kAppUsers{QStringLiteral("app_users"),
+                                   QStringLiteral("user_id"),
+                                   TableGateway::_appUserToMap,
+                                   TableGateway::_appUserFromMap,
+                                   [](const AppUser& r) { return r.userId; },
+                                   updatedAtOf<AppUser>};
+const TableRows<Role> kRoles{QStringLiteral("roles"),
+                             QStringLiteral("id"),
+                             TableGateway::_roleToMap,
+                             TableGateway::_roleFromMap,
+                             [](const Role& r) { return r.roleId; },
                              updatedAtOf<Role>};
 // One link per owner, role and definition, joined by the unit separator (which no id holds).
 const TableRows<RolePermission> kRolePermissions{
-    QStringLiteral("role_permissions"), QStringLiteral("owner_uid,role_id,permission_id"),
-    TableGateway::_rolePermissionToMap, TableGateway::_rolePermissionFromMap,
+    QStringLiteral("role_permissions"),
+    QStringLiteral("owner_uid,role_id,permission_id"),
+    TableGateway::_rolePermissionToMap,
+    TableGateway::_rolePermissionFromMap,
     [](const RolePermission& r) -> QString { return r.ownerUid + QChar(31) + r.roleId + QChar(31) + r.permissionId; },
     updatedAtOf<RolePermission>};
-const TableRows<UserPermissionOverride> kUserOverrides{
-    QStringLiteral("user_permission_overrides"), QStringLiteral("id"), TableGateway::_overrideToMap,
-    TableGateway::_overrideFromMap, [](const UserPermissionOverride& r) { return r.overrideId; },
-    updatedAtOf<UserPermissionOverride>};
+const TableRows<UserPermissionOverride> kUserOverrides{QStringLiteral("user_permission_overrides"),
+                                                       QStringLiteral("id"),
+                                                       TableGateway::_overrideToMap,
+                                                       TableGateway::_overrideFromMap,
+                                                       [](const UserPermissionOverride& r) { return r.overrideId; },
+                                                       updatedAtOf<UserPermissionOverride>};
 const TableRows<Permission> kPermissions{
-    QStringLiteral("permissions"), QStringLiteral("id"), TableGateway::_permissionToMap,
+    QStringLiteral("permissions"),
+    QStringLiteral("id"),
+    TableGateway::_permissionToMap,
     TableGateway::_permissionFromMap,
-    [](const Permission& r) -> QString { return r.ownerUid + QLatin1Char(':') + r.name; }, updatedAtOf<Permission>};
+    [](const Permission& r) -> QString { return r.ownerUid + QLatin1Char(':') + r.name; },
+    updatedAtOf<Permission>};
 
 // Decodes every element of a pull's answer, in order; one element that cannot be decoded fails
 // the whole answer.
@@ -115,7 +169,8 @@ QList<Record> decodeAll(const QJsonArray& answer, const QString& table, Record (
   QList<Record> records;
   records.reserve(answer.size());
   for (const QJsonValue& element : answer) {
-    if (!element.isObject()) throw RowDecodeError(table + QStringLiteral(": the answer holds a row that is not an object"));
+    if (!element.isObject())
+      throw RowDecodeError(table + QStringLiteral(": the answer holds a row that is not an object"));
     records.append(decode(element.toObject()));
   }
   return records;
@@ -242,9 +297,7 @@ Task<QList<FactoryExpense>> TableGateway::pullFactoryExpenses(QString ownerUid, 
 Task<> TableGateway::pushPurchases(QList<Purchase> records) {
   return pushTable(client_, kPurchases, std::move(records));
 }
-Task<> TableGateway::pushPayments(QList<Payment> records) {
-  return pushTable(client_, kPayments, std::move(records));
-}
+Task<> TableGateway::pushPayments(QList<Payment> records) { return pushTable(client_, kPayments, std::move(records)); }
 Task<> TableGateway::pushParties(QList<Party> records) { return pushTable(client_, kParties, std::move(records)); }
 Task<> TableGateway::pushFactoryExpenses(QList<FactoryExpense> records) {
   return pushTable(client_, kFactoryExpenses, std::move(records));
@@ -252,7 +305,8 @@ Task<> TableGateway::pushFactoryExpenses(QList<FactoryExpense> records) {
 
 Task<> TableGateway::pushPartyBalanceEntries(QList<PartyBalanceEntry> entries, QString ownerUid) {
   const QList<PartyBalanceEntry> kept = _dedupeLatest(
-      entries, [](const PartyBalanceEntry& e) -> QString { return e.ownerUid + QLatin1Char('|') + e.partyId.trimmed(); },
+      entries,
+      [](const PartyBalanceEntry& e) -> QString { return e.ownerUid + QLatin1Char('|') + e.partyId.trimmed(); },
       updatedAtOf<PartyBalanceEntry>);
   QJsonArray rows;
   for (const PartyBalanceEntry& entry : kept) rows.append(_partyBalanceEntryToMap(entry, ownerUid));
@@ -301,9 +355,7 @@ Task<> TableGateway::pushQRTokens(QList<QRLoginToken> records) {
 Task<QList<AppUser>> TableGateway::pullAppUsers(QString ownerUid, DateTime since) {
   return pullTable(client_, kAppUsers, std::move(ownerUid), since);
 }
-Task<> TableGateway::pushAppUsers(QList<AppUser> records) {
-  return pushTable(client_, kAppUsers, std::move(records));
-}
+Task<> TableGateway::pushAppUsers(QList<AppUser> records) { return pushTable(client_, kAppUsers, std::move(records)); }
 
 Task<QList<Role>> TableGateway::pullRoles(QString ownerUid, DateTime since) {
   return pullTable(client_, kRoles, std::move(ownerUid), since);
@@ -360,7 +412,9 @@ Task<QList<Permission>> TableGateway::fetchPermissionsByNames(QString ownerUid, 
   }
   if (wanted.isEmpty()) co_return QList<Permission>{};
   TableRequest request = client_->from(kPermissions.table);
-  request.eq(QStringLiteral("owner_uid"), ownerUid).eq(QStringLiteral("deleted"), false).in(QStringLiteral("name"), wanted);
+  request.eq(QStringLiteral("owner_uid"), ownerUid)
+      .eq(QStringLiteral("deleted"), false)
+      .in(QStringLiteral("name"), wanted);
   const QJsonArray answer = co_await request.select();
   co_return decodeAll(answer, kPermissions.table, kPermissions.decode);
 }

@@ -25,12 +25,12 @@ class BackendClient;
 // Pulls fail as a whole when one row cannot be decoded (RowDecodeError); requests fail with
 // the backend client's error, unchanged. Nothing here logs, retries or keeps state.
 class TableGateway : public SalesRows,
-                        public InventoryRows,
-                        public PurchaseRows,
-                        public ExpenseRows,
-                        public StaffRows,
-                        public AccessRows,
-                        public SettingsRow {
+                     public InventoryRows,
+                     public PurchaseRows,
+                     public ExpenseRows,
+                     public StaffRows,
+                     public AccessRows,
+                     public SettingsRow {
 public:
   // A gateway over `client`, which must outlive it.
   explicit TableGateway(BackendClient& client) : client_(&client) {}

@@ -26,15 +26,14 @@ QJsonValue textOrNull(const QString& s) { return s.isEmpty() ? QJsonValue() : QJ
 
 ApiError ApiError::fromDatabase(const PgError& error, bool anonymousCaller) {
   return ApiError(statusForSqlState(error.sqlState, anonymousCaller), QString::fromUtf8(error.sqlState),
-                  QString::fromUtf8(error.message), QString::fromUtf8(error.detail),
-                  QString::fromUtf8(error.hint));
+                  QString::fromUtf8(error.message), QString::fromUtf8(error.detail), QString::fromUtf8(error.hint));
 }
 
 HttpReply ApiError::reply() const {
-  return jsonReply(status_, QJsonObject{{"code", code_},
-                                        {"message", message_},
-                                        {"details", textOrNull(details_)},
-                                        {"hint", textOrNull(hint_)}});
+  return jsonReply(
+      status_,
+      QJsonObject{
+          {"code", code_}, {"message", message_}, {"details", textOrNull(details_)}, {"hint", textOrNull(hint_)}});
 }
 
 HttpReply jsonReply(int status, const QJsonObject& body) {

@@ -10,10 +10,13 @@
 // {"code","message","details","hint"}. Thrown by parsers and handlers, turned into a reply
 // at the edge.
 class ApiError : public std::exception {
- public:
+public:
   ApiError(int status, QString code, QString message, QString details = {}, QString hint = {})
-      : status_(status), code_(std::move(code)), message_(std::move(message)),
-        details_(std::move(details)), hint_(std::move(hint)) {}
+      : status_(status),
+        code_(std::move(code)),
+        message_(std::move(message)),
+        details_(std::move(details)),
+        hint_(std::move(hint)) {}
 
   // The HTTP status the hosted service gives a database error, by SQLSTATE.
   static ApiError fromDatabase(const PgError& error, bool anonymousCaller);
@@ -24,7 +27,7 @@ class ApiError : public std::exception {
   const char* what() const noexcept override { return "ApiError"; }
   HttpReply reply() const;
 
- private:
+private:
   int status_;
   QString code_;
   QString message_;

@@ -93,29 +93,36 @@ const QByteArray& AuthHandler::decoyHash() {
 
 HttpReply AuthHandler::signUp(const QJsonObject& body) {
   const EmailCheck email = checkEmail(body.value("email").toString());
-  if (!email.problem.isEmpty()) return apiError(400, "validation_failed", "Unable to validate email address: " + email.problem);
+  if (!email.problem.isEmpty())
+    return apiError(400, "validation_failed", "Unable to validate email address: " + email.problem);
   if (isStaffDomain(email.address))
     return apiError(422, "email_address_not_authorized", "E-mail addresses on the staff domain cannot sign up");
   const QByteArray password = body.value("password").toString().toUtf8();
   if (password.size() < 6) return apiError(422, "weak_password", "Password should be at least 6 characters");
   if (password.size() > kMaxPasswordBytes)
-    return apiError(422, "validation_failed", QString("Password cannot be longer than %1 bytes").arg(kMaxPasswordBytes));
+    return apiError(422, "validation_failed",
+                    QString("Password cannot be longer than %1 bytes").arg(kMaxPasswordBytes));
   const QJsonValue data = body.value("data");
   if (!data.isUndefined() && !data.isNull() && !data.isObject())
     return apiError(422, "validation_failed", "user metadata must be a JSON object");
   const QByteArray meta = QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact);
   if (meta.size() > kMaxUserMetadataBytes)
-    return apiError(422, "validation_failed", QString("user metadata may hold at most %1 bytes").arg(kMaxUserMetadataBytes));
+    return apiError(422, "validation_failed",
+                    QString("user metadata may hold at most %1 bytes").arg(kMaxUserMetadataBytes));
   try {
     const PgResult row = db_.exec(
-        QByteArray("INSERT INTO auth.users AS u (id, email, encrypted_password, raw_user_meta_data, role, created_at, updated_at)"
-                   " VALUES (gen_random_uuid(), $1, crypt($2, gen_salt('bf')), $3::jsonb, 'authenticated', now(), now())"
-                   " RETURNING ") + kUserColumns,
+        QByteArray(
+            "INSERT INTO auth.users AS u (id, email, encrypted_password, raw_user_meta_data, role, created_at, "
+            "updated_at)"
+            " VALUES (gen_random_uuid(), $1, crypt($2, gen_salt('bf')), $3::jsonb, 'authenticated', now(), now())"
+            " RETURNING ") +
+            kUserColumns,
         {email.address.toUtf8(), password, meta});
     return startSession(row);
   } catch (const PgException& e) {
     if (e.error().sqlState == "23505") return apiError(422, "user_already_exists", "User already registered");
-    if (e.error().sqlState.startsWith("22")) return apiError(422, "validation_failed", QString::fromUtf8(e.error().message));
+    if (e.error().sqlState.startsWith("22"))
+      return apiError(422, "validation_failed", QString::fromUtf8(e.error().message));
     throw ApiError::fromDatabase(e.error(), true);
   }
 }
@@ -148,22 +155,25 @@ HttpReply AuthHandler::refreshGrant(const QJsonObject& body) {
   const QByteArray stored = storedForm(token);
   // Rotation: the used token is revoked in the same statement that finds its user, so a token
   // works once even when two refreshes race.
-  const PgResult row = db_.exec(
-      QByteArray("WITH used AS (UPDATE auth.refresh_tokens SET revoked = true, updated_at = now()"
-                 " WHERE token = $1 AND NOT revoked RETURNING user_id, session_id)"
-                 " SELECT ") + kUserColumns + ", (SELECT session_id::text FROM used)"
-                 " FROM auth.users u JOIN auth.sessions s ON s.id = (SELECT session_id FROM used)"
-                 " WHERE u.id::text = (SELECT user_id FROM used)",
-      {stored});
+  const PgResult row =
+      db_.exec(QByteArray("WITH used AS (UPDATE auth.refresh_tokens SET revoked = true, updated_at = now()"
+                          " WHERE token = $1 AND NOT revoked RETURNING user_id, session_id)"
+                          " SELECT ") +
+                   kUserColumns +
+                   ", (SELECT session_id::text FROM used)"
+                   " FROM auth.users u JOIN auth.sessions s ON s.id = (SELECT session_id FROM used)"
+                   " WHERE u.id::text = (SELECT user_id FROM used)",
+               {stored});
   if (row.rowCount() == 1) {
     db_.exec("UPDATE auth.sessions SET updated_at = now() WHERE id = $1::uuid", {row.value(0, 6)});
     return sessionReply(row, row.text(0, 6), stored);
   }
   // A revoked token presented again: a copy is in other hands, so every refresh token of its
   // family (the session) is revoked, and whoever holds the rotated copy can no longer renew.
-  db_.exec("UPDATE auth.refresh_tokens SET revoked = true, updated_at = now() WHERE NOT revoked AND session_id ="
-           " (SELECT session_id FROM auth.refresh_tokens WHERE token = $1 AND revoked)",
-           {stored});
+  db_.exec(
+      "UPDATE auth.refresh_tokens SET revoked = true, updated_at = now() WHERE NOT revoked AND session_id ="
+      " (SELECT session_id FROM auth.refresh_tokens WHERE token = $1 AND revoked)",
+      {stored});
   return invalidRefreshToken();
 }
 
@@ -182,10 +192,12 @@ HttpReply AuthHandler::currentUser(const HttpRequest& request) {
 HttpReply AuthHandler::logout(const HttpRequest& request) {
   const RequestIdentity identity = identityFromRequest(request, jwtSecret_);
   if (identity.subject.isEmpty()) throw ApiError(401, "PGRST301", "This endpoint requires a user's access token");
-  const QString scope = request.query.queryItemValue("scope").isEmpty() ? "global" : request.query.queryItemValue("scope");
+  const QString scope =
+      request.query.queryItemValue("scope").isEmpty() ? "global" : request.query.queryItemValue("scope");
   if (scope != "global" && scope != "local" && scope != "others")
     return apiError(400, "validation_failed", "scope must be global, local or others");
-  const PgResult sessions = db_.exec("SELECT id::text FROM auth.sessions WHERE user_id::text = $1", {identity.subject.toUtf8()});
+  const PgResult sessions =
+      db_.exec("SELECT id::text FROM auth.sessions WHERE user_id::text = $1", {identity.subject.toUtf8()});
   QStringList ended;
   for (const QString& id : column(sessions, 0)) {
     const bool own = id == identity.sessionId;
@@ -202,37 +214,36 @@ HttpReply AuthHandler::logout(const HttpRequest& request) {
 void AuthHandler::endSessions(const QStringList& sessionIds) {
   if (sessionIds.isEmpty()) return;
   const QByteArray ids = QJsonDocument(QJsonArray::fromStringList(sessionIds)).toJson(QJsonDocument::Compact);
-  db_.exec("UPDATE auth.refresh_tokens SET revoked = true, updated_at = now()"
-           " WHERE session_id::text IN (SELECT jsonb_array_elements_text($1::jsonb)) AND NOT revoked",
-           {ids});
+  db_.exec(
+      "UPDATE auth.refresh_tokens SET revoked = true, updated_at = now()"
+      " WHERE session_id::text IN (SELECT jsonb_array_elements_text($1::jsonb)) AND NOT revoked",
+      {ids});
   db_.exec("DELETE FROM auth.sessions WHERE id::text IN (SELECT jsonb_array_elements_text($1::jsonb))", {ids});
   if (sessionEnded_)
     for (const QString& id : sessionIds) sessionEnded_(id);
 }
 
 HttpReply AuthHandler::startSession(const PgResult& userRow) {
-  const QString sessionId = db_.exec("INSERT INTO auth.sessions (id, user_id) VALUES (gen_random_uuid(), $1::uuid) RETURNING id::text",
-                                     {userRow.value(0, 0)})
-                                .text(0, 0);
+  const QString sessionId =
+      db_.exec("INSERT INTO auth.sessions (id, user_id) VALUES (gen_random_uuid(), $1::uuid) RETURNING id::text",
+               {userRow.value(0, 0)})
+          .text(0, 0);
   return sessionReply(userRow, sessionId, {});
 }
 
 HttpReply AuthHandler::sessionReply(const PgResult& userRow, const QString& sessionId, const QByteArray& parentToken) {
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   const QJsonObject user = userJson(userRow);
-  const QJsonObject claims{{"aud", "authenticated"},
-                           {"iss", "merovane-local"},
-                           {"sub", user.value("id")},
-                           {"email", user.value("email")},
-                           {"role", user.value("role")},
-                           {"session_id", sessionId},
-                           {"iat", double(now)},
-                           {"exp", double(now + kAccessTokenSeconds)}};
+  const QJsonObject claims{{"aud", "authenticated"},     {"iss", "merovane-local"},
+                           {"sub", user.value("id")},    {"email", user.value("email")},
+                           {"role", user.value("role")}, {"session_id", sessionId},
+                           {"iat", double(now)},         {"exp", double(now + kAccessTokenSeconds)}};
   const QByteArray refresh = newRefreshToken();
-  db_.exec("INSERT INTO auth.refresh_tokens (token, user_id, revoked, created_at, updated_at, session_id, parent)"
-           " VALUES ($1, $2, false, now(), now(), $3::uuid, $4)",
-           {storedForm(refresh), user.value("id").toString().toUtf8(), sessionId.toUtf8(),
-            parentToken.isEmpty() ? PgParam() : PgParam(parentToken)});
+  db_.exec(
+      "INSERT INTO auth.refresh_tokens (token, user_id, revoked, created_at, updated_at, session_id, parent)"
+      " VALUES ($1, $2, false, now(), now(), $3::uuid, $4)",
+      {storedForm(refresh), user.value("id").toString().toUtf8(), sessionId.toUtf8(),
+       parentToken.isEmpty() ? PgParam() : PgParam(parentToken)});
   return jsonReply(200, QJsonObject{{"access_token", QString::fromUtf8(jwt::sign(claims, jwtSecret_))},
                                     {"token_type", "bearer"},
                                     {"expires_in", double(kAccessTokenSeconds)},

@@ -16,7 +16,7 @@
 // the session. Sign-out ends the caller's sessions (all of the user's by default, scope=local
 // for this one only): their refresh tokens and realtime channels end at once.
 class AuthHandler {
- public:
+public:
   AuthHandler(PgConnection& db, QByteArray jwtSecret) : db_(db), jwtSecret_(std::move(jwtSecret)) {}
 
   // Prepares what sign-ins need from the database, once it is open.
@@ -28,7 +28,7 @@ class AuthHandler {
   // Told of every session that ends here (sign-out).
   void onSessionEnded(std::function<void(const QString& sessionId)> listener) { sessionEnded_ = std::move(listener); }
 
- private:
+private:
   HttpReply signUp(const QJsonObject& body);
   HttpReply passwordGrant(const HttpRequest& request, const QJsonObject& body);
   HttpReply refreshGrant(const QJsonObject& body);

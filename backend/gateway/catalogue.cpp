@@ -72,7 +72,8 @@ void Catalogue::reload() {
     for (const QJsonValue v : QJsonDocument::fromJson(procs.value(r, 4)).array()) {
       const QJsonObject a = v.toObject();
       const QString mode = a.value("mode").toString();
-      if (mode == "i" || mode == "b" || mode == "v") f.arguments.append({a.value("name").toString(), a.value("type").toString()});
+      if (mode == "i" || mode == "b" || mode == "v")
+        f.arguments.append({a.value("name").toString(), a.value("type").toString()});
     }
     for (qsizetype i = f.arguments.size() - defaults; i < f.arguments.size(); ++i)
       if (i >= 0) f.arguments[i].hasDefault = true;

@@ -38,14 +38,14 @@ struct FunctionInfo {
 // and re-read when a name is not found (a migration may have added it since).
 // Only names found here ever reach generated SQL.
 class Catalogue {
- public:
+public:
   explicit Catalogue(PgConnection& connection) : connection_(connection) {}
 
   void reload();
   std::optional<TableInfo> table(const QString& name);
   QList<FunctionInfo> functions(const QString& name);
 
- private:
+private:
   void ensureLoaded();
   PgConnection& connection_;
   bool loaded_ = false;

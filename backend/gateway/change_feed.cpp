@@ -63,7 +63,8 @@ void ChangeFeed::deliver(const QList<qint64>& ids) {
   list += "}";
   try {
     const PgResult rows = connection_.exec(
-        "SELECT id, schema_name, table_name, upper(op), coalesce(record::text, 'null'), coalesce(old_record::text, 'null'),"
+        "SELECT id, schema_name, table_name, upper(op), coalesce(record::text, 'null'), coalesce(old_record::text, "
+        "'null'),"
         " coalesce(owner_uid, ''), coalesce(user_id, ''),"
         " to_char(created_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"
         " FROM realtime_feed.changes WHERE id = ANY ($1::bigint[]) ORDER BY id",

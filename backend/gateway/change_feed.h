@@ -12,7 +12,7 @@ struct FeedChange {
   qint64 id = 0;
   QString schema;
   QString table;
-  QString type;  // "INSERT", "UPDATE" or "DELETE"
+  QString type;              // "INSERT", "UPDATE" or "DELETE"
   QByteArray recordJson;     // "null" when absent
   QByteArray oldRecordJson;  // "null" when absent
   QString ownerUid;
@@ -26,15 +26,15 @@ struct FeedChange {
 // Reconnects when the connection drops.
 class ChangeFeed : public QObject {
   Q_OBJECT
- public:
+public:
   explicit ChangeFeed(QObject* parent = nullptr);
   bool start(QString* error);
 
- signals:
+signals:
   void changed(const FeedChange& change);
   void credentialsChanged(const QString& ownerUid);
 
- private:
+private:
   bool connectAndListen(QString* error);
   void onReadable();
   void deliver(const QList<qint64>& ids);

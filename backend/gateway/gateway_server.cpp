@@ -18,9 +18,13 @@ constexpr qint64 kRowCarryingFunctionBody = 64 * kMiB;
 constexpr qint64 kTableWriteBody = 256 * kMiB;
 
 qint64 functionBodyLimit(const QString& name) {
-  static const QStringList rowCarrying = {"push_owner_delta", "apply_mutation", "replace_party_balance_entries",
-                                          "replace_party_balance_entries_for_qr", "upsert_owner_settings",
-                                          "apply_stock_deltas", "replace_role_permissions",
+  static const QStringList rowCarrying = {"push_owner_delta",
+                                          "apply_mutation",
+                                          "replace_party_balance_entries",
+                                          "replace_party_balance_entries_for_qr",
+                                          "upsert_owner_settings",
+                                          "apply_stock_deltas",
+                                          "replace_role_permissions",
                                           "replace_user_permission_overrides"};
   return rowCarrying.contains(name) ? kRowCarryingFunctionBody : kFunctionBody;
 }

@@ -18,7 +18,7 @@ struct GatewaySettings;
 // bodies arrive piecewise between them, and each route bounds its body before it is read.
 class GatewayServer : public QObject {
   Q_OBJECT
- public:
+public:
   explicit GatewayServer(const GatewaySettings& settings, QObject* parent = nullptr);
   // Connects to the database and starts the change feed.
   bool start(QString* error);
@@ -27,7 +27,7 @@ class GatewayServer : public QObject {
 
   HttpReply dispatch(const HttpRequest& request);
 
- private:
+private:
   BodyAdmission admit(const HttpRequest& head);
   std::optional<HttpReply> admitWebSocket(const HttpRequest& head);
   void acceptWebSockets();

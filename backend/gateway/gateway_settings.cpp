@@ -31,14 +31,16 @@ GatewaySettings GatewaySettings::fromArguments(const QStringList& arguments) {
     else if (a == "--sign-token" && hasValue) s.signTokenRole = arguments[++i];
     else {
       s.error = "unknown or incomplete option " + a +
-                "\nusage: merovane-gateway [--host ADDR] [--port N] [--data-dir DIR] [--jwt-secret-file FILE] [--sign-token ROLE]";
+                "\nusage: merovane-gateway [--host ADDR] [--port N] [--data-dir DIR] [--jwt-secret-file FILE] "
+                "[--sign-token ROLE]";
       return s;
     }
   }
   s.jwtSecret = secretFile.isEmpty() ? qgetenv("MEROVANE_JWT_SECRET").trimmed() : readSecret(secretFile, &s.error);
   if (!s.error.isEmpty()) return s;
   if (s.jwtSecret.size() < kMinimumSecretLength)
-    s.error = QString("a JWT secret of at least %1 characters is required (--jwt-secret-file or MEROVANE_JWT_SECRET)").arg(kMinimumSecretLength);
+    s.error = QString("a JWT secret of at least %1 characters is required (--jwt-secret-file or MEROVANE_JWT_SECRET)")
+                  .arg(kMinimumSecretLength);
   if (s.host.isNull()) s.error = "--host is not an address";
   if (s.dataDirectory.isEmpty()) s.dataDirectory = QDir::currentPath() + "/gateway-data";
   return s;

@@ -14,7 +14,7 @@
 // accounts. The per-account bound means many sources together can hold one account's sign-in
 // back for 15 minutes at a time, which is the price of bounding guesses per account.
 class GuessLimiter {
- public:
+public:
   static constexpr int kFailuresPerAccount = 10;
   static constexpr int kFailuresPerSource = 30;
   static constexpr qint64 kWindowSeconds = 15 * 60;
@@ -22,7 +22,7 @@ class GuessLimiter {
   bool allows(const QString& account, const QString& source, qint64 now = QDateTime::currentSecsSinceEpoch());
   void recordFailure(const QString& account, const QString& source, qint64 now = QDateTime::currentSecsSinceEpoch());
 
- private:
+private:
   using Window = std::deque<qint64>;
   static int count(QHash<QString, Window>& table, const QString& key, qint64 now);
   void prune(QHash<QString, Window>& table, qint64 now);

@@ -22,27 +22,48 @@ constexpr int kDiscardMilliseconds = 5000;
 
 QByteArray reasonPhrase(int status) {
   switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 409: return "Conflict";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 415: return "Unsupported Media Type";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 100:
+      return "Continue";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 406:
+      return "Not Acceptable";
+    case 409:
+      return "Conflict";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Payload Too Large";
+    case 415:
+      return "Unsupported Media Type";
+    case 422:
+      return "Unprocessable Entity";
+    case 429:
+      return "Too Many Requests";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -96,7 +117,7 @@ QString parseHead(const QByteArray& head, HttpRequest& request, QByteArray& vers
 // One client connection: reads a head, asks for admission, reads or streams the body, serves,
 // and starts over for the next request on the same connection.
 class HttpConnection : public QObject {
- public:
+public:
   HttpConnection(HttpServer* server, QTcpSocket* socket) : QObject(server), server_(server), socket_(socket) {
     socket_->setParent(this);
     connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::onReadable);
@@ -105,7 +126,7 @@ class HttpConnection : public QObject {
     QTimer::singleShot(0, this, &HttpConnection::onReadable);
   }
 
- private:
+private:
   enum class State { Head, Body, Sending, Discarding, Closed };
 
   void onReadable() {
@@ -168,7 +189,8 @@ class HttpConnection : public QObject {
     if (admission.refusal) return refuse(*admission.refusal);
     if (length > admission.limit)
       return refuse(ApiError(413, "PGRST413", "Payload too large",
-                             QString("the body may hold at most %1 bytes here").arg(admission.limit)).reply());
+                             QString("the body may hold at most %1 bytes here").arg(admission.limit))
+                        .reply());
     remaining_ = length;
     if (!admission.spoolFile.isEmpty()) {
       spool_ = std::make_unique<QFile>(admission.spoolFile);

@@ -27,7 +27,7 @@ struct BodyAdmission {
 // WebSocket upgrades of accepted paths go to a QWebSocketServer untouched.
 class HttpServer : public QObject {
   Q_OBJECT
- public:
+public:
   struct Service {
     std::function<BodyAdmission(const HttpRequest& head)> admit;
     std::function<HttpReply(const HttpRequest& request)> serve;
@@ -46,10 +46,10 @@ class HttpServer : public QObject {
     return std::unique_ptr<QWebSocket>(webSockets_.nextPendingConnection());
   }
 
- signals:
+signals:
   void newWebSocketConnection();
 
- private:
+private:
   friend class HttpConnection;
   void onNewConnection();
 

@@ -25,11 +25,21 @@ void appendString(std::string& out, const char* data, int length) {
     out.append(data + runStart, i - runStart);
     runStart = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default: {
         const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
         out.append(escaped, sizeof escaped);
@@ -59,10 +69,18 @@ void appendValue(std::string& out, const PgResult& rows, int row, int column, Js
   const char* data = rows.data(row, column);
   const int length = rows.length(row, column);
   switch (kind) {
-    case JsonKind::Boolean: out += data[0] == 't' ? "true" : "false"; return;
-    case JsonKind::Json: out.append(data, length); return;
-    case JsonKind::Timestamp: appendTimestamp(out, data, length); return;
-    case JsonKind::Text: appendString(out, data, length); return;
+    case JsonKind::Boolean:
+      out += data[0] == 't' ? "true" : "false";
+      return;
+    case JsonKind::Json:
+      out.append(data, length);
+      return;
+    case JsonKind::Timestamp:
+      appendTimestamp(out, data, length);
+      return;
+    case JsonKind::Text:
+      appendString(out, data, length);
+      return;
     case JsonKind::Number: {
       const char last = data[length - 1];
       if (last >= '0' && last <= '9') out.append(data, length);

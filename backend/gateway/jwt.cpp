@@ -15,7 +15,8 @@ QByteArray signature(const QByteArray& signingInput, const QByteArray& secret) {
 }
 
 std::optional<QJsonObject> decodeObject(const QByteArray& part) {
-  auto decoded = QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+  auto decoded =
+      QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) return std::nullopt;
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(*decoded, &error);
@@ -57,9 +58,12 @@ Verified verify(const QByteArray& token, const QByteArray& secret) {
 
 QString failureText(Failure failure) {
   switch (failure) {
-    case Failure::Expired: return "JWT expired";
-    case Failure::BadSignature: return "JWSError JWSInvalidSignature";
-    case Failure::Malformed: break;
+    case Failure::Expired:
+      return "JWT expired";
+    case Failure::BadSignature:
+      return "JWSError JWSInvalidSignature";
+    case Failure::Malformed:
+      break;
   }
   return "JWSError JWSInvalidToken (not a valid HS256 token)";
 }

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   }
   const quint16 port = server.listen(settings.host, settings.port);
   if (port == 0) {
-    std::fprintf(stderr, "merovane-gateway: cannot listen on %s:%u\n", qPrintable(settings.host.toString()), settings.port);
+    std::fprintf(stderr, "merovane-gateway: cannot listen on %s:%u\n", qPrintable(settings.host.toString()),
+                 settings.port);
     return 1;
   }
   std::printf("merovane-gateway listening on http://%s:%u\n", qPrintable(settings.host.toString()), port);

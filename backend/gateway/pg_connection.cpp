@@ -17,9 +17,7 @@ PgResult::~PgResult() {
 
 int PgResult::rowCount() const { return result_ ? PQntuples(result_) : 0; }
 
-bool PgResult::isNull(int row, int column) const {
-  return !result_ || PQgetisnull(result_, row, column);
-}
+bool PgResult::isNull(int row, int column) const { return !result_ || PQgetisnull(result_, row, column); }
 
 QByteArray PgResult::value(int row, int column) const {
   if (isNull(row, column)) return {};
@@ -67,8 +65,9 @@ bool PgConnection::ensureOpen() {
 // gateway writes JSON from the text form); unqualified helper functions (crypt, gen_salt)
 // may live in the extensions schema.
 void PgConnection::prepareSession() {
-  PQclear(PQexec(conn_, "SET TIME ZONE 'UTC'; SET DateStyle TO 'ISO, YMD'; SET extra_float_digits TO 1;"
-                      " SET search_path TO public, extensions"));
+  PQclear(PQexec(conn_,
+                 "SET TIME ZONE 'UTC'; SET DateStyle TO 'ISO, YMD'; SET extra_float_digits TO 1;"
+                 " SET search_path TO public, extensions"));
 }
 
 PgResult PgConnection::exec(const QByteArray& sql, const PgParams& params) {
@@ -81,11 +80,14 @@ PgResult PgConnection::exec(const QByteArray& sql, const PgParams& params) {
     values.push_back(p ? p->constData() : nullptr);
     lengths.push_back(p ? int(p->size()) : 0);
   }
-  PGresult* result = PQexecParams(conn_, sql.constData(), int(params.size()), nullptr, values.data(),
-                                  lengths.data(), nullptr, 0);
+  PGresult* result =
+      PQexecParams(conn_, sql.constData(), int(params.size()), nullptr, values.data(), lengths.data(), nullptr, 0);
   const ExecStatusType status = PQresultStatus(result);
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return PgResult(result);
-  auto field = [result](int code) { const char* v = PQresultErrorField(result, code); return v ? QByteArray(v) : QByteArray(); };
+  auto field = [result](int code) {
+    const char* v = PQresultErrorField(result, code);
+    return v ? QByteArray(v) : QByteArray();
+  };
   PgError error{field(PG_DIAG_SQLSTATE), field(PG_DIAG_MESSAGE_PRIMARY), field(PG_DIAG_MESSAGE_DETAIL),
                 field(PG_DIAG_MESSAGE_HINT)};
   if (error.message.isEmpty()) error.message = QByteArray(PQerrorMessage(conn_)).trimmed();

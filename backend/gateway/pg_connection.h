@@ -18,12 +18,12 @@ struct PgError {
 };
 
 class PgException : public std::exception {
- public:
+public:
   explicit PgException(PgError error) : error_(std::move(error)) {}
   const PgError& error() const { return error_; }
   const char* what() const noexcept override { return error_.message.constData(); }
 
- private:
+private:
   PgError error_;
 };
 
@@ -32,7 +32,7 @@ using PgParams = std::vector<PgParam>;
 
 // One statement's rows in text form.
 class PgResult {
- public:
+public:
   explicit PgResult(pg_result* result = nullptr) : result_(result) {}
   PgResult(PgResult&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
   PgResult& operator=(PgResult&& other) noexcept;
@@ -50,14 +50,14 @@ class PgResult {
   // Rows touched by INSERT/UPDATE/DELETE.
   qint64 affectedRows() const;
 
- private:
+private:
   pg_result* result_;
 };
 
 // One libpq connection, used from one thread. Statements take text parameters and throw
 // PgException on failure; parameters are always bound, never spliced into the SQL.
 class PgConnection {
- public:
+public:
   PgConnection() = default;
   PgConnection(const PgConnection&) = delete;
   PgConnection& operator=(const PgConnection&) = delete;
@@ -72,7 +72,7 @@ class PgConnection {
   PgResult exec(const QByteArray& sql, const PgParams& params = {});
   pg_conn* raw() const { return conn_; }
 
- private:
+private:
   void prepareSession();
   pg_conn* conn_ = nullptr;
 };

@@ -7,9 +7,12 @@
 
 bool RealtimePrincipal::mayRead(const QString& rowOwnerUid, const QString& rowUserId) const {
   switch (scope) {
-    case Scope::Everything: return true;
-    case Scope::Nothing: return false;
-    case Scope::Rows: break;
+    case Scope::Everything:
+      return true;
+    case Scope::Nothing:
+      return false;
+    case Scope::Rows:
+      break;
   }
   return (!ownerUid.isEmpty() && rowOwnerUid == ownerUid) || (!userId.isEmpty() && rowUserId == userId);
 }
@@ -26,7 +29,8 @@ RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteA
       p.expiresAt = qint64(verified.claims->value("exp").toDouble());
       p.sessionId = verified.claims->value("session_id").toString();
       if (role == "service_role") p.scope = RealtimePrincipal::Scope::Everything;
-      else if (role == "authenticated" && !sub.isEmpty()) p = {RealtimePrincipal::Scope::Rows, sub, sub, p.expiresAt, p.sessionId, {}};
+      else if (role == "authenticated" && !sub.isEmpty())
+        p = {RealtimePrincipal::Scope::Rows, sub, sub, p.expiresAt, p.sessionId, {}};
       else if (role != "anon") return {std::nullopt, "Invalid token: unknown role"};
       // A token of a session that has signed out no longer opens channels.
       if (!p.sessionId.isEmpty()) {
@@ -39,8 +43,14 @@ RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteA
     if (!db.ensureOpen()) return {std::nullopt, "database unavailable"};
     const PgResult result = db.exec("SELECT public.realtime_principal($1)::text", {accessToken});
     const QJsonObject answer = QJsonDocument::fromJson(result.value(0, 0)).object();
-    if (answer.value("ok").toBool() != true) return {std::nullopt, "Invalid token: " + answer.value("reason").toString("not authorised")};
-    RealtimePrincipal p{RealtimePrincipal::Scope::Rows, answer.value("owner_uid").toString(), answer.value("user_id").toString(), 0, {}, accessToken};
+    if (answer.value("ok").toBool() != true)
+      return {std::nullopt, "Invalid token: " + answer.value("reason").toString("not authorised")};
+    RealtimePrincipal p{RealtimePrincipal::Scope::Rows,
+                        answer.value("owner_uid").toString(),
+                        answer.value("user_id").toString(),
+                        0,
+                        {},
+                        accessToken};
     if (p.ownerUid.isEmpty() && p.userId.isEmpty()) return {std::nullopt, "Invalid token: no principal"};
     return {p, {}};
   } catch (const PgException& e) {

@@ -8,7 +8,8 @@ constexpr int kStaffSweepMilliseconds = 60 * 1000;
 
 // Changes of these tables can end a staff session (deactivation, deletion, a new role).
 bool isAccessTable(const QString& table) {
-  static const QStringList tables = {"app_users", "roles", "role_permissions", "user_permission_overrides", "user_devices"};
+  static const QStringList tables = {"app_users", "roles", "role_permissions", "user_permission_overrides",
+                                     "user_devices"};
   return tables.contains(table);
 }
 
@@ -55,5 +56,6 @@ void RealtimeHub::onChange(const FeedChange& change) {
     }
   }
   for (RealtimeSession* s : std::as_const(sessions_)) s->deliver(change, record, oldRecord, columns);
-  if (change.schema == "public" && isAccessTable(change.table) && !change.ownerUid.isEmpty()) revalidateStaff(change.ownerUid);
+  if (change.schema == "public" && isAccessTable(change.table) && !change.ownerUid.isEmpty())
+    revalidateStaff(change.ownerUid);
 }

@@ -16,14 +16,14 @@
 // whenever a staff credential or session of the owner changes, and once a minute (idle ends).
 class RealtimeHub : public QObject {
   Q_OBJECT
- public:
+public:
   RealtimeHub(PgConnection& db, Catalogue& catalogue, QByteArray jwtSecret, QObject* parent = nullptr);
   bool start(QString* error);
   void accept(std::unique_ptr<QWebSocket> socket);
   // A sign-in session ended (sign-out): its channels end now.
   void endSession(const QString& sessionId);
 
- private:
+private:
   void onChange(const FeedChange& change);
   void revalidateStaff(const QString& ownerUid);
 

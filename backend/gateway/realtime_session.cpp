@@ -12,7 +12,8 @@ bool present(const QJsonValue& v) { return !v.isNull() && !v.isUndefined(); }
 
 }  // namespace
 
-RealtimeSession::RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray jwtSecret, PgConnection& db, QObject* parent)
+RealtimeSession::RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray jwtSecret, PgConnection& db,
+                                 QObject* parent)
     : QObject(parent), socket_(std::move(socket)), jwtSecret_(std::move(jwtSecret)), db_(db) {
   arrays_ = QUrlQuery(socket_->requestUrl()).queryItemValue("vsn") == "2.0.0";
   expiry_.setSingleShot(true);
@@ -71,10 +72,12 @@ void RealtimeSession::onMessage(const QString& text) {
   if (present(ref)) reply(topic, ref, "error", QJsonObject{{"reason", "unsupported event \"" + event + "\""}});
 }
 
-void RealtimeSession::join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref, const QJsonValue& joinRef) {
+void RealtimeSession::join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
+                           const QJsonValue& joinRef) {
   if (!topic.startsWith("realtime:") || topic.size() == 9)
     return reply(topic, ref, "error", QJsonObject{{"reason", "topic must be realtime:<channel>"}}, joinRef);
-  const RealtimeAccess access = resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
+  const RealtimeAccess access =
+      resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
   if (!access.principal) return reply(topic, ref, "error", QJsonObject{{"reason", access.refusal}}, joinRef);
 
   Channel channel{joinRef, *access.principal, {}};
@@ -94,7 +97,8 @@ void RealtimeSession::join(const QString& topic, const QJsonObject& payload, con
 void RealtimeSession::updateToken(const QString& topic, const QJsonObject& payload, const QJsonValue& ref) {
   auto it = channels_.find(topic);
   if (it == channels_.end()) return;
-  const RealtimeAccess access = resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
+  const RealtimeAccess access =
+      resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
   if (!access.principal) return endChannel(topic, access.refusal);
   it->principal = *access.principal;
   scheduleExpiry();
@@ -113,14 +117,16 @@ void RealtimeSession::endChannel(const QString& topic, const QString& reason) {
   if (it == channels_.cend()) return;
   const QJsonValue joinRef = it->joinRef;
   channels_.erase(it);
-  send(topic, "system", QJsonObject{{"status", "error"}, {"message", reason}, {"extension", "system"}}, QJsonValue(), joinRef);
+  send(topic, "system", QJsonObject{{"status", "error"}, {"message", reason}, {"extension", "system"}}, QJsonValue(),
+       joinRef);
   send(topic, "phx_close", QJsonObject{{"reason", reason}}, joinRef, joinRef);
 }
 
 void RealtimeSession::scheduleExpiry() {
   qint64 earliest = 0;
   for (const Channel& c : std::as_const(channels_))
-    if (c.principal.expiresAt > 0 && (earliest == 0 || c.principal.expiresAt < earliest)) earliest = c.principal.expiresAt;
+    if (c.principal.expiresAt > 0 && (earliest == 0 || c.principal.expiresAt < earliest))
+      earliest = c.principal.expiresAt;
   if (earliest == 0) return expiry_.stop();
   const qint64 wait = earliest * 1000 - QDateTime::currentMSecsSinceEpoch();
   expiry_.start(int(std::clamp<qint64>(wait, 0, 24 * 3600 * 1000)));
@@ -164,14 +170,10 @@ void RealtimeSession::deliver(const FeedChange& change, const QJsonObject& recor
     for (const RealtimeBinding& b : channel.bindings)
       if (b.matches(change, record, oldRecord)) ids.append(double(b.id));
     if (ids.isEmpty()) continue;
-    const QJsonObject data{{"schema", change.schema},
-                           {"table", change.table},
-                           {"commit_timestamp", change.commitTimestamp},
-                           {"type", change.type},
-                           {"record", record},
-                           {"old_record", oldRecord},
-                           {"columns", columns},
-                           {"errors", QJsonValue()}};
+    const QJsonObject data{
+        {"schema", change.schema}, {"table", change.table}, {"commit_timestamp", change.commitTimestamp},
+        {"type", change.type},     {"record", record},      {"old_record", oldRecord},
+        {"columns", columns},      {"errors", QJsonValue()}};
     send(it.key(), "postgres_changes", QJsonObject{{"ids", ids}, {"data", data}}, QJsonValue(), channel.joinRef);
   }
 }

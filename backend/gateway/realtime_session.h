@@ -24,20 +24,22 @@ class PgConnection;
 // receives nothing more, until the client joins again with a fresh token.
 class RealtimeSession : public QObject {
   Q_OBJECT
- public:
-  RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray jwtSecret, PgConnection& db, QObject* parent = nullptr);
+public:
+  RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray jwtSecret, PgConnection& db,
+                  QObject* parent = nullptr);
 
   // columns: [{"name","type"}] of the changed table.
-  void deliver(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord, const QJsonArray& columns);
+  void deliver(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord,
+               const QJsonArray& columns);
   // Checks the staff channels of the owner (all staff channels for an empty owner) again.
   void revalidateStaff(const QString& ownerUid);
   // Ends the channels joined with tokens of this sign-in session.
   void endSignInSession(const QString& sessionId);
 
- signals:
+signals:
   void closed(RealtimeSession* session);
 
- private:
+private:
   struct Channel {
     QJsonValue joinRef;
     RealtimePrincipal principal;

@@ -15,7 +15,8 @@ RequestIdentity identityFromToken(const QByteArray& token, const QByteArray& jwt
   identity.role = claims.value("role").toString().toUtf8();
   static const QList<QByteArray> roles = {"anon", "authenticated", "service_role"};
   if (!roles.contains(identity.role))
-    throw ApiError(401, "PGRST301", "JWT role is not allowed", QString("role \"%1\"").arg(QString::fromUtf8(identity.role)));
+    throw ApiError(401, "PGRST301", "JWT role is not allowed",
+                   QString("role \"%1\"").arg(QString::fromUtf8(identity.role)));
   identity.subject = claims.value("sub").toString();
   identity.email = claims.value("email").toString();
   identity.sessionId = claims.value("session_id").toString();
@@ -36,8 +37,8 @@ RequestIdentity identityFromRequest(const HttpRequest& request, const QByteArray
     token = request.header("apikey").trimmed();
   }
   if (token.isEmpty())
-    throw ApiError(401, "PGRST301", "No API key found in request",
-                   {}, "No `apikey` request header or url param was found.");
+    throw ApiError(401, "PGRST301", "No API key found in request", {},
+                   "No `apikey` request header or url param was found.");
   RequestIdentity identity = identityFromToken(token, jwtSecret);
   identity.sourceAddress = request.peerAddress;
   return identity;
@@ -47,7 +48,8 @@ void requireApiKey(const HttpRequest& request, const QByteArray& jwtSecret) {
   QByteArray key = request.header("apikey").trimmed();
   if (key.isEmpty()) key = request.query.queryItemValue("apikey", QUrl::FullyDecoded).toUtf8();
   if (key.isEmpty())
-    throw ApiError(401, "PGRST301", "No API key found in request", {}, "No `apikey` request header or url param was found.");
+    throw ApiError(401, "PGRST301", "No API key found in request", {},
+                   "No `apikey` request header or url param was found.");
   const jwt::Verified verified = jwt::verify(key, jwtSecret);
   const QString role = verified.claims ? verified.claims->value("role").toString() : QString();
   if (role != "anon" && role != "service_role") throw ApiError(401, "PGRST301", "Invalid API key");

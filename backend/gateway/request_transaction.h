@@ -7,7 +7,7 @@
 // security applies as on the hosted service), run the statements, COMMIT. Rolls back unless
 // committed. Database errors come out as ApiError with the hosted service's statuses.
 class RequestTransaction {
- public:
+public:
   RequestTransaction(PgConnection& connection, const RequestIdentity& identity);
   RequestTransaction(const RequestTransaction&) = delete;
   RequestTransaction& operator=(const RequestTransaction&) = delete;
@@ -16,7 +16,7 @@ class RequestTransaction {
   PgResult exec(const QByteArray& sql, const PgParams& params = {});
   void commit();
 
- private:
+private:
   void rollback();
 
   PgConnection& connection_;

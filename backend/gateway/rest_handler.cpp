@@ -22,7 +22,8 @@ QByteArray rowsFromBody(const QByteArray& body, QStringList& keys) {
     throw ApiError(400, "PGRST102", "Empty or invalid json", error.errorString());
   const QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
   for (const QJsonValue row : rows) {
-    if (!row.isObject()) throw ApiError(400, "PGRST102", "All object keys must match", "every element must be a JSON object");
+    if (!row.isObject())
+      throw ApiError(400, "PGRST102", "All object keys must match", "every element must be a JSON object");
     for (const QString& key : row.toObject().keys())
       if (!keys.contains(key)) keys.append(key);
   }
@@ -68,13 +69,15 @@ HttpReply RestHandler::upsert(const HttpRequest& request, const TableInfo& table
   if (!query.columns.isEmpty()) upsert.columns = query.columns;
   for (const QString& key : upsert.columns)
     if (!table.column(key))
-      throw ApiError(400, "PGRST204", QString("Could not find the '%1' column of '%2' in the schema cache").arg(key, table.name));
+      throw ApiError(400, "PGRST204",
+                     QString("Could not find the '%1' column of '%2' in the schema cache").arg(key, table.name));
   upsert.resolution = prefs.resolution;
   upsert.conflictTarget = query.onConflict.isEmpty() ? table.primaryKey : query.onConflict;
   upsert.returnRows = prefs.returnRepresentation;
   upsert.returnColumns = query.select;
   if (upsert.columns.isEmpty()) {
-    if (upsert.rowsJson.trimmed() == "[]") return prefs.returnRepresentation ? HttpReply::json(201, "[]") : HttpReply::empty(201);
+    if (upsert.rowsJson.trimmed() == "[]")
+      return prefs.returnRepresentation ? HttpReply::json(201, "[]") : HttpReply::empty(201);
     throw ApiError(400, "PGRST102", "Rows without columns cannot be inserted");
   }
   const SqlStatement statement = buildUpsert(table, upsert);

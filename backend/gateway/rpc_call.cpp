@@ -44,8 +44,8 @@ QByteArray argumentExpression(const FunctionArgument& a) {
 
 }  // namespace
 
-HttpReply callFunction(PgConnection& db, Catalogue& catalogue, const RequestIdentity& identity,
-                       const QString& name, const QByteArray& body) {
+HttpReply callFunction(PgConnection& db, Catalogue& catalogue, const RequestIdentity& identity, const QString& name,
+                       const QByteArray& body) {
   const QJsonObject arguments = argumentsFromBody(body);
   QStringList given = arguments.keys();
   const FunctionInfo* chosen = nullptr;

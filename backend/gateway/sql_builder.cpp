@@ -20,7 +20,7 @@ QByteArray selectList(const QList<OutputColumn>& columns) {
 }
 
 class ParamList {
- public:
+public:
   QByteArray add(const QString& value) {
     params.push_back(value.toUtf8());
     return '$' + QByteArray::number(qsizetype(params.size()));
@@ -30,14 +30,21 @@ class ParamList {
 
 QByteArray comparison(FilterOperator op) {
   switch (op) {
-    case FilterOperator::Eq: return " = ";
-    case FilterOperator::Neq: return " <> ";
-    case FilterOperator::Gt: return " > ";
-    case FilterOperator::Gte: return " >= ";
-    case FilterOperator::Lt: return " < ";
-    case FilterOperator::Lte: return " <= ";
+    case FilterOperator::Eq:
+      return " = ";
+    case FilterOperator::Neq:
+      return " <> ";
+    case FilterOperator::Gt:
+      return " > ";
+    case FilterOperator::Gte:
+      return " >= ";
+    case FilterOperator::Lt:
+      return " < ";
+    case FilterOperator::Lte:
+      return " <= ";
     case FilterOperator::In:
-    case FilterOperator::Is: break;
+    case FilterOperator::Is:
+      break;
   }
   return {};
 }

@@ -16,8 +16,8 @@ struct SqlStatement {
 enum class ConflictResolution { None, MergeDuplicates, IgnoreDuplicates };
 
 struct UpsertRequest {
-  QStringList columns;      // the union of the rows' keys, checked against the table
-  QByteArray rowsJson;      // a JSON array of row objects
+  QStringList columns;  // the union of the rows' keys, checked against the table
+  QByteArray rowsJson;  // a JSON array of row objects
   QStringList conflictTarget;
   ConflictResolution resolution = ConflictResolution::None;
   bool returnRows = false;

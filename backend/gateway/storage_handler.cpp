@@ -32,14 +32,15 @@ bool imagesOnly(const QString& bucket) { return bucket == "stamps"; }
 
 // The hosted storage service's error body.
 class StorageError : public std::exception {
- public:
+public:
   StorageError(int status, QString error, QString message)
       : status_(status), error_(std::move(error)), message_(std::move(message)) {}
   HttpReply reply() const {
-    return jsonReply(status_, QJsonObject{{"statusCode", QString::number(status_)}, {"error", error_}, {"message", message_}});
+    return jsonReply(status_,
+                     QJsonObject{{"statusCode", QString::number(status_)}, {"error", error_}, {"message", message_}});
   }
 
- private:
+private:
   int status_;
   QString error_;
   QString message_;
@@ -84,7 +85,9 @@ QByteArray uploadType(const HttpRequest& request, const QString& bucket) {
 QByteArray upsertSql(bool overwrite) {
   QByteArray sql = "INSERT INTO storage.objects (bucket_id, name, owner, metadata) VALUES ($1, $2, $3, $4::jsonb)";
   if (overwrite)
-    sql += " ON CONFLICT (bucket_id, name) DO UPDATE SET owner = EXCLUDED.owner, metadata = EXCLUDED.metadata, updated_at = now()";
+    sql +=
+        " ON CONFLICT (bucket_id, name) DO UPDATE SET owner = EXCLUDED.owner, metadata = EXCLUDED.metadata, updated_at "
+        "= now()";
   return sql + " RETURNING id::text";
 }
 
@@ -151,21 +154,23 @@ BodyAdmission StorageHandler::admitUpload(const HttpRequest& head, const Route& 
   // The permission check: the metadata row the upload would write, written and rolled back.
   {
     RequestTransaction probe(db_, identity);
-    probe.exec(upsertSql(r.overwrite), {r.bucket.toUtf8(), r.name.toUtf8(),
-                                        identity.subject.isEmpty() ? PgParam() : PgParam(identity.subject.toUtf8()),
-                                        QByteArray("{}")});
+    probe.exec(upsertSql(r.overwrite),
+               {r.bucket.toUtf8(), r.name.toUtf8(),
+                identity.subject.isEmpty() ? PgParam() : PgParam(identity.subject.toUtf8()), QByteArray("{}")});
   }
   BodyAdmission admission;
   admission.limit = uploadLimit(r.bucket);
   if (head.contentLength > admission.limit)
-    throw StorageError(413, "Payload too large", QString("objects in this bucket may hold at most %1 bytes").arg(admission.limit));
+    throw StorageError(413, "Payload too large",
+                       QString("objects in this bucket may hold at most %1 bytes").arg(admission.limit));
   // A folder where the object goes, or an object where a folder would go, would fail the final
   // rename; it is a conflict of names, told before the body is sent.
   const QString target = filePath(r.bucket, r.name);
   if (QFileInfo(target).isDir()) throw StorageError(409, "Duplicate", "a folder of this name exists");
-  for (QFileInfo parent(QFileInfo(target).path()); parent.filePath().startsWith(QDir(dataDirectory_).filePath("storage/"));
-       parent = QFileInfo(parent.path()))
-    if (parent.exists() && !parent.isDir()) throw StorageError(409, "Duplicate", "an object of the folder's name exists");
+  for (QFileInfo parent(QFileInfo(target).path());
+       parent.filePath().startsWith(QDir(dataDirectory_).filePath("storage/")); parent = QFileInfo(parent.path()))
+    if (parent.exists() && !parent.isDir())
+      throw StorageError(409, "Duplicate", "an object of the folder's name exists");
 
   const QString spoolDirectory = QDir(dataDirectory_).filePath("uploads-in-progress");
   if (!QDir().mkpath(spoolDirectory)) throw StorageError(500, "Internal", "the upload cannot be stored");
@@ -179,10 +184,14 @@ HttpReply StorageHandler::handle(const HttpRequest& request, const QString& path
     if (r.kind == Route::Download) return download(r.bucket, r.name);
     requireApiKey(request, jwtSecret_);
     switch (r.kind) {
-      case Route::Upload: return upload(request, r);
-      case Route::List: return list(request, r.bucket);
-      case Route::Remove: return remove(request, r.bucket);
-      default: break;
+      case Route::Upload:
+        return upload(request, r);
+      case Route::List:
+        return list(request, r.bucket);
+      case Route::Remove:
+        return remove(request, r.bucket);
+      default:
+        break;
     }
     if (!path.startsWith("object/")) throw StorageError(404, "not_found", "Unknown storage path");
     throw StorageError(405, "Method not allowed", "Unsupported storage request");
@@ -226,9 +235,10 @@ HttpReply StorageHandler::upload(const HttpRequest& request, const Route& r) {
                              {"lastModified", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
                              {"contentLength", double(size)}};
   RequestTransaction tx(db_, identity);
-  const PgResult row = tx.exec(upsertSql(r.overwrite), {r.bucket.toUtf8(), r.name.toUtf8(),
-                                                        identity.subject.isEmpty() ? PgParam() : PgParam(identity.subject.toUtf8()),
-                                                        QJsonDocument(metadata).toJson(QJsonDocument::Compact)});
+  const PgResult row =
+      tx.exec(upsertSql(r.overwrite), {r.bucket.toUtf8(), r.name.toUtf8(),
+                                       identity.subject.isEmpty() ? PgParam() : PgParam(identity.subject.toUtf8()),
+                                       QJsonDocument(metadata).toJson(QJsonDocument::Compact)});
   const QString target = filePath(r.bucket, r.name);
   if (!QDir().mkpath(QFileInfo(target).path()) ||
       std::rename(QFile::encodeName(request.bodyFile).constData(), QFile::encodeName(target).constData()) != 0)
@@ -280,7 +290,8 @@ HttpReply StorageHandler::remove(const HttpRequest& request, const QString& buck
   const PgResult rows = tx.exec(
       "WITH d AS (DELETE FROM storage.objects WHERE bucket_id = $1"
       " AND name IN (SELECT jsonb_array_elements_text($2::jsonb)) RETURNING *)"
-      " SELECT name, coalesce(json_agg(json_build_object('name', name, 'id', id, 'bucket_id', bucket_id, 'owner', owner,"
+      " SELECT name, coalesce(json_agg(json_build_object('name', name, 'id', id, 'bucket_id', bucket_id, 'owner', "
+      "owner,"
       " 'created_at', created_at, 'updated_at', updated_at, 'metadata', metadata)) OVER (), '[]')::text FROM d",
       {bucket.toUtf8(), QJsonDocument(prefixes.toArray()).toJson(QJsonDocument::Compact)});
   tx.commit();

@@ -16,7 +16,7 @@
 // into place once the metadata row is written. A refused upload reads no body and leaves
 // nothing behind.
 class StorageHandler {
- public:
+public:
   StorageHandler(PgConnection& db, QByteArray jwtSecret, QString dataDirectory)
       : db_(db), jwtSecret_(std::move(jwtSecret)), dataDirectory_(std::move(dataDirectory)) {}
 
@@ -24,7 +24,7 @@ class StorageHandler {
   BodyAdmission admit(const HttpRequest& head, const QString& path);
   HttpReply handle(const HttpRequest& request, const QString& path);
 
- private:
+private:
   struct Route {
     enum Kind { Upload, List, Remove, Download, Unknown } kind = Unknown;
     QString bucket;

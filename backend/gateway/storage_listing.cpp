@@ -45,12 +45,14 @@ QJsonArray folderListing(const QList<StoredObject>& objects, const QString& fold
   for (qsizetype i = options.offset; i < entries.size() && out.size() < options.limit; ++i) {
     const StoredObject& o = entries[i];
     auto textOrNull = [](const QString& s) { return s.isEmpty() ? QJsonValue() : QJsonValue(s); };
-    out.append(QJsonObject{{"name", o.name},
-                           {"id", textOrNull(o.id)},
-                           {"updated_at", textOrNull(o.updatedAt)},
-                           {"created_at", textOrNull(o.createdAt)},
-                           {"last_accessed_at", textOrNull(o.updatedAt)},
-                           {"metadata", o.metadataJson.isEmpty() ? QJsonValue() : QJsonValue(QJsonDocument::fromJson(o.metadataJson).object())}});
+    out.append(QJsonObject{
+        {"name", o.name},
+        {"id", textOrNull(o.id)},
+        {"updated_at", textOrNull(o.updatedAt)},
+        {"created_at", textOrNull(o.createdAt)},
+        {"last_accessed_at", textOrNull(o.updatedAt)},
+        {"metadata",
+         o.metadataJson.isEmpty() ? QJsonValue() : QJsonValue(QJsonDocument::fromJson(o.metadataJson).object())}});
   }
   return out;
 }

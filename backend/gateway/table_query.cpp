@@ -5,10 +5,10 @@
 namespace {
 
 const QHash<QString, FilterOperator>& operators() {
-  static const QHash<QString, FilterOperator> ops = {
-      {"eq", FilterOperator::Eq},   {"neq", FilterOperator::Neq}, {"gt", FilterOperator::Gt},
-      {"gte", FilterOperator::Gte}, {"lt", FilterOperator::Lt},   {"lte", FilterOperator::Lte},
-      {"in", FilterOperator::In},   {"is", FilterOperator::Is}};
+  static const QHash<QString, FilterOperator> ops = {{"eq", FilterOperator::Eq}, {"neq", FilterOperator::Neq},
+                                                     {"gt", FilterOperator::Gt}, {"gte", FilterOperator::Gte},
+                                                     {"lt", FilterOperator::Lt}, {"lte", FilterOperator::Lte},
+                                                     {"in", FilterOperator::In}, {"is", FilterOperator::Is}};
   return ops;
 }
 
@@ -17,8 +17,7 @@ const QHash<QString, FilterOperator>& operators() {
 }
 
 QString checkedColumn(const TableInfo& table, const QString& name) {
-  if (!table.column(name))
-    throw ApiError(400, "42703", QString("column %1.%2 does not exist").arg(table.name, name));
+  if (!table.column(name)) throw ApiError(400, "42703", QString("column %1.%2 does not exist").arg(table.name, name));
   return name;
 }
 

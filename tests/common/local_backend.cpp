@@ -50,8 +50,9 @@ LocalBackend LocalBackendProcess::start(const QStringList& launcherArguments) {
   }
   launcher_ = std::make_unique<QProcess>();
   launcher_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  launcher_->start("bash", QStringList{QDir(source).filePath("backend/scripts/local-backend.sh"), "--build-dir", build} +
-                               launcherArguments);
+  launcher_->start(
+      "bash",
+      QStringList{QDir(source).filePath("backend/scripts/local-backend.sh"), "--build-dir", build} + launcherArguments);
   if (!launcher_->waitForStarted()) {
     backend.error = "the launcher did not start: " + launcher_->errorString();
     return backend;
@@ -66,8 +67,9 @@ LocalBackend LocalBackendProcess::start(const QStringList& launcherArguments) {
     while (launcher_->canReadLine())
       if (readLine(launcher_->readLine().trimmed(), backend)) return backend;
   }
-  backend.error = launcher_->state() == QProcess::NotRunning ? "the local backend failed to start (see its output above)"
-                                                             : "the local backend did not become ready in time";
+  backend.error = launcher_->state() == QProcess::NotRunning
+                      ? "the local backend failed to start (see its output above)"
+                      : "the local backend did not become ready in time";
   return backend;
 }
 

@@ -16,7 +16,7 @@ struct LocalBackend {
   QByteArray jwtSecret;       // the per-run signing secret
   QString pgHost;             // the cluster, for fixtures that need SQL
   int pgPort = 0;
-  QString error;              // why the backend is not running; empty when it is
+  QString error;  // why the backend is not running; empty when it is
 
   bool isRunning() const { return error.isEmpty(); }
 
@@ -28,7 +28,7 @@ struct LocalBackend {
 
 // One run of the launcher, for programs that manage it themselves (benchmarks).
 class LocalBackendProcess {
- public:
+public:
   LocalBackendProcess();
   ~LocalBackendProcess();  // stops the backend
   LocalBackendProcess(const LocalBackendProcess&) = delete;
@@ -39,6 +39,6 @@ class LocalBackendProcess {
   // Closing the launcher's input makes it stop the gateway and remove the cluster.
   void stop();
 
- private:
+private:
   std::unique_ptr<QProcess> launcher_;
 };

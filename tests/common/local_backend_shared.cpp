@@ -7,11 +7,11 @@ namespace {
 // Stops the shared backend once the program's tests are done, while the Qt application
 // object still exists.
 class SharedBackendStopper : public ::testing::Environment {
- public:
+public:
   explicit SharedBackendStopper(LocalBackendProcess* process) : process_(process) {}
   void TearDown() override { process_->stop(); }
 
- private:
+private:
   LocalBackendProcess* process_;
 };
 

@@ -44,8 +44,8 @@ inline QCborMap storedData(const QString& dbPath, const QString& table, const QS
 }
 
 // Replaces the stored data of that row.
-inline void rewriteStoredData(const QString& dbPath, const QString& table, const QString& keyColumn,
-                              const QString& key, const QCborMap& data) {
+inline void rewriteStoredData(const QString& dbPath, const QString& table, const QString& keyColumn, const QString& key,
+                              const QCborMap& data) {
   Connection c(dbPath);
   sqlite3_stmt* st = nullptr;
   const QByteArray sql = utf8(QStringLiteral("UPDATE \"%1\" SET \"data\" = ? WHERE \"%2\" = ?").arg(table, keyColumn));
@@ -76,8 +76,8 @@ template <class R>
   for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
     const QCborValue other = b.value(it.key());
     if (it.value() != other)
-      return ::testing::AssertionFailure() << "field " << it.key().toString().toStdString() << " differs: "
-                                           << it.value().toDiagnosticNotation().toStdString() << " vs "
+      return ::testing::AssertionFailure() << "field " << it.key().toString().toStdString()
+                                           << " differs: " << it.value().toDiagnosticNotation().toStdString() << " vs "
                                            << other.toDiagnosticNotation().toStdString();
   }
   return ::testing::AssertionSuccess();

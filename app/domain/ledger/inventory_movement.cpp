@@ -14,12 +14,11 @@ QString InventoryMovement::toString() const {
   QString typeText;
   if (type == MovementType::inwards && ref == QLatin1String("purchase") && !affectsInventory)
     typeText = QStringLiteral("PURCHASE");
-  else
-    typeText = type == MovementType::inwards ? QStringLiteral("IN") : QStringLiteral("OUT");
+  else typeText = type == MovementType::inwards ? QStringLiteral("IN") : QStringLiteral("OUT");
   return QStringLiteral("InventoryMovement(item: ") + item + QStringLiteral(", party: ") + party +
          QStringLiteral(", unit: ") + unit + QStringLiteral(", qty: ") + formattedQuantity() +
          QStringLiteral(", total: ") + (total ? numberText(*total) : QStringLiteral("null")) +
          QStringLiteral(", type: ") + typeText + QStringLiteral(", ref: ") + ref + QLatin1Char('#') + referenceNo +
-         QStringLiteral(", affectsInventory: ") + (affectsInventory ? QStringLiteral("true") : QStringLiteral("false")) +
-         QLatin1Char(')');
+         QStringLiteral(", affectsInventory: ") +
+         (affectsInventory ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')');
 }

@@ -22,8 +22,8 @@ struct InventoryMovement {
   QString party{};
   double quantity = 0;  // never negative (0 for expenses)
   double amount = 0;
-  QString unit{};         // the category, used as the unit label
-  double salePrice = 0; // a purchase line's sale price; 0 otherwise
+  QString unit{};        // the category, used as the unit label
+  double salePrice = 0;  // a purchase line's sale price; 0 otherwise
   DateTime date{};
   MovementType type = MovementType::inwards;
   QString referenceNo{};  // receipt number, expense sheet id, or "-"

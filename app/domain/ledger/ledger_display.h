@@ -17,8 +17,8 @@ LedgerViewMode ledgerViewModeFromStorage(const std::optional<QString>& stored);
 
 // The ledger's filters; an absent one accepts everything.
 struct LedgerFilter {
-  std::optional<DateTime> from{};  // from the start of this calendar day
-  std::optional<DateTime> to{};    // to the end of this calendar day
+  std::optional<DateTime> from{};       // from the start of this calendar day
+  std::optional<DateTime> to{};         // to the end of this calendar day
   std::optional<QString> itemQuery{};   // contained in the item name, ignoring case
   std::optional<QString> partyQuery{};  // contained in the party, ignoring case
   std::optional<MovementType> typeFilter{};

@@ -158,9 +158,8 @@ TimedOrder newestFirstOrder(const QList<InventoryMovement>& movements) {
   TimedOrder keys;
   keys.reserve(std::size_t(movements.size()));
   for (qsizetype i = 0; i < movements.size(); ++i) keys.emplace_back(movements[i].date.microsecondsSinceEpoch(), i);
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  });
+  std::sort(keys.begin(), keys.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
   return keys;
 }
 

@@ -17,8 +17,7 @@ public:
   QList<InventoryMovement> generateLedger(const LedgerRecords& records) const;
 
   // The movements every given filter accepts, in their input order.
-  QList<InventoryMovement> filterMovements(const QList<InventoryMovement>& movements,
-                                           const LedgerFilter& filter) const;
+  QList<InventoryMovement> filterMovements(const QList<InventoryMovement>& movements, const LedgerFilter& filter) const;
   // Display rows for the view mode, latest first; purchase-linked expenses are folded into
   // their purchase's row.
   QList<LedgerDisplayRow> buildDisplayRows(const QList<InventoryMovement>& movements, LedgerViewMode mode) const;

@@ -5,8 +5,8 @@
 // One product's line of the daily stock report.
 struct StockReportRow {
   int serialNo = 0;
-  QString description{};  // the product's name as first met, trimmed
-  QString unit{};         // the first non-empty category met, or empty
+  QString description{};   // the product's name as first met, trimmed
+  QString unit{};          // the first non-empty category met, or empty
   double opening = 0;      // all counted movements before the report day
   double received = 0;     // positive quantities on the day
   double consumption = 0;  // negative quantities on the day, as a positive sum

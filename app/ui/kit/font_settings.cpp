@@ -49,4 +49,6 @@ const QStringList& urduFallback(const QString& key) {
   return jameel;
 }
 
-QStringList urduCanvasFallback(const QString& key) { return urduFallback(key) + QStringList{QStringLiteral("Poppins")}; }
+QStringList urduCanvasFallback(const QString& key) {
+  return urduFallback(key) + QStringList{QStringLiteral("Poppins")};
+}

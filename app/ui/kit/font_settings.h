@@ -12,7 +12,9 @@ struct FontSettings {
   QString english = QStringLiteral("Poppins");
   QString urdu = QStringLiteral("jameel");
 
-  friend bool operator==(const FontSettings& a, const FontSettings& b) { return a.english == b.english && a.urdu == b.urdu; }
+  friend bool operator==(const FontSettings& a, const FontSettings& b) {
+    return a.english == b.english && a.urdu == b.urdu;
+  }
   // "FontSettings(english: Poppins, urdu: jameel)"
   QString toString() const;
 };

@@ -38,10 +38,11 @@ TEST(GatewayAuth, PasswordGrantAnswersASessionOr400) {
   EXPECT_EQ(claims->value("sub").toString(), owner.uid);
   EXPECT_EQ(claims->value("role").toString(), "authenticated");
 
-  for (const auto& [email, password] : {std::pair{owner.email, QString("wrong password")},
-                                        std::pair{QString("nobody@example.test"), QString("correct horse")},
-                                        std::pair{owner.email, QString()}}) {
-    answer = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(email, password));
+  for (const auto& [email, password] :
+       {std::pair{owner.email, QString("wrong password")},
+        std::pair{QString("nobody@example.test"), QString("correct horse")}, std::pair{owner.email, QString()}}) {
+    answer =
+        call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(email, password));
     EXPECT_EQ(answer.status, 400) << email.toStdString();
     EXPECT_EQ(answer.object().value("error").toString(), "invalid_grant");
     EXPECT_EQ(answer.object().value("error_description").toString(), "Invalid login credentials");
@@ -50,13 +51,15 @@ TEST(GatewayAuth, PasswordGrantAnswersASessionOr400) {
 
 TEST(GatewayAuth, RefreshTokensRotateAndDieAtLogout) {
   const Owner owner = signUpOwner();
-  HttpAnswer answer = call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(owner.refreshToken));
+  HttpAnswer answer = call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey,
+                           refreshBody(owner.refreshToken));
   ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
   const QByteArray rotated = answer.object().value("refresh_token").toString().toUtf8();
   const QByteArray access = answer.object().value("access_token").toString().toUtf8();
   EXPECT_NE(rotated, owner.refreshToken);
 
-  answer = call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(owner.refreshToken));
+  answer = call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey,
+                refreshBody(owner.refreshToken));
   EXPECT_EQ(answer.status, 400) << "a used refresh token must not work again";
   EXPECT_EQ(answer.object().value("error").toString(), "invalid_grant");
 
@@ -77,7 +80,8 @@ TEST(GatewayAuth, SignUpRefusesDuplicatesAndWeakInput) {
   };
   for (const Case& c : {Case{owner.email, "another password"}, Case{"not-an-address", "long enough"},
                         Case{"short@example.test", "12345"}}) {
-    const HttpAnswer answer = call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(c.email, c.password));
+    const HttpAnswer answer =
+        call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(c.email, c.password));
     EXPECT_GE(answer.status, 400) << c.email.toStdString();
     EXPECT_LT(answer.status, 500) << c.email.toStdString();
     EXPECT_FALSE(answer.object().value("msg").toString().isEmpty()) << answer.body.toStdString();
@@ -87,14 +91,17 @@ TEST(GatewayAuth, SignUpRefusesDuplicatesAndWeakInput) {
 TEST(GatewayAuth, BadBearerTokensAnswer401) {
   const QByteArray secret = gatewayBackend().jwtSecret;
   const double future = double(QDateTime::currentSecsSinceEpoch() + 3600);
-  const QJsonObject ownerClaims{{"role", "authenticated"}, {"sub", "00000000-0000-0000-0000-000000000001"}, {"exp", future}};
+  const QJsonObject ownerClaims{
+      {"role", "authenticated"}, {"sub", "00000000-0000-0000-0000-000000000001"}, {"exp", future}};
   QJsonObject expired = ownerClaims;
   expired["exp"] = double(QDateTime::currentSecsSinceEpoch() - 10);
   QJsonObject noExpiry = ownerClaims;
   noExpiry.remove("exp");
   QByteArray unsignedToken = jwt::sign(ownerClaims, secret);
-  unsignedToken = QByteArray(R"({"alg":"none","typ":"JWT"})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) +
-                  unsignedToken.mid(unsignedToken.indexOf('.'), unsignedToken.lastIndexOf('.') - unsignedToken.indexOf('.') + 1);
+  unsignedToken =
+      QByteArray(R"({"alg":"none","typ":"JWT"})")
+          .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) +
+      unsignedToken.mid(unsignedToken.indexOf('.'), unsignedToken.lastIndexOf('.') - unsignedToken.indexOf('.') + 1);
   const QList<std::pair<const char*, QByteArray>> tokens = {
       {"garbage", "garbage"},
       {"three empty parts", ".."},
@@ -124,7 +131,8 @@ TEST(GatewayRobustness, GarbageOnTheWireLeavesTheGatewayServing) {
       "GET /realtime/v1/websocket HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
   };
   for (const QByteArray& bytes : garbage) rawExchange(bytes);
-  const HttpAnswer answer = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, "{\"email\":1}");
+  const HttpAnswer answer =
+      call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, "{\"email\":1}");
   EXPECT_EQ(answer.status, 400);
   EXPECT_EQ(call("GET", "/nowhere", gatewayBackend().anonKey).status, 404);
 }
@@ -132,7 +140,8 @@ TEST(GatewayRobustness, GarbageOnTheWireLeavesTheGatewayServing) {
 QString freshEmail() { return "guess-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.test"; }
 
 HttpAnswer signInFrom(const QHostAddress& source, const QString& email, const QString& password) {
-  return callFrom(source, "POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(email, password));
+  return callFrom(source, "POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
+                  passwordBody(email, password));
 }
 
 Owner signUpWith(const QString& email, const QString& password) {
@@ -173,10 +182,15 @@ TEST(GatewayAuth, PasswordsAndAddressesAreCheckedWhole) {
   const QString longest(72, 'p');
   const QString email = freshEmail();
   signUpWith(email, longest);
-  EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(email, longest)).status, 200);
+  EXPECT_EQ(
+      call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(email, longest)).status,
+      200);
   EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
-                 passwordBody(email, longest + "any tail")).status, 400);
-  EXPECT_EQ(call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(freshEmail(), longest + "p")).status, 422);
+                 passwordBody(email, longest + "any tail"))
+                .status,
+            400);
+  EXPECT_EQ(call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(freshEmail(), longest + "p")).status,
+            422);
 
   struct Case {
     const char* what;
@@ -198,7 +212,8 @@ TEST(GatewayAuth, PasswordsAndAddressesAreCheckedWhole) {
       {"a domain without a dot", "i" + unique + "@localhost"},
   };
   for (const Case& c : refused) {
-    const HttpAnswer answer = call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(c.email, "long enough"));
+    const HttpAnswer answer =
+        call("POST", "/auth/v1/signup", gatewayBackend().anonKey, passwordBody(c.email, "long enough"));
     EXPECT_GE(answer.status, 400) << c.what << ": " << answer.body.toStdString();
     EXPECT_LT(answer.status, 500) << c.what;
   }
@@ -211,8 +226,10 @@ TEST(GatewayAuth, PasswordsAndAddressesAreCheckedWhole) {
   EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
   EXPECT_EQ(answer.object().value("user").toObject().value("id").toString(), owner.uid);
 
-  const QByteArray bulky = QJsonDocument(QJsonObject{{"email", freshEmail()}, {"password", "long enough"},
-                                                     {"data", QJsonObject{{"note", QString(20000, 'x')}}}}).toJson();
+  const QByteArray bulky = QJsonDocument(QJsonObject{{"email", freshEmail()},
+                                                     {"password", "long enough"},
+                                                     {"data", QJsonObject{{"note", QString(20000, 'x')}}}})
+                               .toJson();
   EXPECT_EQ(call("POST", "/auth/v1/signup", gatewayBackend().anonKey, bulky).status, 422) << "user metadata is capped";
 }
 
@@ -220,17 +237,26 @@ TEST(GatewayAuth, PasswordsAndAddressesAreCheckedWhole) {
 // holder of the newest token cannot renew either.
 TEST(GatewayAuth, ReusingARotatedRefreshTokenRevokesItsFamily) {
   const Owner owner = signUpOwner();
-  HttpAnswer answer = call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(owner.refreshToken));
+  HttpAnswer answer = call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey,
+                           refreshBody(owner.refreshToken));
   ASSERT_EQ(answer.status, 200);
   const QByteArray rotated = answer.object().value("refresh_token").toString().toUtf8();
-  EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(owner.refreshToken)).status, 400);
-  EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(rotated)).status, 400);
+  EXPECT_EQ(
+      call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(owner.refreshToken))
+          .status,
+      400);
+  EXPECT_EQ(
+      call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey, refreshBody(rotated)).status,
+      400);
 
   // Another sign-in of the same account is a family of its own.
-  answer = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey, passwordBody(owner.email, "correct horse"));
+  answer = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
+                passwordBody(owner.email, "correct horse"));
   ASSERT_EQ(answer.status, 200);
   EXPECT_EQ(call("POST", "/auth/v1/token?grant_type=refresh_token", gatewayBackend().anonKey,
-                 refreshBody(answer.object().value("refresh_token").toString().toUtf8())).status, 200);
+                 refreshBody(answer.object().value("refresh_token").toString().toUtf8()))
+                .status,
+            200);
   EXPECT_LE(answer.object().value("expires_in").toDouble(), 3600) << "access tokens stay short-lived";
 }
 
@@ -253,11 +279,13 @@ TEST(GatewayAuth, EveryRouteButPublicReadsNeedsTheApiKey) {
       {"POST", "/storage/v1/object/stamps/" + owner.uid + "/stamps/x.png", "x"},
   };
   // An owner's access token is no API key, nor is a token signed with another secret.
-  const QList<QByteArray> badKeys = {"", owner.accessToken,
-                                     jwt::sign(QJsonObject{{"role", "anon"}, {"exp", 4102444800.0}}, "a secret that is long enough to sign with")};
+  const QList<QByteArray> badKeys = {
+      "", owner.accessToken,
+      jwt::sign(QJsonObject{{"role", "anon"}, {"exp", 4102444800.0}}, "a secret that is long enough to sign with")};
   for (const QByteArray& key : badKeys)
     for (const Case& c : cases) {
-      const HttpAnswer answer = call(c.method, c.path, owner.accessToken, c.body, {{"apikey", key}, {"Content-Type", "image/png"}});
+      const HttpAnswer answer =
+          call(c.method, c.path, owner.accessToken, c.body, {{"apikey", key}, {"Content-Type", "image/png"}});
       EXPECT_EQ(answer.status, 401) << c.method.constData() << " " << c.path.toStdString() << " with key '"
                                     << key.left(12).constData() << "': " << answer.body.toStdString();
     }
@@ -290,13 +318,16 @@ qint64 countOf(PGconn* db, const char* sql) {
 TEST(GatewayAuth, AnUnknownAddressCostsOneHashLikeAWrongPassword) {
   const Owner owner = signUpOwner();
   const QByteArray conninfo = QString("host=%1 port=%2 user=postgres dbname=postgres")
-                                  .arg(gatewayBackend().pgHost).arg(gatewayBackend().pgPort).toUtf8();
+                                  .arg(gatewayBackend().pgHost)
+                                  .arg(gatewayBackend().pgPort)
+                                  .toUtf8();
   PGconn* db = PQconnectdb(conninfo.constData());
   ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
-  PGresult* made = PQexec(db,
-      "CREATE TABLE public.hashes_counted (n int);"
-      "CREATE FUNCTION public.crypt(text, text) RETURNS text LANGUAGE plpgsql AS $$"
-      " BEGIN INSERT INTO public.hashes_counted VALUES (1); RETURN extensions.crypt($1, $2); END $$;");
+  PGresult* made =
+      PQexec(db,
+             "CREATE TABLE public.hashes_counted (n int);"
+             "CREATE FUNCTION public.crypt(text, text) RETURNS text LANGUAGE plpgsql AS $$"
+             " BEGIN INSERT INTO public.hashes_counted VALUES (1); RETURN extensions.crypt($1, $2); END $$;");
   ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(db);
   PQclear(made);
 
@@ -304,7 +335,8 @@ TEST(GatewayAuth, AnUnknownAddressCostsOneHashLikeAWrongPassword) {
   EXPECT_EQ(signInFrom(source, owner.email, "wrong password").status, 400);
   EXPECT_EQ(countOf(db, "SELECT count(*) FROM public.hashes_counted"), 1) << "a wrong password is hashed once";
   EXPECT_EQ(signInFrom(source, freshEmail(), "any password").status, 400);
-  EXPECT_EQ(countOf(db, "SELECT count(*) FROM public.hashes_counted"), 2) << "an unknown address must be hashed once too";
+  EXPECT_EQ(countOf(db, "SELECT count(*) FROM public.hashes_counted"), 2)
+      << "an unknown address must be hashed once too";
   EXPECT_EQ(signInFrom(source, owner.email, "correct horse").status, 200) << "the counting crypt() is the real one";
 
   PQclear(PQexec(db, "DROP FUNCTION public.crypt(text, text); DROP TABLE public.hashes_counted;"));

@@ -8,8 +8,8 @@ namespace {
 const QByteArray kUnknownCodeClaim = R"({"p_code":"Z9Z9Z9Z9","p_user_id":"guessing-device"})";
 
 std::string claimReason(const QHostAddress& source, const Headers& headers = {}) {
-  const HttpAnswer answer = callFrom(source, "POST", "/rest/v1/rpc/claim_otp_code", gatewayBackend().anonKey,
-                                     kUnknownCodeClaim, headers);
+  const HttpAnswer answer =
+      callFrom(source, "POST", "/rest/v1/rpc/claim_otp_code", gatewayBackend().anonKey, kUnknownCodeClaim, headers);
   EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
   return answer.object().value("reason").toString().toStdString();
 }

@@ -40,8 +40,8 @@ const LocalBackend& gatewayBackend() {
   return backend;
 }
 
-HttpAnswer call(const QByteArray& method, const QString& pathAndQuery, const QByteArray& token,
-                const QByteArray& body, const Headers& headers) {
+HttpAnswer call(const QByteArray& method, const QString& pathAndQuery, const QByteArray& token, const QByteArray& body,
+                const Headers& headers) {
   static QNetworkAccessManager network;
   QNetworkRequest request(QUrl(gatewayBackend().url + pathAndQuery));
   request.setRawHeader("apikey", gatewayBackend().anonKey);
@@ -64,8 +64,9 @@ HttpAnswer call(const QByteArray& method, const QString& pathAndQuery, const QBy
 Owner signUpOwner() {
   Owner owner;
   owner.email = "owner-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.test";
-  const HttpAnswer answer = call("POST", "/auth/v1/signup", gatewayBackend().anonKey,
-                                 QJsonDocument(QJsonObject{{"email", owner.email}, {"password", "correct horse"}}).toJson());
+  const HttpAnswer answer =
+      call("POST", "/auth/v1/signup", gatewayBackend().anonKey,
+           QJsonDocument(QJsonObject{{"email", owner.email}, {"password", "correct horse"}}).toJson());
   EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
   owner.uid = answer.object().value("user").toObject().value("id").toString();
   owner.accessToken = answer.object().value("access_token").toString().toUtf8();

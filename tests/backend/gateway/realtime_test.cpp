@@ -15,7 +15,7 @@ namespace {
 
 // A Phoenix client on the gateway's realtime endpoint; messages are queued as they arrive.
 class RealtimeClient {
- public:
+public:
   // vsn "2.0.0": messages travel as arrays [join_ref, ref, topic, event, payload]; they are
   // queued in the object form all the same.
   explicit RealtimeClient(const QString& vsn = "1.0.0") : arrays_(vsn == "2.0.0") {
@@ -23,8 +23,10 @@ class RealtimeClient {
       const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
       if (!arrays_) return received_.push_back(doc.object());
       const QJsonArray m = doc.array();
-      received_.push_back(m.size() == 5 ? QJsonObject{{"join_ref", m[0]}, {"ref", m[1]}, {"topic", m[2]}, {"event", m[3]}, {"payload", m[4]}}
-                                        : QJsonObject{{"malformed", text}});
+      received_.push_back(
+          m.size() == 5
+              ? QJsonObject{{"join_ref", m[0]}, {"ref", m[1]}, {"topic", m[2]}, {"event", m[3]}, {"payload", m[4]}}
+              : QJsonObject{{"malformed", text}});
     });
     QUrl url(gatewayBackend().url);
     url.setScheme("ws");
@@ -85,7 +87,7 @@ class RealtimeClient {
     return changes;
   }
 
- private:
+private:
   void waitFor(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer poll;
@@ -104,7 +106,8 @@ class RealtimeClient {
 };
 
 QJsonArray rolesOf(const QString& ownerUid) {
-  return QJsonArray{QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", "roles"}, {"filter", "owner_uid=eq." + ownerUid}}};
+  return QJsonArray{
+      QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", "roles"}, {"filter", "owner_uid=eq." + ownerUid}}};
 }
 
 QJsonObject data(const QJsonObject& message) { return message.value("payload").toObject().value("data").toObject(); }
@@ -115,9 +118,10 @@ bool isChangeOfRole(const QJsonObject& message, const QString& roleId) {
 }
 
 void upsertRole(const Owner& owner, const QString& id, const QString& name) {
-  const HttpAnswer answer = call("POST", "/rest/v1/roles?on_conflict=id", owner.accessToken,
-                                 QJsonDocument(QJsonObject{{"id", id}, {"owner_uid", owner.uid}, {"name", name}}).toJson(),
-                                 {{"Prefer", "resolution=merge-duplicates"}});
+  const HttpAnswer answer =
+      call("POST", "/rest/v1/roles?on_conflict=id", owner.accessToken,
+           QJsonDocument(QJsonObject{{"id", id}, {"owner_uid", owner.uid}, {"name", name}}).toJson(),
+           {{"Prefer", "resolution=merge-duplicates"}});
   ASSERT_EQ(answer.status, 201) << answer.body.toStdString();
 }
 
@@ -129,18 +133,24 @@ TEST(GatewayRealtime, SubscribersReceiveTheirOwnersChangesOnly) {
 
   const QString aliceTopic = "realtime:access-control:" + alice.uid;
   const QJsonObject reply = aliceClient.join(aliceTopic, rolesOf(alice.uid), alice.accessToken);
-  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok") << QJsonDocument(reply).toJson().toStdString();
-  const QJsonArray bound = reply.value("payload").toObject().value("response").toObject().value("postgres_changes").toArray();
+  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok")
+      << QJsonDocument(reply).toJson().toStdString();
+  const QJsonArray bound =
+      reply.value("payload").toObject().value("response").toObject().value("postgres_changes").toArray();
   ASSERT_EQ(bound.size(), 1);
   EXPECT_EQ(bound[0].toObject().value("table").toString(), "roles");
   EXPECT_EQ(bound[0].toObject().value("filter").toString(), "owner_uid=eq." + alice.uid);
 
   ASSERT_EQ(bobClient.join("realtime:access-control:" + bob.uid, rolesOf(bob.uid), bob.accessToken)
-                .value("payload").toObject().value("status"), "ok");
+                .value("payload")
+                .toObject()
+                .value("status"),
+            "ok");
   // Alice's token asking for Bob's rows: the join stands, but no row of Bob's may arrive.
   const QString spyTopic = "realtime:spy";
   ASSERT_EQ(spy.join(spyTopic, rolesOf(bob.uid), alice.accessToken).value("payload").toObject().value("status"), "ok");
-  ASSERT_EQ(spy.join("realtime:own", rolesOf(alice.uid), alice.accessToken).value("payload").toObject().value("status"), "ok");
+  ASSERT_EQ(spy.join("realtime:own", rolesOf(alice.uid), alice.accessToken).value("payload").toObject().value("status"),
+            "ok");
 
   const QString roleId = QUuid::createUuid().toString(QUuid::WithoutBraces);
   upsertRole(alice, roleId, "Manager");
@@ -171,13 +181,17 @@ TEST(GatewayRealtime, SubscribersReceiveTheirOwnersChangesOnly) {
   const QString aliceLast = QUuid::createUuid().toString(QUuid::WithoutBraces);
   upsertRole(alice, aliceLast, "Last");
 
-  const QList<QJsonObject> bobSeen = bobClient.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, bobRole); });
+  const QList<QJsonObject> bobSeen =
+      bobClient.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, bobRole); });
   ASSERT_FALSE(bobSeen.isEmpty());
-  for (const QJsonObject& m : bobSeen) EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), bob.uid);
+  for (const QJsonObject& m : bobSeen)
+    EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), bob.uid);
 
-  const QList<QJsonObject> spySeen = spy.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, aliceLast); });
+  const QList<QJsonObject> spySeen =
+      spy.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, aliceLast); });
   ASSERT_FALSE(spySeen.isEmpty());
-  for (const QJsonObject& m : spySeen) EXPECT_NE(m.value("topic").toString(), spyTopic) << "a row of another owner leaked";
+  for (const QJsonObject& m : spySeen)
+    EXPECT_NE(m.value("topic").toString(), spyTopic) << "a row of another owner leaked";
 }
 
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -196,14 +210,19 @@ QByteArray claimedStaffSession(const Owner& owner) {
   upsertRole(owner, roleId, "Cashier");
   const QString credential = "qr-" + newId();
   const HttpAnswer issued = call("POST", "/rest/v1/qr_login_tokens", owner.accessToken,
-                                 QJsonDocument(QJsonObject{{"token_id", newId()}, {"owner_uid", owner.uid},
-                                                           {"token", credential}, {"role_id", roleId},
-                                                           {"credential_type", "qr"}}).toJson());
+                                 QJsonDocument(QJsonObject{{"token_id", newId()},
+                                                           {"owner_uid", owner.uid},
+                                                           {"token", credential},
+                                                           {"role_id", roleId},
+                                                           {"credential_type", "qr"}})
+                                     .toJson());
   EXPECT_EQ(issued.status, 201) << issued.body.toStdString();
-  const HttpAnswer claimed = call("POST", "/rest/v1/rpc/claim_qr_token", gatewayBackend().anonKey,
-                                  QJsonDocument(QJsonObject{{"p_token", credential}, {"p_user_id", "qr_" + newId()}}).toJson());
+  const HttpAnswer claimed =
+      call("POST", "/rest/v1/rpc/claim_qr_token", gatewayBackend().anonKey,
+           QJsonDocument(QJsonObject{{"p_token", credential}, {"p_user_id", "qr_" + newId()}}).toJson());
   EXPECT_TRUE(claimed.object().value("ok").toBool()) << claimed.body.toStdString();
-  lastStaff = StaffSession{claimed.object().value("user_id").toString(), claimed.object().value("token_id").toString(), {}};
+  lastStaff =
+      StaffSession{claimed.object().value("user_id").toString(), claimed.object().value("token_id").toString(), {}};
   // A claim may answer a fresh session token; the credential's text serves where it does not.
   const QString sessionToken = claimed.object().value("session_token").toString();
   lastStaff.token = sessionToken.isEmpty() ? credential.toUtf8() : sessionToken.toUtf8();
@@ -218,7 +237,8 @@ TEST(GatewayRealtime, StaffSessionsReceiveTheirOwnersChangesOnly) {
   ASSERT_TRUE(staff.isConnected());
   const QString topic = "realtime:access-control:" + alice.uid;
   const QJsonObject reply = staff.join(topic, rolesOf(alice.uid), staffToken);
-  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok") << QJsonDocument(reply).toJson().toStdString();
+  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok")
+      << QJsonDocument(reply).toJson().toStdString();
   // The staff token asking for the other owner's rows: the join stands, but nothing may arrive.
   const QString spyTopic = "realtime:access-control:" + bob.uid;
   ASSERT_EQ(staff.join(spyTopic, rolesOf(bob.uid), staffToken).value("payload").toObject().value("status"), "ok");
@@ -229,11 +249,13 @@ TEST(GatewayRealtime, StaffSessionsReceiveTheirOwnersChangesOnly) {
   upsertRole(alice, aliceRole, "Clerk");
 
   // Feed order: a change of Bob's would arrive before Alice's later one.
-  const QList<QJsonObject> seen = staff.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, aliceRole); });
+  const QList<QJsonObject> seen =
+      staff.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, aliceRole); });
   ASSERT_FALSE(seen.isEmpty()) << "the staff session did not receive its owner's change";
   for (const QJsonObject& m : seen) {
     EXPECT_EQ(m.value("topic").toString(), topic);
-    EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), alice.uid) << "a row of another owner leaked";
+    EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), alice.uid)
+        << "a row of another owner leaked";
   }
 }
 
@@ -248,7 +270,8 @@ TEST(GatewayRealtime, JoinsWithBadTokensAreRefused) {
     EXPECT_FALSE(reply.value("payload").toObject().value("response").toObject().value("reason").toString().isEmpty());
   }
   const QJsonObject badFilter = client.join(
-      "realtime:x", QJsonArray{QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", "roles"}, {"filter", "owner_uid=like.x"}}},
+      "realtime:x",
+      QJsonArray{QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", "roles"}, {"filter", "owner_uid=like.x"}}},
       owner.accessToken);
   EXPECT_EQ(badFilter.value("payload").toObject().value("status").toString(), "error");
 }
@@ -271,7 +294,8 @@ TEST(GatewayRealtime, LeavingAChannelIsAcknowledged) {
   const Owner owner = signUpOwner();
   RealtimeClient client;
   const QString topic = "realtime:access-control:" + owner.uid;
-  ASSERT_EQ(client.join(topic, rolesOf(owner.uid), owner.accessToken).value("payload").toObject().value("status"), "ok");
+  ASSERT_EQ(client.join(topic, rolesOf(owner.uid), owner.accessToken).value("payload").toObject().value("status"),
+            "ok");
   client.send(QJsonObject{{"topic", topic}, {"event", "phx_leave"}, {"payload", QJsonObject()}, {"ref", "leave"}});
   const QJsonObject reply = client.next([](const QJsonObject& m) { return m.value("ref") == "leave"; });
   EXPECT_EQ(reply.value("payload").toObject().value("status").toString(), "ok");
@@ -282,7 +306,8 @@ bool isClose(const QJsonObject& m, const QString& topic) {
 }
 
 QJsonArray tableOf(const QString& table, const QString& ownerUid) {
-  return QJsonArray{QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", table}, {"filter", "owner_uid=eq." + ownerUid}}};
+  return QJsonArray{
+      QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", table}, {"filter", "owner_uid=eq." + ownerUid}}};
 }
 
 // A channel lives as long as its credential. When the credential ends, the channel is told
@@ -292,7 +317,11 @@ TEST(GatewayRealtime, ChannelsEndWithTheirCredentials) {
   const Owner owner = signUpOwner();
   RealtimeClient client;
   const QString watcher = "realtime:watcher";
-  ASSERT_EQ(client.join(watcher, rolesOf(owner.uid), gatewayBackend().serviceRoleKey).value("payload").toObject().value("status"), "ok");
+  ASSERT_EQ(client.join(watcher, rolesOf(owner.uid), gatewayBackend().serviceRoleKey)
+                .value("payload")
+                .toObject()
+                .value("status"),
+            "ok");
 
   // Ends the channel's credential with end(), then shows that the channel closed and that a
   // later change went to the watcher only.
@@ -302,38 +331,53 @@ TEST(GatewayRealtime, ChannelsEndWithTheirCredentials) {
     EXPECT_FALSE(closed.isEmpty()) << what << ": the channel was not closed";
     const QString marker = newId();
     upsertRole(owner, marker, "Marker");
-    const QList<QJsonObject> seen = client.changesUntil([&](const QJsonObject& m) {
-      return m.value("topic") == watcher && isChangeOfRole(m, marker);
-    });
+    const QList<QJsonObject> seen = client.changesUntil(
+        [&](const QJsonObject& m) { return m.value("topic") == watcher && isChangeOfRole(m, marker); });
     ASSERT_FALSE(seen.isEmpty()) << what;
-    for (const QJsonObject& m : seen) EXPECT_NE(m.value("topic").toString(), topic) << what << ": delivered after the end";
+    for (const QJsonObject& m : seen)
+      EXPECT_NE(m.value("topic").toString(), topic) << what << ": delivered after the end";
   };
 
   // An access token that expires in two seconds.
-  const QByteArray shortLived = jwt::sign(QJsonObject{{"role", "authenticated"}, {"sub", owner.uid}, {"aud", "authenticated"},
+  const QByteArray shortLived = jwt::sign(QJsonObject{{"role", "authenticated"},
+                                                      {"sub", owner.uid},
+                                                      {"aud", "authenticated"},
                                                       {"exp", double(QDateTime::currentSecsSinceEpoch() + 2)}},
                                           gatewayBackend().jwtSecret);
-  ASSERT_EQ(client.join("realtime:expiring", rolesOf(owner.uid), shortLived).value("payload").toObject().value("status"), "ok");
-  expectEnded("realtime:expiring", [] {}, "an expired JWT");
+  ASSERT_EQ(
+      client.join("realtime:expiring", rolesOf(owner.uid), shortLived).value("payload").toObject().value("status"),
+      "ok");
+  expectEnded(
+      "realtime:expiring", [] {}, "an expired JWT");
 
   // Sign-out ends the session's channels.
-  const HttpAnswer signedIn = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
-                                   QJsonDocument(QJsonObject{{"email", owner.email}, {"password", "correct horse"}}).toJson());
+  const HttpAnswer signedIn =
+      call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
+           QJsonDocument(QJsonObject{{"email", owner.email}, {"password", "correct horse"}}).toJson());
   const QByteArray access = signedIn.object().value("access_token").toString().toUtf8();
-  ASSERT_EQ(client.join("realtime:signed-in", rolesOf(owner.uid), access).value("payload").toObject().value("status"), "ok");
-  expectEnded("realtime:signed-in", [&] { EXPECT_EQ(call("POST", "/auth/v1/logout", access).status, 204); }, "sign-out");
-  EXPECT_EQ(client.join("realtime:again", rolesOf(owner.uid), access).value("payload").toObject().value("status"), "error")
+  ASSERT_EQ(client.join("realtime:signed-in", rolesOf(owner.uid), access).value("payload").toObject().value("status"),
+            "ok");
+  expectEnded(
+      "realtime:signed-in", [&] { EXPECT_EQ(call("POST", "/auth/v1/logout", access).status, 204); }, "sign-out");
+  EXPECT_EQ(client.join("realtime:again", rolesOf(owner.uid), access).value("payload").toObject().value("status"),
+            "error")
       << "a signed-out session's token opens no channel";
 
   // A revoked staff credential.
   const QByteArray revokedStaff = claimedStaffSession(owner);
   const QString revokedTokenId = lastStaff.tokenId;
-  ASSERT_EQ(client.join("realtime:revoked", rolesOf(owner.uid), revokedStaff).value("payload").toObject().value("status"), "ok");
-  expectEnded("realtime:revoked", [&] {
-    const HttpAnswer revoked = call("POST", "/rest/v1/rpc/revoke_qr_token", owner.accessToken,
-                                    QJsonDocument(QJsonObject{{"p_owner_uid", owner.uid}, {"p_token_id", revokedTokenId}}).toJson());
-    EXPECT_TRUE(revoked.object().value("ok").toBool()) << revoked.body.toStdString();
-  }, "revocation");
+  ASSERT_EQ(
+      client.join("realtime:revoked", rolesOf(owner.uid), revokedStaff).value("payload").toObject().value("status"),
+      "ok");
+  expectEnded(
+      "realtime:revoked",
+      [&] {
+        const HttpAnswer revoked =
+            call("POST", "/rest/v1/rpc/revoke_qr_token", owner.accessToken,
+                 QJsonDocument(QJsonObject{{"p_owner_uid", owner.uid}, {"p_token_id", revokedTokenId}}).toJson());
+        EXPECT_TRUE(revoked.object().value("ok").toBool()) << revoked.body.toStdString();
+      },
+      "revocation");
 }
 
 // A deactivated staff user first receives the change that deactivates it (the device signs out
@@ -344,10 +388,14 @@ TEST(GatewayRealtime, ADeactivatedStaffUserReceivesItsDeactivationLast) {
   const QString staffUser = lastStaff.userId;
   RealtimeClient client;
   const QString topic = "realtime:access-control:" + owner.uid;
-  ASSERT_EQ(client.join(topic, tableOf("app_users", owner.uid), token).value("payload").toObject().value("status"), "ok");
+  ASSERT_EQ(client.join(topic, tableOf("app_users", owner.uid), token).value("payload").toObject().value("status"),
+            "ok");
   const HttpAnswer changed = call("POST", "/rest/v1/rpc/update_app_user_access", owner.accessToken,
-                                  QJsonDocument(QJsonObject{{"p_owner_uid", owner.uid}, {"p_target_user_id", staffUser},
-                                                            {"p_role_id", QJsonValue()}, {"p_is_active", false}}).toJson());
+                                  QJsonDocument(QJsonObject{{"p_owner_uid", owner.uid},
+                                                            {"p_target_user_id", staffUser},
+                                                            {"p_role_id", QJsonValue()},
+                                                            {"p_is_active", false}})
+                                      .toJson());
   ASSERT_TRUE(changed.object().value("ok").toBool()) << changed.body.toStdString();
 
   QList<QString> events;
@@ -356,7 +404,8 @@ TEST(GatewayRealtime, ADeactivatedStaffUserReceivesItsDeactivationLast) {
     const QString event = m.value("event").toString();
     if (event == "postgres_changes") {
       const QJsonObject row = data(m).value("record").toObject();
-      events.append(row.value("user_id") == staffUser && row.value("is_active") == false ? "deactivation" : "other change");
+      events.append(row.value("user_id") == staffUser && row.value("is_active") == false ? "deactivation"
+                                                                                         : "other change");
     } else if (event == "system" || event == "phx_close") {
       events.append(event);
     }
@@ -376,7 +425,8 @@ TEST(GatewayRealtime, TheArraySerializerIsSpoken) {
   ASSERT_TRUE(client.isConnected());
   const QString topic = "realtime:access-control:" + owner.uid;
   const QJsonObject reply = client.join(topic, rolesOf(owner.uid), owner.accessToken);
-  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok") << QJsonDocument(reply).toJson().toStdString();
+  ASSERT_EQ(reply.value("payload").toObject().value("status").toString(), "ok")
+      << QJsonDocument(reply).toJson().toStdString();
   EXPECT_EQ(reply.value("join_ref"), reply.value("ref")) << "the reply carries the join's join_ref";
 
   const QString roleId = newId();
@@ -386,7 +436,11 @@ TEST(GatewayRealtime, TheArraySerializerIsSpoken) {
   EXPECT_EQ(seen.last().value("topic").toString(), topic);
   EXPECT_EQ(data(seen.last()).value("record").toObject().value("name").toString(), "Array");
 
-  client.send(QJsonObject{{"topic", "phoenix"}, {"event", "heartbeat"}, {"payload", QJsonObject()}, {"ref", "hb2"}, {"join_ref", QJsonValue()}});
+  client.send(QJsonObject{{"topic", "phoenix"},
+                          {"event", "heartbeat"},
+                          {"payload", QJsonObject()},
+                          {"ref", "hb2"},
+                          {"join_ref", QJsonValue()}});
   const QJsonObject beat = client.next([](const QJsonObject& m) { return m.value("ref") == "hb2"; });
   EXPECT_EQ(beat.value("event").toString(), "phx_reply");
   EXPECT_EQ(beat.value("payload").toObject().value("status").toString(), "ok");

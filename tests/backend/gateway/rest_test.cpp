@@ -14,7 +14,7 @@ struct SeededParty {
 
 // Three parties of one owner with values that separate every filter operator.
 class RestTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() {
     owner_ = new Owner(signUpOwner());
     prefix_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -30,8 +30,9 @@ class RestTest : public ::testing::Test {
 
   static QJsonObject party(const QString& id, const QString& name, const QJsonValue& phone, int reviewStatus,
                            bool deleted, const QString& updatedAt) {
-    return QJsonObject{{"party_id", prefix_ + id}, {"owner_uid", owner_->uid}, {"name", name}, {"phone", phone},
-                       {"review_status", reviewStatus}, {"deleted", deleted}, {"updated_at", updatedAt}};
+    return QJsonObject{{"party_id", prefix_ + id}, {"owner_uid", owner_->uid},      {"name", name},
+                       {"phone", phone},           {"review_status", reviewStatus}, {"deleted", deleted},
+                       {"updated_at", updatedAt}};
   }
 
   // The short ids ("p1") of the answer's rows, in answer order.
@@ -118,8 +119,11 @@ TEST_F(RestTest, SingleObjectAnswers) {
 TEST_F(RestTest, UpsertInsertsThenUpdatesAndKeepsTheDevicesUpdatedAt) {
   const QString id = prefix_ + "upsert";
   const Headers merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
-  const QJsonObject inserted{{"party_id", id}, {"owner_uid", owner_->uid}, {"name", "First"},
-                             {"updated_at", "2023-05-06T07:08:09.123Z"}, {"created_at", "2023-05-06T07:08:09.123Z"}};
+  const QJsonObject inserted{{"party_id", id},
+                             {"owner_uid", owner_->uid},
+                             {"name", "First"},
+                             {"updated_at", "2023-05-06T07:08:09.123Z"},
+                             {"created_at", "2023-05-06T07:08:09.123Z"}};
   HttpAnswer answer = call("POST", "/rest/v1/parties?on_conflict=party_id", owner_->accessToken,
                            QJsonDocument(inserted).toJson(), merge);
   ASSERT_EQ(answer.status, 201) << answer.body.toStdString();
@@ -154,7 +158,9 @@ TEST_F(RestTest, PlainInsertOfAnExistingKeyIsAConflict) {
 TEST_F(RestTest, DeleteRemovesOnlyTheFilteredRows) {
   const QString id = prefix_ + "gone";
   ASSERT_EQ(call("POST", "/rest/v1/parties", owner_->accessToken,
-                 QJsonDocument(QJsonObject{{"party_id", id}, {"owner_uid", owner_->uid}, {"name", "Gone"}}).toJson()).status, 201);
+                 QJsonDocument(QJsonObject{{"party_id", id}, {"owner_uid", owner_->uid}, {"name", "Gone"}}).toJson())
+                .status,
+            201);
   HttpAnswer answer = call("DELETE", "/rest/v1/parties?party_id=eq." + id, owner_->accessToken, {},
                            {{"Prefer", "return=representation"}});
   ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
@@ -220,19 +226,23 @@ TEST_F(RestTest, UnknownTablesColumnsAndMethods) {
 
 TEST_F(RestTest, AnOwnerNeverReachesAnotherOwnersRows) {
   const Owner other = signUpOwner();
-  HttpAnswer answer = call("GET", "/rest/v1/parties?select=party_id,owner_uid&owner_uid=eq." + owner_->uid, other.accessToken);
+  HttpAnswer answer =
+      call("GET", "/rest/v1/parties?select=party_id,owner_uid&owner_uid=eq." + owner_->uid, other.accessToken);
   ASSERT_EQ(answer.status, 200);
   EXPECT_EQ(answer.array().size(), 0);
   answer = call("GET", "/rest/v1/parties?select=party_id,owner_uid", other.accessToken);
   for (const QJsonValue v : answer.array()) EXPECT_EQ(v.toObject().value("owner_uid").toString(), other.uid);
 
   // Writing a row in the other owner's name, or taking over its key, is refused.
-  answer = call("POST", "/rest/v1/parties", other.accessToken,
-                QJsonDocument(QJsonObject{{"party_id", prefix_ + "intruder"}, {"owner_uid", owner_->uid}, {"name", "X"}}).toJson());
+  answer =
+      call("POST", "/rest/v1/parties", other.accessToken,
+           QJsonDocument(QJsonObject{{"party_id", prefix_ + "intruder"}, {"owner_uid", owner_->uid}, {"name", "X"}})
+               .toJson());
   EXPECT_EQ(answer.status, 403) << answer.body.toStdString();
-  answer = call("POST", "/rest/v1/parties?on_conflict=party_id", other.accessToken,
-                QJsonDocument(QJsonObject{{"party_id", prefix_ + "p1"}, {"owner_uid", other.uid}, {"name", "Stolen"}}).toJson(),
-                {{"Prefer", "resolution=merge-duplicates"}});
+  answer = call(
+      "POST", "/rest/v1/parties?on_conflict=party_id", other.accessToken,
+      QJsonDocument(QJsonObject{{"party_id", prefix_ + "p1"}, {"owner_uid", other.uid}, {"name", "Stolen"}}).toJson(),
+      {{"Prefer", "resolution=merge-duplicates"}});
   EXPECT_EQ(answer.status, 403) << answer.body.toStdString();
 
   answer = call("DELETE", "/rest/v1/parties?owner_uid=eq." + owner_->uid, other.accessToken);
@@ -271,17 +281,20 @@ TEST_F(RestTest, InsertsTakeTheNamedColumnsQuotedOrNot) {
     const QString id = prefix_ + "columns-" + c.suffix;
     // A key outside the named columns is ignored, as on the hosted service.
     const QJsonObject row{{"party_id", id}, {"owner_uid", owner_->uid}, {"name", "Named"}, {"phone", "0399"}};
-    const HttpAnswer answer = call("POST", "/rest/v1/parties?on_conflict=party_id&columns=" + encoded(c.columns), owner_->accessToken,
-                                   QJsonDocument(QJsonArray{row}).toJson(), {{"Prefer", "resolution=merge-duplicates"}});
+    const HttpAnswer answer =
+        call("POST", "/rest/v1/parties?on_conflict=party_id&columns=" + encoded(c.columns), owner_->accessToken,
+             QJsonDocument(QJsonArray{row}).toJson(), {{"Prefer", "resolution=merge-duplicates"}});
     ASSERT_EQ(answer.status, 201) << c.columns.toStdString() << ": " << answer.body.toStdString();
     const HttpAnswer stored = call("GET", "/rest/v1/parties?select=name,phone&party_id=eq." + id, owner_->accessToken);
     ASSERT_EQ(stored.array().size(), 1) << c.columns.toStdString();
     EXPECT_EQ(stored.array()[0].toObject().value("name").toString(), "Named");
     EXPECT_TRUE(stored.array()[0].toObject().value("phone").isNull()) << c.columns.toStdString();
   }
-  for (const QString& bad : {QString("\"party_id"), QString("\"party_id\"x"), QString("\"nosuch\""), QString("party_id,,name")}) {
-    const HttpAnswer answer = call("POST", "/rest/v1/parties?columns=" + encoded(bad), owner_->accessToken,
-                                   QJsonDocument(QJsonObject{{"party_id", prefix_ + "bad"}, {"owner_uid", owner_->uid}, {"name", "x"}}).toJson());
+  for (const QString& bad :
+       {QString("\"party_id"), QString("\"party_id\"x"), QString("\"nosuch\""), QString("party_id,,name")}) {
+    const HttpAnswer answer = call(
+        "POST", "/rest/v1/parties?columns=" + encoded(bad), owner_->accessToken,
+        QJsonDocument(QJsonObject{{"party_id", prefix_ + "bad"}, {"owner_uid", owner_->uid}, {"name", "x"}}).toJson());
     EXPECT_EQ(answer.status, 400) << bad.toStdString() << ": " << answer.body.toStdString();
   }
   EXPECT_EQ(seededRowCount(), 3);

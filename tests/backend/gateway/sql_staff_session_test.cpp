@@ -20,8 +20,12 @@ QString issueCredential(const Owner& owner) {
   EXPECT_EQ(role.status, 201) << role.body.toStdString();
   const QString credential = "QZ-" + newId().toUpper();
   const HttpAnswer issued = call("POST", "/rest/v1/qr_login_tokens", owner.accessToken,
-                                 json({{"token_id", newId()}, {"owner_uid", owner.uid}, {"token", credential},
-                                       {"role_id", roleId}, {"max_uses", 1}, {"credential_type", "qr"}}));
+                                 json({{"token_id", newId()},
+                                       {"owner_uid", owner.uid},
+                                       {"token", credential},
+                                       {"role_id", roleId},
+                                       {"max_uses", 1},
+                                       {"credential_type", "qr"}}));
   EXPECT_EQ(issued.status, 201) << issued.body.toStdString();
   return credential;
 }

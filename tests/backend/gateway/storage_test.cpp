@@ -21,8 +21,11 @@ HttpAnswer upload(const Owner& owner, const QString& name, const QByteArray& byt
 
 HttpAnswer list(const Owner& owner, const QString& prefix) {
   return call("POST", "/storage/v1/object/list/stamps", owner.accessToken,
-              QJsonDocument(QJsonObject{{"prefix", prefix}, {"limit", 100}, {"offset", 0},
-                                        {"sortBy", QJsonObject{{"column", "name"}, {"order", "asc"}}}}).toJson());
+              QJsonDocument(QJsonObject{{"prefix", prefix},
+                                        {"limit", 100},
+                                        {"offset", 0},
+                                        {"sortBy", QJsonObject{{"column", "name"}, {"order", "asc"}}}})
+                  .toJson());
 }
 
 TEST(GatewayStorage, UploadListDownloadAndRemoveStamps) {
@@ -49,8 +52,10 @@ TEST(GatewayStorage, UploadListDownloadAndRemoveStamps) {
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(answer.body, "replaced");
 
-  answer = call("DELETE", "/storage/v1/object/stamps", owner.accessToken,
-                QJsonDocument(QJsonObject{{"prefixes", QJsonArray{folder + "/stamp_1_ab.png", folder + "/missing.png"}}}).toJson());
+  answer =
+      call("DELETE", "/storage/v1/object/stamps", owner.accessToken,
+           QJsonDocument(QJsonObject{{"prefixes", QJsonArray{folder + "/stamp_1_ab.png", folder + "/missing.png"}}})
+               .toJson());
   ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
   EXPECT_EQ(names(answer), QStringList{folder + "/stamp_1_ab.png"});
   EXPECT_EQ(names(list(owner, folder)), QStringList{"stamp_2_cd.png"});
@@ -61,9 +66,16 @@ TEST(GatewayStorage, PathsThatLeaveTheBucketAreRefused) {
   const Owner owner = signUpOwner();
   const QByteArray folder = "/storage/v1/object/stamps/" + owner.uid.toUtf8() + "/stamps/";
   const QList<QByteArray> uploads = {
-      folder + "../../../escape.png", folder + "%2e%2e/%2e%2e/%2e%2e/escape.png", folder + "..%2F..%2Fescape.png",
-      folder + "a%5Cb.png", folder + "a%00b.png", folder + "a//b.png", folder + "./a.png", folder,
-      "/storage/v1/object/stamps//etc/passwd", "/storage/v1/object/../stamps/" + owner.uid.toUtf8() + "/stamps/x.png",
+      folder + "../../../escape.png",
+      folder + "%2e%2e/%2e%2e/%2e%2e/escape.png",
+      folder + "..%2F..%2Fescape.png",
+      folder + "a%5Cb.png",
+      folder + "a%00b.png",
+      folder + "a//b.png",
+      folder + "./a.png",
+      folder,
+      "/storage/v1/object/stamps//etc/passwd",
+      "/storage/v1/object/../stamps/" + owner.uid.toUtf8() + "/stamps/x.png",
   };
   for (const QByteArray& path : uploads)
     EXPECT_EQ(rawStatus("POST", path, owner.accessToken, "x"), 400) << path.toStdString();
@@ -71,7 +83,8 @@ TEST(GatewayStorage, PathsThatLeaveTheBucketAreRefused) {
                                  QByteArray("/storage/v1/object/public/stamps/%2e%2e/%2e%2e/%2e%2e/jwt_secret"),
                                  QByteArray("/storage/v1/object/public/../jwt_secret")})
     EXPECT_EQ(rawStatus("GET", path, {}), 400) << path.toStdString();
-  const QByteArray removal = QJsonDocument(QJsonObject{{"prefixes", QJsonArray{owner.uid + "/stamps/../../x"}}}).toJson();
+  const QByteArray removal =
+      QJsonDocument(QJsonObject{{"prefixes", QJsonArray{owner.uid + "/stamps/../../x"}}}).toJson();
   EXPECT_EQ(rawStatus("DELETE", "/storage/v1/object/stamps", owner.accessToken, removal), 400);
   EXPECT_EQ(names(list(owner, owner.uid)).size(), 0) << "nothing was stored";
 }
@@ -82,11 +95,13 @@ TEST(GatewayStorage, AnOwnerWritesOnlyInItsOwnFolder) {
   ASSERT_EQ(upload(owner, owner.uid + "/stamps/mine.png", "mine").status, 200);
   EXPECT_EQ(upload(other, owner.uid + "/stamps/theirs.png", "x").status, 403);
   EXPECT_EQ(upload(other, owner.uid + "/stamps/mine.png", "x", {{"x-upsert", "true"}}).status, 403);
-  const HttpAnswer removal = call("DELETE", "/storage/v1/object/stamps", other.accessToken,
-                                  QJsonDocument(QJsonObject{{"prefixes", QJsonArray{owner.uid + "/stamps/mine.png"}}}).toJson());
+  const HttpAnswer removal =
+      call("DELETE", "/storage/v1/object/stamps", other.accessToken,
+           QJsonDocument(QJsonObject{{"prefixes", QJsonArray{owner.uid + "/stamps/mine.png"}}}).toJson());
   EXPECT_EQ(removal.array().size(), 0);
   EXPECT_EQ(call("GET", "/storage/v1/object/public/stamps/" + owner.uid + "/stamps/mine.png", {}).body, "mine");
-  EXPECT_EQ(call("POST", "/storage/v1/object/stamps/" + owner.uid + "/stamps/x.png", "bad.token.here", "x").status, 401);
+  EXPECT_EQ(call("POST", "/storage/v1/object/stamps/" + owner.uid + "/stamps/x.png", "bad.token.here", "x").status,
+            401);
 }
 
 TEST(GatewayStorage, ReleaseFilesArePublished) {
@@ -133,7 +148,8 @@ TEST(GatewayStorage, ListingNeedsAnOwnerAndStaysInItsFolder) {
     EXPECT_FALSE(answer.body.contains(owner.uid.toUtf8())) << c.what;
   }
   EXPECT_EQ(names(list(owner, owner.uid + "/stamps")), QStringList{"mine.png"});
-  const HttpAnswer service = call("POST", "/storage/v1/object/list/stamps", gatewayBackend().serviceRoleKey, listBody(""));
+  const HttpAnswer service =
+      call("POST", "/storage/v1/object/list/stamps", gatewayBackend().serviceRoleKey, listBody(""));
   EXPECT_EQ(service.status, 200);
   EXPECT_TRUE(names(service).contains(owner.uid));
   // Reads stay public by exact path.
@@ -159,8 +175,9 @@ TEST(GatewayStorage, UploadTypesAreCheckedAndServedSafely) {
   int n = 0;
   for (const Case& c : cases) {
     const QString name = folder + "refused_" + QString::number(++n) + ".png";
-    const HttpAnswer answer = callFrom(QHostAddress::LocalHost, "POST", "/storage/v1/object/stamps/" + name, owner.accessToken,
-                                       "<script>alert(1)</script>", {{"Content-Type", c.contentType}});
+    const HttpAnswer answer =
+        callFrom(QHostAddress::LocalHost, "POST", "/storage/v1/object/stamps/" + name, owner.accessToken,
+                 "<script>alert(1)</script>", {{"Content-Type", c.contentType}});
     EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.toStdString();
     EXPECT_EQ(call("GET", "/storage/v1/object/public/stamps/" + name, {}).status, 404) << c.what;
   }
@@ -174,7 +191,9 @@ TEST(GatewayStorage, UploadTypesAreCheckedAndServedSafely) {
   EXPECT_TRUE(headerValue(served, "Content-Disposition").isEmpty());
 
   ASSERT_EQ(call("POST", "/storage/v1/object/releases/page.html", gatewayBackend().serviceRoleKey, "<html></html>",
-                 {{"Content-Type", "text/html"}, {"x-upsert", "true"}}).status, 200);
+                 {{"Content-Type", "text/html"}, {"x-upsert", "true"}})
+                .status,
+            200);
   served = call("GET", "/storage/v1/object/public/releases/page.html", {});
   EXPECT_EQ(served.status, 200);
   EXPECT_EQ(headerValue(served, "X-Content-Type-Options"), "nosniff");
@@ -195,13 +214,19 @@ TEST(GatewayStorage, RefusedUploadsReadNoBodyAndLeaveNothingBehind) {
   const Headers intruderHeaders{{"apikey", gatewayBackend().anonKey},
                                 {"Authorization", "Bearer " + intruder.accessToken},
                                 {"Content-Type", "image/png"}};
-  EXPECT_EQ(statusBeforeBody("POST", "/storage/v1/object/stamps/" + owner.uid.toUtf8() + "/stamps/big.png", intruderHeaders, k300MB), 403);
+  EXPECT_EQ(statusBeforeBody("POST", "/storage/v1/object/stamps/" + owner.uid.toUtf8() + "/stamps/big.png",
+                             intruderHeaders, k300MB),
+            403);
   const Headers ownerHeaders{{"apikey", gatewayBackend().anonKey},
                              {"Authorization", "Bearer " + owner.accessToken},
                              {"Content-Type", "image/png"}};
-  EXPECT_EQ(statusBeforeBody("POST", "/storage/v1/object/stamps/" + owner.uid.toUtf8() + "/stamps/huge.png", ownerHeaders, k300MB), 413)
+  EXPECT_EQ(statusBeforeBody("POST", "/storage/v1/object/stamps/" + owner.uid.toUtf8() + "/stamps/huge.png",
+                             ownerHeaders, k300MB),
+            413)
       << "a stamp is far smaller";
-  EXPECT_EQ(statusBeforeBody("POST", "/storage/v1/object/stamps/" + owner.uid.toUtf8() + "/stamps/taken.png", ownerHeaders, 10), 409)
+  EXPECT_EQ(statusBeforeBody("POST", "/storage/v1/object/stamps/" + owner.uid.toUtf8() + "/stamps/taken.png",
+                             ownerHeaders, 10),
+            409)
       << "an existing object without x-upsert";
   EXPECT_EQ(names(list(owner, owner.uid + "/stamps")), QStringList{"taken.png"});
 }
@@ -232,8 +257,10 @@ TEST(GatewayLimits, OversizedBodiesAreRefusedAndLargeUploadsDoNotStallOthers) {
   EXPECT_EQ(statusBeforeBody("POST", "/auth/v1/signup", anonymous, k200MB), 413);
 
   // A client that waits for leave to send (curl does for large files) is told to go on.
-  const Headers service{{"apikey", gatewayBackend().serviceRoleKey}, {"Authorization", "Bearer " + gatewayBackend().serviceRoleKey},
-                        {"Content-Type", "application/octet-stream"}, {"Expect", "100-continue"}};
+  const Headers service{{"apikey", gatewayBackend().serviceRoleKey},
+                        {"Authorization", "Bearer " + gatewayBackend().serviceRoleKey},
+                        {"Content-Type", "application/octet-stream"},
+                        {"Expect", "100-continue"}};
   EXPECT_EQ(statusBeforeBody("POST", "/storage/v1/object/releases/continue.bin", service, 10), 100);
 
   const QUrl url(gatewayBackend().url);
@@ -258,7 +285,8 @@ TEST(GatewayLimits, OversizedBodiesAreRefusedAndLargeUploadsDoNotStallOthers) {
   while (!answer.contains("\r\n\r\n") && uploader.waitForReadyRead(30000)) answer += uploader.readAll();
   EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(300).toStdString();
 
-  const HttpAnswer listed = call("POST", "/storage/v1/object/list/releases", gatewayBackend().serviceRoleKey, listBody(""));
+  const HttpAnswer listed =
+      call("POST", "/storage/v1/object/list/releases", gatewayBackend().serviceRoleKey, listBody(""));
   bool found = false;
   for (const QJsonValue v : listed.array())
     if (v.toObject().value("name").toString() == QString::fromUtf8(name)) {

@@ -15,9 +15,8 @@ struct EventLog {
   QList<AuthChangeEvent> events;
   QObject context;
   explicit EventLog(AuthClient& auth) {
-    auth.onAuthStateChange(&context, [this](AuthChangeEvent event, const std::optional<AuthSession>&) {
-      events.append(event);
-    });
+    auth.onAuthStateChange(&context,
+                           [this](AuthChangeEvent event, const std::optional<AuthSession>&) { events.append(event); });
   }
 };
 

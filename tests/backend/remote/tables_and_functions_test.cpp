@@ -63,7 +63,9 @@ TEST_F(TableTest, UpsertSelectAndDeleteWithFilters) {
   EXPECT_EQ(afterMerge[0].toObject().value("name").toString(), "Manager");
   EXPECT_EQ(afterMerge[0].toObject().value("permission_version").toInt(), 4);
 
-  EXPECT_TRUE(runTask(client->from("roles").gt("updated_at", "2030-01-01T00:00:00.000Z").eq("owner_uid", owner).select()).isEmpty());
+  EXPECT_TRUE(
+      runTask(client->from("roles").gt("updated_at", "2030-01-01T00:00:00.000Z").eq("owner_uid", owner).select())
+          .isEmpty());
 
   // Another owner sees none of these rows and deletes none of them.
   auto other = newClient("other");

@@ -37,7 +37,7 @@ protected:
   // Rows by their key column, for comparing lists that come back in any order.
   template <class Record>
   static QMap<QString, QJsonObject> rowsByKey(const QList<Record>& records, QJsonObject (*encode)(const Record&),
-                                             const QString& keyColumn) {
+                                              const QString& keyColumn) {
     QMap<QString, QJsonObject> rows;
     for (const Record& record : records) {
       const QJsonObject row = encode(record);
@@ -49,8 +49,8 @@ protected:
   // Pushes `records`, pulls the table back from before their dates and expects the same rows.
   template <class Record>
   void roundTrip(QList<Record> records, Task<> (TableGateway::*push)(QList<Record>),
-                 Task<QList<Record>> (TableGateway::*pull)(QString, DateTime),
-                 QJsonObject (*encode)(const Record&), const QString& keyColumn) {
+                 Task<QList<Record>> (TableGateway::*pull)(QString, DateTime), QJsonObject (*encode)(const Record&),
+                 const QString& keyColumn) {
     for (Record& record : records) record.ownerUid = owner_;
     runTask((service_.get()->*push)(records));
     const QList<Record> pulled = runTask((service_.get()->*pull)(owner_, DateTime::utc(2024, 1, 1)));
@@ -97,7 +97,8 @@ TEST_F(BackendRowsRoundTrip, EveryBusinessTableComesBackUnchanged) {
   // Party balances replace the owner's whole set through their database function.
   PartyBalanceEntry balance = samplePartyBalanceEntry();
   runTask(service_->pushPartyBalanceEntries({balance}, owner_));
-  const QList<PartyBalanceEntry> balances = runTask(service_->pullPartyBalanceEntries(owner_, DateTime::utc(2024, 1, 1)));
+  const QList<PartyBalanceEntry> balances =
+      runTask(service_->pullPartyBalanceEntries(owner_, DateTime::utc(2024, 1, 1)));
   ASSERT_EQ(balances.size(), 1);
   EXPECT_EQ(S::_partyBalanceEntryToMap(balances[0], owner_), S::_partyBalanceEntryToMap(balance, owner_));
   runTask(service_->pushPartyBalanceEntries({}, owner_));

@@ -90,7 +90,7 @@ TEST(AwaitReply, AFinishedReplyIsHandedBackAtOnceAndANullOneRefused) {
     };
     Task<QNetworkReply*> inner = again(reply, resumedAtOnce);
     spawn(std::move(inner));  // runs synchronously up to its first suspension, which never happens
-    co_return first == reply && resumedAtOnce;
+    co_return first == reply&& resumedAtOnce;
   };
   EXPECT_TRUE(runTask(twice(reply)));
   delete reply;
@@ -123,7 +123,7 @@ TEST(RunOnWorker, ComputesOnAWorkerAndResumesOnTheUiThread) {
     int value = co_await runOnWorker(std::move(addOne));
     bool ranVoid = false;
     co_await runOnWorker([&ranVoid] { ranVoid = true; });
-    co_return valueOk && value == 42 && ranVoid && QThread::currentThread() == ui;
+    co_return valueOk&& value == 42 && ranVoid&& QThread::currentThread() == ui;
   };
   EXPECT_TRUE(runTask(task(ui)));
 }

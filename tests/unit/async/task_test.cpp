@@ -158,8 +158,8 @@ TEST(Task, CoroutinesInterleaveOnlyAtSuspensions) {
   EXPECT_EQ(log, (std::vector<std::string>{"x0a", "x0b"}));
   spawn(worker(log, "y"));
   runTask(pause(20ms));
-  EXPECT_EQ(log, (std::vector<std::string>{"x0a", "x0b", "y0a", "y0b", "x1a", "x1b", "y1a", "y1b", "x2a",
-                                            "x2b", "y2a", "y2b"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"x0a", "x0b", "y0a", "y0b", "x1a", "x1b", "y1a", "y1b", "x2a", "x2b", "y2a",
+                                           "y2b"}));
 }
 
 TEST(Spawn, AFailingTaskIsReportedAndFreedWithoutCrashing) {
@@ -175,7 +175,8 @@ TEST(Spawn, AFailingTaskIsReportedAndFreedWithoutCrashing) {
   spawn(unknown(FrameProbe{}));
   runTask(pause(30ms));
   EXPECT_EQ(FrameProbe::alive, 0);
-  EXPECT_EQ(warnings.text().count("spawn: a spawned task failed: bottom of the chain"), 2) << warnings.text().toStdString();
+  EXPECT_EQ(warnings.text().count("spawn: a spawned task failed: bottom of the chain"), 2)
+      << warnings.text().toStdString();
   EXPECT_TRUE(warnings.text().contains("unknown exception")) << warnings.text().toStdString();
 }
 

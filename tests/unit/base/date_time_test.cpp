@@ -23,7 +23,8 @@ TEST(DateTimeTest, IsoTextForms) {
   EXPECT_EQ(DateTime::utc(2024, 3, 5, 9, 7).toIso8601String(), "2024-03-05T09:07:00.000Z");
   EXPECT_EQ(DateTime::utc(2024, 3, 5, 9, 7, 1, 20, 5).toIso8601String(), "2024-03-05T09:07:01.020005Z");
   EXPECT_EQ(DateTime::local(2024, 3, 5, 9, 7).toIso8601String(), "2024-03-05T09:07:00.000");
-  EXPECT_EQ(DateTime::local(2024, 3, 5, 9, 7).toUtcIso8601String(), DateTime::local(2024, 3, 5, 9, 7).toUtc().toIso8601String());
+  EXPECT_EQ(DateTime::local(2024, 3, 5, 9, 7).toUtcIso8601String(),
+            DateTime::local(2024, 3, 5, 9, 7).toUtc().toIso8601String());
 
   struct Case {
     const char* text;
@@ -91,15 +92,24 @@ TEST(DateTimeTest, ClockCanBeFixedAndReset) {
 
 TEST(NumberTextTest, ShortestRoundTripWithOneDecimalForWholeNumbers) {
   const std::pair<double, const char*> cases[] = {
-      {5, "5.0"}, {0, "0.0"}, {-0.0, "-0.0"}, {0.1, "0.1"}, {0.1 + 0.2, "0.30000000000000004"},
-      {110.00000000000001, "110.00000000000001"}, {-7.25, "-7.25"}, {1e20, "100000000000000000000.0"},
-      {1e21, "1e+21"}, {1.5e-7, "1.5e-7"}, {0.000001, "0.000001"},
-      {std::numeric_limits<double>::quiet_NaN(), "NaN"}, {std::numeric_limits<double>::infinity(), "Infinity"},
+      {5, "5.0"},
+      {0, "0.0"},
+      {-0.0, "-0.0"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {110.00000000000001, "110.00000000000001"},
+      {-7.25, "-7.25"},
+      {1e20, "100000000000000000000.0"},
+      {1e21, "1e+21"},
+      {1.5e-7, "1.5e-7"},
+      {0.000001, "0.000001"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
       {-std::numeric_limits<double>::infinity(), "-Infinity"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(numberText(value), text) << text;
 
-  const std::pair<double, const char*> fixed[] = {{8, "8.00"}, {0.125, "0.13"}, {1.005, "1.00"}, {9.995, "9.99"},
+  const std::pair<double, const char*> fixed[] = {{8, "8.00"},     {0.125, "0.13"}, {1.005, "1.00"},   {9.995, "9.99"},
                                                   {-2.5, "-2.50"}, {0.999, "1.00"}, {99.996, "100.00"}};
   for (const auto& [value, text] : fixed) EXPECT_EQ(numberTextFixed2(value), text) << text;
 }
@@ -127,7 +137,8 @@ TEST(ErrorsTest, EveryErrorIsCaughtAsAnAppErrorWithItsOwnTextForm) {
   EXPECT_EQ(text([] { throw StateError(QStringLiteral("closed")); }),
             Texts(QStringLiteral("closed"), QStringLiteral("Bad state: closed")));
   EXPECT_EQ(text([] { throw StoreError(QStringLiteral("Local database error (step): disk I/O error"), 10); }),
-            Texts(QStringLiteral("Local database error (step): disk I/O error"), QStringLiteral("Local database error (step): disk I/O error")));
+            Texts(QStringLiteral("Local database error (step): disk I/O error"),
+                  QStringLiteral("Local database error (step): disk I/O error")));
 }
 
 }  // namespace

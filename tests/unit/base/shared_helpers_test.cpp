@@ -17,7 +17,8 @@
 namespace {
 
 TEST(IdsTest, RandomVersion4Texts) {
-  static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+  static const QRegularExpression pattern(
+      QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
   QSet<QString> seen;
   for (int i = 0; i < 2000; ++i) {
     const QString id = newId();
@@ -66,15 +67,19 @@ TEST(TaxUtilsTest, LineAndListArithmetic) {
 }
 
 TEST(TaxUtilsTest, ParsingAndValidation) {
-  const std::pair<const char*, double> parsed[] = {{" 12.5 ", 12.5}, {"abc", 0}, {"101", 0}, {"-1", 0}, {"", 0},
-                                                   {"100", 100}, {"NaN", 0}, {"Infinity", 0}, {"1e1", 10}};
+  const std::pair<const char*, double> parsed[] = {{" 12.5 ", 12.5}, {"abc", 0}, {"101", 0},      {"-1", 0},  {"", 0},
+                                                   {"100", 100},     {"NaN", 0}, {"Infinity", 0}, {"1e1", 10}};
   for (const auto& [text, value] : parsed) EXPECT_EQ(TaxUtils::parseTaxPercentage(text), value) << text;
 
-  const std::pair<const char*, const char*> messages[] = {
-      {"", "Tax percentage is required"},          {"   ", "Tax percentage is required"},
-      {"abc", "Tax percentage must be a valid number"}, {"NaN", "Tax percentage must be a valid number"},
-      {"Infinity", "Tax percentage must be a valid number"}, {"-0.5", "Tax percentage cannot be negative"},
-      {"100.01", "Tax percentage cannot be more than 100"}, {"100", nullptr}, {"0", nullptr}};
+  const std::pair<const char*, const char*> messages[] = {{"", "Tax percentage is required"},
+                                                          {"   ", "Tax percentage is required"},
+                                                          {"abc", "Tax percentage must be a valid number"},
+                                                          {"NaN", "Tax percentage must be a valid number"},
+                                                          {"Infinity", "Tax percentage must be a valid number"},
+                                                          {"-0.5", "Tax percentage cannot be negative"},
+                                                          {"100.01", "Tax percentage cannot be more than 100"},
+                                                          {"100", nullptr},
+                                                          {"0", nullptr}};
   for (const auto& [text, message] : messages) {
     const auto result = TaxUtils::validateTaxPercentageText(text, true);
     if (message) EXPECT_EQ(result, QString::fromUtf8(message)) << text;
@@ -107,9 +112,10 @@ TEST(FormattingTest, DatesTimesAndAmounts) {
   EXPECT_EQ(formatTime(DateTime::local(2025, 3, 5, 0, 30)), "12:30 AM");
   EXPECT_EQ(formatTime(DateTime::local(2025, 3, 5, 12, 0)), "12:00 PM");
   EXPECT_EQ(formatDateTime(DateTime::local(2025, 3, 5, 15, 5)), "2025-03-05 03:05 PM");
-  const std::pair<double, const char*> amounts[] = {{1234.5, "1,234.50"}, {0, "0.00"}, {-7, "-7.00"}, {0.125, "0.13"},
-                                                    {0.999, "1.00"}, {1234567.891, "1,234,567.89"}, {12, "12.00"},
-                                                    {999999.996, "1,000,000.00"}};
+  const std::pair<double, const char*> amounts[] = {{1234.5, "1,234.50"}, {0, "0.00"},
+                                                    {-7, "-7.00"},        {0.125, "0.13"},
+                                                    {0.999, "1.00"},      {1234567.891, "1,234,567.89"},
+                                                    {12, "12.00"},        {999999.996, "1,000,000.00"}};
   for (const auto& [value, text] : amounts) EXPECT_EQ(formatAmount(value), text) << text;
 }
 
@@ -119,7 +125,7 @@ TEST(BreakpointsTest, BoundsBelongToTheRangeAbove) {
     bool tablet, desktop;
     double padding, spacing;
   };
-  const Case cases[] = {{499.9, false, false, 16, 12}, {500, true, false, 16, 12}, {800, true, false, 32, 16},
+  const Case cases[] = {{499.9, false, false, 16, 12}, {500, true, false, 16, 12},    {800, true, false, 32, 16},
                         {1100, true, false, 48, 24},   {1199.9, true, false, 48, 24}, {1200, false, true, 48, 24}};
   for (const auto& c : cases) {
     EXPECT_EQ(Breakpoints::isTablet(c.width), c.tablet) << c.width;
@@ -174,7 +180,8 @@ TEST(ReviewStatusTest, PendingStampsAndDecisions) {
   EXPECT_EQ(QString::fromUtf8(ReviewOwnershipException("sale").what()),
             "You can only change sale records you created. Ask an admin to modify this one.");
   EXPECT_EQ(ReviewSnapshotUnavailableException("item").message(),
-            QString::fromUtf8("Cannot revert this item yet \u2014 the pre-edit snapshot has not synced. Try again once this device is online."));
+            QString::fromUtf8("Cannot revert this item yet \u2014 the pre-edit snapshot has not synced. Try again once "
+                              "this device is online."));
 }
 
 }  // namespace

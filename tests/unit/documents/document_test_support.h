@@ -37,9 +37,9 @@ inline QImage pdfPageImage(const QByteArray& pdf, int page, int dpi) {
   const QString path = writeTemp(dir, pdf);
   const QString prefix = dir.filePath(QStringLiteral("page"));
   QProcess tool;
-  tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                          QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                                          QStringLiteral("-l"), QString::number(page), path, prefix});
+  tool.start(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+              QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path, prefix});
   tool.waitForFinished(30000);
   return QImage(prefix + QStringLiteral(".png"));
 }

@@ -42,10 +42,10 @@ TEST(LedgerPdf, HeadingFiltersBoxesAndTotals) {
     QStringList absent;
   };
   const auto d = [](int day) { return DateTime::local(2025, 1, day, 9); };
-  const QList<LedgerDisplayRow> twoRows = {
-      row(QStringLiteral("Rice"), QStringLiteral("Ali"), 3, 100, MovementType::outwards, QStringLiteral("sale"), true, d(3), d(9)),
-      row(QStringLiteral("Rice"), QStringLiteral("Bilal"), 5, 112.5, MovementType::inwards, QStringLiteral("purchase"), true,
-          d(2), d(2))};
+  const QList<LedgerDisplayRow> twoRows = {row(QStringLiteral("Rice"), QStringLiteral("Ali"), 3, 100,
+                                               MovementType::outwards, QStringLiteral("sale"), true, d(3), d(9)),
+                                           row(QStringLiteral("Rice"), QStringLiteral("Bilal"), 5, 112.5,
+                                               MovementType::inwards, QStringLiteral("purchase"), true, d(2), d(2))};
   const QList<Case> cases = {
       {"no rows, detail, no filters",
        {.appName = QStringLiteral("Acme Traders")},
@@ -69,20 +69,24 @@ TEST(LedgerPdf, HeadingFiltersBoxesAndTotals) {
   };
   for (const Case& c : cases) {
     const QString text = squeeze(pdfPages(renderLedgerPdf(c.request, std::nullopt, kToday)).join(QLatin1Char(' ')));
-    for (const QString& expected : c.present) EXPECT_TRUE(text.contains(expected)) << c.name << ": " << expected.toStdString() << "\n" << text.toStdString();
-    for (const QString& unexpected : c.absent) EXPECT_FALSE(text.contains(unexpected)) << c.name << ": " << unexpected.toStdString();
+    for (const QString& expected : c.present)
+      EXPECT_TRUE(text.contains(expected)) << c.name << ": " << expected.toStdString() << "\n" << text.toStdString();
+    for (const QString& unexpected : c.absent)
+      EXPECT_FALSE(text.contains(unexpected)) << c.name << ": " << unexpected.toStdString();
   }
   // An item filter of blanks is still a filter: the box appears with the mode tag.
-  const QString blank = squeeze(pdfPages(renderLedgerPdf({.itemFilter = QStringLiteral("  ")}, std::nullopt, kToday)).join(QString()));
-  EXPECT_TRUE(blank.contains(QStringLiteral("Mode: Detail Detail")) || blank.contains(QStringLiteral("Detail Detail"))) << blank.toStdString();
+  const QString blank =
+      squeeze(pdfPages(renderLedgerPdf({.itemFilter = QStringLiteral("  ")}, std::nullopt, kToday)).join(QString()));
+  EXPECT_TRUE(blank.contains(QStringLiteral("Mode: Detail Detail")) || blank.contains(QStringLiteral("Detail Detail")))
+      << blank.toStdString();
 }
 
 TEST(LedgerPdf, LongLedgerFlowsOverPagesWithUrduAndStamp) {
   const QString urduParty = QString::fromUtf8("\u0627\u062d\u0645\u062f \u0679\u0631\u06cc\u0688\u0631\u0632");
   LedgerPdfRequest request{.appName = QStringLiteral("Acme Traders")};
   for (int i = 0; i < 90; ++i)
-    request.rows.append(row(QStringLiteral("Item %1").arg(i), i == 0 ? urduParty : QStringLiteral("Party %1").arg(i), 1 + i,
-                            10.0 * i, i % 2 ? MovementType::outwards : MovementType::inwards,
+    request.rows.append(row(QStringLiteral("Item %1").arg(i), i == 0 ? urduParty : QStringLiteral("Party %1").arg(i),
+                            1 + i, 10.0 * i, i % 2 ? MovementType::outwards : MovementType::inwards,
                             i % 2 ? QStringLiteral("sale") : QStringLiteral("purchase"), i % 4 != 2,
                             DateTime::local(2025, 3, 1 + i % 28), DateTime::local(2025, 3, 1 + i % 28)));
   QImage stampImage(200, 120, QImage::Format_ARGB32);

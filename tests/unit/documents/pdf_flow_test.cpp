@@ -27,9 +27,7 @@ QStringList pdfPages(const QByteArray& pdf) {
   return pages;
 }
 
-PdfCell textCell(const QString& text, bool bold = false) {
-  return {.text = text, .font = documentFont(9, bold)};
-}
+PdfCell textCell(const QString& text, bool bold = false) { return {.text = text, .font = documentFont(9, bold)}; }
 
 }  // namespace
 
@@ -48,10 +46,11 @@ TEST(PdfFlow, TablesContinueOnNewPagesWithoutRepeatingTheHeading) {
                                  textCell(QStringLiteral("Amount"), true)},
                        .background = QColor(0xEE, 0xEE, 0xEE)});
     for (int i = 1; i <= 120; ++i)
-      table.rows.append({.cells = {textCell(QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))),
-                                   textCell(QStringLiteral("Row %1").arg(i)),
-                                   {.text = QString::number(i * 10.5, 'f', 2), .font = documentFont(9, true),
-                                    .align = Qt::AlignRight}}});
+      table.rows.append(
+          {.cells = {
+               textCell(QStringLiteral("2025-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))),
+               textCell(QStringLiteral("Row %1").arg(i)),
+               {.text = QString::number(i * 10.5, 'f', 2), .font = documentFont(9, true), .align = Qt::AlignRight}}});
     table.rows.append({.cells = {textCell(QString()),
                                  {.text = QStringLiteral("urdu"),
                                   .png = textToPng(QString::fromUtf8("\u0627\u062d\u0645\u062f"), {}, 33)},

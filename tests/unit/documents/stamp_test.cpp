@@ -18,14 +18,36 @@ TEST(StampDesign, LayoutRules) {
     bool bothArcsEmpty;
   };
   const QList<Case> cases = {
-      {"blank centre, original ring", {.centerText = QStringLiteral("   ")}, "ORIGINAL", true, {"", SlotRender::starArc}, true},
-      {"seal default", {.stampTemplate = StampTemplate::guaranteeSeal}, "GUARANTEE", true, {"", SlotRender::starArc}, true},
-      {"banner default", {.stampTemplate = StampTemplate::diagonalBanner, .stars = false}, "COMPLETE", true,
-       {"", SlotRender::dotRing}, true},
-      {"trimmed, case kept", {.centerText = QStringLiteral("  paid "), .topText = QStringLiteral(" Acme 2 ")}, "paid",
-       false, {"Acme 2", SlotRender::arcText}, false},
-      {"an Arabic letter makes a straight band", {.topText = QStringLiteral("Acme ") + arabicLetter}, "ORIGINAL", true,
-       {QStringLiteral("Acme ") + arabicLetter, SlotRender::straightBand}, false},
+      {"blank centre, original ring",
+       {.centerText = QStringLiteral("   ")},
+       "ORIGINAL",
+       true,
+       {"", SlotRender::starArc},
+       true},
+      {"seal default",
+       {.stampTemplate = StampTemplate::guaranteeSeal},
+       "GUARANTEE",
+       true,
+       {"", SlotRender::starArc},
+       true},
+      {"banner default",
+       {.stampTemplate = StampTemplate::diagonalBanner, .stars = false},
+       "COMPLETE",
+       true,
+       {"", SlotRender::dotRing},
+       true},
+      {"trimmed, case kept",
+       {.centerText = QStringLiteral("  paid "), .topText = QStringLiteral(" Acme 2 ")},
+       "paid",
+       false,
+       {"Acme 2", SlotRender::arcText},
+       false},
+      {"an Arabic letter makes a straight band",
+       {.topText = QStringLiteral("Acme ") + arabicLetter},
+       "ORIGINAL",
+       true,
+       {QStringLiteral("Acme ") + arabicLetter, SlotRender::straightBand},
+       false},
   };
   for (const Case& c : cases) {
     const StampLayout layout = resolveStampLayout(c.design);
@@ -63,8 +85,11 @@ TEST(StampDesign, FittingShrinksThenShortens) {
 }
 
 TEST(StampPainter, PngPixels) {
-  const StampDesign design{.centerText = QStringLiteral("PAID"), .topText = QStringLiteral("Acme Traders"),
-                           .bottomText = QStringLiteral("Lahore"), .color = StampColor::red, .distressed = false};
+  const StampDesign design{.centerText = QStringLiteral("PAID"),
+                           .topText = QStringLiteral("Acme Traders"),
+                           .bottomText = QStringLiteral("Lahore"),
+                           .color = StampColor::red,
+                           .distressed = false};
   const QByteArray png = renderStampToPng(design, {});
   keepSample(QStringLiteral("sample_stamp.png"), png);
   const QImage image = QImage::fromData(png).convertToFormat(QImage::Format_ARGB32);
@@ -84,8 +109,10 @@ TEST(StampPainter, PngPixels) {
   const QByteArray first = renderStampToPng(worn, {});
   EXPECT_EQ(first, renderStampToPng(worn, {}));
   keepSample(QStringLiteral("sample_stamp_banner.png"),
-             renderStampToPng({.centerText = QStringLiteral("Complete"), .subText = QStringLiteral("not shown"),
-                               .stampTemplate = StampTemplate::diagonalBanner, .color = StampColor::green},
+             renderStampToPng({.centerText = QStringLiteral("Complete"),
+                               .subText = QStringLiteral("not shown"),
+                               .stampTemplate = StampTemplate::diagonalBanner,
+                               .color = StampColor::green},
                               {}));
   auto inkOf = [](const QByteArray& bytes) {
     const QImage i = QImage::fromData(bytes);
@@ -94,7 +121,7 @@ TEST(StampPainter, PngPixels) {
       for (int x = 0; x < i.width(); x += 2) ink += qAlpha(i.pixel(x, y));
     return ink;
   };
-  EXPECT_LT(inkOf(first), inkOf(renderStampToPng({.centerText = QStringLiteral("PAID"), .color = StampColor::red,
-                                                   .distressed = false},
-                                                  {})));
+  EXPECT_LT(inkOf(first),
+            inkOf(renderStampToPng(
+                {.centerText = QStringLiteral("PAID"), .color = StampColor::red, .distressed = false}, {})));
 }

@@ -18,8 +18,8 @@ TEST(UrduText, WhichTextsArePrintedAsPictures) {
       {QString(QChar(0xFB50)), true},
       {QString(QChar(0xFEFF)), true},
       {QString(QChar(0x05FF)) + QChar(0x0780), false},  // just outside two ranges
-      {QString::fromUcs4(U"\U0001F600"), false},          // a surrogate pair outside the ranges
-      {QString(QChar(0xD83D)), false},                    // a lone high surrogate counts as itself
+      {QString::fromUcs4(U"\U0001F600"), false},        // a surrogate pair outside the ranges
+      {QString(QChar(0xD83D)), false},                  // a lone high surrogate counts as itself
   };
   for (const Case& c : cases) EXPECT_EQ(containsUrdu(c.text), c.urdu) << c.text.toStdString();
 }

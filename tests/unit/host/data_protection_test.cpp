@@ -132,8 +132,8 @@ TEST_F(DataProtectionTest, OpeningNeverCreatesAKey) {
 
 TEST_F(DataProtectionTest, WidenedKeyFileIsMadePrivateAgain) {
   const QByteArray sealed = DataProtection::protect("token");
-  ASSERT_TRUE(QFile::setPermissions(keyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      keyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
   EXPECT_EQ(DataProtection::unprotect(sealed), QByteArray("token"));
   EXPECT_EQ(modeOf(keyFile()), mode_t(0600));
 }

@@ -18,7 +18,9 @@ TEST(Utf16ToUtf8, ConvertsWellFormedTextsAndEmptiesIllFormedOnes) {
       {"ascii", u"one", "one"},
       {"two-byte", u"caf\u00e9", "caf\xc3\xa9"},
       {"three-byte urdu", u"\u0627\u0631\u062f\u0648", "\xd8\xa7\xd8\xb1\xd8\xaf\xd9\x88"},
-      {"surrogate pair", u"a\U0001F600b", "a\xf0\x9f\x98\x80" "b"},
+      {"surrogate pair", u"a\U0001F600b",
+       "a\xf0\x9f\x98\x80"
+       "b"},
       {"largest code point", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
       {"lone high surrogate", std::u16string(u"ab") + char16_t(0xD800), ""},
       {"lone low surrogate", std::u16string(u"a") + char16_t(0xDC00) + u"b", ""},
@@ -40,17 +42,19 @@ TEST(IsWellFormedUtf8, AcceptsValidAndRejectsMalformedSequences) {
       {"", true},
       {"plain", true},
       {"caf\xc3\xa9", true},
-      {"\xe2\x82\xac", true},          // euro sign
-      {"\xf0\x9f\x98\x80", true},      // emoji
-      {"\xf4\x8f\xbf\xbf", true},      // U+10FFFF
-      {"\xff", false},                 // never valid
-      {"\xc3", false},                 // truncated
-      {"\xc0\xaf", false},             // overlong '/'
-      {"\xe0\x80\xaf", false},         // overlong
-      {"\xed\xa0\x80", false},         // encoded surrogate
-      {"\xf4\x90\x80\x80", false},     // past U+10FFFF
-      {"\xe2\x28\xa1", false},         // bad continuation
-      {"a\x80" "b", false},            // stray continuation
+      {"\xe2\x82\xac", true},       // euro sign
+      {"\xf0\x9f\x98\x80", true},   // emoji
+      {"\xf4\x8f\xbf\xbf", true},   // U+10FFFF
+      {"\xff", false},              // never valid
+      {"\xc3", false},              // truncated
+      {"\xc0\xaf", false},          // overlong '/'
+      {"\xe0\x80\xaf", false},      // overlong
+      {"\xed\xa0\x80", false},      // encoded surrogate
+      {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xe2\x28\xa1", false},      // bad continuation
+      {"a\x80"
+       "b",
+       false},  // stray continuation
   };
   for (const auto& [text, valid] : cases) EXPECT_EQ(isWellFormedUtf8(text), valid) << testing::PrintToString(text);
 }

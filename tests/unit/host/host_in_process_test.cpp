@@ -66,8 +66,7 @@ private:
 
 TEST_F(HostInProcessTest, ApplicationLibraryOfTheBuildHasTheEntryPoint) {
   QString error;
-  EXPECT_NE(loadApplicationEntry(buildDirectory() + QStringLiteral("/data"), &error), nullptr)
-      << error.toStdString();
+  EXPECT_NE(loadApplicationEntry(buildDirectory() + QStringLiteral("/data"), &error), nullptr) << error.toStdString();
 
   QTemporaryDir empty;
   EXPECT_EQ(loadApplicationEntry(empty.path(), &error), nullptr);

@@ -138,7 +138,8 @@ TEST_F(HostProgramTest, FailsWithMessageAndCodeOneWhenTheApplicationCannotBeCrea
     const ProgramRun result = run(installation->program(), c.arguments, elsewhere.path());
     EXPECT_FALSE(result.crashed) << c.name;
     EXPECT_EQ(result.exitCode, 1) << c.name;
-    EXPECT_TRUE(result.errors.split('\n').contains(kCreateFailedMessage)) << c.name << ": " << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.split('\n').contains(kCreateFailedMessage))
+        << c.name << ": " << result.errors.toStdString();
     EXPECT_TRUE(reported(result, "shown").isEmpty()) << c.name << ": no window is shown";
   }
 }
@@ -146,7 +147,8 @@ TEST_F(HostProgramTest, FailsWithMessageAndCodeOneWhenTheApplicationCannotBeCrea
 TEST_F(HostProgramTest, FindsTheDataFolderBesideTheProgramNotInTheWorkingFolder) {
   // The working folder has a data folder whose library cannot start; the program's own one can.
   QDir(elsewhere.path()).mkdir(QStringLiteral("data"));
-  QFile::copy(stubLibrary(Library::WithoutEntryPoint), applicationLibraryPath(elsewhere.filePath(QStringLiteral("data"))));
+  QFile::copy(stubLibrary(Library::WithoutEntryPoint),
+              applicationLibraryPath(elsewhere.filePath(QStringLiteral("data"))));
   const auto installation = install(Library::Reporting);
   const ProgramRun fromElsewhere = run(installation->program(), {QStringLiteral("x")}, elsewhere.path());
   EXPECT_EQ(fromElsewhere.exitCode, 0) << fromElsewhere.errors.toStdString();

@@ -47,9 +47,9 @@ TEST(ProcessControl, StartsADetachedProcessWithEachArgumentKeptWhole) {
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("out.txt"));
   const QString script = QStringLiteral("printf '%s|' \"$@\" > \"$0.tmp\"; echo >> \"$0.tmp\"; mv \"$0.tmp\" \"$0\"");
-  ASSERT_TRUE(ProcessControl::startDetached(
-      QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, out, QStringLiteral("two words"),
-                                  QStringLiteral("it's \"quoted\""), QStringLiteral("")}));
+  ASSERT_TRUE(ProcessControl::startDetached(QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), script, out, QStringLiteral("two words"),
+                                             QStringLiteral("it's \"quoted\""), QStringLiteral("")}));
   EXPECT_EQ(waitForContent(out), QByteArray("two words|it's \"quoted\"||\n"));
 }
 

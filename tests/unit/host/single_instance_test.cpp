@@ -58,7 +58,7 @@ TEST_F(SingleInstanceTest, ASecondStartSaysMerovaneIsAlreadyRunningAndEndsWithOn
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 1);
   EXPECT_TRUE(errors.contains(QStringLiteral("Merovane is already running with the data folder ") +
-                                home.filePath(QStringLiteral("merovane"))))
+                              home.filePath(QStringLiteral("merovane"))))
       << errors.toStdString();
   EXPECT_TRUE(errors.contains(QLatin1String(kCreateFailedMessage))) << errors.toStdString();
   EXPECT_EQ(lockHolder(), first.processId()) << "the second start left the first one's lock alone";

@@ -71,7 +71,8 @@ TEST_F(PurchaseRecordsTest, NewRecordsGetKeysAndTimesUnlessGiven) {
   EXPECT_EQ(Party::create("Ali", "").partyId.size(), 36);
   EXPECT_EQ(Party::create("Ali", "", QString("")).partyId, "");
   EXPECT_EQ(FactoryExpense::create(DateTime::now(), {}, QString("")).factoryExpenseId, "");
-  const Payment pay = Payment::create(7, DateTime::now(), "P", "p", "", 10, PaymentType::cheque, std::nullopt, std::nullopt);
+  const Payment pay =
+      Payment::create(7, DateTime::now(), "P", "p", "", 10, PaymentType::cheque, std::nullopt, std::nullopt);
   EXPECT_EQ(pay.paymentId.size(), 36);
   EXPECT_FALSE(pay.chequeDate.has_value());
   EXPECT_EQ(PartyBalanceEntry::create(5, "o", "p").updatedAt, DateTime::now());

@@ -9,7 +9,8 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-SaleLine line(const QString& name, double quantity, double rate, double tax = 0, QList<StockBatchAllocation> allocations = {}) {
+SaleLine line(const QString& name, double quantity, double rate, double tax = 0,
+              QList<StockBatchAllocation> allocations = {}) {
   SaleLine l;
   l.itemName = name;
   l.quantity = quantity;
@@ -28,14 +29,10 @@ struct LineCase {
 // Exact doubles: the amount is multiplied by (percentage / 100 + 1), in that order.
 TEST(SaleLineTotals, multiplyTheAmountByTheSanitisedTaxFactor) {
   const QList<LineCase> cases{
-      {4, 25, 12.5, 100, 112.5},
-      {2, 50, 10, 100, 110.00000000000001},
-      {3, 10, 0, 30, 30},
-      {1, 80, 100, 80, 160},
-      {2, 50, 150, 100, 100},
-      {2, 50, -5, 100, 100},
-      {2, 50, kNaN, 100, 100},
-      {2, 50, kInf, 100, 100},
+      {4, 25, 12.5, 100, 112.5}, {2, 50, 10, 100, 110.00000000000001},
+      {3, 10, 0, 30, 30},        {1, 80, 100, 80, 160},
+      {2, 50, 150, 100, 100},    {2, 50, -5, 100, 100},
+      {2, 50, kNaN, 100, 100},   {2, 50, kInf, 100, 100},
       {2, 50, -kInf, 100, 100},
   };
   for (const auto& c : cases) {
@@ -50,7 +47,9 @@ TEST(SaleLineTotals, multiplyTheAmountByTheSanitisedTaxFactor) {
 }
 
 TEST(SaleLineTotals, costOfGoodsFromAllocations) {
-  const SaleLine l = line("x", 3.5, 20, 0, {{.batchId = "a", .quantity = 2, .costPrice = 10}, {.batchId = "b", .quantity = 1.5, .costPrice = 12}});
+  const SaleLine l =
+      line("x", 3.5, 20, 0,
+           {{.batchId = "a", .quantity = 2, .costPrice = 10}, {.batchId = "b", .quantity = 1.5, .costPrice = 12}});
   EXPECT_EQ(l.totalCogs(), 38);
   EXPECT_TRUE(l.hasBatchAllocations());
   EXPECT_EQ(line("x", 1, 1).totalCogs(), 0);
@@ -104,12 +103,9 @@ TEST(SaleTotals, batchSummaryKeepsItemNamesAsTyped) {
     int batches;
     QString summary;
   } cases[] = {
-      {"50%2 off", 1, "50%2 off(1 batch)"},
-      {"%1", 2, "%1(2 batches)"},
-      {"%3%2%1", 1, "%3%2%1(1 batch)"},
-      {"100%", 1, "100%(1 batch)"},
-      {"%9 and %10", 3, "%9 and %10(3 batches)"},
-      {"%L1 %%1", 1, "%L1 %%1(1 batch)"},
+      {"50%2 off", 1, "50%2 off(1 batch)"},       {"%1", 2, "%1(2 batches)"},
+      {"%3%2%1", 1, "%3%2%1(1 batch)"},           {"100%", 1, "100%(1 batch)"},
+      {"%9 and %10", 3, "%9 and %10(3 batches)"}, {"%L1 %%1", 1, "%L1 %%1(1 batch)"},
   };
   for (const auto& c : cases) {
     Sale sale;

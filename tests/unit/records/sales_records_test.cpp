@@ -10,7 +10,8 @@
 
 namespace {
 
-const QRegularExpression kUuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+const QRegularExpression kUuidV4(
+    QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 
 class FixedClock {
 public:
@@ -29,7 +30,8 @@ TEST(CustomerItemPriceId, isTheNameBasedUuidOfTheCompactJsonList) {
       {"", "RETAIL", "", "e2aac1a1-6570-5396-a606-7e18bd402126"},
       {QStringLiteral("own\u00e9r \"q\""), "RETAIL", "it\\em/1", "ba871725-3339-55c2-9bfe-ad2d1364aa64"},
   };
-  for (const auto& c : cases) EXPECT_EQ(customerItemPriceId(c.owner, c.customer, c.item), c.expected) << c.owner.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(customerItemPriceId(c.owner, c.customer, c.item), c.expected) << c.owner.toStdString();
   EXPECT_NE(customerItemPriceId("o", "c", "i"), customerItemPriceId("o", "C", "i"));
 }
 

@@ -41,9 +41,12 @@ TEST_F(StaffRecordsTest, EmploymentDurationByWholeDays) {
   struct Case {
     int days;
     const char* text;
-  } cases[] = {{0, "0 day"},       {1, "1 day"},        {29, "29 days"},  {30, "1 month"},
-               {59, "1 month"},    {60, "2 months"},    {364, "12 months"}, {365, "1 year"},
-               {394, "1 year"},    {395, "1 year, 1 month"}, {730, "2 years"}, {790, "2 years, 2 months"},
+  } cases[] = {{0, "0 day"},       {1, "1 day"},
+               {29, "29 days"},    {30, "1 month"},
+               {59, "1 month"},    {60, "2 months"},
+               {364, "12 months"}, {365, "1 year"},
+               {394, "1 year"},    {395, "1 year, 1 month"},
+               {730, "2 years"},   {790, "2 years, 2 months"},
                {-3, "0 day"}};
   for (const auto& c : cases) {
     Employee e = Employee::create("x", "o", std::nullopt, 1);
@@ -72,7 +75,8 @@ TEST_F(StaffRecordsTest, EmployeeCopyKeepsIdentityAndSoftDeleteDeactivates) {
 }
 
 TEST_F(StaffRecordsTest, AttendanceDayAndDerivedValues) {
-  const AttendanceRecord r = AttendanceRecord::create("emp", std::nullopt, "owner", DateTime::local(2024, 3, 15, 17, 42));
+  const AttendanceRecord r =
+      AttendanceRecord::create("emp", std::nullopt, "owner", DateTime::local(2024, 3, 15, 17, 42));
   EXPECT_EQ(r.date, DateTime::local(2024, 3, 15));
   EXPECT_EQ(r.normalizedDate(), r.date);
   EXPECT_EQ(r.dayOfWeek(), "Friday");
@@ -109,8 +113,8 @@ TEST_F(StaffRecordsTest, CheckInTimeOnTheTwelveHourClock) {
   struct Case {
     int hour, minute;
     const char* text;
-  } cases[] = {{0, 5, "12:05 AM"},  {9, 5, "9:05 AM"},   {11, 59, "11:59 AM"}, {0, 0, "12:00 AM"},
-               {12, 0, "12:00 PM"}, {12, 30, "12:30 PM"}, {13, 7, "1:07 PM"},  {23, 59, "11:59 PM"}};
+  } cases[] = {{0, 5, "12:05 AM"},  {9, 5, "9:05 AM"},    {11, 59, "11:59 AM"}, {0, 0, "12:00 AM"},
+               {12, 0, "12:00 PM"}, {12, 30, "12:30 PM"}, {13, 7, "1:07 PM"},   {23, 59, "11:59 PM"}};
   for (const auto& c : cases) {
     AttendanceRecord r = AttendanceRecord::create("e", std::nullopt, "o", DateTime::local(2024, 3, 5));
     r.checkInTime = DateTime::local(2024, 3, 5, c.hour, c.minute);
@@ -125,9 +129,9 @@ TEST_F(StaffRecordsTest, WorkDurationInHoursAndMinutes) {
   struct Case {
     std::optional<std::int64_t> seconds;
     std::optional<QString> text;
-  } cases[] = {{std::nullopt, std::nullopt}, {0, "0m"},       {59, "0m"},        {45 * 60, "45m"},
-               {3600, "1h"},                 {3659, "1h"},    {8 * 3600 + 1800, "8h 30m"},
-               {8 * 3600, "8h"},             {-1800, "30m"},  {-5400, "30m"}};
+  } cases[] = {
+      {std::nullopt, std::nullopt}, {0, "0m"},        {59, "0m"},     {45 * 60, "45m"}, {3600, "1h"}, {3659, "1h"},
+      {8 * 3600 + 1800, "8h 30m"},  {8 * 3600, "8h"}, {-1800, "30m"}, {-5400, "30m"}};
   for (const auto& c : cases) {
     AttendanceRecord r = AttendanceRecord::create("e", std::nullopt, "o");
     if (c.seconds) r.checkOutTime = r.checkInTime.addSeconds(*c.seconds);

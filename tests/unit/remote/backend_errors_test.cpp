@@ -16,8 +16,9 @@ TEST(BackendException, ReadsTheErrorObjectsOfEachService) {
   } cases[] = {
       {"rest", 409, R"j({"code":"23505","message":"duplicate key","details":"Key (id)=(1)","hint":null})j", "23505",
        "duplicate key", "Key (id)=(1)"},
-      {"auth, current form", 400, R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})",
-       "invalid_credentials", "Invalid login credentials", ""},
+      {"auth, current form", 400,
+       R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})", "invalid_credentials",
+       "Invalid login credentials", ""},
       {"auth, older form", 400, R"({"error":"invalid_grant","error_description":"Invalid login credentials"})",
        "invalid_grant", "Invalid login credentials", ""},
       {"storage", 404, R"({"statusCode":"404","error":"not_found","message":"Object not found"})", "not_found",
@@ -51,10 +52,12 @@ TEST(AuthException, TurnsSignInFailuresIntoWhatTheUserIsShown) {
     const char* message;
   } cases[] = {
       {"no user", thrown(AuthException::signInFailed()), "sign-in-failed", "Sign in failed. Try again."},
-      {"wrong password", thrown(AuthApiException(BackendException::fromAnswer(400, R"({"msg":"Invalid login credentials"})"))),
+      {"wrong password",
+       thrown(AuthApiException(BackendException::fromAnswer(400, R"({"msg":"Invalid login credentials"})"))),
        "invalid-credentials", "Invalid email or password."},
-      {"other auth answer", thrown(AuthApiException(BackendException::fromAnswer(429, R"({"msg":"Too many requests"})"))),
-       "sign-in-error", "Too many requests"},
+      {"other auth answer",
+       thrown(AuthApiException(BackendException::fromAnswer(429, R"({"msg":"Too many requests"})"))), "sign-in-error",
+       "Too many requests"},
       {"network", thrown(BackendException::networkError("Connection refused")), "sign-in-error",
        "BackendException(status: 0, code: network-error): Connection refused"},
       {"a later step", thrown(StateError("store closed")), "sign-in-error", "Bad state: store closed"},

@@ -47,8 +47,9 @@ private:
 };
 
 QByteArray httpReply(const char* statusLine, const QByteArray& body) {
-  return QByteArray(statusLine) + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-         QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  return QByteArray(statusLine) +
+         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // An address where nothing listens: a port that was free a moment ago.
@@ -79,9 +80,17 @@ protected:
         {"upsert", [&]() -> Task<> { co_await client->from("roles").upsert(rows, QStringLiteral("id")); }},
         {"delete", [&]() -> Task<> { co_await client->from("roles").eq("id", "r").remove(); }},
         {"rpc", [&]() -> Task<> { co_await client->rpc(QStringLiteral("pull_owner_settings"), params); }},
-        {"sign-up", [&]() -> Task<> { co_await client->auth().signUp(QStringLiteral("a@example.com"), QStringLiteral("secret-1")); }},
-        {"storage list", [&]() -> Task<> { co_await client->storage().list(QStringLiteral("stamps"), QStringLiteral("o")); }},
-        {"storage upload", [&]() -> Task<> { co_await client->storage().upload(QStringLiteral("stamps"), QStringLiteral("o/s.png"), QByteArray("png"), QStringLiteral("image/png")); }},
+        {"sign-up",
+         [&]() -> Task<> {
+           co_await client->auth().signUp(QStringLiteral("a@example.com"), QStringLiteral("secret-1"));
+         }},
+        {"storage list",
+         [&]() -> Task<> { co_await client->storage().list(QStringLiteral("stamps"), QStringLiteral("o")); }},
+        {"storage upload",
+         [&]() -> Task<> {
+           co_await client->storage().upload(QStringLiteral("stamps"), QStringLiteral("o/s.png"), QByteArray("png"),
+                                             QStringLiteral("image/png"));
+         }},
         {"download", [&]() -> Task<> { co_await client->downloader().fetch(url); }},
     };
     for (const auto& [name, call] : calls) {
@@ -147,12 +156,12 @@ TEST_F(NetworkFailureTest, DownloadStreamsIntoPlaceWithProgress) {
   auto client = clientAt(server.url());
   const QString target = dir_.filePath("fonts/font.ttf");
   qint64 lastReceived = -1, lastTotal = -1;
-  const qint64 written = runTask(client->downloader().downloadToFile(
-      server.url().resolved(QUrl("/releases/font.ttf")), target, [&](qint64 received, qint64 total) {
-        EXPECT_GE(received, lastReceived);
-        lastReceived = received;
-        lastTotal = total;
-      }));
+  const qint64 written = runTask(client->downloader().downloadToFile(server.url().resolved(QUrl("/releases/font.ttf")),
+                                                                     target, [&](qint64 received, qint64 total) {
+                                                                       EXPECT_GE(received, lastReceived);
+                                                                       lastReceived = received;
+                                                                       lastTotal = total;
+                                                                     }));
   EXPECT_EQ(written, body.size());
   EXPECT_EQ(lastReceived, body.size());
   EXPECT_EQ(lastTotal, body.size());
@@ -173,7 +182,8 @@ TEST_F(NetworkFailureTest, FailedDownloadKeepsTheOlderFile) {
   ScriptedServer silent;
   auto client = clientAt(missing.url());
   for (const QUrl& url : {missing.url(), silent.url(), closedPortUrl()}) {
-    EXPECT_THROW(runTask(client->downloader().downloadToFile(url, target)), BackendException) << url.toString().toStdString();
+    EXPECT_THROW(runTask(client->downloader().downloadToFile(url, target)), BackendException)
+        << url.toString().toStdString();
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "older");

@@ -93,8 +93,8 @@ TEST_F(ReadDefaults, BusinessRowsReadMissingDatesAs2020AndAccessRowsAsNow) {
 }
 
 TEST_F(ReadDefaults, EachTableReadsItsOwnDefaults) {
-  const Sale sale = Codec::_saleFromMap(
-      jsonObject(R"({"sale_id":"S","owner_uid":"o","pending_balance":0,"lines":[{"quantity":1}],"payments":[{"amount":1}]})"));
+  const Sale sale = Codec::_saleFromMap(jsonObject(
+      R"({"sale_id":"S","owner_uid":"o","pending_balance":0,"lines":[{"quantity":1}],"payments":[{"amount":1}]})"));
   EXPECT_EQ(sale.lines[0].rate, 0.0);
   EXPECT_EQ(sale.lines[0].dateTime, y2020);
   EXPECT_EQ(sale.payments[0].method, "Cash");
@@ -104,7 +104,8 @@ TEST_F(ReadDefaults, EachTableReadsItsOwnDefaults) {
             Codec::_customerPaymentFromMap(paymentWithoutId).paymentId);
   EXPECT_EQ(Codec::_cpeFromMap(jsonObject(R"({"payment_id":"p","owner_uid":"o","amount":1})")).method, "cash");
 
-  const CustomerItemPrice price = Codec::_customerItemPriceFromMap(jsonObject(R"({"price":5,"updated_at":"2024-01-02T00:00:00Z"})"));
+  const CustomerItemPrice price =
+      Codec::_customerItemPriceFromMap(jsonObject(R"({"price":5,"updated_at":"2024-01-02T00:00:00Z"})"));
   EXPECT_EQ(price.priceId, "");
   EXPECT_EQ(price.ownerUid, "");
   EXPECT_EQ(price.customerKey, "");
@@ -121,7 +122,8 @@ TEST_F(ReadDefaults, EachTableReadsItsOwnDefaults) {
   EXPECT_TRUE(Codec::_itemFromMap(jsonObject(R"({"item_id":"i","owner_uid":"o","name":"n","quantity":1,"price":2})"))
                   .priceHistory.isEmpty());
 
-  const ItemEditHistory edit = Codec::_itemEditHistoryFromMap(jsonObject(R"({"edit_id":"e","item_id":"i","edited_at":"2024-01-02T00:00:00Z"})"));
+  const ItemEditHistory edit =
+      Codec::_itemEditHistoryFromMap(jsonObject(R"({"edit_id":"e","item_id":"i","edited_at":"2024-01-02T00:00:00Z"})"));
   EXPECT_EQ(edit.ownerUid, "");
   const QJsonObject editRow = Codec::_itemEditHistoryToMap(edit);
   EXPECT_EQ(editRow.value("created_at"), editRow.value("edited_at"));
@@ -142,12 +144,14 @@ TEST_F(ReadDefaults, EachTableReadsItsOwnDefaults) {
   outbound.quantity = -0.0;
   EXPECT_FALSE(std::signbit(Codec::_stockMovementToMap(outbound).value("quantity").toDouble()));
 
-  const PurchaseLine line = Codec::_purchaseLineFromMap(jsonObject(R"({"quantity":1,"price":2,"paid_amount":0,"synced_to_inventory":true})"));
+  const PurchaseLine line =
+      Codec::_purchaseLineFromMap(jsonObject(R"({"quantity":1,"price":2,"paid_amount":0,"synced_to_inventory":true})"));
   EXPECT_TRUE(line.addToInventory);
   EXPECT_FALSE(line.lineId.isEmpty());
   EXPECT_NE(line.lineId, Codec::_purchaseLineFromMap(jsonObject(R"({"quantity":1,"price":2,"paid_amount":0})")).lineId);
   EXPECT_FALSE(Codec::_purchaseLineFromMap(jsonObject(R"({"quantity":1,"price":2,"paid_amount":0,
-      "synced_to_inventory":true,"add_to_inventory":false})")).addToInventory);
+      "synced_to_inventory":true,"add_to_inventory":false})"))
+                   .addToInventory);
 
   const QJsonObject payment = jsonObject(R"({"payment_id":"p","owner_uid":"o","amount":1})");
   for (const QJsonValue& type : {QJsonValue(), QJsonValue(QJsonValue::Null), QJsonValue("BANK"), QJsonValue("Cheque"),
@@ -170,8 +174,8 @@ TEST_F(ReadDefaults, EachTableReadsItsOwnDefaults) {
   EXPECT_EQ(Codec::_partyBalanceEntryFromMap(jsonObject(R"({"party_name":"PA-9"})")).partyId, "PA-9");
   EXPECT_EQ(Codec::_partyBalanceEntryFromMap(jsonObject("{}")).partyId, "");
 
-  const FactoryExpense expense = Codec::_factoryExpenseFromMap(
-      jsonObject(R"({"factory_expense_id":"f","owner_uid":"o","lines":[{"name":"x"}]})"));
+  const FactoryExpense expense =
+      Codec::_factoryExpenseFromMap(jsonObject(R"({"factory_expense_id":"f","owner_uid":"o","lines":[{"name":"x"}]})"));
   EXPECT_EQ(expense.date, y2020);
   EXPECT_EQ(expense.lines[0].expenseValue, std::nullopt);
   EXPECT_EQ(expense.lines[0].linkedPurchaseId, "");
@@ -179,7 +183,8 @@ TEST_F(ReadDefaults, EachTableReadsItsOwnDefaults) {
 }
 
 TEST_F(ReadDefaults, StaffRowsFollowTheirRecordsRules) {
-  const AttendanceRecord record = Codec::attendanceRecordFromJson(jsonObject(R"({"attendance_id":"a","employee_id":"e"})"));
+  const AttendanceRecord record =
+      Codec::attendanceRecordFromJson(jsonObject(R"({"attendance_id":"a","employee_id":"e"})"));
   EXPECT_EQ(record.date, DateTime::local(2025, 6, 1));
   EXPECT_EQ(record.checkInTime, now);
   EXPECT_EQ(record.status, "present");

@@ -25,8 +25,8 @@ struct RowCase {
 
 const QStringList kReview{"review_status", "pending_by_user_id", "pending_by_device_name", "pending_at",
                           "pre_edit_snapshot"};
-const QStringList kAudit{"created_by_user_id", "created_by_device_id", "created_by_device_name",
-                         "updated_by_user_id", "updated_by_device_id"};
+const QStringList kAudit{"created_by_user_id", "created_by_device_id", "created_by_device_name", "updated_by_user_id",
+                         "updated_by_device_id"};
 const QStringList kLifecycle{"created_at", "updated_at", "deleted", "deleted_at"};
 
 template <class Record>
@@ -39,8 +39,9 @@ RowCase rowCase(const char* name, const char* table, Record record, QJsonObject 
 std::vector<RowCase> rowCases() {
   return {
       rowCase("sale", "sales", sampleSale(), Codec::_saleToMap, Codec::_saleFromMap,
-              kReview + QStringList{"sale_id", "owner_uid", "customer_id", "receipt_no", "date", "customer_name", "phone",
-                                    "lines", "payments", "stock_applied", "cloud_stock_applied", "pending_balance"} +
+              kReview +
+                  QStringList{"sale_id", "owner_uid", "customer_id", "receipt_no", "date", "customer_name", "phone",
+                              "lines", "payments", "stock_applied", "cloud_stock_applied", "pending_balance"} +
                   kLifecycle + QStringList{"tax_percentage", "tax_amount", "tax_registration_number"} + kAudit),
       rowCase("sale line", "", sampleSale().lines[0], Codec::_saleLineToMap, Codec::_saleLineFromMap,
               QStringList{"item_name", "category", "quantity", "rate", "is_saved", "is_loan", "deleted", "date_time",
@@ -61,8 +62,8 @@ std::vector<RowCase> rowCases() {
               kReview +
                   QStringList{"payment_id", "owner_uid", "customer_id", "customer_name", "date", "amount", "method"} +
                   kLifecycle + kAudit),
-      rowCase("customer item price", "customer_item_prices", sampleCustomerItemPrice(),
-              Codec::_customerItemPriceToMap, Codec::_customerItemPriceFromMap,
+      rowCase("customer item price", "customer_item_prices", sampleCustomerItemPrice(), Codec::_customerItemPriceToMap,
+              Codec::_customerItemPriceFromMap,
               QStringList{"price_id", "owner_uid", "customer_key", "item_id", "item_key", "item_name", "price"} +
                   kLifecycle + kAudit),
       rowCase("item", "items", sampleItem(), Codec::_itemToMap, Codec::_itemFromMap,
@@ -80,13 +81,13 @@ std::vector<RowCase> rowCases() {
               QStringList{"batch_id", "owner_uid", "product_name", "category", "total_quantity", "remaining_quantity",
                           "source_type", "source_id", "cost_price"} +
                   kLifecycle + kAudit),
-      rowCase("stock movement", "stock_movements", sampleStockMovement(), Codec::_stockMovementToMap,
-              Codec::_stockMovementFromMap,
-              QStringList{"movement_id", "owner_uid", "item_id", "product_name", "category", "movement_type",
-                          "source_type", "source_id", "source_line_id", "reverses_movement_id", "related_batch_id",
-                          "command_uuid", "quantity", "unit_cost", "unit_sale_price", "note", "occurred_at",
-                          "created_at", "updated_at"} +
-                  kAudit),
+      rowCase(
+          "stock movement", "stock_movements", sampleStockMovement(), Codec::_stockMovementToMap,
+          Codec::_stockMovementFromMap,
+          QStringList{"movement_id", "owner_uid", "item_id", "product_name", "category", "movement_type", "source_type",
+                      "source_id", "source_line_id", "reverses_movement_id", "related_batch_id", "command_uuid",
+                      "quantity", "unit_cost", "unit_sale_price", "note", "occurred_at", "created_at", "updated_at"} +
+              kAudit),
       rowCase("purchase", "purchases", samplePurchase(), Codec::_purchaseToMap, Codec::_purchaseFromMap,
               kReview +
                   QStringList{"purchase_id", "owner_uid", "party_id", "receipt_no", "date", "party_name", "lines",
@@ -103,15 +104,17 @@ std::vector<RowCase> rowCases() {
                   kLifecycle + kAudit),
       rowCase("party", "parties", sampleParty(), Codec::_partyToMap, Codec::_partyFromMap,
               kReview + QStringList{"party_id", "owner_uid", "name", "phone"} + kLifecycle + kAudit),
-      RowCase{"party balance entry", "party_balance_entries",
+      RowCase{"party balance entry",
+              "party_balance_entries",
               [] { return Codec::_partyBalanceEntryToMap(samplePartyBalanceEntry(), "owner-1"); },
-              [](const QJsonObject& row) { return Codec::_partyBalanceEntryToMap(Codec::_partyBalanceEntryFromMap(row), "owner-1"); },
+              [](const QJsonObject& row) {
+                return Codec::_partyBalanceEntryToMap(Codec::_partyBalanceEntryFromMap(row), "owner-1");
+              },
               {"owner_uid", "party_id", "party_name", "balance", "updated_at"}},
       rowCase("factory expense", "factory_expenses", sampleFactoryExpense(), Codec::_factoryExpenseToMap,
               Codec::_factoryExpenseFromMap,
               kReview + QStringList{"factory_expense_id", "owner_uid", "date", "lines"} + kLifecycle + kAudit),
-      rowCase("expense line", "", sampleFactoryExpense().lines[0], Codec::_expenseLineToMap,
-              Codec::_expenseLineFromMap,
+      rowCase("expense line", "", sampleFactoryExpense().lines[0], Codec::_expenseLineToMap, Codec::_expenseLineFromMap,
               QStringList{"name", "expense_value", "is_saved", "deleted", "date_time", "linked_purchase_id",
                           "linked_purchase_product", "linked_purchase_line_id"} +
                   kAudit),
@@ -125,20 +128,20 @@ std::vector<RowCase> rowCases() {
                           "status", "marked_by", "notes"} +
                   kLifecycle + QStringList{"override_reason", "overridden_by", "overridden_at", "is_locked"} + kAudit +
                   kReview),
-      rowCase("salary month", "employee_salary_months", sampleSalaryMonth(), Codec::salaryMonthToJson,
-              Codec::salaryMonthFromJson,
-              QStringList{"salary_month_id", "employee_id", "owner_uid", "year", "month", "total_present_days",
-                          "total_absent_days", "total_half_days", "total_leave_days", "monthly_salary",
-                          "calculated_salary", "paid_amount", "status", "paid_at", "payment_note",
-                          "attendance_record_ids"} +
-                  kLifecycle + kAudit + kReview),
+      rowCase(
+          "salary month", "employee_salary_months", sampleSalaryMonth(), Codec::salaryMonthToJson,
+          Codec::salaryMonthFromJson,
+          QStringList{"salary_month_id", "employee_id", "owner_uid", "year", "month", "total_present_days",
+                      "total_absent_days", "total_half_days", "total_leave_days", "monthly_salary", "calculated_salary",
+                      "paid_amount", "status", "paid_at", "payment_note", "attendance_record_ids"} +
+              kLifecycle + kAudit + kReview),
       rowCase("app user", "app_users", sampleAppUser(), Codec::_appUserToMap, Codec::_appUserFromMap,
               QStringList{"user_id", "owner_uid", "email", "name", "role_id", "permission_version", "is_active",
                           "retail_customer_id"} +
                   kLifecycle),
-      rowCase("role", "roles", sampleRole(), Codec::_roleToMap, Codec::_roleFromMap,
-              QStringList{"id", "owner_uid", "name", "description", "is_system_role", "permission_version"} +
-                  kLifecycle),
+      rowCase(
+          "role", "roles", sampleRole(), Codec::_roleToMap, Codec::_roleFromMap,
+          QStringList{"id", "owner_uid", "name", "description", "is_system_role", "permission_version"} + kLifecycle),
       rowCase("role permission", "role_permissions", sampleRolePermission(), Codec::_rolePermissionToMap,
               Codec::_rolePermissionFromMap,
               QStringList{"id", "owner_uid", "role_id", "permission_id", "permission_name"} + kLifecycle),
@@ -180,7 +183,8 @@ QHash<QString, QSet<QString>> schemaColumns() {
     const QString text = QString::fromUtf8(sql.readAll());
     for (auto t = table.globalMatch(text); t.hasNext();) {
       const auto m = t.next();
-      for (auto c = column.globalMatch(m.captured(2)); c.hasNext();) columns[m.captured(1)].insert(c.next().captured(1));
+      for (auto c = column.globalMatch(m.captured(2)); c.hasNext();)
+        columns[m.captured(1)].insert(c.next().captured(1));
     }
   }
   return columns;

@@ -34,7 +34,8 @@ const QJsonObject kRow = QJsonDocument::fromJson(R"({
   "at": "2024-03-05T09:07:00.123456Z", "at_offset": "2024-03-05 14:07:00+05:00", "at_local": "2024-03-05",
   "at_bad": "yesterday", "at_number": 5,
   "lines": [{"a": 1}, {"b": 2}], "mixed": [{"a": 1}, 2], "not_list": {"a": 1}
-})").object();
+})")
+                             .object();
 
 TEST(RowValues, ReadsEachKindStrictly) {
   const RowReader row(kRow, "items");

@@ -69,10 +69,10 @@ TEST(LedgerRows, ExpensesFoldIntoTheirPurchase) {
                false, 50, QStringLiteral("L1")),
       movement(QStringLiteral("Cotton"), QStringLiteral("Expense: Labour"), 0, day(4), in, QStringLiteral("expense"),
                false, 25, QStringLiteral("L1")),
-      movement(QStringLiteral("Cotton"), QStringLiteral("Expense: Lost"), 0, day(1), in, QStringLiteral("expense"), false,
-               7, QStringLiteral("L404")),
-      movement(QStringLiteral("Cotton"), QStringLiteral("Expense: Rent"), 0, day(5), in, QStringLiteral("expense"), false,
-               9),
+      movement(QStringLiteral("Cotton"), QStringLiteral("Expense: Lost"), 0, day(1), in, QStringLiteral("expense"),
+               false, 7, QStringLiteral("L404")),
+      movement(QStringLiteral("Cotton"), QStringLiteral("Expense: Rent"), 0, day(5), in, QStringLiteral("expense"),
+               false, 9),
       movement(QStringLiteral("Wool"), QStringLiteral("Ali"), 2, day(6), in, QStringLiteral("purchase"), false, 300),
   };
   const QList<LedgerDisplayRow> rows = ledger.buildDisplayRows(movements, LedgerViewMode::detail);
@@ -99,11 +99,8 @@ TEST(LedgerRows, SummaryMergesPurchasesAndSalesPerItemAndKind) {
     QString merged;
   };
   const QList<Case> parties = {
-      {"same party", "A", "A", "A"},
-      {"two parties", "A", "B", "Multiple"},
-      {"one blank party", "A", " ", "A"},
-      {"blank first", "", "B", "B"},
-      {"two blank parties", "", "", "Multiple"},
+      {"same party", "A", "A", "A"}, {"two parties", "A", "B", "Multiple"},     {"one blank party", "A", " ", "A"},
+      {"blank first", "", "B", "B"}, {"two blank parties", "", "", "Multiple"},
   };
   const LedgerService ledger;
   for (const Case& c : parties) {
@@ -127,8 +124,10 @@ TEST(LedgerRows, SummaryMergesPurchasesAndSalesPerItemAndKind) {
        movement(QStringLiteral("Rice"), QStringLiteral("A"), 4, day(3)),
        movement(QStringLiteral("Rice"), QStringLiteral("A"), 8, day(4), out, QStringLiteral("sale")),
        movement(QStringLiteral("Rice"), QStringLiteral("Direct Entry"), 16, day(5), in, QStringLiteral("direct")),
-       movement(QStringLiteral("Rice"), QStringLiteral("Stock Adjustment"), 32, day(6), in, QStringLiteral("adjustment")),
-       movement(QStringLiteral("Rice"), QStringLiteral("Stock Adjustment"), 64, day(7), in, QStringLiteral("adjustment"))},
+       movement(QStringLiteral("Rice"), QStringLiteral("Stock Adjustment"), 32, day(6), in,
+                QStringLiteral("adjustment")),
+       movement(QStringLiteral("Rice"), QStringLiteral("Stock Adjustment"), 64, day(7), in,
+                QStringLiteral("adjustment"))},
       LedgerViewMode::summary);
   QList<double> quantities;
   for (const LedgerDisplayRow& row : rows) quantities << row.quantity;
@@ -143,8 +142,10 @@ TEST(LedgerRows, SummaryBoxesAndTexts) {
       {movement(QStringLiteral("Rice"), QStringLiteral("A"), 2.26, day(1), out, QStringLiteral("sale"), true, 10),
        movement(QStringLiteral("Rice"), QStringLiteral("A"), 3, day(2), in, QStringLiteral("purchase"), true, 20),
        movement(QStringLiteral("Rice"), QStringLiteral("A"), 4, day(3), in, QStringLiteral("purchase"), false, 40),
-       movement(QStringLiteral("Rice"), QStringLiteral("Expense: Rent"), 0, day(4), in, QStringLiteral("expense"), false, 80),
-       movement(QStringLiteral("Oil"), QStringLiteral("Direct Entry"), 5, day(5), in, QStringLiteral("direct"), true, 160)},
+       movement(QStringLiteral("Rice"), QStringLiteral("Expense: Rent"), 0, day(4), in, QStringLiteral("expense"),
+                false, 80),
+       movement(QStringLiteral("Oil"), QStringLiteral("Direct Entry"), 5, day(5), in, QStringLiteral("direct"), true,
+                160)},
       LedgerViewMode::detail);
   const LedgerDisplaySummary s = ledger.calculateDisplaySummary(rows);
   EXPECT_EQ(s.outCount, 1);

@@ -33,8 +33,8 @@ inline Purchase purchase(QList<PurchaseLine> lines, const QString& party = QStri
   return p;
 }
 
-inline Sale sale(const QString& item, double quantity, const DateTime& at, const QString& customer = QStringLiteral("A"),
-                 std::int64_t receiptNo = 3) {
+inline Sale sale(const QString& item, double quantity, const DateTime& at,
+                 const QString& customer = QStringLiteral("A"), std::int64_t receiptNo = 3) {
   SaleLine line;
   line.itemName = item;
   line.quantity = quantity;

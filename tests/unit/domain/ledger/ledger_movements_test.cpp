@@ -92,14 +92,14 @@ TEST(LedgerMovements, EachSourceBecomesItsMovement) {
         {"Tea", "Stock Adjustment", 3, 0, in, "adjustment", "-", 3, true},
         {"Oil", "Stock Adjustment", 3, 0, out, "adjustment", "-", -3, true}}},
       {"a purchase-linked expense line is an inwards movement outside inventory",
-       {.factoryExpenses = {expenseSheet(QStringLiteral(" Freight"), 250, QStringLiteral("p1"), QStringLiteral("L1"), day(2)),
-                            expenseSheet(QStringLiteral("Labour"), std::nullopt, QStringLiteral("p1"), QStringLiteral("L1"), day(1)),
-                            expenseSheet(QStringLiteral("Rent"), 90, QString(), QStringLiteral("L1"), day(3))}},
+       {.factoryExpenses =
+            {expenseSheet(QStringLiteral(" Freight"), 250, QStringLiteral("p1"), QStringLiteral("L1"), day(2)),
+             expenseSheet(QStringLiteral("Labour"), std::nullopt, QStringLiteral("p1"), QStringLiteral("L1"), day(1)),
+             expenseSheet(QStringLiteral("Rent"), 90, QString(), QStringLiteral("L1"), day(3))}},
        {{"Cotton", "Expense: Freight", 0, 250, in, "expense", "exp-1", std::nullopt, false},
         {"Cotton", "Expense: Labour", 0, 0, in, "expense", "exp-1", std::nullopt, false}}},
       {"balances are kept per exact item name",
-       {.sales = {sale(QStringLiteral("rice"), 2, day(2))},
-        .stockBatches = {batch(QStringLiteral("Rice"), 5, day(1))}},
+       {.sales = {sale(QStringLiteral("rice"), 2, day(2))}, .stockBatches = {batch(QStringLiteral("Rice"), 5, day(1))}},
        {{"rice", "A", 2, 300, out, "sale", "3", -2, true},
         {"Rice", "Direct Entry", 5, 50, in, "direct", "-", 5, true}}},
   };
@@ -117,10 +117,12 @@ TEST(LedgerMovements, PurchaseFieldsAndTexts) {
   EXPECT_EQ(m.salePrice, 120);
   EXPECT_EQ(m.purchaseLineId, QStringLiteral("L9"));
   EXPECT_EQ(m.formattedQuantity(), QStringLiteral("+12.50"));
-  EXPECT_EQ(m.toString(), QStringLiteral("InventoryMovement(item: Cotton, party: Supplier, unit: kg, qty: +12.50, total: "
-                                         "null, type: PURCHASE, ref: purchase#7, affectsInventory: false)"));
+  EXPECT_EQ(m.toString(),
+            QStringLiteral("InventoryMovement(item: Cotton, party: Supplier, unit: kg, qty: +12.50, total: "
+                           "null, type: PURCHASE, ref: purchase#7, affectsInventory: false)"));
 
   const QList<InventoryMovement> sold = ledger.generateLedger({.sales = {sale(QStringLiteral("Tea"), 3, day(1))}});
-  EXPECT_EQ(sold[0].toString(), QStringLiteral("InventoryMovement(item: Tea, party: A, unit: , qty: -3.00, total: -3.0, "
-                                               "type: OUT, ref: sale#3, affectsInventory: true)"));
+  EXPECT_EQ(sold[0].toString(),
+            QStringLiteral("InventoryMovement(item: Tea, party: A, unit: , qty: -3.00, total: -3.0, "
+                           "type: OUT, ref: sale#3, affectsInventory: true)"));
 }

@@ -49,7 +49,10 @@ TEST(StockReport, CountsTheReportDay) {
        day(5),
        {{"Rice", "kg", 10, 0, 4, 6}}},
       {"a purchase outside inventory does not count",
-       {.purchases = {purchase({purchaseLine(QStringLiteral("Rice"), 10, day(4), false)})}}, {}, day(5), {}},
+       {.purchases = {purchase({purchaseLine(QStringLiteral("Rice"), 10, day(4), false)})}},
+       {},
+       day(5),
+       {}},
       {"the first and the last instant of the day count on the day",
        {.purchases = {purchase({purchaseLine(QStringLiteral("Rice"), 10, day(5, 0, 0, 0, 0))})},
         .sales = {sale(QStringLiteral("Rice"), 3, day(5, 23, 59, 59, 999)),
@@ -64,7 +67,8 @@ TEST(StockReport, CountsTheReportDay) {
        std::nullopt,
        {{"Rice", "kg", 0, 10, 4, 6}}},
       {"products group ignoring case and blanks, named as first met",
-       {.purchases = {purchase({purchaseLine(QStringLiteral(" Rice"), 1, day(5)), purchaseLine(QStringLiteral("rice "), 2, day(5))})}},
+       {.purchases = {purchase(
+            {purchaseLine(QStringLiteral(" Rice"), 1, day(5)), purchaseLine(QStringLiteral("rice "), 2, day(5))})}},
        {},
        day(5),
        {{"Rice", "kg", 0, 3, 0, 3}}},
@@ -94,22 +98,25 @@ TEST(StockReport, CountsTheReportDay) {
        day(5),
        {{"Gold", "kg", 0.002, 0, 0, 0.002}}},
       {"search trims and ignores case; rows are numbered without gaps",
-       {.purchases = {purchase({purchaseLine(QStringLiteral("Sugar"), 1, day(5)), purchaseLine(QStringLiteral("Rice"), 1, day(5)),
+       {.purchases = {purchase({purchaseLine(QStringLiteral("Sugar"), 1, day(5)),
+                                purchaseLine(QStringLiteral("Rice"), 1, day(5)),
                                 purchaseLine(QStringLiteral("Brown rice"), 1, day(5))})}},
        QStringLiteral("  RICE "),
        day(5),
        {{"Brown rice", "kg", 0, 1, 0, 1}, {"Rice", "kg", 0, 1, 0, 1}}},
   };
   const LedgerService ledger;
-  for (const Case& c : cases) expectRows(ledger.buildStockReportRows(c.records, c.query, c.reportDate), c.expected, c.name);
+  for (const Case& c : cases)
+    expectRows(ledger.buildStockReportRows(c.records, c.query, c.reportDate), c.expected, c.name);
 }
 
 TEST(StockReport, SummarySumsTheColumns) {
   const LedgerService ledger;
   const StockReportSummary none = ledger.calculateStockReportSummary({});
   EXPECT_EQ(none.opening + none.received + none.consumption + none.closing, 0);
-  const StockReportSummary s = ledger.calculateStockReportSummary(
-      {{.opening = 1, .received = 2, .consumption = 3, .closing = 0}, {.opening = 10, .received = 20, .consumption = 5, .closing = 25}});
+  const StockReportSummary s =
+      ledger.calculateStockReportSummary({{.opening = 1, .received = 2, .consumption = 3, .closing = 0},
+                                          {.opening = 10, .received = 20, .consumption = 5, .closing = 25}});
   EXPECT_EQ(s.opening, 11);
   EXPECT_EQ(s.received, 22);
   EXPECT_EQ(s.consumption, 8);

@@ -23,19 +23,19 @@ TEST_P(SalaryRuleTest, EarnsTheDaySalaryTimesThePayDays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SalaryRuleTest,
-    ::testing::Values(
-        SalaryCase{"full 31-day month", 2026, 1, 31000, 31, 0, 31000},
-        SalaryCase{"present and half days", 2026, 1, 31000, 20, 2, 21000},
-        SalaryCase{"half days only", 2026, 3, 31000, 0, 4, 2000},
-        SalaryCase{"nothing counted (absent and leave earn nothing)", 2026, 3, 31000, 0, 0, 0},
-        SalaryCase{"leap February divides by 29", 2024, 2, 29000, 1, 0, 1000},
-        SalaryCase{"common February divides by 28", 2025, 2, 28000, 1, 0, 1000},
-        SalaryCase{"century year is not leap", 1900, 2, 28000, 28, 0, 28000},
-        SalaryCase{"400th year is leap", 2000, 2, 29000, 29, 0, 29000},
-        SalaryCase{"day salary divided out first, no rounding", 2026, 2, 30000, 28, 0, 29999.999999999996},
-        SalaryCase{"12.5 pay days of a 30-day month", 2026, 4, 30000, 10, 5, 12500},
-        SalaryCase{"zero salary", 2026, 5, 0, 20, 0, 0},
-        SalaryCase{"month outside the calendar earns nothing", 2026, 13, 30000, 20, 0, 0}),
+    ::testing::Values(SalaryCase{"full 31-day month", 2026, 1, 31000, 31, 0, 31000},
+                      SalaryCase{"present and half days", 2026, 1, 31000, 20, 2, 21000},
+                      SalaryCase{"half days only", 2026, 3, 31000, 0, 4, 2000},
+                      SalaryCase{"nothing counted (absent and leave earn nothing)", 2026, 3, 31000, 0, 0, 0},
+                      SalaryCase{"leap February divides by 29", 2024, 2, 29000, 1, 0, 1000},
+                      SalaryCase{"common February divides by 28", 2025, 2, 28000, 1, 0, 1000},
+                      SalaryCase{"century year is not leap", 1900, 2, 28000, 28, 0, 28000},
+                      SalaryCase{"400th year is leap", 2000, 2, 29000, 29, 0, 29000},
+                      SalaryCase{"day salary divided out first, no rounding", 2026, 2, 30000, 28, 0,
+                                 29999.999999999996},
+                      SalaryCase{"12.5 pay days of a 30-day month", 2026, 4, 30000, 10, 5, 12500},
+                      SalaryCase{"zero salary", 2026, 5, 0, 20, 0, 0},
+                      SalaryCase{"month outside the calendar earns nothing", 2026, 13, 30000, 20, 0, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(SalaryRule, MonthLengths) {

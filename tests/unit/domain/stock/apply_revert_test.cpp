@@ -64,17 +64,23 @@ TEST_P(ApplyRefused, leavesEveryBatchAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyRefused,
     ::testing::Values(
-        RefusedApply{"overdrawBeyondTolerance", {take("a", 5.002)}, "Failed to consume 5.002 from batch a (remaining: 5.0)"},
+        RefusedApply{
+            "overdrawBeyondTolerance", {take("a", 5.002)}, "Failed to consume 5.002 from batch a (remaining: 5.0)"},
         RefusedApply{"missingBatchAfterAGoodOne", {take("a", 2), take("zz", 1)}, "Batch zz not found for allocation"},
-        RefusedApply{"twoTakesOfOneBatchTogetherTooMuch", {take("a", 3), take("b", 1), take("a", 2.5)},
+        RefusedApply{"twoTakesOfOneBatchTogetherTooMuch",
+                     {take("a", 3), take("b", 1), take("a", 2.5)},
                      "Failed to consume 2.5 from batch a (remaining: 2.0)"},
-        RefusedApply{"zeroQuantity", {take("a", 1), take("b", 0)},
+        RefusedApply{"zeroQuantity",
+                     {take("a", 1), take("b", 0)},
                      "StockBatchAllocation has invalid quantity for allocation application: 0.0"},
-        RefusedApply{"notANumberQuantity", {take("a", 1), take("b", kNaN)},
+        RefusedApply{"notANumberQuantity",
+                     {take("a", 1), take("b", kNaN)},
                      "StockBatchAllocation has invalid quantity for allocation application: NaN"},
-        RefusedApply{"infiniteQuantity", {take("a", kInf)},
+        RefusedApply{"infiniteQuantity",
+                     {take("a", kInf)},
                      "StockBatchAllocation has invalid quantity for allocation application: Infinity"},
-        RefusedApply{"blankBatchId", {take("a", 1), take("  ", 2, 7.5)},
+        RefusedApply{"blankBatchId",
+                     {take("a", 1), take("  ", 2, 7.5)},
                      "StockBatchAllocation is missing batchId for allocation application: qty=2.0, cost=7.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -117,7 +123,8 @@ TEST(RevertAllocations, reportsMissingBatchesAndStillGivesBackTheOthers) {
 
 TEST(RevertAllocations, lostQuantitiesGiveNothingBackWithoutStoppingTheRest) {
   QList<StockBatch> batches{stockBatch("a", "Ink", 1, 10, 1, 5), stockBatch("b", "Ink", 0, 10, 2, 4)};
-  EXPECT_TRUE(engine().revertAllocationsFromBatches({take("a", 0), take("b", kNaN), take("b", 2), take("", 0)}, batches)
+  EXPECT_TRUE(engine()
+                  .revertAllocationsFromBatches({take("a", 0), take("b", kNaN), take("b", 2), take("", 0)}, batches)
                   .isEmpty());
   EXPECT_EQ(batches[0].remainingQuantity, 1.0);
   EXPECT_EQ(batches[1].remainingQuantity, 2.0);
@@ -142,13 +149,16 @@ TEST_P(RevertRefused, changesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RevertRefused,
-    ::testing::Values(
-        RefusedRevert{"negativeQuantity", {take("a", 2), take("a", -1)},
-                      "StockBatchAllocation has invalid quantity for allocation reversion: -1.0"},
-        RefusedRevert{"infiniteQuantity", {take("a", 2), take("a", kInf)},
-                      "StockBatchAllocation has invalid quantity for allocation reversion: Infinity"},
-        RefusedRevert{"blankBatchId", {take("a", 2), take(" ", 1, 3)},
-                      "StockBatchAllocation is missing batchId for allocation reversion: qty=1.0, cost=3.0"}),
+    ::testing::Values(RefusedRevert{"negativeQuantity",
+                                    {take("a", 2), take("a", -1)},
+                                    "StockBatchAllocation has invalid quantity for allocation reversion: -1.0"},
+                      RefusedRevert{"infiniteQuantity",
+                                    {take("a", 2), take("a", kInf)},
+                                    "StockBatchAllocation has invalid quantity for allocation reversion: Infinity"},
+                      RefusedRevert{
+                          "blankBatchId",
+                          {take("a", 2), take(" ", 1, 3)},
+                          "StockBatchAllocation is missing batchId for allocation reversion: qty=1.0, cost=3.0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundTrip {

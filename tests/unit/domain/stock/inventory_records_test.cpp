@@ -21,12 +21,9 @@ TEST(StockBatchRecord, derivedValues) {
     bool fullyConsumed, available;
   };
   const QList<Case> cases{
-      {10, 2.5, false, 7.5, 0.75, false, true},
-      {0, 3, false, -3, 0, false, true},
-      {-4, 0, false, -4, 0, true, false},
-      {1, 0.0005, false, 0.9995, 0.9995, true, false},
-      {1, 0.002, false, 0.998, 0.998, false, true},
-      {5, 5, true, 0, 0, false, false},
+      {10, 2.5, false, 7.5, 0.75, false, true},     {0, 3, false, -3, 0, false, true},
+      {-4, 0, false, -4, 0, true, false},           {1, 0.0005, false, 0.9995, 0.9995, true, false},
+      {1, 0.002, false, 0.998, 0.998, false, true}, {5, 5, true, 0, 0, false, false},
   };
   for (const auto& c : cases) {
     StockBatch b = stockBatch("b", "Ink", c.remaining, 1, 1, c.total);
@@ -72,7 +69,8 @@ TEST(StockMovementRecord, outboundTypesAndDefaults) {
   EXPECT_EQ(m.occurredAt, clock.at());
   EXPECT_EQ(m.createdAt, clock.at());
   EXPECT_EQ(m.updatedAt, clock.at());
-  EXPECT_TRUE(m.itemId.isEmpty() && m.sourceLineId.isEmpty() && m.reversesMovementId.isEmpty() && m.commandUuid.isEmpty());
+  EXPECT_TRUE(m.itemId.isEmpty() && m.sourceLineId.isEmpty() && m.reversesMovementId.isEmpty() &&
+              m.commandUuid.isEmpty());
   EXPECT_EQ(m.unitSalePrice, 0);
 }
 

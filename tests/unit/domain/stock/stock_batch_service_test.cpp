@@ -49,7 +49,8 @@ TEST(ConsumeStock, aShortfallChangesNoBatch) {
 
 TEST(ConsumeStock, matchesTheEngineOnAManyProductList) {
   QList<StockBatch> batches;
-  for (int i = 0; i < 30; ++i) batches.append(stockBatch(QString::number(i), QStringLiteral("P%1").arg(i % 3), 2, i, 1 + i % 7));
+  for (int i = 0; i < 30; ++i)
+    batches.append(stockBatch(QString::number(i), QStringLiteral("P%1").arg(i % 3), 2, i, 1 + i % 7));
   QList<StockBatch> viaEngine = batches;
   const StockAllocationService engine;
   const auto plan = engine.allocateFifo(viaEngine, "p1", 9);
@@ -59,7 +60,8 @@ TEST(ConsumeStock, matchesTheEngineOnAManyProductList) {
   const auto result = service().consumeStock(batches, "p1", 9);
   ASSERT_TRUE(result.success());
   EXPECT_EQ(result.allocations(), plan.allocations());
-  for (qsizetype i = 0; i < batches.size(); ++i) EXPECT_EQ(batches[i].remainingQuantity, viaEngine[i].remainingQuantity);
+  for (qsizetype i = 0; i < batches.size(); ++i)
+    EXPECT_EQ(batches[i].remainingQuantity, viaEngine[i].remainingQuantity);
 }
 
 struct Line {
@@ -103,17 +105,22 @@ TEST_P(ConsumeStockForLines, equalsConsumingLineAfterLine) {
 
 // Ink: 3 (1 March), 5 (2 March); Glue: 4 (3 March); listed out of order.
 QList<StockBatch> shopBatches() {
-  return {stockBatch("ink2", "Ink", 5, 12, 2), stockBatch("glue", "GLUE ", 4, 3, 3), stockBatch("ink1", "ink", 3, 10, 1)};
+  return {stockBatch("ink2", "Ink", 5, 12, 2), stockBatch("glue", "GLUE ", 4, 3, 3),
+          stockBatch("ink1", "ink", 3, 10, 1)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsumeStockForLines,
     ::testing::Values(
         SaleCase{"sameProductTwiceTakesWhatIsLeft", shopBatches(), {{"Ink", 4, ""}, {" INK", 3, ""}, {"glue", 1, ""}}},
-        SaleCase{"anEarlierLineEmptiesTheProduct", shopBatches(), {{"ink", 8, ""}, {"Ink", 1, "No stock available for \"Ink\""}}},
+        SaleCase{"anEarlierLineEmptiesTheProduct",
+                 shopBatches(),
+                 {{"ink", 8, ""}, {"Ink", 1, "No stock available for \"Ink\""}}},
         SaleCase{"aShortLineInTheMiddleChangesNothing",
                  shopBatches(),
-                 {{"Ink", 2, ""}, {"Ink", 7, "Insufficient stock for \"Ink\". Available: 6.00, Requested: 7.00"}, {"Ink", 6, ""}}},
+                 {{"Ink", 2, ""},
+                  {"Ink", 7, "Insufficient stock for \"Ink\". Available: 6.00, Requested: 7.00"},
+                  {"Ink", 6, ""}}},
         SaleCase{"refusedRequestsBetweenGoodLines",
                  shopBatches(),
                  {{"Glue", 1, ""},
@@ -161,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ManualAdd{"categoryTrimmed", " Paints ", "Red", 0.5, true, "Paints", "Red"},
                       ManualAdd{"zeroQuantity", "", "Red", 0, false, "", ""},
                       ManualAdd{"negativeQuantity", "", "Red", -2, false, "", ""},
-                      ManualAdd{"notANumberQuantity", "", "Red", std::numeric_limits<double>::quiet_NaN(), false, "", ""},
+                      ManualAdd{"notANumberQuantity", "", "Red", std::numeric_limits<double>::quiet_NaN(), false, "",
+                                ""},
                       ManualAdd{"infiniteQuantity", "", "Red", std::numeric_limits<double>::infinity(), false, "", ""},
                       ManualAdd{"blankProduct", "x", " \t", 3, false, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -178,7 +186,7 @@ TEST(PurchaseSourceIds, buildAndMatch) {
     bool matches;
   };
   const QList<Match> cases{
-      {StockSourceType::purchase, "P1::L7", "P1", true},  {StockSourceType::purchase, "P1", " P1 ", true},
+      {StockSourceType::purchase, "P1::L7", "P1", true},   {StockSourceType::purchase, "P1", " P1 ", true},
       {StockSourceType::purchase, "P10::L1", "P1", false}, {StockSourceType::manualAdd, "P1", "P1", false},
       {StockSourceType::purchase, "P1", " ", false},       {StockSourceType::purchase, "", "", false},
   };
@@ -221,13 +229,12 @@ TEST_P(PurchaseRow, findsAndDeletesOnlyTheRowsBatches) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PurchaseRow,
-    ::testing::Values(RowCase{"ownBatchWins", "L1", "Ink", {"own"}},
-                      RowCase{"bareBatchesOfTheProduct", "L9", "ink", {"bareInk"}},
-                      RowCase{"noLineIdKeepsToItsProduct", " ", "Glue", {"bareGlue"}},
-                      RowCase{"noLineIdAndNoProductFindsNothing", "", " ", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PurchaseRow,
+                         ::testing::Values(RowCase{"ownBatchWins", "L1", "Ink", {"own"}},
+                                           RowCase{"bareBatchesOfTheProduct", "L9", "ink", {"bareInk"}},
+                                           RowCase{"noLineIdKeepsToItsProduct", " ", "Glue", {"bareGlue"}},
+                                           RowCase{"noLineIdAndNoProductFindsNothing", "", " ", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CanDeletePurchaseRow, refusesOnlyWhenTheRowsOwnStockWasSold) {
   const QList<StockBatch> batches = purchaseP1();
@@ -248,8 +255,9 @@ TEST(BatchConsumptionMap, countsLiveSavedLinesOfLiveSales) {
     return l;
   };
   Sale live;
-  live.lines = {line(true, false, {{.batchId = "b1", .quantity = 2}}), line(true, false, {{.batchId = "b1", .quantity = 3}}),
-                line(false, false, {{.batchId = "b2", .quantity = 9}}), line(true, true, {{.batchId = "b2", .quantity = 9}})};
+  live.lines = {
+      line(true, false, {{.batchId = "b1", .quantity = 2}}), line(true, false, {{.batchId = "b1", .quantity = 3}}),
+      line(false, false, {{.batchId = "b2", .quantity = 9}}), line(true, true, {{.batchId = "b2", .quantity = 9}})};
   Sale gone;
   gone.deleted = true;
   gone.lines = {line(true, false, {{.batchId = "b1", .quantity = 100}})};
@@ -265,7 +273,8 @@ TEST(DeleteBatches, byProductAndByPurchase) {
   manual.sourceType = StockSourceType::manualAdd;
   batches.append(manual);
 
-  EXPECT_EQ(idsOf(service().deleteBatchesForProduct(batches, "INK")), (QStringList{"own", "bareInk", "otherPurchase", "manualInk"}));
+  EXPECT_EQ(idsOf(service().deleteBatchesForProduct(batches, "INK")),
+            (QStringList{"own", "bareInk", "otherPurchase", "manualInk"}));
   EXPECT_EQ(batches[0].deletedAt, clock.at());
   EXPECT_EQ(batches[0].updatedAt, clock.at());
   EXPECT_TRUE(service().deleteBatchesForProduct(batches, " ").isEmpty());

@@ -78,14 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FilterAndRankTest,
     ::testing::Values(
         RankCase{"prefix matches before substring matches, newer first among equals",
-                 {suggestion("Paste", 9), suggestion("Steel", 2), suggestion("Stencil", 5)}, "ste",
+                 {suggestion("Paste", 9), suggestion("Steel", 2), suggestion("Stencil", 5)},
+                 "ste",
                  {"Stencil", "Steel", "Paste"}},
         RankCase{"an exact match comes first whatever its time",
-                 {suggestion("Steel Rod", 9), suggestion("Steel", 1)}, " STEEL ", {"Steel", "Steel Rod"}},
+                 {suggestion("Steel Rod", 9), suggestion("Steel", 1)},
+                 " STEEL ",
+                 {"Steel", "Steel Rod"}},
         RankCase{"equal rank and time order by lower-cased value",
-                 {suggestion("beta", 3), suggestion("Alpha", 3), suggestion("gamma", 3)}, "", {"Alpha", "beta", "gamma"}},
+                 {suggestion("beta", 3), suggestion("Alpha", 3), suggestion("gamma", 3)},
+                 "",
+                 {"Alpha", "beta", "gamma"}},
         RankCase{"the first of each value is kept, blank values dropped",
-                 {suggestion("Ali", 1), suggestion(" ali ", 9), suggestion("  ", 9), suggestion("Bilal", 2)}, "",
+                 {suggestion("Ali", 1), suggestion(" ali ", 9), suggestion("  ", 9), suggestion("Bilal", 2)},
+                 "",
                  {"Bilal", "Ali"}},
         RankCase{"text matching nothing gives nothing", {suggestion("Steel", 1)}, "wood", {}},
         RankCase{"the typed text is trimmed and lower-cased", {suggestion("Oil Filter", 1)}, "  FILT", {"Oil Filter"}}),
@@ -151,7 +157,8 @@ TEST(Suggestions, PartiesOfTheSameNameAreAllOfferedThenDeduplicatedByTheRanking)
 }
 
 TEST(Suggestions, PurchaseProductsTakeRateAndCategoryFromTheItem) {
-  const QList<Purchase> purchases{purchase({purchaseLine("Drill", "", 0, 90, 3), purchaseLine("Saw", "Tools", 40, 0, 2)})};
+  const QList<Purchase> purchases{
+      purchase({purchaseLine("Drill", "", 0, 90, 3), purchaseLine("Saw", "Tools", 40, 0, 2)})};
   auto byValue = [](const QList<FormMemorySuggestion>& list, const QString& v) {
     for (const auto& s : list)
       if (s.value == v) return s;
@@ -161,7 +168,8 @@ TEST(Suggestions, PurchaseProductsTakeRateAndCategoryFromTheItem) {
   EXPECT_FALSE(byValue(plain, "Drill").buyPrice.has_value());  // a price of 0 is no price
   EXPECT_EQ(byValue(plain, "Drill").rate, 90);
 
-  const auto enriched = Service::purchaseProductSuggestions({item("drill", " Power Tools ", 100, 1), item("Other", "X", 5, 1)}, purchases);
+  const auto enriched = Service::purchaseProductSuggestions(
+      {item("drill", " Power Tools ", 100, 1), item("Other", "X", 5, 1)}, purchases);
   ASSERT_EQ(enriched.size(), 2);  // an item matching no line adds nothing
   EXPECT_EQ(byValue(enriched, "Drill").rate, 100);
   EXPECT_EQ(byValue(enriched, "Drill").category, "Power Tools");
@@ -179,26 +187,27 @@ TEST(Suggestions, SaleItemsForACustomerOfferEveryItemWithTheRememberedRate) {
   };
   const auto result = Service::saleItemSuggestionsForCustomer(lookup, "cust-1", items, sales);
   ASSERT_EQ(values(result), QStringList({"nail", "Rod", "Wire"}));  // the non-inventory line is left out
-  EXPECT_EQ(result[0].rate, 7);                 // no item price: the sold rate
-  EXPECT_EQ(result[0].category, "Hardware");    // the item has none
+  EXPECT_EQ(result[0].rate, 7);                                     // no item price: the sold rate
+  EXPECT_EQ(result[0].category, "Hardware");                        // the item has none
   EXPECT_EQ(result[0].source, "Sale");
   EXPECT_EQ(result[0].lastUsedAt, day(8));
-  EXPECT_EQ(result[1].rate, 140);               // the customer's remembered price
-  EXPECT_EQ(result[1].source, "Inventory");     // never sold
-  EXPECT_EQ(result[2].rate, 30);                // the item's price
+  EXPECT_EQ(result[1].rate, 140);            // the customer's remembered price
+  EXPECT_EQ(result[1].source, "Inventory");  // never sold
+  EXPECT_EQ(result[2].rate, 30);             // the item's price
   const auto forAnother = Service::saleItemSuggestionsForCustomer(lookup, "cust-2", items, sales);
   EXPECT_EQ(forAnother[1].rate, 150);
 }
 
 TEST(Suggestions, ManualItemsLeaveOutProductsThatAreInventoryItems) {
   const QList<Item> items{item("steel rod", "", 1, 1)};
-  const QList<Purchase> purchases{purchase({purchaseLine("Steel-Rod", "", 5, 0, 2), purchaseLine("Glue", "Misc", 3, 0, 2)})};
+  const QList<Purchase> purchases{
+      purchase({purchaseLine("Steel-Rod", "", 5, 0, 2), purchaseLine("Glue", "Misc", 3, 0, 2)})};
   const QList<Sale> sales{sale({saleLine("glue", "", 9, 5), saleLine("Tape", "Misc", 0, 3)})};
   const auto result = Service::manualItemSuggestions(items, purchases, sales);
   ASSERT_EQ(values(result), QStringList({"Glue", "Tape"}));
-  EXPECT_EQ(result[0].rate, 9);              // the sale line's rate
-  EXPECT_EQ(result[0].buyPrice, 3);          // kept from the purchase
-  EXPECT_EQ(result[0].category, "Misc");     // the line has none: the entry's
+  EXPECT_EQ(result[0].rate, 9);           // the sale line's rate
+  EXPECT_EQ(result[0].buyPrice, 3);       // kept from the purchase
+  EXPECT_EQ(result[0].category, "Misc");  // the line has none: the entry's
   EXPECT_EQ(result[0].source, "Purchase");
   EXPECT_EQ(result[0].lastUsedAt, day(5));
   EXPECT_FALSE(result[1].rate.has_value());

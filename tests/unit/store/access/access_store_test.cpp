@@ -54,12 +54,14 @@ TEST_F(AccessStoreTest, EveryAccessRecordRoundTripsEveryField) {
   s.upsertRolePermission(link);
   EXPECT_TRUE(sameFields(link, *s.getByKey<RolePermission>("RP1")));
 
-  UserPermissionOverride override_ = UserPermissionOverride::create(true, "", "P1", "sales.create", "U1", QString("why"), QString("O1"));
+  UserPermissionOverride override_ =
+      UserPermissionOverride::create(true, "", "P1", "sales.create", "U1", QString("why"), QString("O1"));
   override_.version = 5;
   s.upsertUserOverride(override_);
   EXPECT_TRUE(sameFields(override_, *s.getByKey<UserPermissionOverride>("O1")));
 
-  CachedPermissions cached = CachedPermissions::create("U1", "", {"customers.view", "sales.view"}, QString("R1"), 7, false);
+  CachedPermissions cached =
+      CachedPermissions::create("U1", "", {"customers.view", "sales.view"}, QString("R1"), 7, false);
   s.cachePermissions(cached);
   EXPECT_TRUE(sameFields(cached, *s.getByKey<CachedPermissions>("U1")));
 
@@ -126,7 +128,8 @@ TEST_F(AccessStoreTest, TheCredentialTextIsProtectedAtRestAndReadBackPlain) {
   QRLoginToken redacted = token("R", QRLoginToken::redactedTokenFor("R"));
   s.upsertQRLoginToken(redacted);
 
-  const QCborValue storedSecret = stored_rows::storedData(databasePath(), "QRLoginToken", "tokenId", "T").value("token");
+  const QCborValue storedSecret =
+      stored_rows::storedData(databasePath(), "QRLoginToken", "tokenId", "T").value("token");
   EXPECT_TRUE(storedSecret.isByteArray());
   QFile file(databasePath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -69,10 +69,12 @@ TEST_F(BadDatabaseTest, DamagedPagesGiveAnErrorOnUse) {
   scrambleFrom([](qint64) { return 4096; });
 
   store().setScope(QStringLiteral("owner"));
-  expectStoreError([&] {
-    store().init();
-    store().loadOwned<TestRow>();
-  }, "Local database error");
+  expectStoreError(
+      [&] {
+        store().init();
+        store().loadOwned<TestRow>();
+      },
+      "Local database error");
 }
 
 TEST_F(BadDatabaseTest, AfterSqliteFindsTheFileMalformedItStaysReadableButRefusesWrites) {
@@ -91,8 +93,9 @@ TEST_F(BadDatabaseTest, AfterSqliteFindsTheFileMalformedItStaysReadableButRefuse
 
   auto& s = storeFor(QStringLiteral("owner"));
   expectStoreError([&] { s.loadOwned<TestRow>(); }, "is damaged and needs repair");
-  const QByteArray refusal = QStringLiteral("Local database error (write): the file %1 is damaged and needs repair; it "
-                                            "can still be read, but nothing is written to it until it is repaired")
+  const QByteArray refusal = QStringLiteral(
+                                 "Local database error (write): the file %1 is damaged and needs repair; it "
+                                 "can still be read, but nothing is written to it until it is repaired")
                                  .arg(databasePath())
                                  .toUtf8();
   expectStoreError([&] { s.saveAppSetting(QStringLiteral("theme"), QStringLiteral("light")); }, refusal.constData());

@@ -86,16 +86,27 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
     const char* message;
   };
   const Case cases[] = {
-      {"a newer version", [&] { writeCurrentFile(); runSql(file(), "PRAGMA user_version=2"); },
+      {"a newer version",
+       [&] {
+         writeCurrentFile();
+         runSql(file(), "PRAGMA user_version=2");
+       },
        "was written by a newer version of Merovane (layout version 2; this version reads up to 1). Update Merovane "
        "to open it; the file was left unchanged"},
-      {"another program's tables", [&] { runSql(file(), "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO customers (name) VALUES ('x')"); },
-       "is not a Merovane database (it holds tables Merovane does not know: \"customers\"); the file was left unchanged"},
+      {"another program's tables",
+       [&] {
+         runSql(
+             file(),
+             "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO customers (name) VALUES ('x')");
+       },
+       "is not a Merovane database (it holds tables Merovane does not know: \"customers\"); the file was left "
+       "unchanged"},
       {"another program's mark", [&] { runSql(file(), "PRAGMA application_id=1234; CREATE TABLE t (x)"); },
        "is not a Merovane database (it belongs to another application, id 1234)"},
       {"a version without our mark", [&] { runSql(file(), "PRAGMA user_version=3; CREATE TABLE \"Sale\" (x)"); },
        "is not a Merovane database (it has a layout version, 3, without Merovane's mark)"},
-      {"the previous layout with a renamed table", [&] {
+      {"the previous layout with a renamed table",
+       [&] {
          writeCurrentFile();
          runSql(file(), "PRAGMA application_id=0; PRAGMA user_version=0; ALTER TABLE \"Sale\" RENAME TO \"Sale_old\"");
        },
@@ -126,9 +137,10 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
 TEST_F(LocalLayoutTest, AMissingTableOfTheCurrentLayoutIsAnErrorNotCreatedAgain) {
   writeCurrentFile();
   runSql(file(), "ALTER TABLE \"AppSetting\" RENAME TO \"AppSetting_renamed\"");
-  EXPECT_EQ(openError(), QStringLiteral("Local database error (open): the table \"AppSetting\" is missing from %1; the file "
-                                        "was changed outside Merovane and needs repair")
-                             .arg(file()));
+  EXPECT_EQ(openError(),
+            QStringLiteral("Local database error (open): the table \"AppSetting\" is missing from %1; the file "
+                           "was changed outside Merovane and needs repair")
+                .arg(file()));
   EXPECT_FALSE(localDatabase().isOpen());
   EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'AppSetting'"), 0);
   EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());

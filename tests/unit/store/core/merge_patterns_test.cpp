@@ -19,9 +19,12 @@ struct MergeCase {
 
 const char* ruleName(MergeRule rule) {
   switch (rule) {
-    case MergeRule::TombstoneSafe: return "tombstone-safe";
-    case MergeRule::TombstoneWins: return "tombstone-wins";
-    case MergeRule::NewerWins: return "newer-wins";
+    case MergeRule::TombstoneSafe:
+      return "tombstone-safe";
+    case MergeRule::TombstoneWins:
+      return "tombstone-wins";
+    case MergeRule::NewerWins:
+      return "newer-wins";
   }
   return "?";
 }
@@ -40,29 +43,29 @@ constexpr bool live = false, tomb = true;
 
 // Every combination of stored state, incoming deletion and update time for each rule.
 const MergeCase kCases[] = {
-    {S, Stored::none, When::equal, live, true},         {S, Stored::none, When::equal, tomb, true},
-    {S, Stored::live, When::older, live, false},        {S, Stored::live, When::equal, live, false},
-    {S, Stored::live, When::newer, live, true},         {S, Stored::live, When::older, tomb, true},
-    {S, Stored::live, When::equal, tomb, true},         {S, Stored::live, When::newer, tomb, true},
-    {S, Stored::tombstone, When::older, live, false},   {S, Stored::tombstone, When::equal, live, false},
-    {S, Stored::tombstone, When::newer, live, false},   {S, Stored::tombstone, When::older, tomb, false},
-    {S, Stored::tombstone, When::equal, tomb, false},   {S, Stored::tombstone, When::newer, tomb, false},
+    {S, Stored::none, When::equal, live, true},       {S, Stored::none, When::equal, tomb, true},
+    {S, Stored::live, When::older, live, false},      {S, Stored::live, When::equal, live, false},
+    {S, Stored::live, When::newer, live, true},       {S, Stored::live, When::older, tomb, true},
+    {S, Stored::live, When::equal, tomb, true},       {S, Stored::live, When::newer, tomb, true},
+    {S, Stored::tombstone, When::older, live, false}, {S, Stored::tombstone, When::equal, live, false},
+    {S, Stored::tombstone, When::newer, live, false}, {S, Stored::tombstone, When::older, tomb, false},
+    {S, Stored::tombstone, When::equal, tomb, false}, {S, Stored::tombstone, When::newer, tomb, false},
 
-    {W, Stored::none, When::equal, live, true},         {W, Stored::none, When::equal, tomb, true},
-    {W, Stored::live, When::older, live, false},        {W, Stored::live, When::equal, live, false},
-    {W, Stored::live, When::newer, live, true},         {W, Stored::live, When::older, tomb, true},
-    {W, Stored::live, When::equal, tomb, true},         {W, Stored::live, When::newer, tomb, true},
-    {W, Stored::tombstone, When::older, live, false},   {W, Stored::tombstone, When::equal, live, false},
-    {W, Stored::tombstone, When::newer, live, false},   {W, Stored::tombstone, When::older, tomb, true},
-    {W, Stored::tombstone, When::equal, tomb, true},    {W, Stored::tombstone, When::newer, tomb, true},
+    {W, Stored::none, When::equal, live, true},       {W, Stored::none, When::equal, tomb, true},
+    {W, Stored::live, When::older, live, false},      {W, Stored::live, When::equal, live, false},
+    {W, Stored::live, When::newer, live, true},       {W, Stored::live, When::older, tomb, true},
+    {W, Stored::live, When::equal, tomb, true},       {W, Stored::live, When::newer, tomb, true},
+    {W, Stored::tombstone, When::older, live, false}, {W, Stored::tombstone, When::equal, live, false},
+    {W, Stored::tombstone, When::newer, live, false}, {W, Stored::tombstone, When::older, tomb, true},
+    {W, Stored::tombstone, When::equal, tomb, true},  {W, Stored::tombstone, When::newer, tomb, true},
 
-    {N, Stored::none, When::equal, live, true},         {N, Stored::none, When::equal, tomb, true},
-    {N, Stored::live, When::older, live, false},        {N, Stored::live, When::equal, live, false},
-    {N, Stored::live, When::newer, live, true},         {N, Stored::live, When::older, tomb, false},
-    {N, Stored::live, When::equal, tomb, false},        {N, Stored::live, When::newer, tomb, true},
-    {N, Stored::tombstone, When::older, live, false},   {N, Stored::tombstone, When::equal, live, false},
-    {N, Stored::tombstone, When::newer, live, true},    {N, Stored::tombstone, When::older, tomb, false},
-    {N, Stored::tombstone, When::equal, tomb, false},   {N, Stored::tombstone, When::newer, tomb, true},
+    {N, Stored::none, When::equal, live, true},       {N, Stored::none, When::equal, tomb, true},
+    {N, Stored::live, When::older, live, false},      {N, Stored::live, When::equal, live, false},
+    {N, Stored::live, When::newer, live, true},       {N, Stored::live, When::older, tomb, false},
+    {N, Stored::live, When::equal, tomb, false},      {N, Stored::live, When::newer, tomb, true},
+    {N, Stored::tombstone, When::older, live, false}, {N, Stored::tombstone, When::equal, live, false},
+    {N, Stored::tombstone, When::newer, live, true},  {N, Stored::tombstone, When::older, tomb, false},
+    {N, Stored::tombstone, When::equal, tomb, false}, {N, Stored::tombstone, When::newer, tomb, true},
 };
 
 // The stored update time carries a microsecond so that "equal" and "newer by one microsecond"
@@ -82,9 +85,12 @@ TestRow makeRow(const QString& key, const QString& label, bool deleted, const Da
 
 DateTime incomingTime(When when) {
   switch (when) {
-    case When::older: return kStoredAt.addMicroseconds(-1);
-    case When::equal: return kStoredAt.toUtc();  // the same instant in the other form
-    case When::newer: return kStoredAt.addMicroseconds(1);
+    case When::older:
+      return kStoredAt.addMicroseconds(-1);
+    case When::equal:
+      return kStoredAt.toUtc();  // the same instant in the other form
+    case When::newer:
+      return kStoredAt.addMicroseconds(1);
   }
   return kStoredAt;
 }
@@ -191,11 +197,15 @@ TEST_F(MergePatternsTest, HooksCanForceAWriteAndCarryStoredData) {
   s.bulkUpsert(list);
 
   QList<TestRow> incoming{makeRow("a", "forced", false, kStoredAt.addSeconds(-60))};
-  const int written = s.merge(incoming, MergeRule::TombstoneWins,
-                              MergeHooks<TestRow>{
-                                  .decide = [](const TestRow&, const TestRow* st, bool accepted) { return accepted || (st && !st->deleted); },
-                                  .prepare = [](TestRow& in, const TestRow* st) { if (st && in.lines.isEmpty()) in.lines = st->lines; }})
-                              .written;
+  const int written =
+      s.merge(incoming, MergeRule::TombstoneWins,
+              MergeHooks<TestRow>{.decide = [](const TestRow&, const TestRow* st,
+                                               bool accepted) { return accepted || (st && !st->deleted); },
+                                  .prepare =
+                                      [](TestRow& in, const TestRow* st) {
+                                        if (st && in.lines.isEmpty()) in.lines = st->lines;
+                                      }})
+          .written;
   EXPECT_EQ(written, 1);
   const auto row = s.getByKey<TestRow>("a");
   EXPECT_EQ(row->label, "forced");

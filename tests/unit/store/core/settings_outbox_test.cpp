@@ -15,7 +15,7 @@ TEST_F(SettingsStoreTest, SaveLoadRemoveByExactKeyIndependentOfTheOwner) {
   s.saveAppSetting("offline_mode", "y");
   EXPECT_EQ(s.loadAppSetting("offline_mode"), QStringLiteral("y"));
   EXPECT_EQ(s.loadAppSettingsWithPrefix("offline_mode").size(), 1);  // one row per key
-  EXPECT_FALSE(s.loadAppSetting("Offline_mode").has_value());           // keys compare with case
+  EXPECT_FALSE(s.loadAppSetting("Offline_mode").has_value());        // keys compare with case
   EXPECT_FALSE(s.loadAppSetting("never").has_value());
   s.saveAppSetting("empty", "");
   EXPECT_EQ(s.loadAppSetting("empty"), QStringLiteral(""));
@@ -50,8 +50,13 @@ class OutboxStoreTest : public TempStoreTest {
 protected:
   BusinessMutationOutbox row(const QString& type, const QString& touched, const DateTime& createdAt,
                              const QString& uuid = QString()) {
-    BusinessMutationOutbox r({.actorUid = "actor", .baseRevisionsJson = "{}", .commandType = type, .deviceId = "device_1",
-                              .ownerUid = "ignored", .touchedEntitiesJson = touched, .lastAttemptAt = std::nullopt,
+    BusinessMutationOutbox r({.actorUid = "actor",
+                              .baseRevisionsJson = "{}",
+                              .commandType = type,
+                              .deviceId = "device_1",
+                              .ownerUid = "ignored",
+                              .touchedEntitiesJson = touched,
+                              .lastAttemptAt = std::nullopt,
                               .syncedAt = std::nullopt});
     r.createdAt = createdAt;
     if (!uuid.isEmpty()) r.commandUuid = uuid;

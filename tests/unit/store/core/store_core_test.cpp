@@ -33,7 +33,8 @@ void overwriteBlob(const QString& path, const QString& key, const QByteArray& bl
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE \"TestRow\" SET \"data\" = ? WHERE \"rowId\" = ?", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE \"TestRow\" SET \"data\" = ? WHERE \"rowId\" = ?", -1, &st, nullptr),
+            SQLITE_OK);
   sqlite3_bind_blob(st, 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
   const QByteArray k = key.toUtf8();
   sqlite3_bind_text(st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
@@ -47,7 +48,8 @@ TEST_F(StoreCoreTest, ScopeIsTrimmedAndBlankUnbinds) {
   s.setScope(QStringLiteral("  owner-1 \t"));
   EXPECT_EQ(s.currentOwnerUid(), QStringLiteral("owner-1"));
   EXPECT_EQ(s.requireOwnerUid(), QStringLiteral("owner-1"));
-  for (const std::optional<QString>& blank : {std::optional<QString>(), std::optional<QString>(""), std::optional<QString>("   ")}) {
+  for (const std::optional<QString>& blank :
+       {std::optional<QString>(), std::optional<QString>(""), std::optional<QString>("   ")}) {
     s.setScope(QStringLiteral("owner-1"));
     s.setScope(blank);
     EXPECT_FALSE(s.currentOwnerUid().has_value());
@@ -76,7 +78,7 @@ TEST_F(StoreCoreTest, TwoOwnersSideBySideSeeOnlyTheirRows) {
   s.setScope(QStringLiteral("A"));
   EXPECT_EQ(s.loadOwned<TestRow>().size(), 1);                     // live only
   EXPECT_EQ(s.loadOwned<TestRow>({.liveOnly = false}).size(), 2);  // tombstones too
-  s.setScope(QStringLiteral("a"));                                  // owners compare with case
+  s.setScope(QStringLiteral("a"));                                 // owners compare with case
   EXPECT_TRUE(s.loadOwned<TestRow>({.liveOnly = false}).isEmpty());
 }
 
@@ -142,7 +144,8 @@ TEST_F(StoreCoreTest, PutAllByIdRefusesADuplicateKeyAndWritesNothing) {
   EXPECT_EQ(s.count<TestRow>(), 1);
 
   // Rows without a key are written by local id: a row read back and written again updates it.
-  QList<TestEntry> entries{TestEntry{kAutoIncrementId, QString(), "one"}, TestEntry{kAutoIncrementId, QString(), "two"}};
+  QList<TestEntry> entries{TestEntry{kAutoIncrementId, QString(), "one"},
+                           TestEntry{kAutoIncrementId, QString(), "two"}};
   s.stampOwner(entries);
   s.putAllById(entries);
   entries[0].text = QStringLiteral("one again");
@@ -229,8 +232,8 @@ TEST_F(StoreCoreTest, MissingAndUnusableStoredValuesReadAsTheirDefaults) {
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->rowId, "");  // a missing key reads as "", never as a new id
   EXPECT_EQ(back->label, "");
-  EXPECT_EQ(back->amount, 0.0);           // declared default
-  EXPECT_TRUE(std::isnan(back->price));   // "no value"
+  EXPECT_EQ(back->amount, 0.0);          // declared default
+  EXPECT_TRUE(std::isnan(back->price));  // "no value"
   EXPECT_EQ(back->counter, std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(back->colour, TestColour::red);
   EXPECT_EQ(back->updatedAt.microsecondsSinceEpoch(), 0);
@@ -265,7 +268,8 @@ TEST_F(StoreCoreTest, LocalEditUpsertStampsTheActorAndWritesOverANewerTombstone)
 
   TestRow fresh = row("new");
   int embeddedNewFlag = -1;
-  s.upsertLocalEdit(fresh, LocalEditHooks<TestRow>{.stampEmbedded = [&](TestRow&, bool isNew) { embeddedNewFlag = isNew; }});
+  s.upsertLocalEdit(fresh,
+                    LocalEditHooks<TestRow>{.stampEmbedded = [&](TestRow&, bool isNew) { embeddedNewFlag = isNew; }});
   EXPECT_EQ(fresh.createdByUserId, "staff-1");
   EXPECT_EQ(fresh.createdByDeviceName, "PC-1");
   EXPECT_EQ(embeddedNewFlag, 1);
@@ -276,9 +280,12 @@ TEST_F(StoreCoreTest, CollectionsAreCreatedInTheOrderOfTheirList) {
   store().init();
   sqlite3* db = store().database().handle();
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid", -1, &st, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+                     -1, &st, nullptr);
   QStringList names;
-  while (sqlite3_step(st) == SQLITE_ROW) names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  while (sqlite3_step(st) == SQLITE_ROW)
+    names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   ASSERT_GE(names.size(), 2);
   EXPECT_EQ(names.first(), "AppSetting");

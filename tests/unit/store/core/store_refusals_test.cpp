@@ -31,7 +31,9 @@ protected:
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, (QByteArray("UPDATE \"") + table + "\" SET \"data\" = ?").constData(), -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, (QByteArray("UPDATE \"") + table + "\" SET \"data\" = ?").constData(), -1, &st, nullptr),
+        SQLITE_OK);
     sqlite3_bind_blob(st, 1, body.constData(), int(body.size()), SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
@@ -50,8 +52,9 @@ TEST_F(StoreRefusalTest, ATextColumnHoldingALoneSurrogateIsRefusedAndNothingIsWr
   };
   const Case cases[] = {
       {"a lone high surrogate ends the key", row(QStringLiteral("sale-") + high),
-       QStringLiteral("Local database error (write): the rowId \"sale-\\uD83D\" of TestRow holds invalid UTF-16 (a lone "
-                      "surrogate) and is refused")},
+       QStringLiteral(
+           "Local database error (write): the rowId \"sale-\\uD83D\" of TestRow holds invalid UTF-16 (a lone "
+           "surrogate) and is refused")},
       {"a lone low surrogate starts the key", row(QString(low) + QStringLiteral("x")), QStringLiteral("\"\\uDE00x\"")},
       {"the halves in the wrong order", row(QString(low) + high), QStringLiteral("\"\\uDE00\\uD83D\"")},
       {"an indexed field", row(QStringLiteral("ok-key"), QStringLiteral("label ") + high),
@@ -100,15 +103,17 @@ TEST_F(StoreRefusalTest, AStoredBodyThatDoesNotDecodeIsAnErrorNamingTheCollectio
     SCOPED_TRACE(name);
     overwriteBody("TestRow", body);
     const QString byKey = storeError([&] { s.getByKey<TestRow>(QStringLiteral("sale-7")); });
-    EXPECT_TRUE(byKey.startsWith(QStringLiteral("Local database error (read): the stored TestRow with key \"sale-7\" does not decode (")))
+    EXPECT_TRUE(byKey.startsWith(
+        QStringLiteral("Local database error (read): the stored TestRow with key \"sale-7\" does not decode (")))
         << byKey.toStdString();
     EXPECT_TRUE(byKey.endsWith(QStringLiteral("); the row is damaged and needs repair"))) << byKey.toStdString();
     EXPECT_EQ(storeError([&] { s.loadOwned<TestRow>(); }).toStdString(), byKey.toStdString());
 
     overwriteBody("TestEntry", body);
     const QString byId = storeError([&] { s.loadOwned<TestEntry>(); });
-    EXPECT_TRUE(byId.startsWith(QStringLiteral("Local database error (read): the stored TestEntry with local id %1 does not decode")
-                                    .arg(entryId)))
+    EXPECT_TRUE(byId.startsWith(
+        QStringLiteral("Local database error (read): the stored TestEntry with local id %1 does not decode")
+            .arg(entryId)))
         << byId.toStdString();
   }
   // The damaged row can be written over, and reads again.
@@ -154,14 +159,15 @@ TEST(FullCauseTest, TheDiskIsFullWhenItHasLessRoomThanTheDatabaseMayStillTake) {
     std::int64_t freeDisk, roomBelowLimit;
     FullCause cause;
   } cases[] = {
-      {0, 1024 * MiB, FullCause::Disk},           // an empty database on a full disk
-      {3 * MiB, 700 * MiB, FullCause::Disk},      // a few pages left on the disk
-      {20 * 1024 * MiB, 0, FullCause::SizeLimit}, // the limit reached, the disk roomy
-      {4096, 4096, FullCause::SizeLimit},         // both at their end: the limit is the one to name
+      {0, 1024 * MiB, FullCause::Disk},            // an empty database on a full disk
+      {3 * MiB, 700 * MiB, FullCause::Disk},       // a few pages left on the disk
+      {20 * 1024 * MiB, 0, FullCause::SizeLimit},  // the limit reached, the disk roomy
+      {4096, 4096, FullCause::SizeLimit},          // both at their end: the limit is the one to name
       {50 * MiB, 2 * MiB, FullCause::SizeLimit},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(fullCause(c.freeDisk, c.roomBelowLimit), c.cause) << c.freeDisk << " free, " << c.roomBelowLimit << " below the limit";
+    EXPECT_EQ(fullCause(c.freeDisk, c.roomBelowLimit), c.cause)
+        << c.freeDisk << " free, " << c.roomBelowLimit << " below the limit";
 }
 
 }  // namespace

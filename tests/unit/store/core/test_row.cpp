@@ -44,7 +44,6 @@ const RecordSchema<TestEntry>& TestEntry::schema() {
   return s;
 }
 
-
 void createTestTables(StoreCore& store) {
   store.database().write([&] { createTables(store.database(), TypeList<TestRow, TestEntry>{}); });
 }

@@ -215,18 +215,17 @@ TEST_P(SaveItems, followsTheTombstoneWinsRuleAndTheForceFlag) {
   EXPECT_EQ(stored[0].name == "incoming", c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveItems,
-    ::testing::Values(MergeCase{"nothingStored", 0, 0, false, 0, false, true},
-                      MergeCase{"liveEqualTimeSkipped", 1, 0, false, 0, false, false},
-                      MergeCase{"liveOneMicrosecondNewer", 1, 0, false, 1, false, true},
-                      MergeCase{"deletedOverNewerLive", 1, 5, true, 0, false, true},
-                      MergeCase{"deletedOverOlderDeleted", 2, 5, true, 0, false, true},
-                      MergeCase{"liveNeverOverDeleted", 2, 0, false, 9, false, false},
-                      MergeCase{"forcedOlderLiveOverLive", 1, 5, false, 0, true, true},
-                      MergeCase{"forcedLiveStillNotOverDeleted", 2, 0, false, 9, true, false},
-                      MergeCase{"forcedNotStoredYet", 0, 0, false, 0, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SaveItems,
+                         ::testing::Values(MergeCase{"nothingStored", 0, 0, false, 0, false, true},
+                                           MergeCase{"liveEqualTimeSkipped", 1, 0, false, 0, false, false},
+                                           MergeCase{"liveOneMicrosecondNewer", 1, 0, false, 1, false, true},
+                                           MergeCase{"deletedOverNewerLive", 1, 5, true, 0, false, true},
+                                           MergeCase{"deletedOverOlderDeleted", 2, 5, true, 0, false, true},
+                                           MergeCase{"liveNeverOverDeleted", 2, 0, false, 9, false, false},
+                                           MergeCase{"forcedOlderLiveOverLive", 1, 5, false, 0, true, true},
+                                           MergeCase{"forcedLiveStillNotOverDeleted", 2, 0, false, 9, true, false},
+                                           MergeCase{"forcedNotStoredYet", 0, 0, false, 0, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InventoryStoreTest, batchesAreTombstoneSafeAndMovementsNewerWins) {
   auto& store = storeFor("owner-1");
@@ -323,7 +322,8 @@ TEST_F(InventoryStoreTest, withoutAnOwnerNothingIsReadOrWritten) {
   store().saveItems(noItems);
   store().upsertStockMovements(noMovements);
   EXPECT_EQ(message([&] { store().loadItems(); }), unbound);
-  EXPECT_EQ(message([&] { store().loadStockMovementsForSource("S", std::nullopt, StockMovementSourceType::sale); }), unbound);
+  EXPECT_EQ(message([&] { store().loadStockMovementsForSource("S", std::nullopt, StockMovementSourceType::sale); }),
+            unbound);
   QList<ItemEditHistory> one{ItemEditHistory::create()};
   EXPECT_EQ(message([&] { store().saveItemEditHistories(one); }), unbound);
   QList<StockBatch> batches{batchAt("b", kT)};

@@ -17,32 +17,74 @@
 namespace {
 
 // The sixteen collections that carry an owner's business data.
-using BusinessRecords =
-    std::tuple<Party, Purchase, Payment, Sale, Item, ItemEditHistory, Customer, CustomerPaymentEntry, FactoryExpense,
-               PartyBalanceEntry, Employee, AttendanceRecord, EmployeeSalaryMonth, StockBatch, StockMovement,
-               CustomerItemPrice>;
+using BusinessRecords = std::tuple<Party, Purchase, Payment, Sale, Item, ItemEditHistory, Customer,
+                                   CustomerPaymentEntry, FactoryExpense, PartyBalanceEntry, Employee, AttendanceRecord,
+                                   EmployeeSalaryMonth, StockBatch, StockMovement, CustomerItemPrice>;
 using AccessRecords =
     std::tuple<Permission, Role, RolePermission, UserPermissionOverride, AppUser, CachedPermissions, QRLoginToken>;
 
 template <class R>
 R newRecord();
-template <> Party newRecord() { return Party::create("Ali", ""); }
-template <> Purchase newRecord() { return Purchase::create(1, DateTime::now(), "Ali", "p", {PurchaseLine::create()}); }
-template <> Payment newRecord() {
+template <>
+Party newRecord() {
+  return Party::create("Ali", "");
+}
+template <>
+Purchase newRecord() {
+  return Purchase::create(1, DateTime::now(), "Ali", "p", {PurchaseLine::create()});
+}
+template <>
+Payment newRecord() {
   return Payment::create(1, DateTime::now(), "Ali", "p", "", 5, PaymentType::cash, std::nullopt, std::nullopt);
 }
-template <> Sale newRecord() { return Sale::create(); }
-template <> Item newRecord() { return Item::create("Steel", "Rod", 10, 1); }
-template <> ItemEditHistory newRecord() { return ItemEditHistory::create(); }
-template <> Customer newRecord() { return Customer::create("Bilal", ""); }
-template <> CustomerPaymentEntry newRecord() { return CustomerPaymentEntry::create(); }
-template <> FactoryExpense newRecord() { return FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Oil", 1.0)}); }
-template <> PartyBalanceEntry newRecord() { return PartyBalanceEntry::create(5, "", "p"); }
-template <> Employee newRecord() { return Employee::create("Guard", "", std::nullopt, 100); }
-template <> AttendanceRecord newRecord() { return AttendanceRecord::create("e", std::nullopt, ""); }
-template <> EmployeeSalaryMonth newRecord() { return EmployeeSalaryMonth::create("e", 2026, 3, 100); }
-template <> StockBatch newRecord() { return StockBatch::create(); }
-template <> StockMovement newRecord() { return StockMovement::create(); }
+template <>
+Sale newRecord() {
+  return Sale::create();
+}
+template <>
+Item newRecord() {
+  return Item::create("Steel", "Rod", 10, 1);
+}
+template <>
+ItemEditHistory newRecord() {
+  return ItemEditHistory::create();
+}
+template <>
+Customer newRecord() {
+  return Customer::create("Bilal", "");
+}
+template <>
+CustomerPaymentEntry newRecord() {
+  return CustomerPaymentEntry::create();
+}
+template <>
+FactoryExpense newRecord() {
+  return FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Oil", 1.0)});
+}
+template <>
+PartyBalanceEntry newRecord() {
+  return PartyBalanceEntry::create(5, "", "p");
+}
+template <>
+Employee newRecord() {
+  return Employee::create("Guard", "", std::nullopt, 100);
+}
+template <>
+AttendanceRecord newRecord() {
+  return AttendanceRecord::create("e", std::nullopt, "");
+}
+template <>
+EmployeeSalaryMonth newRecord() {
+  return EmployeeSalaryMonth::create("e", 2026, 3, 100);
+}
+template <>
+StockBatch newRecord() {
+  return StockBatch::create();
+}
+template <>
+StockMovement newRecord() {
+  return StockMovement::create();
+}
 CustomerItemPrice guestPrice(const QString& itemId) {
   CustomerItemPrice p = CustomerItemPrice::create();
   p.customerKey = "cust-1";
@@ -51,16 +93,36 @@ CustomerItemPrice guestPrice(const QString& itemId) {
   p.price = 12;
   return p;
 }
-template <> CustomerItemPrice newRecord() { return guestPrice(newId()); }
-template <> Permission newRecord() { return Permission::create("view", "", "sales.view", "", "sales"); }
-template <> Role newRecord() { return Role::create("Admin", ""); }
-template <> RolePermission newRecord() { return RolePermission::create("p", "sales.view", "r"); }
-template <> UserPermissionOverride newRecord() {
+template <>
+CustomerItemPrice newRecord() {
+  return guestPrice(newId());
+}
+template <>
+Permission newRecord() {
+  return Permission::create("view", "", "sales.view", "", "sales");
+}
+template <>
+Role newRecord() {
+  return Role::create("Admin", "");
+}
+template <>
+RolePermission newRecord() {
+  return RolePermission::create("p", "sales.view", "r");
+}
+template <>
+UserPermissionOverride newRecord() {
   return UserPermissionOverride::create(true, "", "", "sales.view", "u", std::nullopt);
 }
-template <> AppUser newRecord() { return AppUser::create("user-1", "", std::nullopt, "r", true); }
-template <> CachedPermissions newRecord() { return CachedPermissions::create("user-1", "", {}, std::nullopt, 1, false); }
-template <> QRLoginToken newRecord() {
+template <>
+AppUser newRecord() {
+  return AppUser::create("user-1", "", std::nullopt, "r", true);
+}
+template <>
+CachedPermissions newRecord() {
+  return CachedPermissions::create("user-1", "", {}, std::nullopt, 1, false);
+}
+template <>
+QRLoginToken newRecord() {
   return QRLoginToken::create(std::nullopt, std::nullopt, 1, std::nullopt, "", std::nullopt, std::nullopt, "QZ-secret");
 }
 
@@ -138,7 +200,8 @@ TEST_F(OwnerDataStoreTest, ReStampingMovesEveryBusinessCollectionAndLeavesTheRes
     EXPECT_EQ(owned<R>("guest"), 0) << name.toStdString();
     EXPECT_EQ(owned<R>("account"), 2) << name.toStdString();  // the live row and the tombstone
     // Written over themselves: the live row keeps its local id and its update time.
-    const QList<R> rows = s.template findAll<R>({Filter::equals(QStringLiteral("ownerUid"), QStringLiteral("account"))});
+    const QList<R> rows =
+        s.template findAll<R>({Filter::equals(QStringLiteral("ownerUid"), QStringLiteral("account"))});
     EXPECT_EQ(R::schema().localId(rows.first()), localIds.value(name)) << name.toStdString();
     if constexpr (requires { rows.first().updatedAt; }) {
       EXPECT_EQ(rows.first().updatedAt, DateTime::now());

@@ -74,10 +74,10 @@ TEST_F(PurchaseStoreTest, EveryRecordRoundTripsEveryField) {
   ASSERT_EQ(purchaseBack->lines.size(), 2);
   EXPECT_EQ(purchaseBack->lines[0].product, "Steel Rod");
   EXPECT_EQ(purchaseBack->lines[1].lineId, "L2");  // lines keep their order
-  EXPECT_FALSE(purchaseBack->date.isUtc());         // read back as local time
+  EXPECT_FALSE(purchaseBack->date.isUtc());        // read back as local time
 
-  Payment payment = Payment::create(9, DateTime::local(2026, 3, 3), "Ali", "party-1", "0300", 250.5, PaymentType::cheque,
-                                    QString("HBL"), QString("CH-1"), QString("PAY1"));
+  Payment payment = Payment::create(9, DateTime::local(2026, 3, 3), "Ali", "party-1", "0300", 250.5,
+                                    PaymentType::cheque, QString("HBL"), QString("CH-1"), QString("PAY1"));
   payment.chequeDate = DateTime::local(2026, 3, 10);
   fillAudit(payment, "pay");
   fillReview(payment);
@@ -156,7 +156,7 @@ TEST_F(PurchaseStoreTest, MissingAndNotANumberValuesReadAsTheRecordsDefaults) {
   const Purchase back = *s.getByKey<Purchase>("P1");
   EXPECT_EQ(back.lines[0].quantity, 0);  // NaN reads as the line's default
   EXPECT_EQ(back.lines[0].total(), 0);
-  EXPECT_EQ(back.lines[1].lineId, "");   // never a new id on read
+  EXPECT_EQ(back.lines[1].lineId, "");  // never a new id on read
   EXPECT_EQ(back.lines[1].dateTime, DateTime::epoch());
   EXPECT_EQ(back.lines[1].price, 0);
   EXPECT_FALSE(back.lines[1].createdByUserId.has_value());
@@ -172,7 +172,8 @@ TEST_F(PurchaseStoreTest, MissingAndNotANumberValuesReadAsTheRecordsDefaults) {
   EXPECT_TRUE(bare.lines.isEmpty());
   EXPECT_EQ(bare.createdAt, DateTime::epoch());
 
-  Payment pay = Payment::create(3, DateTime::now(), "P", "p", "ph", 5, PaymentType::bank, std::nullopt, std::nullopt, QString("PAY"));
+  Payment pay = Payment::create(3, DateTime::now(), "P", "p", "ph", 5, PaymentType::bank, std::nullopt, std::nullopt,
+                                QString("PAY"));
   s.upsertPayment(pay);
   QCborMap payData = stored_rows::storedData(db, "Payment", "paymentId", "PAY");
   payData.insert(QStringLiteral("type"), 7);
@@ -194,7 +195,8 @@ TEST_F(PurchaseStoreTest, MissingAndNotANumberValuesReadAsTheRecordsDefaults) {
   EXPECT_EQ(partyBack.phone, "");
   EXPECT_EQ(partyBack.updatedAt, DateTime::epoch());
 
-  FactoryExpense sheet = FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Oil", std::nan(""))}, QString("FE"));
+  FactoryExpense sheet =
+      FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Oil", std::nan(""))}, QString("FE"));
   s.upsertFactoryExpense(sheet);
   QCborMap sheetData = stored_rows::storedData(db, "FactoryExpense", "factoryExpenseId", "FE");
   EXPECT_EQ(sheetData.value("lines").toArray().at(0).toMap().value("amount").toDouble(), 0);  // NaN is no value
@@ -249,7 +251,8 @@ TEST_F(PurchaseStoreTest, LoadPurchasesWithoutAnOwnerReadsTheOwnerlessRows) {
 
 TEST_F(PurchaseStoreTest, PulledPaymentsNeverReviveATombstone) {
   auto& s = storeFor("A");
-  Payment stored = Payment::create(1, DateTime::now(), "P", "p", "", 5, PaymentType::cash, std::nullopt, std::nullopt, QString("x"));
+  Payment stored =
+      Payment::create(1, DateTime::now(), "P", "p", "", 5, PaymentType::cash, std::nullopt, std::nullopt, QString("x"));
   stored.deleted = true;
   stored.updatedAt = at(8);
   QList<Payment> first{stored};
@@ -263,7 +266,8 @@ TEST_F(PurchaseStoreTest, PulledPaymentsNeverReviveATombstone) {
 
   // An incoming tombstone replaces a stored live row whatever its time; another owner's row
   // is stored under the bound owner.
-  Payment y = Payment::create(1, DateTime::now(), "P", "p", "", 5, PaymentType::cash, std::nullopt, std::nullopt, QString("y"));
+  Payment y =
+      Payment::create(1, DateTime::now(), "P", "p", "", 5, PaymentType::cash, std::nullopt, std::nullopt, QString("y"));
   y.updatedAt = at(11);
   QList<Payment> liveY{y};
   s.savePayments(liveY);
@@ -370,7 +374,8 @@ TEST_F(ExpenseWriteBackTest, FreshlyLoadedSheetsWriteBackInPlaceWithoutAWrite) {
 TEST_F(ExpenseWriteBackTest, ASheetDeletedOrChangedInBetweenIsNotBroughtBack) {
   auto& s = storeFor("A");
   FactoryExpense deleted = FactoryExpense::create(DateTime::now(), {}, QString("deleted"));
-  FactoryExpense changed = FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Old", 1.0)}, QString("changed"));
+  FactoryExpense changed =
+      FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Old", 1.0)}, QString("changed"));
   FactoryExpense edited = FactoryExpense::create(DateTime::now(), {}, QString("edited"));
   for (FactoryExpense* e : {&deleted, &changed, &edited}) s.upsertFactoryExpense(*e);
   QList<FactoryExpense> loaded = s.loadFactoryExpenses();

@@ -55,7 +55,8 @@ SaleLine line(const QString& name, double quantity, double rate) {
   return l;
 }
 
-Sale saleAt(const QString& id, const DateTime& updatedAt, QList<SaleLine> lines = {}, QList<CustomerPayment> payments = {}) {
+Sale saleAt(const QString& id, const DateTime& updatedAt, QList<SaleLine> lines = {},
+            QList<CustomerPayment> payments = {}) {
   Sale s = Sale::create();
   s.saleId = id;
   s.receiptNo = 7;
@@ -208,16 +209,16 @@ TEST_P(SaveSales, mergesAndKeepsStoredLinesWhenThePulledOnesAreEmpty) {
   EXPECT_EQ(read[0].payments.size(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveSales,
-    ::testing::Values(SaleMergeCase{"notStoredYet", 0, 0, false, false, true, false},
-                      SaleMergeCase{"newerLiveKeepsStoredLines", 1, 1, false, false, true, true},
-                      SaleMergeCase{"equalTimeSkipped", 1, 0, false, false, false, false},
-                      SaleMergeCase{"deletedComesAsItIs", 1, -5, true, false, true, false},
-                      SaleMergeCase{"storedTombstoneNeverReplaced", 2, 9, false, false, false, false},
-                      SaleMergeCase{"forcedOverTombstone", 2, 0, false, true, true, true},
-                      SaleMergeCase{"forcedOlder", 1, -5, false, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SaveSales,
+                         ::testing::Values(SaleMergeCase{"notStoredYet", 0, 0, false, false, true, false},
+                                           SaleMergeCase{"newerLiveKeepsStoredLines", 1, 1, false, false, true, true},
+                                           SaleMergeCase{"equalTimeSkipped", 1, 0, false, false, false, false},
+                                           SaleMergeCase{"deletedComesAsItIs", 1, -5, true, false, true, false},
+                                           SaleMergeCase{"storedTombstoneNeverReplaced", 2, 9, false, false, false,
+                                                         false},
+                                           SaleMergeCase{"forcedOverTombstone", 2, 0, false, true, true, true},
+                                           SaleMergeCase{"forcedOlder", 1, -5, false, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SalesStoreTest, localSaleEditStampsLinesAndPayments) {
   auto& store = storeFor("owner-1");

@@ -44,8 +44,8 @@ TEST_F(StaffStoreTest, EveryRecordRoundTripsEveryField) {
   s.upsertEmployee(e);
   EXPECT_TRUE(sameFields(e, *s.getByKey<Employee>("E1")));
 
-  AttendanceRecord a = AttendanceRecord::create("E1", QString("note"), "owner", DateTime::local(2026, 3, 4), QString("half_day"),
-                                                QString("self"), QString("A1"));
+  AttendanceRecord a = AttendanceRecord::create("E1", QString("note"), "owner", DateTime::local(2026, 3, 4),
+                                                QString("half_day"), QString("self"), QString("A1"));
   a.checkOutTime = a.checkInTime.addSeconds(3600);
   a.overrideReason = "late entry";
   a.overriddenBy = "owner";
@@ -55,8 +55,8 @@ TEST_F(StaffStoreTest, EveryRecordRoundTripsEveryField) {
   s.upsertAttendanceRecord(a);
   EXPECT_TRUE(sameFields(a, *s.getByKey<AttendanceRecord>("A1")));
 
-  EmployeeSalaryMonth m = EmployeeSalaryMonth::create("E1", 2026, 2, 28000, "owner",
-                                                      {.present = 20, .absent = 2, .halfDays = 2, .leave = 1}, QString("M1"));
+  EmployeeSalaryMonth m = EmployeeSalaryMonth::create(
+      "E1", 2026, 2, 28000, "owner", {.present = 20, .absent = 2, .halfDays = 2, .leave = 1}, QString("M1"));
   m.paidAmount = 1000;
   m.status = "partial";
   m.paidAt = DateTime::local(2026, 3, 1);
@@ -81,7 +81,8 @@ TEST_F(StaffStoreTest, MissingStoredValuesReadAsTheCollectionsDefaults) {
   EXPECT_EQ(eb.name, "");
   EXPECT_FALSE(eb.phone.has_value());
 
-  AttendanceRecord a = AttendanceRecord::create("E", std::nullopt, "owner", std::nullopt, std::nullopt, std::nullopt, QString("A"));
+  AttendanceRecord a =
+      AttendanceRecord::create("E", std::nullopt, "owner", std::nullopt, std::nullopt, std::nullopt, QString("A"));
   s.upsertAttendanceRecord(a);
   stored_rows::keepOnly(db, "AttendanceRecord", "attendanceId", "A", {"attendanceId"});
   const AttendanceRecord ab = *s.getByKey<AttendanceRecord>("A");
@@ -109,11 +110,15 @@ TEST_F(StaffStoreTest, MissingStoredValuesReadAsTheCollectionsDefaults) {
 
 TEST_F(StaffStoreTest, AttendanceIsFoundByTheLocalMidnightOfTheAskedDay) {
   auto& s = storeFor("owner");
-  AttendanceRecord today = AttendanceRecord::create("E", std::nullopt, "", DateTime::local(2026, 3, 5), {}, {}, QString("a"));
-  AttendanceRecord deleted = AttendanceRecord::create("E", std::nullopt, "", DateTime::local(2026, 3, 6), {}, {}, QString("b"));
+  AttendanceRecord today =
+      AttendanceRecord::create("E", std::nullopt, "", DateTime::local(2026, 3, 5), {}, {}, QString("a"));
+  AttendanceRecord deleted =
+      AttendanceRecord::create("E", std::nullopt, "", DateTime::local(2026, 3, 6), {}, {}, QString("b"));
   deleted.deleted = true;
-  AttendanceRecord other = AttendanceRecord::create("F", std::nullopt, "", DateTime::local(2026, 3, 6), {}, {}, QString("c"));
-  AttendanceRecord notMidnight = AttendanceRecord::create("E", std::nullopt, "", DateTime::local(2026, 3, 7), {}, {}, QString("d"));
+  AttendanceRecord other =
+      AttendanceRecord::create("F", std::nullopt, "", DateTime::local(2026, 3, 6), {}, {}, QString("c"));
+  AttendanceRecord notMidnight =
+      AttendanceRecord::create("E", std::nullopt, "", DateTime::local(2026, 3, 7), {}, {}, QString("d"));
   notMidnight.date = DateTime::local(2026, 3, 7, 0, 0, 1);
   QList<AttendanceRecord> rows{today, deleted, other, notMidnight};
   s.upsertAttendanceRecords(rows);

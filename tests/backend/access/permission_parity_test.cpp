@@ -132,7 +132,9 @@ TEST_F(PermissionParityTest, DeviceAndBackendResolveTheSameSetFromTheSameRows) {
   QList<RolePermission> pulledLinks = runTask(tables_->pullRolePermissions(owner_, since));
   QList<UserPermissionOverride> pulledOverrides = runTask(tables_->pullUserOverrides(owner_, since));
   ASSERT_EQ(pulledRoles.size(), roles.size());
+  ASSERT_EQ(pulledUsers.size(), users.size());
   ASSERT_EQ(pulledLinks.size(), links.size());
+  ASSERT_EQ(pulledOverrides.size(), overrides.size());
   store_->bulkUpsert(pulledRoles);
   store_->saveAppUsers(pulledUsers);
   store_->saveRolePermissions(pulledLinks);
@@ -147,6 +149,7 @@ TEST_F(PermissionParityTest, DeviceAndBackendResolveTheSameSetFromTheSameRows) {
     QList<QString> device = permissions.permissions().keys();
     std::sort(device.begin(), device.end());
     EXPECT_EQ(device, backendEffectivePermissions(staff)) << cases[i].name;
+    EXPECT_EQ(device.isEmpty(), !cases[i].active || cases[i].roleDeleted) << cases[i].name;
     EXPECT_FALSE(permissions.state()->error.has_value()) << cases[i].name;
   }
 

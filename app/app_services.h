@@ -5,6 +5,8 @@
 // receives what it uses. The object is parented to the main window, so every service lives exactly
 // as long as the window and goes before the Qt application does.
 
+#include "access/auth_service.h"
+#include "access/permission_service.h"
 #include "base/env_service.h"
 #include "domain/stock_batch_service.h"
 #include "remote/backend_client.h"
@@ -46,4 +48,6 @@ public:
   StockBatchService stockBatches;
   BackendClient backend;
   TableGateway tables{backend};
+  AuthService auth;
+  PermissionService permissions{store, auth};
 };

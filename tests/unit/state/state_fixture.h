@@ -1,0 +1,73 @@
+#pragma once
+
+// The business state over a real store in a temporary folder, with its mutation engine; the
+// session, permissions, synchronisation and backend probe are answered by the test.
+
+#include "async/awaiters.h"
+#include "async/spawn.h"
+#include "common/fake_session.h"
+#include "common/run_task.h"
+#include "common/temp_store.h"
+#include "records/business_mutation_outbox.h"
+#include "state/app_state.h"
+#include "store/device_identity_service.h"
+
+#include <QStringList>
+#include <chrono>
+#include <memory>
+
+class StateTest : public TempStoreTest {
+protected:
+  void SetUp() override {
+    TempStoreTest::SetUp();
+    store().init();
+    identity = std::make_unique<DeviceIdentityService>(store(), [] { return QStringLiteral("Till"); });
+    engine = std::make_unique<BusinessMutationEngine>(store(), *identity, session, sync);
+    state = std::make_unique<AppState>(AppState::Services{store(), *engine, session, sync, probe, scopeSettings});
+  }
+  void TearDown() override {
+    state.reset();
+    engine.reset();
+    identity.reset();
+    TempStoreTest::TearDown();
+  }
+
+  // Records the name of every counter raised, in order.
+  void watchCounters() {
+    const std::pair<ChangeCounter*, const char*> counters[] = {{&state->partiesVersion, "parties"},
+                                                               {&state->purchasesVersion, "purchases"},
+                                                               {&state->salesVersion, "sales"},
+                                                               {&state->itemsVersion, "items"},
+                                                               {&state->customerItemPricesVersion, "prices"},
+                                                               {&state->customersVersion, "customers"},
+                                                               {&state->expensesVersion, "expenses"},
+                                                               {&state->employeesVersion, "employees"}};
+    for (const auto& [counter, name] : counters) {
+      const QString label = QString::fromLatin1(name);
+      counter->addListener(nullptr, [this, label] { raised << label; });
+    }
+  }
+
+  // Stores a party of `owner` directly, as a synchronisation would.
+  Party storeParty(const QString& owner, const QString& id) {
+    store().setScope(owner);
+    QList<Party> rows{Party::create(QStringLiteral("Party ") + id, QString(), id)};
+    store().saveParties(rows);
+    return rows[0];
+  }
+
+  // Runs the event loop for a while, so that spawned work gets on.
+  static void settle(std::chrono::milliseconds time) { runTask(pause(time)); }
+  static Task<> pause(std::chrono::milliseconds time) { co_await delay(time); }
+
+  QList<BusinessMutationOutbox> rows() { return store().findAll<BusinessMutationOutbox>({}); }
+
+  FakeSession session;
+  RecordingSync sync;
+  FakeOwnedDataProbe probe;
+  CountingScopeSettings scopeSettings;
+  std::unique_ptr<DeviceIdentityService> identity;
+  std::unique_ptr<BusinessMutationEngine> engine;
+  std::unique_ptr<AppState> state;
+  QStringList raised;
+};

@@ -5,7 +5,8 @@
 #include <QTimer>
 
 AppState::AppState(Services services)
-    : store_(services.store),
+    : settings(*this, services.session, services.settingsPush),
+      store_(services.store),
       engine_(services.engine),
       session_(services.session),
       sync_(services.sync),

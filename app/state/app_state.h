@@ -9,6 +9,7 @@
 //   app_state_loads.cpp    loading the bound scope from the store and the derived state
 //   app_state_binding.cpp  binding a user, the guest offline mode and the guest data merge
 //   stock_bookkeeping.*    item keys, the stock journal, quantities from batches, the repair
+//   owner_settings.*       the owner's preferences and their scope rules
 //   write_frame.*          the frame every write shares (staff rule, engine, permission checks)
 // Further areas (sales, buying, payroll ...) are classes of their own over the state and its
 // frame, each in its own files, held here as members.
@@ -20,6 +21,7 @@
 
 #include "async/task.h"
 #include "state/business_lists.h"
+#include "state/owner_settings.h"
 #include "state/change_counters.h"
 #include "state/session_scope.h"
 #include "state/settings_values.h"
@@ -47,6 +49,7 @@ public:
     SyncRequests& sync;
     OwnedDataProbe& ownedData;
     ScopeSettingsLoader& scopeSettings;
+    SettingsPush& settingsPush;
   };
 
   explicit AppState(Services services);
@@ -67,6 +70,8 @@ public:
 
   // Stock bookkeeping shared by the item, sale and purchase operations.
   StockBookkeeping stock{*this};
+  // The owner's preferences behind the settings values.
+  OwnerSettings settings;
 
   WriteFrame& writes() { return frame_; }
   LocalStorageService& storage() { return store_; }

@@ -56,6 +56,7 @@ Task<> AppState::reloadForUserScope() {
   // A failed reload leaves the lists to the next one.
   try {
     co_await refreshLocalState();
+    settings.loadStampImage();
     co_await scopeSettings_.loadScopeSettings();
   } catch (...) {
   }
@@ -90,6 +91,9 @@ Task<bool> AppState::initOfflineMode() {
   session_.enterGuestSession(guest);
   store_.saveAppSetting(kOfflineMode, QStringLiteral("true"));
   co_await initializeFromStorage();
+  settings.loadAppName();
+  settings.loadFontSettings();
+  settings.loadStampImage();
   co_await scopeSettings_.loadScopeSettings();
   co_return true;
 }

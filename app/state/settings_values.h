@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/value_notifier.h"
+#include "domain/font_choice.h"
 #include "domain/ledger/ledger_display.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ struct SettingsValues {
   ValueNotifier<bool> saleRetailMultiRowNotifier{false};
   ValueNotifier<bool> saleRetailQuickSellNotifier{false};
   ValueNotifier<QString> appNameNotifier{kDefaultAppName};
+  ValueNotifier<FontSettings> fontSettingsNotifier{FontSettings()};
   // The stamp image's path or address.
   ValueNotifier<std::optional<QString>> stampImageNotifier{std::nullopt};
 
@@ -31,5 +33,6 @@ struct SettingsValues {
     saleRetailQuickSellNotifier.setValue(false);
     appNameNotifier.setValue(kDefaultAppName);
     stampImageNotifier.setValue(std::nullopt);
+    fontSettingsNotifier.setValue(FontSettings());
   }
 };

@@ -38,6 +38,14 @@ public:
   virtual Task<bool> hasAnyOwnedData(QString ownerUid) = 0;
 };
 
+// Sends the bound owner's settings row to the backend; reports its own failures (a failed push is
+// sent again by the next synchronisation, which compares the local change stamp).
+class SettingsPush {
+public:
+  virtual ~SettingsPush() = default;
+  virtual Task<> pushSettingsToCloud() = 0;
+};
+
 // The loads of the bound scope's settings that follow a change of scope (the app-lock settings).
 class ScopeSettingsLoader {
 public:

@@ -65,6 +65,15 @@ public:
   }
 };
 
+class CountingPush : public SettingsPush {
+public:
+  int pushes = 0;
+  Task<> pushSettingsToCloud() override {
+    ++pushes;
+    co_return;
+  }
+};
+
 class CountingScopeSettings : public ScopeSettingsLoader {
 public:
   int loads = 0;

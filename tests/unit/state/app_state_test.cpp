@@ -33,6 +33,7 @@ TEST_F(StateTest, ALoadFillsTheListsOfTheBoundScopeOnlyAndRaisesTheCountersInOrd
 }
 
 TEST_F(StateTest, ReceiptCountersFollowTheHighestNumberDeletedRecordsIncluded) {
+  store().setScope(QStringLiteral("o1"));
   runTask(state->refreshDerivedState());
   EXPECT_EQ(state->saleNumberCounter, 1);
   EXPECT_EQ(state->paymentNumberCounter, 1);

@@ -1,35 +1,25 @@
 #pragma once
 
 // The business state over a real store in a temporary folder, with its mutation engine; the
-// session, permissions, synchronisation and backend probe are answered by the test.
+// session, permissions, synchronisation, backend probe and settings push are answered by the test.
 
 #include "async/awaiters.h"
-#include "async/spawn.h"
-#include "common/fake_session.h"
-#include "common/run_task.h"
-#include "common/temp_store.h"
-#include "records/business_mutation_outbox.h"
 #include "state/app_state.h"
-#include "store/device_identity_service.h"
+#include "unit/sync/engine_fixture.h"
 
 #include <QStringList>
 #include <chrono>
 #include <memory>
 
-class StateTest : public TempStoreTest {
+class StateTest : public EngineTest {
 protected:
   void SetUp() override {
-    TempStoreTest::SetUp();
-    store().init();
-    identity = std::make_unique<DeviceIdentityService>(store(), [] { return QStringLiteral("Till"); });
-    engine = std::make_unique<BusinessMutationEngine>(store(), *identity, session, sync);
-    state = std::make_unique<AppState>(AppState::Services{store(), *engine, session, sync, probe, scopeSettings});
+    EngineTest::SetUp();
+    state = std::make_unique<AppState>(AppState::Services{store(), *engine, session, sync, probe, scopeSettings, push});
   }
   void TearDown() override {
     state.reset();
-    engine.reset();
-    identity.reset();
-    TempStoreTest::TearDown();
+    EngineTest::TearDown();
   }
 
   // Records the name of every counter raised, in order.
@@ -60,14 +50,9 @@ protected:
   static void settle(std::chrono::milliseconds time) { runTask(pause(time)); }
   static Task<> pause(std::chrono::milliseconds time) { co_await delay(time); }
 
-  QList<BusinessMutationOutbox> rows() { return store().findAll<BusinessMutationOutbox>({}); }
-
-  FakeSession session;
-  RecordingSync sync;
   FakeOwnedDataProbe probe;
   CountingScopeSettings scopeSettings;
-  std::unique_ptr<DeviceIdentityService> identity;
-  std::unique_ptr<BusinessMutationEngine> engine;
+  CountingPush push;
   std::unique_ptr<AppState> state;
   QStringList raised;
 };

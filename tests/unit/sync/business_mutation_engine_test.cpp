@@ -62,6 +62,7 @@ TEST_P(EngineScopeTest, TheScopeDecidesRowActorAndSync) {
   session.owner = c.syncOwner;
   session.signedIn = c.signedIn;
   session.staff = c.staff;
+  if (!c.rowStored) store().setScope(QStringLiteral("bound-by-the-caller"));  // the engine binds no scope
   runTask(engine->submit(command(QStringLiteral("party.create"), {QStringLiteral("partyName:A")},
                                  savingParty(QStringLiteral("p1")), c.commandOwner)));
   ASSERT_TRUE(party(QStringLiteral("p1"))) << "the local step runs in every case";

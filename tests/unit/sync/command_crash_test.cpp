@@ -1,11 +1,10 @@
 #include "unit/sync/engine_fixture.h"
 
+#include "common/kill_child.h"
+
 #include "records/item.h"
 #include "records/stock_batch.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <cstdio>
 #include <thread>
 
@@ -54,22 +53,7 @@ TEST_F(CommandCrashChild, CompletesOneCommandThenIsKilledInsideTheNext) {
 }
 
 TEST_F(EngineTest, AKillInsideALocalStepLeavesAllOfTheCommandOrNone) {
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(kChildFolderVariable), folder());
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CommandCrashChild.*")});
-  ASSERT_TRUE(child.waitForStarted(30000));
-  QByteArray output;
-  while (!output.contains("READY") && child.state() == QProcess::Running) {
-    child.waitForReadyRead(1000);
-    output += child.readAllStandardOutput();
-  }
-  ASSERT_TRUE(output.contains("READY")) << output.constData() << child.readAllStandardError().constData();
-  child.kill();  // SIGKILL
-  ASSERT_TRUE(child.waitForFinished(30000));
-  ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
-
+  ASSERT_EQ(killChildOnceReady(QStringLiteral("CommandCrashChild.*"), kChildFolderVariable, folder()), QString());
   reopen();
   auto& s = storeFor(QStringLiteral("owner-1"));
   EXPECT_TRUE(s.containsKey<Party>(QStringLiteral("party-done")));

@@ -17,17 +17,17 @@ QString toString(BusinessMutationStatus status);
 struct BusinessMutationOutbox {
   // What a new row is made from (the required and optional arguments of a new command row).
   struct New {
-    QString actorUid;
-    QString baseRevisionsJson;
-    QString commandType;
-    QString deviceId;
-    QString ownerUid;
-    QString touchedEntitiesJson;
+    QString actorUid{};
+    QString baseRevisionsJson{};
+    QString commandType{};
+    QString deviceId{};
+    QString ownerUid{};
+    QString touchedEntitiesJson{};
     QString errorMessage = QStringLiteral("");
-    std::optional<DateTime> lastAttemptAt;
+    std::optional<DateTime> lastAttemptAt{};
     QString payloadJson = QStringLiteral("{}");
     BusinessMutationStatus status = BusinessMutationStatus::pending;
-    std::optional<DateTime> syncedAt;
+    std::optional<DateTime> syncedAt{};
   };
 
   std::int64_t id = kAutoIncrementId;

@@ -1,18 +1,10 @@
 #include "store/mutation_actor_context.h"
 
-namespace {
+#include "store/store_core.h"
 
-std::optional<MutationActorContext>& slot() {
-  static std::optional<MutationActorContext> current;
-  return current;
+MutationActorScope::MutationActorScope(StoreCore& store, MutationActorContext actor)
+    : store_(store), previous_(store.auditActor()) {
+  store_.setAuditActor(std::move(actor));
 }
 
-}  // namespace
-
-const std::optional<MutationActorContext>& MutationActorContext::current() { return slot(); }
-
-void MutationActorContext::setCurrent(std::optional<MutationActorContext> actor) { slot() = std::move(actor); }
-
-MutationActorScope::MutationActorScope(MutationActorContext actor) : previous_(slot()) { slot() = std::move(actor); }
-
-MutationActorScope::~MutationActorScope() { slot() = std::move(previous_); }
+MutationActorScope::~MutationActorScope() { store_.setAuditActor(std::move(previous_)); }

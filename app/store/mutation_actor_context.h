@@ -3,28 +3,27 @@
 #include <QString>
 #include <optional>
 
-// Who performs the business mutation whose local step is running. The mutation engine sets
-// the process-wide slot just before a command's local step and clears it right after, on
-// success and failure alike (MutationActorScope); the audit stamper only reads it.
+class StoreCore;
+
+// Who performs a business mutation: the user, and the device it runs on. The store's local-edit
+// writes stamp their audit fields from it (RecordAuditStamper).
 struct MutationActorContext {
   QString userId;
   QString deviceId;
   QString deviceName;
-
-  // The running mutation's actor, or none outside a business mutation.
-  static const std::optional<MutationActorContext>& current();
-  static void setCurrent(std::optional<MutationActorContext> actor);
 };
 
-// Sets the actor for the lifetime of the scope and restores the previous value afterwards,
-// also when the local step throws.
+// Makes `actor` the one the store stamps for the lifetime of the scope and restores the previous
+// actor afterwards, also when the work in between throws. The business write queue lets one
+// write run at a time, so the actor bound by the running write is never seen by another one.
 class MutationActorScope {
 public:
-  explicit MutationActorScope(MutationActorContext actor);
+  MutationActorScope(StoreCore& store, MutationActorContext actor);
   ~MutationActorScope();
   MutationActorScope(const MutationActorScope&) = delete;
   MutationActorScope& operator=(const MutationActorScope&) = delete;
 
 private:
+  StoreCore& store_;
   std::optional<MutationActorContext> previous_;
 };

@@ -26,9 +26,10 @@ SkippedRows PurchaseStore::savePurchases(QList<Purchase>& rows) {
 }
 
 void PurchaseStore::upsertPurchase(Purchase& purchase) {
-  core_.upsertLocalEdit(purchase, LocalEditHooks<Purchase>{.stampEmbedded = [](Purchase& p, bool isNew) {
-                          RecordAuditStamper::stampAll(p.lines, isNew);
-                        }});
+  core_.upsertLocalEdit(purchase, LocalEditHooks<Purchase>{
+                                      .stampEmbedded = [](Purchase& p, bool isNew, const RecordAuditStamper& stamper) {
+                                        stamper.stampAll(p.lines, isNew);
+                                      }});
 }
 
 SkippedRows PurchaseStore::upsertPurchases(QList<Purchase>& rows) { return core_.bulkUpsert(rows); }
@@ -141,8 +142,9 @@ SkippedRows PurchaseStore::upsertFactoryExpensesByUuid(QList<FactoryExpense>& ro
 }
 
 void PurchaseStore::upsertFactoryExpense(FactoryExpense& sheet) {
-  core_.upsertLocalEdit(sheet, LocalEditHooks<FactoryExpense>{.stampEmbedded = [](FactoryExpense& s, bool isNew) {
-                          RecordAuditStamper::stampAll(s.lines, isNew);
+  core_.upsertLocalEdit(sheet, LocalEditHooks<FactoryExpense>{.stampEmbedded = [](FactoryExpense& s, bool isNew,
+                                                                                  const RecordAuditStamper& stamper) {
+                          stamper.stampAll(s.lines, isNew);
                         }});
 }
 

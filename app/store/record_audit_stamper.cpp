@@ -1,15 +1,12 @@
 #include "store/record_audit_stamper.h"
 
-#include "store/mutation_actor_context.h"
-
-void RecordAuditStamper::stamp(AuditedRecord& record, bool isNew) {
-  const auto& actor = MutationActorContext::current();
-  if (!actor) return;
+void RecordAuditStamper::stamp(AuditedRecord& record, bool isNew) const {
+  if (!actor_) return;
   if (isNew) {
-    if (!record.createdByUserId) record.createdByUserId = actor->userId;
-    if (!record.createdByDeviceId) record.createdByDeviceId = actor->deviceId;
-    if (!record.createdByDeviceName) record.createdByDeviceName = actor->deviceName;
+    if (!record.createdByUserId) record.createdByUserId = actor_->userId;
+    if (!record.createdByDeviceId) record.createdByDeviceId = actor_->deviceId;
+    if (!record.createdByDeviceName) record.createdByDeviceName = actor_->deviceName;
   }
-  record.updatedByUserId = actor->userId;
-  record.updatedByDeviceId = actor->deviceId;
+  record.updatedByUserId = actor_->userId;
+  record.updatedByDeviceId = actor_->deviceId;
 }

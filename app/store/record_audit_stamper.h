@@ -1,21 +1,26 @@
 #pragma once
 
 #include "records/audited_record.h"
+#include "store/mutation_actor_context.h"
 
-#include <QList>
-#include <vector>
+#include <optional>
 
 // Stamps the audit fields of records changed on this device from the actor of the running
-// business mutation. Outside a mutation nothing is stamped.
+// business mutation. Without an actor nothing is stamped.
 class RecordAuditStamper {
 public:
+  explicit RecordAuditStamper(std::optional<MutationActorContext> actor) : actor_(std::move(actor)) {}
+
   // `isNew`: no stored row has the record's key. A new record gets the actor as creator where
   // a creator field holds no value (an empty text is a value and stays); every stamped record
   // gets the actor as last updater.
-  static void stamp(AuditedRecord& record, bool isNew);
+  void stamp(AuditedRecord& record, bool isNew) const;
 
   template <class List>
-  static void stampAll(List& records, bool isNew) {
+  void stampAll(List& records, bool isNew) const {
     for (auto& record : records) stamp(record, isNew);
   }
+
+private:
+  std::optional<MutationActorContext> actor_;
 };

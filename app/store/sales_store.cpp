@@ -41,10 +41,11 @@ SkippedRows SalesStore::saveSales(QList<Sale>& sales, bool force) {
 }
 
 void SalesStore::upsertSale(Sale& sale) {
-  core_.upsertLocalEdit(sale, LocalEditHooks<Sale>{.stampEmbedded = [](Sale& s, bool isNew) {
-                          RecordAuditStamper::stampAll(s.lines, isNew);
-                          RecordAuditStamper::stampAll(s.payments, isNew);
-                        }});
+  core_.upsertLocalEdit(
+      sale, LocalEditHooks<Sale>{.stampEmbedded = [](Sale& s, bool isNew, const RecordAuditStamper& stamper) {
+        stamper.stampAll(s.lines, isNew);
+        stamper.stampAll(s.payments, isNew);
+      }});
 }
 
 SkippedRows SalesStore::upsertSales(QList<Sale>& sales) { return core_.bulkUpsert(sales); }
@@ -134,7 +135,7 @@ void SalesStore::upsertCustomerItemPrices(QList<CustomerItemPrice>& prices) {
         if (isBlank(price.createdByDeviceName)) price.createdByDeviceName = stored->createdByDeviceName;
       }
       if (!price.deleted) price.deletedAt.reset();
-      RecordAuditStamper::stamp(price, !stored);
+      core_.auditStamper().stamp(price, !stored);
     }
     core_.putAllByKey(prices);
   });
@@ -151,7 +152,7 @@ QList<CustomerItemPrice> SalesStore::softDeleteCustomerItemPricesForItem(const Q
     price.deleted = true;
     price.deletedAt = now;
     price.updatedAt = now;
-    RecordAuditStamper::stamp(price, false);
+    core_.auditStamper().stamp(price, false);
   }
   core_.putAllByKey(prices);
   return prices;

@@ -75,7 +75,7 @@ struct MergeHooks {
 template <class R>
 struct LocalEditHooks {
   // Stamps embedded audited lines or payments (RecordAuditStamper::stampAll) with the same flag.
-  std::function<void(R& record, bool isNew)> stampEmbedded = nullptr;
+  std::function<void(R& record, bool isNew, const RecordAuditStamper& stamper)> stampEmbedded = nullptr;
   // Adjusts the record against the stored row (null when none) before the write.
   std::function<void(R& record, const R* stored)> prepare = nullptr;
 };
@@ -133,6 +133,13 @@ public:
   decltype(auto) transaction(F&& work) {
     return database().write(std::forward<F>(work));
   }
+
+  // ---- Audit actor ----
+
+  // The actor the local-edit writes stamp (MutationActorScope binds it); none outside a business
+  // mutation, and then nothing is stamped.
+  const std::optional<MutationActorContext>& auditActor() const { return auditActor_; }
+  RecordAuditStamper auditStamper() const { return RecordAuditStamper(auditActor_); }
 
   // ---- Generic collection operations ----
 
@@ -280,8 +287,9 @@ public:
       } else {
         isNew = !containsKey<R>(s.keyOf(record));
       }
-      if constexpr (std::is_base_of_v<AuditedRecord, R>) RecordAuditStamper::stamp(record, isNew);
-      if (hooks.stampEmbedded) hooks.stampEmbedded(record, isNew);
+      const RecordAuditStamper stamper = auditStamper();
+      if constexpr (std::is_base_of_v<AuditedRecord, R>) stamper.stamp(record, isNew);
+      if (hooks.stampEmbedded) hooks.stampEmbedded(record, isNew, stamper);
       if (hooks.prepare) hooks.prepare(record, stored ? &*stored : nullptr);
       R* one[] = {&record};
       writeRows(one, true);
@@ -491,7 +499,11 @@ private:
   int sqlite3Changes();
   std::int64_t lastInsertRowId();
 
+  friend class MutationActorScope;
+  void setAuditActor(std::optional<MutationActorContext> actor) { auditActor_ = std::move(actor); }
+
   LocalDatabase& localDatabase_;
   std::optional<QString> scope_;
+  std::optional<MutationActorContext> auditActor_;
   QByteArray encodeBuffer_;
 };

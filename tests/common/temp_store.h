@@ -2,14 +2,13 @@
 
 // A test fixture with a fresh local store of its own in a temporary folder (no owner bound,
 // database not yet open); the application-support folder points there too (data protection keeps
-// its key in it), the clock and the mutation actor are cleared, and everything is restored
+// its key in it), the clock is cleared, and everything is restored
 // afterwards.
 
 #include "base/date_time.h"
 #include "platform/app_paths.h"
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
-#include "store/mutation_actor_context.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,13 +22,11 @@ protected:
     ASSERT_TRUE(dir_->isValid());
     AppPaths::overrideApplicationSupportDirectory(dir_->path());
     reopen();
-    MutationActorContext::setCurrent(std::nullopt);
     Clock::reset();
   }
   void TearDown() override {
     store_.reset();
     database_.reset();
-    MutationActorContext::setCurrent(std::nullopt);
     Clock::reset();
     AppPaths::overrideApplicationSupportDirectory(QString());
     dir_.reset();

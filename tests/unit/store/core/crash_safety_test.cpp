@@ -1,9 +1,7 @@
+#include "common/kill_child.h"
 #include "common/temp_store.h"
 #include "unit/store/core/test_row.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <cstdio>
 #include <thread>
 
@@ -59,22 +57,7 @@ protected:
 };
 
 TEST_F(CrashSafetyTest, KillInsideAPutAllLeavesAllOrNoneOfItsRowsAndEveryEarlierCommit) {
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(kChildFolderVariable), folder());
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::SeparateChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashSafetyChild.*")});
-  ASSERT_TRUE(child.waitForStarted(30000));
-  QByteArray output;
-  while (!output.contains("READY") && child.state() == QProcess::Running) {
-    child.waitForReadyRead(1000);
-    output += child.readAllStandardOutput();
-  }
-  ASSERT_TRUE(output.contains("READY")) << output.constData() << child.readAllStandardError().constData();
-  child.kill();  // SIGKILL
-  ASSERT_TRUE(child.waitForFinished(30000));
-  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  ASSERT_EQ(killChildOnceReady(QStringLiteral("CrashSafetyChild.*"), kChildFolderVariable, folder()), QString());
 
   auto& s = storeFor(QStringLiteral("owner"));
   EXPECT_EQ(s.findAll<TestRow>({Filter::prefix("rowId", "committed-")}).size(), kCommittedRows);

@@ -256,7 +256,7 @@ TEST_F(StoreCoreTest, LocalEditUpsertStampsTheActorAndWritesOverANewerTombstone)
   QList<TestRow> list{tomb};
   s.bulkUpsert(list);
 
-  MutationActorScope actor({QStringLiteral("staff-1"), QStringLiteral("device_x"), QStringLiteral("PC-1")});
+  MutationActorScope actor(s, {QStringLiteral("staff-1"), QStringLiteral("device_x"), QStringLiteral("PC-1")});
   TestRow edit = row("k", "edited");
   edit.updatedAt = DateTime::local(2024, 1, 1);
   s.upsertLocalEdit(edit);  // not new: the creator fields stay as the edit carries them
@@ -268,8 +268,9 @@ TEST_F(StoreCoreTest, LocalEditUpsertStampsTheActorAndWritesOverANewerTombstone)
 
   TestRow fresh = row("new");
   int embeddedNewFlag = -1;
-  s.upsertLocalEdit(fresh,
-                    LocalEditHooks<TestRow>{.stampEmbedded = [&](TestRow&, bool isNew) { embeddedNewFlag = isNew; }});
+  s.upsertLocalEdit(
+      fresh, LocalEditHooks<TestRow>{
+                 .stampEmbedded = [&](TestRow&, bool isNew, const RecordAuditStamper&) { embeddedNewFlag = isNew; }});
   EXPECT_EQ(fresh.createdByUserId, "staff-1");
   EXPECT_EQ(fresh.createdByDeviceName, "PC-1");
   EXPECT_EQ(embeddedNewFlag, 1);

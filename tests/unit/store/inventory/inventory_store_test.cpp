@@ -338,7 +338,7 @@ TEST_F(InventoryStoreTest, withoutAnOwnerNothingIsReadOrWritten) {
 
 TEST_F(InventoryStoreTest, localEditsAreStampedWithTheActor) {
   auto& store = storeFor("owner-1");
-  MutationActorScope actor({"user-7", "device-7", "Till"});
+  MutationActorScope actor(store, {"user-7", "device-7", "Till"});
   StockBatch batch = batchAt("b1", kT);
   store.upsertStockBatch(batch);
   EXPECT_EQ(batch.createdByUserId, "user-7");

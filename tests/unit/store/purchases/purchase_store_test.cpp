@@ -282,7 +282,7 @@ TEST_F(PurchaseStoreTest, PulledPaymentsNeverReviveATombstone) {
 
 TEST_F(PurchaseStoreTest, LocalEditOfAPurchaseStampsItAndEveryLine) {
   auto& s = storeFor("A");
-  MutationActorScope actor({"user-1", "device-1", "Front desk"});
+  MutationActorScope actor(s, {"user-1", "device-1", "Front desk"});
   Purchase p = fullPurchase();
   p.createdByUserId.reset();
   for (PurchaseLine& l : p.lines) l.createdByUserId.reset();

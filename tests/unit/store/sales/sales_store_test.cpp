@@ -225,13 +225,13 @@ TEST_F(SalesStoreTest, localSaleEditStampsLinesAndPayments) {
   Sale sale = saleAt("s1", kT, {line("Rice", 1, 1), line("Tea", 1, 1)}, {payment("p1", kT)});
   sale.lines[1].deleted = true;
   {
-    MutationActorScope actor({"first", "dev-1", "Till"});
+    MutationActorScope actor(store, {"first", "dev-1", "Till"});
     store.upsertSale(sale);
   }
   EXPECT_EQ(sale.lines[1].createdByUserId, "first");
   EXPECT_EQ(sale.payments[0].createdByDeviceName, "Till");
   {
-    MutationActorScope actor({"second", "dev-2", "Phone"});
+    MutationActorScope actor(store, {"second", "dev-2", "Phone"});
     store.upsertSale(sale);
   }
   const Sale read = *store.loadSaleBySaleId("s1");
@@ -290,7 +290,7 @@ TEST_F(SalesStoreTest, paymentsRoundTripThroughTheirEntries) {
   // The view is only read: the stamp lands on the stored entry.
   CustomerPayment fresh = payment("p2", kT.addSeconds(5));
   {
-    MutationActorScope actor({"staff", "dev", "Phone"});
+    MutationActorScope actor(store, {"staff", "dev", "Phone"});
     store.upsertCustomerPaymentEntry(fresh);
   }
   EXPECT_EQ(fresh.createdByUserId, std::nullopt);

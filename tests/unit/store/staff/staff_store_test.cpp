@@ -178,11 +178,11 @@ TEST_F(StaffStoreTest, EmployeesLoadNewestFirstAndMergeTombstoneSafe) {
 
 TEST_F(StaffStoreTest, UpsertTellsTheStamperWhetherTheEmployeeIsNew) {
   auto& s = storeFor("owner");
-  MutationActorScope actor({"u1", "d1", "Desk"});
+  MutationActorScope actor(s, {"u1", "d1", "Desk"});
   Employee e = Employee::create("A", "", std::nullopt, 1, QString("E"));
   s.upsertEmployee(e);
   EXPECT_EQ(s.getByKey<Employee>("E")->createdByUserId, "u1");
-  MutationActorScope other({"u2", "d2", "Other"});
+  MutationActorScope other(s, {"u2", "d2", "Other"});
   Employee again = *s.getByKey<Employee>("E");
   again.createdByUserId.reset();
   s.upsertEmployee(again);

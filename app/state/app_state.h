@@ -1,0 +1,157 @@
+#pragma once
+
+// AppState: the one in-memory model of the bound owner's business data. Screens read its lists
+// and fields directly and listen to its change counters and settings values; every business write
+// is one of its operations and runs through its write frame (write_frame.h).
+//
+// The state is one facade with its areas in files of their own:
+//   app_state.cpp          lists, counters, caches, synchronisation requests
+//   app_state_loads.cpp    loading the bound scope from the store and the derived state
+//   app_state_binding.cpp  binding a user, the guest offline mode and the guest data merge
+//   stock_bookkeeping.*    item keys, the stock journal, quantities from batches, the repair
+//   owner_settings.*       the owner's preferences and their scope rules
+//   write_frame.*          the frame every write shares (staff rule, engine, permission checks)
+// Further areas (sales, buying, payroll ...) are classes of their own over the state and its
+// frame, each in its own files, held here as members.
+//
+// Loads and writes never interleave: a load waits for the write queue's turn, like a write, so it
+// never replaces the lists in the middle of a write, and what it loads is one consistent picture
+// of the store. A load started for one scope that gets its turn after the scope changed is
+// dropped: it neither assigns its lists nor writes anything back.
+
+#include "async/task.h"
+#include "state/business_lists.h"
+#include "state/owner_settings.h"
+#include "state/change_counters.h"
+#include "state/session_scope.h"
+#include "state/settings_values.h"
+#include "state/state_session.h"
+#include "state/stock_bookkeeping.h"
+#include "state/write_frame.h"
+#include "sync/business_mutation_engine.h"
+#include "sync/mutation_session.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class LocalStorageService;
+
+class AppState : public BusinessLists, public ChangeCounters, public SessionScope, public SettingsValues {
+public:
+  // What the state works with; every member must outlive the state.
+  struct Services {
+    LocalStorageService& store;
+    BusinessMutationEngine& engine;
+    StateSession& session;
+    SyncRequests& sync;
+    OwnedDataProbe& ownedData;
+    ScopeSettingsLoader& scopeSettings;
+    SettingsPush& settingsPush;
+  };
+
+  explicit AppState(Services services);
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  // ---- Derived state ----
+
+  // Customer key, "|" and item id -> the held live remembered price with that item id.
+  QHash<QString, CustomerItemPrice> customerItemPriceIndex;
+  // The next sale receipt number and the next party payment receipt number.
+  std::int64_t saleNumberCounter = 1;
+  std::int64_t paymentNumberCounter = 1;
+  // When the settings were last pulled from the backend.
+  std::optional<DateTime> lastSettingsPullAt;
+  // The installed version, set once by the start-up.
+  QString appVersion;
+
+  // Stock bookkeeping shared by the item, sale and purchase operations.
+  StockBookkeeping stock{*this};
+  // The owner's preferences behind the settings values.
+  OwnerSettings settings;
+
+  WriteFrame& writes() { return frame_; }
+  LocalStorageService& storage() { return store_; }
+
+  // ---- Loads (app_state_loads.cpp) ----
+
+  // The start-up load of the bound scope: every list, then the derived state. Errors are dropped.
+  Task<> initializeFromStorage();
+  // Reloads the lists of the bound scope (the item edit history stays as held); called after each
+  // pull of a synchronisation. Errors reach the caller. Never call it from inside a write: it
+  // waits for the write queue's turn.
+  Task<> refreshLocalState();
+  // Receipt counters, write-back of the derived state and notification, as after a load.
+  Task<> refreshDerivedState();
+
+  // Empties the in-memory data (the settings values too with `resetSettings`) and raises every
+  // counter once. The scope, the bound user, the pending guest and the guest flag stay.
+  void clearAllCaches(bool resetSettings = false);
+
+  // ---- Change notification ----
+
+  // Rebuilds the remembered-price index, then raises its counter.
+  void notifyCustomerItemPricesChanged();
+  void rebuildCustomerItemPriceIndex();
+
+  // ---- Synchronisation requests ----
+
+  void requestCloudSync() { frame_.requestCloudSync(); }
+  // A synchronisation of the session's owner 3 seconds from now (none in guest mode); each call
+  // schedules its own.
+  void scheduleSyncAfterSave();
+  QString ownerUidOrEmpty() const;
+
+  // ---- Session binding and guest mode (app_state_binding.cpp) ----
+
+  // Binds the user and the session's owner scope; returns at once, its reload, synchronisation and
+  // guest merge run on. A blank id does nothing.
+  void bindUser(const QString& userId, bool triggerSync = true);
+  void unbindUser();
+  // Starts the guest offline session under this computer's guest owner id, loaded; returns true.
+  Task<bool> initOfflineMode();
+  Task<> enableOfflineMode();
+  // Sign-out while in guest mode.
+  Task<> exitOfflineModeSession();
+  // Part of every account sign-out.
+  Task<> clearOfflineAuthorization();
+  Task<> tryPendingGuestOfflineMerge();
+
+  bool isOwnerAdminSession() const;
+  bool canAssignAgents() const;
+
+private:
+  enum class LoadKind { startUp, refresh };
+
+  // Loads and assigns the bound scope's lists under the caller's turn; false when there is no
+  // scope or the scope changed since `generation`.
+  bool loadScope(LoadKind kind, std::uint64_t generation);
+  void refreshDerivedStateInTurn();
+  void refreshCountersFromData();
+  void persistDerivedState();
+
+  // Sets the scope and user, binds the store, and makes every load requested before a change of
+  // scope stale.
+  void bindScope(const std::optional<QString>& scope, const std::optional<QString>& userId);
+
+  Task<> reloadForUserScope();
+  Task<> connectToCloudFromOffline(QString guestScope, QString accountScope, QString userId);
+  Task<> tryMergePendingGuestOfflineData(QString ownerUid);
+  QString ensureOfflineGuestOwnerUid();
+  void rememberOfflinePrincipal(const QString& userId, const QString& ownerUid);
+
+  LocalStorageService& store_;
+  BusinessMutationEngine& engine_;
+  StateSession& session_;
+  SyncRequests& sync_;
+  OwnedDataProbe& ownedData_;
+  ScopeSettingsLoader& scopeSettings_;
+  WriteFrame frame_;
+  // Moves with every change of scope and every clear: a load compares it before it assigns.
+  std::uint64_t scopeGeneration_ = 0;
+  // Owns the one-shot timers of scheduleSyncAfterSave, so none fires after the state is gone.
+  QObject timerContext_;
+};

@@ -1,0 +1,210 @@
+#include "state/stock_bookkeeping.h"
+
+#include "state/app_state.h"
+#include "store/local_storage_service.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kQuantityTolerance = 1e-6;
+
+// A change the store's newer-wins merge accepts: strictly after the held update time, even when the
+// clock has not moved since (or stands behind it).
+DateTime laterThan(const DateTime& held) {
+  const DateTime now = DateTime::now();
+  return now > held ? now : held.addMicroseconds(1);
+}
+
+QSet<QString> keysOf(const QStringList& names) {
+  QSet<QString> keys;
+  for (const QString& name : names)
+    if (QString key = StockBookkeeping::itemKey(name); !key.isEmpty()) keys.insert(key);
+  return keys;
+}
+
+QString purchasePartOf(const QString& sourceId) {
+  const qsizetype split = sourceId.indexOf(QStringLiteral("::"));
+  return split < 0 ? sourceId : sourceId.left(split);
+}
+
+}  // namespace
+
+QString StockBookkeeping::itemKey(const QString& name) {
+  static const QRegularExpression outside(QStringLiteral("[^a-z0-9]+"));
+  return name.toLower().remove(outside);
+}
+
+qsizetype StockBookkeeping::findItemIndex(const QString& name) const {
+  const QString key = itemKey(name);
+  if (key.isEmpty()) return -1;
+  for (qsizetype i = 0; i < state_.items.size(); ++i)
+    if (!state_.items[i].deleted && itemKey(state_.items[i].name) == key) return i;
+  return -1;
+}
+
+QString StockBookkeeping::ownerOrEmpty() const { return state_.ownerUidOrEmpty(); }
+
+void StockBookkeeping::recordStockMovements(const WriteContext& write, QList<StockMovement> movements) {
+  const QString owner = ownerOrEmpty();
+  if (owner.isEmpty() || movements.isEmpty()) return;
+  for (StockMovement& movement : movements) {
+    movement.ownerUid = owner;
+    movement.commandUuid = write.commandUuid();
+    movement.quantity = std::abs(movement.quantity);
+  }
+  write.commit([&] { state_.storage().upsertStockMovements(movements); });
+  cacheStockMovements(movements);
+}
+
+void StockBookkeeping::recordStockMovement(const WriteContext& write, StockMovement movement) {
+  recordStockMovements(write, {std::move(movement)});
+}
+
+void StockBookkeeping::cacheStockMovements(const QList<StockMovement>& movements) {
+  QHash<QString, qsizetype> held;
+  for (qsizetype i = 0; i < state_.stockMovements.size(); ++i) held.insert(state_.stockMovements[i].movementId, i);
+  for (const StockMovement& movement : movements) {
+    if (auto at = held.constFind(movement.movementId); at != held.constEnd()) {
+      state_.stockMovements[*at] = movement;
+    } else {
+      held.insert(movement.movementId, state_.stockMovements.size());
+      state_.stockMovements.append(movement);
+    }
+  }
+}
+
+void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, const QString& note,
+                                                    const QString& sourceId, StockMovementSourceType sourceType,
+                                                    const std::optional<QString>& sourceLineId) {
+  if (ownerOrEmpty().isEmpty()) return;
+  const QList<StockMovement> entries = state_.storage().loadStockMovementsForSource(sourceId, sourceLineId, sourceType);
+  QSet<QString> reversed;
+  for (const StockMovement& entry : entries)
+    if (!entry.reversesMovementId.isEmpty()) reversed.insert(entry.reversesMovementId);
+  QList<StockMovement> reversals;
+  for (const StockMovement& entry : entries) {
+    if (entry.type == StockMovementType::reversal || reversed.contains(entry.movementId)) continue;
+    StockMovement reversal = StockMovement::create();
+    reversal.type = StockMovementType::reversal;
+    reversal.sourceType = sourceType;
+    reversal.sourceId = sourceId;
+    reversal.category = entry.category;
+    reversal.productName = entry.productName;
+    reversal.itemId = entry.itemId;
+    reversal.relatedBatchId = entry.relatedBatchId;
+    reversal.sourceLineId = entry.sourceLineId;
+    reversal.unitCost = entry.unitCost;
+    reversal.unitSalePrice = entry.unitSalePrice;
+    reversal.quantity = std::abs(entry.quantity);
+    reversal.reversesMovementId = entry.movementId;
+    reversal.note = note;
+    reversals.append(std::move(reversal));
+  }
+  recordStockMovements(write, std::move(reversals));
+}
+
+QList<Item> StockBookkeeping::itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const {
+  const QSet<QString> keys = keysOf(itemNames);
+  QList<Item> changed;
+  if (keys.isEmpty()) return changed;
+  QHash<QString, double> sums;
+  for (const StockBatch& batch : batches) {
+    if (batch.deleted) continue;
+    if (const QString key = itemKey(batch.productName); keys.contains(key)) sums[key] += batch.remainingQuantity;
+  }
+  for (const Item& item : state_.items) {
+    if (item.deleted) continue;
+    const QString key = itemKey(item.name);
+    if (!keys.contains(key)) continue;
+    const double quantity = std::max(0.0, sums.value(key, 0.0));
+    if (std::abs(quantity - item.quantity) <= kQuantityTolerance) continue;
+    Item moved = item;
+    moved.quantity = quantity;
+    moved.updatedAt = laterThan(item.updatedAt);
+    changed.append(std::move(moved));
+  }
+  return changed;
+}
+
+void StockBookkeeping::applyItems(const QList<Item>& changed) {
+  QHash<QString, Item> byId;
+  for (const Item& item : changed) byId.insert(item.itemId, item);
+  for (Item& item : state_.items)
+    if (auto at = byId.constFind(item.itemId); at != byId.constEnd() && !item.deleted) item = *at;
+}
+
+void StockBookkeeping::recalculateItemQuantitiesFromFifoLayers(const WriteContext& write,
+                                                               const QStringList& itemNames) {
+  QList<Item> changed = itemsFollowing(state_.stockBatches, itemNames);
+  if (changed.isEmpty()) return;
+  write.commit([&] { state_.storage().saveItems(changed); });
+  applyItems(changed);
+  state_.notifyItemsChanged();
+}
+
+void StockBookkeeping::repairStockBatchRemainders() {
+  if (state_.stockBatches.isEmpty()) return;
+  QHash<QString, double> consumed;
+  for (const Sale& sale : state_.sales) {
+    if (sale.deleted || isPendingDelete(sale.reviewStatus)) continue;
+    for (const SaleLine& line : sale.lines) {
+      if (line.deleted || !line.isSaved) continue;
+      for (const StockBatchAllocation& allocation : line.stockBatchAllocations) {
+        const QString batchId = allocation.batchId.trimmed();
+        if (!batchId.isEmpty() && allocation.quantity > 0) consumed[batchId] += allocation.quantity;
+      }
+    }
+  }
+  QSet<QString> reversed;
+  for (const StockMovement& entry : state_.stockMovements)
+    if (entry.type == StockMovementType::reversal && !entry.reversesMovementId.trimmed().isEmpty())
+      reversed.insert(entry.reversesMovementId);
+  for (const StockMovement& entry : state_.stockMovements) {
+    const QString batchId = entry.relatedBatchId.trimmed();
+    if (entry.type == StockMovementType::adjustmentOut && !batchId.isEmpty() && !reversed.contains(entry.movementId))
+      consumed[batchId] += std::abs(entry.quantity);
+  }
+
+  QList<StockBatch> batches = state_.stockBatches;
+  QList<StockBatch> repaired;
+  QStringList names;
+  const DateTime now = DateTime::now();
+  for (StockBatch& batch : batches) {
+    if (batch.deleted) continue;
+    const double expected =
+        std::clamp(batch.totalQuantity - consumed.value(batch.batchId, 0.0), 0.0, std::max(0.0, batch.totalQuantity));
+    if (std::abs(batch.remainingQuantity - expected) <= kStockTolerance) continue;
+    batch.remainingQuantity = expected;
+    batch.updatedAt = now;
+    repaired.append(batch);
+    names.append(batch.productName);
+  }
+  if (repaired.isEmpty()) return;
+  QList<Item> items = itemsFollowing(batches, names);
+  state_.storage().transaction([&] {
+    state_.storage().upsertStockBatches(repaired);
+    state_.storage().saveItems(items);
+  });
+  state_.stockBatches = std::move(batches);
+  if (!items.isEmpty()) {
+    applyItems(items);
+    state_.notifyItemsChanged();
+  }
+  state_.requestCloudSync();
+}
+
+QList<StockBatch> StockBookkeeping::allocatableBatches() const {
+  QSet<QString> pendingDeletion;
+  for (const Purchase& purchase : state_.purchases)
+    if (isPendingDelete(purchase.reviewStatus)) pendingDeletion.insert(purchase.purchaseId);
+  if (pendingDeletion.isEmpty()) return state_.stockBatches;
+  QList<StockBatch> batches;
+  for (const StockBatch& batch : state_.stockBatches)
+    if (!pendingDeletion.contains(purchasePartOf(batch.sourceId))) batches.append(batch);
+  return batches;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// The business state's side of stock bookkeeping: items matched by their name key, the stock
+// movement journal with reversals that are never written twice, item quantities that follow the
+// batches, the start-up repair of batch remainders, and the batches a sale may consume. The
+// first-in-first-out engine itself lives in domain/.
+//
+// Item quantities have one owner, the batches: every operation that changes batches ends with
+// recalculateItemQuantitiesFromFifoLayers for the names it touched. The journal is append-only:
+// a correction is a new reversal entry.
+//
+// None of these checks a permission or starts a command: they are steps of the operations that
+// call them, which have done both, and they store through that operation's write (WriteContext).
+
+#include "records/item.h"
+#include "records/stock_batch.h"
+#include "records/stock_movement.h"
+#include "sync/write_context.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class AppState;
+
+class StockBookkeeping {
+public:
+  explicit StockBookkeeping(AppState& state) : state_(state) {}
+
+  // The name lower-cased with every run of characters outside a-z and 0-9 removed: "Cotton Yarn
+  // 20/s" and "cotton-yarn 20 s" share "cottonyarn20s". A name without letters or digits has the
+  // empty key, which matches nothing.
+  static QString itemKey(const QString& name);
+  // The position of the first live held item with the name's key, or -1.
+  qsizetype findItemIndex(const QString& name) const;
+
+  // ---- The journal (nothing is written when no owner is bound) ----
+
+  // Stores the entries with the write's owner, its command uuid and their absolute quantities,
+  // and holds them (replacing held entries with the same movement id).
+  void recordStockMovements(const WriteContext& write, QList<StockMovement> movements);
+  void recordStockMovement(const WriteContext& write, StockMovement movement);
+  // Records one reversal for every entry of the source (of its line, when given and not blank)
+  // that is not a reversal and not reversed yet; a second call writes nothing.
+  void recordStockMovementReversals(const WriteContext& write, const QString& note, const QString& sourceId,
+                                    StockMovementSourceType sourceType,
+                                    const std::optional<QString>& sourceLineId = std::nullopt);
+
+  // ---- Quantities ----
+
+  // Every live item of these names takes the sum of the remainders of its live batches (matched
+  // by item key, never below 0) and is stored when it moved by more than 1e-6.
+  void recalculateItemQuantitiesFromFifoLayers(const WriteContext& write, const QStringList& itemNames);
+  // Brings every live batch's remainder back to its total less what live saved sale lines took
+  // and unreversed manual reductions removed, with the item quantities; run by the start-up
+  // load under its turn.
+  void repairStockBatchRemainders();
+
+  // The held batches a sale may consume: all of them, except those of purchases pending deletion.
+  QList<StockBatch> allocatableBatches() const;
+
+private:
+  QString ownerOrEmpty() const;
+  void cacheStockMovements(const QList<StockMovement>& movements);
+  // Copies of the live items of these names whose quantity differs from the sum of the
+  // remainders of `batches`, with the new quantity and a later update time.
+  QList<Item> itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const;
+  void applyItems(const QList<Item>& changed);
+
+  AppState& state_;
+};

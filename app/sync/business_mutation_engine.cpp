@@ -1,0 +1,194 @@
+#include "sync/business_mutation_engine.h"
+
+#include "base/errors.h"
+#include "records/business_mutation_outbox.h"
+#include "store/device_identity_service.h"
+#include "store/local_storage_service.h"
+#include "sync/device_slot_revoked_exception.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <exception>
+
+namespace {
+
+QString trimmedOrEmpty(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
+
+QString jsonList(const QStringList& keys) {
+  return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
+}
+
+// The first "sale:" key of a "sale.save" command: the sale whose open row it reuses.
+QString saleKeyOf(const BusinessMutationCommand& command) {
+  for (const QString& key : command.touchedEntities)
+    if (key.startsWith(QStringLiteral("sale:"))) return key;
+  return {};
+}
+
+QString textOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return errorText(e);
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+}  // namespace
+
+struct BusinessMutationEngine::Prepared {
+  BusinessMutationOutbox row;
+  MutationActorContext actor;
+  OrderedJsonObject commandPayload;
+  bool reused = false;
+
+  // The command's payload followed by the engine's keys. The staff session's token is not among
+  // them: a stored row holds no secret.
+  QString storedPayload() const {
+    OrderedJsonObject payload = commandPayload;
+    payload.insert(QStringLiteral("command_uuid"), row.commandUuid);
+    OrderedJsonObject actorEntry;
+    actorEntry.insert(QStringLiteral("user_id"), actor.userId);
+    actorEntry.insert(QStringLiteral("device_id"), actor.deviceId);
+    actorEntry.insert(QStringLiteral("device_name"), actor.deviceName);
+    payload.insert(QStringLiteral("actor"), actorEntry);
+    OrderedJsonObject deviceEntry;
+    deviceEntry.insert(QStringLiteral("id"), actor.deviceId);
+    deviceEntry.insert(QStringLiteral("name"), actor.deviceName);
+    payload.insert(QStringLiteral("device"), deviceEntry);
+    return payload.toJson();
+  }
+};
+
+BusinessMutationEngine::BusinessMutationEngine(LocalStorageService& store, DeviceIdentityService& deviceIdentity,
+                                               const MutationSession& session, SyncRequests& sync)
+    : store_(store), deviceIdentity_(deviceIdentity), session_(session), sync_(sync) {}
+
+Task<> BusinessMutationEngine::submit(BusinessMutationCommand command) {
+  WriteTurn turn = co_await queue_.acquire();
+  co_await submitInTurn(std::move(turn), std::move(command));
+}
+
+Task<> BusinessMutationEngine::submitNested(WriteContext within, BusinessMutationCommand command) {
+  co_await command.apply(std::move(within));
+}
+
+Task<> BusinessMutationEngine::runDirect(LocalStep step) {
+  WriteTurn turn = co_await queue_.acquire();
+  co_await runDirectInTurn(std::move(turn), std::move(step));
+}
+
+Task<> BusinessMutationEngine::runDirectInTurn(WriteTurn turn, LocalStep step) {
+  const WriteTurn held = std::move(turn);
+  co_await step(directContext());
+}
+
+WriteContext BusinessMutationEngine::directContext() {
+  auto state = std::make_shared<WriteContext::State>();
+  state->store = &store_;
+  return WriteContext(std::move(state));
+}
+
+BusinessMutationEngine::Prepared BusinessMutationEngine::prepareRow(const BusinessMutationCommand& command,
+                                                                    const QString& scope) {
+  Prepared prepared;
+  const std::optional<QString> staff = session_.staffUserId();
+  const std::optional<QString> user = session_.signedInUserId();
+  const QString actorId = staff ? *staff : user ? *user : scope;
+  const DeviceIdentity device = deviceIdentity_.resolve();
+  prepared.actor = {actorId, device.id, device.name};
+
+  std::optional<BusinessMutationOutbox> open;
+  if (command.type == kSaleSave) {
+    const QString saleKey = saleKeyOf(command);
+    if (!saleKey.isEmpty()) open = store_.loadOpenBusinessMutationForTouchedEntity(kSaleSave, saleKey);
+  }
+  prepared.reused = open.has_value();
+  const QString touched = jsonList(command.touchedEntities);
+  const QString baseRevisions = command.baseRevisions.toJson();
+  prepared.row = open ? std::move(*open)
+                      : BusinessMutationOutbox(BusinessMutationOutbox::New{.actorUid = actorId,
+                                                                           .baseRevisionsJson = baseRevisions,
+                                                                           .commandType = command.type,
+                                                                           .deviceId = device.id,
+                                                                           .ownerUid = scope,
+                                                                           .touchedEntitiesJson = touched});
+  BusinessMutationOutbox& row = prepared.row;
+  row.actorUid = actorId;
+  row.deviceId = device.id;
+  row.commandType = command.type;
+  row.touchedEntitiesJson = touched;
+  row.baseRevisionsJson = baseRevisions;
+
+  prepared.commandPayload = command.payload;
+  row.payloadJson = prepared.storedPayload();
+  return prepared;
+}
+
+Task<> BusinessMutationEngine::submitInTurn(WriteTurn turn, BusinessMutationCommand command) {
+  const WriteTurn held = std::move(turn);
+  const QString syncOwner = trimmedOrEmpty(session_.syncOwnerUid());
+  const QString commandOwner = trimmedOrEmpty(command.ownerUid);
+  const QString scope = commandOwner.isEmpty() ? syncOwner : commandOwner;
+  if (scope.isEmpty()) {
+    co_await command.apply(directContext());
+    co_return;
+  }
+  if (const std::optional<QString> revoked = session_.revokedDeviceSlot()) throw DeviceSlotRevokedException(*revoked);
+  store_.setScope(scope);
+  auto prepared = std::make_shared<Prepared>(prepareRow(command, scope));
+
+  auto state = std::make_shared<WriteContext::State>();
+  state->store = &store_;
+  state->actor = prepared->actor;
+  state->commandUuid = prepared->row.commandUuid;
+  state->storeRowWithin = [this, prepared] {
+    BusinessMutationOutbox& row = prepared->row;
+    row.status = BusinessMutationStatus::pending;
+    row.errorMessage = QStringLiteral("");
+    row.updatedAt = DateTime::now();
+    store_.upsertBusinessMutation(row);
+  };
+  const WriteContext context(state);
+
+  std::exception_ptr failure;
+  {
+    const MutationActorScope actorBound(store_, prepared->actor);
+    try {
+      co_await command.apply(context);
+      if (!state->rowStored) context.commit([] {});
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (failure) {
+    recordFailure(*prepared, context, textOf(failure));
+    std::rethrow_exception(failure);
+  }
+  if (!syncOwner.isEmpty()) sync_.requestSync(syncOwner);
+}
+
+void BusinessMutationEngine::recordFailure(const Prepared& prepared, const WriteContext& context,
+                                           const QString& message) {
+  Prepared failed = prepared;
+  // A reused "sale.save" row whose new payload was rolled back still holds the last save that
+  // succeeded: it stays open, and the failed save is recorded in a row of its own.
+  if (prepared.reused && !context.state_->rowStored) {
+    const BusinessMutationOutbox& old = prepared.row;
+    failed.row = BusinessMutationOutbox(BusinessMutationOutbox::New{.actorUid = old.actorUid,
+                                                                    .baseRevisionsJson = old.baseRevisionsJson,
+                                                                    .commandType = old.commandType,
+                                                                    .deviceId = old.deviceId,
+                                                                    .ownerUid = old.ownerUid,
+                                                                    .touchedEntitiesJson = old.touchedEntitiesJson});
+    failed.row.payloadJson = failed.storedPayload();
+  }
+  BusinessMutationOutbox& row = failed.row;
+  const DateTime now = DateTime::now();
+  row.status = BusinessMutationStatus::conflicted;
+  row.errorMessage = message;
+  row.updatedAt = now;
+  row.lastAttemptAt = now;
+  store_.upsertBusinessMutation(row);
+}

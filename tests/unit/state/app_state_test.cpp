@@ -1,0 +1,136 @@
+#include "unit/state/state_fixture.h"
+
+#include "async/awaiters.h"
+#include "records/party_balance_entry.h"
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(StateTest, ALoadFillsTheListsOfTheBoundScopeOnlyAndRaisesTheCountersInOrder) {
+  storeParty(QStringLiteral("A"), QStringLiteral("a1"));
+  storeParty(QStringLiteral("B"), QStringLiteral("b1"));
+  watchCounters();
+
+  runTask(state->initializeFromStorage());  // nothing bound
+  EXPECT_TRUE(state->parties.isEmpty());
+  EXPECT_TRUE(raised.isEmpty()) << "no scope, no counter";
+
+  state->scopeOwnerUid = QStringLiteral("A");
+  runTask(state->initializeFromStorage());
+  ASSERT_EQ(state->parties.size(), 1);
+  EXPECT_EQ(state->parties[0].partyId, "a1");
+  EXPECT_EQ(raised,
+            (QStringList{"parties", "purchases", "sales", "items", "prices", "customers", "expenses", "employees"}));
+
+  raised.clear();
+  state->clearAllCaches();
+  EXPECT_TRUE(state->parties.isEmpty());
+  EXPECT_EQ(raised,
+            (QStringList{"parties", "purchases", "sales", "items", "prices", "expenses", "customers", "employees"}));
+}
+
+TEST_F(StateTest, ReceiptCountersFollowTheHighestNumberDeletedRecordsIncluded) {
+  store().setScope(QStringLiteral("o1"));
+  runTask(state->refreshDerivedState());
+  EXPECT_EQ(state->saleNumberCounter, 1);
+  EXPECT_EQ(state->paymentNumberCounter, 1);
+  Sale deleted;
+  deleted.receiptNo = 41;
+  deleted.deleted = true;
+  Sale live;
+  live.receiptNo = 7;
+  Payment negative;
+  negative.receiptNo = -3;
+  state->sales = {live, deleted};
+  state->payments = {negative};
+  runTask(state->refreshDerivedState());
+  EXPECT_EQ(state->saleNumberCounter, 42);
+  EXPECT_EQ(state->paymentNumberCounter, 1);
+}
+
+// A load asked for owner A that only gets its turn after the state was bound to owner B is
+// dropped: A's lists never reach memory and nothing of A is written back under B.
+TEST_F(StateTest, ALoadOvertakenByAScopeChangeIsDropped) {
+  storeParty(QStringLiteral("A"), QStringLiteral("a1"));
+  store().setScope(QStringLiteral("A"));
+  store().savePartyBalances({{QStringLiteral("a1"), 50.0}});
+  storeParty(QStringLiteral("B"), QStringLiteral("b1"));
+  session.owner = QStringLiteral("A");
+  state->bindUser(QStringLiteral("A"), false);
+  settle(0ms);
+  ASSERT_EQ(state->parties.size(), 1);
+
+  WriteTurn running = runTask(engine->queue().acquire());  // a write is running
+  spawn(state->initializeFromStorage());                   // asked for A: waits its turn
+  session.owner = QStringLiteral("B");
+  state->bindUser(QStringLiteral("B"), false);  // its own reload waits as well
+  running = WriteTurn();
+  settle(50ms);
+
+  ASSERT_EQ(state->parties.size(), 1);
+  EXPECT_EQ(state->parties[0].partyId, "b1");
+  EXPECT_FALSE(state->partyBalances.contains(QStringLiteral("a1")));
+  store().setScope(QStringLiteral("B"));
+  EXPECT_FALSE(store().loadPartyBalances().contains(QStringLiteral("a1"))) << "A's balances written under B";
+  store().setScope(QStringLiteral("A"));
+  EXPECT_EQ(store().loadPartyBalances().value(QStringLiteral("a1")), 50.0);
+  EXPECT_FALSE(engine->queue().busy());
+}
+
+// The write-back after a load never overwrites what a synchronisation stored after the load.
+TEST_F(StateTest, TheWriteBackAfterALoadKeepsNewerRowsStoredMeanwhile) {
+  session.owner = QStringLiteral("A");
+  store().setScope(QStringLiteral("A"));
+  CustomerPayment payment = CustomerPayment::create();
+  payment.amount = 10;
+  store().upsertCustomerPaymentEntry(payment);
+  state->scopeOwnerUid = QStringLiteral("A");
+  runTask(state->initializeFromStorage());
+  ASSERT_EQ(state->customerPayments.size(), 1);
+
+  CustomerPayment pulled = payment;  // a newer version arrives with a pull
+  pulled.amount = 99;
+  pulled.updatedAt = payment.updatedAt.addSeconds(60);
+  store().upsertCustomerPaymentEntry(pulled);
+  runTask(state->refreshDerivedState());
+  EXPECT_EQ(store().loadCustomerPayments().value(0).amount, 99.0);
+}
+
+TEST_F(StateTest, AVersionedCacheComputesOncePerCounterChange) {
+  int computed = 0;
+  VersionedCache<int> cache({&state->partiesVersion, &state->purchasesVersion}, [&] { return ++computed; });
+  EXPECT_EQ(cache.value(), 1);
+  EXPECT_EQ(cache.value(), 1);
+  state->notifySalesChanged();
+  EXPECT_EQ(cache.value(), 1) << "not a dependency";
+  state->notifyPurchasesChanged();
+  EXPECT_EQ(cache.value(), 2);
+  cache.seed(40);
+  EXPECT_EQ(cache.value(), 40);
+  cache.invalidate();
+  EXPECT_EQ(cache.value(), 3);
+}
+
+TEST_F(StateTest, SyncRequestsFollowTheSessionOwnerAndNeverTheGuest) {
+  session.owner = QStringLiteral(" o1 ");
+  state->requestCloudSync();
+  state->scheduleSyncAfterSave();
+  state->scheduleSyncAfterSave();
+  EXPECT_EQ(sync.requested, QStringList{"o1"});
+  settle(3200ms);
+  EXPECT_EQ(sync.requested, (QStringList{"o1", "o1", "o1"})) << "each save schedules its own";
+
+  sync.requested.clear();
+  state->offlineMode = true;
+  state->requestCloudSync();
+  state->scheduleSyncAfterSave();
+  session.owner.reset();
+  state->offlineMode = false;
+  state->requestCloudSync();
+  EXPECT_TRUE(sync.requested.isEmpty());
+}
+
+}  // namespace

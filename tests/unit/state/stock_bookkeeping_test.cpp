@@ -1,0 +1,197 @@
+#include "unit/state/state_fixture.h"
+
+#include "store/local_storage_service.h"
+
+namespace {
+
+// A shop of one product: batch "b1" of "Rice" (total 10) and the item "Rice", with the sales and
+// journal entries of the case, loaded at start-up.
+class StockTest : public StateTest {
+protected:
+  static constexpr const char* kOwner = "owner-1";
+
+  void SetUp() override {
+    StateTest::SetUp();
+    Clock::setFixed(DateTime::local(2026, 3, 1, 9));  // so a change made "now" is not newer by itself
+    store().setScope(QString::fromLatin1(kOwner));
+  }
+
+  void storeShop(double storedRemainder) {
+    StockBatch batch = StockBatch::create();
+    batch.batchId = QStringLiteral("b1");
+    batch.productName = QStringLiteral("Rice");
+    batch.totalQuantity = 10;
+    batch.remainingQuantity = storedRemainder;
+    QList<StockBatch> batches{batch};
+    store().upsertStockBatches(batches);
+    Item item = Item::create(QStringLiteral("General"), QStringLiteral("rice "), 50, storedRemainder);
+    item.itemId = QStringLiteral("i1");
+    QList<Item> items{item};
+    store().saveItems(items);
+  }
+  void storeSale(double quantity, bool saleDeleted, int reviewStatus, bool lineDeleted, bool lineSaved) {
+    SaleLine line = SaleLine::create();
+    line.itemName = QStringLiteral("Rice");
+    line.deleted = lineDeleted;
+    line.isSaved = lineSaved;
+    StockBatchAllocation allocation;
+    allocation.batchId = QStringLiteral(" b1 ");
+    allocation.quantity = quantity;
+    line.stockBatchAllocations = {allocation};
+    Sale sale = Sale::create();
+    sale.deleted = saleDeleted;
+    sale.reviewStatus = reviewStatus;
+    sale.lines = {line};
+    QList<Sale> sales{sale};
+    store().upsertSales(sales);
+  }
+  void storeReduction(double quantity, bool reversed) {
+    StockMovement reduction = StockMovement::create();
+    reduction.type = StockMovementType::adjustmentOut;
+    reduction.relatedBatchId = QStringLiteral("b1");
+    reduction.quantity = quantity;
+    QList<StockMovement> entries{reduction};
+    if (reversed) {
+      StockMovement reversal = StockMovement::create();
+      reversal.type = StockMovementType::reversal;
+      reversal.reversesMovementId = reduction.movementId;
+      reversal.relatedBatchId = QStringLiteral("b1");
+      reversal.quantity = quantity;
+      entries.append(reversal);
+    }
+    store().upsertStockMovements(entries);
+  }
+  void load() {
+    session.owner = QString::fromLatin1(kOwner);
+    state->scopeOwnerUid = QString::fromLatin1(kOwner);
+    runTask(state->initializeFromStorage());
+  }
+};
+
+enum class SaleKind { none, liveSaved, deletedSale, pendingDelete, deletedLine, unsavedLine };
+
+struct RepairCase {
+  const char* name;
+  SaleKind sale;
+  double sold;
+  int reduction;  // 0 none, 1 unreversed, 2 reversed (3 each)
+  double stored;
+  double expected;
+};
+
+class RepairTest : public StockTest, public ::testing::WithParamInterface<RepairCase> {};
+
+// Sale allocations and unreversed manual reductions are the truth; the stored remainder and the
+// item's quantity follow them, and the item's change is newer than its stored row, so it is kept.
+TEST_P(RepairTest, BatchRemaindersFollowAllocationsAndReductions) {
+  const RepairCase& c = GetParam();
+  storeShop(c.stored);
+  switch (c.sale) {
+    case SaleKind::none:
+      break;
+    case SaleKind::liveSaved:
+      storeSale(c.sold, false, 0, false, true);
+      break;
+    case SaleKind::deletedSale:
+      storeSale(c.sold, true, 0, false, true);
+      break;
+    case SaleKind::pendingDelete:
+      storeSale(c.sold, false, 1, false, true);
+      break;
+    case SaleKind::deletedLine:
+      storeSale(c.sold, false, 0, true, true);
+      break;
+    case SaleKind::unsavedLine:
+      storeSale(c.sold, false, 0, false, false);
+      break;
+  }
+  if (c.reduction > 0) storeReduction(3, c.reduction == 2);
+  load();
+
+  EXPECT_DOUBLE_EQ(store().getByKey<StockBatch>(QStringLiteral("b1"))->remainingQuantity, c.expected);
+  EXPECT_DOUBLE_EQ(state->stockBatches.value(0).remainingQuantity, c.expected);
+  const Item item = *store().getByKey<Item>(QStringLiteral("i1"));
+  EXPECT_DOUBLE_EQ(item.quantity, c.expected) << "the recalculated quantity was not stored";
+  EXPECT_DOUBLE_EQ(state->items.value(0).quantity, c.expected);
+  const bool repaired = std::abs(c.stored - c.expected) > 0.001;
+  EXPECT_EQ(sync.requested.size(), repaired ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shops, RepairTest,
+    ::testing::Values(RepairCase{"saleAndManualReduction", SaleKind::liveSaved, 4, 1, 10, 3},
+                      RepairCase{"reversedReductionDoesNotCount", SaleKind::liveSaved, 4, 2, 10, 6},
+                      RepairCase{"deletedSaleDoesNotCount", SaleKind::deletedSale, 4, 0, 2, 10},
+                      RepairCase{"pendingDeleteSaleDoesNotCount", SaleKind::pendingDelete, 4, 0, 2, 10},
+                      RepairCase{"deletedLineDoesNotCount", SaleKind::deletedLine, 4, 0, 2, 10},
+                      RepairCase{"unsavedLineDoesNotCount", SaleKind::unsavedLine, 4, 0, 2, 10},
+                      RepairCase{"overConsumptionGivesZero", SaleKind::liveSaved, 12, 0, 1, 0},
+                      RepairCase{"smallDifferenceIsKept", SaleKind::liveSaved, 4, 0, 6.0005, 6.0005}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StockTest, TheJournalStoresAbsoluteQuantitiesAndReversesEachEntryOnce) {
+  load();
+  StockMovement out = StockMovement::create();
+  out.type = StockMovementType::stockOut;
+  out.sourceType = StockMovementSourceType::sale;
+  out.sourceId = QStringLiteral("s1");
+  out.quantity = -4;
+  StockBookkeeping* stock = &state->stock;
+  LocalStep record = [stock, out](WriteContext write) -> Task<> {
+    stock->recordStockMovement(write, out);
+    co_return;
+  };
+  BusinessMutationCommand c;
+  c.type = QStringLiteral("sale.delete");
+  c.ownerUid = QString::fromLatin1(kOwner);
+  c.apply = record;
+  runTask(engine->submit(std::move(c)));
+  const auto stored = store().getByKey<StockMovement>(out.movementId);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->quantity, 4);
+  EXPECT_EQ(stored->commandUuid, store().findAll<BusinessMutationOutbox>({}).value(0).commandUuid);
+
+  LocalStep reverse = [stock](WriteContext write) -> Task<> {
+    stock->recordStockMovementReversals(write, QStringLiteral("Sale deleted"), QStringLiteral("s1"),
+                                        StockMovementSourceType::sale);
+    co_return;
+  };
+  runTask(engine->runDirect(reverse));
+  runTask(engine->runDirect(reverse));
+  const auto journal = store().loadStockMovementsForSource(QStringLiteral("s1"), {}, StockMovementSourceType::sale);
+  ASSERT_EQ(journal.size(), 2) << "a second reversal of the same source writes nothing";
+  const StockMovement& reversal = journal[0].type == StockMovementType::reversal ? journal[0] : journal[1];
+  EXPECT_EQ(reversal.reversesMovementId, out.movementId);
+  EXPECT_EQ(reversal.quantity, 4);
+  EXPECT_EQ(reversal.commandUuid, "") << "a direct write has no command";
+  EXPECT_EQ(state->stockMovements.size(), 2);
+}
+
+TEST_F(StockTest, ItemKeysIgnoreCaseBlanksAndPunctuation) {
+  EXPECT_EQ(StockBookkeeping::itemKey("Cotton Yarn 20/s"), "cottonyarn20s");
+  EXPECT_EQ(StockBookkeeping::itemKey("cotton-yarn 20 s"), "cottonyarn20s");
+  storeShop(5);
+  load();
+  EXPECT_EQ(state->stock.findItemIndex(" RICE!"), 0);
+  EXPECT_EQ(state->stock.findItemIndex("--"), -1);
+}
+
+TEST_F(StockTest, BatchesOfAPurchasePendingDeletionAreNotForSale) {
+  StockBatch own = StockBatch::create();
+  own.sourceId = QStringLiteral("p1::line-1");
+  StockBatch whole = StockBatch::create();
+  whole.sourceId = QStringLiteral("p1");
+  StockBatch other = StockBatch::create();
+  other.sourceId = QStringLiteral("p10::line-1");
+  state->stockBatches = {own, whole, other};
+  EXPECT_EQ(state->stock.allocatableBatches().size(), 3);
+  Purchase pending;
+  pending.purchaseId = QStringLiteral("p1");
+  pending.reviewStatus = 1;
+  state->purchases = {pending};
+  const auto batches = state->stock.allocatableBatches();
+  ASSERT_EQ(batches.size(), 1);
+  EXPECT_EQ(batches[0].sourceId, "p10::line-1");
+}
+
+}  // namespace

@@ -16,8 +16,9 @@ AppUser AppUser::create(const QString& userId, const QString& email, const std::
 
 const RecordSchema<AppUser>& AppUser::schema() {
   static const auto s = RecordSchema<AppUser>("AppUser", CollectionKind::access)
+                            .backend({.table = "app_users", .conflictTarget = "user_id", .dates = RowDates::decodeTime})
                             .id(&AppUser::id)
-                            .key("userId", &AppUser::userId)
+                            .key("userId", &AppUser::userId, {.required = true})
                             .owner("ownerUid", &AppUser::ownerUid)
                             .field("email", &AppUser::email)
                             .field("name", &AppUser::name)

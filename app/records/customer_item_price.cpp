@@ -9,20 +9,24 @@ CustomerItemPrice CustomerItemPrice::create() {
 
 const RecordSchema<CustomerItemPrice>& CustomerItemPrice::schema() {
   using P = CustomerItemPrice;
-  static const auto s = RecordSchema<P>("CustomerItemPrice", CollectionKind::business)
-                            .id(&P::id)
-                            .createdAt("createdAt", &P::createdAt)
-                            .auditFields()
-                            .field("customerKey", &P::customerKey, {.indexed = true})
-                            .deletedFlag("deleted", &P::deleted)
-                            .field("deletedAt", &P::deletedAt)
-                            .field("itemId", &P::itemId, {.indexed = true})
-                            .field("itemKey", &P::itemKey)
-                            .field("itemName", &P::itemName)
-                            .owner("ownerUid", &P::ownerUid)
-                            .field("price", &P::price)
-                            .key("priceId", &P::priceId)
-                            .updatedAt("updatedAt", &P::updatedAt, {.indexed = true})
-                            .compositeIndex({QStringLiteral("customerKey"), QStringLiteral("itemId")});
+  static const auto s =
+      RecordSchema<P>("CustomerItemPrice", CollectionKind::business)
+          // Resolved on the owner, customer and item: the price id is derived
+          // from exactly that triple.
+          .backend({.table = "customer_item_prices", .conflictTarget = "owner_uid,customer_key,item_id"})
+          .id(&P::id)
+          .createdAt("createdAt", &P::createdAt)
+          .auditFields()
+          .field("customerKey", &P::customerKey, {.indexed = true})
+          .deletedFlag("deleted", &P::deleted)
+          .field("deletedAt", &P::deletedAt)
+          .field("itemId", &P::itemId, {.indexed = true})
+          .field("itemKey", &P::itemKey)
+          .field("itemName", &P::itemName)
+          .owner("ownerUid", &P::ownerUid)
+          .field("price", &P::price)
+          .key("priceId", &P::priceId)
+          .updatedAt("updatedAt", &P::updatedAt, {.indexed = true})
+          .compositeIndex({QStringLiteral("customerKey"), QStringLiteral("itemId")});
   return s;
 }

@@ -16,7 +16,7 @@ CustomerPayment CustomerPayment::create() {
 const RecordSchema<CustomerPayment>& CustomerPayment::schema() {
   using P = CustomerPayment;
   static const auto s = RecordSchema<P>()
-                            .field("amount", &P::amount, {.readDefault = 0.0})
+                            .field("amount", &P::amount, {.readDefault = 0.0, .required = true})
                             .field("createdAt", &P::createdAt)
                             .auditFields()
                             .field("customerId", &P::customerId)
@@ -25,7 +25,7 @@ const RecordSchema<CustomerPayment>& CustomerPayment::schema() {
                             .field("deleted", &P::deleted)
                             .field("deletedAt", &P::deletedAt)
                             .field("method", &P::method, {.readDefault = QStringLiteral("Cash")})
-                            .field("paymentId", &P::paymentId)
+                            .field("paymentId", &P::paymentId, {.newIdWhenMissing = true})
                             .reviewFields()
                             .field("updatedAt", &P::updatedAt);
   return s;

@@ -49,8 +49,9 @@ CustomerPayment CustomerPaymentEntry::toPayment() const {
 const RecordSchema<CustomerPaymentEntry>& CustomerPaymentEntry::schema() {
   using E = CustomerPaymentEntry;
   static const auto s = RecordSchema<E>("CustomerPaymentEntry", CollectionKind::business)
+                            .backend({.table = "customer_payment_entries", .conflictTarget = "payment_id"})
                             .id(&E::id)
-                            .field("amount", &E::amount, {.readDefault = 0.0})
+                            .field("amount", &E::amount, {.readDefault = 0.0, .required = true})
                             .createdAt("createdAt", &E::createdAt)
                             .auditFields()
                             .field("customerId", &E::customerId, {.indexed = true})
@@ -60,8 +61,8 @@ const RecordSchema<CustomerPaymentEntry>& CustomerPaymentEntry::schema() {
                             .field("deletedAt", &E::deletedAt)
                             // Entries read without a method are cash (the in-sale payment reads "Cash").
                             .field("method", &E::method, {.readDefault = QStringLiteral("cash")})
-                            .owner("ownerUid", &E::ownerUid)
-                            .key("paymentId", &E::paymentId)
+                            .owner("ownerUid", &E::ownerUid, {.required = true})
+                            .key("paymentId", &E::paymentId, {.required = true})
                             .reviewFields()
                             .updatedAt("updatedAt", &E::updatedAt);
   return s;

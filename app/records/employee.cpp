@@ -87,10 +87,11 @@ void Employee::touch() { updatedAt = DateTime::now(); }
 const RecordSchema<Employee>& Employee::schema() {
   static const auto s =
       RecordSchema<Employee>("Employee", CollectionKind::business)
+          .backend({.table = "employees", .conflictTarget = "employee_id", .dates = RowDates::decodeTime})
           .id(&Employee::id)
-          .key("employeeId", &Employee::employeeId)
+          .key("employeeId", &Employee::employeeId, {.required = true})
           .owner("ownerUid", &Employee::ownerUid)
-          .field("name", &Employee::name)
+          .field("name", &Employee::name, {.required = true})
           .field("phone", &Employee::phone)
           .field("monthlySalary", &Employee::monthlySalary)
           .field("joinDate", &Employee::joinDate)

@@ -137,20 +137,22 @@ const RecordSchema<EmployeeSalaryMonth>& EmployeeSalaryMonth::schema() {
   using S = EmployeeSalaryMonth;
   static const auto s =
       RecordSchema<S>("EmployeeSalaryMonth", CollectionKind::business)
+          .backend(
+              {.table = "employee_salary_months", .conflictTarget = "salary_month_id", .dates = RowDates::decodeTime})
           .id(&S::id)
-          .key("salaryMonthId", &S::salaryMonthId)
-          .field("employeeId", &S::employeeId, {.indexed = true})
+          .key("salaryMonthId", &S::salaryMonthId, {.required = true})
+          .field("employeeId", &S::employeeId, {.indexed = true, .required = true})
           .owner("ownerUid", &S::ownerUid)
-          .field("year", &S::year)
-          .field("month", &S::month)
+          .field("year", &S::year, {.required = true})
+          .field("month", &S::month, {.required = true})
           .field("totalPresentDays", &S::totalPresentDays, {.readDefault = 0})
           .field("totalAbsentDays", &S::totalAbsentDays, {.readDefault = 0})
           .field("totalHalfDays", &S::totalHalfDays, {.readDefault = 0})
           .field("totalLeaveDays", &S::totalLeaveDays, {.readDefault = 0})
-          .field("monthlySalary", &S::monthlySalary)
-          .field("calculatedSalary", &S::calculatedSalary)
+          .field("monthlySalary", &S::monthlySalary, {.required = true})
+          .field("calculatedSalary", &S::calculatedSalary, {.row = RowSide::writeOnly})
           .field("paidAmount", &S::paidAmount, {.readDefault = 0.0})
-          .field("status", &S::status)
+          .field("status", &S::status, {.rowDefault = QStringLiteral("pending")})
           .field("paidAt", &S::paidAt)
           .field("paymentNote", &S::paymentNote)
           .field("attendanceRecordIds", &S::attendanceRecordIds)
@@ -173,6 +175,10 @@ const RecordSchema<EmployeeSalaryMonth>& EmployeeSalaryMonth::schema() {
           .computed("periodDisplay", [](const S& m) { return m.periodDisplay(); })
           .computed("periodDisplayShort", [](const S& m) { return m.periodDisplayShort(); })
           .computed("monthStart", [](const S& m) { return m.monthStart(); })
-          .computed("monthEnd", [](const S& m) { return m.monthEnd(); });
+          .computed("monthEnd", [](const S& m) { return m.monthEnd(); })
+          // The sheet's own rule computes the earned salary from the salary and the day counts.
+          .rowColumns(nullptr, [](S& m, const RowSource&, RowDates) {
+            m.calculatedSalary = calculateSalary(m.year, m.month, m.monthlySalary, m.totalPresentDays, m.totalHalfDays);
+          });
   return s;
 }

@@ -44,9 +44,10 @@ const RecordSchema<ExpenseLine>& ExpenseLine::schema() {
 
 const RecordSchema<FactoryExpense>& FactoryExpense::schema() {
   static const auto s = RecordSchema<FactoryExpense>("FactoryExpense", CollectionKind::business)
+                            .backend({.table = "factory_expenses", .conflictTarget = "factory_expense_id"})
                             .id(&FactoryExpense::id)
-                            .key("factoryExpenseId", &FactoryExpense::factoryExpenseId)
-                            .owner("ownerUid", &FactoryExpense::ownerUid)
+                            .key("factoryExpenseId", &FactoryExpense::factoryExpenseId, {.required = true})
+                            .owner("ownerUid", &FactoryExpense::ownerUid, {.required = true})
                             .field("date", &FactoryExpense::date)
                             .list("lines", &FactoryExpense::lines, ExpenseLine::schema())
                             .createdAt("createdAt", &FactoryExpense::createdAt)

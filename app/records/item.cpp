@@ -77,20 +77,21 @@ const RecordSchema<ItemPriceEntry>& ItemPriceEntry::schema() {
 
 const RecordSchema<Item>& Item::schema() {
   static const auto s = RecordSchema<Item>("Item", CollectionKind::business)
+                            .backend({.table = "items", .conflictTarget = "item_id"})
                             .id(&Item::id)
                             .field("category", &Item::category)
                             .createdAt("createdAt", &Item::createdAt)
                             .auditFields()
                             .deletedFlag("deleted", &Item::deleted)
                             .field("deletedAt", &Item::deletedAt)
-                            .key("itemId", &Item::itemId)
-                            .field("name", &Item::name)
-                            .owner("ownerUid", &Item::ownerUid)
+                            .key("itemId", &Item::itemId, {.required = true})
+                            .field("name", &Item::name, {.required = true})
+                            .owner("ownerUid", &Item::ownerUid, {.required = true})
                             .reviewFields()
                             .computed("previousPrice", [](const Item& i) { return i.previousPrice(); })
-                            .field("price", &Item::price)
+                            .field("price", &Item::price, {.required = true})
                             .list("priceHistory", &Item::priceHistory, ItemPriceEntry::schema())
-                            .field("quantity", &Item::quantity)
+                            .field("quantity", &Item::quantity, {.required = true})
                             .field("sourcePurchaseId", &Item::sourcePurchaseId, {.indexed = true})
                             .updatedAt("updatedAt", &Item::updatedAt);
   return s;

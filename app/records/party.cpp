@@ -14,13 +14,15 @@ Party Party::create(const QString& name, const QString& phone, const std::option
 
 const RecordSchema<Party>& Party::schema() {
   static const auto s = RecordSchema<Party>("Party", CollectionKind::business)
+                            .backend({.table = "parties", .conflictTarget = "party_id"})
                             .id(&Party::id)
-                            .key("partyId", &Party::partyId)
-                            .owner("ownerUid", &Party::ownerUid)
-                            .field("name", &Party::name)
+                            .key("partyId", &Party::partyId, {.required = true})
+                            .owner("ownerUid", &Party::ownerUid, {.required = true})
+                            .field("name", &Party::name, {.required = true})
                             .field("phone", &Party::phone)
-                            .createdAt("createdAt", &Party::createdAt)
-                            .updatedAt("updatedAt", &Party::updatedAt)
+                            // Unlike the other business rows, a party row must carry both dates.
+                            .createdAt("createdAt", &Party::createdAt, {.required = true})
+                            .updatedAt("updatedAt", &Party::updatedAt, {.required = true})
                             .deletedFlag("deleted", &Party::deleted)
                             .field("deletedAt", &Party::deletedAt)
                             .auditFields()

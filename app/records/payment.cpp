@@ -42,25 +42,32 @@ Payment Payment::create(std::int64_t receiptNo, const DateTime& date, const QStr
 }
 
 const RecordSchema<Payment>& Payment::schema() {
-  static const auto s = RecordSchema<Payment>("Payment", CollectionKind::business)
-                            .id(&Payment::id)
-                            .key("paymentId", &Payment::paymentId)
-                            .owner("ownerUid", &Payment::ownerUid)
-                            .field("receiptNo", &Payment::receiptNo)
-                            .field("date", &Payment::date)
-                            .field("partyName", &Payment::partyName)
-                            .field("partyId", &Payment::partyId, {.indexed = true})
-                            .field("phone", &Payment::phone)
-                            .field("amount", &Payment::amount)
-                            .field("type", &Payment::type, {.enumCount = 3})
-                            .field("bankName", &Payment::bankName)
-                            .field("chequeDate", &Payment::chequeDate)
-                            .field("chequeNumber", &Payment::chequeNumber)
-                            .createdAt("createdAt", &Payment::createdAt)
-                            .updatedAt("updatedAt", &Payment::updatedAt)
-                            .deletedFlag("deleted", &Payment::deleted)
-                            .field("deletedAt", &Payment::deletedAt)
-                            .auditFields()
-                            .reviewFields();
+  static const auto s =
+      RecordSchema<Payment>("Payment", CollectionKind::business)
+          .backend({.table = "payments", .conflictTarget = "payment_id"})
+          .id(&Payment::id)
+          .key("paymentId", &Payment::paymentId, {.required = true})
+          .owner("ownerUid", &Payment::ownerUid, {.required = true})
+          .field("receiptNo", &Payment::receiptNo)
+          .field("date", &Payment::date)
+          .field("partyName", &Payment::partyName)
+          .field("partyId", &Payment::partyId, {.indexed = true})
+          .field("phone", &Payment::phone)
+          .field("amount", &Payment::amount, {.required = true})
+          .field("type", &Payment::type, {.enumCount = 3, .row = RowSide::localOnly})
+          .field("bankName", &Payment::bankName)
+          .field("chequeDate", &Payment::chequeDate)
+          .field("chequeNumber", &Payment::chequeNumber)
+          .createdAt("createdAt", &Payment::createdAt)
+          .updatedAt("updatedAt", &Payment::updatedAt)
+          .deletedFlag("deleted", &Payment::deleted)
+          .field("deletedAt", &Payment::deletedAt)
+          .auditFields()
+          .reviewFields()
+          // Only "bank" and "cheque" name another type: any other text, or none, is cash.
+          .rowColumns([](const Payment& p, RowSink& row) { row.text(QStringLiteral("type"), paymentTypeName(p.type)); },
+                      [](Payment& p, const RowSource& row, RowDates) {
+                        p.type = paymentTypeFromName(row.text(QStringLiteral("type")).value_or(QString("")));
+                      });
   return s;
 }

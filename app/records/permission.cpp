@@ -19,8 +19,9 @@ Permission Permission::create(const QString& action, const QString& description,
 
 const RecordSchema<Permission>& Permission::schema() {
   static const auto s = RecordSchema<Permission>("Permission", CollectionKind::access)
+                            .backend({.table = "permissions", .conflictTarget = "id", .dates = RowDates::decodeTime})
                             .id(&Permission::id)
-                            .key("permissionId", &Permission::permissionId)
+                            .key("permissionId", &Permission::permissionId, {.column = "id", .newIdWhenMissing = true})
                             .owner("ownerUid", &Permission::ownerUid)
                             .field("name", &Permission::name, {.indexed = true})
                             .field("description", &Permission::description)

@@ -33,34 +33,48 @@ double Purchase::total() const {
 
 const RecordSchema<PurchaseLine>& PurchaseLine::schema() {
   static const auto s = RecordSchema<PurchaseLine>()
-                            .field("lineId", &PurchaseLine::lineId)
+                            .field("lineId", &PurchaseLine::lineId, {.row = RowSide::localOnly})
                             .field("product", &PurchaseLine::product)
                             .field("category", &PurchaseLine::category)
-                            .field("quantity", &PurchaseLine::quantity, {.readDefault = 0.0})
-                            .field("price", &PurchaseLine::price, {.readDefault = 0.0})
+                            .field("quantity", &PurchaseLine::quantity, {.readDefault = 0.0, .required = true})
+                            .field("price", &PurchaseLine::price, {.readDefault = 0.0, .required = true})
                             .field("salePrice", &PurchaseLine::salePrice, {.readDefault = 0.0})
-                            .field("paidAmount", &PurchaseLine::paidAmount, {.readDefault = 0.0})
-                            .field("addToInventory", &PurchaseLine::addToInventory)
+                            .field("paidAmount", &PurchaseLine::paidAmount, {.readDefault = 0.0, .required = true})
+                            .field("addToInventory", &PurchaseLine::addToInventory, {.row = RowSide::localOnly})
                             .field("isSaved", &PurchaseLine::isSaved)
                             .field("deleted", &PurchaseLine::deleted)
                             .field("syncedToInventory", &PurchaseLine::syncedToInventory)
                             .field("dateTime", &PurchaseLine::dateTime)
                             .auditFields()
-                            .computed("total", [](const PurchaseLine& l) { return l.total(); });
+                            .computed("total", [](const PurchaseLine& l) { return l.total(); })
+                            .rowColumns(
+                                [](const PurchaseLine& l, RowSink& row) {
+                                  row.text(QStringLiteral("line_id"), l.lineId);
+                                  row.flag(QStringLiteral("add_to_inventory"), l.addToInventory);
+                                },
+                                [](PurchaseLine& l, const RowSource& row, RowDates) {
+                                  // A line without an id (or with an empty one) takes a new one.
+                                  l.lineId = create(row.text(QStringLiteral("line_id"))).lineId;
+                                  // Rows written before "add_to_inventory" existed carry only
+                                  // "synced_to_inventory".
+                                  l.addToInventory =
+                                      row.flag(QStringLiteral("add_to_inventory")).value_or(l.syncedToInventory);
+                                });
   return s;
 }
 
 const RecordSchema<Purchase>& Purchase::schema() {
   static const auto s = RecordSchema<Purchase>("Purchase", CollectionKind::business)
+                            .backend({.table = "purchases", .conflictTarget = "purchase_id"})
                             .id(&Purchase::id)
-                            .key("purchaseId", &Purchase::purchaseId)
-                            .owner("ownerUid", &Purchase::ownerUid)
+                            .key("purchaseId", &Purchase::purchaseId, {.required = true})
+                            .owner("ownerUid", &Purchase::ownerUid, {.required = true})
                             .field("receiptNo", &Purchase::receiptNo)
                             .field("date", &Purchase::date)
                             .field("partyName", &Purchase::partyName)
                             .field("partyId", &Purchase::partyId, {.indexed = true})
                             .list("lines", &Purchase::lines, PurchaseLine::schema())
-                            .field("paidAmount", &Purchase::paidAmount, {.readDefault = 0.0})
+                            .field("paidAmount", &Purchase::paidAmount, {.readDefault = 0.0, .required = true})
                             .createdAt("createdAt", &Purchase::createdAt)
                             .updatedAt("updatedAt", &Purchase::updatedAt)
                             .deletedFlag("deleted", &Purchase::deleted)

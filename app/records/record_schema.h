@@ -43,6 +43,20 @@
 //                                                      // written on every save, never read back
 //   .custom("priceHistory", encodeFn, decodeFn)         // anything else, as a CBOR value
 //
+// The backend row form (records/row_form.h; the row codec is sync/row_codec.h) comes from the
+// same declaration. Columns are the snake_case of the field names; lists travel as arrays of
+// their elements' rows; computed and custom fields stay local:
+//   RecordSchema<Sale>("Sale", CollectionKind::business)
+//       .backend({.table = "sales", .conflictTarget = "sale_id"})  // instants default to 2020
+//       .key("saleId", &Sale::saleId, {.required = true})          // missing or null fails
+//       .field("method", &P::method, {.readDefault = QStringLiteral("Cash")})  // both forms' default
+//       .field("status", &R::status, {.rowDefault = QStringLiteral("present")})  // the row's only
+//       .key("roleId", &Role::roleId, {.column = "id", .newIdWhenMissing = true})
+//       .field("type", &M::type, {.enumCount = 5, .column = "movement_type", .names = {...}})
+//       .field("calculatedSalary", &S::calculatedSalary, {.row = RowSide::writeOnly})
+//       .field("quantity", &M::quantity, {.row = RowSide::localOnly})
+//       .rowColumns(writeFn, readFn)   // columns in another form than the record's fields
+//
 // A store mixin then implements an operation by naming a pattern of StoreCore (store_core.h):
 //
 //   QList<Party> PurchaseStore::loadParties() { return core_.loadOwned<Party>({.newestFirst = true}); }
@@ -63,6 +77,7 @@
 #include "base/date_time.h"
 #include "records/audited_record.h"
 #include "records/field_codec.h"
+#include "records/row_value.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -110,6 +125,22 @@ struct FieldOptions {
   // For enumerations: the number of values; a stored index outside 0..enumCount-1 reads as the
   // first value (or the read default).
   int enumCount = 0;
+
+  // The backend row form (records/row_form.h).
+  // The column, when it is not the snake_case of the field name.
+  const char* column = nullptr;
+  // A row without the value (or with null) fails to decode.
+  bool required = false;
+  // What a row without the value reads as; the read default when not given, else "", 0, false,
+  // none or an empty list (instants: the row's default instant).
+  std::optional<T> rowDefault = std::nullopt;
+  RowSide row = RowSide::both;
+  // Text: a row without the value reads a new id, a different one at every decode.
+  bool newIdWhenMissing = false;
+  // Optional instant: unreadable text reads as none, in business rows too.
+  bool unparseableIsNone = false;
+  // Enumeration: the backend names of the values, in order; another name fails the decode.
+  QStringList names = {};
 };
 
 struct ComputedOptions {
@@ -137,6 +168,10 @@ public:
   // Why the record's value cannot be stored (a non-finite number where the declaration wants a
   // finite one), naming the field; nothing when it can.
   virtual std::optional<QString> refusal(const R&) const { return std::nullopt; }
+  // The backend row form: writes the field's columns; reads them back (local-only fields do
+  // neither).
+  virtual void writeRow(RowSink&, const R&) const {}
+  virtual void readRow(R&, const RowSource&, RowDates) const {}
 
   const QString name;
   const QCborValue cborName;
@@ -156,8 +191,25 @@ public:
   MemberField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
       : FieldSpec<R>(std::move(name), Codec::sqlType, column, options.indexed, true),
         member_(member),
-        readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()) {
+        readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()),
+        side_(options.row),
+        rowRule_{.column = options.column ? QString::fromUtf8(options.column) : snakeCase(this->name),
+                 .required = options.required,
+                 .fallback = options.rowDefault    ? *options.rowDefault
+                             : options.readDefault ? *options.readDefault
+                                                   : row_value::zero<T>(),
+                 .newIdWhenMissing = options.newIdWhenMissing,
+                 .unparseableIsNone = options.unparseableIsNone} {
     if constexpr (std::is_same_v<T, double>) finite_ = options.readDefault && std::isfinite(*options.readDefault);
+  }
+  // A type without a row form (a list of numbers) never travels.
+  void writeRow(RowSink& sink, const R& r) const override {
+    if constexpr (row_value::hasRowForm<T>)
+      if (side_ != RowSide::localOnly) row_value::write(sink, rowRule_.column, r.*member_);
+  }
+  void readRow(R& r, const RowSource& row, RowDates dates) const override {
+    if constexpr (row_value::hasRowForm<T>)
+      if (side_ == RowSide::both) r.*member_ = row_value::read(row, rowRule_, dates);
   }
   void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, r.*member_); }
   std::optional<QString> refusal(const R& r) const override {
@@ -176,6 +228,8 @@ private:
   T R::*member_;
   T readDefault_;
   bool finite_ = false;
+  RowSide side_;
+  row_value::ReadRule<T> rowRule_;
 };
 
 template <class R, class T>
@@ -185,8 +239,29 @@ public:
       : FieldSpec<R>(std::move(name), "INTEGER", column, options.indexed, true),
         member_(member),
         count_(options.enumCount),
-        readDefault_(options.readDefault ? *options.readDefault : T(0)) {
+        readDefault_(options.readDefault ? *options.readDefault : T(0)),
+        side_(options.row),
+        column_(options.column ? QString::fromUtf8(options.column) : snakeCase(this->name)),
+        names_(options.names),
+        rowDefault_(options.rowDefault ? *options.rowDefault : readDefault_) {
     if (count_ <= 0) throw std::logic_error("an enumeration field needs enumCount");
+    if (!names_.isEmpty() && names_.size() != count_)
+      throw std::logic_error("an enumeration needs one backend name per value");
+  }
+  // Travels as the name of its value; a row without it reads the row default.
+  void writeRow(RowSink& sink, const R& r) const override {
+    if (side_ != RowSide::localOnly) sink.text(column_, names_.value(qsizetype(r.*member_)));
+  }
+  void readRow(R& r, const RowSource& row, RowDates) const override {
+    if (side_ != RowSide::both) return;
+    const std::optional<QString> name = row.text(column_);
+    if (!name) {
+      r.*member_ = rowDefault_;
+      return;
+    }
+    const qsizetype index = names_.indexOf(*name);
+    if (index < 0) row.fail(column_, QStringLiteral("must be one of ") + names_.join(QStringLiteral(", ")));
+    r.*member_ = T(index);
   }
   void write(QCborStreamWriter& out, const R& r) const override { out.append(qint64(r.*member_)); }
   void read(R& r, const QCborValue* v) const override {
@@ -200,6 +275,10 @@ private:
   T R::*member_;
   int count_;
   T readDefault_;
+  RowSide side_;
+  QString column_;
+  QStringList names_;
+  T rowDefault_;
 };
 
 template <class R, class Fn>
@@ -240,7 +319,25 @@ template <class R, class List, class S>
 class ListField final : public FieldSpec<R> {
 public:
   ListField(QString name, List R::*member, const RecordSchema<S>& schema)
-      : FieldSpec<R>(std::move(name), nullptr, false, false, true), member_(member), schema_(schema) {}
+      : FieldSpec<R>(std::move(name), nullptr, false, false, true),
+        member_(member),
+        schema_(schema),
+        column_(snakeCase(this->name)) {}
+  // Each element a row of its own schema, in list order; a row without the list reads none.
+  void writeRow(RowSink& sink, const R& r) const override {
+    const List& list = r.*member_;
+    sink.list(column_, qsizetype(list.size()),
+              [&](qsizetype i, RowSink& element) { schema_.writeRow(element, list[i]); });
+  }
+  void readRow(R& r, const RowSource& row, RowDates dates) const override {
+    List result;
+    row.list(column_, [&](const RowSource& element) {
+      S s{};
+      schema_.readRow(s, element, dates);
+      result.push_back(std::move(s));
+    });
+    r.*member_ = std::move(result);
+  }
   void write(QCborStreamWriter& out, const R& r) const override {
     const List& list = r.*member_;
     out.startArray(quint64(list.size()));
@@ -271,6 +368,7 @@ public:
 private:
   List R::*member_;
   const RecordSchema<S>& schema_;
+  QString column_;
 };
 
 }  // namespace record_schema_detail
@@ -295,15 +393,17 @@ public:
     return std::move(*this);
   }
   // The business key: unique and case-sensitive across all owners.
-  RecordSchema&& key(const char* name, QString R::*member) && {
+  RecordSchema&& key(const char* name, QString R::*member, FieldOptions<QString> options = {}) && {
     key_ = member;
     keyColumn_ = QString::fromUtf8(name);
-    return std::move(*this).addMember(name, member, {}, true);
+    keyRowColumn_ = options.column ? QString::fromUtf8(options.column) : snakeCase(keyColumn_);
+    return std::move(*this).addMember(name, member, options, true);
   }
-  RecordSchema&& owner(const char* name, QString R::*member) && {
+  RecordSchema&& owner(const char* name, QString R::*member, FieldOptions<QString> options = {}) && {
     owner_ = member;
     ownerColumn_ = QString::fromUtf8(name);
-    return std::move(*this).addMember(name, member, {.indexed = true}, true);
+    options.indexed = true;
+    return std::move(*this).addMember(name, member, options, true);
   }
   RecordSchema&& deletedFlag(const char* name, bool R::*member) && {
     deleted_ = member;
@@ -351,9 +451,23 @@ public:
   // `unreadable` is what a sealed value this user cannot open reads as (declare the fields it
   // uses before this one).
   RecordSchema&& sealedSecret(const char* name, QString R::*member, std::function<bool(const R&)> holdsSecret,
-                              std::function<QString(const R&)> unreadable) && {
+                              std::function<QString(const R&)> unreadable, FieldOptions<QString> options = {}) && {
     secret_ = SealedSecret{QString::fromUtf8(name), member, std::move(holdsSecret), std::move(unreadable)};
-    return std::move(*this).addMember(name, member, {}, false);
+    return std::move(*this).addMember(name, member, options, false);
+  }
+  // The collection's backend table (records/row_form.h).
+  RecordSchema&& backend(BackendTable table) && {
+    backend_ = table;
+    return std::move(*this);
+  }
+  // Backend row columns that hold a value in another form than the record's field (declare that
+  // field local-only): `write` (when given) puts them into the row after the declared fields,
+  // `read` (when given) takes them out after them.
+  using RowWrite = std::function<void(const R&, RowSink&)>;
+  using RowRead = std::function<void(R&, const RowSource&, RowDates)>;
+  RecordSchema&& rowColumns(RowWrite write, RowRead read = nullptr) && {
+    rowColumns_.push_back({std::move(write), std::move(read)});
+    return std::move(*this);
   }
   // A non-unique index over several real columns (each declared before).
   RecordSchema&& compositeIndex(QStringList columns) && {
@@ -378,11 +492,32 @@ public:
         .field("reviewStatus", static_cast<int R::*>(&ReviewableRecord::reviewStatus), {.readDefault = 0})
         .field("pendingByUserId", static_cast<Text>(&ReviewableRecord::pendingByUserId))
         .field("pendingByDeviceName", static_cast<Text>(&ReviewableRecord::pendingByDeviceName))
-        .field("pendingAt", static_cast<std::optional<DateTime> R::*>(&ReviewableRecord::pendingAt))
-        .field("preEditSnapshotJson", static_cast<Text>(&ReviewableRecord::preEditSnapshotJson));
+        .field("pendingAt", static_cast<std::optional<DateTime> R::*>(&ReviewableRecord::pendingAt),
+               {.unparseableIsNone = true})
+        .field("preEditSnapshotJson", static_cast<Text>(&ReviewableRecord::preEditSnapshotJson),
+               {.column = "pre_edit_snapshot"});
   }
 
   // ---- Derived use ----
+
+  // The backend row: every field that travels, then the extra row columns.
+  void writeRow(RowSink& sink, const R& r) const {
+    for (const auto& f : fields_) f->writeRow(sink, r);
+    for (const auto& c : rowColumns_)
+      if (c.write) c.write(r, sink);
+  }
+  // Reads a row into `r` (built by its default constructor); `dates` is what a missing instant
+  // reads as.
+  void readRow(R& r, const RowSource& row, RowDates dates) const {
+    for (const auto& f : fields_) f->readRow(r, row, dates);
+    for (const auto& c : rowColumns_)
+      if (c.read) c.read(r, row, dates);
+  }
+  const BackendTable& backendTable() const { return backend_; }
+  // The column that names a row in decode errors (empty when none).
+  QString rowNamingColumn() const {
+    return backend_.namingColumn ? QString::fromUtf8(backend_.namingColumn) : keyRowColumn_;
+  }
 
   struct SealedSecret {
     QString name;
@@ -556,4 +691,11 @@ private:
   DateTime R::*createdAt_ = nullptr;
   DateTime R::*updatedAt_ = nullptr;
   QString keyColumn_, ownerColumn_, deletedColumn_, createdAtColumn_, updatedAtColumn_;
+  QString keyRowColumn_;
+  BackendTable backend_;
+  struct RowColumns {
+    RowWrite write;
+    RowRead read;
+  };
+  std::vector<RowColumns> rowColumns_;
 };

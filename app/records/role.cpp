@@ -14,8 +14,9 @@ Role Role::create(const QString& name, const QString& description, const std::op
 
 const RecordSchema<Role>& Role::schema() {
   static const auto s = RecordSchema<Role>("Role", CollectionKind::access)
+                            .backend({.table = "roles", .conflictTarget = "id", .dates = RowDates::decodeTime})
                             .id(&Role::id)
-                            .key("roleId", &Role::roleId)
+                            .key("roleId", &Role::roleId, {.column = "id", .newIdWhenMissing = true})
                             .owner("ownerUid", &Role::ownerUid)
                             .field("name", &Role::name, {.indexed = true})
                             .field("description", &Role::description)

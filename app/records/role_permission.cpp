@@ -19,8 +19,12 @@ const RecordSchema<RolePermission>& RolePermission::schema() {
   using R = RolePermission;
   static const auto s =
       RecordSchema<R>("RolePermission", CollectionKind::access)
+          // One link per owner, role and definition.
+          .backend({.table = "role_permissions",
+                    .conflictTarget = "owner_uid,role_id,permission_id",
+                    .dates = RowDates::decodeTime})
           .id(&R::id)
-          .key("rolePermissionId", &R::rolePermissionId)
+          .key("rolePermissionId", &R::rolePermissionId, {.column = "id", .newIdWhenMissing = true})
           .owner("ownerUid", &R::ownerUid)
           .field("roleId", &R::roleId, {.indexed = true})
           .field("permissionId", &R::permissionId, {.indexed = true})

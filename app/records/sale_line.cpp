@@ -38,7 +38,7 @@ const RecordSchema<SaleLine>& SaleLine::schema() {
                             .field("itemId", &L::itemId)
                             .field("itemName", &L::itemName)
                             .field("nonInventory", &L::nonInventory)
-                            .field("quantity", &L::quantity, {.readDefault = 0.0})
+                            .field("quantity", &L::quantity, {.readDefault = 0.0, .required = true})
                             .field("rate", &L::rate, {.readDefault = 0.0})
                             .list("stockBatchAllocations", &L::stockBatchAllocations, StockBatchAllocation::schema())
                             .field("taxPercentage", &L::taxPercentage, {.readDefault = 0.0})

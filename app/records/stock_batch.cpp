@@ -32,8 +32,9 @@ QString StockBatch::toString() const {
 const RecordSchema<StockBatch>& StockBatch::schema() {
   using B = StockBatch;
   static const auto s = RecordSchema<B>("StockBatch", CollectionKind::business)
+                            .backend({.table = "stock_batches", .conflictTarget = "batch_id"})
                             .id(&B::id)
-                            .key("batchId", &B::batchId)
+                            .key("batchId", &B::batchId, {.required = true})
                             .field("category", &B::category)
                             .computed("consumedQuantity", [](const B& b) { return b.consumedQuantity(); })
                             .computed("consumptionPercent", [](const B& b) { return b.consumptionPercent(); })
@@ -48,7 +49,8 @@ const RecordSchema<StockBatch>& StockBatch::schema() {
                             .field("productName", &B::productName, {.indexed = true})
                             .field("remainingQuantity", &B::remainingQuantity)
                             .field("sourceId", &B::sourceId, {.indexed = true})
-                            .field("sourceType", &B::sourceType, {.indexed = true, .enumCount = 3})
+                            .field("sourceType", &B::sourceType,
+                                   {.indexed = true, .enumCount = 3, .names = {"purchase", "manualAdd", "adjustment"}})
                             .field("totalQuantity", &B::totalQuantity)
                             .updatedAt("updatedAt", &B::updatedAt, {.indexed = true});
   return s;

@@ -2,6 +2,8 @@
 
 #include "base/ids.h"
 
+#include <cmath>
+
 QString stockMovementTypeName(StockMovementType type) {
   switch (type) {
     case StockMovementType::stockIn:
@@ -45,28 +47,43 @@ StockMovement StockMovement::create() {
 
 const RecordSchema<StockMovement>& StockMovement::schema() {
   using M = StockMovement;
-  static const auto s = RecordSchema<M>("StockMovement", CollectionKind::business)
-                            .id(&M::id)
-                            .field("category", &M::category)
-                            .field("commandUuid", &M::commandUuid, {.indexed = true})
-                            .createdAt("createdAt", &M::createdAt)
-                            .auditFields()
-                            .computed("isOutbound", [](const M& m) { return m.isOutbound(); })
-                            .field("itemId", &M::itemId, {.indexed = true})
-                            .key("movementId", &M::movementId)
-                            .field("note", &M::note)
-                            .field("occurredAt", &M::occurredAt, {.indexed = true})
-                            .owner("ownerUid", &M::ownerUid)
-                            .field("productName", &M::productName, {.indexed = true})
-                            .field("quantity", &M::quantity, {.readDefault = 0.0})
-                            .field("relatedBatchId", &M::relatedBatchId, {.indexed = true})
-                            .field("reversesMovementId", &M::reversesMovementId, {.indexed = true})
-                            .field("sourceId", &M::sourceId, {.indexed = true})
-                            .field("sourceLineId", &M::sourceLineId, {.indexed = true})
-                            .field("sourceType", &M::sourceType, {.indexed = true, .enumCount = 5})
-                            .field("type", &M::type, {.indexed = true, .enumCount = 5})
-                            .field("unitCost", &M::unitCost, {.readDefault = 0.0})
-                            .field("unitSalePrice", &M::unitSalePrice, {.readDefault = 0.0})
-                            .updatedAt("updatedAt", &M::updatedAt, {.indexed = true});
+  static const auto s =
+      RecordSchema<M>("StockMovement", CollectionKind::business)
+          .backend({.table = "stock_movements", .conflictTarget = "movement_id"})
+          .id(&M::id)
+          .field("category", &M::category)
+          .field("commandUuid", &M::commandUuid, {.indexed = true})
+          .createdAt("createdAt", &M::createdAt)
+          .auditFields()
+          .computed("isOutbound", [](const M& m) { return m.isOutbound(); })
+          .field("itemId", &M::itemId, {.indexed = true})
+          .key("movementId", &M::movementId)
+          .field("note", &M::note)
+          .field("occurredAt", &M::occurredAt, {.indexed = true})
+          .owner("ownerUid", &M::ownerUid)
+          .field("productName", &M::productName, {.indexed = true})
+          .field("quantity", &M::quantity, {.readDefault = 0.0, .row = RowSide::localOnly})
+          .field("relatedBatchId", &M::relatedBatchId, {.indexed = true})
+          .field("reversesMovementId", &M::reversesMovementId, {.indexed = true})
+          .field("sourceId", &M::sourceId, {.indexed = true})
+          .field("sourceLineId", &M::sourceLineId, {.indexed = true})
+          .field("sourceType", &M::sourceType,
+                 {.indexed = true,
+                  .enumCount = 5,
+                  .rowDefault = StockMovementSourceType::system,
+                  .names = {"purchase", "sale", "manualItem", "adjustment", "system"}})
+          .field("type", &M::type,
+                 {.indexed = true,
+                  .enumCount = 5,
+                  .column = "movement_type",
+                  .names = {"stockIn", "stockOut", "adjustmentIn", "adjustmentOut", "reversal"}})
+          .field("unitCost", &M::unitCost, {.readDefault = 0.0})
+          .field("unitSalePrice", &M::unitSalePrice, {.readDefault = 0.0})
+          .updatedAt("updatedAt", &M::updatedAt, {.indexed = true})
+          // The row carries the size of a movement; its direction is the type.
+          .rowColumns([](const M& m, RowSink& row) { row.number(QStringLiteral("quantity"), std::fabs(m.quantity)); },
+                      [](M& m, const RowSource& row, RowDates) {
+                        m.quantity = std::fabs(row.number(QStringLiteral("quantity")).value_or(0));
+                      });
   return s;
 }

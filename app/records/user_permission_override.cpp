@@ -23,8 +23,9 @@ const RecordSchema<UserPermissionOverride>& UserPermissionOverride::schema() {
   using O = UserPermissionOverride;
   static const auto s =
       RecordSchema<O>("UserPermissionOverride", CollectionKind::access)
+          .backend({.table = "user_permission_overrides", .conflictTarget = "id", .dates = RowDates::decodeTime})
           .id(&O::id)
-          .key("overrideId", &O::overrideId)
+          .key("overrideId", &O::overrideId, {.column = "id", .newIdWhenMissing = true})
           .owner("ownerUid", &O::ownerUid)
           .field("userId", &O::userId, {.indexed = true})
           .field("permissionId", &O::permissionId, {.indexed = true})

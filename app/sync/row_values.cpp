@@ -33,20 +33,20 @@ RowReader RowReader::element(const QJsonObject& elementRow, const QString& listK
                    0);
 }
 
-void RowReader::fail(const QString& key, const char* problem) const {
-  throw RowDecodeError(where_ + QStringLiteral(": \"") + key + QStringLiteral("\" ") + QLatin1String(problem));
+void RowReader::fail(const QString& key, const QString& problem) const {
+  throw RowDecodeError(where_ + QStringLiteral(": \"") + key + QStringLiteral("\" ") + problem);
 }
 
 QString RowReader::requiredText(const QString& key) const {
   const std::optional<QString> text = optionalText(key);
-  if (!text) fail(key, "is required");
+  if (!text) fail(key, QStringLiteral("is required"));
   return *text;
 }
 
 std::optional<QString> RowReader::optionalText(const QString& key) const {
   const std::optional<QJsonValue> value = present(key);
   if (!value) return std::nullopt;
-  if (!value->isString()) fail(key, "must be text");
+  if (!value->isString()) fail(key, QStringLiteral("must be text"));
   return value->toString();
 }
 
@@ -56,7 +56,7 @@ QString RowReader::textOr(const QString& key, const QString& fallback) const {
 
 double RowReader::requiredNumber(const QString& key) const {
   const std::optional<double> number = optionalNumber(key);
-  if (!number) fail(key, "is required");
+  if (!number) fail(key, QStringLiteral("is required"));
   return *number;
 }
 
@@ -65,32 +65,35 @@ double RowReader::numberOr(const QString& key, double fallback) const { return o
 std::optional<double> RowReader::optionalNumber(const QString& key) const {
   const std::optional<QJsonValue> value = present(key);
   if (!value) return std::nullopt;
-  if (!value->isDouble()) fail(key, "must be a number");
+  if (!value->isDouble()) fail(key, QStringLiteral("must be a number"));
   return value->toDouble();
 }
 
-int RowReader::counter(const QString& key) const {
-  const double number = numberOr(key, 0);
-  if (!std::isfinite(number) || std::abs(number) > 2147483647.0) fail(key, "is out of range");
-  return int(std::trunc(number));
-}
+int RowReader::counter(const QString& key) const { return int(counterOr(key, 0)); }
 
 std::int64_t RowReader::counterOr(const QString& key, std::int64_t fallback) const {
+  return optionalCounter(key).value_or(fallback);
+}
+
+std::optional<std::int64_t> RowReader::optionalCounter(const QString& key) const {
   const std::optional<double> number = optionalNumber(key);
-  if (!number) return fallback;
-  if (!std::isfinite(*number) || std::abs(*number) > 2147483647.0) fail(key, "is out of range");
+  if (!number) return std::nullopt;
+  if (!std::isfinite(*number) || std::abs(*number) > 2147483647.0) fail(key, QStringLiteral("is out of range"));
   return std::int64_t(std::trunc(*number));
 }
 
 std::int64_t RowReader::requiredCounter(const QString& key) const {
-  if (!optionalNumber(key)) fail(key, "is required");
-  return counterOr(key, 0);
+  const std::optional<std::int64_t> counter = optionalCounter(key);
+  if (!counter) fail(key, QStringLiteral("is required"));
+  return *counter;
 }
 
-bool RowReader::flag(const QString& key, bool fallback) const {
+bool RowReader::flag(const QString& key, bool fallback) const { return optionalFlag(key).value_or(fallback); }
+
+std::optional<bool> RowReader::optionalFlag(const QString& key) const {
   const std::optional<QJsonValue> value = present(key);
-  if (!value) return fallback;
-  if (!value->isBool()) fail(key, "must be a flag");
+  if (!value) return std::nullopt;
+  if (!value->isBool()) fail(key, QStringLiteral("must be a flag"));
   return value->toBool();
 }
 
@@ -117,17 +120,17 @@ int RowReader::oneOf(const QString& key, const QStringList& names, int fallback)
   const std::optional<QString> name = optionalText(key);
   if (!name) return fallback;
   const int index = names.indexOf(*name);
-  if (index < 0) fail(key, qPrintable(QStringLiteral("must be one of ") + names.join(QStringLiteral(", "))));
+  if (index < 0) fail(key, QStringLiteral("must be one of ") + names.join(QStringLiteral(", ")));
   return index;
 }
 
 QStringList RowReader::textList(const QString& key) const {
   const std::optional<QJsonValue> value = present(key);
   if (!value) return {};
-  if (!value->isArray()) fail(key, "must be a list");
+  if (!value->isArray()) fail(key, QStringLiteral("must be a list"));
   QStringList texts;
   for (const QJsonValue& element : value->toArray()) {
-    if (!element.isString()) fail(key, "must hold only texts");
+    if (!element.isString()) fail(key, QStringLiteral("must hold only texts"));
     texts.append(element.toString());
   }
   return texts;
@@ -136,9 +139,9 @@ QStringList RowReader::textList(const QString& key) const {
 QJsonArray RowReader::objectList(const QString& key) const {
   const std::optional<QJsonValue> value = present(key);
   if (!value) return {};
-  if (!value->isArray()) fail(key, "must be a list");
+  if (!value->isArray()) fail(key, QStringLiteral("must be a list"));
   const QJsonArray list = value->toArray();
   for (const QJsonValue& element : list)
-    if (!element.isObject()) fail(key, "must hold only objects");
+    if (!element.isObject()) fail(key, QStringLiteral("must hold only objects"));
   return list;
 }

@@ -63,9 +63,11 @@ public:
   int counter(const QString& key) const;
   std::int64_t counterOr(const QString& key, std::int64_t fallback) const;
   std::int64_t requiredCounter(const QString& key) const;
+  std::optional<std::int64_t> optionalCounter(const QString& key) const;
 
   // Flags: a JSON boolean only.
   bool flag(const QString& key, bool fallback = false) const;
+  std::optional<bool> optionalFlag(const QString& key) const;
 
   // Instants: ISO-8601 text; missing, null or unparseable text gives `fallback`.
   DateTime instant(const QString& key, const DateTime& fallback) const;
@@ -87,10 +89,12 @@ public:
   // A JSON array of texts; missing or null gives an empty list.
   QStringList textList(const QString& key) const;
 
+  // Fails the decode: `where: "key" problem`.
+  [[noreturn]] void fail(const QString& key, const QString& problem) const;
+
 private:
   // The value under `key`, or nothing when it is missing or null.
   std::optional<QJsonValue> present(const QString& key) const;
-  [[noreturn]] void fail(const QString& key, const char* problem) const;
 
   RowReader(const QJsonObject& row, QString where, int) : row_(row), where_(std::move(where)) {}
 

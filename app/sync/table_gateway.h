@@ -1,14 +1,29 @@
 #pragma once
 
 #include "async/task.h"
-#include "sync/access_rows.h"
-#include "sync/expense_rows.h"
-#include "sync/inventory_rows.h"
-#include "sync/purchase_rows.h"
+#include "records/app_user.h"
+#include "records/attendance_record.h"
+#include "records/customer.h"
+#include "records/customer_item_price.h"
+#include "records/customer_payment_entry.h"
+#include "records/employee.h"
+#include "records/employee_salary_month.h"
+#include "records/factory_expense.h"
+#include "records/item.h"
+#include "records/item_edit_history.h"
+#include "records/party.h"
+#include "records/party_balance_entry.h"
+#include "records/payment.h"
+#include "records/permission.h"
+#include "records/purchase.h"
+#include "records/qr_login_token.h"
+#include "records/role.h"
+#include "records/role_permission.h"
+#include "records/sale.h"
+#include "records/stock_batch.h"
+#include "records/stock_movement.h"
+#include "records/user_permission_override.h"
 #include "sync/row_values.h"
-#include "sync/sales_rows.h"
-#include "sync/settings_row.h"
-#include "sync/staff_rows.h"
 
 #include <QHash>
 #include <QList>
@@ -19,26 +34,17 @@ class BackendClient;
 
 // The application's gateway to the hosted backend's synchronised tables: for each table a pull
 // (the owner's rows changed at or after a time, decoded) and a push (the given records, one per
-// key, in one upsert), and the row codecs of every record kind (inherited from the *Rows
-// classes, so that every codec is reachable as TableGateway::_saleToMap and so on).
+// key, in one upsert). Each table, its conflict target and its rows come from the record's
+// declaration through the row codec (sync/row_codec.h).
 //
 // Pulls fail as a whole when one row cannot be decoded (RowDecodeError); requests fail with
 // the backend client's error, unchanged. Nothing here logs, retries or keeps state.
-class TableGateway : public SalesRows,
-                     public InventoryRows,
-                     public PurchaseRows,
-                     public ExpenseRows,
-                     public StaffRows,
-                     public AccessRows,
-                     public SettingsRow {
+class TableGateway {
 public:
   // A gateway over `client`, which must outlive it.
   explicit TableGateway(BackendClient& client) : client_(&client) {}
   TableGateway(const TableGateway&) = delete;
   TableGateway& operator=(const TableGateway&) = delete;
-
-  // The five review keys of any reviewable record; a reviewable row starts from these.
-  static QJsonObject _reviewToMap(const ReviewableRecord& record);
 
   // One record per key: the newest update wins, and between equal update instants the record
   // later in the list; the kept records come in the order in which their keys first appeared.

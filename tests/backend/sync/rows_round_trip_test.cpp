@@ -15,8 +15,6 @@
 
 namespace {
 
-using Codec = TableGateway;
-
 class BackendRowsRoundTrip : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -70,29 +68,29 @@ TEST_F(BackendRowsRoundTrip, EveryBusinessTableComesBackUnchanged) {
   second.customerId = "C-1";
   second.lines.clear();
   second.payments.clear();
-  roundTrip<Sale>({sampleSale(), second}, &S::pushSales, &S::pullSales, S::_saleToMap, "sale_id");
-  roundTrip<Customer>({sampleCustomer()}, &S::pushCustomers, &S::pullCustomers, S::_customerToMap, "customer_id");
+  roundTrip<Sale>({sampleSale(), second}, &S::pushSales, &S::pullSales, encodeRow<Sale>, "sale_id");
+  roundTrip<Customer>({sampleCustomer()}, &S::pushCustomers, &S::pullCustomers, encodeRow<Customer>, "customer_id");
   roundTrip<CustomerPaymentEntry>({sampleCustomerPaymentEntry()}, &S::pushCustomerPaymentEntries,
-                                  &S::pullCustomerPaymentEntries, S::_cpeToMap, "payment_id");
+                                  &S::pullCustomerPaymentEntries, encodeRow<CustomerPaymentEntry>, "payment_id");
   roundTrip<CustomerItemPrice>({sampleCustomerItemPrice()}, &S::pushCustomerItemPrices, &S::pullCustomerItemPrices,
-                               S::_customerItemPriceToMap, "price_id");
-  roundTrip<Item>({sampleItem()}, &S::pushItems, &S::pullItems, S::_itemToMap, "item_id");
+                               encodeRow<CustomerItemPrice>, "price_id");
+  roundTrip<Item>({sampleItem()}, &S::pushItems, &S::pullItems, encodeRow<Item>, "item_id");
   roundTrip<ItemEditHistory>({sampleItemEditHistory()}, &S::pushItemEditHistory, &S::pullItemEditHistory,
-                             S::_itemEditHistoryToMap, "edit_id");
-  roundTrip<StockBatch>({sampleStockBatch()}, &S::pushStockBatches, &S::pullStockBatches, S::_stockBatchToMap,
+                             encodeRow<ItemEditHistory>, "edit_id");
+  roundTrip<StockBatch>({sampleStockBatch()}, &S::pushStockBatches, &S::pullStockBatches, encodeRow<StockBatch>,
                         "batch_id");
   roundTrip<StockMovement>({sampleStockMovement()}, &S::pushStockMovements, &S::pullStockMovements,
-                           S::_stockMovementToMap, "movement_id");
-  roundTrip<Purchase>({samplePurchase()}, &S::pushPurchases, &S::pullPurchases, S::_purchaseToMap, "purchase_id");
-  roundTrip<Payment>({samplePayment()}, &S::pushPayments, &S::pullPayments, S::_paymentToMap, "payment_id");
-  roundTrip<Party>({sampleParty()}, &S::pushParties, &S::pullParties, S::_partyToMap, "party_id");
+                           encodeRow<StockMovement>, "movement_id");
+  roundTrip<Purchase>({samplePurchase()}, &S::pushPurchases, &S::pullPurchases, encodeRow<Purchase>, "purchase_id");
+  roundTrip<Payment>({samplePayment()}, &S::pushPayments, &S::pullPayments, encodeRow<Payment>, "payment_id");
+  roundTrip<Party>({sampleParty()}, &S::pushParties, &S::pullParties, encodeRow<Party>, "party_id");
   roundTrip<FactoryExpense>({sampleFactoryExpense()}, &S::pushFactoryExpenses, &S::pullFactoryExpenses,
-                            S::_factoryExpenseToMap, "factory_expense_id");
-  roundTrip<Employee>({sampleEmployee()}, &S::pushEmployees, &S::pullEmployees, S::employeeToJson, "employee_id");
+                            encodeRow<FactoryExpense>, "factory_expense_id");
+  roundTrip<Employee>({sampleEmployee()}, &S::pushEmployees, &S::pullEmployees, encodeRow<Employee>, "employee_id");
   roundTrip<AttendanceRecord>({sampleAttendanceRecord()}, &S::pushAttendanceRecords, &S::pullAttendanceRecords,
-                              S::attendanceRecordToJson, "attendance_id");
+                              encodeRow<AttendanceRecord>, "attendance_id");
   roundTrip<EmployeeSalaryMonth>({sampleSalaryMonth()}, &S::pushSalaryMonths, &S::pullSalaryMonths,
-                                 S::salaryMonthToJson, "salary_month_id");
+                                 encodeRow<EmployeeSalaryMonth>, "salary_month_id");
 
   // Party balances replace the owner's whole set through their database function.
   PartyBalanceEntry balance = samplePartyBalanceEntry();
@@ -100,7 +98,11 @@ TEST_F(BackendRowsRoundTrip, EveryBusinessTableComesBackUnchanged) {
   const QList<PartyBalanceEntry> balances =
       runTask(service_->pullPartyBalanceEntries(owner_, DateTime::utc(2024, 1, 1)));
   ASSERT_EQ(balances.size(), 1);
-  EXPECT_EQ(S::_partyBalanceEntryToMap(balances[0], owner_), S::_partyBalanceEntryToMap(balance, owner_));
+  // Both compared as rows of the session's owner, which the push writes them under.
+  PartyBalanceEntry pulled = balances[0];
+  pulled.ownerUid = owner_;
+  balance.ownerUid = owner_;
+  EXPECT_EQ(encodeRow(pulled), encodeRow(balance));
   runTask(service_->pushPartyBalanceEntries({}, owner_));
   EXPECT_TRUE(runTask(service_->pullPartyBalanceEntries(owner_, DateTime::utc(2024, 1, 1))).isEmpty());
 }
@@ -139,7 +141,7 @@ TEST_F(BackendRowsRoundTrip, OneUndecodableRowFailsTheWholePull) {
   good.ownerUid = owner_;
   runTask(service_->pushSales({good}));
   // Accepted by the table, refused by the reader: a line without its quantity.
-  QJsonObject bad = TableGateway::_saleToMap(good);
+  QJsonObject bad = encodeRow<Sale>(good);
   bad.insert("sale_id", "S-bad");
   bad.insert("lines", QJsonArray{QJsonObject{{"item_name", "Rice"}}});
   runTask(client_->from("sales").upsert(QJsonArray{bad}, "sale_id"));

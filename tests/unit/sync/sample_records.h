@@ -3,6 +3,8 @@
 // Fully populated records of every synchronised kind, with values that differ from every read
 // default, for round trips through their backend rows.
 
+#include "sync/row_codec.h"
+#include "sync/settings_row.h"
 #include "sync/table_gateway.h"
 
 #include <QJsonDocument>

@@ -32,6 +32,9 @@ struct HttpReply {
   int status = 200;
   QByteArray contentType = "application/json; charset=utf-8";
   QByteArray body;
+  // A large body built piecewise (rows written as they arrived): sent after body, part by
+  // part, never gathered into one block.
+  QList<QByteArray> bodyParts;
   // When set, the body is this file's content, sent piecewise as the peer takes it.
   QString bodyFile;
   QList<QPair<QByteArray, QByteArray>> headers;

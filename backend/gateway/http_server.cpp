@@ -256,6 +256,7 @@ private:
     keepOpen_ = keepOpen;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
     qint64 length = reply.body.size();
+    for (const QByteArray& part : reply.bodyParts) length += part.size();
     if (!reply.bodyFile.isEmpty()) {
       download_ = std::make_unique<QFile>(reply.bodyFile);
       if (!download_->open(QIODevice::ReadOnly)) {
@@ -273,6 +274,7 @@ private:
     socket_->write(head);
     // Handing the QByteArray itself to the socket queues it without copying large answers.
     if (!reply.body.isEmpty()) socket_->write(reply.body);
+    for (const QByteArray& part : reply.bodyParts) socket_->write(part);
     state_ = State::Sending;
     onWritten();
   }

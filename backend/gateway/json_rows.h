@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <string>
+#include <vector>
 
 // Answers are written as JSON by the gateway from the rows' plain text: much cheaper than
 // having the database build JSON for large pulls, with the same value forms as to_json.
@@ -27,5 +29,33 @@ QList<OutputColumn> outputColumns(const TableInfo& table, const QStringList& sel
 // The select-list entry for a column: the column itself, or to_json(column) for JSON kinds.
 QByteArray selectExpression(const OutputColumn& column);
 
-QByteArray jsonObject(const PgResult& rows, int row, const QList<OutputColumn>& columns);
-QByteArray jsonArray(const PgResult& rows, const QList<OutputColumn>& columns);
+// Writes rows as they arrive into an answer body of parts of about a megabyte each: a large
+// answer grows without being moved, and goes out part by part without one more copy.
+// As an array every row is written; as a single object only the first one, the others are
+// counted (the caller refuses anything but exactly one).
+class JsonRowsWriter {
+public:
+  enum class Shape { Array, SingleObject };
+  JsonRowsWriter(const QList<OutputColumn>& columns, Shape shape);
+
+  void add(const PgResult& rows, int row);
+  qint64 rowCount() const { return rowCount_; }
+  // The whole body; the writer is spent afterwards.
+  QList<QByteArray> finish();
+
+private:
+  // A place for at least `bytes` more bytes in the current part.
+  char* room(qsizetype bytes);
+  void putByte(char c);
+  void sealPart();
+
+  QList<OutputColumn> columns_;
+  QList<std::string> keys_;      // `{"name":` or `,"name":` per column
+  std::vector<PgValue> values_;  // the row being written
+  Shape shape_;
+  qint64 rowCount_ = 0;
+  QList<QByteArray> parts_;
+  QByteArray part_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+};

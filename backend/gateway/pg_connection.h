@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,13 @@ private:
 using PgParam = std::optional<QByteArray>;
 using PgParams = std::vector<PgParam>;
 
+// One value of a row: its text bytes, valid while the result lives.
+struct PgValue {
+  const char* data = nullptr;
+  qsizetype length = 0;
+  bool isNull = true;
+};
+
 // One statement's rows in text form.
 class PgResult {
 public:
@@ -44,9 +52,8 @@ public:
   bool isNull(int row, int column) const;
   QByteArray value(int row, int column) const;
   QString text(int row, int column) const { return QString::fromUtf8(value(row, column)); }
-  // The value's bytes without a copy, valid while the result lives.
-  const char* data(int row, int column) const;
-  int length(int row, int column) const;
+  // The value's bytes and whether it is NULL, read at once.
+  PgValue valueAt(int row, int column) const;
   // Rows touched by INSERT/UPDATE/DELETE.
   qint64 affectedRows() const;
 
@@ -70,9 +77,20 @@ public:
   bool ensureOpen();
 
   PgResult exec(const QByteArray& sql, const PgParams& params = {});
+  // Runs a statement that answers rows and hands each row to onRow as it arrives (mostly a
+  // result of that one row), instead of gathering all of them in one result first: a large answer is worked
+  // on while the server still sends it, and is never held twice. Throws PgException on
+  // failure, also after some rows were handed over; onRow may throw to stop early.
+  void forEachRow(const QByteArray& sql, const PgParams& params,
+                  const std::function<void(const PgResult& rows, int row)>& onRow);
   pg_conn* raw() const { return conn_; }
 
 private:
   void prepareSession();
+  // The server's report of a failed statement.
+  PgError errorOf(pg_result* result) const;
+  // Reads the results still due after a statement stopped early, so that the connection is
+  // ready for the next one.
+  void drainResults();
   pg_conn* conn_ = nullptr;
 };

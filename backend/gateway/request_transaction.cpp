@@ -56,6 +56,15 @@ PgResult RequestTransaction::exec(const QByteArray& sql, const PgParams& params)
   }
 }
 
+void RequestTransaction::forEachRow(const QByteArray& sql, const PgParams& params,
+                                    const std::function<void(const PgResult& rows, int row)>& onRow) {
+  try {
+    connection_.forEachRow(sql, params, onRow);
+  } catch (const PgException& e) {
+    throw ApiError::fromDatabase(e.error(), anonymous_);
+  }
+}
+
 void RequestTransaction::commit() {
   exec("COMMIT");
   open_ = false;

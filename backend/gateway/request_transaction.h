@@ -14,6 +14,9 @@ public:
   ~RequestTransaction();
 
   PgResult exec(const QByteArray& sql, const PgParams& params = {});
+  // Hands each row to onRow as it arrives (see PgConnection::forEachRow).
+  void forEachRow(const QByteArray& sql, const PgParams& params,
+                  const std::function<void(const PgResult& rows, int row)>& onRow);
   void commit();
 
 private:

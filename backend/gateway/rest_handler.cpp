@@ -30,6 +30,15 @@ QByteArray rowsFromBody(const QByteArray& body, QStringList& keys) {
   return doc.isArray() ? body : "[" + body + "]";
 }
 
+// Runs a statement that answers rows, writing each as it arrives, and commits.
+HttpReply commitAndAnswerRows(RequestTransaction& tx, const SqlStatement& statement, int status,
+                              const RestPreferences& prefs) {
+  JsonRowsWriter rows(statement.columns, answerShape(prefs));
+  tx.forEachRow(statement.sql, statement.params, [&rows](const PgResult& result, int row) { rows.add(result, row); });
+  tx.commit();
+  return rowsReply(status, rows, prefs.singleObject);
+}
+
 }  // namespace
 
 HttpReply RestHandler::handle(const HttpRequest& request, const QString& path) {
@@ -53,9 +62,7 @@ HttpReply RestHandler::select(const HttpRequest& request, const TableInfo& table
   const RestPreferences prefs = readPreferences(request);
   const SqlStatement statement = buildSelect(table, query);
   RequestTransaction tx(db_, identity);
-  const PgResult result = tx.exec(statement.sql, statement.params);
-  tx.commit();
-  return rowsReply(200, result, statement.columns, prefs.singleObject);
+  return commitAndAnswerRows(tx, statement, 200, prefs);
 }
 
 HttpReply RestHandler::upsert(const HttpRequest& request, const TableInfo& table, const RequestIdentity& identity) {
@@ -82,10 +89,10 @@ HttpReply RestHandler::upsert(const HttpRequest& request, const TableInfo& table
   }
   const SqlStatement statement = buildUpsert(table, upsert);
   RequestTransaction tx(db_, identity);
-  const PgResult result = tx.exec(statement.sql, statement.params);
+  if (prefs.returnRepresentation) return commitAndAnswerRows(tx, statement, 201, prefs);
+  tx.exec(statement.sql, statement.params);
   tx.commit();
-  if (!prefs.returnRepresentation) return HttpReply::empty(201);
-  return rowsReply(201, result, statement.columns, prefs.singleObject);
+  return HttpReply::empty(201);
 }
 
 HttpReply RestHandler::remove(const HttpRequest& request, const TableInfo& table, const RequestIdentity& identity) {
@@ -94,8 +101,8 @@ HttpReply RestHandler::remove(const HttpRequest& request, const TableInfo& table
   const RestPreferences prefs = readPreferences(request);
   const SqlStatement statement = buildDelete(table, query, prefs.returnRepresentation);
   RequestTransaction tx(db_, identity);
-  const PgResult result = tx.exec(statement.sql, statement.params);
+  if (prefs.returnRepresentation) return commitAndAnswerRows(tx, statement, 200, prefs);
+  tx.exec(statement.sql, statement.params);
   tx.commit();
-  if (!prefs.returnRepresentation) return HttpReply::empty(204);
-  return rowsReply(200, result, statement.columns, prefs.singleObject);
+  return HttpReply::empty(204);
 }

@@ -18,12 +18,16 @@ RestPreferences readPreferences(const HttpRequest& request) {
   return p;
 }
 
-HttpReply rowsReply(int status, const PgResult& rows, const QList<OutputColumn>& columns, bool singleObject) {
-  if (!singleObject) return HttpReply::json(status, jsonArray(rows, columns));
-  if (rows.rowCount() != 1)
+JsonRowsWriter::Shape answerShape(const RestPreferences& preferences) {
+  return preferences.singleObject ? JsonRowsWriter::Shape::SingleObject : JsonRowsWriter::Shape::Array;
+}
+
+HttpReply rowsReply(int status, JsonRowsWriter& rows, bool singleObject) {
+  if (singleObject && rows.rowCount() != 1)
     throw ApiError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                    QString("The result contains %1 rows").arg(rows.rowCount()));
-  HttpReply reply = HttpReply::json(status, jsonObject(rows, 0, columns));
-  reply.contentType = "application/vnd.pgrst.object+json; charset=utf-8";
+  HttpReply reply = HttpReply::json(status, {});
+  reply.bodyParts = rows.finish();
+  if (singleObject) reply.contentType = "application/vnd.pgrst.object+json; charset=utf-8";
   return reply;
 }

@@ -12,6 +12,9 @@ struct RestPreferences {
 
 RestPreferences readPreferences(const HttpRequest& request);
 
-// The rows as a reply: a JSON array, or the one object when a single object was asked for
-// (406 when there is not exactly one row).
-HttpReply rowsReply(int status, const PgResult& rows, const QList<OutputColumn>& columns, bool singleObject);
+// How the rows are written: as an array, or as the one object asked for.
+JsonRowsWriter::Shape answerShape(const RestPreferences& preferences);
+
+// The written rows as a reply: a JSON array, or the one object when a single object was asked
+// for (406 when there is not exactly one row).
+HttpReply rowsReply(int status, JsonRowsWriter& rows, bool singleObject);

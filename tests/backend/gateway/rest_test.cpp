@@ -1,5 +1,6 @@
 #include "gateway_test_client.h"
 
+#include <QMap>
 #include <QSet>
 #include <QUrlQuery>
 #include <QUuid>
@@ -264,6 +265,75 @@ TEST_F(RestTest, FunctionsAnswerTheirJson) {
   EXPECT_EQ(answer.object().value("code").toString(), "PGRST202");
   EXPECT_EQ(call("POST", "/rest/v1/rpc/no_such_function", owner_->accessToken, "{}").status, 404);
   EXPECT_EQ(call("POST", "/rest/v1/rpc/mark_owner_reset", owner_->accessToken, "[]").status, 400);
+}
+
+// Answers several megabytes long, with every kind of character JSON escapes and one value
+// larger than a whole buffer of the gateway's, arrive whole and unchanged: as the insert's
+// representation, as a pull, and as a single object.
+TEST_F(RestTest, LargeAnswersArriveWholeAndUnchanged) {
+  const Owner bulk = signUpOwner();
+  const QString tricky = QString::fromUtf8("\"quoted\" back\\slash\nnew line\ttab\rreturn\x01\x1f\x7f ڈیٹا ✓ 😀 ");
+  QMap<QString, QJsonObject> written;
+  QJsonArray rows;
+  for (int i = 0; i < 3000; ++i) {
+    const QJsonObject row{{"party_id", QString("bulk-%1").arg(i)},
+                          {"owner_uid", bulk.uid},
+                          {"name", tricky + QString::number(i)},
+                          {"phone", i % 7 == 0 ? QJsonValue() : QJsonValue(QString(300, QChar('0' + i % 10)))},
+                          {"review_status", i % 3},
+                          {"deleted", i % 2 == 0}};
+    written.insert(row.value("party_id").toString(), row);
+    rows.append(row);
+  }
+  const QJsonObject huge{{"party_id", "bulk-huge"}, {"owner_uid", bulk.uid}, {"name", tricky.repeated(60000)},
+                         {"phone", QJsonValue()},   {"review_status", 1},    {"deleted", false}};
+  written.insert("bulk-huge", huge);
+  rows.append(huge);
+
+  // Only the written keys are compared: the other columns take their defaults.
+  const auto answered = [&written](const QJsonArray& answer) {
+    QMap<QString, QJsonObject> out;
+    for (const QJsonValue v : answer) {
+      QJsonObject row;
+      for (const QString& key : written.first().keys()) row.insert(key, v.toObject().value(key));
+      out.insert(row.value("party_id").toString(), row);
+    }
+    return out;
+  };
+  const HttpAnswer inserted = call("POST", "/rest/v1/parties", bulk.accessToken, QJsonDocument(rows).toJson(),
+                                   {{"Prefer", "return=representation"}});
+  ASSERT_EQ(inserted.status, 201) << inserted.body.left(300).toStdString();
+  EXPECT_EQ(answered(inserted.array()), written);
+
+  const HttpAnswer pulled = call("GET", "/rest/v1/parties?owner_uid=eq." + bulk.uid, bulk.accessToken);
+  ASSERT_EQ(pulled.status, 200) << pulled.body.left(300).toStdString();
+  EXPECT_GT(pulled.body.size(), 4 * 1024 * 1024);
+  EXPECT_EQ(answered(pulled.array()), written);
+
+  const HttpAnswer single = call("GET", "/rest/v1/parties?party_id=eq.bulk-huge", bulk.accessToken, {},
+                                 {{"Accept", "application/vnd.pgrst.object+json"}});
+  ASSERT_EQ(single.status, 200) << single.body.left(300).toStdString();
+  EXPECT_EQ(answered(QJsonArray{single.object()}).value("bulk-huge"), huge);
+}
+
+// A statement that fails after many of its rows were already read (the last row of a large
+// insert takes an existing key) answers the failure alone, stores nothing, and leaves the
+// gateway ready for the next request.
+TEST_F(RestTest, AFailureAfterRowsWereReadAnswersTheFailureAlone) {
+  const Owner late = signUpOwner();
+  QJsonArray rows;
+  for (int i = 0; i < 2000; ++i)
+    rows.append(QJsonObject{{"party_id", late.uid + QString::number(i)}, {"owner_uid", late.uid}, {"name", "n"}});
+  rows.append(QJsonObject{{"party_id", prefix_ + "p1"}, {"owner_uid", late.uid}, {"name", "taken key"}});
+  const HttpAnswer answer = call("POST", "/rest/v1/parties", late.accessToken, QJsonDocument(rows).toJson(),
+                                 {{"Prefer", "return=representation"}});
+  EXPECT_EQ(answer.status, 409) << answer.body.left(300).toStdString();
+  EXPECT_EQ(answer.object().value("code").toString(), "23505");
+
+  const HttpAnswer stored = call("GET", "/rest/v1/parties?select=party_id", late.accessToken);
+  ASSERT_EQ(stored.status, 200) << stored.body.left(300).toStdString();
+  EXPECT_EQ(stored.array().size(), 0);
+  EXPECT_EQ(seededRowCount(), 3);
 }
 
 // The official JavaScript client names the inserted keys on every upsert, each in double quotes.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 QString ledgerProductKey(const QString& name) { return name.trimmed().toLower(); }
@@ -31,43 +32,54 @@ const QString kNoReference = QStringLiteral("-");
 
 enum class SourceKind : std::uint8_t { purchaseLine, saleLine, manualBatch, legacyItem, itemEdit, expenseLine };
 
-// A movement to be made: where its record is, with the fields read from its line while the line
-// was at hand. The movements themselves are made once, in their final order, after the order and
-// the balances are known; a sale line is not read a second time then (the lines of a large shop
-// are far more than the caches hold).
+// A movement to be made: where its record is, with what the movement needs of the record read
+// while the record was at hand. The movements are made once, in their final order, after the
+// order and the balances are known; a sale is not read a second time then (the sales of a large
+// shop are far more than the caches hold).
 struct MovementSource {
   SourceKind kind = SourceKind::purchaseLine;
   MovementType type = MovementType::inwards;
   bool affectsInventory = false;
   bool directEntry = false;  // a manual batch that is its product's first
   int itemSlot = 0;
-  int record = 0;  // the record's index in its list
-  int line = 0;    // the line's index in its record; 0 for records without lines
+  int partySlot = 0;  // purchases and sales
+  int unitSlot = 0;   // purchase lines, batches and legacy items
+  int receipt = 0;    // purchases and sales: the index of the receipt number's text
+  int record = 0;     // the record's index in its list
+  int line = 0;       // the line's index in its record; 0 for records without lines
   double quantity = 0;
   double amount = 0;
   DateTime date{};
 };
 
-// Gathers the movement sources in assembly order, each with its time, one run per source list.
-class LedgerAssembly {
+// The movement sources in assembly order, each with its time, one run per source list, and the
+// texts they share: names, parties and units trimmed once per distinct text, receipt numbers
+// written once per purchase or sale.
+class LedgerSources {
 public:
-  explicit LedgerAssembly(const LedgerRecords& records) : records_(records) {
+  explicit LedgerSources(const LedgerRecords& records) : records_(records) {
     const std::size_t count = countSources();
     sources_.reserve(count);
     timed_.reserve(count);
+    receipts_.reserve(std::size_t(records.purchases.size() + records.sales.size()));
   }
 
   void addPurchaseLines() {
     for (qsizetype p = 0; p < records_.purchases.size(); ++p) {
       const Purchase& purchase = records_.purchases[p];
       if (purchase.deleted) continue;
+      std::optional<RecordTexts> texts;
       for (qsizetype l = 0; l < purchase.lines.size(); ++l) {
         const PurchaseLine& line = purchase.lines[l];
         if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
+        if (!texts) texts = recordTexts(purchase.partyName, purchase.receiptNo);
         add({.kind = SourceKind::purchaseLine,
              .type = MovementType::inwards,
              .affectsInventory = line.syncedToInventory,
              .itemSlot = items_.slotOf(line.product),
+             .partySlot = texts->partySlot,
+             .unitSlot = units_.slotOf(line.category),
+             .receipt = texts->receipt,
              .record = int(p),
              .line = int(l),
              .quantity = line.quantity,
@@ -82,13 +94,17 @@ public:
     for (qsizetype s = 0; s < records_.sales.size(); ++s) {
       const Sale& sale = records_.sales[s];
       if (sale.deleted) continue;
+      std::optional<RecordTexts> texts;
       for (qsizetype l = 0; l < sale.lines.size(); ++l) {
         const SaleLine& line = sale.lines[l];
         if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
+        if (!texts) texts = recordTexts(sale.customerName, sale.receiptNo);
         add({.kind = SourceKind::saleLine,
              .type = MovementType::outwards,
              .affectsInventory = true,
              .itemSlot = items_.slotOf(line.itemName),
+             .partySlot = texts->partySlot,
+             .receipt = texts->receipt,
              .record = int(s),
              .line = int(l),
              .quantity = line.quantity,
@@ -126,6 +142,7 @@ public:
            .affectsInventory = true,
            .directEntry = direct,
            .itemSlot = items_.slotOf(batch.productName),
+           .unitSlot = units_.slotOf(batch.category),
            .record = b,
            .quantity = batch.totalQuantity,
            .amount = batch.costPrice * batch.totalQuantity,
@@ -144,6 +161,7 @@ public:
            .type = MovementType::inwards,
            .affectsInventory = true,
            .itemSlot = items_.slotOf(item.name),
+           .unitSlot = units_.slotOf(item.category),
            .record = int(i),
            .quantity = item.quantity,
            .amount = item.price * item.quantity,
@@ -194,7 +212,7 @@ public:
   }
 
   const std::vector<MovementSource>& sources() const { return sources_; }
-  const TrimmedNameSlots& items() const { return items_; }
+  int itemCount() const { return items_.size(); }
 
   // The sources' places, oldest first, equal times in assembly order.
   std::vector<TimedPlace> oldestFirst() && {
@@ -202,7 +220,103 @@ public:
     return std::move(timed_);
   }
 
+  // The movement of `source`, with `total` as its running balance.
+  InventoryMovement movement(const MovementSource& source, std::optional<double> total) const {
+    const QString& item = items_.name(source.itemSlot);
+    switch (source.kind) {
+      case SourceKind::purchaseLine: {
+        const PurchaseLine& line = records_.purchases[source.record].lines[source.line];
+        return {.item = item,
+                .party = parties_.name(source.partySlot),
+                .quantity = source.quantity,
+                .amount = source.amount,
+                .unit = units_.name(source.unitSlot),
+                .salePrice = line.salePrice,
+                .date = source.date,
+                .type = MovementType::inwards,
+                .referenceNo = receipts_[std::size_t(source.receipt)],
+                .ref = QStringLiteral("purchase"),
+                .total = total,
+                .purchaseLineId = line.lineId,
+                .affectsInventory = source.affectsInventory};
+      }
+      case SourceKind::saleLine:
+        return {.item = item,
+                .party = parties_.name(source.partySlot),
+                .quantity = source.quantity,
+                .amount = source.amount,
+                .date = source.date,
+                .type = MovementType::outwards,
+                .referenceNo = receipts_[std::size_t(source.receipt)],
+                .ref = QStringLiteral("sale"),
+                .total = total,
+                .affectsInventory = true};
+      case SourceKind::manualBatch:
+        return {.item = item,
+                .party = source.directEntry ? kDirectEntry : kStockAdjustment,
+                .quantity = source.quantity,
+                .amount = source.amount,
+                .unit = units_.name(source.unitSlot),
+                .date = source.date,
+                .type = MovementType::inwards,
+                .referenceNo = kNoReference,
+                .ref = source.directEntry ? QStringLiteral("direct") : QStringLiteral("adjustment"),
+                .total = total,
+                .affectsInventory = true};
+      case SourceKind::legacyItem:
+        return {.item = item,
+                .party = kDirectEntry,
+                .quantity = source.quantity,
+                .amount = source.amount,
+                .unit = units_.name(source.unitSlot),
+                .date = source.date,
+                .type = MovementType::inwards,
+                .referenceNo = kNoReference,
+                .ref = QStringLiteral("direct"),
+                .total = total,
+                .affectsInventory = true};
+      case SourceKind::itemEdit:
+        return {.item = item,
+                .party = kStockAdjustment,
+                .quantity = source.quantity,
+                .amount = source.amount,
+                .date = source.date,
+                .type = source.type,
+                .referenceNo = kNoReference,
+                .ref = QStringLiteral("adjustment"),
+                .total = total,
+                .affectsInventory = true};
+      case SourceKind::expenseLine: {
+        const FactoryExpense& sheet = records_.factoryExpenses[source.record];
+        const ExpenseLine& line = sheet.lines[source.line];
+        return {.item = item,
+                .party = QStringLiteral("Expense: ") + line.name.trimmed(),
+                .quantity = source.quantity,
+                .amount = source.amount,
+                .date = source.date,
+                .type = MovementType::inwards,
+                .referenceNo = sheet.factoryExpenseId,
+                .ref = QStringLiteral("expense"),
+                .total = total,
+                .purchaseLineId = line.linkedPurchaseLineId,
+                .affectsInventory = false};
+      }
+    }
+    return {};
+  }
+
 private:
+  // What a purchase or sale gives each of its lines' movements.
+  struct RecordTexts {
+    int partySlot = 0;
+    int receipt = 0;
+  };
+
+  RecordTexts recordTexts(const QString& party, std::int64_t receiptNo) {
+    receipts_.push_back(QString::number(receiptNo));
+    return {.partySlot = parties_.slotOf(party), .receipt = int(receipts_.size() - 1)};
+  }
+
   void add(const MovementSource& source) {
     timed_.push_back({.time = source.date.microsecondsSinceEpoch(), .place = std::uint32_t(sources_.size())});
     sources_.push_back(source);
@@ -219,6 +333,9 @@ private:
 
   const LedgerRecords& records_;
   TrimmedNameSlots items_;  // a running balance per exact trimmed item name
+  TrimmedNameSlots parties_;
+  TrimmedNameSlots units_;
+  std::vector<QString> receipts_;
   std::vector<MovementSource> sources_;
   std::vector<TimedPlace> timed_;
   std::vector<std::size_t> runEnds_;
@@ -241,129 +358,11 @@ std::vector<double> runningTotals(const std::vector<MovementSource>& sources,
   return totals;
 }
 
-// Makes the movement of each source. The lines of a purchase or sale usually follow one another,
-// so its party and receipt texts are made once and shared by its lines.
-class MovementWriter {
-public:
-  MovementWriter(const LedgerRecords& records, const TrimmedNameSlots& items) : records_(records), items_(items) {}
-
-  InventoryMovement make(const MovementSource& source, std::optional<double> total) {
-    InventoryMovement movement = makeUntotalled(source);
-    movement.total = total;
-    return movement;
-  }
-
-private:
-  InventoryMovement makeUntotalled(const MovementSource& source) {
-    const QString& item = items_.name(source.itemSlot);
-    switch (source.kind) {
-      case SourceKind::purchaseLine: {
-        const Purchase& purchase = records_.purchases[source.record];
-        const PurchaseLine& line = purchase.lines[source.line];
-        useRecordTexts(source, purchase.partyName, purchase.receiptNo);
-        return {.item = item,
-                .party = party_,
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .unit = line.category.trimmed(),
-                .salePrice = line.salePrice,
-                .date = source.date,
-                .type = MovementType::inwards,
-                .referenceNo = receipt_,
-                .ref = QStringLiteral("purchase"),
-                .purchaseLineId = line.lineId,
-                .affectsInventory = line.syncedToInventory};
-      }
-      case SourceKind::saleLine: {
-        const Sale& sale = records_.sales[source.record];
-        useRecordTexts(source, sale.customerName, sale.receiptNo);
-        return {.item = item,
-                .party = party_,
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .date = source.date,
-                .type = MovementType::outwards,
-                .referenceNo = receipt_,
-                .ref = QStringLiteral("sale"),
-                .affectsInventory = true};
-      }
-      case SourceKind::manualBatch: {
-        const StockBatch& batch = records_.stockBatches[source.record];
-        return {.item = item,
-                .party = source.directEntry ? kDirectEntry : kStockAdjustment,
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .unit = batch.category.trimmed(),
-                .date = source.date,
-                .type = MovementType::inwards,
-                .referenceNo = kNoReference,
-                .ref = source.directEntry ? QStringLiteral("direct") : QStringLiteral("adjustment"),
-                .affectsInventory = true};
-      }
-      case SourceKind::legacyItem: {
-        const Item& legacy = records_.items[source.record];
-        return {.item = item,
-                .party = kDirectEntry,
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .unit = legacy.category.trimmed(),
-                .date = source.date,
-                .type = MovementType::inwards,
-                .referenceNo = kNoReference,
-                .ref = QStringLiteral("direct"),
-                .affectsInventory = true};
-      }
-      case SourceKind::itemEdit: {
-        return {.item = item,
-                .party = kStockAdjustment,
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .date = source.date,
-                .type = source.type,
-                .referenceNo = kNoReference,
-                .ref = QStringLiteral("adjustment"),
-                .affectsInventory = true};
-      }
-      case SourceKind::expenseLine: {
-        const FactoryExpense& sheet = records_.factoryExpenses[source.record];
-        const ExpenseLine& line = sheet.lines[source.line];
-        return {.item = item,
-                .party = QStringLiteral("Expense: ") + line.name.trimmed(),
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .date = source.date,
-                .type = MovementType::inwards,
-                .referenceNo = sheet.factoryExpenseId,
-                .ref = QStringLiteral("expense"),
-                .purchaseLineId = line.linkedPurchaseLineId,
-                .affectsInventory = false};
-      }
-    }
-    return {};
-  }
-
-  // The trimmed party and the receipt number in decimal of the source's purchase or sale.
-  void useRecordTexts(const MovementSource& source, const QString& party, std::int64_t receiptNo) {
-    if (source.kind == textsKind_ && source.record == textsRecord_) return;
-    textsKind_ = source.kind;
-    textsRecord_ = source.record;
-    party_ = party.trimmed();
-    receipt_ = QString::number(receiptNo);
-  }
-
-  const LedgerRecords& records_;
-  const TrimmedNameSlots& items_;
-  SourceKind textsKind_ = SourceKind::purchaseLine;
-  int textsRecord_ = -1;
-  QString party_;
-  QString receipt_;
-};
-
 }  // namespace
 
 QList<InventoryMovement> LedgerService::generateLedger(const LedgerRecords& records) const {
   const QSet<QString> tracked = batchTrackedProducts(records.stockBatches);
-  LedgerAssembly assembly(records);
+  LedgerSources assembly(records);
   assembly.addPurchaseLines();
   assembly.addSaleLines();
   assembly.addManualBatches();
@@ -372,11 +371,10 @@ QList<InventoryMovement> LedgerService::generateLedger(const LedgerRecords& reco
   assembly.addLinkedExpenses();
   const std::vector<MovementSource>& sources = assembly.sources();
   const std::vector<TimedPlace> oldestFirst = std::move(assembly).oldestFirst();
-  const std::vector<double> totals = runningTotals(sources, oldestFirst, assembly.items().size());
+  const std::vector<double> totals = runningTotals(sources, oldestFirst, assembly.itemCount());
 
   // Newest first, equal times still in assembly order: the oldest-first order read backwards
   // run by run of equal times. Each movement is made once, in its place in the result.
-  MovementWriter writer(records, assembly.items());
   QList<InventoryMovement> newestFirst;
   newestFirst.reserve(qsizetype(oldestFirst.size()));
   std::size_t runEnd = oldestFirst.size();
@@ -387,7 +385,7 @@ QList<InventoryMovement> LedgerService::generateLedger(const LedgerRecords& reco
       const std::uint32_t place = oldestFirst[k].place;
       const MovementSource& source = sources[place];
       newestFirst.append(
-          writer.make(source, source.affectsInventory ? std::optional<double>(totals[place]) : std::nullopt));
+          assembly.movement(source, source.affectsInventory ? std::optional<double>(totals[place]) : std::nullopt));
     }
     runEnd = runStart;
   }

@@ -30,7 +30,8 @@ const QString kDirectEntry = QStringLiteral("Direct Entry");
 const QString kStockAdjustment = QStringLiteral("Stock Adjustment");
 const QString kNoReference = QStringLiteral("-");
 
-enum class SourceKind : std::uint8_t { purchaseLine, saleLine, manualBatch, legacyItem, itemEdit, expenseLine };
+// Manual and adjustment batches and legacy items are all stock entered by hand.
+enum class SourceKind : std::uint8_t { purchaseLine, saleLine, handEntry, itemEdit, expenseLine };
 
 // A movement to be made: where its record is, with what the movement needs of the record read
 // while the record was at hand. The movements are made once, in their final order, after the
@@ -40,7 +41,7 @@ struct MovementSource {
   SourceKind kind = SourceKind::purchaseLine;
   MovementType type = MovementType::inwards;
   bool affectsInventory = false;
-  bool directEntry = false;  // a manual batch that is its product's first
+  bool directEntry = false;  // a legacy item or the first manual batch of its product
   int itemSlot = 0;
   int partySlot = 0;  // purchases and sales
   int unitSlot = 0;   // purchase lines, batches and legacy items
@@ -65,54 +66,28 @@ public:
   }
 
   void addPurchaseLines() {
-    for (qsizetype p = 0; p < records_.purchases.size(); ++p) {
-      const Purchase& purchase = records_.purchases[p];
-      if (purchase.deleted) continue;
-      std::optional<RecordTexts> texts;
-      for (qsizetype l = 0; l < purchase.lines.size(); ++l) {
-        const PurchaseLine& line = purchase.lines[l];
-        if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
-        if (!texts) texts = recordTexts(purchase.partyName, purchase.receiptNo);
-        add({.kind = SourceKind::purchaseLine,
-             .type = MovementType::inwards,
-             .affectsInventory = line.syncedToInventory,
-             .itemSlot = items_.slotOf(line.product),
-             .partySlot = texts->partySlot,
-             .unitSlot = units_.slotOf(line.category),
-             .receipt = texts->receipt,
-             .record = int(p),
-             .line = int(l),
-             .quantity = line.quantity,
-             .amount = line.price * line.quantity,
-             .date = line.dateTime});
-      }
-    }
-    endRun();
+    addReceiptLines(records_.purchases, &Purchase::partyName, [this](const PurchaseLine& line) -> MovementSource {
+      return {.kind = SourceKind::purchaseLine,
+              .type = MovementType::inwards,
+              .affectsInventory = line.syncedToInventory,
+              .itemSlot = items_.slotOf(line.product),
+              .unitSlot = units_.slotOf(line.category),
+              .quantity = line.quantity,
+              .amount = line.price * line.quantity,
+              .date = line.dateTime};
+    });
   }
 
   void addSaleLines() {
-    for (qsizetype s = 0; s < records_.sales.size(); ++s) {
-      const Sale& sale = records_.sales[s];
-      if (sale.deleted) continue;
-      std::optional<RecordTexts> texts;
-      for (qsizetype l = 0; l < sale.lines.size(); ++l) {
-        const SaleLine& line = sale.lines[l];
-        if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
-        if (!texts) texts = recordTexts(sale.customerName, sale.receiptNo);
-        add({.kind = SourceKind::saleLine,
-             .type = MovementType::outwards,
-             .affectsInventory = true,
-             .itemSlot = items_.slotOf(line.itemName),
-             .partySlot = texts->partySlot,
-             .receipt = texts->receipt,
-             .record = int(s),
-             .line = int(l),
-             .quantity = line.quantity,
-             .amount = line.rate * line.quantity,
-             .date = line.dateTime});
-      }
-    }
-    endRun();
+    addReceiptLines(records_.sales, &Sale::customerName, [this](const SaleLine& line) -> MovementSource {
+      return {.kind = SourceKind::saleLine,
+              .type = MovementType::outwards,
+              .affectsInventory = true,
+              .itemSlot = items_.slotOf(line.itemName),
+              .quantity = line.quantity,
+              .amount = line.rate * line.quantity,
+              .date = line.dateTime};
+    });
   }
 
   // The first manually added batch of a product is its direct entry; every later one, and every
@@ -137,35 +112,17 @@ public:
         direct = !entered.contains(key);
         entered.insert(key);
       }
-      add({.kind = SourceKind::manualBatch,
-           .type = MovementType::inwards,
-           .affectsInventory = true,
-           .directEntry = direct,
-           .itemSlot = items_.slotOf(batch.productName),
-           .unitSlot = units_.slotOf(batch.category),
-           .record = b,
-           .quantity = batch.totalQuantity,
-           .amount = batch.costPrice * batch.totalQuantity,
-           .date = batch.createdAt});
+      addHandEntry(direct, batch.productName, batch.category, batch.totalQuantity, batch.costPrice, batch.createdAt);
     }
     endRun();
   }
 
   // Items entered by hand before stock batches existed: their quantity is their only record.
   void addLegacyItems(const QSet<QString>& tracked) {
-    for (qsizetype i = 0; i < records_.items.size(); ++i) {
-      const Item& item = records_.items[i];
+    for (const Item& item : records_.items) {
       if (item.deleted || !(item.quantity > 0) || !item.sourcePurchaseId.isEmpty()) continue;
       if (tracked.contains(ledgerProductKey(item.name))) continue;
-      add({.kind = SourceKind::legacyItem,
-           .type = MovementType::inwards,
-           .affectsInventory = true,
-           .itemSlot = items_.slotOf(item.name),
-           .unitSlot = units_.slotOf(item.category),
-           .record = int(i),
-           .quantity = item.quantity,
-           .amount = item.price * item.quantity,
-           .date = item.createdAt});
+      addHandEntry(true, item.name, item.category, item.quantity, item.price, item.createdAt);
     }
     endRun();
   }
@@ -251,7 +208,7 @@ public:
                 .ref = QStringLiteral("sale"),
                 .total = total,
                 .affectsInventory = true};
-      case SourceKind::manualBatch:
+      case SourceKind::handEntry:
         return {.item = item,
                 .party = source.directEntry ? kDirectEntry : kStockAdjustment,
                 .quantity = source.quantity,
@@ -261,18 +218,6 @@ public:
                 .type = MovementType::inwards,
                 .referenceNo = kNoReference,
                 .ref = source.directEntry ? QStringLiteral("direct") : QStringLiteral("adjustment"),
-                .total = total,
-                .affectsInventory = true};
-      case SourceKind::legacyItem:
-        return {.item = item,
-                .party = kDirectEntry,
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .unit = units_.name(source.unitSlot),
-                .date = source.date,
-                .type = MovementType::inwards,
-                .referenceNo = kNoReference,
-                .ref = QStringLiteral("direct"),
                 .total = total,
                 .affectsInventory = true};
       case SourceKind::itemEdit:
@@ -312,9 +257,46 @@ private:
     int receipt = 0;
   };
 
+  // Every saved, live line with a quantity of every live purchase or sale; `sourceOf` tells what
+  // comes from the line, the record's party and receipt texts are made once for all its lines.
+  template <class Record, class SourceOf>
+  void addReceiptLines(const QList<Record>& records, QString Record::*party, SourceOf sourceOf) {
+    for (qsizetype r = 0; r < records.size(); ++r) {
+      const Record& record = records[r];
+      if (record.deleted) continue;
+      std::optional<RecordTexts> texts;
+      for (qsizetype l = 0; l < record.lines.size(); ++l) {
+        const auto& line = record.lines[l];
+        if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
+        if (!texts) texts = recordTexts(record.*party, record.receiptNo);
+        MovementSource source = sourceOf(line);
+        source.partySlot = texts->partySlot;
+        source.receipt = texts->receipt;
+        source.record = int(r);
+        source.line = int(l);
+        add(source);
+      }
+    }
+    endRun();
+  }
+
   RecordTexts recordTexts(const QString& party, std::int64_t receiptNo) {
     receipts_.push_back(QString::number(receiptNo));
     return {.partySlot = parties_.slotOf(party), .receipt = int(receipts_.size() - 1)};
+  }
+
+  // Stock entered by hand: a manual or adjustment batch, or a legacy item.
+  void addHandEntry(bool directEntry, const QString& name, const QString& category, double quantity, double unitPrice,
+                    const DateTime& at) {
+    add({.kind = SourceKind::handEntry,
+         .type = MovementType::inwards,
+         .affectsInventory = true,
+         .directEntry = directEntry,
+         .itemSlot = items_.slotOf(name),
+         .unitSlot = units_.slotOf(category),
+         .quantity = quantity,
+         .amount = unitPrice * quantity,
+         .date = at});
   }
 
   void add(const MovementSource& source) {

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,16 +54,35 @@ double plainPass(const LedgerRecords& r) {
   return sum;
 }
 
+double elapsedMs(const std::function<void()>& fn) {
+  const auto t0 = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 template <class Fn>
 double medianMs(Fn fn, int runs) {
   std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(elapsedMs(fn));
+  return median(times);
+}
+
+// The medians of `runs` timings of each, taken in turns: a machine busy with other work slows
+// both alike instead of whichever happened to run during the busy moment.
+std::pair<double, double> interleavedMediansMs(const std::function<void()>& a, const std::function<void()>& b,
+                                               int runs) {
+  std::vector<double> timesA;
+  std::vector<double> timesB;
   for (int i = 0; i < runs; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    fn();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    timesA.push_back(elapsedMs(a));
+    timesB.push_back(elapsedMs(b));
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return {median(timesA), median(timesB)};
 }
 
 void BM_Ledger(benchmark::State& state) {
@@ -88,8 +109,8 @@ int main(int argc, char** argv) {
   const LedgerService ledger;
   qsizetype movements = 0;
   volatile double sink = 0;
-  const double ledgerMs = medianMs([&] { movements = ledger.generateLedger(r).size(); }, 9);
-  const double plainMs = medianMs([&] { sink = sink + plainPass(r); }, 9);
+  const auto [ledgerMs, plainMs] = interleavedMediansMs([&] { movements = ledger.generateLedger(r).size(); },
+                                                        [&] { sink = sink + plainPass(r); }, 21);
   std::printf("ledger_movements=%lld\nledger_ms=%.2f\nledger_ratio=%.2f\n", static_cast<long long>(movements), ledgerMs,
               ledgerMs / plainMs);
 

@@ -13,7 +13,9 @@
 #include <QNetworkReply>
 #include <QTcpSocket>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace {
@@ -78,26 +80,36 @@ bool prepare() {
 }
 
 // One GET on a plain socket, read until the whole body is in (Content-Length): the gateway's
-// own cost, without an HTTP client library's buffering on top.
-QByteArray fetch(const QByteArray& path) {
+// own cost, without an HTTP client library's buffering on top. The body is read straight into
+// `body`, sized from Content-Length once the head is in; the caller keeps it between pulls so
+// that no measured pull pays for growing a fresh 60 MB buffer page by page.
+bool fetch(const QByteArray& path, QByteArray& body) {
   const QUrl url(backend.url);
   QTcpSocket socket;
   socket.connectToHost(url.host(), quint16(url.port()));
-  if (!socket.waitForConnected(10000)) return {};
+  if (!socket.waitForConnected(10000)) return false;
   socket.write("GET " + path + " HTTP/1.1\r\nHost: " + url.authority().toUtf8() + "\r\napikey: " + backend.anonKey +
                "\r\nAuthorization: Bearer " + ownerToken + "\r\n\r\n");
-  QByteArray received;
+  QByteArray head;
   qsizetype headerEnd = -1;
-  qint64 length = -1;
-  while (socket.waitForReadyRead(60000)) {
-    received += socket.readAll();
-    if (headerEnd < 0 && (headerEnd = received.indexOf("\r\n\r\n")) >= 0) {
-      const qsizetype at = received.toLower().indexOf("content-length:");
-      length = received.mid(at + 15, received.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
-    }
-    if (headerEnd >= 0 && received.size() - headerEnd - 4 >= length) break;
+  while (headerEnd < 0 && socket.waitForReadyRead(60000)) {
+    head += socket.readAll();
+    headerEnd = head.indexOf("\r\n\r\n");
   }
-  return headerEnd < 0 ? QByteArray() : received.mid(headerEnd + 4);
+  if (headerEnd < 0) return false;
+  const qsizetype at = head.toLower().indexOf("content-length:");
+  if (at < 0) return false;
+  const qint64 length = head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+  body.resize(length);
+  qint64 filled = std::min<qint64>(length, head.size() - headerEnd - 4);
+  std::memcpy(body.data(), head.constData() + headerEnd + 4, size_t(filled));
+  while (filled < length) {
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(60000)) return false;
+    const qint64 read = socket.read(body.data() + filled, length - filled);
+    if (read < 0) return false;
+    filled += read;
+  }
+  return true;
 }
 
 void BM_GatewayPull(benchmark::State& state) {
@@ -105,11 +117,12 @@ void BM_GatewayPull(benchmark::State& state) {
       "/rest/v1/parties?select=*&owner_uid=eq." + ownerUid.toUtf8() + "&updated_at=gte.2020-01-01T00:00:00.000Z";
   // One pull before measuring: both sides are measured warm (caches filled, buffers grown),
   // as in an application that syncs again and again.
-  fetch(path);
+  QByteArray body;
+  fetch(path, body);
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
-    const QByteArray body = fetch(path);
+    if (!fetch(path, body)) body.clear();
     // Timed like COPY: until every byte is in; decoding the JSON is the client's own cost.
     gatewayPulls.seconds += clock.nsecsElapsed() / 1e9;
     const qsizetype rows = QJsonDocument::fromJson(body).array().size();

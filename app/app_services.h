@@ -14,6 +14,9 @@
 #include "store/device_identity_service.h"
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
+#include "session_bridge.h"
+#include "state/app_state.h"
+#include "sync/business_mutation_engine.h"
 #include "sync/table_gateway.h"
 
 #include <QObject>
@@ -50,4 +53,14 @@ public:
   TableGateway tables{backend};
   AuthService auth;
   PermissionService permissions{store, auth};
+  SessionBridge session{auth, permissions};
+  OfflineSyncServices syncServices;
+  BusinessMutationEngine engine{store, deviceIdentity, session, syncServices};
+  AppState state{{.store = store,
+                  .engine = engine,
+                  .session = session,
+                  .sync = syncServices,
+                  .ownedData = syncServices,
+                  .scopeSettings = syncServices,
+                  .settingsPush = syncServices}};
 };

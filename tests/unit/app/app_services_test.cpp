@@ -1,7 +1,10 @@
 // The composition root's services: built over one data folder, sharing one store, and gone with
 // the window that owns them.
 
+#include "access/permission_keys.h"
 #include "app_services.h"
+#include "base/errors.h"
+#include "common/run_task.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -34,6 +37,46 @@ TEST(AppServices, ServicesShareTheFolderStoreAndLiveAsLongAsTheirOwner) {
   QObject window;
   auto* again = new AppServices(settingsFor(folder.path()), &window);
   EXPECT_EQ(again->deviceIdentity.resolve().id, firstId);
+}
+
+// The business state and the mutation engine see the signed-in session through the composition
+// root: the owner scope, the acting user and the permissions come from the auth and permission
+// services, for an owner as for a staff session.
+TEST(AppServices, TheStateAndEngineSeeTheSignedInSession) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QObject window;
+  auto* services = new AppServices(settingsFor(folder.path()), &window);
+  EXPECT_EQ(&services->state.storage(), &services->store);
+  EXPECT_EQ(services->session.syncOwnerUid(), std::nullopt);
+  EXPECT_EQ(services->session.signedInUserId(), std::nullopt);
+  EXPECT_FALSE(services->session.hasPermission(PermissionKeys::kSalesAccess));
+
+  services->auth.startOwnerSession({QStringLiteral("owner-1"), QStringLiteral("owner@example.test")});
+  services->permissions.initializeSession(QStringLiteral("owner-1"));
+  EXPECT_EQ(services->session.syncOwnerUid(), QStringLiteral("owner-1"));
+  EXPECT_EQ(services->session.signedInUserId(), QStringLiteral("owner-1"));
+  EXPECT_EQ(services->session.staffUserId(), std::nullopt);
+  EXPECT_FALSE(services->session.isStaffSession());
+  EXPECT_TRUE(services->session.isAuthenticated());
+  EXPECT_TRUE(services->session.hasPermission(PermissionKeys::kSalesAccess));
+
+  services->auth.startStaffSession({QStringLiteral("staff-7"), AuthService::syntheticStaffEmail("staff-7")},
+                                   {QStringLiteral("owner-1"), QStringLiteral("token"), QStringLiteral("staff-7")});
+  EXPECT_EQ(services->session.syncOwnerUid(), QStringLiteral("owner-1"));
+  EXPECT_EQ(services->session.staffUserId(), QStringLiteral("staff-7"));
+  EXPECT_TRUE(services->session.isStaffSession());
+  EXPECT_EQ(services->session.revokedDeviceSlot(), std::nullopt);
+}
+
+// Until the synchronisation can ask the backend, whether an account holds data is unknown: the
+// probe says so instead of answering "no", so guest books are never merged on a guess.
+TEST(AppServices, TheOwnedDataProbeAnswersUnknownUntilTheBackendCanBeAsked) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QObject window;
+  auto* services = new AppServices(settingsFor(folder.path()), &window);
+  EXPECT_THROW(runTask(services->syncServices.hasAnyOwnedData(QStringLiteral("owner-1"))), StateError);
 }
 
 }  // namespace

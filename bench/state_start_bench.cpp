@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -30,22 +31,22 @@ const char* const kLoadArgument = "--load-from";
 
 // Everything the application holds after start-up, read from the store.
 struct StartupLists {
-  QList<Item> items;
-  QList<ItemEditHistory> itemEditHistory;
-  QList<StockBatch> stockBatches;
-  QList<StockMovement> stockMovements;
-  QList<Sale> sales;
-  QList<Customer> customers;
-  QList<CustomerPayment> customerPayments;
-  QList<CustomerItemPrice> customerItemPrices;
-  QList<Purchase> purchases;
-  QList<Payment> payments;
-  QList<Party> parties;
-  PartyBalanceMap partyBalances;
-  QList<FactoryExpense> factoryExpenses;
-  QList<Employee> employees;
-  QList<AttendanceRecord> attendance;
-  QList<EmployeeSalaryMonth> salaryMonths;
+  QList<Item> items{};
+  QList<ItemEditHistory> itemEditHistory{};
+  QList<StockBatch> stockBatches{};
+  QList<StockMovement> stockMovements{};
+  QList<Sale> sales{};
+  QList<Customer> customers{};
+  QList<CustomerPayment> customerPayments{};
+  QList<CustomerItemPrice> customerItemPrices{};
+  QList<Purchase> purchases{};
+  QList<Payment> payments{};
+  QList<Party> parties{};
+  PartyBalanceMap partyBalances{};
+  QList<FactoryExpense> factoryExpenses{};
+  QList<Employee> employees{};
+  QList<AttendanceRecord> attendance{};
+  QList<EmployeeSalaryMonth> salaryMonths{};
 
   qsizetype rows() const {
     return items.size() + itemEditHistory.size() + stockBatches.size() + stockMovements.size() + sales.size() +

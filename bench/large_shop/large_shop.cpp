@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -26,8 +27,11 @@ const QStringList kDeviceIds = {QStringLiteral("device-7f3a9c21-counter"), QStri
 const QStringList kDeviceNames = {QStringLiteral("Counter PC"), QStringLiteral("Office Laptop"),
                                   QStringLiteral("Owner's Phone")};
 
+// "<kind>-0000-4000-8000-<n, twelve digits>", made in one allocation: the shop makes a million.
 QString fixedId(const char* kind, qint64 n) {
-  return QStringLiteral("%1-0000-4000-8000-%2").arg(QLatin1String(kind)).arg(n, 12, 10, QLatin1Char('0'));
+  char text[64];
+  const int size = std::snprintf(text, sizeof text, "%s-0000-4000-8000-%012lld", kind, static_cast<long long>(n));
+  return QString::fromLatin1(text, size);
 }
 
 // Everything the generation draws from: the seeded random source, the calendar and the
@@ -97,7 +101,7 @@ private:
       item.createdAt = at(p * 60);
       item.updatedAt = item.createdAt;
       stampReviewed(item, item.createdAt);
-      shop_.items.append(item);
+      shop_.items.append(std::move(item));
     }
   }
 
@@ -113,7 +117,7 @@ private:
       customer.createdAt = at(c * 600);
       customer.updatedAt = customer.createdAt;
       stampReviewed(customer, customer.createdAt);
-      shop_.customers.append(customer);
+      shop_.customers.append(std::move(customer));
     }
     for (int p = 0; p < LargeShop::kParties; ++p) {
       Party party;
@@ -124,7 +128,7 @@ private:
       party.createdAt = at(p * 900);
       party.updatedAt = party.createdAt;
       stampReviewed(party, party.createdAt);
-      shop_.parties.append(party);
+      shop_.parties.append(std::move(party));
     }
   }
 
@@ -141,7 +145,7 @@ private:
     batch.updatedAt = when;
     stamp(batch);
     productBatches_[product].append(int(shop_.stockBatches.size()));
-    shop_.stockBatches.append(batch);
+    shop_.stockBatches.append(std::move(batch));
   }
 
   // Two or three lines a purchase; most lines go into stock as a batch and set the item's price.
@@ -195,7 +199,7 @@ private:
         item.updatedAt = std::max(item.updatedAt, purchase.date);
       }
       stampReviewed(purchase, purchase.date);
-      shop_.purchases.append(purchase);
+      shop_.purchases.append(std::move(purchase));
     }
   }
 
@@ -233,7 +237,7 @@ private:
       allocation.batchId = batch.batchId;
       allocation.quantity = taken;
       allocation.costPrice = batch.costPrice;
-      line.stockBatchAllocations.append(allocation);
+      line.stockBatchAllocations.append(std::move(allocation));
     }
   }
 
@@ -273,7 +277,7 @@ private:
         line.dateTime = sale.date;
         stamp(line);
         allocate(line, product, sale.date);
-        sale.lines.append(line);
+        sale.lines.append(std::move(line));
       }
       if (walkIn || n % 4 == 0) {
         CustomerPayment payment;
@@ -286,12 +290,12 @@ private:
         payment.createdAt = sale.date;
         payment.updatedAt = sale.date;
         stamp(payment);
-        sale.payments.append(payment);
+        sale.payments.append(std::move(payment));
       }
       sale.deleted = n % 97 == 0;
       if (sale.deleted) sale.deletedAt = sale.date.addSeconds(600);
       stampReviewed(sale, sale.date);
-      shop_.sales.append(sale);
+      shop_.sales.append(std::move(sale));
     }
   }
 
@@ -312,7 +316,7 @@ private:
       entry.deleted = n % 150 == 0;
       if (entry.deleted) entry.deletedAt = entry.date.addSeconds(900);
       stampReviewed(entry, entry.date);
-      shop_.customerPayments.append(entry);
+      shop_.customerPayments.append(std::move(entry));
     }
   }
 
@@ -328,7 +332,7 @@ private:
       edit.newQuantity = 10 + below(40);
       edit.editedAt = someTime();
       stamp(edit);
-      shop_.itemEditHistory.append(edit);
+      shop_.itemEditHistory.append(std::move(edit));
     }
   }
 
@@ -353,10 +357,10 @@ private:
           line.linkedPurchaseProduct = purchase.lines[0].product;
         }
         stamp(line);
-        sheet.lines.append(line);
+        sheet.lines.append(std::move(line));
       }
       stampReviewed(sheet, sheet.date);
-      shop_.factoryExpenses.append(sheet);
+      shop_.factoryExpenses.append(std::move(sheet));
     }
   }
 
@@ -382,7 +386,7 @@ private:
       employee.createdAt = employee.joinDate;
       employee.updatedAt = employee.joinDate;
       stampReviewed(employee, employee.createdAt);
-      shop_.employees.append(employee);
+      shop_.employees.append(std::move(employee));
     }
     for (int m = 0; m < 12 * LargeShop::kStaffYears; ++m) {
       const QDate monthStart = firstDay.addMonths(m);
@@ -427,7 +431,7 @@ private:
         sheet.createdAt = month.last().createdAt;
         sheet.updatedAt = paidAt;
         stampReviewed(sheet, sheet.createdAt);
-        shop_.salaryMonths.append(sheet);
+        shop_.salaryMonths.append(std::move(sheet));
       }
     }
   }

@@ -78,12 +78,14 @@
 #include "records/audited_record.h"
 #include "records/field_codec.h"
 #include "records/row_value.h"
+#include "records/stored_field_reader.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamWriter>
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -164,6 +166,9 @@ public:
   virtual void write(QCborStreamWriter& out, const R& record) const = 0;
   // Reads the value back; `value` is null when the row does not hold the field.
   virtual void read(R& record, const QCborValue* value) const = 0;
+  // Reads the value straight from the stored bytes (the reader stands on it and moves past it),
+  // as `read` reads it from the decoded value.
+  virtual void readFrom(R& record, StoredFieldReader& in) const = 0;
   virtual SqlValue columnValue(const R& record) const = 0;
   // Why the record's value cannot be stored (a non-finite number where the declaration wants a
   // finite one), naming the field; nothing when it can.
@@ -222,6 +227,9 @@ public:
   void read(R& r, const QCborValue* v) const override {
     if (!v || !Codec::read(*v, r.*member_)) r.*member_ = readDefault_;
   }
+  void readFrom(R& r, StoredFieldReader& in) const override {
+    if (!in.read(r.*member_)) r.*member_ = readDefault_;
+  }
   SqlValue columnValue(const R& r) const override { return Codec::column(r.*member_); }
 
 private:
@@ -269,6 +277,11 @@ public:
     else if (v && v->isInteger()) r.*member_ = T(0);  // an index out of range reads as the first value
     else r.*member_ = readDefault_;
   }
+  void readFrom(R& r, StoredFieldReader& in) const override {
+    qint64 index = 0;
+    if (!in.read(index)) r.*member_ = readDefault_;
+    else r.*member_ = index >= 0 && index < count_ ? T(index) : T(0);
+  }
   SqlValue columnValue(const R& r) const override { return std::int64_t(r.*member_); }
 
 private:
@@ -291,6 +304,7 @@ public:
       : FieldSpec<R>(std::move(name), Codec::sqlType, indexed, indexed, false), fn_(std::move(fn)) {}
   void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, fn_(r)); }
   void read(R&, const QCborValue*) const override {}
+  void readFrom(R&, StoredFieldReader& in) const override { in.skip(); }
   SqlValue columnValue(const R& r) const override { return Codec::column(fn_(r)); }
 
 private:
@@ -308,6 +322,10 @@ public:
         decode_(std::move(decode)) {}
   void write(QCborStreamWriter& out, const R& r) const override { encode_(r).toCbor(out); }
   void read(R& r, const QCborValue* v) const override { decode_(r, v); }
+  void readFrom(R& r, StoredFieldReader& in) const override {
+    const QCborValue value = in.readValue();
+    decode_(r, &value);
+  }
   SqlValue columnValue(const R&) const override { return nullptr; }
 
 private:
@@ -350,6 +368,19 @@ public:
       const QCborArray array = v->toArray();
       result.reserve(array.size());
       for (const QCborValue& element : array) result.push_back(schema_.decode(element));
+    }
+    r.*member_ = std::move(result);
+  }
+  void readFrom(R& r, StoredFieldReader& in) const override {
+    List result;
+    if (in.enterArray()) {
+      result.reserve(in.knownLength());
+      while (in.hasNext()) {
+        S element{};
+        schema_.decodeFrom(element, in);
+        result.push_back(std::move(element));
+      }
+      in.leave();
     }
     r.*member_ = std::move(result);
   }
@@ -622,6 +653,32 @@ public:
     for (std::size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i]->readable) fields_[i]->read(r, present[i] ? &values[i] : nullptr);
   }
+  // The same, straight from the stored bytes (the reader stands on the record's map and moves
+  // past it); a value that is not a map reads as an empty one.
+  void decodeFrom(R& r, StoredFieldReader& in) const {
+    QVarLengthArray<char, 64> present(qsizetype(fields_.size()), 0);
+    if (in.enterMap()) {
+      std::size_t expected = 0;  // rows are written in declaration order: try the next field first
+      while (in.hasNext()) {
+        if (!in.readKey()) {
+          in.skip();
+          continue;
+        }
+        const bool next = expected < fields_.size() && in.keyIs(fields_[expected]->name);
+        const std::size_t index = next ? expected : indexOf(in.key());
+        if (index >= fields_.size()) {
+          in.skip();  // a field no longer declared
+          continue;
+        }
+        fields_[index]->readFrom(r, in);
+        present[qsizetype(index)] = 1;
+        expected = index + 1;
+      }
+      in.leave();
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i]->readable && !present[qsizetype(i)]) fields_[i]->read(r, nullptr);
+  }
 
   // CREATE statements of the table and its indexes.
   QStringList ddl() const {
@@ -665,7 +722,7 @@ private:
     }
     return std::move(*this);
   }
-  std::size_t indexOf(const QString& name) const {
+  std::size_t indexOf(QStringView name) const {
     for (std::size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i]->name == name) return i;
     return fields_.size();

@@ -435,11 +435,20 @@ private:
     return st->step() ? st->columnInt(0) : kAutoIncrementId;
   }
 
+  // The record of the row `st` stands on. A row is read straight from its body's bytes, its
+  // texts shared with the rows read before; a row with a sealed credential, or one whose body
+  // the direct read cannot take, is read through the decoded body.
   template <class R>
-  static R readRow(const SqlStatement& st) {
+  R readRow(const SqlStatement& st) {
+    R record{};
+    if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_)) record = decodedRow<R>(st);
+    R::schema().setLocalId(record, st.columnInt(0));
+    return record;
+  }
+  template <class R>
+  static R decodedRow(const SqlStatement& st) {
     const QCborValue stored = storedBody(st, R::schema().collection());
     R record = R::schema().decode(stored);
-    R::schema().setLocalId(record, st.columnInt(0));
     if (const auto* secret = R::schema().sealedSecret()) {
       const QCborValue sealed = stored.toMap().value(secret->name);
       if (sealed.isByteArray()) {
@@ -492,6 +501,8 @@ private:
     StatementUse st(database().statement(sql));
     bindFilters(*st, filters);
     QList<R> rows;
+    // Counted first, a long list is made once instead of being moved as it grows.
+    if (limit < 0) rows.reserve(count<R>(filters));
     while (st->step()) rows.push_back(readRow<R>(*st));
     return rows;
   }
@@ -506,4 +517,5 @@ private:
   std::optional<QString> scope_;
   std::optional<MutationActorContext> auditActor_;
   QByteArray encodeBuffer_;
+  TextPool textPool_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/text_pool.h"
+#include "records/stored_field_reader.h"
 #include "store/sqlite_database.h"
 
 #include <QCborValue>
@@ -9,3 +11,16 @@
 // business key, the key): its CBOR map. A body that does not decode as a map is a StoreError
 // naming the collection and the row's key (or local id), never a blank record.
 QCborValue storedBody(const SqlStatement& row, const QString& collection);
+
+// Reads the record of that row straight from its body's bytes, its texts shared through `pool`.
+// False when the body is not a map or not in the form the store writes: the row must then be
+// read through storedBody, which reads it the same way or names the damage.
+template <class R>
+bool readStoredRecord(const SqlStatement& row, R& record, TextPool& pool) {
+  int size = 0;
+  const char* blob = row.columnBlob(1, &size);
+  StoredFieldReader in(QByteArrayView(blob ? blob : "", size), pool);
+  if (!in.atMap()) return false;
+  R::schema().decodeFrom(record, in);
+  return !in.failed();
+}

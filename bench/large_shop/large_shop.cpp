@@ -1,171 +1,449 @@
 #include "large_shop.h"
 
+#include <QDate>
+#include <QHash>
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
 constexpr quint32 kSeed = 20261214;
+constexpr qint64 kSpan = 3LL * 365 * 24 * 3600;  // seconds of trading
+
 const QStringList kCategories = {QStringLiteral("kg"), QStringLiteral("bag"), QStringLiteral("pcs"),
                                  QStringLiteral("meter"), QStringLiteral("dozen")};
+const QStringList kProductWords = {QStringLiteral("Rice"),    QStringLiteral("Sugar"), QStringLiteral("Flour"),
+                                   QStringLiteral("Lentils"), QStringLiteral("Tea"),   QStringLiteral("Soap"),
+                                   QStringLiteral("Oil"),     QStringLiteral("Cloth"), QStringLiteral("Wire"),
+                                   QStringLiteral("Nails"),   QStringLiteral("Paint"), QStringLiteral("Cement")};
+const QStringList kPaymentMethods = {QStringLiteral("Cash"), QStringLiteral("bank"), QStringLiteral("Meezan Bank"),
+                                     QStringLiteral("cheque|HBL|104233"), QStringLiteral("cash")};
+const QStringList kUsers = {QStringLiteral("large-shop-owner"), QStringLiteral("staff-user-0001"),
+                            QStringLiteral("staff-user-0002"), QStringLiteral("staff-user-0003")};
+const QStringList kDeviceIds = {QStringLiteral("device-7f3a9c21-counter"), QStringLiteral("device-1b88e0d4-office"),
+                                QStringLiteral("device-c04f5a17-phone")};
+const QStringList kDeviceNames = {QStringLiteral("Counter PC"), QStringLiteral("Office Laptop"),
+                                  QStringLiteral("Owner's Phone")};
 
-QString fixedId(const char* kind, int n) {
-  return QStringLiteral("%1-0000-4000-8000-%2").arg(QLatin1String(kind)).arg(n, 12, 10, QLatin1Char('0'));
+// "<kind>-0000-4000-8000-<n, twelve digits>", made in one allocation: the shop makes a million.
+QString fixedId(const char* kind, qint64 n) {
+  char text[64];
+  const int size = std::snprintf(text, sizeof text, "%s-0000-4000-8000-%012lld", kind, static_cast<long long>(n));
+  return QString::fromLatin1(text, size);
 }
+
+// Everything the generation draws from: the seeded random source, the calendar and the
+// people and devices that enter records.
+class Generator {
+public:
+  Generator() : random_(kSeed), start_(DateTime::local(2023, 1, 1, 8)) {}
+
+  LargeShop run() {
+    shop_.ownerUid = kUsers[0];
+    makeItems();
+    makeCustomersAndParties();
+    makePurchases();
+    makeManualBatches();
+    makeSales();
+    makeCustomerPayments();
+    makeItemEdits();
+    makeExpenseSheets();
+    makeStaff();
+    return std::move(shop_);
+  }
+
+private:
+  int below(int bound) { return int(random_.bounded(bound)); }
+  DateTime at(qint64 seconds) const { return start_.addSeconds(seconds); }
+  DateTime someTime() { return at(qint64(random_.bounded(double(kSpan)))); }
+  // Receipts are entered as they happen: their times rise with their numbers.
+  DateTime inOrder(int n, int count) { return at(qint64(kSpan * (n + random_.generateDouble()) / count)); }
+
+  // Most records are entered and last changed on the counter by one user; some are edited later
+  // elsewhere.
+  void stamp(AuditedRecord& record) {
+    const int creator = below(kUsers.size());
+    const int device = below(kDeviceIds.size());
+    record.createdByUserId = kUsers[creator];
+    record.createdByDeviceId = kDeviceIds[device];
+    record.createdByDeviceName = kDeviceNames[device];
+    const bool edited = below(10) == 0;
+    record.updatedByUserId = edited ? kUsers[0] : kUsers[creator];
+    record.updatedByDeviceId = edited ? kDeviceIds[2] : kDeviceIds[device];
+  }
+  // One record in two hundred waits for the owner's review of a staff member's edit.
+  void review(ReviewableRecord& record, const DateTime& when) {
+    if (below(200) != 0) return;
+    record.reviewStatus = 2;
+    record.pendingByUserId = kUsers[1 + below(kUsers.size() - 1)];
+    record.pendingByDeviceName = kDeviceNames[0];
+    record.pendingAt = when.addSeconds(3600);
+    record.preEditSnapshotJson = QStringLiteral("{\"note\":\"edited at the counter\"}");
+  }
+  template <class R>
+  void stampReviewed(R& record, const DateTime& when) {
+    stamp(record);
+    review(record, when);
+  }
+
+  void makeItems() {
+    shop_.items.reserve(LargeShop::kItems);
+    for (int p = 0; p < LargeShop::kItems; ++p) {
+      Item item;
+      item.itemId = fixedId("item", p);
+      item.ownerUid = shop_.ownerUid;
+      item.category = kCategories[p % kCategories.size()];
+      item.name = QStringLiteral("%1 %2 grade %3").arg(kProductWords[p % kProductWords.size()]).arg(p).arg(p % 4);
+      item.quantity = p % 10 == 0 ? 25 : 0;  // a few legacy items entered by hand
+      item.price = 50 + p % 400;
+      item.createdAt = at(p * 60);
+      item.updatedAt = item.createdAt;
+      stampReviewed(item, item.createdAt);
+      shop_.items.append(std::move(item));
+    }
+  }
+
+  void makeCustomersAndParties() {
+    for (int c = 0; c < LargeShop::kCustomers; ++c) {
+      Customer customer;
+      customer.customerId = fixedId("cust", c);
+      customer.ownerUid = shop_.ownerUid;
+      customer.name = QStringLiteral("Customer %1").arg(c);
+      customer.phone = QStringLiteral("0300-%1").arg(1000000 + c);
+      customer.isRetail = c % 4 == 0;
+      if (c % 50 == 7) customer.agentId = fixedId("cust", c - 7);
+      customer.createdAt = at(c * 600);
+      customer.updatedAt = customer.createdAt;
+      stampReviewed(customer, customer.createdAt);
+      shop_.customers.append(std::move(customer));
+    }
+    for (int p = 0; p < LargeShop::kParties; ++p) {
+      Party party;
+      party.partyId = fixedId("prty", p);
+      party.ownerUid = shop_.ownerUid;
+      party.name = QStringLiteral("Supplier %1").arg(p);
+      party.phone = QStringLiteral("042-%1").arg(3500000 + p);
+      party.createdAt = at(p * 900);
+      party.updatedAt = party.createdAt;
+      stampReviewed(party, party.createdAt);
+      shop_.parties.append(std::move(party));
+    }
+  }
+
+  void addBatch(int product, QString batchId, double quantity, double cost, const DateTime& when) {
+    StockBatch batch;
+    batch.batchId = std::move(batchId);
+    batch.ownerUid = shop_.ownerUid;
+    batch.productName = shop_.items[product].name;
+    batch.category = shop_.items[product].category;
+    batch.totalQuantity = quantity;
+    batch.remainingQuantity = quantity;
+    batch.costPrice = cost;
+    batch.createdAt = when;
+    batch.updatedAt = when;
+    stamp(batch);
+    productBatches_[product].append(int(shop_.stockBatches.size()));
+    shop_.stockBatches.append(std::move(batch));
+  }
+
+  // Two or three lines a purchase; most lines go into stock as a batch and set the item's price.
+  void makePurchases() {
+    productBatches_.resize(LargeShop::kItems);
+    shop_.purchases.reserve(LargeShop::kPurchases);
+    shop_.stockBatches.reserve(LargeShop::kStockBatches);
+    for (int n = 0; n < LargeShop::kPurchases; ++n) {
+      Purchase purchase;
+      purchase.purchaseId = fixedId("purc", n);
+      purchase.ownerUid = shop_.ownerUid;
+      purchase.receiptNo = n + 1;
+      purchase.date = inOrder(n, LargeShop::kPurchases);
+      purchase.createdAt = purchase.date;
+      purchase.updatedAt = purchase.date;
+      const Party& party = shop_.parties[below(LargeShop::kParties)];
+      purchase.partyId = party.partyId;
+      purchase.partyName = party.name;
+      const int lines = 2 + below(2);
+      purchase.lines.reserve(lines);
+      for (int l = 0; l < lines; ++l) {
+        const int product = below(LargeShop::kItems);
+        Item& item = shop_.items[product];
+        PurchaseLine line;
+        line.lineId = fixedId("plin", qint64(n) * 4 + l);
+        line.product = item.name;
+        line.category = item.category;
+        line.quantity = 60 + below(200);
+        line.price = item.price * 0.8;
+        line.salePrice = item.price;
+        line.paidAmount = n % 3 == 0 ? line.quantity * line.price : 0;
+        purchase.paidAmount += line.paidAmount;
+        line.isSaved = true;
+        line.addToInventory = n % 20 != 0;
+        line.syncedToInventory = line.addToInventory;
+        line.dateTime = purchase.date;
+        stamp(line);
+        purchase.lines.append(line);
+        if (!line.syncedToInventory) continue;
+        addBatch(product, fixedId("btch", qint64(n) * 4 + l), line.quantity, line.price, purchase.date);
+        shop_.stockBatches.last().sourceType = StockSourceType::purchase;
+        shop_.stockBatches.last().sourceId = purchase.purchaseId + QStringLiteral("::") + line.lineId;
+        ItemPriceEntry entry;
+        entry.purchaseId = purchase.purchaseId;
+        entry.purchaseLineId = line.lineId;
+        entry.purchaseLineProduct = line.product;
+        entry.price = line.salePrice;
+        entry.quantity = line.quantity;
+        entry.timestamp = purchase.date;
+        item.priceHistory.append(entry);
+        item.updatedAt = std::max(item.updatedAt, purchase.date);
+      }
+      stampReviewed(purchase, purchase.date);
+      shop_.purchases.append(std::move(purchase));
+    }
+  }
+
+  // Stock counted in by hand or adjusted, up to the shop's number of batches.
+  void makeManualBatches() {
+    for (int n = 0; shop_.stockBatches.size() < LargeShop::kStockBatches; ++n) {
+      const int product = below(LargeShop::kItems);
+      const DateTime when = someTime();
+      addBatch(product, fixedId("mbat", n), 5 + below(50), shop_.items[product].price * 0.75, when);
+      StockBatch& batch = shop_.stockBatches.last();
+      batch.sourceType = n % 3 == 0 ? StockSourceType::adjustment : StockSourceType::manualAdd;
+      batch.sourceId = QStringLiteral("manual_%1").arg(when.microsecondsSinceEpoch() / 1000);
+    }
+    // First in, first out: each product's batches in the order they came in.
+    for (QList<int>& batches : productBatches_)
+      std::sort(batches.begin(), batches.end(),
+                [&](int a, int b) { return shop_.stockBatches[a].createdAt < shop_.stockBatches[b].createdAt; });
+    batchCursor_.assign(LargeShop::kItems, 0);
+  }
+
+  // The line's quantity taken from the product's oldest batches with stock left.
+  void allocate(SaleLine& line, int product, const DateTime& when) {
+    double needed = line.quantity;
+    const QList<int>& batches = productBatches_[product];
+    int& cursor = batchCursor_[product];
+    while (needed > 0 && cursor < batches.size()) {
+      StockBatch& batch = shop_.stockBatches[batches[cursor]];
+      const double taken = std::min(needed, batch.remainingQuantity);
+      batch.remainingQuantity -= taken;
+      batch.updatedAt = std::max(batch.updatedAt, when);
+      needed -= taken;
+      if (batch.remainingQuantity <= kStockTolerance) ++cursor;
+      StockBatchAllocation allocation;
+      allocation.movementId = fixedId("mvmt", movements_++);
+      allocation.batchId = batch.batchId;
+      allocation.quantity = taken;
+      allocation.costPrice = batch.costPrice;
+      line.stockBatchAllocations.append(std::move(allocation));
+    }
+  }
+
+  void makeSales() {
+    shop_.sales.reserve(LargeShop::kSales);
+    for (int n = 0; n < LargeShop::kSales; ++n) {
+      Sale sale;
+      sale.saleId = fixedId("sale", n);
+      sale.ownerUid = shop_.ownerUid;
+      sale.receiptNo = n + 1;
+      sale.date = inOrder(n, LargeShop::kSales);
+      sale.createdAt = sale.date;
+      sale.updatedAt = sale.date;
+      const bool walkIn = n % 3 == 0;
+      if (walkIn) {
+        sale.customerId = QStringLiteral("RETAIL");
+        sale.customerName = QStringLiteral("Retail Customer");
+      } else {
+        const Customer& customer = shop_.customers[below(LargeShop::kCustomers)];
+        sale.customerId = customer.customerId;
+        sale.customerName = customer.name;
+        sale.phone = customer.phone;
+      }
+      sale.stockApplied = true;
+      sale.lines.reserve(LargeShop::kSaleLines);  // grown one by one, the many small lists fragment the heap
+      for (int l = 0; l < LargeShop::kSaleLines; ++l) {
+        const int product = below(LargeShop::kItems);
+        const Item& item = shop_.items[product];
+        SaleLine line;
+        line.itemId = item.itemId;
+        line.itemName = item.name;
+        line.category = item.category;
+        line.quantity = 1 + below(12);
+        line.rate = item.price;
+        line.isSaved = true;
+        line.isLoan = !walkIn && n % 5 == 1;
+        line.dateTime = sale.date;
+        stamp(line);
+        allocate(line, product, sale.date);
+        sale.lines.append(std::move(line));
+      }
+      if (walkIn || n % 4 == 0) {
+        CustomerPayment payment;
+        payment.paymentId = fixedId("spay", n);
+        payment.customerName = sale.customerName;
+        payment.customerId = sale.customerId;
+        payment.date = sale.date;
+        payment.amount = sale.total();
+        payment.method = kPaymentMethods[n % kPaymentMethods.size()];
+        payment.createdAt = sale.date;
+        payment.updatedAt = sale.date;
+        stamp(payment);
+        sale.payments.append(std::move(payment));
+      }
+      sale.deleted = n % 97 == 0;
+      if (sale.deleted) sale.deletedAt = sale.date.addSeconds(600);
+      stampReviewed(sale, sale.date);
+      shop_.sales.append(std::move(sale));
+    }
+  }
+
+  void makeCustomerPayments() {
+    shop_.customerPayments.reserve(LargeShop::kCustomerPayments);
+    for (int n = 0; n < LargeShop::kCustomerPayments; ++n) {
+      const Customer& customer = shop_.customers[below(LargeShop::kCustomers)];
+      CustomerPaymentEntry entry;
+      entry.paymentId = fixedId("cpay", n);
+      entry.ownerUid = shop_.ownerUid;
+      entry.customerName = customer.name;
+      entry.customerId = customer.customerId;
+      entry.date = inOrder(n, LargeShop::kCustomerPayments);
+      entry.amount = 500 + below(50000);
+      entry.method = kPaymentMethods[n % kPaymentMethods.size()];
+      entry.createdAt = entry.date;
+      entry.updatedAt = entry.date;
+      entry.deleted = n % 150 == 0;
+      if (entry.deleted) entry.deletedAt = entry.date.addSeconds(900);
+      stampReviewed(entry, entry.date);
+      shop_.customerPayments.append(std::move(entry));
+    }
+  }
+
+  void makeItemEdits() {
+    for (int n = 0; n < LargeShop::kItemEdits; ++n) {
+      const Item& item = shop_.items[below(LargeShop::kItems)];
+      ItemEditHistory edit;
+      edit.editId = fixedId("edit", n);
+      edit.ownerUid = shop_.ownerUid;
+      edit.itemId = item.itemId;
+      edit.itemName = item.name;
+      edit.previousQuantity = 10 + below(40);
+      edit.newQuantity = 10 + below(40);
+      edit.editedAt = someTime();
+      stamp(edit);
+      shop_.itemEditHistory.append(std::move(edit));
+    }
+  }
+
+  void makeExpenseSheets() {
+    for (int n = 0; n < LargeShop::kExpenseSheets; ++n) {
+      const Purchase& purchase = shop_.purchases[below(LargeShop::kPurchases)];
+      FactoryExpense sheet;
+      sheet.factoryExpenseId = fixedId("fexp", n);
+      sheet.ownerUid = shop_.ownerUid;
+      sheet.date = purchase.date;
+      sheet.createdAt = purchase.date;
+      sheet.updatedAt = purchase.date;
+      for (int l = 0; l < 2; ++l) {
+        ExpenseLine line;
+        line.name = l == 0 ? QStringLiteral("Freight") : QStringLiteral("Labour");
+        line.expenseValue = 100 + below(900);
+        line.isSaved = true;
+        line.dateTime = purchase.date;
+        if (n % 2 == 0) {
+          line.linkedPurchaseId = purchase.purchaseId;
+          line.linkedPurchaseLineId = purchase.lines[0].lineId;
+          line.linkedPurchaseProduct = purchase.lines[0].product;
+        }
+        stamp(line);
+        sheet.lines.append(std::move(line));
+      }
+      stampReviewed(sheet, sheet.date);
+      shop_.factoryExpenses.append(std::move(sheet));
+    }
+  }
+
+  // A working day's attendance: mostly present, now and then absent, half a day or on leave.
+  QString attendanceStatus() {
+    const int roll = below(100);
+    if (roll < 88) return QStringLiteral("present");
+    if (roll < 93) return QStringLiteral("absent");
+    if (roll < 97) return QStringLiteral("half_day");
+    return QStringLiteral("leave");
+  }
+
+  void makeStaff() {
+    const QDate firstDay(2024, 1, 1);
+    for (int e = 0; e < LargeShop::kEmployees; ++e) {
+      Employee employee;
+      employee.employeeId = fixedId("empl", e);
+      employee.ownerUid = shop_.ownerUid;
+      employee.name = QStringLiteral("Employee %1 Khan").arg(e);
+      employee.phone = QStringLiteral("0321-%1").arg(2000000 + e);
+      employee.monthlySalary = 25000 + 500 * (e % 20);
+      employee.joinDate = DateTime::local(2023, 1 + e % 12, 1);
+      employee.createdAt = employee.joinDate;
+      employee.updatedAt = employee.joinDate;
+      stampReviewed(employee, employee.createdAt);
+      shop_.employees.append(std::move(employee));
+    }
+    for (int m = 0; m < 12 * LargeShop::kStaffYears; ++m) {
+      const QDate monthStart = firstDay.addMonths(m);
+      for (const Employee& employee : std::as_const(shop_.employees)) {
+        QList<AttendanceRecord> month;
+        for (QDate day = monthStart; day < monthStart.addMonths(1); day = day.addDays(1)) {
+          if (day.dayOfWeek() == Qt::Sunday) continue;
+          AttendanceRecord record;
+          record.attendanceId = fixedId("attn", shop_.attendance.size());
+          record.employeeId = employee.employeeId;
+          record.ownerUid = shop_.ownerUid;
+          record.date = DateTime::local(day.year(), day.month(), day.day());
+          record.status = attendanceStatus();
+          record.markedBy = QStringLiteral("admin");
+          record.checkInTime = record.date.addSeconds(9 * 3600 + below(1800));
+          if (record.status != QLatin1String("absent") && record.status != QLatin1String("leave"))
+            record.checkOutTime =
+                record.checkInTime.addSeconds(record.status == QLatin1String("half_day") ? 4 * 3600 : 9 * 3600);
+          if (record.status == QLatin1String("leave")) record.notes = QStringLiteral("family matter");
+          record.createdAt = record.checkInTime;
+          record.updatedAt = record.checkOutTime.value_or(record.checkInTime);
+          record.isLocked = true;
+          stamp(record);
+          month.append(record);
+        }
+        shop_.attendance.append(month);
+        EmployeeSalaryMonth sheet;
+        sheet.salaryMonthId = fixedId("slry", shop_.salaryMonths.size());
+        sheet.employeeId = employee.employeeId;
+        sheet.ownerUid = shop_.ownerUid;
+        sheet.year = monthStart.year();
+        sheet.month = monthStart.month();
+        sheet.monthlySalary = employee.monthlySalary;
+        sheet.updateFromAttendanceRecords(month);
+        // Paid in full a few days into the next month.
+        const DateTime paidAt = DateTime::local(monthStart.year(), monthStart.month(), 1, 11)
+                                    .addSeconds(qint64(monthStart.daysInMonth() + 4) * 24 * 3600);
+        sheet.paidAmount = sheet.calculatedSalary;
+        sheet.status = QStringLiteral("paid");
+        sheet.paidAt = paidAt;
+        sheet.paymentNote = QStringLiteral("Full salary payment");
+        sheet.createdAt = month.last().createdAt;
+        sheet.updatedAt = paidAt;
+        stampReviewed(sheet, sheet.createdAt);
+        shop_.salaryMonths.append(std::move(sheet));
+      }
+    }
+  }
+
+  QRandomGenerator random_;
+  DateTime start_;
+  LargeShop shop_;
+  std::vector<QList<int>> productBatches_;  // indexes into shop_.stockBatches, per item
+  std::vector<int> batchCursor_;            // each item's oldest batch with stock left
+  qint64 movements_ = 0;
+};
 
 }  // namespace
 
-LargeShop LargeShop::generate() {
-  QRandomGenerator random(kSeed);
-  LargeShop shop;
-  shop.ownerUid = QStringLiteral("large-shop-owner");
-  const DateTime start = DateTime::local(2023, 1, 1, 8);
-  const qint64 span = 3LL * 365 * 24 * 3600;  // seconds
-  auto at = [&](qint64 seconds) { return start.addSeconds(seconds); };
-  auto someTime = [&] { return at(qint64(random.bounded(span))); };
-  // Purchases and sales are entered as they happen: their times rise with their receipt numbers.
-  auto inOrder = [&](int n, int count) { return at(qint64(span * (n + random.generateDouble()) / count)); };
-
-  QStringList names;
-  for (int p = 0; p < kProducts; ++p) {
-    Item item;
-    item.itemId = fixedId("item", p);
-    item.ownerUid = shop.ownerUid;
-    item.name = QStringLiteral("Product %1 %2").arg(p).arg(kCategories[p % kCategories.size()]);
-    item.category = kCategories[p % kCategories.size()];
-    item.quantity = p % 10 == 0 ? 25 : 0;  // a few legacy items entered by hand
-    item.price = 50 + p % 400;
-    item.createdAt = at(p * 60);
-    item.updatedAt = item.createdAt;
-    shop.items.append(item);
-    names.append(item.name);
-  }
-  for (int c = 0; c < kCustomers; ++c) {
-    Customer customer;
-    customer.customerId = fixedId("cust", c);
-    customer.ownerUid = shop.ownerUid;
-    customer.name = QStringLiteral("Customer %1").arg(c);
-    customer.isRetail = c % 4 == 0;
-    shop.customers.append(customer);
-  }
-  for (int p = 0; p < kParties; ++p) {
-    Party party;
-    party.partyId = fixedId("prty", p);
-    party.ownerUid = shop.ownerUid;
-    party.name = QStringLiteral("Supplier %1").arg(p);
-    shop.parties.append(party);
-  }
-  for (int n = 0; n < kPurchases; ++n) {
-    Purchase purchase;
-    purchase.purchaseId = fixedId("purc", n);
-    purchase.ownerUid = shop.ownerUid;
-    purchase.receiptNo = n + 1;
-    purchase.date = inOrder(n, kPurchases);
-    const Party& party = shop.parties[n % kParties];
-    purchase.partyId = party.partyId;
-    purchase.partyName = party.name;
-    const int lines = 2 + int(random.bounded(2));
-    for (int l = 0; l < lines; ++l) {
-      const int product = int(random.bounded(kProducts));
-      PurchaseLine line;
-      line.lineId = fixedId("plin", n * 4 + l);
-      line.product = names[product];
-      line.category = shop.items[product].category;
-      line.quantity = 20 + random.bounded(200);
-      line.price = shop.items[product].price * 0.8;
-      line.salePrice = shop.items[product].price;
-      line.isSaved = true;
-      line.addToInventory = n % 20 != 0;
-      line.syncedToInventory = line.addToInventory;
-      line.dateTime = purchase.date;
-      purchase.lines.append(line);
-      if (!line.syncedToInventory) continue;
-      StockBatch batch;
-      batch.batchId = fixedId("btch", n * 4 + l);
-      batch.ownerUid = shop.ownerUid;
-      batch.productName = line.product;
-      batch.category = line.category;
-      batch.totalQuantity = line.quantity;
-      batch.remainingQuantity = line.quantity / 3;
-      batch.sourceType = StockSourceType::purchase;
-      batch.sourceId = purchase.purchaseId;
-      batch.costPrice = line.price;
-      batch.createdAt = purchase.date;
-      batch.updatedAt = purchase.date;
-      shop.stockBatches.append(batch);
-    }
-    shop.purchases.append(purchase);
-  }
-  for (int n = 0; n < kManualBatches; ++n) {
-    const int product = int(random.bounded(kProducts));
-    StockBatch batch;
-    batch.batchId = fixedId("mbat", n);
-    batch.ownerUid = shop.ownerUid;
-    batch.productName = names[product];
-    batch.category = shop.items[product].category;
-    batch.totalQuantity = 5 + random.bounded(50);
-    batch.remainingQuantity = batch.totalQuantity;
-    batch.sourceType = n % 3 == 0 ? StockSourceType::adjustment : StockSourceType::manualAdd;
-    batch.costPrice = shop.items[product].price * 0.75;
-    batch.createdAt = someTime();
-    batch.updatedAt = batch.createdAt;
-    shop.stockBatches.append(batch);
-  }
-  for (int n = 0; n < kSales; ++n) {
-    Sale sale;
-    sale.saleId = fixedId("sale", n);
-    sale.ownerUid = shop.ownerUid;
-    sale.receiptNo = n + 1;
-    sale.date = inOrder(n, kSales);
-    const Customer& customer = shop.customers[n % kCustomers];
-    sale.customerId = customer.customerId;
-    sale.customerName = customer.name;
-    const int lines = 1 + int(random.bounded(5));
-    for (int l = 0; l < lines; ++l) {
-      const int product = int(random.bounded(kProducts));
-      SaleLine line;
-      line.itemName = names[product];
-      line.category = shop.items[product].category;
-      line.quantity = 1 + random.bounded(12);
-      line.rate = shop.items[product].price;
-      line.isSaved = true;
-      line.dateTime = sale.date;
-      sale.lines.append(line);
-    }
-    sale.deleted = n % 97 == 0;
-    shop.sales.append(sale);
-  }
-  for (int n = 0; n < kItemEdits; ++n) {
-    const int product = int(random.bounded(kProducts));
-    ItemEditHistory edit;
-    edit.editId = fixedId("edit", n);
-    edit.ownerUid = shop.ownerUid;
-    edit.itemId = shop.items[product].itemId;
-    edit.itemName = names[product];
-    edit.previousQuantity = 10 + random.bounded(40);
-    edit.newQuantity = 10 + random.bounded(40);
-    edit.editedAt = someTime();
-    shop.itemEditHistory.append(edit);
-  }
-  for (int n = 0; n < kExpenseSheets; ++n) {
-    const Purchase& purchase = shop.purchases[int(random.bounded(kPurchases))];
-    FactoryExpense sheet;
-    sheet.factoryExpenseId = fixedId("fexp", n);
-    sheet.ownerUid = shop.ownerUid;
-    sheet.date = purchase.date;
-    for (int l = 0; l < 2; ++l) {
-      ExpenseLine line;
-      line.name = l == 0 ? QStringLiteral("Freight") : QStringLiteral("Labour");
-      line.expenseValue = 100 + random.bounded(900);
-      line.isSaved = true;
-      line.dateTime = purchase.date;
-      if (n % 2 == 0) {
-        line.linkedPurchaseId = purchase.purchaseId;
-        line.linkedPurchaseLineId = purchase.lines[0].lineId;
-        line.linkedPurchaseProduct = purchase.lines[0].product;
-      }
-      sheet.lines.append(line);
-    }
-    shop.factoryExpenses.append(sheet);
-  }
-  return shop;
-}
+LargeShop LargeShop::generate() { return Generator().run(); }

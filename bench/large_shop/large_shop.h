@@ -1,6 +1,10 @@
 #pragma once
 
+#include "records/attendance_record.h"
 #include "records/customer.h"
+#include "records/customer_payment_entry.h"
+#include "records/employee.h"
+#include "records/employee_salary_month.h"
 #include "records/factory_expense.h"
 #include "records/item.h"
 #include "records/item_edit_history.h"
@@ -13,16 +17,21 @@
 
 // The large-shop data set the benchmarks share: three years of a busy wholesale and retail shop,
 // made the same way on every run from a fixed seed, so that figures from different benchmarks
-// and runs speak of the same data.
+// and runs speak of the same data. Records are entered by a handful of users on a handful of
+// devices (their audit fields say so); a few wait for review.
 struct LargeShop {
-  static constexpr int kProducts = 800;
-  static constexpr int kCustomers = 400;
-  static constexpr int kParties = 120;
-  static constexpr int kPurchases = 6000;  // two or three lines each
-  static constexpr int kSales = 30000;     // one to five lines each
-  static constexpr int kManualBatches = 1500;
-  static constexpr int kItemEdits = 2000;
-  static constexpr int kExpenseSheets = 1500;
+  static constexpr int kItems = 10000;
+  static constexpr int kStockBatches = 50000;  // one per purchase line taken into stock, the rest by hand
+  static constexpr int kSales = 100000;
+  static constexpr int kSaleLines = 5;  // per sale, each with its stock batch allocations
+  static constexpr int kPurchases = 20000;
+  static constexpr int kCustomers = 5000;
+  static constexpr int kParties = 2000;
+  static constexpr int kCustomerPayments = 30000;
+  static constexpr int kEmployees = 50;
+  static constexpr int kStaffYears = 2;  // of attendance and salary months
+  static constexpr int kItemEdits = 5000;
+  static constexpr int kExpenseSheets = 3000;
 
   QString ownerUid;
   QList<Item> items;
@@ -30,9 +39,13 @@ struct LargeShop {
   QList<Party> parties;
   QList<Purchase> purchases;
   QList<Sale> sales;
-  QList<StockBatch> stockBatches;  // one per purchase line taken into stock, plus manual ones
+  QList<StockBatch> stockBatches;
+  QList<CustomerPaymentEntry> customerPayments;
   QList<ItemEditHistory> itemEditHistory;
   QList<FactoryExpense> factoryExpenses;
+  QList<Employee> employees;
+  QList<AttendanceRecord> attendance;
+  QList<EmployeeSalaryMonth> salaryMonths;
 
   static LargeShop generate();
 };

@@ -43,19 +43,24 @@ inline QCborMap storedData(const QString& dbPath, const QString& table, const QS
   return map;
 }
 
-// Replaces the stored data of that row.
-inline void rewriteStoredData(const QString& dbPath, const QString& table, const QString& keyColumn, const QString& key,
-                              const QCborMap& data) {
+// Replaces the stored bytes of that row's data (any bytes: an older or damaged body too).
+inline void rewriteStoredBytes(const QString& dbPath, const QString& table, const QString& keyColumn,
+                               const QString& key, const QByteArray& blob) {
   Connection c(dbPath);
   sqlite3_stmt* st = nullptr;
   const QByteArray sql = utf8(QStringLiteral("UPDATE \"%1\" SET \"data\" = ? WHERE \"%2\" = ?").arg(table, keyColumn));
   ASSERT_EQ(sqlite3_prepare_v2(c.get(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
-  const QByteArray blob = QCborValue(data).toCbor();
   sqlite3_bind_blob(st, 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
   const QByteArray k = utf8(key);
   sqlite3_bind_text(st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
   EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
   sqlite3_finalize(st);
+}
+
+// Replaces the stored data of that row.
+inline void rewriteStoredData(const QString& dbPath, const QString& table, const QString& keyColumn, const QString& key,
+                              const QCborMap& data) {
+  rewriteStoredBytes(dbPath, table, keyColumn, key, QCborValue(data).toCbor());
 }
 
 // Keeps only the named fields of the stored row (every other value goes missing).

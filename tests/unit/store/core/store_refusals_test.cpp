@@ -98,6 +98,11 @@ TEST_F(StoreRefusalTest, AStoredBodyThatDoesNotDecodeIsAnErrorNamingTheCollectio
       {QByteArray(), "empty"},
       {QByteArray("\xa2\x61", 2), "a map cut short"},
       {QByteArray("\x83\x01\x02\x03", 4), "an array, not a map of fields"},
+      {QByteArray("\xa1\x65label\x62\xff\xfe", 10), "a text that is not UTF-8"},
+      {QByteArray("\xa2\x65label\x61x\x65lines\x81\xa1\x64name\x63"
+                  "ab",
+                  25),
+       "a line cut short after good fields"},
   };
   for (const auto& [body, name] : bodies) {
     SCOPED_TRACE(name);

@@ -1,0 +1,250 @@
+// The start-up load of the large shop: every list of the owner's scope read from a real store
+// file, beside a bare SQLite read of the same rows' columns and body bytes (no decoding) in the
+// same run. The shop is written once through the store's save path into a temporary folder;
+// each load then runs in a fresh process that only opens the file and loads, so that its peak
+// memory is the load's own and not the generator's. Prints state_start_ms, state_start_ratio
+// (load time / bare read time) and state_start_rss_mb (peak resident memory of the loading
+// process).
+
+#include "large_shop/large_shop.h"
+#include "store/local_database.h"
+#include "store/local_storage_service.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 3;
+const char* const kLoadArgument = "--load-from";
+
+// Everything the application holds after start-up, read from the store.
+struct StartupLists {
+  QList<Item> items{};
+  QList<ItemEditHistory> itemEditHistory{};
+  QList<StockBatch> stockBatches{};
+  QList<StockMovement> stockMovements{};
+  QList<Sale> sales{};
+  QList<Customer> customers{};
+  QList<CustomerPayment> customerPayments{};
+  QList<CustomerItemPrice> customerItemPrices{};
+  QList<Purchase> purchases{};
+  QList<Payment> payments{};
+  QList<Party> parties{};
+  PartyBalanceMap partyBalances{};
+  QList<FactoryExpense> factoryExpenses{};
+  QList<Employee> employees{};
+  QList<AttendanceRecord> attendance{};
+  QList<EmployeeSalaryMonth> salaryMonths{};
+
+  qsizetype rows() const {
+    return items.size() + itemEditHistory.size() + stockBatches.size() + stockMovements.size() + sales.size() +
+           customers.size() + customerPayments.size() + customerItemPrices.size() + purchases.size() + payments.size() +
+           parties.size() + partyBalances.size() + factoryExpenses.size() + employees.size() + attendance.size() +
+           salaryMonths.size();
+  }
+};
+
+// The start-up load: every collection of the bound scope.
+StartupLists loadEverything(LocalStorageService& store) {
+  const DateTime always = DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<std::int64_t>::min() + 1);
+  return {.items = store.loadItems(),
+          .itemEditHistory = store.loadItemEditHistory(),
+          .stockBatches = store.loadStockBatches(),
+          .stockMovements = store.loadStockMovements(),
+          .sales = store.loadSales(),
+          .customers = store.loadCustomers(),
+          .customerPayments = store.loadCustomerPayments(),
+          .customerItemPrices = store.loadCustomerItemPrices(),
+          .purchases = store.loadPurchases(),
+          .payments = store.loadPayments(),
+          .parties = store.loadParties(),
+          .partyBalances = store.loadPartyBalances(),
+          .factoryExpenses = store.loadFactoryExpenses(),
+          .employees = store.loadEmployees(),
+          .attendance = store.loadAllAttendanceForSync(always),
+          .salaryMonths = store.loadAllSalaryMonthsForSync(always)};
+}
+
+// The plain SQL of one owner-scoped load: the same rows, columns and order the store reads.
+template <class R>
+QByteArray bareSql(LoadOptions options = {}) {
+  const auto& s = R::schema();
+  QString sql = QStringLiteral("SELECT \"id\", \"data\"");
+  if (s.hasKey()) sql += QStringLiteral(", ") + s.quoted(s.keyColumn());
+  sql += QStringLiteral(" FROM ") + s.quoted(s.collection()) + QStringLiteral(" WHERE ") + s.quoted(s.ownerColumn()) +
+         QStringLiteral(" = ?");
+  if (options.liveOnly && s.hasDeletedFlag()) sql += QStringLiteral(" AND ") + s.quoted(s.deletedColumn()) + " = 0";
+  sql += QStringLiteral(" ORDER BY ") + (options.newestFirst
+                                             ? s.quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"")
+                                             : QStringLiteral("\"id\""));
+  return sql.toUtf8();
+}
+
+// The queries of the rows loadEverything reads, in its order.
+std::vector<QByteArray> bareQueries() {
+  return {bareSql<Item>(),
+          bareSql<ItemEditHistory>(),
+          bareSql<StockBatch>(),
+          bareSql<StockMovement>(),
+          bareSql<Sale>(),
+          bareSql<Customer>({.newestFirst = true}),
+          bareSql<CustomerPaymentEntry>({.newestFirst = true}),
+          bareSql<CustomerItemPrice>({.liveOnly = false}),
+          bareSql<Purchase>(),
+          bareSql<Payment>(),
+          bareSql<Party>({.newestFirst = true}),
+          bareSql<PartyBalanceEntry>(),
+          bareSql<FactoryExpense>({.newestFirst = true}),
+          bareSql<Employee>({.newestFirst = true}),
+          bareSql<AttendanceRecord>({.liveOnly = false}),
+          bareSql<EmployeeSalaryMonth>({.liveOnly = false})};
+}
+
+// Reads every row's local id, key and body bytes (copied out, not decoded); answers the rows.
+qint64 bareRead(const QString& path, const QString& owner) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
+  const QByteArray ownerUtf8 = owner.toUtf8();
+  std::vector<char> body;
+  qint64 rows = 0;
+  for (const QByteArray& sql : bareQueries()) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "bare read: %s\n", sqlite3_errmsg(db));
+      std::abort();
+    }
+    sqlite3_bind_text(st, 1, ownerUtf8.constData(), int(ownerUtf8.size()), SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      volatile std::int64_t id = sqlite3_column_int64(st, 0);
+      (void)id;
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 1));
+      body.assign(bytes, bytes + sqlite3_column_bytes(st, 1));
+      if (sqlite3_column_count(st) > 2) {
+        volatile const unsigned char* key = sqlite3_column_text(st, 2);
+        (void)key;
+      }
+      ++rows;
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// The peak resident memory of this process so far, in kilobytes.
+long peakResidentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+// The loading process: opens the store in `folder`, loads once and prints its time and peak.
+int loadOnce(const QString& folder, const QString& owner) {
+  LocalDatabase database(folder);
+  LocalStorageService store(database);
+  store.setScope(owner);
+  const auto start = std::chrono::steady_clock::now();
+  const StartupLists lists = loadEverything(store);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.3f %ld %lld\n", ms, peakResidentKb(), static_cast<long long>(lists.rows()));
+  return 0;
+}
+
+template <class R>
+void save(LocalStorageService& store, QList<R>& rows) {
+  store.bulkUpsert(rows);
+}
+
+void writeShop(LocalStorageService& store, LargeShop& shop) {
+  save(store, shop.items);
+  save(store, shop.itemEditHistory);
+  save(store, shop.stockBatches);
+  save(store, shop.sales);
+  save(store, shop.customers);
+  save(store, shop.customerPayments);
+  save(store, shop.purchases);
+  save(store, shop.parties);
+  save(store, shop.factoryExpenses);
+  save(store, shop.employees);
+  save(store, shop.attendance);
+  save(store, shop.salaryMonths);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Generates the shop and writes it into a store in `folder`; answers the owner.
+QString writeShopInto(const QString& folder) {
+  QElapsedTimer timer;
+  timer.start();
+  LargeShop shop = LargeShop::generate();
+  std::printf("large_shop_generate_ms=%lld\n", static_cast<long long>(timer.elapsed()));
+  timer.restart();
+  LocalDatabase database(folder);
+  LocalStorageService store(database);
+  store.setScope(shop.ownerUid);
+  writeShop(store, shop);
+  std::printf("state_start_write_ms=%lld\n", static_cast<long long>(timer.elapsed()));
+  return shop.ownerUid;
+}
+
+}  // namespace
+
+// With `--load-from <folder> <owner>` the program is the loading process; with
+// `--write-to <folder>` it only writes the shop there (to profile a load on its own).
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  if (argc == 4 && qstrcmp(argv[1], kLoadArgument) == 0)
+    return loadOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  if (argc == 3 && qstrcmp(argv[1], "--write-to") == 0) {
+    std::printf("owner=%s\n", qPrintable(writeShopInto(QString::fromLocal8Bit(argv[2]))));
+    return 0;
+  }
+
+  QTemporaryDir dir;
+  const QString owner = writeShopInto(dir.path());
+  const QString path = LocalDatabase::databasePath(dir.path());
+  std::printf("state_start_file_mb=%.1f\n", double(QFile(path).size()) / (1024 * 1024));
+
+  std::vector<double> loadMs, bareMs, peakKb;
+  qint64 loadedRows = 0, bareRows = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kLoadArgument), dir.path(), owner});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+      std::fprintf(stderr, "the loading process failed: %s\n", child.readAllStandardError().constData());
+      return 1;
+    }
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    loadMs.push_back(figures.value(0).toDouble());
+    peakKb.push_back(figures.value(1).toDouble());
+    loadedRows = figures.value(2).toLongLong();
+
+    const auto start = std::chrono::steady_clock::now();
+    bareRows = bareRead(path, owner);
+    bareMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::printf("state_start_rows=%lld\nstate_start_bare_rows=%lld\n", static_cast<long long>(loadedRows),
+              static_cast<long long>(bareRows));
+  std::printf("state_start_bare_ms=%.1f\n", median(bareMs));
+  std::printf("state_start_ms=%.1f\n", median(loadMs));
+  std::printf("state_start_ratio=%.2f\n", median(loadMs) / median(bareMs));
+  std::printf("state_start_rss_mb=%.1f\n", median(peakKb) / 1024);
+  return 0;
+}

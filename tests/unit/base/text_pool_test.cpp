@@ -1,0 +1,39 @@
+#include "base/text_pool.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray utf8(const char* text) { return QByteArray(text); }
+
+TEST(TextPoolTest, ATextMetAgainIsTheSameSharedString) {
+  TextPool pool;
+  const char* texts[] = {"Counter PC", "Čaj ☕ 𝄞", "staff-user-0001", "a", "Counter PCs", "Counter P"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const QString first = pool.text(utf8(text));
+    const QString again = pool.text(utf8(text));
+    EXPECT_EQ(first, QString::fromUtf8(text));
+    EXPECT_EQ(again.constData(), first.constData());
+  }
+  // Texts that differ only in length or in one character are never taken for each other.
+  EXPECT_EQ(pool.text(utf8("Counter PCs")), QStringLiteral("Counter PCs"));
+  EXPECT_EQ(pool.text(utf8("Counter P")), QStringLiteral("Counter P"));
+  EXPECT_EQ(pool.text(utf8("Čaj ☕ 𝄟")), QString::fromUtf8("Čaj ☕ 𝄟"));
+}
+
+TEST(TextPoolTest, AnEmptyTextIsNullAsADecodedValueGivesIt) {
+  TextPool pool;
+  EXPECT_TRUE(pool.text(QByteArrayView()).isNull());
+}
+
+TEST(TextPoolTest, ManyDifferentTextsAllComeBackRightWhenSlotsAreTakenOver) {
+  TextPool pool;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 200000; i += 7) {
+      const QByteArray text = QByteArray::number(i) + "-key";
+      ASSERT_EQ(pool.text(text), QString::fromLatin1(text));
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "app_services.h"
+#include "platform/memory_tuning.h"
 #include "store/data_folder_lock.h"
 
 #include <QLabel>
@@ -34,6 +35,7 @@ extern "C" MEROVANE_APP_EXPORT bool merovane_app_main(QMainWindow* window, int a
                                                       const char* const* arguments) {
   if (window == nullptr || argumentCount < 0 || (argumentCount > 0 && arguments == nullptr)) return false;
   receivedArguments().assign(arguments, arguments + argumentCount);
+  keepLargeBlocksInHeap();
   // One application per data folder: the lock is taken before anything touches the database.
   const AppServices::Settings settings = AppServices::Settings::defaults();
   auto lock = std::make_unique<DataFolderLock>(settings.dataFolder);

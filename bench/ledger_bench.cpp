@@ -6,6 +6,7 @@
 #include "documents/ledger_pdf.h"
 #include "domain/ledger/ledger_service.h"
 #include "large_shop/large_shop.h"
+#include "platform/memory_tuning.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -101,6 +102,7 @@ BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepLargeBlocksInHeap();  // as the application does
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);  // fonts for the PDF
   benchmark::Initialize(&argc, argv);

@@ -7,6 +7,7 @@
 // process).
 
 #include "large_shop/large_shop.h"
+#include "platform/memory_tuning.h"
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
 
@@ -209,6 +210,7 @@ QString writeShopInto(const QString& folder) {
 // With `--load-from <folder> <owner>` the program is the loading process; with
 // `--write-to <folder>` it only writes the shop there (to profile a load on its own).
 int main(int argc, char** argv) {
+  keepLargeBlocksInHeap();  // as the application does
   QCoreApplication application(argc, argv);
   if (argc == 4 && qstrcmp(argv[1], kLoadArgument) == 0)
     return loadOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

@@ -160,8 +160,9 @@ TEST_F(AttendanceOperationsTest, TodaysSummaryCountsEachActiveEmployeeOnce) {
 TEST_F(AttendanceOperationsTest, CurrentMonthSummaryFromTheLaterOfJoinDayAndTheFirst) {
   setToday(QDate(2026, 3, 9));  // Monday; Sat 7 and Sun 8 March
   const Employee ali = hire(QStringLiteral("Ali"));
-  mark(ali, QDate(2026, 3, 2), QStringLiteral("present"));
-  mark(ali, QDate(2026, 3, 3), QStringLiteral("half_day"));
+  const QString fromRegister = QStringLiteral("paper register");
+  mark(ali, QDate(2026, 3, 2), QStringLiteral("present"), fromRegister);
+  mark(ali, QDate(2026, 3, 3), QStringLiteral("half_day"), fromRegister);
   mark(ali, QDate(2026, 3, 7), QStringLiteral("present"));  // a Saturday counts when marked
   const AttendanceDayCounts counts = state->attendanceOperations.getCurrentMonthAttendanceSummary(ali.employeeId);
   // Mon 2 .. Mon 9: the unmarked Wed 4, Thu 5, Fri 6 and today are absent.

@@ -63,7 +63,7 @@ Employee Employee::copyWith(const QString& newName, const std::optional<QString>
   copy.employeeId = employeeId;
   copy.ownerUid = ownerUid;
   copy.name = newName;
-  copy.phone = newPhone ? newPhone : phone;
+  copy.phone = newPhone;
   copy.monthlySalary = newMonthlySalary;
   copy.joinDate = joinDate;
   copy.photoUrl = photoUrl;

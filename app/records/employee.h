@@ -36,8 +36,8 @@ struct Employee : AuditedRecord, ReviewableRecord {
   // Whole years (365 days) and months (30 days of the rest) since joining, else days.
   QString employmentDuration() const;
 
-  // A changed copy: new name, salary and phone (the old phone when none is given), updated
-  // now; the review fields start afresh.
+  // A changed copy: new name, salary and phone (none clears it, as an emptied phone field
+  // must), updated now; the review fields start afresh.
   Employee copyWith(const QString& newName, const std::optional<QString>& newPhone, double newMonthlySalary) const;
   // Deleted now and no longer active.
   void softDelete();

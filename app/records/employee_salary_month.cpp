@@ -115,7 +115,9 @@ void EmployeeSalaryMonth::markAsPaid() {
 
 bool EmployeeSalaryMonth::recordPayment(double amount) {
   if (!(amount > 0) || salaryExceeds(paidAmount + amount, calculatedSalary)) return false;
-  paidAmount += amount;
+  // A payment that settles the sheet within the tolerance (the remainder, computed from an
+  // unrounded salary) pays exactly what was earned.
+  paidAmount = salaryCovers(paidAmount + amount, calculatedSalary) ? calculatedSalary : paidAmount + amount;
   paymentNote = QStringLiteral("Remaining salary payment");
   paidAt = DateTime::now();
   updatePaymentStatus();

@@ -76,7 +76,8 @@ struct EmployeeSalaryMonth : AuditedRecord, ReviewableRecord {
   void updateFromAttendanceRecords(const QList<AttendanceRecord>& records, std::int64_t unmarkedAbsentDays = 0);
   void recalculateSalary();
   void markAsPaid();
-  // False, changing nothing, when the amount is not above 0 or would pay more than was earned.
+  // False, changing nothing, when the amount is not above 0 or would pay more than was earned;
+  // an amount that settles the sheet within the tolerance leaves exactly the earned salary paid.
   bool recordPayment(double amount);
   void resetPayment();
   void touch();

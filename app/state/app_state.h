@@ -11,6 +11,8 @@
 //   stock_bookkeeping.*    item keys, the stock journal, quantities from batches, the repair
 //   owner_settings.*       the owner's preferences and their scope rules
 //   write_frame.*          the frame every write shares (staff rule, engine, permission checks)
+//   home_figures.*         the home page's figures for a period
+//   employee_operations.*, attendance_operations.*, salary_month_operations.*   staff and payroll
 // Further areas (sales, buying, payroll ...) are classes of their own over the state and its
 // frame, each in its own files, held here as members.
 //
@@ -22,9 +24,13 @@
 #include "async/task.h"
 #include "state/business_lists.h"
 #include "state/owner_settings.h"
+#include "state/attendance_operations.h"
 #include "state/change_counters.h"
+#include "state/employee_operations.h"
+#include "state/home_figures.h"
 #include "state/session_scope.h"
 #include "state/settings_values.h"
+#include "state/salary_month_operations.h"
 #include "state/state_session.h"
 #include "state/stock_bookkeeping.h"
 #include "state/write_frame.h"
@@ -72,6 +78,12 @@ public:
   StockBookkeeping stock{*this};
   // The owner's preferences behind the settings values.
   OwnerSettings settings;
+  // The home page's figures.
+  HomeFigures homeFigures{*this};
+  // Staff: employees, their attendance and their monthly salary sheets.
+  EmployeeOperations employeeOperations{*this};
+  AttendanceOperations attendanceOperations{*this};
+  SalaryMonthOperations salaryMonthOperations{*this};
 
   WriteFrame& writes() { return frame_; }
   LocalStorageService& storage() { return store_; }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class StaffRecordsTest : public ::testing::Test {
@@ -61,10 +63,13 @@ TEST_F(StaffRecordsTest, EmployeeCopyKeepsIdentityAndSoftDeleteDeactivates) {
   e.createdByUserId = "creator";
   e.reviewStatus = 2;
   Clock::setFixed(now().addSeconds(60));
-  const Employee copy = e.copyWith("B", std::nullopt, 200);
+  const Employee copy = e.copyWith("B", e.phone, 200);
   EXPECT_EQ(copy.id, 7);
   EXPECT_EQ(copy.employeeId, e.employeeId);
   EXPECT_EQ(copy.phone, "0300");
+  // An emptied phone field really clears the phone.
+  EXPECT_FALSE(e.copyWith("B", std::nullopt, 200).phone.has_value());
+  EXPECT_EQ(e.copyWith("B", QString("0311"), 200).phone, "0311");
   EXPECT_EQ(copy.createdByUserId, "creator");
   EXPECT_EQ(copy.reviewStatus, 0);
   EXPECT_EQ(copy.updatedAt, now().addSeconds(60));
@@ -207,6 +212,40 @@ TEST_F(StaffRecordsTest, PaymentsCompareWithinHalfACent) {
   EXPECT_LT(over.remainingAmount(), 0);
   EXPECT_TRUE(over.isFullyPaid());
   EXPECT_FALSE(over.isPartiallyPaid());
+}
+
+// "Pay remaining" pays the earned salary less what was paid, both unrounded: the payment is
+// accepted and leaves exactly the earned salary paid.
+TEST_F(StaffRecordsTest, PayingTheRemainderSettlesTheSheetExactly) {
+  struct Case {
+    const char* name;
+    double salary;
+    std::int64_t present;
+    double alreadyPaid;
+    double pay;  // NaN: the remainder as the screen computes it
+    bool accepted;
+    const char* status;
+  } cases[] = {
+      {"15000 over 21 of 28 days, 2834.63 paid", 15000, 21, 2834.63, NAN, true, "paid"},
+      {"30000 over a full 28-day month, 0.01 paid", 30000, 28, 0.01, NAN, true, "paid"},
+      {"exactly the remainder", 28000, 28, 600, 27400, true, "paid"},
+      {"a cent above the remainder", 28000, 28, 600, 27400.01, false, "partial"},
+      {"less than the remainder", 28000, 28, 600, 400, true, "partial"},
+  };
+  for (const auto& c : cases) {
+    EmployeeSalaryMonth s = sheet(c.salary, {.present = c.present});
+    if (c.alreadyPaid > 0) {
+      ASSERT_TRUE(s.recordPayment(c.alreadyPaid)) << c.name;
+    }
+    const double amount = std::isnan(c.pay) ? s.remainingAmount() : c.pay;
+    EXPECT_EQ(s.recordPayment(amount), c.accepted) << c.name;
+    EXPECT_EQ(s.status, c.status) << c.name;
+    if (QString(c.status) == "paid") {
+      EXPECT_EQ(s.paidAmount, s.calculatedSalary) << c.name;
+      EXPECT_EQ(s.remainingAmount(), 0) << c.name;
+    }
+  }
+  EXPECT_EQ(sheet(15000, {.present = 21}).calculatedSalary, 11249.999999999998);
 }
 
 TEST_F(StaffRecordsTest, RecountFromAttendanceAndPaymentLifecycle) {

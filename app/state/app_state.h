@@ -11,6 +11,11 @@
 //   stock_bookkeeping.*    item keys, the stock journal, quantities from batches, the repair
 //   owner_settings.*       the owner's preferences and their scope rules
 //   write_frame.*          the frame every write shares (staff rule, engine, permission checks)
+//   purchase_inventory.*   purchase rows into and out of stock
+//   party_balance_book.*   what each party is owed
+//   purchase_operations.*, purchase_review.*, purchase_expense_links.*   purchases
+//   party_operations.*, party_payments.*   parties and the payments made to them
+//   expense_operations.*   factory expense sheets
 // Further areas (sales, buying, payroll ...) are classes of their own over the state and its
 // frame, each in its own files, held here as members.
 //
@@ -21,7 +26,15 @@
 
 #include "async/task.h"
 #include "state/business_lists.h"
+#include "state/expense_operations.h"
 #include "state/owner_settings.h"
+#include "state/party_balance_book.h"
+#include "state/party_operations.h"
+#include "state/party_payments.h"
+#include "state/purchase_expense_links.h"
+#include "state/purchase_inventory.h"
+#include "state/purchase_operations.h"
+#include "state/purchase_review.h"
 #include "state/change_counters.h"
 #include "state/session_scope.h"
 #include "state/settings_values.h"
@@ -72,6 +85,17 @@ public:
   StockBookkeeping stock{*this};
   // The owner's preferences behind the settings values.
   OwnerSettings settings;
+
+  // The buying side: purchases, their rows in stock and their expense lines, parties, their
+  // balances and payments, factory expense sheets.
+  PurchaseInventory purchaseInventory{*this};
+  PartyBalanceBook partyBalanceBook{*this};
+  PurchaseExpenseLinks purchaseExpenseLinks{*this};
+  PurchaseOperations purchaseOperations{*this};
+  PurchaseReview purchaseReview{*this};
+  PartyOperations partyOperations{*this};
+  PartyPayments partyPayments{*this};
+  ExpenseOperations expenseOperations{*this};
 
   WriteFrame& writes() { return frame_; }
   LocalStorageService& storage() { return store_; }

@@ -242,30 +242,36 @@ void PurchaseInventory::settleItemAfterTakeBack(const WriteContext& write, const
   const QString name = Validators::sanitizeString(productName);
   if (name.isEmpty() || std::max(0.0, quantity) <= 0) return;
   const qsizetype itemIndex = state_.stock.findItemIndex(name);
-  if (itemIndex < 0) return;
   const DateTime now = DateTime::now();
-  Item item = state_.items[itemIndex];
-  item.updatedAt = now;
-  if (!purchaseId.isEmpty()) {
-    if (const double newest = item.removePriceEntry(purchaseId, lineId); newest > 0) item.price = newest;
-  }
-  if (item.quantity <= kStockTolerance) {
-    item.quantity = 0;
-    if (!isNamedBySavedSaleLine(name)) {
-      item.deleted = true;
-      item.deletedAt = now;
+  const bool found = itemIndex >= 0;
+  Item item = found ? state_.items[itemIndex] : Item();
+  if (found) {
+    item.updatedAt = now;
+    if (!purchaseId.isEmpty()) {
+      if (const double newest = item.removePriceEntry(purchaseId, lineId); newest > 0) item.price = newest;
+    }
+    if (item.quantity <= kStockTolerance) {
+      item.quantity = 0;
+      if (!isNamedBySavedSaleLine(name)) {
+        item.deleted = true;
+        item.deletedAt = now;
+      }
     }
   }
   RestoreOnFailure guard(state_.items, state_.stockMovements);
   write.commit([&] {
-    state_.storage().upsertItem(item);
-    state_.items[itemIndex] = item;
+    if (found) {
+      state_.storage().upsertItem(item);
+      state_.items[itemIndex] = item;
+    }
+    // The row's batches are gone: its stock-in is reversed even when its item went before it, or
+    // the journal would count stock no batch holds.
     if (!purchaseId.isEmpty())
       state_.stock.recordStockMovementReversals(write,
                                                 QStringLiteral("Purchase line removed; reversing stock-in movement"),
                                                 purchaseId, StockMovementSourceType::purchase, lineId);
   });
-  state_.notifyItemsChanged();
+  if (found) state_.notifyItemsChanged();
 }
 
 void PurchaseInventory::takeRowBack(const WriteContext& write, const QString& purchaseId, const PurchaseLine& line) {

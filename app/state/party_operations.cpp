@@ -22,6 +22,19 @@ void requireValidName(const QString& name) {
   if (std::optional<QString> problem = Validators::validatePartyName(name)) throw ArgumentError(*problem);
 }
 
+// Writes the party's new name into every record of the party (deleted ones too) and returns those.
+template <class R>
+QList<R> renameParty(QList<R>& records, const QString& partyId, const QString& name, const DateTime& now) {
+  QList<R> renamed;
+  for (R& record : records) {
+    if (record.partyId != partyId) continue;
+    record.partyName = name;
+    record.updatedAt = now;
+    renamed.append(record);
+  }
+  return renamed;
+}
+
 ArgumentError duplicateName(const QString& name) {
   return ArgumentError(QStringLiteral("Party \"") + name + QStringLiteral("\" already exists"));
 }
@@ -134,21 +147,9 @@ bool PartyOperations::updateWithin(const WriteContext& write, const QString& par
   party.phone = sanitisedPhone(phone);
   party.updatedAt = now;
   QList<Purchase> purchases = state_.purchases;
-  QList<Purchase> renamedPurchases;
-  for (Purchase& purchase : purchases) {
-    if (purchase.partyId != id) continue;
-    purchase.partyName = cleanName;
-    purchase.updatedAt = now;
-    renamedPurchases.append(purchase);
-  }
+  QList<Purchase> renamedPurchases = renameParty(purchases, id, cleanName, now);
   QList<Payment> payments = state_.payments;
-  QList<Payment> renamedPayments;
-  for (Payment& payment : payments) {
-    if (payment.partyId != id) continue;
-    payment.partyName = cleanName;
-    payment.updatedAt = now;
-    renamedPayments.append(payment);
-  }
+  QList<Payment> renamedPayments = renameParty(payments, id, cleanName, now);
   write.commit([&] {
     state_.storage().upsertParty(party);
     if (!renamedPurchases.isEmpty()) state_.storage().upsertPurchases(renamedPurchases);

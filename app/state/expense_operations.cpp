@@ -63,6 +63,7 @@ void ExpenseOperations::saveWithin(const WriteContext& write, FactoryExpense exp
   if (index < 0 && !expense.createdByUserId) {
     if (const QString staff = frame.staffUserIdOrEmpty(); !staff.isEmpty()) expense.createdByUserId = staff;
   }
+  if (index >= 0) carryCreator(expense, state_.factoryExpenses[index]);
   write.commit([&] { state_.storage().upsertFactoryExpense(expense); });
   if (index < 0) state_.factoryExpenses.append(std::move(expense));
   else state_.factoryExpenses[index] = std::move(expense);

@@ -119,6 +119,7 @@ void PartyPayments::saveWithin(const WriteContext& write, Payment payment) {
     const Payment& held = state_.payments[heldIndex];
     payment.id = held.id;
     payment.ownerUid = held.ownerUid;
+    carryCreator(payment, held);
     previousPartyId = held.partyId;
   } else {
     payment.ownerUid = state_.ownerUidOrEmpty();

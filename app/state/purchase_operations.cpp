@@ -103,6 +103,7 @@ void PurchaseOperations::saveWithin(const WriteContext& write, Purchase purchase
       purchase.purchaseId = held.purchaseId;
       purchase.id = held.id;
       purchase.ownerUid = held.ownerUid;
+      carryCreator(purchase, held);
       state_.storage().upsertPurchase(purchase);
       state_.purchases[heldIndex] = purchase;
     }

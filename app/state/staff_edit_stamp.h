@@ -23,3 +23,12 @@ void stampNewPendingEdit(const WriteFrame& frame, R& edited, const R& held) {
   edited.createdByDeviceName = held.createdByDeviceName;
   frame.stampPendingEdit(edited);
 }
+
+// A save that replaces a held record keeps who created it when the incoming copy does not say:
+// the staff rule tells a staff user's own records by their creator.
+template <class R>
+void carryCreator(R& incoming, const R& held) {
+  if (!incoming.createdByUserId) incoming.createdByUserId = held.createdByUserId;
+  if (!incoming.createdByDeviceId) incoming.createdByDeviceId = held.createdByDeviceId;
+  if (!incoming.createdByDeviceName) incoming.createdByDeviceName = held.createdByDeviceName;
+}

@@ -167,7 +167,8 @@ TEST_F(BuyingTest, APartyPendingDeleteTakesNoPayments) {
     EXPECT_EQ(error.message(), "This party is pending deletion \u2014 ask an admin to restore it first.");
   }
   EXPECT_TRUE(state->payments.isEmpty());
-  EXPECT_EQ(state->partyPayments.nextPaymentNumber() + 1, state->partyPayments.nextPaymentNumber());
+  const std::int64_t first = state->partyPayments.nextPaymentNumber();
+  EXPECT_EQ(state->partyPayments.nextPaymentNumber(), first + 1);
 }
 
 // Expense sheets: a staff user's save of their own sheet is a pending edit (a second save keeps

@@ -135,7 +135,7 @@ TEST_F(BuyingTest, AStaffPaymentEditWaitsForReview) {
   ASSERT_TRUE(pending.preEditSnapshotJson);
   const Payment snapshot = decodeRow<Payment>(QJsonDocument::fromJson(pending.preEditSnapshotJson->toUtf8()).object());
   EXPECT_DOUBLE_EQ(snapshot.amount, 30) << "the snapshot must hold the payment before the first edit";
-  EXPECT_EQ(state->payments.size(), 4) << "the edit replaced the payment under its id";
+  EXPECT_EQ(state->payments.size(), 3) << "the edit replaced the payment under its id";
 
   session.staff.reset();
   session.signedIn = QStringLiteral("owner-1");

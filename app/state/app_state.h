@@ -13,6 +13,11 @@
 //   write_frame.*          the frame every write shares (staff rule, engine, permission checks)
 //   home_figures.*         the home page's figures for a period
 //   employee_operations.*, attendance_operations.*, salary_month_operations.*   staff and payroll
+//   purchase_inventory.*   purchase rows into and out of stock
+//   party_balance_book.*   what each party is owed
+//   purchase_operations.*, purchase_review.*, purchase_expense_links.*   purchases
+//   party_operations.*, party_payments.*   parties and the payments made to them
+//   expense_operations.*   factory expense sheets
 // Further areas (sales, buying, payroll ...) are classes of their own over the state and its
 // frame, each in its own files, held here as members.
 //
@@ -22,15 +27,23 @@
 // dropped: it neither assigns its lists nor writes anything back.
 
 #include "async/task.h"
-#include "state/business_lists.h"
-#include "state/owner_settings.h"
 #include "state/attendance_operations.h"
+#include "state/business_lists.h"
 #include "state/change_counters.h"
 #include "state/employee_operations.h"
+#include "state/expense_operations.h"
 #include "state/home_figures.h"
+#include "state/owner_settings.h"
+#include "state/party_balance_book.h"
+#include "state/party_operations.h"
+#include "state/party_payments.h"
+#include "state/purchase_expense_links.h"
+#include "state/purchase_inventory.h"
+#include "state/purchase_operations.h"
+#include "state/purchase_review.h"
+#include "state/salary_month_operations.h"
 #include "state/session_scope.h"
 #include "state/settings_values.h"
-#include "state/salary_month_operations.h"
 #include "state/state_session.h"
 #include "state/stock_bookkeeping.h"
 #include "state/write_frame.h"
@@ -84,6 +97,17 @@ public:
   EmployeeOperations employeeOperations{*this};
   AttendanceOperations attendanceOperations{*this};
   SalaryMonthOperations salaryMonthOperations{*this};
+
+  // The buying side: purchases, their rows in stock and their expense lines, parties, their
+  // balances and payments, factory expense sheets.
+  PurchaseInventory purchaseInventory{*this};
+  PartyBalanceBook partyBalanceBook{*this};
+  PurchaseExpenseLinks purchaseExpenseLinks{*this};
+  PurchaseOperations purchaseOperations{*this};
+  PurchaseReview purchaseReview{*this};
+  PartyOperations partyOperations{*this};
+  PartyPayments partyPayments{*this};
+  ExpenseOperations expenseOperations{*this};
 
   WriteFrame& writes() { return frame_; }
   LocalStorageService& storage() { return store_; }

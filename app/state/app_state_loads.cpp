@@ -74,6 +74,8 @@ Task<> AppState::refreshDerivedState() {
 
 void AppState::refreshDerivedStateInTurn() {
   refreshCountersFromData();
+  partyBalanceBook.cleanupDeletedPartyBalances();
+  partyBalanceBook.updateAllBalances();
   persistDerivedState();
   notifyPartyListChanged();
   notifyPurchasesChanged();

@@ -125,6 +125,18 @@ public:
     return direct(std::move(within), std::move(step));
   }
 
+  // The record as a review ends it: no review status, pending fields or pre-edit snapshot, updated
+  // now. For operations that end a review inside a larger write.
+  template <class R>
+  static void leaveReview(R& record) {
+    record.reviewStatus = 0;
+    record.pendingByUserId.reset();
+    record.pendingByDeviceName.reset();
+    record.pendingAt.reset();
+    record.preEditSnapshotJson.reset();
+    record.updatedAt = DateTime::now();
+  }
+
   // ---- Predicates for screens ----
 
   template <class R>
@@ -157,9 +169,10 @@ public:
   // a sync owner). The last step of every local business write.
   void requestCloudSync();
 
-private:
+  // The staff user of a staff session; "" for an owner or guest.
   QString staffUserIdOrEmpty() const;
 
+private:
   template <class R>
   Task<> markPendingDelete(WriteContext context, std::function<R*()> findHeld, std::function<void(R&)> save,
                            std::function<void()> notify) {
@@ -179,12 +192,7 @@ private:
     R* held = findHeld();
     if (!held) co_return;
     R restored = *held;
-    restored.reviewStatus = 0;
-    restored.pendingByUserId.reset();
-    restored.pendingByDeviceName.reset();
-    restored.pendingAt.reset();
-    restored.preEditSnapshotJson.reset();
-    restored.updatedAt = DateTime::now();
+    leaveReview(restored);
     context.commit([&] { save(restored); });
     *held = std::move(restored);
     notify();

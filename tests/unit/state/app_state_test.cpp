@@ -57,6 +57,13 @@ TEST_F(StateTest, ALoadOvertakenByAScopeChangeIsDropped) {
   storeParty(QStringLiteral("A"), QStringLiteral("a1"));
   store().setScope(QStringLiteral("A"));
   store().savePartyBalances({{QStringLiteral("a1"), 50.0}});
+  // What a1 is owed, so that A's own load computes the same balance again.
+  PurchaseLine bought = PurchaseLine::create(QStringLiteral("l1"));
+  bought.quantity = 5;
+  bought.price = 10;
+  QList<Purchase> purchases{
+      Purchase::create(1, DateTime::local(2026, 3, 1), QStringLiteral("Party a1"), QStringLiteral("a1"), {bought})};
+  store().savePurchases(purchases);
   storeParty(QStringLiteral("B"), QStringLiteral("b1"));
   session.owner = QStringLiteral("A");
   state->bindUser(QStringLiteral("A"), false);

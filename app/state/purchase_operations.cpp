@@ -1,0 +1,215 @@
+#include "state/purchase_operations.h"
+
+#include "base/errors.h"
+#include "domain/stock_batch_service.h"
+#include "state/app_state.h"
+#include "state/restore_on_failure.h"
+#include "state/staff_edit_stamp.h"
+#include "store/local_storage_service.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kPurchaseKind = QStringLiteral("purchase");
+
+QStringList productsOf(const Purchase& purchase) {
+  QStringList products;
+  for (const PurchaseLine& line : purchase.lines) products.append(line.product);
+  return products;
+}
+
+bool hasProduct(const PurchaseLine& line) { return !line.deleted && !line.product.trimmed().isEmpty(); }
+
+}  // namespace
+
+qsizetype PurchaseOperations::indexOf(const QString& purchaseId) const {
+  for (qsizetype i = 0; i < state_.purchases.size(); ++i)
+    if (state_.purchases[i].purchaseId == purchaseId) return i;
+  return -1;
+}
+
+Purchase* PurchaseOperations::findLive(const QString& purchaseId) {
+  for (Purchase& purchase : state_.purchases)
+    if (!purchase.deleted && purchase.purchaseId == purchaseId) return &purchase;
+  return nullptr;
+}
+
+// ---- Save ----
+
+EngineWrite PurchaseOperations::saveWrite(Purchase purchase) {
+  EngineWrite write{QStringLiteral("purchase.save"),
+                    {},
+                    {QStringLiteral("purchase:") + purchase.purchaseId, QStringLiteral("party:") + purchase.partyId},
+                    {}};
+  write.payload.insert(QStringLiteral("purchaseId"), purchase.purchaseId);
+  write.payload.insert(QStringLiteral("partyId"), purchase.partyId);
+  write.payload.insert(QStringLiteral("lineCount"), qint64(purchase.lines.size()));
+  write.localStep = [this, purchase](WriteContext context) { return saveLocal(std::move(context), purchase); };
+  return write;
+}
+
+Task<> PurchaseOperations::addPurchase(Purchase purchase, std::optional<WriteContext> within) {
+  WriteFrame& frame = state_.writes();
+  StaffRule rule = [this, &frame, purchase]() -> std::optional<EngineWrite> {
+    const Purchase* held = findLive(purchase.purchaseId);
+    if (!held || !frame.requireEmployeeOwnershipOrOwner(*held, kPurchaseKind)) return std::nullopt;
+    Purchase stamped = purchase;
+    // A purchase pending delete becomes a pending edit.
+    if (isPendingEdit(held->reviewStatus)) carryReviewRequest(stamped, *held);
+    else stampNewPendingEdit(frame, stamped, *held);
+    return saveWrite(std::move(stamped));
+  };
+  EngineWrite write = saveWrite(std::move(purchase));
+  co_await frame.submit(std::move(within), std::move(write), std::move(rule));
+}
+
+Task<> PurchaseOperations::saveLocal(WriteContext write, Purchase purchase) {
+  saveWithin(write, std::move(purchase));
+  state_.notifyPartyListChanged();
+  state_.notifyPurchasesChanged();
+  state_.requestCloudSync();
+  co_return;
+}
+
+void PurchaseOperations::saveWithin(const WriteContext& write, Purchase purchase) {
+  double paid = 0;
+  for (PurchaseLine& line : purchase.lines) {
+    if (line.quantity < 0) throw ArgumentError(QStringLiteral("Quantity must be greater than or equal to 0"));
+    if (line.price < 0) throw ArgumentError(QStringLiteral("Price must be greater than or equal to 0"));
+    line.paidAmount = std::max(0.0, line.paidAmount);
+    if (!line.deleted) paid += line.paidAmount;
+  }
+  purchase.paidAmount = std::max(0.0, paid);
+  purchase.updatedAt = DateTime::now();
+  purchase.deleted = false;
+  const QString partyId = purchase.partyId.trimmed();
+  if (partyId.isEmpty()) throw ArgumentError(QStringLiteral("PartyId missing. Please select a valid party."));
+  const qsizetype heldIndex = indexOf(purchase.purchaseId);
+  state_.writes().requirePermission(heldIndex >= 0 ? QStringLiteral("purchases.update")
+                                                   : QStringLiteral("purchases.create"));
+
+  RestoreOnFailure guard(state_.parties, state_.purchases, state_.partyBalances);
+  write.commit([&] {
+    const Party& party = state_.parties[ensureParty(write, partyId, purchase.partyName)];
+    purchase.partyName = party.name;
+    purchase.partyId = party.partyId;
+    if (heldIndex < 0) {
+      purchase.ownerUid = state_.ownerUidOrEmpty();
+      state_.storage().upsertPurchase(purchase);
+      state_.purchases.append(purchase);
+    } else {
+      const Purchase& held = state_.purchases[heldIndex];
+      purchase.purchaseId = held.purchaseId;
+      purchase.id = held.id;
+      purchase.ownerUid = held.ownerUid;
+      carryCreator(purchase, held);
+      state_.storage().upsertPurchase(purchase);
+      state_.purchases[heldIndex] = purchase;
+    }
+    state_.partyBalanceBook.updatePartyBalance(write, purchase.partyId);
+  });
+}
+
+qsizetype PurchaseOperations::ensureParty(const WriteContext& write, const QString& partyId, const QString& partyName) {
+  for (qsizetype i = 0; i < state_.parties.size(); ++i)
+    if (!state_.parties[i].deleted && state_.parties[i].partyId == partyId) return i;
+  Party party = Party::create(partyName.isEmpty() ? QStringLiteral("Unknown Party") : partyName, QString(), partyId);
+  write.commit([&] { state_.storage().upsertParty(party); });
+  state_.parties.append(party);
+  state_.partyBalances.insert(partyId, 0.0);
+  return state_.parties.size() - 1;
+}
+
+// ---- Delete ----
+
+Task<> PurchaseOperations::softDeletePurchase(QString purchaseId, std::optional<WriteContext> within) {
+  WriteFrame& frame = state_.writes();
+  EngineWrite write{QStringLiteral("purchase.delete"),
+                    {},
+                    {QStringLiteral("purchase:") + purchaseId},
+                    [this, purchaseId](WriteContext context) { return deleteLocal(std::move(context), purchaseId); }};
+  write.payload.insert(QStringLiteral("purchaseId"), purchaseId);
+  StaffRule rule = [this, &frame, purchaseId]() -> std::optional<EngineWrite> {
+    const Purchase* held = findLive(purchaseId);
+    if (!held || !frame.requireEmployeeOwnershipOrOwner(*held, kPurchaseKind)) return std::nullopt;
+    return frame.pendingDeleteRequest<Purchase>(
+        QStringLiteral("purchase.review"), QStringLiteral("purchase:") + purchaseId,
+        [this, purchaseId] { return findLive(purchaseId); },
+        [this](Purchase& purchase) { state_.storage().upsertPurchase(purchase); },
+        [this] { state_.notifyPartyListChanged(); });
+  };
+  co_await frame.submit(std::move(within), std::move(write), std::move(rule));
+}
+
+Task<> PurchaseOperations::deleteLocal(WriteContext write, QString purchaseId) {
+  state_.writes().requirePermission(QStringLiteral("purchases.delete"));
+  const qsizetype index = indexOf(purchaseId);
+  if (index < 0) co_return;
+  if (std::optional<QString> refusal = checkCanDeletePurchase(purchaseId)) throw ArgumentError(*refusal);
+
+  const DateTime now = DateTime::now();
+  Purchase purchase = state_.purchases[index];
+  purchase.deleted = true;
+  purchase.deletedAt = now;
+  purchase.updatedAt = now;
+  RestoreOnFailure guard(state_.purchases, state_.stockBatches, state_.items, state_.stockMovements,
+                         state_.factoryExpenses);
+  write.commit([&] {
+    state_.storage().upsertPurchase(purchase);
+    state_.purchases[index] = purchase;
+
+    // Every batch gone with the purchase carries its deletion time, by which a restore knows it.
+    QList<StockBatch> batches = state_.stockBatches;
+    QList<StockBatch> deleted;
+    for (StockBatch& batch : batches) {
+      if (batch.deleted || !StockBatchService::matchesPurchaseBatch(batch, purchaseId)) continue;
+      batch.deleted = true;
+      batch.deletedAt = now;
+      batch.updatedAt = now;
+      deleted.append(batch);
+    }
+    if (!deleted.isEmpty()) {
+      state_.storage().upsertStockBatches(deleted);
+      state_.stockBatches = std::move(batches);
+    }
+    state_.stock.recalculateItemQuantitiesFromFifoLayers(write, productsOf(purchase));
+
+    for (const PurchaseLine& line : purchase.lines)
+      if (hasProduct(line) && line.quantity > 0)
+        state_.purchaseInventory.settleItemAfterTakeBack(write, line.product, purchaseId, line.lineId, line.quantity);
+    for (const PurchaseLine& line : purchase.lines)
+      if (hasProduct(line)) state_.purchaseExpenseLinks.deleteTiedLines(write, purchaseId, line.lineId);
+    state_.stock.recordStockMovementReversals(write, QStringLiteral("Purchase deleted; reversing stock-in movements"),
+                                              purchaseId, StockMovementSourceType::purchase);
+  });
+  state_.notifyItemsChanged();
+  state_.notifyExpenseChanged();
+  state_.notifyPartyListChanged();
+  state_.notifyPurchasesChanged();
+  state_.requestCloudSync();
+}
+
+// ---- Checks ----
+
+std::optional<QString> PurchaseOperations::checkCanDeletePurchase(const QString& purchaseId) const {
+  const qsizetype index = indexOf(purchaseId);
+  if (index < 0) return std::nullopt;
+  const StockBatchService service;
+  const QHash<QString, double> consumption = service.buildBatchConsumptionMap(state_.sales);
+  for (const PurchaseLine& line : state_.purchases[index].lines) {
+    if (!hasProduct(line)) continue;
+    if (auto refusal =
+            service.canDeletePurchaseRow(consumption, state_.stockBatches, line.lineId, line.product, purchaseId))
+      return refusal;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> PurchaseOperations::checkCanDeletePurchaseRow(const QString& lineId, const QString& itemName,
+                                                                     const QString& purchaseId) const {
+  if (itemName.trimmed().isEmpty()) return std::nullopt;
+  const StockBatchService service;
+  return service.canDeletePurchaseRow(service.buildBatchConsumptionMap(state_.sales), state_.stockBatches, lineId,
+                                      itemName, purchaseId);
+}

@@ -6,23 +6,19 @@
 // load's own and not the generator's. Prints state_start_ms, state_start_ratio (load time / bare
 // read time) and state_start_rss_mb (peak resident memory of the loading process).
 
-#include "access/auth_service.h"
-#include "access/permission_service.h"
+#include "app_services.h"
 #include "async/spawn.h"
 #include "large_shop/large_shop.h"
 #include "platform/memory_tuning.h"
-#include "session_bridge.h"
-#include "state/app_state.h"
-#include "store/device_identity_service.h"
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
-#include "sync/business_mutation_engine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -134,25 +130,12 @@ Task<> startUp(AppState* state, bool* finished) {
   QCoreApplication::quit();
 }
 
-// The loading process: builds the business state over the store in `folder` as the application
-// does (offline, nothing is sent), binds the owner's scope, runs the start-up load once and
-// prints its time, its peak memory and the rows it holds.
+// The loading process: the application's services over the store in `folder` (offline: no
+// backend is reached and nothing is sent), the owner's scope bound, one start-up load; prints its
+// time, its peak memory and the rows the state holds.
 int loadOnce(const QString& folder, const QString& owner) {
-  LocalDatabase database(folder);
-  LocalStorageService store(database);
-  DeviceIdentityService deviceIdentity{store};
-  AuthService auth;
-  PermissionService permissions{store, auth};
-  SessionBridge session{auth, permissions};
-  OfflineSyncServices offline;
-  BusinessMutationEngine engine{store, deviceIdentity, session, offline};
-  AppState state{{.store = store,
-                  .engine = engine,
-                  .session = session,
-                  .sync = offline,
-                  .ownedData = offline,
-                  .scopeSettings = offline,
-                  .settingsPush = offline}};
+  AppServices services({.dataFolder = folder, .backendUrl = QUrl(), .backendAnonKey = QString()}, nullptr);
+  AppState& state = services.state;
   state.scopeOwnerUid = owner;
 
   const auto start = std::chrono::steady_clock::now();

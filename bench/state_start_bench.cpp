@@ -1,11 +1,13 @@
-// The start-up load of the large shop: every list of the owner's scope read from a real store
-// file, beside a bare SQLite read of the same rows' columns and body bytes (no decoding) in the
-// same run. The shop is written once through the store's save path into a temporary folder;
-// each load then runs in a fresh process that only opens the file and loads, so that its peak
-// memory is the load's own and not the generator's. Prints state_start_ms, state_start_ratio
-// (load time / bare read time) and state_start_rss_mb (peak resident memory of the loading
-// process).
+// The start-up load of the large shop: AppState::initializeFromStorage over a real store file
+// (every list of the owner's scope, the repair of batch remainders and the derived state),
+// beside a bare SQLite read of the same rows' columns and body bytes (no decoding) in the same
+// run. The shop is written once through the store's save path into a temporary folder; each load
+// then runs in a fresh process that only opens the file and loads, so that its peak memory is the
+// load's own and not the generator's. Prints state_start_ms, state_start_ratio (load time / bare
+// read time) and state_start_rss_mb (peak resident memory of the loading process).
 
+#include "app_services.h"
+#include "async/spawn.h"
 #include "large_shop/large_shop.h"
 #include "platform/memory_tuning.h"
 #include "store/local_database.h"
@@ -16,13 +18,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,71 +33,29 @@ namespace {
 constexpr int kRuns = 3;
 const char* const kLoadArgument = "--load-from";
 
-// Everything the application holds after start-up, read from the store.
-struct StartupLists {
-  QList<Item> items{};
-  QList<ItemEditHistory> itemEditHistory{};
-  QList<StockBatch> stockBatches{};
-  QList<StockMovement> stockMovements{};
-  QList<Sale> sales{};
-  QList<Customer> customers{};
-  QList<CustomerPayment> customerPayments{};
-  QList<CustomerItemPrice> customerItemPrices{};
-  QList<Purchase> purchases{};
-  QList<Payment> payments{};
-  QList<Party> parties{};
-  PartyBalanceMap partyBalances{};
-  QList<FactoryExpense> factoryExpenses{};
-  QList<Employee> employees{};
-  QList<AttendanceRecord> attendance{};
-  QList<EmployeeSalaryMonth> salaryMonths{};
-
-  qsizetype rows() const {
-    return items.size() + itemEditHistory.size() + stockBatches.size() + stockMovements.size() + sales.size() +
-           customers.size() + customerPayments.size() + customerItemPrices.size() + purchases.size() + payments.size() +
-           parties.size() + partyBalances.size() + factoryExpenses.size() + employees.size() + attendance.size() +
-           salaryMonths.size();
-  }
-};
-
-// The start-up load: every collection of the bound scope.
-StartupLists loadEverything(LocalStorageService& store) {
-  const DateTime always = DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<std::int64_t>::min() + 1);
-  return {.items = store.loadItems(),
-          .itemEditHistory = store.loadItemEditHistory(),
-          .stockBatches = store.loadStockBatches(),
-          .stockMovements = store.loadStockMovements(),
-          .sales = store.loadSales(),
-          .customers = store.loadCustomers(),
-          .customerPayments = store.loadCustomerPayments(),
-          .customerItemPrices = store.loadCustomerItemPrices(),
-          .purchases = store.loadPurchases(),
-          .payments = store.loadPayments(),
-          .parties = store.loadParties(),
-          .partyBalances = store.loadPartyBalances(),
-          .factoryExpenses = store.loadFactoryExpenses(),
-          .employees = store.loadEmployees(),
-          .attendance = store.loadAllAttendanceForSync(always),
-          .salaryMonths = store.loadAllSalaryMonthsForSync(always)};
-}
-
 // The plain SQL of one owner-scoped load: the same rows, columns and order the store reads.
+// A sync load (`since` given) reads every row updated after that instant, tombstones included.
 template <class R>
-QByteArray bareSql(LoadOptions options = {}) {
+QByteArray bareSql(LoadOptions options = {}, std::optional<DateTime> since = std::nullopt) {
   const auto& s = R::schema();
   QString sql = QStringLiteral("SELECT \"id\", \"data\"");
   if (s.hasKey()) sql += QStringLiteral(", ") + s.quoted(s.keyColumn());
   sql += QStringLiteral(" FROM ") + s.quoted(s.collection()) + QStringLiteral(" WHERE ") + s.quoted(s.ownerColumn()) +
          QStringLiteral(" = ?");
   if (options.liveOnly && s.hasDeletedFlag()) sql += QStringLiteral(" AND ") + s.quoted(s.deletedColumn()) + " = 0";
+  if (since)
+    sql += QStringLiteral(" AND ") + s.quoted(s.updatedAtColumn()) + QStringLiteral(" > ") +
+           QString::number(since->microsecondsSinceEpoch());
   sql += QStringLiteral(" ORDER BY ") + (options.newestFirst
                                              ? s.quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"")
                                              : QStringLiteral("\"id\""));
   return sql.toUtf8();
 }
 
-// The queries of the rows loadEverything reads, in its order.
+// The queries of the rows initializeFromStorage reads. Attendance and salary months are read as
+// the state reads them: every row updated since the start of 2000.
 std::vector<QByteArray> bareQueries() {
+  const DateTime staffHistoryStart = DateTime::local(2000, 1, 1);
   return {bareSql<Item>(),
           bareSql<ItemEditHistory>(),
           bareSql<StockBatch>(),
@@ -109,8 +70,8 @@ std::vector<QByteArray> bareQueries() {
           bareSql<PartyBalanceEntry>(),
           bareSql<FactoryExpense>({.newestFirst = true}),
           bareSql<Employee>({.newestFirst = true}),
-          bareSql<AttendanceRecord>({.liveOnly = false}),
-          bareSql<EmployeeSalaryMonth>({.liveOnly = false})};
+          bareSql<AttendanceRecord>({.liveOnly = false}, staffHistoryStart),
+          bareSql<EmployeeSalaryMonth>({.liveOnly = false}, staffHistoryStart)};
 }
 
 // Reads every row's local id, key and body bytes (copied out, not decoded); answers the rows.
@@ -153,15 +114,36 @@ long peakResidentKb() {
   return -1;
 }
 
-// The loading process: opens the store in `folder`, loads once and prints its time and peak.
+// The rows the state holds after its start-up load.
+qsizetype heldRows(const AppState& state) {
+  return state.items.size() + state.itemEditHistory.size() + state.stockBatches.size() + state.stockMovements.size() +
+         state.sales.size() + state.customers.size() + state.customerPayments.size() + state.customerItemPrices.size() +
+         state.purchases.size() + state.payments.size() + state.parties.size() + state.partyBalances.size() +
+         state.factoryExpenses.size() + state.employees.size() + state.attendanceRecords.size() +
+         state.salaryMonths.size();
+}
+
+// Runs the start-up load to its end, then stops the event loop the load may have waited in.
+Task<> startUp(AppState* state, bool* finished) {
+  co_await state->initializeFromStorage();
+  *finished = true;
+  QCoreApplication::quit();
+}
+
+// The loading process: the application's services over the store in `folder` (offline: no
+// backend is reached and nothing is sent), the owner's scope bound, one start-up load; prints its
+// time, its peak memory and the rows the state holds.
 int loadOnce(const QString& folder, const QString& owner) {
-  LocalDatabase database(folder);
-  LocalStorageService store(database);
-  store.setScope(owner);
+  AppServices services({.dataFolder = folder, .backendUrl = QUrl(), .backendAnonKey = QString()}, nullptr);
+  AppState& state = services.state;
+  state.scopeOwnerUid = owner;
+
   const auto start = std::chrono::steady_clock::now();
-  const StartupLists lists = loadEverything(store);
+  bool finished = false;
+  spawn(startUp(&state, &finished));
+  if (!finished) QCoreApplication::exec();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%.3f %ld %lld\n", ms, peakResidentKb(), static_cast<long long>(lists.rows()));
+  std::printf("%.3f %ld %lld\n", ms, peakResidentKb(), static_cast<long long>(heldRows(state)));
   return 0;
 }
 

@@ -6,6 +6,15 @@ namespace {
 
 constexpr std::size_t kSlots = std::size_t(1) << 16;
 
+// A slot's `hash` keeps the text's hash with its two lowest bits standing for how often the
+// text was met again lately (0 to 3). A text that is met again is kept against the texts that
+// come once (keys): such a text takes a kept slot only after it has worn that count down, so a
+// run of keys never pushes out the names and ids that repeat, and a kept text costs no copy.
+constexpr std::size_t kUseBits = 3;
+
+std::size_t hashPart(std::size_t value) { return value & ~kUseBits; }
+std::size_t usePart(std::size_t value) { return value & kUseBits; }
+
 // Whether `text` spells `utf8` (compared without converting when the bytes are ASCII).
 bool spells(const QString& text, QByteArrayView utf8) {
   if (text.size() > utf8.size()) return false;
@@ -23,9 +32,17 @@ bool spells(const QString& text, QByteArrayView utf8) {
 QString TextPool::text(QByteArrayView utf8) {
   if (utf8.isEmpty()) return QString();  // as a decoded CBOR value gives it
   if (slots_.empty()) slots_.resize(kSlots);
-  const std::size_t hash = qHash(utf8);
-  Slot& slot = slots_[hash & (kSlots - 1)];
-  if (slot.hash == hash && spells(slot.text, utf8)) return slot.text;
+  const std::size_t hash = hashPart(qHash(utf8));
+  Slot& slot = slots_[(hash >> 2) & (kSlots - 1)];
+  const std::size_t uses = usePart(slot.hash);
+  if (hashPart(slot.hash) == hash && spells(slot.text, utf8)) {
+    if (uses < kUseBits) slot.hash = hash | (uses + 1);
+    return slot.text;
+  }
+  if (uses > 0) {
+    slot.hash = hashPart(slot.hash) | (uses - 1);  // the kept text wears down, the new one goes unshared
+    return QString::fromUtf8(utf8);
+  }
   slot.hash = hash;
   slot.text = QString::fromUtf8(utf8);
   return slot.text;

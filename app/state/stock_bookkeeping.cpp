@@ -170,21 +170,31 @@ void StockBookkeeping::repairStockBatchRemainders() {
       consumed[batchId] += std::abs(entry.quantity);
   }
 
-  QList<StockBatch> batches = state_.stockBatches;
-  QList<StockBatch> repaired;
-  QStringList names;
-  const DateTime now = DateTime::now();
-  for (StockBatch& batch : batches) {
+  // The held batches are read first and copied only when one of them needs repair: at start-up
+  // they are the large list just loaded, and most loads repair none.
+  QList<qsizetype> wrong;
+  QList<double> expectedRemainders;
+  for (qsizetype i = 0; i < state_.stockBatches.size(); ++i) {
+    const StockBatch& batch = state_.stockBatches.at(i);
     if (batch.deleted) continue;
     const double expected =
         std::clamp(batch.totalQuantity - consumed.value(batch.batchId, 0.0), 0.0, std::max(0.0, batch.totalQuantity));
     if (std::abs(batch.remainingQuantity - expected) <= kStockTolerance) continue;
-    batch.remainingQuantity = expected;
+    wrong.append(i);
+    expectedRemainders.append(expected);
+  }
+  if (wrong.isEmpty()) return;
+  QList<StockBatch> batches = state_.stockBatches;
+  QList<StockBatch> repaired;
+  QStringList names;
+  const DateTime now = DateTime::now();
+  for (qsizetype k = 0; k < wrong.size(); ++k) {
+    StockBatch& batch = batches[wrong[k]];
+    batch.remainingQuantity = expectedRemainders[k];
     batch.updatedAt = now;
     repaired.append(batch);
     names.append(batch.productName);
   }
-  if (repaired.isEmpty()) return;
   QList<Item> items = itemsFollowing(batches, names);
   state_.storage().transaction([&] {
     state_.storage().upsertStockBatches(repaired);

@@ -1,5 +1,6 @@
 #include "base/text_pool.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +35,26 @@ TEST(TextPoolTest, ManyDifferentTextsAllComeBackRightWhenSlotsAreTakenOver) {
       const QByteArray text = QByteArray::number(i) + "-key";
       ASSERT_EQ(pool.text(text), QString::fromLatin1(text));
     }
+}
+
+TEST(TextPoolTest, TextsThatKeepComingBackStaySharedThroughARunOfTextsMetOnce) {
+  TextPool pool;
+  QList<QString> kept;
+  for (int name = 0; name < 20; ++name) {
+    const QByteArray text = "device-" + QByteArray::number(name) + "-counter";
+    kept << pool.text(text);
+    for (int again = 0; again < 3; ++again) pool.text(text);
+  }
+  // Keys: each met once, as the ids of a long list of records.
+  for (int key = 0; key < 20000; ++key) {
+    const QByteArray text = "sale-" + QByteArray::number(key);
+    ASSERT_EQ(pool.text(text), QString::fromLatin1(text));
+  }
+  for (int name = 0; name < 20; ++name) {
+    SCOPED_TRACE(name);
+    const QString again = pool.text("device-" + QByteArray::number(name) + "-counter");
+    EXPECT_EQ(again.constData(), kept[name].constData());
+  }
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ private:
     return std::size_t(count);
   }
 
-  LedgerRecords records_;
+  const LedgerRecords records_;  // shared with the caller's lists, never written (writing would copy them)
   TrimmedNameSlots items_;  // a running balance per exact trimmed item name
   TrimmedNameSlots parties_;
   TrimmedNameSlots units_;

@@ -212,7 +212,8 @@ private:
     return std::size_t(count);
   }
 
-  const LedgerRecords records_;  // shared with the caller's lists, never written (writing would copy them)
+  // Shares the caller's lists and is never written: writing would copy them.
+  const LedgerRecords records_;
   TrimmedNameSlots items_;  // a running balance per exact trimmed item name
   TrimmedNameSlots parties_;
   TrimmedNameSlots units_;

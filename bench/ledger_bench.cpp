@@ -2,6 +2,9 @@
 // records that sums the quantities of the same movements (the least any ledger must do: visit
 // every source once). Prints ledger_ms and ledger_ratio (ledger time / plain pass time), and
 // ledger_pdf_pages_per_s for the ledger report of the newest 3,000 rows.
+//
+// The ledger makes a movement's texts only when the movement is read; ledger_all_made_ms is the
+// ledger with every one of its movements made, texts included, as a reader of all of them pays.
 
 #include "documents/ledger_pdf.h"
 #include "domain/ledger/ledger_service.h"
@@ -115,6 +118,8 @@ int main(int argc, char** argv) {
                                                         [&] { sink = sink + plainPass(r); }, 21);
   std::printf("ledger_movements=%lld\nledger_ms=%.2f\nledger_ratio=%.2f\n", static_cast<long long>(movements), ledgerMs,
               ledgerMs / plainMs);
+  const double allMadeMs = medianMs([&] { benchmark::DoNotOptimize(ledger.generateLedger(r).toList()); }, 5);
+  std::printf("ledger_all_made_ms=%.2f\n", allMadeMs);
 
   LedgerPdfRequest request{.appName = QStringLiteral("Large Shop")};
   request.rows = ledger.buildDisplayRows(ledger.generateLedger(r), LedgerViewMode::detail).mid(0, 3000);

@@ -49,6 +49,31 @@ DateTime startOfNextDay(const DateTime& value) {
 
 DateTime startOfDay(const DateTime& value) { return DateTime::local(value.year(), value.month(), value.day()); }
 
+// The filters of a ledger page, their day edges worked out once.
+class MovementFilter {
+public:
+  // The "to" day ends at the next midnight, so nothing in its last second is lost.
+  explicit MovementFilter(const LedgerFilter& filter)
+      : filter_(filter),
+        fromStart_(filter.from ? startOfDay(*filter.from) : DateTime()),
+        toEnd_(filter.to ? startOfNextDay(*filter.to) : DateTime()) {}
+
+  // `partyOf` makes the party, which only a party query reads.
+  template <class PartyOf>
+  bool operator()(MovementType type, const DateTime& date, const QString& item, PartyOf partyOf) const {
+    if (filter_.typeFilter && type != *filter_.typeFilter) return false;
+    if (!containsIgnoringCase(item, filter_.itemQuery)) return false;
+    if (filter_.partyQuery && !containsIgnoringCase(partyOf(), filter_.partyQuery)) return false;
+    if (filter_.from && startOfDay(date) < fromStart_) return false;
+    return !filter_.to || date < toEnd_;
+  }
+
+private:
+  const LedgerFilter& filter_;
+  DateTime fromStart_;
+  DateTime toEnd_;
+};
+
 void sortLatestFirst(QList<LedgerDisplayRow>& rows) {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const LedgerDisplayRow& a, const LedgerDisplayRow& b) { return b.toDate < a.toDate; });
@@ -144,19 +169,18 @@ QList<LedgerDisplayRow> summarise(const QList<LedgerDisplayRow>& rows) {
 
 QList<InventoryMovement> LedgerService::filterMovements(const QList<InventoryMovement>& movements,
                                                         const LedgerFilter& filter) const {
-  // The "to" day ends at the next midnight, so nothing in its last second is lost.
-  const DateTime fromStart = filter.from ? startOfDay(*filter.from) : DateTime();
-  const DateTime toEnd = filter.to ? startOfNextDay(*filter.to) : DateTime();
+  const MovementFilter accepts(filter);
   QList<InventoryMovement> kept;
-  for (const InventoryMovement& movement : movements) {
-    if (filter.typeFilter && movement.type != *filter.typeFilter) continue;
-    if (!containsIgnoringCase(movement.item, filter.itemQuery)) continue;
-    if (!containsIgnoringCase(movement.party, filter.partyQuery)) continue;
-    if (filter.from && startOfDay(movement.date) < fromStart) continue;
-    if (filter.to && !(movement.date < toEnd)) continue;
-    kept.append(movement);
-  }
+  for (const InventoryMovement& movement : movements)
+    if (accepts(movement.type, movement.date, movement.item, [&] { return movement.party; })) kept.append(movement);
   return kept;
+}
+
+InventoryLedger LedgerService::filterMovements(const InventoryLedger& movements, const LedgerFilter& filter) const {
+  const MovementFilter accepts(filter);
+  return movements.kept([&](qsizetype i) {
+    return accepts(movements.type(i), movements.date(i), movements.item(i), [&] { return movements.party(i); });
+  });
 }
 
 QList<LedgerDisplayRow> LedgerService::buildDisplayRows(const QList<InventoryMovement>& movements,
@@ -178,6 +202,10 @@ QList<LedgerDisplayRow> LedgerService::buildDisplayRows(const QList<InventoryMov
   if (mode == LedgerViewMode::summary) return summarise(rows);
   sortLatestFirst(rows);
   return rows;
+}
+
+QList<LedgerDisplayRow> LedgerService::buildDisplayRows(const InventoryLedger& movements, LedgerViewMode mode) const {
+  return buildDisplayRows(movements.toList(), mode);
 }
 
 LedgerDisplaySummary LedgerService::calculateDisplaySummary(const QList<LedgerDisplayRow>& rows) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,43 +27,16 @@ QSet<QString> batchTrackedProducts(const QList<StockBatch>& batches) {
 
 namespace {
 
-const QString kDirectEntry = QStringLiteral("Direct Entry");
-const QString kStockAdjustment = QStringLiteral("Stock Adjustment");
-const QString kNoReference = QStringLiteral("-");
-
-// Manual and adjustment batches and legacy items are all stock entered by hand.
-enum class SourceKind : std::uint8_t { purchaseLine, saleLine, handEntry, itemEdit, expenseLine };
-
-// A movement to be made: where its record is, with what the movement needs of the record read
-// while the record was at hand. The movements are made once, in their final order, after the
-// order and the balances are known; a sale is not read a second time then (the sales of a large
-// shop are far more than the caches hold).
-struct MovementSource {
-  SourceKind kind = SourceKind::purchaseLine;
-  MovementType type = MovementType::inwards;
-  bool affectsInventory = false;
-  bool directEntry = false;  // a legacy item or the first manual batch of its product
-  int itemSlot = 0;
-  int partySlot = 0;  // purchases and sales
-  int unitSlot = 0;   // purchase lines, batches and legacy items
-  int receipt = 0;    // purchases and sales: the index of the receipt number's text
-  int record = 0;     // the record's index in its list
-  int line = 0;       // the line's index in its record; 0 for records without lines
-  double quantity = 0;
-  double amount = 0;
-  DateTime date{};
-};
-
 // The movement sources in assembly order, each with its time, one run per source list, and the
-// texts they share: names, parties and units trimmed once per distinct text, receipt numbers
-// written once per purchase or sale.
+// texts they share: names, parties and units trimmed once per distinct text. A movement is
+// gathered once, while its record is at hand; a sale is not read again when the ledger is made
+// (the sales of a large shop are far more than the caches hold).
 class LedgerSources {
 public:
   explicit LedgerSources(const LedgerRecords& records) : records_(records) {
     const std::size_t count = countSources();
     sources_.reserve(count);
     timed_.reserve(count);
-    receipts_.reserve(std::size_t(records.purchases.size() + records.sales.size()));
   }
 
   void addPurchaseLines() {
@@ -171,118 +145,43 @@ public:
   const std::vector<MovementSource>& sources() const { return sources_; }
   int itemCount() const { return items_.size(); }
 
+  // The tables of a ledger of these sources with their running balances `totals`.
+  std::shared_ptr<const LedgerTables> tables(std::vector<double> totals) && {
+    return std::make_shared<const LedgerTables>(LedgerTables{.records = records_,
+                                                             .sources = std::move(sources_),
+                                                             .totals = std::move(totals),
+                                                             .items = items_.names(),
+                                                             .parties = parties_.names(),
+                                                             .units = units_.names()});
+  }
+
   // The sources' places, oldest first, equal times in assembly order.
   std::vector<TimedPlace> oldestFirst() && {
     sortOldestFirst(timed_, runEnds_);
     return std::move(timed_);
   }
 
-  // The movement of `source`, with `total` as its running balance.
-  InventoryMovement movement(const MovementSource& source, std::optional<double> total) const {
-    const QString& item = items_.name(source.itemSlot);
-    switch (source.kind) {
-      case SourceKind::purchaseLine: {
-        const PurchaseLine& line = records_.purchases[source.record].lines[source.line];
-        return {.item = item,
-                .party = parties_.name(source.partySlot),
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .unit = units_.name(source.unitSlot),
-                .salePrice = line.salePrice,
-                .date = source.date,
-                .type = MovementType::inwards,
-                .referenceNo = receipts_[std::size_t(source.receipt)],
-                .ref = QStringLiteral("purchase"),
-                .total = total,
-                .purchaseLineId = line.lineId,
-                .affectsInventory = source.affectsInventory};
-      }
-      case SourceKind::saleLine:
-        return {.item = item,
-                .party = parties_.name(source.partySlot),
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .date = source.date,
-                .type = MovementType::outwards,
-                .referenceNo = receipts_[std::size_t(source.receipt)],
-                .ref = QStringLiteral("sale"),
-                .total = total,
-                .affectsInventory = true};
-      case SourceKind::handEntry:
-        return {.item = item,
-                .party = source.directEntry ? kDirectEntry : kStockAdjustment,
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .unit = units_.name(source.unitSlot),
-                .date = source.date,
-                .type = MovementType::inwards,
-                .referenceNo = kNoReference,
-                .ref = source.directEntry ? QStringLiteral("direct") : QStringLiteral("adjustment"),
-                .total = total,
-                .affectsInventory = true};
-      case SourceKind::itemEdit:
-        return {.item = item,
-                .party = kStockAdjustment,
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .date = source.date,
-                .type = source.type,
-                .referenceNo = kNoReference,
-                .ref = QStringLiteral("adjustment"),
-                .total = total,
-                .affectsInventory = true};
-      case SourceKind::expenseLine: {
-        const FactoryExpense& sheet = records_.factoryExpenses[source.record];
-        const ExpenseLine& line = sheet.lines[source.line];
-        return {.item = item,
-                .party = QStringLiteral("Expense: ") + line.name.trimmed(),
-                .quantity = source.quantity,
-                .amount = source.amount,
-                .date = source.date,
-                .type = MovementType::inwards,
-                .referenceNo = sheet.factoryExpenseId,
-                .ref = QStringLiteral("expense"),
-                .total = total,
-                .purchaseLineId = line.linkedPurchaseLineId,
-                .affectsInventory = false};
-      }
-    }
-    return {};
-  }
-
 private:
-  // What a purchase or sale gives each of its lines' movements.
-  struct RecordTexts {
-    int partySlot = 0;
-    int receipt = 0;
-  };
-
   // Every saved, live line with a quantity of every live purchase or sale; `sourceOf` tells what
-  // comes from the line, the record's party and receipt texts are made once for all its lines.
+  // comes from the line, the record's party is looked up once for all its lines.
   template <class Record, class SourceOf>
   void addReceiptLines(const QList<Record>& records, QString Record::*party, SourceOf sourceOf) {
     for (qsizetype r = 0; r < records.size(); ++r) {
       const Record& record = records[r];
       if (record.deleted) continue;
-      std::optional<RecordTexts> texts;
+      std::optional<int> partySlot;
       for (qsizetype l = 0; l < record.lines.size(); ++l) {
         const auto& line = record.lines[l];
         if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
-        if (!texts) texts = recordTexts(record.*party, record.receiptNo);
+        if (!partySlot) partySlot = parties_.slotOf(record.*party);
         MovementSource source = sourceOf(line);
-        source.partySlot = texts->partySlot;
-        source.receipt = texts->receipt;
+        source.partySlot = *partySlot;
         source.record = int(r);
         source.line = int(l);
         add(source);
       }
     }
     endRun();
-  }
-
-  RecordTexts recordTexts(const QString& party, std::int64_t receiptNo) {
-    receipts_.push_back(QString::number(receiptNo));
-    return {.partySlot = parties_.slotOf(party), .receipt = int(receipts_.size() - 1)};
   }
 
   // Stock entered by hand: a manual or adjustment batch, or a legacy item.
@@ -313,11 +212,11 @@ private:
     return std::size_t(count);
   }
 
-  const LedgerRecords& records_;
+  // Shares the caller's lists and is never written: writing would copy them.
+  const LedgerRecords records_;
   TrimmedNameSlots items_;  // a running balance per exact trimmed item name
   TrimmedNameSlots parties_;
   TrimmedNameSlots units_;
-  std::vector<QString> receipts_;
   std::vector<MovementSource> sources_;
   std::vector<TimedPlace> timed_;
   std::vector<std::size_t> runEnds_;
@@ -342,7 +241,7 @@ std::vector<double> runningTotals(const std::vector<MovementSource>& sources,
 
 }  // namespace
 
-QList<InventoryMovement> LedgerService::generateLedger(const LedgerRecords& records) const {
+InventoryLedger LedgerService::generateLedger(const LedgerRecords& records) const {
   const QSet<QString> tracked = batchTrackedProducts(records.stockBatches);
   LedgerSources assembly(records);
   assembly.addPurchaseLines();
@@ -351,25 +250,19 @@ QList<InventoryMovement> LedgerService::generateLedger(const LedgerRecords& reco
   assembly.addLegacyItems(tracked);
   assembly.addItemEdits(tracked);
   assembly.addLinkedExpenses();
-  const std::vector<MovementSource>& sources = assembly.sources();
   const std::vector<TimedPlace> oldestFirst = std::move(assembly).oldestFirst();
-  const std::vector<double> totals = runningTotals(sources, oldestFirst, assembly.itemCount());
+  std::vector<double> totals = runningTotals(assembly.sources(), oldestFirst, assembly.itemCount());
 
   // Newest first, equal times still in assembly order: the oldest-first order read backwards
-  // run by run of equal times. Each movement is made once, in its place in the result.
-  QList<InventoryMovement> newestFirst;
+  // run by run of equal times.
+  QList<std::uint32_t> newestFirst;
   newestFirst.reserve(qsizetype(oldestFirst.size()));
   std::size_t runEnd = oldestFirst.size();
   while (runEnd > 0) {
     std::size_t runStart = runEnd - 1;
     while (runStart > 0 && oldestFirst[runStart - 1].time == oldestFirst[runEnd - 1].time) --runStart;
-    for (std::size_t k = runStart; k < runEnd; ++k) {
-      const std::uint32_t place = oldestFirst[k].place;
-      const MovementSource& source = sources[place];
-      newestFirst.append(
-          assembly.movement(source, source.affectsInventory ? std::optional<double>(totals[place]) : std::nullopt));
-    }
+    for (std::size_t k = runStart; k < runEnd; ++k) newestFirst.append(oldestFirst[k].place);
     runEnd = runStart;
   }
-  return newestFirst;
+  return {std::move(assembly).tables(std::move(totals)), std::move(newestFirst)};
 }

@@ -21,6 +21,8 @@ public:
   // The trimmed name of `slot`, one string shared by every caller.
   const QString& name(int slot) const { return names_[slot]; }
   int size() const { return int(names_.size()); }
+  // Every trimmed name, by slot.
+  const QList<QString>& names() const { return names_; }
 
 private:
   struct Address {

@@ -60,6 +60,41 @@ TEST(LedgerFilter, EachFilterAtItsEdges) {
   for (const Case& c : cases) EXPECT_EQ(itemsOf(ledger.filterMovements(movements, c.filter)), c.kept) << c.name;
 }
 
+// The page filters the ledger as it is generated; it must keep what filtering the movements
+// themselves keeps, the parties made only when asked for included.
+TEST(LedgerFilter, AGeneratedLedgerKeepsWhatItsMovementsWould) {
+  const LedgerRecords records{
+      .factoryExpenses = {expenseSheet(QStringLiteral(" Freight"), 250, QStringLiteral("p1"), QStringLiteral("L1"),
+                                       day(3))},
+      .itemEditHistory = {edit(QStringLiteral("Tea"), 10, 7, day(4, 9))},
+      .items = {item(QStringLiteral("Sugar"), 5, day(1))},
+      .purchases = {purchase({purchaseLine(QStringLiteral(" Cotton "), 10, day(2))}, QStringLiteral("Ali Khan"))},
+      .sales = {sale(QStringLiteral("cotton"), 4, day(5, 23, 59, 59, 999), QStringLiteral(" Bilal "))},
+      .stockBatches = {batch(QStringLiteral("Rice"), 2, day(6)), batch(QStringLiteral("rice"), 3, day(7))}};
+  const QList<LedgerFilter> filters = {
+      {},
+      {.itemQuery = QStringLiteral("COT")},
+      {.partyQuery = QStringLiteral("ali")},
+      {.partyQuery = QStringLiteral("expense: f")},
+      {.partyQuery = QStringLiteral("entry")},
+      {.partyQuery = QStringLiteral("adjust")},
+      {.typeFilter = out},
+      {.from = day(3, 23), .to = day(5, 1)},
+      {.itemQuery = QStringLiteral("t"), .partyQuery = QStringLiteral("a"), .typeFilter = in},
+  };
+  const LedgerService ledger;
+  const InventoryLedger generated = ledger.generateLedger(records);
+  const QList<InventoryMovement> made = generated.toList();
+  for (qsizetype f = 0; f < filters.size(); ++f) {
+    const QList<InventoryMovement> kept = ledger.filterMovements(generated, filters[f]).toList();
+    const QList<InventoryMovement> expected = ledger.filterMovements(made, filters[f]);
+    ASSERT_EQ(kept.size(), expected.size()) << "filter #" << f;
+    for (qsizetype i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(kept[i].toString(), expected[i].toString()) << "filter #" << f << ", movement #" << i;
+  }
+  EXPECT_EQ(ledger.filterMovements(generated, filters[0]).size(), 7);
+}
+
 TEST(LedgerRows, ExpensesFoldIntoTheirPurchase) {
   const LedgerService ledger;
   const QList<InventoryMovement> movements = {

@@ -24,8 +24,7 @@ struct MovementCase {
   QList<ExpectedMovement> expected;  // newest first
 };
 
-void expectMovements(const QList<InventoryMovement>& actual, const QList<ExpectedMovement>& expected,
-                     const char* name) {
+void expectMovements(const InventoryLedger& actual, const QList<ExpectedMovement>& expected, const char* name) {
   ASSERT_EQ(actual.size(), expected.size()) << name;
   for (qsizetype i = 0; i < actual.size(); ++i) {
     SCOPED_TRACE(std::string(name) + " #" + std::to_string(i) + " " + actual[i].toString().toStdString());
@@ -109,7 +108,7 @@ TEST(LedgerMovements, EachSourceBecomesItsMovement) {
 
 TEST(LedgerMovements, PurchaseFieldsAndTexts) {
   const LedgerService ledger;
-  const QList<InventoryMovement> movements = ledger.generateLedger(
+  const InventoryLedger movements = ledger.generateLedger(
       {.purchases = {purchase({purchaseLine(QStringLiteral("Cotton"), 12.5, day(1), false, QStringLiteral("L9"))})}});
   ASSERT_EQ(movements.size(), 1);
   const InventoryMovement& m = movements[0];
@@ -121,8 +120,32 @@ TEST(LedgerMovements, PurchaseFieldsAndTexts) {
             QStringLiteral("InventoryMovement(item: Cotton, party: Supplier, unit: kg, qty: +12.50, total: "
                            "null, type: PURCHASE, ref: purchase#7, affectsInventory: false)"));
 
-  const QList<InventoryMovement> sold = ledger.generateLedger({.sales = {sale(QStringLiteral("Tea"), 3, day(1))}});
+  const InventoryLedger sold = ledger.generateLedger({.sales = {sale(QStringLiteral("Tea"), 3, day(1))}});
   EXPECT_EQ(sold[0].toString(),
             QStringLiteral("InventoryMovement(item: Tea, party: A, unit: , qty: -3.00, total: -3.0, "
                            "type: OUT, ref: sale#3, affectsInventory: true)"));
+}
+
+TEST(LedgerMovements, KeepTheirTextsWhenTheRecordsChangeAfterwards) {
+  LedgerRecords records{
+      .factoryExpenses = {expenseSheet(QStringLiteral(" Freight"), 250, QStringLiteral("p1"), QStringLiteral("L9"),
+                                       day(2))},
+      .purchases = {purchase({purchaseLine(QStringLiteral("Cotton"), 4, day(1), true, QStringLiteral("L9"))})}};
+  const LedgerService ledger;
+  const InventoryLedger movements = ledger.generateLedger(records);
+  records.purchases[0].partyName = QStringLiteral("Someone else");
+  records.purchases[0].receiptNo = 99;
+  records.purchases[0].lines[0].lineId = QStringLiteral("L1");
+  records.purchases[0].lines[0].salePrice = 1;
+  records.factoryExpenses[0].factoryExpenseId = QStringLiteral("exp-2");
+  records.factoryExpenses[0].lines[0].name = QStringLiteral("Rent");
+
+  ASSERT_EQ(movements.size(), 2);
+  EXPECT_EQ(movements[0].party, QStringLiteral("Expense: Freight"));
+  EXPECT_EQ(movements[0].referenceNo, QStringLiteral("exp-1"));
+  EXPECT_EQ(movements[0].purchaseLineId, QStringLiteral("L9"));
+  EXPECT_EQ(movements[1].party, QStringLiteral("Supplier"));
+  EXPECT_EQ(movements[1].referenceNo, QStringLiteral("7"));
+  EXPECT_EQ(movements[1].purchaseLineId, QStringLiteral("L9"));
+  EXPECT_EQ(movements[1].salePrice, 120);
 }

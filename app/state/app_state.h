@@ -10,6 +10,7 @@
 //   app_state_binding.cpp  binding a user, the guest offline mode and the guest data merge
 //   stock_bookkeeping.*    item keys, the stock journal, quantities from batches, the repair
 //   owner_settings.*       the owner's preferences and their scope rules
+//   customer_*, sale_*, suggestion_memos.*  the sales side
 //   write_frame.*          the frame every write shares (staff rule, engine, permission checks)
 // Further areas (sales, buying, payroll ...) are classes of their own over the state and its
 // frame, each in its own files, held here as members.
@@ -23,6 +24,11 @@
 #include "state/business_lists.h"
 #include "state/owner_settings.h"
 #include "state/change_counters.h"
+#include "state/customer_item_prices.h"
+#include "state/customer_operations.h"
+#include "state/customer_payment_operations.h"
+#include "state/sale_operations.h"
+#include "state/suggestion_memos.h"
 #include "state/session_scope.h"
 #include "state/settings_values.h"
 #include "state/state_session.h"
@@ -72,6 +78,13 @@ public:
   StockBookkeeping stock{*this};
   // The owner's preferences behind the settings values.
   OwnerSettings settings;
+  // The sales side: customers, their payments and balances, remembered prices, sales, and the
+  // suggestion lists of the entry forms.
+  CustomerOperations customerOperations;
+  CustomerPaymentOperations customerPaymentOperations;
+  CustomerItemPrices priceMemory;
+  SaleOperations saleOperations;
+  SuggestionMemos suggestionMemos;
 
   WriteFrame& writes() { return frame_; }
   LocalStorageService& storage() { return store_; }

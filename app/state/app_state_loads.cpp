@@ -56,6 +56,7 @@ Task<> AppState::initializeFromStorage() {
     if (!loadScope(LoadKind::startUp, generation)) co_return;
     stock.repairStockBatchRemainders();
     refreshDerivedStateInTurn();
+    priceMemory.backfillIfNeeded();
   } catch (...) {
   }
 }
@@ -65,6 +66,7 @@ Task<> AppState::refreshLocalState() {
   const WriteTurn turn = co_await engine_.queue().acquire();
   if (!loadScope(LoadKind::refresh, generation)) co_return;
   refreshDerivedStateInTurn();
+  priceMemory.backfillIfNeeded();
 }
 
 Task<> AppState::refreshDerivedState() {
@@ -74,6 +76,7 @@ Task<> AppState::refreshDerivedState() {
 
 void AppState::refreshDerivedStateInTurn() {
   refreshCountersFromData();
+  customerPaymentOperations.invalidateBalances();
   persistDerivedState();
   notifyPartyListChanged();
   notifyPurchasesChanged();

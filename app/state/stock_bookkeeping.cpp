@@ -1,10 +1,10 @@
 #include "state/stock_bookkeeping.h"
 
+#include "domain/stock_candidates.h"
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -20,13 +20,6 @@ DateTime laterThan(const DateTime& held) {
   return now > held ? now : held.addMicroseconds(1);
 }
 
-QSet<QString> keysOf(const QStringList& names) {
-  QSet<QString> keys;
-  for (const QString& name : names)
-    if (QString key = StockBookkeeping::itemKey(name); !key.isEmpty()) keys.insert(key);
-  return keys;
-}
-
 QString purchasePartOf(const QString& sourceId) {
   const qsizetype split = sourceId.indexOf(QStringLiteral("::"));
   return split < 0 ? sourceId : sourceId.left(split);
@@ -34,16 +27,13 @@ QString purchasePartOf(const QString& sourceId) {
 
 }  // namespace
 
-QString StockBookkeeping::itemKey(const QString& name) {
-  static const QRegularExpression outside(QStringLiteral("[^a-z0-9]+"));
-  return name.toLower().remove(outside);
-}
+QString StockBookkeeping::itemKey(const QString& name) { return productKey(name); }
 
 qsizetype StockBookkeeping::findItemIndex(const QString& name) const {
-  const QString key = itemKey(name);
+  const ProductKey key(name);
   if (key.isEmpty()) return -1;
   for (qsizetype i = 0; i < state_.items.size(); ++i)
-    if (!state_.items[i].deleted && itemKey(state_.items[i].name) == key) return i;
+    if (!state_.items[i].deleted && key.matches(state_.items[i].name)) return i;
   return -1;
 }
 
@@ -109,19 +99,27 @@ void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, c
 }
 
 QList<Item> StockBookkeeping::itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const {
-  const QSet<QString> keys = keysOf(itemNames);
+  QList<ProductKey> keys;
+  QSet<QString> seen;
+  for (const QString& name : itemNames) {
+    ProductKey key(name);
+    if (key.isEmpty() || seen.contains(key.text())) continue;
+    seen.insert(key.text());
+    keys.append(std::move(key));
+  }
   QList<Item> changed;
   if (keys.isEmpty()) return changed;
-  QHash<QString, double> sums;
+  const ProductKeyIndex index(keys);
+  QList<double> sums(keys.size(), 0.0);
   for (const StockBatch& batch : batches) {
     if (batch.deleted) continue;
-    if (const QString key = itemKey(batch.productName); keys.contains(key)) sums[key] += batch.remainingQuantity;
+    if (const qsizetype key = index.find(batch.productName); key >= 0) sums[key] += batch.remainingQuantity;
   }
   for (const Item& item : state_.items) {
     if (item.deleted) continue;
-    const QString key = itemKey(item.name);
-    if (!keys.contains(key)) continue;
-    const double quantity = std::max(0.0, sums.value(key, 0.0));
+    const qsizetype key = index.find(item.name);
+    if (key < 0) continue;
+    const double quantity = std::max(0.0, sums[key]);
     if (std::abs(quantity - item.quantity) <= kQuantityTolerance) continue;
     Item moved = item;
     moved.quantity = quantity;
@@ -198,13 +196,19 @@ void StockBookkeeping::repairStockBatchRemainders() {
   state_.requestCloudSync();
 }
 
-QList<StockBatch> StockBookkeeping::allocatableBatches() const {
+std::function<bool(const StockBatch&)> StockBookkeeping::allocatableFilter() const {
   QSet<QString> pendingDeletion;
   for (const Purchase& purchase : state_.purchases)
     if (isPendingDelete(purchase.reviewStatus)) pendingDeletion.insert(purchase.purchaseId);
-  if (pendingDeletion.isEmpty()) return state_.stockBatches;
+  if (pendingDeletion.isEmpty()) return [](const StockBatch&) { return true; };
+  return
+      [pendingDeletion](const StockBatch& batch) { return !pendingDeletion.contains(purchasePartOf(batch.sourceId)); };
+}
+
+QList<StockBatch> StockBookkeeping::allocatableBatches() const {
+  const auto allocatable = allocatableFilter();
   QList<StockBatch> batches;
   for (const StockBatch& batch : state_.stockBatches)
-    if (!pendingDeletion.contains(purchasePartOf(batch.sourceId))) batches.append(batch);
+    if (allocatable(batch)) batches.append(batch);
   return batches;
 }

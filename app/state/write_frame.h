@@ -63,6 +63,9 @@ public:
   Task<> submit(std::optional<WriteContext> within, EngineWrite write, StaffRule staffRule = {});
   // A write without a command row: its local step runs in its own turn, or within `within`.
   Task<> direct(std::optional<WriteContext> within, LocalStep step);
+  // A direct write that the staff rule may turn into a review command: under the turn, a review
+  // request from the rule goes to the engine instead of the step.
+  Task<> directUnlessReview(std::optional<WriteContext> within, LocalStep step, StaffRule staffRule);
 
   // ---- Checks of a local step ----
 
@@ -159,6 +162,7 @@ public:
 
 private:
   QString staffUserIdOrEmpty() const;
+  BusinessMutationCommand commandOf(EngineWrite write) const;
 
   template <class R>
   Task<> markPendingDelete(WriteContext context, std::function<R*()> findHeld, std::function<void(R&)> save,

@@ -2,6 +2,7 @@
 
 #include "domain/customer_keys.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
@@ -52,16 +53,7 @@ QList<CustomerItemPrice> CustomerItemPrices::pricesRememberedBy(const Sale& sale
 
 void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
   if (prices.isEmpty()) return;
-  QHash<QString, qsizetype> held;
-  for (qsizetype i = 0; i < state_.customerItemPrices.size(); ++i) held.insert(state_.customerItemPrices[i].priceId, i);
-  for (const CustomerItemPrice& price : prices) {
-    if (auto at = held.constFind(price.priceId); at != held.constEnd()) {
-      state_.customerItemPrices[*at] = price;
-    } else {
-      held.insert(price.priceId, state_.customerItemPrices.size());
-      state_.customerItemPrices.append(price);
-    }
-  }
+  replaceOrAppendByKey(state_.customerItemPrices, prices, [](const CustomerItemPrice& p) { return p.priceId; });
   state_.notifyCustomerItemPricesChanged();
 }
 

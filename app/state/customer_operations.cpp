@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "domain/validators.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "state/review_rights.h"
 #include "store/local_storage_service.h"
 #include "sync/row_codec.h"
@@ -316,18 +317,14 @@ Task<> CustomerOperations::deleteLocal(WriteContext write, QString customerId) {
   if (!held) co_return;
   const DateTime now = DateTime::now();
   Customer deleted = *held;
-  deleted.deleted = true;
-  deleted.deletedAt = now;
-  deleted.updatedAt = now;
+  markSoftDeleted(deleted, now);
   QList<qsizetype> positions;
   QList<CustomerPayment> payments;
   for (qsizetype i = 0; i < state_.customerPayments.size(); ++i) {
     const CustomerPayment& payment = state_.customerPayments[i];
     if (payment.deleted || payment.customerId != customerId) continue;
     CustomerPayment gone = payment;
-    gone.deleted = true;
-    gone.deletedAt = now;
-    gone.updatedAt = now;
+    markSoftDeleted(gone, now);
     positions.append(i);
     payments.append(std::move(gone));
   }

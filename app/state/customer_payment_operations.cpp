@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "state/customer_balances.h"
 #include "state/review_rights.h"
 #include "store/local_storage_service.h"
@@ -100,10 +101,7 @@ Task<> CustomerPaymentOperations::deleteLocal(WriteContext write, QString paymen
   CustomerPayment* held = findHeld(paymentId);
   if (!held || held->deleted) co_return;
   CustomerPayment deleted = *held;
-  const DateTime now = DateTime::now();
-  deleted.deleted = true;
-  deleted.deletedAt = now;
-  deleted.updatedAt = now;
+  markSoftDeleted(deleted, DateTime::now());
   write.commit([&] { state_.storage().upsertCustomerPaymentEntry(deleted); });
   *held = std::move(deleted);
   state_.notifyPartyListChanged();

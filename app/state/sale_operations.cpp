@@ -4,6 +4,7 @@
 #include "base/ids.h"
 #include "records/review_status.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "state/sale_stock_plan.h"
 #include "store/local_storage_service.h"
 #include "sync/sale_save_payload.h"
@@ -359,19 +360,14 @@ void SaleOperations::softDelete(const WriteContext& write, qsizetype position, b
   plan.giveBack(returned);
   const DateTime now = DateTime::now();
   sale.stockApplied = false;
-  sale.deleted = true;
-  sale.deletedAt = now;
-  sale.updatedAt = now;
+  markSoftDeleted(sale, now);
   sale.reviewStatus = 0;
   sale.pendingByUserId.reset();
   sale.pendingByDeviceName.reset();
   sale.pendingAt.reset();
   if (clearSnapshot) sale.preEditSnapshotJson.reset();
   for (CustomerPayment& payment : sale.payments) {
-    if (payment.deleted) continue;
-    payment.deleted = true;
-    payment.deletedAt = now;
-    payment.updatedAt = now;
+    if (!payment.deleted) markSoftDeleted(payment, now);
   }
   const std::optional<QString> reversalNote =
       returning ? std::optional<QString>(QStringLiteral("Sale deleted; reversing stock-out movements")) : std::nullopt;

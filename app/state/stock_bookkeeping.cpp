@@ -2,6 +2,7 @@
 
 #include "domain/stock_candidates.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
@@ -56,16 +57,7 @@ void StockBookkeeping::recordStockMovement(const WriteContext& write, StockMovem
 }
 
 void StockBookkeeping::cacheStockMovements(const QList<StockMovement>& movements) {
-  QHash<QString, qsizetype> held;
-  for (qsizetype i = 0; i < state_.stockMovements.size(); ++i) held.insert(state_.stockMovements[i].movementId, i);
-  for (const StockMovement& movement : movements) {
-    if (auto at = held.constFind(movement.movementId); at != held.constEnd()) {
-      state_.stockMovements[*at] = movement;
-    } else {
-      held.insert(movement.movementId, state_.stockMovements.size());
-      state_.stockMovements.append(movement);
-    }
-  }
+  replaceOrAppendByKey(state_.stockMovements, movements, [](const StockMovement& m) { return m.movementId; });
 }
 
 void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, const QString& note,

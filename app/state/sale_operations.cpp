@@ -142,6 +142,9 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   const qsizetype position = findHeld(sale.saleId);
   state_.writes().requirePermission(position < 0 ? QStringLiteral("sales.create") : QStringLiteral("sales.update"));
   const QString customerId = requireCustomer(sale);
+  // The sale is kept under the id that passed the check, so balances (which compare ids as
+  // stored) count it for that customer.
+  sale.customerId = customerId;
 
   QList<SaleLine> previousLines;
   bool previousApplied = false;
@@ -300,6 +303,7 @@ Task<> SaleOperations::saveStaffSale(WriteContext write, Sale sale) {
     sale.ownerUid = held.ownerUid;
     sale.createdAt = held.createdAt;
   }
+  sale.customerId = customerId;
   for (CustomerPayment& payment : sale.payments) payment.customerId = customerId;
   // Pending until the backend applies it: no stock, no journal, no remembered price here.
   for (SaleLine& line : sale.lines) line.stockBatchAllocations.clear();

@@ -122,14 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         FifoCase{
             "kelvinSignLowersToAscii", {stockBatch("k", "\u212aELVIN", 2, 3, 1)}, "Kelvin", 1, {{"k", 1, 3}}, 0, {}},
-        // Names that agree once every letter's case bit is set, but differ as lower-cased text.
-        FifoCase{"caseBitLookalikesAreOtherProducts",
+        // Only letters and digits make the key: names apart only in punctuation are one product,
+        // and a name of other letters is another.
+        FifoCase{"punctuationLookalikesAreOneProduct",
                  {stockBatch("at", "A@B", 2, 3, 1), stockBatch("bracket", "x[y]", 2, 3, 2)},
                  "a`b",
                  1,
-                 {},
-                 1,
-                 "No stock available for \"a`b\""},
+                 {{"at", 1, 3}},
+                 0,
+                 {}},
         FifoCase{"tiesKeepListOrder",
                  {stockBatch("second", "Ink", 2, 5, 4), stockBatch("first", "Ink", 2, 6, 4),
                   stockBatch("old", "Ink", 1, 4, 3)},

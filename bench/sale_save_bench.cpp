@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kSaves = 40;
+constexpr int kSaves = 200;
 constexpr int kLines = 5;
 
 template <class R>
@@ -145,7 +145,7 @@ Sale saleOf(const QList<QString>& items, const QString& customerId) {
   for (const QString& name : items) {
     SaleLine line = SaleLine::create();
     line.itemName = name;
-    line.quantity = 1.5;  // across two batches now and then
+    line.quantity = 0.75;  // across two batches now and then
     line.rate = 120;
     line.isSaved = true;
     line.isLoan = true;

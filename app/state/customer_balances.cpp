@@ -61,15 +61,23 @@ QHash<QString, double> CustomerBalances::all() const {
   return balances;
 }
 
-double CustomerBalances::of(const QString& customerId) const {
+bool CustomerBalances::belongsTo(const std::optional<QString>& customerId, const QString& key) {
+  if (!customerId || customerId->isEmpty()) return key == kRetail;
+  return *customerId == key;
+}
+
+double CustomerBalances::ofWith(const QString& customerId, qsizetype position, const Sale* sale) const {
   const QString id = customerId.trimmed();
   if (id.isEmpty()) return 0;
   // The walk-in customer has no record, so it can never be pending delete.
   if (id != kRetail && customerPendingDelete(id)) return 0;
+  const auto saleBalance = [&](const Sale& s) {
+    return counts(s) && belongsTo(s.customerId, id) ? debitOf(s) - creditOf(s) : 0.0;
+  };
   double balance = 0;
-  for (const Sale& sale : sales_)
-    if (counts(sale) && balanceKeyOf(sale.customerId) == id) balance += debitOf(sale) - creditOf(sale);
+  for (qsizetype i = 0; i < sales_.size(); ++i) balance += saleBalance(i == position && sale ? *sale : sales_[i]);
+  if (position < 0 && sale) balance += saleBalance(*sale);
   for (const CustomerPayment& payment : payments_)
-    if (counts(payment) && balanceKeyOf(payment.customerId) == id) balance -= payment.amount;
+    if (counts(payment) && belongsTo(payment.customerId, id)) balance -= payment.amount;
   return balance;
 }

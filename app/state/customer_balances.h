@@ -25,9 +25,14 @@ public:
   // Every customer key's balance, in one pass over the sales and one over the payments.
   QHash<QString, double> all() const;
   // The balance of one customer id (trimmed), computed afresh; 0 for a blank id.
-  double of(const QString& customerId) const;
+  double of(const QString& customerId) const { return ofWith(customerId, -1, nullptr); }
+  // The same with `sale` in the list at `position` (added at the end when -1): the balance a sale
+  // being saved leaves, without changing the list.
+  double ofWith(const QString& customerId, qsizetype position, const Sale* sale) const;
 
 private:
+  // Whether a stored customer id belongs to the balance key (an empty or missing id is "RETAIL").
+  static bool belongsTo(const std::optional<QString>& customerId, const QString& key);
   bool customerPendingDelete(const QString& customerId) const;
   static double debitOf(const Sale& sale);
   static double creditOf(const Sale& sale);

@@ -124,6 +124,7 @@ double CustomerPaymentOperations::customerBalance(const QString& customerId) {
   return balances_.value().value(id, 0.0);
 }
 
-double CustomerPaymentOperations::computeCustomerBalance(const QString& customerId) const {
-  return CustomerBalances(state_.sales, state_.customerPayments, state_.customers).of(customerId);
+double CustomerPaymentOperations::computeCustomerBalance(const QString& customerId, qsizetype position,
+                                                         const Sale* sale) const {
+  return CustomerBalances(state_.sales, state_.customerPayments, state_.customers).ofWith(customerId, position, sale);
 }

@@ -9,6 +9,7 @@
 
 #include "async/task.h"
 #include "records/customer_payment.h"
+#include "records/sale.h"
 #include "state/versioned_cache.h"
 #include "sync/write_context.h"
 
@@ -37,8 +38,9 @@ public:
 
   // The cached balance of a customer id (trimmed); 0 for a blank or unknown id.
   double customerBalance(const QString& customerId);
-  // The balance of one id, computed afresh from the held lists.
-  double computeCustomerBalance(const QString& customerId) const;
+  // The balance of one id, computed afresh from the held lists; with `sale` in the sales at
+  // `position` (added when -1) for a sale being saved.
+  double computeCustomerBalance(const QString& customerId, qsizetype position = -1, const Sale* sale = nullptr) const;
   // Empties the balance cache; the next read computes it again.
   void invalidateBalances() { balances_.invalidate(); }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <algorithm>
 
 // A soft delete at `now`: the record stays, flagged, with its deletion and update times.
 template <class R>
@@ -19,6 +20,21 @@ void markSoftDeleted(R& record, const DateTime& now) {
 // Each incoming record replaces the held one with the same key, or is appended.
 template <class R, class Key>
 void replaceOrAppendByKey(QList<R>& held, const QList<R>& incoming, Key key) {
+  // A write's few records are looked for by a scan: an index of a long held list (the journal)
+  // would cost more to build than it saves.
+  constexpr qsizetype kScanned = 8;
+  if (incoming.size() <= kScanned) {
+    for (const R& record : incoming) {
+      const QString wanted = key(record);
+      auto found = std::find_if(held.begin(), held.end(), [&](const R& h) { return key(h) == wanted; });
+      if (found != held.end()) {
+        *found = record;
+      } else {
+        held.append(record);
+      }
+    }
+    return;
+  }
   QHash<QString, qsizetype> at;
   for (qsizetype i = 0; i < held.size(); ++i) at.insert(key(held[i]), i);
   for (const R& record : incoming) {

@@ -62,18 +62,7 @@ QString SaleOperations::actingUserId() const {
 }
 
 double SaleOperations::balanceWith(const Sale& sale, qsizetype position) {
-  // The balance is that of the list with the sale in place; the list is put back at once.
-  const QString customerId = sale.customerId.value_or(QString()).trimmed();
-  if (position < 0) {
-    state_.sales.append(sale);
-    const double balance = state_.customerPaymentOperations.computeCustomerBalance(customerId);
-    state_.sales.removeLast();
-    return balance;
-  }
-  Sale held = std::exchange(state_.sales[position], sale);
-  const double balance = state_.customerPaymentOperations.computeCustomerBalance(customerId);
-  state_.sales[position] = std::move(held);
-  return balance;
+  return state_.customerPaymentOperations.computeCustomerBalance(sale.customerId.value_or(QString()), position, &sale);
 }
 
 void SaleOperations::notifySaved(bool items) {
@@ -175,10 +164,7 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   const auto tracksStock = [&](const SaleLine& line) {
     return !line.nonInventory && (!independentSales || state_.stock.findItemIndex(line.itemName) >= 0);
   };
-  QStringList consumedNames;
-  for (const SaleLine& line : sale.lines)
-    if (movesStock(line) && tracksStock(line)) consumedNames << line.itemName;
-  SaleStockPlan plan(state_.stockBatches, consumedNames, earlier, state_.stock.allocatableFilter());
+  SaleStockPlan plan(state_.stockBatches, affectedNames, earlier, state_.stock.allocatableFilter());
   plan.giveBack(earlier);
 
   QList<SaleLine> lines;
@@ -247,10 +233,8 @@ void SaleOperations::storeWithStock(const WriteContext& write, Sale& sale, qsize
   QList<StockBatch> batches = plan.changedBatches();
   QList<CustomerItemPrice> prices;
   if (stampPriceMemory) prices = state_.priceMemory.pricesRememberedBy(sale);
-  // The items follow the batches as they will be: the plan is put in place for the count and
-  // taken out again if the transaction fails.
-  plan.applyTo(state_.stockBatches, batches);
-  QList<Item> items = state_.stock.itemsFollowing(state_.stockBatches, affectedNames);
+  // The plan holds every live batch of these products, so the items follow its batches alone.
+  QList<Item> items = state_.stock.itemsFollowing(plan.batches(), affectedNames);
   const qsizetype journalled = state_.stockMovements.size();
   LocalStorageService& store = state_.storage();
   try {
@@ -264,7 +248,6 @@ void SaleOperations::storeWithStock(const WriteContext& write, Sale& sale, qsize
       state_.stock.recordStockMovements(write, stockOuts);
     });
   } catch (...) {
-    plan.restore(state_.stockBatches);
     state_.stockMovements.resize(journalled);  // the entries of this write are new ones, appended
     throw;
   }
@@ -360,7 +343,7 @@ void SaleOperations::softDelete(const WriteContext& write, qsizetype position, b
   // Only stock this device consumed goes back; a staff sale applied by the backend has none here.
   const bool returning = sale.stockApplied;
   const QList<StockBatchAllocation> returned = returning ? taken : QList<StockBatchAllocation>();
-  SaleStockPlan plan(state_.stockBatches, {}, returned, state_.stock.allocatableFilter());
+  SaleStockPlan plan(state_.stockBatches, names, returned, state_.stock.allocatableFilter());
   plan.giveBack(returned);
   const DateTime now = DateTime::now();
   sale.stockApplied = false;

@@ -3,28 +3,32 @@
 #include "domain/stock_candidates.h"
 
 #include <QSet>
-#include <algorithm>
 
 SaleStockPlan::SaleStockPlan(const QList<StockBatch>& held, const QStringList& productNames,
                              const QList<StockBatchAllocation>& earlierAllocations,
                              std::function<bool(const StockBatch&)> allocatable)
     : allocatable_(std::move(allocatable)) {
   QList<ProductKey> keys;
-  for (const QString& name : productNames) keys.append(ProductKey(name));
-  QSet<qsizetype> picked;
-  const StockCandidates candidates(held, keys);
-  for (qsizetype k = 0; k < keys.size(); ++k)
-    for (const qsizetype at : candidates.oldestFirst(k)) picked.insert(at);
+  QSet<QString> distinct;
+  for (const QString& name : productNames) {
+    ProductKey key(name);
+    if (key.isEmpty() || distinct.contains(key.text())) continue;
+    distinct.insert(key.text());
+    keys.append(std::move(key));
+  }
+  const ProductKeyIndex index(keys);
   QSet<QString> named;
   for (const StockBatchAllocation& allocation : earlierAllocations)
     if (allocation.hasBatchReference()) named.insert(allocation.batchId.trimmed());
-  if (!named.isEmpty()) {
-    for (qsizetype i = 0; i < held.size(); ++i)
-      if (named.contains(held[i].batchId)) picked.insert(i);
+  // One pass: every live batch of the products (empty ones too, so that item quantities can be
+  // counted from the plan alone) and every batch an earlier allocation names.
+  for (qsizetype i = 0; i < held.size(); ++i) {
+    const StockBatch& batch = held[i];
+    if ((!batch.deleted && index.find(batch.productName) >= 0) || (!named.isEmpty() && named.contains(batch.batchId))) {
+      positions_.append(i);
+      original_.append(batch);
+    }
   }
-  positions_ = QList<qsizetype>(picked.cbegin(), picked.cend());
-  std::sort(positions_.begin(), positions_.end());
-  for (const qsizetype at : std::as_const(positions_)) original_.append(held[at]);
   working_ = original_;
 }
 
@@ -62,9 +66,4 @@ void SaleStockPlan::applyTo(QList<StockBatch>& held, const QList<StockBatch>& st
   qsizetype next = 0;
   for (qsizetype i = 0; i < working_.size(); ++i)
     if (changed(i)) held[positions_[i]] = stored[next++];
-}
-
-void SaleStockPlan::restore(QList<StockBatch>& held) const {
-  for (qsizetype i = 0; i < working_.size(); ++i)
-    if (changed(i)) held[positions_[i]] = original_[i];
 }

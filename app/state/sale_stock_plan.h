@@ -1,7 +1,7 @@
 #pragma once
 
 // The stock side of saving or deleting a sale, worked out on copies of the few batches it can
-// touch: those with stock of the sale's products and those its earlier allocations name. The held
+// touch: the live batches of the sale's products and those its earlier allocations name. The held
 // batches change only when the caller applies the plan after its commit, so a refused sale (a
 // shortfall on its third line, say) leaves every batch, the earlier consumption included, exactly
 // as it was.
@@ -28,11 +28,10 @@ public:
   // nothing.
   StockAllocationResult consume(const QString& productName, double quantity);
 
-  // The batches whose stock the plan changed, with their new values, and their held positions.
+  // Every batch of the plan, with its value after the plan's steps.
   const QList<StockBatch>& batches() const { return working_; }
+  // The batches whose stock the plan changed, with their new values.
   QList<StockBatch> changedBatches() const;
-  // Puts the original values of the changed batches back into the held list.
-  void restore(QList<StockBatch>& held) const;
   // Puts the changed batches, as stored (in the order of changedBatches), into the held list the
   // plan was made from.
   void applyTo(QList<StockBatch>& held, const QList<StockBatch>& stored) const;

@@ -1,5 +1,7 @@
 #include "domain/stock_candidates.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -147,6 +149,18 @@ bool ProductKey::matches(const QString& productName) const {
     ++at;
   }
   return at == text_.size();
+}
+
+QList<ProductKey> distinctProductKeys(const QStringList& names) {
+  QList<ProductKey> keys;
+  QSet<QString> seen;
+  for (const QString& name : names) {
+    ProductKey key(name);
+    if (key.isEmpty() || seen.contains(key.text())) continue;
+    seen.insert(key.text());
+    keys.append(std::move(key));
+  }
+  return keys;
 }
 
 ProductKeyIndex::ProductKeyIndex(const QList<ProductKey>& keys)

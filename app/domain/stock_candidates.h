@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ private:
   bool ascii_ = true;
   std::uint64_t hash_ = 0;
 };
+
+// The keys of the names, each key once, without the empty key.
+QList<ProductKey> distinctProductKeys(const QStringList& names);
 
 class ProductKeyTable;
 

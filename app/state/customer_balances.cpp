@@ -2,6 +2,7 @@
 
 #include "domain/tax_utils.h"
 #include "records/review_status.h"
+#include "state/held_records.h"
 
 #include <QSet>
 
@@ -63,7 +64,7 @@ QHash<QString, double> CustomerBalances::all() const {
 
 bool CustomerBalances::belongsTo(const std::optional<QString>& customerId, const QString& key) {
   if (!customerId || customerId->isEmpty()) return key == kRetail;
-  return *customerId == key;
+  return sameText(*customerId, key);
 }
 
 double CustomerBalances::ofWith(const QString& customerId, qsizetype position, const Sale* sale) const {

@@ -8,6 +8,13 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <cstring>
+
+// Whether two texts are equal, compared as bytes: the scans over every held sale compare ids of
+// one length (UUIDs), which QString's equality hands to a general comparison each time.
+inline bool sameText(const QString& a, const QString& b) {
+  return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(QChar)) == 0;
+}
 
 // A soft delete at `now`: the record stays, flagged, with its deletion and update times.
 template <class R>

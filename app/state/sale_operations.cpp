@@ -44,7 +44,7 @@ StockMovement stockOutOf(const Sale& sale, const SaleLine& line, StockBatchAlloc
 
 qsizetype SaleOperations::findHeld(const QString& saleId) const {
   for (qsizetype i = 0; i < state_.sales.size(); ++i)
-    if (state_.sales[i].saleId == saleId) return i;
+    if (sameText(state_.sales[i].saleId, saleId)) return i;
   return -1;
 }
 

@@ -8,21 +8,16 @@ SaleStockPlan::SaleStockPlan(const QList<StockBatch>& held, const QStringList& p
                              const QList<StockBatchAllocation>& earlierAllocations,
                              std::function<bool(const StockBatch&)> allocatable)
     : allocatable_(std::move(allocatable)) {
-  QList<ProductKey> keys;
-  QSet<QString> distinct;
-  for (const QString& name : productNames) {
-    ProductKey key(name);
-    if (key.isEmpty() || distinct.contains(key.text())) continue;
-    distinct.insert(key.text());
-    keys.append(std::move(key));
-  }
+  const QList<ProductKey> keys = distinctProductKeys(productNames);
   const ProductKeyIndex index(keys);
   QSet<QString> named;
   for (const StockBatchAllocation& allocation : earlierAllocations)
     if (allocation.hasBatchReference()) named.insert(allocation.batchId.trimmed());
   // One pass: every live batch of the products (empty ones too, so that item quantities can be
   // counted from the plan alone) and every batch an earlier allocation names.
+  constexpr qsizetype kPrefetchAhead = 8;  // names live apart on the heap: fetch them early
   for (qsizetype i = 0; i < held.size(); ++i) {
+    if (i + kPrefetchAhead < held.size()) __builtin_prefetch(held[i + kPrefetchAhead].productName.constData());
     const StockBatch& batch = held[i];
     if ((!batch.deleted && index.find(batch.productName) >= 0) || (!named.isEmpty() && named.contains(batch.batchId))) {
       positions_.append(i);

@@ -91,14 +91,7 @@ void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, c
 }
 
 QList<Item> StockBookkeeping::itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const {
-  QList<ProductKey> keys;
-  QSet<QString> seen;
-  for (const QString& name : itemNames) {
-    ProductKey key(name);
-    if (key.isEmpty() || seen.contains(key.text())) continue;
-    seen.insert(key.text());
-    keys.append(std::move(key));
-  }
+  const QList<ProductKey> keys = distinctProductKeys(itemNames);
   QList<Item> changed;
   if (keys.isEmpty()) return changed;
   const ProductKeyIndex index(keys);

@@ -1,5 +1,7 @@
 #include "domain/stock_candidates.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -63,30 +65,27 @@ std::uint64_t hashLowered(QStringView text) {
   return hash;
 }
 
-// Whether a unit is a blank; printable ASCII, the usual ends of a name, is decided at once.
-inline bool isBlank(QChar c) { return (c.unicode() <= 0x20 || c.unicode() >= 0x7f) && c.isSpace(); }
-
-// Narrows [begin, end) to the name without its leading and trailing blanks.
-inline void trimBlanks(const QChar*& begin, const QChar*& end) {
-  while (begin < end && isBlank(*begin)) ++begin;
-  while (end > begin && isBlank(end[-1])) --end;
-}
-
-// Equal for every name that matches a key whose hash it is compared with (see ProductKey).
+// Equal for every name whose product key is a key with this hash (see ProductKey). An ASCII
+// name is keyed on the stack; others (and very long ones) build their key in full.
 inline std::uint64_t nameHash(const QString& productName) {
-  const QChar* begin = productName.constData();
-  const QChar* end = begin + productName.size();
-  trimBlanks(begin, end);
-  std::uint64_t hash = 0;
-  if (hashUnits<true>(begin, end, hash)) return hash;
-  // Lowering other characters can change the length or reach ASCII: do it in full.
-  return hashLowered(QStringView(begin, end).toString().toLower());
+  constexpr qsizetype kStackUnits = 128;
+  char16_t kept[kStackUnits];
+  qsizetype length = 0;
+  for (const QChar c : productName) {
+    const char16_t unit = c.unicode();
+    if (unit >= 0x80 || length == kStackUnits) return hashLowered(productKey(productName));
+    const char16_t lower = (unit >= 'A' && unit <= 'Z') ? char16_t(unit + ('a' - 'A')) : unit;
+    if (keptInProductKey(QChar(lower))) kept[length++] = lower;
+  }
+  return hashLowered(QStringView(kept, length));
 }
+
+}  // namespace
 
 // An open-addressing table from key hash to the positions of the keys carrying it.
-class KeyTable {
+class ProductKeyTable {
 public:
-  explicit KeyTable(const QList<ProductKey>& keys)
+  explicit ProductKeyTable(const QList<ProductKey>& keys)
       : mask_(std::bit_ceil(std::size_t(keys.size()) * 2 + 1) - 1), slots_(mask_ + 1) {
     for (qsizetype i = 0; i < keys.size(); ++i) {
       if (keys[i].isEmpty()) continue;
@@ -130,37 +129,58 @@ private:
   std::uint64_t filter_[kFilterBits / 64] = {};
 };
 
-}  // namespace
-
 ProductKey::ProductKey(const QString& productName) : text_(productKey(productName)), hash_(hashLowered(text_)) {
   for (const QChar c : std::as_const(text_)) ascii_ = ascii_ && c.unicode() < 0x80;
 }
 
 bool ProductKey::matches(const QString& productName) const {
-  // Blanks can only make a name longer: a shorter one cannot match an ASCII key, and is refused
-  // without reading its characters.
+  // Every unit of a name gives at most one unit of its key: a shorter name cannot match an ASCII
+  // key, and is refused without reading its characters.
   if (ascii_ && productName.size() < text_.size()) return false;
-  const QChar* begin = productName.constData();
-  const QChar* end = begin + productName.size();
-  trimBlanks(begin, end);
-  const qsizetype length = end - begin;
-  // Only one character lower-cases to more than one (U+0130, into non-ASCII text), so a name
-  // matching an ASCII key has the key's length.
-  if (ascii_ && length != text_.size()) return false;
   const QChar* wanted = text_.constData();
-  for (qsizetype i = 0; i < length; ++i) {
-    const char16_t unit = begin[i].unicode();
-    if (unit >= 0x80) return QStringView(begin, length).toString().toLower() == text_;
-    if (i >= text_.size()) continue;  // longer than the key: equal only if lower-casing could shrink it
+  qsizetype at = 0;
+  for (const QChar c : productName) {
+    const char16_t unit = c.unicode();
+    if (unit >= 0x80) return productKey(productName) == text_;
     const char16_t lower = (unit >= 'A' && unit <= 'Z') ? char16_t(unit + ('a' - 'A')) : unit;
-    if (lower != wanted[i].unicode()) return false;
+    if (!keptInProductKey(QChar(lower))) continue;
+    // The key is built front to back, so an ASCII unit that differs here differs in the full key.
+    if (at == text_.size() || wanted[at].unicode() != lower) return false;
+    ++at;
   }
-  return length == text_.size();
+  return at == text_.size();
+}
+
+QList<ProductKey> distinctProductKeys(const QStringList& names) {
+  QList<ProductKey> keys;
+  QSet<QString> seen;
+  for (const QString& name : names) {
+    ProductKey key(name);
+    if (key.isEmpty() || seen.contains(key.text())) continue;
+    seen.insert(key.text());
+    keys.append(std::move(key));
+  }
+  return keys;
+}
+
+ProductKeyIndex::ProductKeyIndex(const QList<ProductKey>& keys)
+    : keys_(keys), table_(std::make_unique<ProductKeyTable>(keys)) {}
+
+ProductKeyIndex::~ProductKeyIndex() = default;
+
+qsizetype ProductKeyIndex::find(const QString& productName) const {
+  const std::uint64_t hash = nameHash(productName);
+  if (!table_->mayContain(hash)) return -1;
+  const auto* keyIndexes = table_->find(hash);
+  if (!keyIndexes) return -1;
+  for (const qsizetype key : *keyIndexes)
+    if (keys_[key].matches(productName)) return key;
+  return -1;
 }
 
 StockCandidates::StockCandidates(const QList<StockBatch>& batches, const QList<ProductKey>& keys)
     : candidates_(keys.size()) {
-  const KeyTable table(keys);
+  const ProductKeyTable table(keys);
   constexpr qsizetype kPrefetchAhead = 8;  // names live apart on the heap: fetch them early
   for (qsizetype i = 0; i < batches.size(); ++i) {
     if (i + kPrefetchAhead < batches.size()) __builtin_prefetch(batches[i + kPrefetchAhead].productName.constData());

@@ -4,10 +4,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-// A requested product name, trimmed and lower-cased, with what a batch scan needs to compare
+// A requested product name's key (productKey), with what a batch scan needs to compare
 // batch names with it quickly.
 class ProductKey {
 public:
@@ -15,7 +17,7 @@ public:
 
   const QString& text() const { return text_; }
   bool isEmpty() const { return text_.isEmpty(); }
-  // Whether `productName`, trimmed and lower-cased, equals the key.
+  // Whether the product key of `productName` equals the key.
   bool matches(const QString& productName) const;
   // Equal to the scan's hash of every name that matches the key; other names almost always differ.
   std::uint64_t hash() const { return hash_; }
@@ -24,6 +26,29 @@ private:
   QString text_;
   bool ascii_ = true;
   std::uint64_t hash_ = 0;
+};
+
+// The keys of the names, each key once, without the empty key.
+QList<ProductKey> distinctProductKeys(const QStringList& names);
+
+class ProductKeyTable;
+
+// Which of a few product keys a name has, with one hash of the name: the scans over every batch
+// or item use it instead of building each name's key.
+class ProductKeyIndex {
+public:
+  // `keys` must outlive the index.
+  explicit ProductKeyIndex(const QList<ProductKey>& keys);
+  ~ProductKeyIndex();
+  ProductKeyIndex(const ProductKeyIndex&) = delete;
+  ProductKeyIndex& operator=(const ProductKeyIndex&) = delete;
+
+  // The position of the first key the name's product key equals, or -1.
+  qsizetype find(const QString& productName) const;
+
+private:
+  const QList<ProductKey>& keys_;
+  std::unique_ptr<ProductKeyTable> table_;
 };
 
 // The batches that can give stock to each of a few requested products, found in one pass over

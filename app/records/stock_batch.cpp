@@ -55,3 +55,31 @@ const RecordSchema<StockBatch>& StockBatch::schema() {
                             .updatedAt("updatedAt", &B::updatedAt, {.indexed = true});
   return s;
 }
+
+QString productKey(const QString& productName) {
+  QString key;
+  key.reserve(productName.size());
+  const qsizetype size = productName.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t u = productName[i].unicode();
+    if (u < 0x80) {
+      const char16_t lower = (u >= 'A' && u <= 'Z') ? char16_t(u + ('a' - 'A')) : u;
+      if (keptInProductKey(QChar(lower))) key.append(QChar(lower));
+      continue;
+    }
+    // Beyond ASCII lower-casing may change the length, and a character may take two units.
+    const qsizetype units = (QChar::isHighSurrogate(u) && i + 1 < size && productName[i + 1].isLowSurrogate()) ? 2 : 1;
+    const QString lowered = productName.mid(i, units).toLower();
+    i += units - 1;
+    for (qsizetype at = 0; at < lowered.size(); ++at) {
+      if (lowered[at].isHighSurrogate() && at + 1 < lowered.size()) {
+        if (QChar::isLetterOrNumber(QChar::surrogateToUcs4(lowered[at], lowered[at + 1])))
+          key.append(lowered.mid(at, 2));
+        ++at;
+      } else if (keptInProductKey(lowered[at])) {
+        key.append(lowered[at]);
+      }
+    }
+  }
+  return key;
+}

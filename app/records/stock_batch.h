@@ -53,5 +53,15 @@ struct StockBatch : AuditedRecord {
   static const RecordSchema<StockBatch>& schema();
 };
 
-// The name by which stock is matched to an item: trimmed and lower-cased.
-inline QString productKey(const QString& productName) { return productName.trimmed().toLower(); }
+// The one key by which an item, its stock batches, sale lines and remembered prices meet: the
+// name lower-cased with every character that is not a letter or a digit removed, so "Cotton
+// Yarn", " cotton-yarn" and "COTTON_YARN" are one product. Letters and digits of every script
+// count, so names written in Urdu match too. A name without letters or digits has the empty key,
+// which matches nothing. Stored names are never rewritten; only their keys are compared.
+QString productKey(const QString& productName);
+// Whether a character is kept in a product key (after lower-casing).
+inline bool keptInProductKey(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80) return (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+  return c.isLetterOrNumber();
+}

@@ -6,6 +6,11 @@
 
 AppState::AppState(Services services)
     : settings(*this, services.session, services.settingsPush),
+      customerOperations(*this, services.session),
+      customerPaymentOperations(*this, services.session),
+      priceMemory(*this, services.session),
+      saleOperations(*this, services.session),
+      suggestionMemos(*this),
       store_(services.store),
       engine_(services.engine),
       session_(services.session),
@@ -23,6 +28,8 @@ void AppState::clearAllCaches(bool resetSettings) {
   // A load requested before the clear must not fill the lists again with what it read.
   ++scopeGeneration_;
   if (resetSettings) resetInMemorySettings();
+  suggestionMemos.clearSaleItemMemos();
+  customerPaymentOperations.invalidateBalances();
   notifyPartyListChanged();
   notifyPurchasesChanged();
   notifySalesChanged();

@@ -11,6 +11,7 @@
 //   stock_bookkeeping.*    item keys, the stock journal, quantities from batches, the repair
 //   owner_settings.*       the owner's preferences and their scope rules
 //   write_frame.*          the frame every write shares (staff rule, engine, permission checks)
+//   customer_*, sale_*, suggestion_memos.*  the sales side
 //   home_figures.*         the home page's figures for a period
 //   employee_operations.*, attendance_operations.*, salary_month_operations.*   staff and payroll
 //   purchase_inventory.*   purchase rows into and out of stock
@@ -18,8 +19,7 @@
 //   purchase_operations.*, purchase_review.*, purchase_expense_links.*   purchases
 //   party_operations.*, party_payments.*   parties and the payments made to them
 //   expense_operations.*   factory expense sheets
-// Further areas (sales, buying, payroll ...) are classes of their own over the state and its
-// frame, each in its own files, held here as members.
+// Each area is a class of its own over the state and its frame, held here as a member.
 //
 // Loads and writes never interleave: a load waits for the write queue's turn, like a write, so it
 // never replaces the lists in the middle of a write, and what it loads is one consistent picture
@@ -30,6 +30,9 @@
 #include "state/attendance_operations.h"
 #include "state/business_lists.h"
 #include "state/change_counters.h"
+#include "state/customer_item_prices.h"
+#include "state/customer_operations.h"
+#include "state/customer_payment_operations.h"
 #include "state/employee_operations.h"
 #include "state/expense_operations.h"
 #include "state/home_figures.h"
@@ -42,10 +45,12 @@
 #include "state/purchase_operations.h"
 #include "state/purchase_review.h"
 #include "state/salary_month_operations.h"
+#include "state/sale_operations.h"
 #include "state/session_scope.h"
 #include "state/settings_values.h"
 #include "state/state_session.h"
 #include "state/stock_bookkeeping.h"
+#include "state/suggestion_memos.h"
 #include "state/write_frame.h"
 #include "sync/business_mutation_engine.h"
 #include "sync/mutation_session.h"
@@ -108,6 +113,13 @@ public:
   PartyOperations partyOperations{*this};
   PartyPayments partyPayments{*this};
   ExpenseOperations expenseOperations{*this};
+  // The sales side: customers, their payments and balances, remembered prices, sales, and the
+  // suggestion lists of the entry forms.
+  CustomerOperations customerOperations;
+  CustomerPaymentOperations customerPaymentOperations;
+  CustomerItemPrices priceMemory;
+  SaleOperations saleOperations;
+  SuggestionMemos suggestionMemos;
 
   WriteFrame& writes() { return frame_; }
   LocalStorageService& storage() { return store_; }

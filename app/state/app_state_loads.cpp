@@ -56,6 +56,7 @@ Task<> AppState::initializeFromStorage() {
     if (!loadScope(LoadKind::startUp, generation)) co_return;
     stock.repairStockBatchRemainders();
     refreshDerivedStateInTurn();
+    priceMemory.backfillIfNeeded();
   } catch (...) {
   }
 }
@@ -65,6 +66,7 @@ Task<> AppState::refreshLocalState() {
   const WriteTurn turn = co_await engine_.queue().acquire();
   if (!loadScope(LoadKind::refresh, generation)) co_return;
   refreshDerivedStateInTurn();
+  priceMemory.backfillIfNeeded();
 }
 
 Task<> AppState::refreshDerivedState() {
@@ -76,6 +78,7 @@ void AppState::refreshDerivedStateInTurn() {
   refreshCountersFromData();
   partyBalanceBook.cleanupDeletedPartyBalances();
   partyBalanceBook.updateAllBalances();
+  customerPaymentOperations.invalidateBalances();
   persistDerivedState();
   notifyPartyListChanged();
   notifyPurchasesChanged();

@@ -1,10 +1,11 @@
 #include "state/stock_bookkeeping.h"
 
+#include "domain/stock_candidates.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -20,13 +21,6 @@ DateTime laterThan(const DateTime& held) {
   return now > held ? now : held.addMicroseconds(1);
 }
 
-QSet<QString> keysOf(const QStringList& names) {
-  QSet<QString> keys;
-  for (const QString& name : names)
-    if (QString key = StockBookkeeping::itemKey(name); !key.isEmpty()) keys.insert(key);
-  return keys;
-}
-
 QString purchasePartOf(const QString& sourceId) {
   const qsizetype split = sourceId.indexOf(QStringLiteral("::"));
   return split < 0 ? sourceId : sourceId.left(split);
@@ -34,16 +28,13 @@ QString purchasePartOf(const QString& sourceId) {
 
 }  // namespace
 
-QString StockBookkeeping::itemKey(const QString& name) {
-  static const QRegularExpression outside(QStringLiteral("[^a-z0-9]+"));
-  return name.toLower().remove(outside);
-}
+QString StockBookkeeping::itemKey(const QString& name) { return productKey(name); }
 
 qsizetype StockBookkeeping::findItemIndex(const QString& name) const {
-  const QString key = itemKey(name);
+  const ProductKey key(name);
   if (key.isEmpty()) return -1;
   for (qsizetype i = 0; i < state_.items.size(); ++i)
-    if (!state_.items[i].deleted && itemKey(state_.items[i].name) == key) return i;
+    if (!state_.items[i].deleted && key.matches(state_.items[i].name)) return i;
   return -1;
 }
 
@@ -66,16 +57,7 @@ void StockBookkeeping::recordStockMovement(const WriteContext& write, StockMovem
 }
 
 void StockBookkeeping::cacheStockMovements(const QList<StockMovement>& movements) {
-  QHash<QString, qsizetype> held;
-  for (qsizetype i = 0; i < state_.stockMovements.size(); ++i) held.insert(state_.stockMovements[i].movementId, i);
-  for (const StockMovement& movement : movements) {
-    if (auto at = held.constFind(movement.movementId); at != held.constEnd()) {
-      state_.stockMovements[*at] = movement;
-    } else {
-      held.insert(movement.movementId, state_.stockMovements.size());
-      state_.stockMovements.append(movement);
-    }
-  }
+  replaceOrAppendByKey(state_.stockMovements, movements, [](const StockMovement& m) { return m.movementId; });
 }
 
 void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, const QString& note,
@@ -109,19 +91,20 @@ void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, c
 }
 
 QList<Item> StockBookkeeping::itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const {
-  const QSet<QString> keys = keysOf(itemNames);
+  const QList<ProductKey> keys = distinctProductKeys(itemNames);
   QList<Item> changed;
   if (keys.isEmpty()) return changed;
-  QHash<QString, double> sums;
+  const ProductKeyIndex index(keys);
+  QList<double> sums(keys.size(), 0.0);
   for (const StockBatch& batch : batches) {
     if (batch.deleted) continue;
-    if (const QString key = itemKey(batch.productName); keys.contains(key)) sums[key] += batch.remainingQuantity;
+    if (const qsizetype key = index.find(batch.productName); key >= 0) sums[key] += batch.remainingQuantity;
   }
   for (const Item& item : state_.items) {
     if (item.deleted) continue;
-    const QString key = itemKey(item.name);
-    if (!keys.contains(key)) continue;
-    const double quantity = std::max(0.0, sums.value(key, 0.0));
+    const qsizetype key = index.find(item.name);
+    if (key < 0) continue;
+    const double quantity = std::max(0.0, sums[key]);
     if (std::abs(quantity - item.quantity) <= kQuantityTolerance) continue;
     Item moved = item;
     moved.quantity = quantity;
@@ -208,13 +191,19 @@ void StockBookkeeping::repairStockBatchRemainders() {
   state_.requestCloudSync();
 }
 
-QList<StockBatch> StockBookkeeping::allocatableBatches() const {
+std::function<bool(const StockBatch&)> StockBookkeeping::allocatableFilter() const {
   QSet<QString> pendingDeletion;
   for (const Purchase& purchase : state_.purchases)
     if (isPendingDelete(purchase.reviewStatus)) pendingDeletion.insert(purchase.purchaseId);
-  if (pendingDeletion.isEmpty()) return state_.stockBatches;
+  if (pendingDeletion.isEmpty()) return [](const StockBatch&) { return true; };
+  return
+      [pendingDeletion](const StockBatch& batch) { return !pendingDeletion.contains(purchasePartOf(batch.sourceId)); };
+}
+
+QList<StockBatch> StockBookkeeping::allocatableBatches() const {
+  const auto allocatable = allocatableFilter();
   QList<StockBatch> batches;
   for (const StockBatch& batch : state_.stockBatches)
-    if (!pendingDeletion.contains(purchasePartOf(batch.sourceId))) batches.append(batch);
+    if (allocatable(batch)) batches.append(batch);
   return batches;
 }

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class AppState;
@@ -28,9 +29,9 @@ class StockBookkeeping {
 public:
   explicit StockBookkeeping(AppState& state) : state_(state) {}
 
-  // The name lower-cased with every run of characters outside a-z and 0-9 removed: "Cotton Yarn
-  // 20/s" and "cotton-yarn 20 s" share "cottonyarn20s". A name without letters or digits has the
-  // empty key, which matches nothing.
+  // The product key (records/stock_batch.h), the one key by which items meet their batches:
+  // "Cotton Yarn 20/s" and "cotton-yarn 20 s" share "cottonyarn20s". A name without letters or
+  // digits has the empty key, which matches nothing.
   static QString itemKey(const QString& name);
   // The position of the first live held item with the name's key, or -1.
   qsizetype findItemIndex(const QString& name) const;
@@ -59,14 +60,19 @@ public:
 
   // The held batches a sale may consume: all of them, except those of purchases pending deletion.
   QList<StockBatch> allocatableBatches() const;
+  // Whether a held batch may be consumed by a sale (its purchase is not pending deletion).
+  std::function<bool(const StockBatch&)> allocatableFilter() const;
+
+  // Copies of the live items of these names whose quantity differs from the sum of the
+  // remainders of `batches`, with the new quantity and a later update time: what
+  // recalculateItemQuantitiesFromFifoLayers stores, for a write that stores it with its own rows.
+  QList<Item> itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const;
+  // Puts stored item changes into the held items (raises no counter).
+  void applyItems(const QList<Item>& changed);
 
 private:
   QString ownerOrEmpty() const;
   void cacheStockMovements(const QList<StockMovement>& movements);
-  // Copies of the live items of these names whose quantity differs from the sum of the
-  // remainders of `batches`, with the new quantity and a later update time.
-  QList<Item> itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const;
-  void applyItems(const QList<Item>& changed);
 
   AppState& state_;
 };

@@ -19,13 +19,17 @@ Task<> WriteFrame::submit(std::optional<WriteContext> within, EngineWrite write,
   if (staffRule) {
     if (std::optional<EngineWrite> review = staffRule()) write = std::move(*review);
   }
-  BusinessMutationCommand command{.type = write.commandType,
-                                  .payload = std::move(write.payload),
-                                  .touchedEntities = write.touchedEntities,
-                                  .baseRevisions = {},
-                                  .ownerUid = scope_.scopeOwnerUid,
-                                  .apply = std::move(write.localStep)};
+  BusinessMutationCommand command = commandOf(std::move(write));
   co_await engine_.submitInTurn(std::move(turn), std::move(command));
+}
+
+BusinessMutationCommand WriteFrame::commandOf(EngineWrite write) const {
+  return BusinessMutationCommand{.type = std::move(write.commandType),
+                                 .payload = std::move(write.payload),
+                                 .touchedEntities = std::move(write.touchedEntities),
+                                 .baseRevisions = {},
+                                 .ownerUid = scope_.scopeOwnerUid,
+                                 .apply = std::move(write.localStep)};
 }
 
 Task<> WriteFrame::direct(std::optional<WriteContext> within, LocalStep step) {
@@ -34,6 +38,21 @@ Task<> WriteFrame::direct(std::optional<WriteContext> within, LocalStep step) {
     co_return;
   }
   co_await engine_.runDirect(std::move(step));
+}
+
+Task<> WriteFrame::directUnlessReview(std::optional<WriteContext> within, LocalStep step, StaffRule staffRule) {
+  if (within) {
+    co_await step(*within);
+    co_return;
+  }
+  WriteTurn turn = co_await engine_.queue().acquire();
+  std::optional<EngineWrite> review = staffRule ? staffRule() : std::nullopt;
+  if (!review) {
+    co_await engine_.runDirectInTurn(std::move(turn), std::move(step));
+    co_return;
+  }
+  BusinessMutationCommand command = commandOf(std::move(*review));
+  co_await engine_.submitInTurn(std::move(turn), std::move(command));
 }
 
 void WriteFrame::requirePermission(const QString& key) const {

@@ -63,6 +63,9 @@ public:
   Task<> submit(std::optional<WriteContext> within, EngineWrite write, StaffRule staffRule = {});
   // A write without a command row: its local step runs in its own turn, or within `within`.
   Task<> direct(std::optional<WriteContext> within, LocalStep step);
+  // A direct write that the staff rule may turn into a review command: under the turn, a review
+  // request from the rule goes to the engine instead of the step.
+  Task<> directUnlessReview(std::optional<WriteContext> within, LocalStep step, StaffRule staffRule);
 
   // ---- Checks of a local step ----
 
@@ -171,6 +174,7 @@ public:
 
   // The staff user of a staff session; "" for an owner or guest.
   QString staffUserIdOrEmpty() const;
+  BusinessMutationCommand commandOf(EngineWrite write) const;
 
 private:
   template <class R>

@@ -1,0 +1,130 @@
+#include "state/customer_payment_operations.h"
+
+#include "base/errors.h"
+#include "state/app_state.h"
+#include "state/held_records.h"
+#include "state/customer_balances.h"
+#include "state/review_rights.h"
+#include "store/local_storage_service.h"
+
+#include <cmath>
+
+namespace {
+
+void requireValidAmount(double amount) {
+  if (std::isnan(amount)) throw ArgumentError(QStringLiteral("Payment amount must be a number."));
+  if (amount < 0) throw ArgumentError(QStringLiteral("Payment amount cannot be negative."));
+}
+
+}  // namespace
+
+CustomerPaymentOperations::CustomerPaymentOperations(AppState& state, const StateSession& session)
+    : state_(state),
+      session_(session),
+      balances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
+                [&state] { return CustomerBalances(state.sales, state.customerPayments, state.customers).all(); }) {}
+
+CustomerPayment* CustomerPaymentOperations::findHeld(const QString& paymentId) {
+  for (CustomerPayment& payment : state_.customerPayments)
+    if (payment.paymentId == paymentId) return &payment;
+  return nullptr;
+}
+
+Task<> CustomerPaymentOperations::addCustomerPayment(CustomerPayment payment, std::optional<WriteContext> within) {
+  OrderedJsonObject payload;
+  payload.insert(QStringLiteral("paymentId"), payment.paymentId);
+  payload.insert(QStringLiteral("customerId"), payment.customerId ? QJsonValue(*payment.customerId) : QJsonValue());
+  payload.insert(QStringLiteral("amount"), payment.amount);
+  const QStringList touched{QStringLiteral("customerPayment:") + payment.paymentId,
+                            QStringLiteral("customer:") + payment.customerId.value_or(QString())};
+  LocalStep step = [this, payment](WriteContext write) { return addLocal(std::move(write), payment); };
+  EngineWrite command{.commandType = QStringLiteral("customer_payment.create"),
+                      .payload = std::move(payload),
+                      .touchedEntities = touched,
+                      .localStep = std::move(step)};
+  co_await state_.writes().submit(std::move(within), std::move(command));
+}
+
+Task<> CustomerPaymentOperations::addLocal(WriteContext write, CustomerPayment payment) {
+  state_.writes().requirePermission(QStringLiteral("customer_payments.create"));
+  requireValidAmount(payment.amount);
+  guardTransactAgainstCustomer(payment.customerId);
+  write.commit([&] { state_.storage().upsertCustomerPaymentEntry(payment); });
+  // The same payment sent again (a retried save) replaces the held one: it must not count twice.
+  if (CustomerPayment* held = findHeld(payment.paymentId)) {
+    *held = std::move(payment);
+  } else {
+    state_.customerPayments.append(std::move(payment));
+  }
+  state_.notifyPartyListChanged();
+  state_.requestCloudSync();
+  co_return;
+}
+
+void CustomerPaymentOperations::guardTransactAgainstCustomer(const std::optional<QString>& customerId) const {
+  const QString id = customerId.value_or(QString()).trimmed();
+  if (id.isEmpty() || id == QStringLiteral("RETAIL")) return;
+  for (const Customer& customer : state_.customers) {
+    if (customer.deleted || customer.customerId != id) continue;
+    if (!WriteFrame::canTransactAgainst(customer))
+      throw StateError(QStringLiteral("This customer is pending deletion \u2014 ask an admin to restore it first."));
+    return;
+  }
+}
+
+Task<> CustomerPaymentOperations::deleteCustomerPayment(QString paymentId, std::optional<WriteContext> within) {
+  const QString id = paymentId.trimmed();
+  if (id.isEmpty()) co_return;
+  WriteFrame& frame = state_.writes();
+  if (within) {
+    co_await deleteLocal(std::move(*within), id);
+    co_return;
+  }
+  // The staff rule decides under the write's turn: a staff user's own payment goes to review.
+  StaffRule staffRule = [this, &frame, id]() -> std::optional<EngineWrite> {
+    CustomerPayment* held = findHeld(id);
+    if (!held || held->deleted || !frame.requireEmployeeOwnershipOrOwner(*held, QStringLiteral("payment")))
+      return std::nullopt;
+    std::function<CustomerPayment*()> find = [this, id] { return findHeld(id); };
+    std::function<void(CustomerPayment&)> save = [this](CustomerPayment& p) {
+      state_.storage().upsertCustomerPaymentEntry(p);
+    };
+    std::function<void()> notify = [this] { state_.notifyPartyListChanged(); };
+    return frame.pendingDeleteRequest<CustomerPayment>(QStringLiteral("customer_payment.review"),
+                                                       QStringLiteral("customerPayment:") + id, find, save, notify);
+  };
+  LocalStep step = [this, id](WriteContext write) { return deleteLocal(std::move(write), id); };
+  co_await frame.directUnlessReview(std::nullopt, std::move(step), std::move(staffRule));
+}
+
+Task<> CustomerPaymentOperations::deleteLocal(WriteContext write, QString paymentId) {
+  CustomerPayment* held = findHeld(paymentId);
+  if (!held || held->deleted) co_return;
+  CustomerPayment deleted = *held;
+  markSoftDeleted(deleted, DateTime::now());
+  write.commit([&] { state_.storage().upsertCustomerPaymentEntry(deleted); });
+  *held = std::move(deleted);
+  state_.notifyPartyListChanged();
+  state_.requestCloudSync();
+}
+
+Task<> CustomerPaymentOperations::restoreCustomerPayment(QString paymentId, std::optional<WriteContext> within) {
+  requireReviewDecisionRights(session_, state_);
+  std::function<CustomerPayment*()> find = [this, paymentId] { return findHeld(paymentId); };
+  std::function<void(CustomerPayment&)> save = [this](CustomerPayment& p) {
+    state_.storage().upsertCustomerPaymentEntry(p);
+  };
+  std::function<void()> notify = [this] { state_.notifyPartyListChanged(); };
+  co_await state_.writes().restoreEntityPending<CustomerPayment>(std::move(within), find, save, notify);
+}
+
+double CustomerPaymentOperations::customerBalance(const QString& customerId) {
+  const QString id = customerId.trimmed();
+  if (id.isEmpty()) return 0;
+  return balances_.value().value(id, 0.0);
+}
+
+double CustomerPaymentOperations::computeCustomerBalance(const QString& customerId, qsizetype position,
+                                                         const Sale* sale) const {
+  return CustomerBalances(state_.sales, state_.customerPayments, state_.customers).ofWith(customerId, position, sale);
+}

@@ -1,0 +1,49 @@
+#include "state/suggestion_memos.h"
+
+#include "domain/customer_keys.h"
+#include "domain/form_memory_suggestion_service.h"
+#include "state/app_state.h"
+
+using Service = FormMemorySuggestionService;
+
+SuggestionMemos::SuggestionMemos(AppState& state)
+    : state_(state),
+      category_({&state.purchasesVersion, &state.salesVersion, &state.itemsVersion},
+                [&state] { return Service::categorySuggestions(state.items, state.purchases, state.sales); }),
+      manualItem_({&state.purchasesVersion, &state.salesVersion, &state.itemsVersion},
+                  [&state] { return Service::manualItemSuggestions(state.items, state.purchases, state.sales); }),
+      expenseName_({&state.expensesVersion},
+                   [&state] { return Service::expenseNameSuggestions(state.factoryExpenses); }),
+      purchaseProduct_({&state.purchasesVersion, &state.itemsVersion},
+                       [&state] { return Service::purchaseProductSuggestions(state.items, state.purchases); }),
+      party_({&state.partiesVersion}, [&state] { return Service::partySuggestions(state.parties); }),
+      customer_({&state.customersVersion}, [&state] { return Service::customerSuggestions(state.customers); }) {}
+
+SuggestionMemos::~SuggestionMemos() = default;
+
+const QList<FormMemorySuggestion>& SuggestionMemos::categoryMemorySuggestions() { return category_.value(); }
+const QList<FormMemorySuggestion>& SuggestionMemos::manualItemMemorySuggestions() { return manualItem_.value(); }
+const QList<FormMemorySuggestion>& SuggestionMemos::expenseNameMemorySuggestions() { return expenseName_.value(); }
+const QList<FormMemorySuggestion>& SuggestionMemos::purchaseProductMemorySuggestions() {
+  return purchaseProduct_.value();
+}
+const QList<FormMemorySuggestion>& SuggestionMemos::partyMemorySuggestions() { return party_.value(); }
+const QList<FormMemorySuggestion>& SuggestionMemos::customerMemorySuggestions() { return customer_.value(); }
+
+const QList<FormMemorySuggestion>& SuggestionMemos::saleItemMemorySuggestionsFor(
+    const std::optional<QString>& customerId) {
+  const QString key = customerKeyFor(customerId);
+  std::shared_ptr<Memo>& memo = saleItem_[key];
+  if (!memo) {
+    AppState& state = state_;
+    memo = std::make_shared<Memo>(
+        std::vector<const ChangeCounter*>{&state.salesVersion, &state.itemsVersion, &state.customerItemPricesVersion},
+        [&state, key] {
+          const Service::PriceLookup lookup = [&state](const QString& customer, const QString& itemId) {
+            return state.priceMemory.customerItemPrice(customer, itemId);
+          };
+          return Service::saleItemSuggestionsForCustomer(lookup, key, state.items, state.sales);
+        });
+  }
+  return memo->value();
+}

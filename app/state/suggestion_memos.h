@@ -1,0 +1,45 @@
+#pragma once
+
+// The lists the entry forms offer while the user types, each built from the held records at most
+// once per change of the counters it depends on (instead of once per keystroke).
+
+#include "domain/form_memory_suggestion.h"
+#include "state/versioned_cache.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class AppState;
+
+class SuggestionMemos {
+public:
+  explicit SuggestionMemos(AppState& state);
+  ~SuggestionMemos();
+
+  const QList<FormMemorySuggestion>& categoryMemorySuggestions();
+  const QList<FormMemorySuggestion>& manualItemMemorySuggestions();
+  const QList<FormMemorySuggestion>& expenseNameMemorySuggestions();
+  const QList<FormMemorySuggestion>& purchaseProductMemorySuggestions();
+  const QList<FormMemorySuggestion>& partyMemorySuggestions();
+  const QList<FormMemorySuggestion>& customerMemorySuggestions();
+  // One memo per customer key ("RETAIL" for a blank or absent id).
+  const QList<FormMemorySuggestion>& saleItemMemorySuggestionsFor(const std::optional<QString>& customerId);
+
+  // Drops the per-customer memos; they are made again on demand.
+  void clearSaleItemMemos() { saleItem_.clear(); }
+
+private:
+  using Memo = VersionedCache<QList<FormMemorySuggestion>>;
+
+  AppState& state_;
+  Memo category_;
+  Memo manualItem_;
+  Memo expenseName_;
+  Memo purchaseProduct_;
+  Memo party_;
+  Memo customer_;
+  QHash<QString, std::shared_ptr<Memo>> saleItem_;
+};

@@ -1,0 +1,240 @@
+// Saving one owner sale of 5 lines on the large shop, end to end: the permission check, first in,
+// first out over the shop's batches, the journal, the items, the remembered prices, the
+// customer's balance and the store's one transaction. Beside it, in the same run and on the
+// same connection, a bare SQLite transaction writes the very rows the save wrote (the same
+// columns and bytes, by their local ids). Prints sale_save_ms (median of the saves),
+// sale_save_bare_ms and sale_save_ratio (save time / bare time).
+
+#include "common/fake_session.h"
+#include "common/run_task.h"
+#include "large_shop/large_shop.h"
+#include "platform/memory_tuning.h"
+#include "state/app_state.h"
+#include "store/device_identity_service.h"
+#include "store/local_database.h"
+#include "store/local_storage_service.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSaves = 200;
+constexpr int kLines = 5;
+
+template <class R>
+void save(LocalStorageService& store, QList<R>& rows) {
+  store.bulkUpsert(rows);
+}
+
+void writeShop(LocalStorageService& store, LargeShop& shop) {
+  save(store, shop.items);
+  save(store, shop.stockBatches);
+  save(store, shop.sales);
+  save(store, shop.customers);
+  save(store, shop.customerPayments);
+  save(store, shop.purchases);
+  save(store, shop.parties);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One stored row, captured by table and local id, to be written again as it stands.
+struct CapturedRow {
+  QByteArray table;
+  std::vector<sqlite3_value*> values;
+};
+
+class RowCapture {
+public:
+  explicit RowCapture(sqlite3* db) : db_(db) {}
+  ~RowCapture() {
+    for (CapturedRow& row : rows_)
+      for (sqlite3_value* value : row.values) sqlite3_value_free(value);
+  }
+
+  void add(const QString& table, std::int64_t id) {
+    const QByteArray quoted = RecordSchema<Sale>::quoted(table).toUtf8();
+    const QByteArray sql = "SELECT * FROM " + quoted + " WHERE \"id\" = ?";
+    sqlite3_stmt* st = prepare(sql);
+    sqlite3_bind_int64(st, 1, id);
+    if (sqlite3_step(st) != SQLITE_ROW) {
+      std::fprintf(stderr, "row %lld of %s not found\n", static_cast<long long>(id), quoted.constData());
+      std::abort();
+    }
+    CapturedRow row{quoted, {}};
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+      row.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+    sqlite3_finalize(st);
+    rows_.push_back(std::move(row));
+  }
+
+  qsizetype size() const { return qsizetype(rows_.size()); }
+
+  // Writes every captured row again in one transaction; answers the time taken.
+  double writeAll() {
+    const auto start = std::chrono::steady_clock::now();
+    exec("BEGIN IMMEDIATE");
+    for (const CapturedRow& row : rows_) {
+      QByteArray sql = "INSERT OR REPLACE INTO " + row.table + " VALUES (?";
+      for (std::size_t c = 1; c < row.values.size(); ++c) sql += ", ?";
+      sql += ")";
+      sqlite3_stmt* st = prepare(sql);
+      for (std::size_t c = 0; c < row.values.size(); ++c) sqlite3_bind_value(st, int(c + 1), row.values[c]);
+      if (sqlite3_step(st) != SQLITE_DONE) fail("write");
+      sqlite3_finalize(st);
+    }
+    exec("COMMIT");
+    return msSince(start);
+  }
+
+private:
+  sqlite3_stmt* prepare(const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK) fail(sql.constData());
+    return st;
+  }
+  void exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+  }
+  [[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "bare write (%s): %s\n", what, sqlite3_errmsg(db_));
+    std::abort();
+  }
+
+  sqlite3* db_;
+  std::vector<CapturedRow> rows_;
+};
+
+// Five items with stock for every save of the run.
+QList<QString> wellStockedItems(const AppState& state) {
+  QHash<QString, double> stock;
+  for (const StockBatch& batch : state.stockBatches)
+    if (!batch.deleted) stock[productKey(batch.productName)] += batch.remainingQuantity;
+  QList<QString> names;
+  for (const Item& item : state.items) {
+    if (item.deleted || stock.value(productKey(item.name)) < kSaves * 2) continue;
+    names.append(item.name);
+    if (names.size() == kLines) break;
+  }
+  if (names.size() < kLines) {
+    std::fprintf(stderr, "the shop has too few stocked items\n");
+    std::abort();
+  }
+  return names;
+}
+
+Sale saleOf(const QList<QString>& items, const QString& customerId) {
+  Sale sale = Sale::create();
+  sale.customerId = customerId;
+  for (const QString& name : items) {
+    SaleLine line = SaleLine::create();
+    line.itemName = name;
+    line.quantity = 0.75;  // across two batches now and then
+    line.rate = 120;
+    line.isSaved = true;
+    line.isLoan = true;
+    sale.lines.append(line);
+  }
+  return sale;
+}
+
+// The local ids of the rows the save of `saleId` wrote.
+void captureWrittenRows(AppState& state, const QString& saleId, RowCapture& capture) {
+  const Sale* saved = nullptr;
+  for (const Sale& sale : state.sales)
+    if (sale.saleId == saleId) saved = &sale;
+  capture.add(Sale::schema().collection(), saved->id);
+  QSet<QString> batchIds, movementIds;
+  for (const SaleLine& line : saved->lines) {
+    for (const StockBatchAllocation& allocation : line.stockBatchAllocations) {
+      batchIds.insert(allocation.batchId);
+      movementIds.insert(allocation.movementId);
+    }
+    if (const qsizetype item = state.stock.findItemIndex(line.itemName); item >= 0)
+      capture.add(Item::schema().collection(), state.items[item].id);
+  }
+  for (const StockBatch& batch : state.stockBatches)
+    if (batchIds.contains(batch.batchId)) capture.add(StockBatch::schema().collection(), batch.id);
+  for (const StockMovement& movement : state.stockMovements)
+    if (movementIds.contains(movement.movementId)) capture.add(StockMovement::schema().collection(), movement.id);
+  for (const CustomerItemPrice& price : state.customerItemPrices)
+    if (price.customerKey == saved->customerId.value_or(QString()))
+      capture.add(CustomerItemPrice::schema().collection(), price.id);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  keepLargeBlocksInHeap();  // as the application does
+  QCoreApplication application(argc, argv);
+  QTemporaryDir dir;
+  LargeShop shop = LargeShop::generate();
+  const QString owner = shop.ownerUid;
+  const QString customerId = shop.customers.first().customerId;
+  {
+    LocalDatabase database(dir.path());
+    LocalStorageService store(database);
+    store.setScope(owner);
+    writeShop(store, shop);
+  }
+  shop = LargeShop();
+
+  LocalDatabase database(dir.path());
+  LocalStorageService store(database);
+  store.init();
+  FakeSession session;
+  session.owner = owner;
+  session.signedIn = owner;
+  RecordingSync sync;
+  FakeOwnedDataProbe probe;
+  CountingScopeSettings scopeSettings;
+  CountingPush push;
+  DeviceIdentityService identity(store, [] { return QStringLiteral("Till"); });
+  BusinessMutationEngine engine(store, identity, session, sync);
+  AppState state(AppState::Services{store, engine, session, sync, probe, scopeSettings, push});
+  state.scopeOwnerUid = owner;
+  state.boundUserId = owner;
+  store.setScope(owner);
+  // The one-time price backfill is not what is measured: it is marked done.
+  store.saveUserSetting(owner, CustomerItemPrices::kBackfilledSetting, QStringLiteral("true"));
+  runTask(state.initializeFromStorage(), 600000);
+  std::printf("sale_save_batches=%lld\nsale_save_sales=%lld\n", static_cast<long long>(state.stockBatches.size()),
+              static_cast<long long>(state.sales.size()));
+
+  const QList<QString> items = wellStockedItems(state);
+  std::vector<double> saveMs, bareMs;
+  qsizetype rows = 0;
+  for (int run = 0; run < kSaves; ++run) {
+    Sale sale = saleOf(items, customerId);
+    const QString saleId = sale.saleId;
+    const auto start = std::chrono::steady_clock::now();
+    runTask(state.saleOperations.addSale(std::move(sale)));
+    saveMs.push_back(msSince(start));
+
+    RowCapture capture(store.database().handle());
+    captureWrittenRows(state, saleId, capture);
+    rows = capture.size();
+    bareMs.push_back(capture.writeAll());
+  }
+  std::printf("sale_save_rows=%lld\n", static_cast<long long>(rows));
+  std::printf("sale_save_bare_ms=%.3f\n", median(bareMs));
+  std::printf("sale_save_ms=%.3f\n", median(saveMs));
+  std::printf("sale_save_ratio=%.2f\n", median(saveMs) / median(bareMs));
+  return 0;
+}

@@ -1,0 +1,234 @@
+#include "unit/state/sales_fixture.h"
+
+#include "sync/sale_save_payload.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Batches "A" (3 at 10, older) and "B" (4 at 12) of one product written two ways, and the item
+// "Cotton Yarn" with their 7 units.
+class SaleTest : public SalesTest {
+protected:
+  void SetUp() override {
+    SalesTest::SetUp();
+    storeBatches(
+        {batch("A", "Cotton Yarn", 3, 10, 1), batch("B", "Cotton-Yarn", 4, 12, 2), batch("S", "Silk", 0, 30, 3)});
+    storeItem("yarn", "Cotton Yarn", 7);
+    storeCustomer("c1", "Bilal");
+    load();
+  }
+};
+
+struct FifoCase {
+  const char* name;
+  QList<std::pair<const char*, double>> lines;  // item name, quantity
+  double remainingA;
+  double remainingB;
+  // The batches and quantities each consuming line took, in order; or the refusal.
+  QList<std::pair<const char*, double>> taken;
+  const char* refusal;
+};
+
+class SaleFifo : public SaleTest, public ::testing::WithParamInterface<FifoCase> {};
+
+TEST_P(SaleFifo, takesOldestStockFirstOrChangesNothing) {
+  const FifoCase& c = GetParam();
+  QList<SaleLine> lines;
+  for (const auto& [name, quantity] : c.lines) lines.append(line(QString::fromUtf8(name), quantity));
+  const QString refused = refusal(state->saleOperations.addSale(sale("s1", lines)));
+
+  EXPECT_EQ(refused, QString::fromUtf8(c.refusal));
+  EXPECT_EQ(remaining("A"), c.remainingA);
+  EXPECT_EQ(remaining("B"), c.remainingB);
+  EXPECT_EQ(storedRemaining("A"), c.remainingA);
+  EXPECT_EQ(storedRemaining("B"), c.remainingB);
+  EXPECT_EQ(itemQuantity("yarn"), c.remainingA + c.remainingB);
+  if (*c.refusal) {
+    EXPECT_EQ(held("s1"), nullptr);
+    EXPECT_FALSE(store().loadSaleBySaleId("s1").has_value());
+    EXPECT_TRUE(store().loadStockMovements().isEmpty());
+    return;
+  }
+  ASSERT_NE(held("s1"), nullptr);
+  QList<std::pair<QString, double>> taken;
+  QSet<QString> allocationMovements;
+  for (const SaleLine& l : held("s1")->lines) {
+    for (const StockBatchAllocation& a : l.stockBatchAllocations) {
+      taken.append({a.batchId, a.quantity});
+      allocationMovements.insert(a.movementId);
+    }
+  }
+  QList<std::pair<QString, double>> expected;
+  for (const auto& [batchId, quantity] : c.taken) expected.append({QString::fromUtf8(batchId), quantity});
+  EXPECT_EQ(taken, expected);
+  // Every allocation names its journal entry, and the journal holds nothing else for the sale.
+  QSet<QString> journal;
+  for (const StockMovement& m : unreversedStockOuts("s1")) journal.insert(m.movementId);
+  EXPECT_EQ(journal, allocationMovements);
+  EXPECT_TRUE(held("s1")->stockApplied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaleFifo,
+    ::testing::Values(
+        FifoCase{"acrossBatches", {{"Cotton Yarn", 5}}, 0, 2, {{"A", 3}, {"B", 2}}, ""},
+        // The item, its batches and the line meet on one product key, however the name is written.
+        FifoCase{"nameWrittenAnotherWay", {{" cotton-YARN", 4}}, 0, 3, {{"A", 3}, {"B", 1}}, ""},
+        FifoCase{"twoLinesShareTheStock",
+                 {{"Cotton Yarn", 2}, {"cotton yarn", 2}},
+                 0,
+                 3,
+                 {{"A", 2}, {"A", 1}, {"B", 1}},
+                 ""},
+        FifoCase{"shortfall",
+                 {{"Cotton Yarn", 8}},
+                 3,
+                 4,
+                 {},
+                 "Insufficient stock for \"Cotton Yarn\": Insufficient stock for \"Cotton Yarn\". Available: 7.00, "
+                 "Requested: 8.00"},
+        FifoCase{
+            "noStock", {{"Silk", 1}}, 3, 4, {}, "Insufficient stock for \"Silk\": No stock available for \"Silk\""},
+        FifoCase{"laterLineShortUndoesEarlierLines",
+                 {{"Cotton Yarn", 5}, {"Silk", 1}},
+                 3,
+                 4,
+                 {},
+                 "Insufficient stock for \"Silk\": No stock available for \"Silk\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaleTest, editingAnAppliedSaleConsumesAgainAndAFailedEditKeepsTheOldConsumption) {
+  save(sale("s1", {line("Cotton Yarn", 5)}));
+
+  Sale edited = *held("s1");
+  edited.lines[0].quantity = 6;
+  save(edited);
+  EXPECT_EQ(remaining("A"), 0);
+  EXPECT_EQ(remaining("B"), 1);
+  EXPECT_EQ(itemQuantity("yarn"), 1);
+  QSet<QString> allocations;
+  for (const StockBatchAllocation& a : held("s1")->lines[0].stockBatchAllocations) allocations.insert(a.movementId);
+  QSet<QString> journal;
+  for (const StockMovement& m : unreversedStockOuts("s1")) journal.insert(m.movementId);
+  EXPECT_EQ(journal, allocations);
+  EXPECT_EQ(allocations.size(), 2);
+
+  Sale tooMuch = *held("s1");
+  tooMuch.lines[0].quantity = 8;
+  EXPECT_EQ(refusal(state->saleOperations.addSale(tooMuch)),
+            "Insufficient stock for \"Cotton Yarn\": Insufficient stock for \"Cotton Yarn\". Available: 7.00, "
+            "Requested: 8.00");
+  EXPECT_EQ(remaining("A"), 0);
+  EXPECT_EQ(remaining("B"), 1);
+  EXPECT_EQ(storedRemaining("B"), 1);
+  EXPECT_EQ(held("s1")->lines[0].quantity, 6);
+  QSet<QString> stillOpen;
+  for (const StockMovement& m : unreversedStockOuts("s1")) stillOpen.insert(m.movementId);
+  EXPECT_EQ(stillOpen, allocations);
+}
+
+TEST_F(SaleTest, deletingAnAppliedSaleGivesItsStockBackAndReversesItsJournal) {
+  save(sale("s1", {line("Cotton Yarn", 5)}));
+  runTask(state->saleOperations.deleteSale(QStringLiteral(" s1 ")));
+  EXPECT_TRUE(held("s1")->deleted);
+  EXPECT_FALSE(held("s1")->stockApplied);
+  EXPECT_EQ(remaining("A"), 3);
+  EXPECT_EQ(storedRemaining("B"), 4);
+  EXPECT_EQ(itemQuantity("yarn"), 7);
+  EXPECT_TRUE(unreversedStockOuts("s1").isEmpty());
+}
+
+TEST_F(SaleTest, confirmingADeleteRequestGivesTheStockBackAsADeleteDoes) {
+  save(sale("s1", {line("Cotton Yarn", 5)}));
+  runTask(state->saleOperations.submitSaleReview(QStringLiteral("s1"), SaleReviewAction::pendingDelete));
+  ASSERT_EQ(held("s1")->reviewStatus, 1);
+
+  runTask(state->saleOperations.confirmSaleDelete(QStringLiteral("s1")));
+  EXPECT_TRUE(held("s1")->deleted);
+  EXPECT_EQ(held("s1")->reviewStatus, 0);
+  EXPECT_EQ(remaining("A"), 3);
+  EXPECT_EQ(storedRemaining("B"), 4);
+  EXPECT_EQ(itemQuantity("yarn"), 7);
+  EXPECT_TRUE(unreversedStockOuts("s1").isEmpty());
+}
+
+TEST_F(SaleTest, independentSalesSellANameThatIsNoItemWithoutStock) {
+  state->independentSalesNotifier.setValue(true);
+  save(sale("s1", {line("Delivery", 1, 200), line("Cotton Yarn", 1)}));
+  ASSERT_NE(held("s1"), nullptr);
+  EXPECT_TRUE(held("s1")->lines[0].nonInventory);
+  EXPECT_TRUE(held("s1")->lines[0].stockBatchAllocations.isEmpty());
+  EXPECT_EQ(held("s1")->lines[1].itemId, "yarn");
+  EXPECT_EQ(remaining("A"), 2);
+}
+
+TEST_F(SaleTest, customerRuleRefusesBeforeAnythingChanges) {
+  EXPECT_EQ(refusal(state->saleOperations.addSale(sale("s1", {line("Cotton Yarn", 1)}, QStringLiteral("  ")))),
+            "Sale.customerId is required (ID-first)");
+  EXPECT_EQ(refusal(state->saleOperations.addSale(sale("s1", {line("Cotton Yarn", 1)}, QStringLiteral("gone")))),
+            "Customer not found for id: gone");
+  EXPECT_EQ(remaining("A"), 3);
+  save(sale("s2", {line("Cotton Yarn", 1, 10, true)}, QStringLiteral(" c1 ")));
+  EXPECT_EQ(held("s2")->pendingBalance, 10);
+}
+
+TEST_F(SaleTest, staffSaleIsAPendingCommandWithoutStock) {
+  session.becomeStaff(QStringLiteral("staff-1"));
+  save(sale("s1", {line("Cotton Yarn", 2)}));
+  ASSERT_NE(held("s1"), nullptr);
+  EXPECT_FALSE(held("s1")->stockApplied);
+  EXPECT_TRUE(held("s1")->lines[0].stockBatchAllocations.isEmpty());
+  EXPECT_EQ(remaining("A"), 3);
+  EXPECT_EQ(state->saleOperations.reservedQuantityForPendingSales(QStringLiteral("cotton-yarn")), 2);
+
+  const QList<BusinessMutationOutbox> commands = rows();
+  ASSERT_EQ(commands.size(), 1);
+  EXPECT_EQ(commands[0].commandType, "sale.save");
+  const QJsonObject payload = payloadOf(commands[0]);
+  EXPECT_EQ(payload.value("operation").toString(), "create");
+  EXPECT_EQ(payload.value("sale_id").toString(), "s1");
+  EXPECT_EQ(payload.value("sale").toObject().value("sale_id").toString(), "s1");
+}
+
+TEST(SaleSavePayload, listsItsKeysInOrder) {
+  Sale s = Sale::create();
+  s.saleId = QStringLiteral("s9");
+  s.receiptNo = 12;
+  s.createdAt = DateTime::utc(2026, 3, 1, 9);
+  s.updatedAt = DateTime::utc(2026, 3, 2, 9);
+  const OrderedJsonObject payload = saleSaveMutationPayload(s, QStringLiteral("update"));
+  EXPECT_EQ(payload.keys(),
+            (QStringList{"schema_version", "operation", "sale_id", "client_sale_id", "receipt_no", "client_receipt_no",
+                         "customer_id", "client_created_at", "client_updated_at", "sale"}));
+  const QJsonObject json = QJsonDocument::fromJson(payload.toJson().toUtf8()).object();
+  EXPECT_EQ(json.value("schema_version").toInt(), 1);
+  EXPECT_EQ(json.value("receipt_no").toInt(), 12);
+  EXPECT_TRUE(json.value("customer_id").isNull());
+  EXPECT_EQ(json.value("client_created_at").toString(), "2026-03-01T09:00:00.000Z");
+}
+
+TEST_F(SaleTest, reviewDecisionsNeedTheOwnerOrAnAdmin) {
+  save(sale("s1", {line("Cotton Yarn", 1)}));
+  session.becomeStaff(QStringLiteral("staff-1"));
+  const QString refused = QStringLiteral("Only the owner or an admin can decide on changes awaiting review.");
+  EXPECT_EQ(refusal(state->saleOperations.confirmSaleEdit(QStringLiteral("s1"))), refused);
+  EXPECT_EQ(refusal(state->saleOperations.confirmSaleDelete(QStringLiteral("s1"))), refused);
+  EXPECT_EQ(refusal(state->saleOperations.revertSaleEdit(QStringLiteral("s1"))), refused);
+  EXPECT_EQ(refusal(state->customerOperations.restoreCustomer(QStringLiteral("c1"))), refused);
+  EXPECT_EQ(refusal(state->customerPaymentOperations.restoreCustomerPayment(QStringLiteral("p1"))), refused);
+  EXPECT_FALSE(held("s1")->deleted);
+  EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(SaleTest, nextSaleNumberSkipsNumbersInUse) {
+  Sale numbered = sale("s1", {line("Cotton Yarn", 1)});
+  numbered.receiptNo = 7;
+  save(numbered);
+  state->saleNumberCounter = 7;
+  EXPECT_EQ(state->saleOperations.nextSaleNumber(), 8);
+  EXPECT_EQ(state->saleNumberCounter, 9);
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 // database, and by the tests and benchmarks that declare records of their own.
 
 #include "store/store_core.h"
+#include "store/stored_body_codec.h"
 
+#include <QCborMap>
 #include <QCborStreamWriter>
 
 template <class R>
@@ -246,7 +248,7 @@ void StoreCore::writeRow(R& record, SqlStatement& statement, bool byKey) {
   encodeBuffer_.truncate(0);
   {
     QCborStreamWriter out(&encodeBuffer_);
-    s.encodeInto(out, record);
+    encodeStoredInto(out, s, record);
   }
   if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
     encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
@@ -280,7 +282,7 @@ R StoreCore::readRow(const SqlStatement& st) {
 template <class R>
 R StoreCore::decodedRow(const SqlStatement& st) const {
   const QCborValue stored = storedBody(st, R::schema().collection());
-  R record = R::schema().decode(stored);
+  R record = decodeStored(R::schema(), stored);
   if (const auto* secret = R::schema().sealedSecret()) {
     const QCborValue sealed = stored.toMap().value(secret->name);
     if (sealed.isByteArray()) {

@@ -7,6 +7,7 @@
 #include "store/local_storage_service.h"
 #include "records/record_schema.h"
 #include "store/collection_tables.h"
+#include "store/store_core_templates.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -13,3 +13,13 @@ template <class... T, class F>
 void forEachType(TypeList<T...>, F&& f) {
   (f.template operator()<T>(), ...);
 }
+
+// The list without its first type.
+template <class List>
+struct WithoutFirstOf;
+template <class First, class... Rest>
+struct WithoutFirstOf<TypeList<First, Rest...>> {
+  using type = TypeList<Rest...>;
+};
+template <class List>
+using WithoutFirst = typename WithoutFirstOf<List>::type;

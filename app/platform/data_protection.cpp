@@ -1,23 +1,23 @@
 #include "platform/data_protection.h"
 
+DataProtection::DataProtection(QString folder) : folder_(std::move(folder)) {}
+
 #ifdef _WIN32
 
 #include "platform/windows_platform.h"
 
-QByteArray DataProtection::protect(const QByteArray& plain) {
+QByteArray DataProtection::protect(const QByteArray& plain) const {
   const std::string sealed = windowsProtect(plain.toStdString());
   return QByteArray(sealed.data(), qsizetype(sealed.size()));
 }
 
-std::optional<QByteArray> DataProtection::unprotect(const QByteArray& sealed) {
+std::optional<QByteArray> DataProtection::unprotect(const QByteArray& sealed) const {
   const std::optional<std::string> plain = windowsUnprotect(sealed.toStdString());
   if (!plain) return std::nullopt;
   return QByteArray(plain->data(), qsizetype(plain->size()));
 }
 
 #else
-
-#include "platform/app_paths.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -48,8 +48,8 @@ CipherContext newContext() { return CipherContext(EVP_CIPHER_CTX_new(), &EVP_CIP
 const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
 unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
 
-QString keyDirectory() { return AppPaths::applicationSupportDirectory() + QStringLiteral("/keys"); }
-QString keyFilePath() { return keyDirectory() + QStringLiteral("/data-protection.key"); }
+QString keyDirectory(const QString& folder) { return folder + QStringLiteral("/keys"); }
+QString keyFilePath(const QString& folder) { return keyDirectory(folder) + QStringLiteral("/data-protection.key"); }
 
 bool writeAll(int fd, const QByteArray& data) {
   qsizetype written = 0;
@@ -111,11 +111,11 @@ std::optional<QByteArray> readKey(const QString& path) {
   return key;
 }
 
-// The user's key, created on first use. With `create` false a missing key stays missing
-// (opening a blob never needs a new key).
-std::optional<QByteArray> userKey(bool create) {
-  const QString directory = keyDirectory();
-  const QString path = keyFilePath();
+// The user's key kept under `folder`, created on first use. With `create` false a missing key
+// stays missing (opening a blob never needs a new key).
+std::optional<QByteArray> userKey(const QString& folder, bool create) {
+  const QString directory = keyDirectory(folder);
+  const QString path = keyFilePath(folder);
   if (std::optional<QByteArray> key = readKey(path)) return key;
   if (!create) return std::nullopt;
 
@@ -129,8 +129,8 @@ std::optional<QByteArray> userKey(bool create) {
 
 }  // namespace
 
-QByteArray DataProtection::protect(const QByteArray& plain) {
-  const std::optional<QByteArray> key = userKey(true);
+QByteArray DataProtection::protect(const QByteArray& plain) const {
+  const std::optional<QByteArray> key = userKey(folder_, true);
   if (!key) return {};
 
   QByteArray sealed(kHeaderLength + plain.size() + kTagLength, '\0');
@@ -158,10 +158,10 @@ QByteArray DataProtection::protect(const QByteArray& plain) {
   return sealed;
 }
 
-std::optional<QByteArray> DataProtection::unprotect(const QByteArray& sealed) {
+std::optional<QByteArray> DataProtection::unprotect(const QByteArray& sealed) const {
   if (sealed.size() < kHeaderLength + kTagLength || sealed[0] != kFormatVersion) return std::nullopt;
   if (sealed.size() - kHeaderLength - kTagLength > std::numeric_limits<int>::max()) return std::nullopt;
-  const std::optional<QByteArray> key = userKey(false);
+  const std::optional<QByteArray> key = userKey(folder_, false);
   if (!key) return std::nullopt;
 
   const int cipherLength = int(sealed.size() - kHeaderLength - kTagLength);

@@ -28,9 +28,16 @@
 #include "records/user_permission_override.h"
 
 // Every collection of the local database, in the order their tables are created (existing
-// database files were made in this order: append new collections at the end).
-using AllCollections =
-    TypeList<AppSetting, Item, ItemEditHistory, Party, Customer, Purchase, Payment, Sale, FactoryExpense,
-             CustomerPaymentEntry, PartyBalanceEntry, Employee, AttendanceRecord, EmployeeSalaryMonth, StockBatch,
-             StockMovement, CustomerItemPrice, BusinessMutationOutbox, Permission, Role, RolePermission,
-             UserPermissionOverride, AppUser, CachedPermissions, QRLoginToken>;
+// database files were made in this order: append new collections at the end). The list is a
+// macro so that code can also be stated once per collection where a type list cannot reach (the
+// store compiles its operations once per collection, store/store_core.h).
+#define MEROVANE_FOR_EACH_COLLECTION(X)                                                                       \
+  X(AppSetting)                                                                                               \
+  X(Item) X(ItemEditHistory) X(Party) X(Customer) X(Purchase) X(Payment) X(Sale) X(FactoryExpense)            \
+      X(CustomerPaymentEntry) X(PartyBalanceEntry) X(Employee) X(AttendanceRecord) X(EmployeeSalaryMonth)     \
+          X(StockBatch) X(StockMovement) X(CustomerItemPrice) X(BusinessMutationOutbox) X(Permission) X(Role) \
+              X(RolePermission) X(UserPermissionOverride) X(AppUser) X(CachedPermissions) X(QRLoginToken)
+
+#define MEROVANE_COLLECTION_IN_LIST(R) , R
+using AllCollections = WithoutFirst<TypeList<void MEROVANE_FOR_EACH_COLLECTION(MEROVANE_COLLECTION_IN_LIST)>>;
+#undef MEROVANE_COLLECTION_IN_LIST

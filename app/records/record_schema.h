@@ -41,7 +41,6 @@
 //                                                      // RecordSchema<SaleLine>() (no collection)
 //   .computed("isOpen", [](const BusinessMutationOutbox& r) { return r.isOpen(); }, {.indexed = false})
 //                                                      // written on every save, never read back
-//   .custom("priceHistory", encodeFn, decodeFn)         // anything else, as a CBOR value
 //
 // The backend row form (records/row_form.h; the row codec is sync/row_codec.h) comes from the
 // same declaration. Columns are the snake_case of the field names; lists travel as arrays of
@@ -70,22 +69,20 @@
 //   void PurchaseStore::upsertParty(Party& p) { core_.upsertLocalEdit(p); }
 //
 // Stored form: one SQLite table per collection named after it, with "id" (the local
-// auto-increment id), one real column per key/role/indexed field, and "data", a CBOR map of
-// every stored field by name. CBOR keeps NaN, null and a missing value apart, which the read
-// defaults depend on.
+// auto-increment id), one real column per key/role/indexed field, and "data", the body holding
+// every stored field by name. Each field writes its value into a StoredSink and reads it back
+// from a StoredSource (records/stored_form.h); the store gives the body its form
+// (store/stored_body_codec.h), which keeps NaN, null and a missing value apart, as the read
+// defaults need.
 
 #include "base/date_time.h"
 #include "records/audited_record.h"
-#include "records/field_codec.h"
+#include "records/field_column.h"
 #include "records/row_value.h"
-#include "records/stored_field_reader.h"
+#include "records/stored_form.h"
 
-#include <QCborArray>
-#include <QCborMap>
-#include <QCborStreamWriter>
 #include <QHash>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -154,21 +151,16 @@ template <class R>
 class FieldSpec {
 public:
   FieldSpec(QString name, const char* sqlType, bool column, bool indexed, bool readable)
-      : name(std::move(name)),
-        cborName(this->name),
-        sqlType(sqlType),
-        column(column),
-        indexed(indexed),
-        readable(readable) {}
+      : name(std::move(name)), sqlType(sqlType), column(column), indexed(indexed), readable(readable) {}
   virtual ~FieldSpec() = default;
 
-  // Writes the value into the row's CBOR map (the name is written by the caller).
-  virtual void write(QCborStreamWriter& out, const R& record) const = 0;
-  // Reads the value back; `value` is null when the row does not hold the field.
-  virtual void read(R& record, const QCborValue* value) const = 0;
-  // Reads the value straight from the stored bytes (the reader stands on it and moves past it),
-  // as `read` reads it from the decoded value.
-  virtual void readFrom(R& record, StoredFieldReader& in) const = 0;
+  // Writes the value into the stored body (the name is written by the caller).
+  virtual void writeStored(StoredSink& out, const R& record) const = 0;
+  // Reads the value the source stands on (moving past it); an unusable value reads as the
+  // field's read default.
+  virtual void readStored(R& record, StoredSource& in) const = 0;
+  // Gives the field the value of a body that does not hold it.
+  virtual void readMissing(R& record) const = 0;
   virtual SqlValue columnValue(const R& record) const = 0;
   // Why the record's value cannot be stored (a non-finite number where the declaration wants a
   // finite one), naming the field; nothing when it can.
@@ -179,7 +171,6 @@ public:
   virtual void readRow(R&, const RowSource&, RowDates) const {}
 
   const QString name;
-  const QCborValue cborName;
   const char* const sqlType;
   const bool column;    // a real table column
   const bool indexed;   // with a non-unique index
@@ -190,13 +181,13 @@ namespace record_schema_detail {
 
 template <class R, class T>
 class MemberField final : public FieldSpec<R> {
-  using Codec = FieldCodec<T>;
+  using Column = FieldColumn<T>;
 
 public:
   MemberField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
-      : FieldSpec<R>(std::move(name), Codec::sqlType, column, options.indexed, true),
+      : FieldSpec<R>(std::move(name), Column::sqlType, column, options.indexed, true),
         member_(member),
-        readDefault_(options.readDefault ? *options.readDefault : Codec::fallback()),
+        readDefault_(options.readDefault ? *options.readDefault : Column::fallback()),
         side_(options.row),
         rowRule_{.column = options.column ? QString::fromUtf8(options.column) : snakeCase(this->name),
                  .required = options.required,
@@ -216,7 +207,7 @@ public:
     if constexpr (row_value::hasRowForm<T>)
       if (side_ == RowSide::both) r.*member_ = row_value::read(row, rowRule_, dates);
   }
-  void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, r.*member_); }
+  void writeStored(StoredSink& out, const R& r) const override { out.write(r.*member_); }
   std::optional<QString> refusal(const R& r) const override {
     if constexpr (std::is_same_v<T, double>) {
       if (finite_ && !std::isfinite(r.*member_))
@@ -224,13 +215,11 @@ public:
     }
     return std::nullopt;
   }
-  void read(R& r, const QCborValue* v) const override {
-    if (!v || !Codec::read(*v, r.*member_)) r.*member_ = readDefault_;
-  }
-  void readFrom(R& r, StoredFieldReader& in) const override {
+  void readStored(R& r, StoredSource& in) const override {
     if (!in.read(r.*member_)) r.*member_ = readDefault_;
   }
-  SqlValue columnValue(const R& r) const override { return Codec::column(r.*member_); }
+  void readMissing(R& r) const override { r.*member_ = readDefault_; }
+  SqlValue columnValue(const R& r) const override { return Column::column(r.*member_); }
 
 private:
   T R::*member_;
@@ -271,17 +260,14 @@ public:
     if (index < 0) row.fail(column_, QStringLiteral("must be one of ") + names_.join(QStringLiteral(", ")));
     r.*member_ = T(index);
   }
-  void write(QCborStreamWriter& out, const R& r) const override { out.append(qint64(r.*member_)); }
-  void read(R& r, const QCborValue* v) const override {
-    if (v && v->isInteger() && v->toInteger() >= 0 && v->toInteger() < count_) r.*member_ = T(v->toInteger());
-    else if (v && v->isInteger()) r.*member_ = T(0);  // an index out of range reads as the first value
-    else r.*member_ = readDefault_;
-  }
-  void readFrom(R& r, StoredFieldReader& in) const override {
-    qint64 index = 0;
+  void writeStored(StoredSink& out, const R& r) const override { out.write(std::int64_t(r.*member_)); }
+  // An index out of range reads as the first value.
+  void readStored(R& r, StoredSource& in) const override {
+    std::int64_t index = 0;
     if (!in.read(index)) r.*member_ = readDefault_;
     else r.*member_ = index >= 0 && index < count_ ? T(index) : T(0);
   }
+  void readMissing(R& r) const override { r.*member_ = readDefault_; }
   SqlValue columnValue(const R& r) const override { return std::int64_t(r.*member_); }
 
 private:
@@ -297,40 +283,18 @@ private:
 template <class R, class Fn>
 class ComputedField final : public FieldSpec<R> {
   using T = std::decay_t<std::invoke_result_t<Fn, const R&>>;
-  using Codec = FieldCodec<T>;
+  using Column = FieldColumn<T>;
 
 public:
   ComputedField(QString name, Fn fn, bool indexed)
-      : FieldSpec<R>(std::move(name), Codec::sqlType, indexed, indexed, false), fn_(std::move(fn)) {}
-  void write(QCborStreamWriter& out, const R& r) const override { Codec::write(out, fn_(r)); }
-  void read(R&, const QCborValue*) const override {}
-  void readFrom(R&, StoredFieldReader& in) const override { in.skip(); }
-  SqlValue columnValue(const R& r) const override { return Codec::column(fn_(r)); }
+      : FieldSpec<R>(std::move(name), Column::sqlType, indexed, indexed, false), fn_(std::move(fn)) {}
+  void writeStored(StoredSink& out, const R& r) const override { out.write(fn_(r)); }
+  void readStored(R&, StoredSource& in) const override { in.skip(); }
+  void readMissing(R&) const override {}
+  SqlValue columnValue(const R& r) const override { return Column::column(fn_(r)); }
 
 private:
   Fn fn_;
-};
-
-template <class R>
-class CustomField final : public FieldSpec<R> {
-public:
-  using Encode = std::function<QCborValue(const R&)>;
-  using Decode = std::function<void(R&, const QCborValue*)>;
-  CustomField(QString name, Encode encode, Decode decode)
-      : FieldSpec<R>(std::move(name), nullptr, false, false, true),
-        encode_(std::move(encode)),
-        decode_(std::move(decode)) {}
-  void write(QCborStreamWriter& out, const R& r) const override { encode_(r).toCbor(out); }
-  void read(R& r, const QCborValue* v) const override { decode_(r, v); }
-  void readFrom(R& r, StoredFieldReader& in) const override {
-    const QCborValue value = in.readValue();
-    decode_(r, &value);
-  }
-  SqlValue columnValue(const R&) const override { return nullptr; }
-
-private:
-  Encode encode_;
-  Decode decode_;
 };
 
 template <class R, class List, class S>
@@ -356,34 +320,26 @@ public:
     });
     r.*member_ = std::move(result);
   }
-  void write(QCborStreamWriter& out, const R& r) const override {
+  void writeStored(StoredSink& out, const R& r) const override {
     const List& list = r.*member_;
-    out.startArray(quint64(list.size()));
-    for (const auto& element : list) schema_.encodeInto(out, element);
-    out.endArray();
+    out.startList(std::size_t(list.size()));
+    for (const auto& element : list) schema_.writeStored(out, element);
+    out.endList();
   }
-  void read(R& r, const QCborValue* v) const override {
+  void readStored(R& r, StoredSource& in) const override {
     List result;
-    if (v && v->isArray()) {
-      const QCborArray array = v->toArray();
-      result.reserve(array.size());
-      for (const QCborValue& element : array) result.push_back(schema_.decode(element));
-    }
-    r.*member_ = std::move(result);
-  }
-  void readFrom(R& r, StoredFieldReader& in) const override {
-    List result;
-    if (in.enterArray()) {
-      result.reserve(in.knownLength());
+    if (in.enterList()) {
+      result.reserve(qsizetype(in.knownLength()));
       while (in.hasNext()) {
         S element{};
-        schema_.decodeFrom(element, in);
+        schema_.readStored(element, in);
         result.push_back(std::move(element));
       }
       in.leave();
     }
     r.*member_ = std::move(result);
   }
+  void readMissing(R& r) const override { r.*member_ = List(); }
   SqlValue columnValue(const R&) const override { return nullptr; }
   std::optional<QString> refusal(const R& r) const override {
     int index = 0;
@@ -468,13 +424,6 @@ public:
   RecordSchema&& computed(const char* name, Fn fn, ComputedOptions options = {}) && {
     fields_.push_back(std::make_unique<record_schema_detail::ComputedField<R, Fn>>(QString::fromUtf8(name),
                                                                                    std::move(fn), options.indexed));
-    return std::move(*this);
-  }
-  // Any other stored form: encode to a CBOR value; decode gets null when the row lacks it.
-  RecordSchema&& custom(const char* name, typename record_schema_detail::CustomField<R>::Encode encode,
-                        typename record_schema_detail::CustomField<R>::Decode decode) && {
-    fields_.push_back(std::make_unique<record_schema_detail::CustomField<R>>(QString::fromUtf8(name), std::move(encode),
-                                                                             std::move(decode)));
     return std::move(*this);
   }
   // A credential text that the store keeps sealed by the platform's data protection.
@@ -613,71 +562,20 @@ public:
     return std::nullopt;
   }
 
-  // The CBOR map of every stored field, in declaration order.
-  QByteArray encode(const R& r) const {
-    QByteArray bytes;
-    QCborStreamWriter out(&bytes);
-    encodeInto(out, r);
-    return bytes;
-  }
-  void encodeInto(QCborStreamWriter& out, const R& r) const {
-    out.startMap(quint64(fields_.size()));
+  // The stored body: every stored field by name, in declaration order.
+  void writeStored(StoredSink& out, const R& r) const {
+    out.startRecord(fields_.size());
     for (const auto& f : fields_) {
-      out.append(f->name);
-      f->write(out, r);
+      out.fieldName(f->name);
+      f->writeStored(out, r);
     }
-    out.endMap();
+    out.endRecord();
   }
-  // A record built by its default constructor with every declared field read back (or set to
-  // its read default).
-  R decode(const QCborValue& value) const {
-    R r{};
-    decodeInto(r, value);
-    return r;
-  }
-  void decodeInto(R& r, const QCborValue& value) const {
-    const QCborMap map = value.toMap();
-    std::vector<QCborValue> values(fields_.size());
-    std::vector<char> present(fields_.size(), 0);
-    std::size_t expected = 0;  // rows are written in declaration order: try the next field first
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-      const QCborValue k = it.key();
-      std::size_t index = fields_.size();
-      if (expected < fields_.size() && k == fields_[expected]->cborName) index = expected;
-      else if (k.isString()) index = indexOf(k.toString());
-      if (index >= fields_.size()) continue;  // a field no longer declared
-      values[index] = it.value();
-      present[index] = 1;
-      expected = index + 1;
-    }
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-      if (fields_[i]->readable) fields_[i]->read(r, present[i] ? &values[i] : nullptr);
-  }
-  // The same, straight from the stored bytes (the reader stands on the record's map and moves
-  // past it); a value that is not a map reads as an empty one.
-  void decodeFrom(R& r, StoredFieldReader& in) const {
-    QVarLengthArray<char, 64> present(qsizetype(fields_.size()), 0);
-    if (in.enterMap()) {
-      std::size_t expected = 0;  // rows are written in declaration order: try the next field first
-      while (in.hasNext()) {
-        if (!in.readKey()) {
-          in.skip();
-          continue;
-        }
-        const bool next = expected < fields_.size() && in.keyIs(fields_[expected]->name);
-        const std::size_t index = next ? expected : indexOf(in.key());
-        if (index >= fields_.size()) {
-          in.skip();  // a field no longer declared
-          continue;
-        }
-        fields_[index]->readFrom(r, in);
-        present[qsizetype(index)] = 1;
-        expected = index + 1;
-      }
-      in.leave();
-    }
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-      if (fields_[i]->readable && !present[qsizetype(i)]) fields_[i]->read(r, nullptr);
+  // Reads the body the source stands on into `r` (built by its default constructor): every
+  // declared field it holds, each other one set to its read default.
+  void readStored(R& r, StoredSource& in) const {
+    Fields fields(*this, r);
+    in.readRecord(fields);
   }
 
   // CREATE statements of the table and its indexes.
@@ -710,13 +608,28 @@ public:
   }
 
 private:
+  // The declared fields of one record, for a stored body's reader.
+  class Fields final : public StoredFields {
+  public:
+    Fields(const RecordSchema& schema, R& record) : schema_(schema), record_(record) {}
+    std::size_t size() const override { return schema_.fields_.size(); }
+    const QString& name(std::size_t index) const override { return schema_.fields_[index]->name; }
+    std::size_t indexOf(QStringView name) const override { return schema_.indexOf(name); }
+    void read(std::size_t index, StoredSource& in) override { schema_.fields_[index]->readStored(record_, in); }
+    void readMissing(std::size_t index) override { schema_.fields_[index]->readMissing(record_); }
+
+  private:
+    const RecordSchema& schema_;
+    R& record_;
+  };
+
   template <class T>
   RecordSchema&& addMember(const char* name, T R::*member, const FieldOptions<T>& options, bool column) && {
     if constexpr (std::is_enum_v<T>) {
       fields_.push_back(
           std::make_unique<record_schema_detail::EnumField<R, T>>(QString::fromUtf8(name), member, options, column));
     } else {
-      if (column && FieldCodec<T>::sqlType == nullptr) throw std::logic_error("a list cannot be a column");
+      if (column && FieldColumn<T>::sqlType == nullptr) throw std::logic_error("a list cannot be a column");
       fields_.push_back(
           std::make_unique<record_schema_detail::MemberField<R, T>>(QString::fromUtf8(name), member, options, column));
     }

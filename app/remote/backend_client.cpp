@@ -2,15 +2,20 @@
 
 #include <QJsonDocument>
 
+#include <stdexcept>
+
 namespace {
 
-QString sessionFileOr(const QString& path) { return path.isEmpty() ? SessionStore::defaultPath() : path; }
+const QString& requiredSessionFile(const QString& path) {
+  if (path.isEmpty()) throw std::invalid_argument("BackendClient: the options name no session file");
+  return path;
+}
 
 }  // namespace
 
 BackendClient::BackendClient(const QUrl& url, const QString& anonKey, Options options)
     : transport_(url, anonKey, options.requestTimeout) {
-  auth_ = std::make_unique<AuthClient>(transport_, SessionStore(sessionFileOr(options.sessionFile)));
+  auth_ = std::make_unique<AuthClient>(transport_, SessionStore(requiredSessionFile(options.sessionFile)));
   realtime_ = std::make_unique<RealtimeClient>(
       url, anonKey, [this] { return auth_->currentAccessToken(); }, options.heartbeatInterval);
   storage_ = std::make_unique<StorageClient>(transport_, [this] { return auth_->accessToken(); });
@@ -20,8 +25,6 @@ BackendClient::BackendClient(const QUrl& url, const QString& anonKey, Options op
     if (event == AuthChangeEvent::TokenRefreshed || event == AuthChangeEvent::SignedIn) realtime_->updateAccessToken();
   });
 }
-
-BackendClient::BackendClient(const QUrl& url, const QString& anonKey) : BackendClient(url, anonKey, Options{}) {}
 
 BackendClient::~BackendClient() {
   // Channels and the session go before the network they use.

@@ -27,12 +27,11 @@ public:
     // A request that moves no byte for this long fails with a time-out.
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
     std::chrono::milliseconds heartbeatInterval{std::chrono::seconds(30)};
-    // Where the session is kept; empty: SessionStore::defaultPath().
+    // Where the session is kept (required; SessionStore).
     QString sessionFile;
   };
 
   BackendClient(const QUrl& url, const QString& anonKey, Options options);
-  BackendClient(const QUrl& url, const QString& anonKey);
   ~BackendClient();
   BackendClient(const BackendClient&) = delete;
   BackendClient& operator=(const BackendClient&) = delete;

@@ -1,29 +1,22 @@
 #include "remote/session_store.h"
 
-#include "platform/app_paths.h"
-#include "platform/data_protection.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString SessionStore::defaultPath() {
-  return AppPaths::applicationSupportDirectory() + QStringLiteral("/auth-session");
-}
-
-SessionStore::SessionStore(QString path) : path_(std::move(path)) {}
+SessionStore::SessionStore(QString path) : path_(std::move(path)), protection_(QFileInfo(path_).absolutePath()) {}
 
 std::optional<AuthSession> SessionStore::load() const {
   QFile file(path_);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const std::optional<QByteArray> plain = DataProtection::unprotect(file.readAll());
+  const std::optional<QByteArray> plain = protection_.unprotect(file.readAll());
   if (!plain) return std::nullopt;
   return AuthSession::fromStoredForm(*plain);
 }
 
 bool SessionStore::save(const AuthSession& session) const {
-  const QByteArray sealed = DataProtection::protect(session.toStoredForm());
+  const QByteArray sealed = protection_.protect(session.toStoredForm());
   if (sealed.isEmpty()) {
     clear();
     return false;

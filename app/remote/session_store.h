@@ -1,19 +1,17 @@
 #pragma once
 
+#include "platform/data_protection.h"
 #include "remote/auth_session.h"
 
 #include <QString>
 #include <optional>
 
 // Keeps the signed-in session between runs in one file, sealed with DataProtection so its tokens
-// are never at rest in clear. A file that cannot be opened (another user's key, tampered,
-// truncated) counts as no session.
+// are never at rest in clear; the protection's key is kept in the file's folder. A file that
+// cannot be opened (another user's key, tampered, truncated) counts as no session.
 class SessionStore {
 public:
-  // The file used when none is given: "auth-session" in the application-support folder.
-  static QString defaultPath();
-
-  explicit SessionStore(QString path = defaultPath());
+  explicit SessionStore(QString path);
 
   std::optional<AuthSession> load() const;
   // Writes the session; when it cannot be sealed, nothing is written and any older file goes,
@@ -25,4 +23,5 @@ public:
 
 private:
   QString path_;
+  DataProtection protection_;
 };

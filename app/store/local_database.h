@@ -22,6 +22,9 @@ public:
   // The open database, opening it on first use. Throws StoreError when it cannot be opened.
   SqliteDatabase& open();
   bool isOpen() const { return database_ != nullptr; }
+  // The folder holding the database file (and the key of the data protection that seals the
+  // stored credentials).
+  const QString& folder() const { return folder_; }
   // The database file's path inside `folder`.
   static QString databasePath(const QString& folder);
 

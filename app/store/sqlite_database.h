@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/errors.h"
-#include "records/field_codec.h"
+#include "records/field_column.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+StoreCore::StoreCore(LocalDatabase& database) : localDatabase_(database), dataProtection_(database.folder()) {}
+
 SqliteDatabase& StoreCore::database() { return localDatabase_.open(); }
 
 void StoreCore::setScope(const std::optional<QString>& uid) {
@@ -33,16 +35,16 @@ int StoreCore::sqlite3Changes() { return sqlite3_changes(database().handle()); }
 
 std::int64_t StoreCore::lastInsertRowId() { return sqlite3_last_insert_rowid(database().handle()); }
 
-QByteArray StoreCore::withSealedSecret(const QByteArray& body, const QString& name, const QString& text) {
-  const QByteArray sealed = DataProtection::protect(text.toUtf8());
+QByteArray StoreCore::withSealedSecret(const QByteArray& body, const QString& name, const QString& text) const {
+  const QByteArray sealed = dataProtection_.protect(text.toUtf8());
   if (sealed.isEmpty()) throw StateError(QStringLiteral("The credential could not be protected for storage"));
   QCborMap map = QCborValue::fromCbor(body).toMap();
   map.insert(name, QCborValue(sealed));
   return map.toCborValue().toCbor();
 }
 
-std::optional<QString> StoreCore::unsealedSecret(const QByteArray& sealed) {
-  const std::optional<QByteArray> plain = DataProtection::unprotect(sealed);
+std::optional<QString> StoreCore::unsealedSecret(const QByteArray& sealed) const {
+  const std::optional<QByteArray> plain = dataProtection_.unprotect(sealed);
   if (!plain) return std::nullopt;
   return QString::fromUtf8(*plain);
 }

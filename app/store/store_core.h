@@ -10,6 +10,7 @@
 // new objects in local form.
 
 #include "base/date_time.h"
+#include "platform/data_protection.h"
 #include "records/audited_record.h"
 #include "store/record_audit_stamper.h"
 #include "store/merge_rule.h"
@@ -18,6 +19,7 @@
 #include "store/sqlite_database.h"
 #include "store/stored_body.h"
 #include "store/stored_text.h"
+#include "records/all_collections.h"
 
 #include <QCborValue>
 #include <QList>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 
@@ -102,12 +105,17 @@ using RecordOf = std::remove_cvref_t<decltype(deref(*std::begin(std::declval<Ran
 
 class LocalDatabase;
 
+// The operations over one collection are member templates declared here and defined in
+// store/store_core_templates.h. They are compiled once per collection of the local database
+// (store/collection_operations.cpp, declared `extern template` at the end of this header), so a
+// file that uses them compiles none of their code; a test or benchmark record includes the
+// definitions itself.
 class StoreCore {
 public:
   static inline const QString kNoUserBound = QStringLiteral("LocalStorageService: no user bound");
 
   // A store over `database`, which must outlive it.
-  explicit StoreCore(LocalDatabase& database) : localDatabase_(database) {}
+  explicit StoreCore(LocalDatabase& database);
   virtual ~StoreCore() = default;
   StoreCore(const StoreCore&) = delete;
   StoreCore& operator=(const StoreCore&) = delete;
@@ -144,95 +152,47 @@ public:
   // ---- Generic collection operations ----
 
   template <class R>
-  std::optional<R> getByKey(const QString& key) {
-    StatementUse st(database().statement(sqlFor<R>().getByKey));
-    st->bindText(1, key);
-    if (!st->step()) return std::nullopt;
-    return readRow<R>(*st);
-  }
+  std::optional<R> getByKey(const QString& key);
   template <class R>
-  bool containsKey(const QString& key) {
-    StatementUse st(database().statement(sqlFor<R>().containsKey));
-    st->bindText(1, key);
-    return st->step();
-  }
+  bool containsKey(const QString& key);
   // Writes the row by its key: a stored row with the same key is overwritten and keeps its
   // local id; otherwise the row is inserted (with its own local id when it carries one).
   template <class R>
-  void putByKey(R& record) {
-    database().write([&] {
-      R* one[] = {&record};
-      writeRows(one, true);
-    });
-  }
+  void putByKey(R& record);
   template <class Range>
   void putAllByKey(Range& records) {
-    database().write([&] { writeRows(records, true); });
+    putRows<store_detail::RecordOf<Range>>(pointersTo(records), true);
   }
   // Writes rows by local id: a row with the same id is overwritten; a row without an id is
   // inserted. A key already stored under another id is refused and nothing is written.
   template <class Range>
   void putAllById(Range& records) {
-    database().write([&] { writeRows(records, false); });
+    putRows<store_detail::RecordOf<Range>>(pointersTo(records), false);
   }
+  // Writes the rows in one transaction, by key or by local id as above.
+  template <class R>
+  void putRows(std::span<R* const> records, bool byKey);
   // Deletes the row with this key; answers whether there was one.
   template <class R>
-  bool deleteByKey(const QString& key) {
-    return database().write([&] {
-      StatementUse st(database().statement(sqlFor<R>().deleteByKey));
-      st->bindText(1, key);
-      st->step();
-      return sqlite3Changes() > 0;
-    });
-  }
+  bool deleteByKey(const QString& key);
   template <class R>
-  void clear() {
-    database().write([&] {
-      StatementUse st(database().statement(sqlFor<R>().clear));
-      st->step();
-    });
-  }
+  void clear();
   // Rows matching every filter, in local-id order.
   template <class R>
-  QList<R> findAll(const QList<Filter>& filters) {
-    return query<R>(filters, QString(), -1);
-  }
+  QList<R> findAll(const QList<Filter>& filters);
   template <class R>
-  std::optional<R> findFirst(const QList<Filter>& filters) {
-    QList<R> rows = query<R>(filters, QString(), 1);
-    if (rows.isEmpty()) return std::nullopt;
-    return std::move(rows.first());
-  }
+  std::optional<R> findFirst(const QList<Filter>& filters);
   template <class R>
-  int count(const QList<Filter>& filters = {}) {
-    StatementUse st(database().statement(QStringLiteral("SELECT count(*) FROM ") +
-                                         R::schema().quoted(R::schema().collection()) + whereClause<R>(filters)));
-    bindFilters(*st, filters);
-    st->step();
-    return int(st->columnInt(0));
-  }
+  int count(const QList<Filter>& filters = {});
 
   // ---- Store patterns ----
 
   // Owner-scoped load of the bound owner's rows.
   template <class R>
-  QList<R> loadOwned(LoadOptions options = {}) {
-    const auto& s = R::schema();
-    database();
-    QList<Filter> filters{Filter::equals(s.ownerColumn(), requireOwnerUid())};
-    if (options.liveOnly && s.hasDeletedFlag()) filters << Filter::equals(s.deletedColumn(), false);
-    const QString order =
-        options.newestFirst ? R::schema().quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"") : QString();
-    return query<R>(filters, order, -1);
-  }
+  QList<R> loadOwned(LoadOptions options = {});
   // Sync load: every row of the bound owner, tombstones included, updated strictly after `since`.
   template <class R>
-  QList<R> loadForSync(const DateTime& since) {
-    const auto& s = R::schema();
-    database();
-    return query<R>({Filter::equals(s.ownerColumn(), requireOwnerUid()), Filter::after(s.updatedAtColumn(), since)},
-                    QString(), -1);
-  }
+  QList<R> loadForSync(const DateTime& since);
   // The three merge patterns: each incoming row gets the bound owner, is judged against the
   // stored row with its key, and the accepted rows are written together in one transaction
   // (none when nothing is accepted). Reads and write share one transaction. An empty list
@@ -240,95 +200,38 @@ public:
   // amount: pulled rows may decode so) is passed over and reported; the others are merged.
   template <class Range, class R = store_detail::RecordOf<Range>>
   MergeOutcome merge(Range& rows, MergeRule rule, const MergeHooks<R>& hooks = {}) {
-    if (std::begin(rows) == std::end(rows)) return {};
-    const auto& s = R::schema();
-    auto& db = database();
-    return db.read([&] {
-      std::vector<R*> accepted;
-      MergeOutcome outcome;
-      for (auto& element : rows) {
-        R& row = store_detail::deref(element);
-        s.setOwner(row, requireOwnerUid());
-        if (std::optional<QString> refusal = s.refusal(row)) {
-          outcome.skipped.append({s.keyOf(row), *refusal});
-          continue;
-        }
-        const std::optional<R> stored = getByKey<R>(s.keyOf(row));
-        const MergeSide incoming{s.isDeleted(row), s.updatedAtOf(row)};
-        std::optional<MergeSide> storedSide;
-        if (stored) storedSide = MergeSide{s.isDeleted(*stored), s.updatedAtOf(*stored)};
-        bool accept = mergeAccepts(rule, storedSide ? &*storedSide : nullptr, incoming);
-        const R* storedRow = stored ? &*stored : nullptr;
-        if (hooks.decide) accept = hooks.decide(row, storedRow, accept);
-        if (!accept) continue;
-        if (hooks.prepare) hooks.prepare(row, storedRow);
-        accepted.push_back(&row);
-      }
-      if (!accepted.empty()) {
-        db.write([&] { writeRows(accepted, true); });
-      }
-      outcome.written = int(accepted.size());
-      return outcome;
-    });
+    return mergeRows<R>(pointersTo(rows), rule, hooks);
   }
+  template <class R>
+  MergeOutcome mergeRows(std::span<R* const> rows, MergeRule rule, const MergeHooks<R>& hooks);
   // Local-edit upsert: stamps the bound owner and the audit fields (new = no stored row with
   // the key) and writes the record unconditionally, all in one write transaction.
   template <class R>
-  void upsertLocalEdit(R& record, const LocalEditHooks<R>& hooks = {}) {
-    const auto& s = R::schema();
-    auto& db = database();
-    s.setOwner(record, requireOwnerUid());
-    db.write([&] {
-      std::optional<R> stored;
-      bool isNew;
-      if (hooks.prepare) {
-        stored = getByKey<R>(s.keyOf(record));
-        isNew = !stored;
-      } else {
-        isNew = !containsKey<R>(s.keyOf(record));
-      }
-      const RecordAuditStamper stamper = auditStamper();
-      if constexpr (std::is_base_of_v<AuditedRecord, R>) stamper.stamp(record, isNew);
-      if (hooks.stampEmbedded) hooks.stampEmbedded(record, isNew, stamper);
-      if (hooks.prepare) hooks.prepare(record, stored ? &*stored : nullptr);
-      R* one[] = {&record};
-      writeRows(one, true);
-    });
-  }
+  void upsertLocalEdit(R& record, const LocalEditHooks<R>& hooks = {});
   // Bulk upsert: every row gets the bound owner and all are written by key in one
   // transaction, without reading or stamping. An empty list writes nothing and needs no owner.
   // A row that cannot be stored is passed over and reported, as by a merge.
   template <class Range>
   SkippedRows bulkUpsert(Range& rows) {
-    if (std::begin(rows) == std::end(rows)) return {};
-    database();
-    stampOwner(rows);
-    SkippedRows skipped;
-    auto storable = storableRows(rows, skipped);
-    putAllByKey(storable);
-    return skipped;
+    return bulkUpsertRows<store_detail::RecordOf<Range>>(pointersTo(rows));
   }
+  template <class R>
+  SkippedRows bulkUpsertRows(std::span<R* const> rows);
   // The rows that can be stored; each other row (a blank key, a non-finite amount) is added to
   // `skipped` with its reason.
   template <class Range, class R = store_detail::RecordOf<Range>>
   std::vector<R*> storableRows(Range& rows, SkippedRows& skipped) const {
-    const auto& s = R::schema();
-    std::vector<R*> storable;
-    for (auto& element : rows) {
-      R& row = store_detail::deref(element);
-      if (std::optional<QString> refusal = s.refusal(row)) skipped.append({s.keyOf(row), *refusal});
-      else storable.push_back(&row);
-    }
-    return storable;
+    return storableOf<R>(pointersTo(rows), skipped);
   }
+  template <class R>
+  std::vector<R*> storableOf(std::span<R* const> rows, SkippedRows& skipped) const;
   // Sets the bound owner on every row (the state error when unbound, before any change).
   template <class Range>
   void stampOwner(Range& rows) {
-    using R = store_detail::RecordOf<Range>;
-    if (std::begin(rows) == std::end(rows)) return;
-    const QString owner = requireOwnerUid();
-    for (auto& r : rows) R::schema().setOwner(store_detail::deref(r), owner);
+    stampOwnerOf<store_detail::RecordOf<Range>>(pointersTo(rows));
   }
+  template <class R>
+  void stampOwnerOf(std::span<R* const> rows);
 
 private:
   // The error code of a refused record (SQLite's constraint code).
@@ -338,150 +241,36 @@ private:
     QString select, getByKey, containsKey, idByKey, putByKey, putById, deleteByKey, clear;
   };
 
-  template <class R>
-  static const CollectionSql& sqlFor() {
-    static const CollectionSql sql = buildSql(R::schema());
-    return sql;
-  }
-  template <class R>
-  static CollectionSql buildSql(const RecordSchema<R>& s) {
-    const QString table = s.quoted(s.collection());
-    QStringList names{QStringLiteral("\"id\"")}, marks{QStringLiteral("?")}, updates;
-    for (const auto* c : s.columns()) {
-      names << s.quoted(c->name);
-      marks << QStringLiteral("?");
-      updates << s.quoted(c->name) + QStringLiteral("=excluded.") + s.quoted(c->name);
-    }
-    names << QStringLiteral("\"data\"");
-    marks << QStringLiteral("?");
-    updates << QStringLiteral("\"data\"=excluded.\"data\"");
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    const QString set = updates.join(QLatin1Char(','));
-    CollectionSql sql;
-    // The key comes third, to name a row whose body does not decode (stored_body.h).
-    sql.select = QStringLiteral("SELECT \"id\", \"data\"") +
-                 (s.hasKey() ? QStringLiteral(", ") + s.quoted(s.keyColumn()) : QString()) + QStringLiteral(" FROM ") +
-                 table;
-    sql.putById = insert + QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
-    sql.clear = QStringLiteral("DELETE FROM ") + table;
-    if (s.hasKey()) {
-      const QString key = s.quoted(s.keyColumn());
-      sql.getByKey = sql.select + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
-      sql.idByKey =
-          QStringLiteral("SELECT \"id\" FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
-      sql.containsKey =
-          QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
-      sql.putByKey = insert + QStringLiteral(" ON CONFLICT(") + key + QStringLiteral(") DO UPDATE SET ") + set +
-                     QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
-      sql.deleteByKey =
-          QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
-    }
-    return sql;
+  // The records of a range (of records, pointers or shared pointers), as pointers.
+  template <class Range, class R = store_detail::RecordOf<Range>>
+  static std::vector<R*> pointersTo(Range& rows) {
+    std::vector<R*> pointers;
+    for (auto& element : rows) pointers.push_back(&store_detail::deref(element));
+    return pointers;
   }
 
+  template <class R>
+  static const CollectionSql& sqlFor();
+  template <class R>
+  static CollectionSql buildSql(const RecordSchema<R>& s);
   // Runs one kind of put over rows, preparing the statement once. A row that cannot be stored
   // (a blank key, a non-finite amount) fails the whole write with a StoreError naming it.
-  template <class Range>
-  void writeRows(Range& rows, bool byKey) {
-    using R = store_detail::RecordOf<Range>;
-    const auto& sql = sqlFor<R>();
-    const QString& text = byKey ? sql.putByKey : sql.putById;
-    if (text.isEmpty())
-      throw std::logic_error("collection has no business key: " + R::schema().collection().toStdString());
-    SqlStatement& st = database().statement(text);
-    for (auto& row : rows) writeRow(store_detail::deref(row), st, byKey);
-  }
-
+  template <class R>
+  void writeRows(std::span<R* const> rows, bool byKey);
   // Binds and runs one put, then gives the record the local id of the row it landed in.
   template <class R>
-  void writeRow(R& record, SqlStatement& statement, bool byKey) {
-    const auto& s = R::schema();
-    if (std::optional<QString> refusal = s.refusal(record)) throw StoreError(*refusal, kRefusedCode);
-    StatementUse st(statement);
-    const std::int64_t id = s.localId(record);
-    if (id == kAutoIncrementId) st->bindNull(1);
-    else st->bindInt(1, id);
-    int index = 2;
-    for (const auto* c : s.columns()) {
-      const SqlValue value = c->columnValue(record);
-      requireWellFormedText(s.collection(), c->name, value);
-      st->bind(index++, value);
-    }
-    encodeBuffer_.truncate(0);
-    {
-      QCborStreamWriter out(&encodeBuffer_);
-      s.encodeInto(out, record);
-    }
-    if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
-      encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
-    st->bindBlob(index, encodeBuffer_);
-    // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
-    // rowid tells an insert from an update instead: an update leaves it unchanged. A row
-    // without an id written by id is always an insert, whose rowid may equal the one an insert
-    // into another table left.)
-    const std::int64_t lastInsertBefore = lastInsertRowId();
-    st->step();
-    const std::int64_t lastInsertAfter = lastInsertRowId();
-    if (lastInsertAfter != lastInsertBefore || (!byKey && id == kAutoIncrementId))
-      s.setLocalId(record, lastInsertAfter);
-    else if (byKey) s.setLocalId(record, storedIdOf<R>(s.keyOf(record)));
-  }
-
+  void writeRow(R& record, SqlStatement& statement, bool byKey);
   template <class R>
-  std::int64_t storedIdOf(const QString& key) {
-    StatementUse st(database().statement(sqlFor<R>().idByKey));
-    st->bindText(1, key);
-    return st->step() ? st->columnInt(0) : kAutoIncrementId;
-  }
-
+  std::int64_t storedIdOf(const QString& key);
   // The record of the row `st` stands on. A row is read straight from its body's bytes, its
   // texts shared with the rows read before; a row with a sealed credential, or one whose body
   // the direct read cannot take, is read through the decoded body.
   template <class R>
-  R readRow(const SqlStatement& st) {
-    R record{};
-    if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_)) record = decodedRow<R>(st);
-    R::schema().setLocalId(record, st.columnInt(0));
-    return record;
-  }
+  R readRow(const SqlStatement& st);
   template <class R>
-  static R decodedRow(const SqlStatement& st) {
-    const QCborValue stored = storedBody(st, R::schema().collection());
-    R record = R::schema().decode(stored);
-    if (const auto* secret = R::schema().sealedSecret()) {
-      const QCborValue sealed = stored.toMap().value(secret->name);
-      if (sealed.isByteArray()) {
-        const std::optional<QString> plain = unsealedSecret(sealed.toByteArray());
-        record.*(secret->member) = plain ? *plain : secret->unreadable(record);
-      }
-    }
-    return record;
-  }
-
+  R decodedRow(const SqlStatement& st) const;
   template <class R>
-  static QString whereClause(const QList<Filter>& filters) {
-    const auto& s = R::schema();
-    QStringList conditions;
-    for (const auto& f : filters) {
-      if (!s.hasColumn(f.column))
-        throw std::invalid_argument("no such column in " + s.collection().toStdString() + ": " +
-                                    f.column.toStdString());
-      const QString column = s.quoted(f.column);
-      switch (f.op) {
-        case Filter::Op::Equals:
-          conditions << column + QStringLiteral(" = ?");
-          break;
-        case Filter::Op::Prefix:
-          conditions << QStringLiteral("substr(%1, 1, length(?)) = ?").arg(column);
-          break;
-        case Filter::Op::After:
-          conditions << column + QStringLiteral(" > ?");
-          break;
-      }
-    }
-    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-  }
+  static QString whereClause(const QList<Filter>& filters);
   static void bindFilters(SqlStatement& st, const QList<Filter>& filters);
 
   // A declared credential text is stored sealed by the platform's data protection, as a byte
@@ -489,23 +278,12 @@ private:
   // taken as it stands. A sealed value this user cannot open (another account's key, a damaged
   // value) reads as the declaration's unreadable form, so the next pull can bring it back.
   // The stored body with the text under `name` replaced by its sealed form.
-  static QByteArray withSealedSecret(const QByteArray& body, const QString& name, const QString& text);
+  QByteArray withSealedSecret(const QByteArray& body, const QString& name, const QString& text) const;
   // The opened text, or nothing when it cannot be opened.
-  static std::optional<QString> unsealedSecret(const QByteArray& sealed);
+  std::optional<QString> unsealedSecret(const QByteArray& sealed) const;
 
   template <class R>
-  QList<R> query(const QList<Filter>& filters, const QString& order, int limit) {
-    QString sql = sqlFor<R>().select + whereClause<R>(filters) + QStringLiteral(" ORDER BY ") +
-                  (order.isEmpty() ? QStringLiteral("\"id\"") : order);
-    if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    StatementUse st(database().statement(sql));
-    bindFilters(*st, filters);
-    QList<R> rows;
-    // Counted first, a long list is made once instead of being moved as it grows.
-    if (limit < 0) rows.reserve(count<R>(filters));
-    while (st->step()) rows.push_back(readRow<R>(*st));
-    return rows;
-  }
+  QList<R> query(const QList<Filter>& filters, const QString& order, int limit);
 
   int sqlite3Changes();
   std::int64_t lastInsertRowId();
@@ -514,8 +292,34 @@ private:
   void setAuditActor(std::optional<MutationActorContext> actor) { auditActor_ = std::move(actor); }
 
   LocalDatabase& localDatabase_;
+  // Seals the declared credentials with the key kept in the database's folder.
+  DataProtection dataProtection_;
   std::optional<QString> scope_;
   std::optional<MutationActorContext> auditActor_;
   QByteArray encodeBuffer_;
   TextPool textPool_;
 };
+
+// The operations over one collection, as store/collection_operations.cpp compiles them for each
+// collection of the local database (`extern template` here, `template` there).
+#define MEROVANE_STORE_OPERATIONS(INSTANTIATION, R)                                                         \
+  INSTANTIATION std::optional<R> StoreCore::getByKey<R>(const QString&);                                    \
+  INSTANTIATION bool StoreCore::containsKey<R>(const QString&);                                             \
+  INSTANTIATION void StoreCore::putByKey<R>(R&);                                                            \
+  INSTANTIATION void StoreCore::putRows<R>(std::span<R* const>, bool);                                      \
+  INSTANTIATION bool StoreCore::deleteByKey<R>(const QString&);                                             \
+  INSTANTIATION void StoreCore::clear<R>();                                                                 \
+  INSTANTIATION QList<R> StoreCore::findAll<R>(const QList<Filter>&);                                       \
+  INSTANTIATION std::optional<R> StoreCore::findFirst<R>(const QList<Filter>&);                             \
+  INSTANTIATION int StoreCore::count<R>(const QList<Filter>&);                                              \
+  INSTANTIATION QList<R> StoreCore::loadOwned<R>(LoadOptions);                                              \
+  INSTANTIATION QList<R> StoreCore::loadForSync<R>(const DateTime&);                                        \
+  INSTANTIATION MergeOutcome StoreCore::mergeRows<R>(std::span<R* const>, MergeRule, const MergeHooks<R>&); \
+  INSTANTIATION void StoreCore::upsertLocalEdit<R>(R&, const LocalEditHooks<R>&);                           \
+  INSTANTIATION SkippedRows StoreCore::bulkUpsertRows<R>(std::span<R* const>);                              \
+  INSTANTIATION std::vector<R*> StoreCore::storableOf<R>(std::span<R* const>, SkippedRows&) const;          \
+  INSTANTIATION void StoreCore::stampOwnerOf<R>(std::span<R* const>);
+
+#define MEROVANE_DECLARE_STORE_OPERATIONS(R) MEROVANE_STORE_OPERATIONS(extern template, R)
+MEROVANE_FOR_EACH_COLLECTION(MEROVANE_DECLARE_STORE_OPERATIONS)
+#undef MEROVANE_DECLARE_STORE_OPERATIONS

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/text_pool.h"
-#include "records/stored_field_reader.h"
+#include "store/stored_body_codec.h"
+#include "store/stored_field_reader.h"
 #include "store/sqlite_database.h"
 
 #include <QCborValue>
@@ -21,6 +22,6 @@ bool readStoredRecord(const SqlStatement& row, R& record, TextPool& pool) {
   const char* blob = row.columnBlob(1, &size);
   StoredFieldReader in(QByteArrayView(blob ? blob : "", size), pool);
   if (!in.atMap()) return false;
-  R::schema().decodeFrom(record, in);
+  decodeStoredFrom(R::schema(), record, in);
   return !in.failed();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/field_codec.h"
+#include "records/field_column.h"
 
 #include <QString>
 

@@ -5,6 +5,7 @@
 // unusable values), and comparing two records field by field through their stored form.
 
 #include "records/record_schema.h"
+#include "store/stored_body_codec.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -76,8 +77,8 @@ inline void keepOnly(const QString& dbPath, const QString& table, const QString&
 // Two records hold the same value in every declared field (stored computed values included).
 template <class R>
 ::testing::AssertionResult sameFields(const R& expected, const R& actual) {
-  const QCborMap a = QCborValue::fromCbor(R::schema().encode(expected)).toMap();
-  const QCborMap b = QCborValue::fromCbor(R::schema().encode(actual)).toMap();
+  const QCborMap a = QCborValue::fromCbor(encodeStored(R::schema(), expected)).toMap();
+  const QCborMap b = QCborValue::fromCbor(encodeStored(R::schema(), actual)).toMap();
   for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
     const QCborValue other = b.value(it.key());
     if (it.value() != other)

@@ -1,12 +1,10 @@
 #pragma once
 
 // A test fixture with a fresh local store of its own in a temporary folder (no owner bound,
-// database not yet open); the application-support folder points there too (data protection keeps
-// its key in it), the clock is cleared, and everything is restored
-// afterwards.
+// database not yet open; the store's data protection keeps its key there too); the clock is
+// cleared, and restored afterwards.
 
 #include "base/date_time.h"
-#include "platform/app_paths.h"
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
 
@@ -20,7 +18,6 @@ protected:
   void SetUp() override {
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
-    AppPaths::overrideApplicationSupportDirectory(dir_->path());
     reopen();
     Clock::reset();
   }
@@ -28,7 +25,6 @@ protected:
     store_.reset();
     database_.reset();
     Clock::reset();
-    AppPaths::overrideApplicationSupportDirectory(QString());
     dir_.reset();
   }
 

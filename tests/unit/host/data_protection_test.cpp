@@ -1,4 +1,3 @@
-#include "platform/app_paths.h"
 #include "platform/data_protection.h"
 
 #include <QDir>
@@ -17,11 +16,7 @@ constexpr int kOverhead = 1 + kNonceLength + kTagLength;
 
 class DataProtectionTest : public testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(support.isValid());
-    AppPaths::overrideApplicationSupportDirectory(support.path());
-  }
-  void TearDown() override { AppPaths::overrideApplicationSupportDirectory(QString()); }
+  void SetUp() override { ASSERT_TRUE(support.isValid()); }
 
   QString keyFile() const { return support.path() + QStringLiteral("/keys/data-protection.key"); }
 
@@ -32,6 +27,7 @@ protected:
   }
 
   QTemporaryDir support;
+  const DataProtection protection{support.path()};
 };
 
 TEST_F(DataProtectionTest, RoundTripsSecretsOfEveryShape) {
@@ -42,13 +38,13 @@ TEST_F(DataProtectionTest, RoundTripsSecretsOfEveryShape) {
       QByteArray(64 * 1024, 'x'),
   };
   for (const QByteArray& plain : secrets) {
-    const QByteArray sealed = DataProtection::protect(plain);
+    const QByteArray sealed = protection.protect(plain);
     ASSERT_EQ(sealed.size(), plain.size() + kOverhead);
     EXPECT_EQ(sealed.at(0), char(0x01)) << "format version";
     if (plain.size() >= 8) {
       EXPECT_FALSE(sealed.contains(plain)) << "the secret must not be stored in clear";
     }
-    const std::optional<QByteArray> opened = DataProtection::unprotect(sealed);
+    const std::optional<QByteArray> opened = protection.unprotect(sealed);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(*opened, plain);
   }
@@ -56,15 +52,15 @@ TEST_F(DataProtectionTest, RoundTripsSecretsOfEveryShape) {
 
 TEST_F(DataProtectionTest, SealingTheSameSecretTwiceGivesDifferentBlobs) {
   const QByteArray plain("refresh-token");
-  const QByteArray first = DataProtection::protect(plain);
-  const QByteArray second = DataProtection::protect(plain);
+  const QByteArray first = protection.protect(plain);
+  const QByteArray second = protection.protect(plain);
   EXPECT_NE(first, second) << "every seal takes a fresh nonce";
-  EXPECT_EQ(DataProtection::unprotect(first), plain);
-  EXPECT_EQ(DataProtection::unprotect(second), plain);
+  EXPECT_EQ(protection.unprotect(first), plain);
+  EXPECT_EQ(protection.unprotect(second), plain);
 }
 
 TEST_F(DataProtectionTest, KeyIsReadableByTheUserOnlyAndKeptAcrossCalls) {
-  DataProtection::protect("secret");
+  protection.protect("secret");
   ASSERT_TRUE(QFile::exists(keyFile()));
   EXPECT_EQ(QFile(keyFile()).size(), 32);
   EXPECT_EQ(modeOf(keyFile()), mode_t(0600));
@@ -74,15 +70,15 @@ TEST_F(DataProtectionTest, KeyIsReadableByTheUserOnlyAndKeptAcrossCalls) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray key = file.readAll();
   file.close();
-  const QByteArray sealed = DataProtection::protect("secret");
+  const QByteArray sealed = protection.protect("secret");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), key) << "an existing key is never replaced";
-  EXPECT_EQ(DataProtection::unprotect(sealed), QByteArray("secret"));
+  EXPECT_EQ(protection.unprotect(sealed), QByteArray("secret"));
 }
 
 TEST_F(DataProtectionTest, AnyChangedByteMakesTheBlobUnreadable) {
   const QByteArray plain("user@example.com:password");
-  const QByteArray sealed = DataProtection::protect(plain);
+  const QByteArray sealed = protection.protect(plain);
   const std::pair<const char*, qsizetype> places[] = {
       {"version", 0},
       {"nonce", 1},
@@ -92,13 +88,13 @@ TEST_F(DataProtectionTest, AnyChangedByteMakesTheBlobUnreadable) {
   for (const auto& [name, index] : places) {
     QByteArray tampered = sealed;
     tampered[index] = char(tampered[index] ^ 0x01);
-    EXPECT_EQ(DataProtection::unprotect(tampered), std::nullopt) << name;
+    EXPECT_EQ(protection.unprotect(tampered), std::nullopt) << name;
   }
-  EXPECT_EQ(DataProtection::unprotect(sealed), plain) << "the original still opens";
+  EXPECT_EQ(protection.unprotect(sealed), plain) << "the original still opens";
 }
 
 TEST_F(DataProtectionTest, TruncatedEmptyAndForeignDataAnswerNothing) {
-  const QByteArray sealed = DataProtection::protect("token");
+  const QByteArray sealed = protection.protect("token");
   const QByteArray inputs[] = {
       QByteArray(),
       QByteArray(1, '\x01'),
@@ -110,54 +106,54 @@ TEST_F(DataProtectionTest, TruncatedEmptyAndForeignDataAnswerNothing) {
       QByteArray(kOverhead, '\x01'),
   };
   for (const QByteArray& input : inputs) {
-    EXPECT_EQ(DataProtection::unprotect(input), std::nullopt) << input.toHex().toStdString();
+    EXPECT_EQ(protection.unprotect(input), std::nullopt) << input.toHex().toStdString();
   }
 }
 
 TEST_F(DataProtectionTest, BlobFromAnotherKeyCannotBeOpened) {
-  const QByteArray sealed = DataProtection::protect("token of another user");
-  QTemporaryDir otherUser;
-  AppPaths::overrideApplicationSupportDirectory(otherUser.path());
-  EXPECT_EQ(DataProtection::unprotect(sealed), std::nullopt) << "no key yet";
-  DataProtection::protect("makes a key");
-  EXPECT_EQ(DataProtection::unprotect(sealed), std::nullopt) << "a different key";
+  const QByteArray sealed = protection.protect("token of another user");
+  QTemporaryDir otherFolder;
+  const DataProtection otherUser(otherFolder.path());
+  EXPECT_EQ(otherUser.unprotect(sealed), std::nullopt) << "no key yet";
+  otherUser.protect("makes a key");
+  EXPECT_EQ(otherUser.unprotect(sealed), std::nullopt) << "a different key";
 }
 
 TEST_F(DataProtectionTest, OpeningNeverCreatesAKey) {
   QByteArray looksSealed(kOverhead + 4, '\0');
   looksSealed[0] = 0x01;
-  EXPECT_EQ(DataProtection::unprotect(looksSealed), std::nullopt);
+  EXPECT_EQ(protection.unprotect(looksSealed), std::nullopt);
   EXPECT_FALSE(QFile::exists(keyFile()));
 }
 
 TEST_F(DataProtectionTest, WidenedKeyFileIsMadePrivateAgain) {
-  const QByteArray sealed = DataProtection::protect("token");
+  const QByteArray sealed = protection.protect("token");
   ASSERT_TRUE(QFile::setPermissions(
       keyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-  EXPECT_EQ(DataProtection::unprotect(sealed), QByteArray("token"));
+  EXPECT_EQ(protection.unprotect(sealed), QByteArray("token"));
   EXPECT_EQ(modeOf(keyFile()), mode_t(0600));
 }
 
 TEST_F(DataProtectionTest, BrokenKeyFileIsReplacedAndItsBlobsStayClosed) {
-  const QByteArray sealed = DataProtection::protect("token");
+  const QByteArray sealed = protection.protect("token");
   {
     QFile file(keyFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("short");
   }
-  EXPECT_EQ(DataProtection::unprotect(sealed), std::nullopt);
-  const QByteArray resealed = DataProtection::protect("new token");
+  EXPECT_EQ(protection.unprotect(sealed), std::nullopt);
+  const QByteArray resealed = protection.protect("new token");
   ASSERT_FALSE(resealed.isEmpty());
   EXPECT_EQ(QFile(keyFile()).size(), 32);
   EXPECT_EQ(modeOf(keyFile()), mode_t(0600));
-  EXPECT_EQ(DataProtection::unprotect(resealed), QByteArray("new token"));
+  EXPECT_EQ(protection.unprotect(resealed), QByteArray("new token"));
 }
 
 TEST_F(DataProtectionTest, KeyThatCannotBeCreatedMakesProtectFailVisibly) {
   QFile blocker(support.path() + QStringLiteral("/keys"));  // a file where the key folder belongs
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  EXPECT_TRUE(DataProtection::protect("token").isEmpty());
+  EXPECT_TRUE(protection.protect("token").isEmpty());
 }
 
 }  // namespace

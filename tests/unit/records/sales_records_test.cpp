@@ -4,6 +4,7 @@
 #include "records/customer_payment.h"
 #include "records/customer_payment_entry.h"
 #include "records/sale.h"
+#include "store/stored_body_codec.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST(CustomerPaymentEntry, carriesEveryFieldOfThePaymentBothWays) {
   EXPECT_EQ(entry.ownerUid, "owner-1");
   EXPECT_EQ(entry.id, kAutoIncrementId);
   const CustomerPayment back = entry.toPayment();
-  EXPECT_EQ(CustomerPayment::schema().encode(back), CustomerPayment::schema().encode(payment));
+  EXPECT_EQ(encodeStored(CustomerPayment::schema(), back), encodeStored(CustomerPayment::schema(), payment));
 }
 
 }  // namespace

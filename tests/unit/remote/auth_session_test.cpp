@@ -1,4 +1,3 @@
-#include "platform/app_paths.h"
 #include "remote/auth_session.h"
 #include "remote/session_store.h"
 
@@ -57,11 +56,7 @@ TEST(AuthSession, TellsWhenItExpiresSoon) {
 
 class SessionStoreTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    AppPaths::overrideApplicationSupportDirectory(dir_.path());
-  }
-  void TearDown() override { AppPaths::overrideApplicationSupportDirectory(QString()); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
   QTemporaryDir dir_;
 };

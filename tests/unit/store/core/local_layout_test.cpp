@@ -42,19 +42,23 @@ QByteArray fileHash(const QString& path) {
 
 class LocalLayoutTest : public TempStoreTest {
 protected:
+  void SetUp() override {
+    TempStoreTest::SetUp();
+    dataFolder_ = folder();
+  }
   // The database file in the current data folder.
-  static QString file() { return LocalDatabase::databasePath(AppPaths::applicationSupportDirectory()); }
+  QString file() const { return LocalDatabase::databasePath(dataFolder_); }
   // A database of the current layout holding one row, closed, in rollback-journal mode (so that
   // a switch to WAL mode would show in the file's bytes).
   void writeCurrentFile() {
     auto& s = storeFor(QStringLiteral("owner"));
     s.saveAppSetting(QStringLiteral("kept"), QStringLiteral("written before"));
-    reopen(AppPaths::applicationSupportDirectory());
+    reopen(dataFolder_);
     runSql(file(), "PRAGMA journal_mode=DELETE");
   }
   // Opens the store on the file; answers the error's text (empty when it opened).
   QString openError() {
-    reopen(AppPaths::applicationSupportDirectory());
+    reopen(dataFolder_);
     try {
       storeFor(QStringLiteral("owner"));
       return {};
@@ -62,6 +66,9 @@ protected:
       return e.message();
     }
   }
+
+  // The data folder the store is opened on.
+  QString dataFolder_;
 };
 
 TEST_F(LocalLayoutTest, AFileOfThePreviousLayoutOpensAndMigrates) {
@@ -71,7 +78,7 @@ TEST_F(LocalLayoutTest, AFileOfThePreviousLayoutOpensAndMigrates) {
 
   ASSERT_EQ(openError(), QString());
   EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
-  reopen(AppPaths::applicationSupportDirectory());
+  reopen(dataFolder_);
   EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
   EXPECT_EQ(pragma(file(), "application_id"), LocalLayout::kApplicationId);
   // And it opens again as a file of the current version.
@@ -116,8 +123,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString caseFolder = folder() + QStringLiteral("/case-%1").arg(index++);
-    AppPaths::overrideApplicationSupportDirectory(caseFolder);
-    reopen(AppPaths::applicationSupportDirectory());
+    ASSERT_TRUE(QDir().mkpath(caseFolder));
+    dataFolder_ = caseFolder;
+    reopen(dataFolder_);
     c.makeFile();
     const QStringList filesBefore = QDir(caseFolder).entryList(QDir::Files);
     const QByteArray hashBefore = fileHash(file());

@@ -4,6 +4,7 @@
 
 #include "common/stored_rows.h"
 #include "common/temp_store.h"
+#include "store/stored_body_codec.h"
 #include "unit/store/core/test_row.h"
 
 #include <QCborStreamWriter>
@@ -31,7 +32,7 @@ QByteArray body(const std::function<void(QCborStreamWriter&)>& write) {
 void text(QCborStreamWriter& out, const char* value) { out.append(QString::fromUtf8(value)); }
 
 // The record the decoded body gives: the reference the direct read must match.
-TestRow decoded(const QByteArray& bytes) { return TestRow::schema().decode(QCborValue::fromCbor(bytes)); }
+TestRow decoded(const QByteArray& bytes) { return decodeStored(TestRow::schema(), QCborValue::fromCbor(bytes)); }
 
 // Same values, and the same null or empty texts (a null text and an empty one are told apart).
 ::testing::AssertionResult sameRecord(const TestRow& expected, const TestRow& actual) {
@@ -82,7 +83,7 @@ TEST_F(StoredBodyReadTest, EveryBodyReadsAsItsDecodedValueReads) {
     const char* name;
     QByteArray bytes;
   } cases[] = {
-      {"as this version writes it", TestRow::schema().encode(fullRow())},
+      {"as this version writes it", encodeStored(TestRow::schema(), fullRow())},
       {"fields out of order, unknown and repeated", body([](QCborStreamWriter& w) {
          w.startMap(6);
          text(w, "someFieldFromTheFuture");

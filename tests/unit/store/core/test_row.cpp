@@ -1,7 +1,7 @@
 #include "unit/store/core/test_row.h"
 
 #include "store/collection_tables.h"
-#include "store/store_core.h"
+#include "store/store_core_templates.h"
 
 std::function<void(const TestRow&)> testRowEncodeHook;
 
@@ -47,3 +47,7 @@ const RecordSchema<TestEntry>& TestEntry::schema() {
 void createTestTables(StoreCore& store) {
   store.database().write([&] { createTables(store.database(), TypeList<TestRow, TestEntry>{}); });
 }
+
+// The store's operations over the test collections, compiled here once for every test.
+MEROVANE_STORE_OPERATIONS(template, TestRow)
+MEROVANE_STORE_OPERATIONS(template, TestEntry)

@@ -110,7 +110,6 @@ TEST(SaleCrashChild, WritesSalesUntilKilled) {
   const QString folder = qEnvironmentVariable(kSaleChildFolder);
   if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the sale crash test";
   const bool pause = qEnvironmentVariable(kSaleChildPauses) == QLatin1String("1");
-  AppPaths::overrideApplicationSupportDirectory(folder);
   LocalDatabase database(folder);
   LocalStorageService s(database);
   if (!s.containsKey<StockBatch>(kBatchId)) {

@@ -1,4 +1,4 @@
-#include "records/stored_field_reader.h"
+#include "store/stored_field_reader.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/date_time.h"
+#include "records/field_column.h"
 
 #include <QCborStreamWriter>
 #include <QCborValue>
@@ -11,48 +12,37 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
-// The value of one real table column as it is bound to or read from SQLite.
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, QString, QByteArray>;
-
-// How one field type travels through a stored row. `write` puts the value into the row's CBOR
-// blob; `read` takes it back and answers false when the stored value is missing or unusable (the
-// field's read default then applies); `column` gives the value of a real table column;
-// `fallback` is the general read default of the type.
+// How one field type travels through a stored row's body. `write` puts the value into the row's
+// CBOR blob; `read` takes it back and answers false when the stored value is missing or unusable
+// (the field's read default then applies). The column form and the general read default come
+// from the declaration's FieldColumn.
 template <class T, class Enable = void>
 struct FieldCodec;
 
 template <>
-struct FieldCodec<QString> {
-  static constexpr const char* sqlType = "TEXT";
+struct FieldCodec<QString> : FieldColumn<QString> {
   static void write(QCborStreamWriter& out, const QString& v) { out.append(v); }
   static bool read(const QCborValue& v, QString& out) {
     if (!v.isString()) return false;
     out = v.toString();
     return true;
   }
-  static SqlValue column(const QString& v) { return v; }
-  static QString fallback() { return QString(""); }
 };
 
 template <>
-struct FieldCodec<bool> {
-  static constexpr const char* sqlType = "INTEGER";
+struct FieldCodec<bool> : FieldColumn<bool> {
   static void write(QCborStreamWriter& out, bool v) { out.append(v); }
   static bool read(const QCborValue& v, bool& out) {
     if (!v.isBool()) return false;
     out = v.toBool();
     return true;
   }
-  static SqlValue column(bool v) { return std::int64_t(v ? 1 : 0); }
-  static bool fallback() { return false; }
 };
 
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static constexpr const char* sqlType = "INTEGER";
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : FieldColumn<T> {
   static void write(QCborStreamWriter& out, T v) { out.append(qint64(v)); }
   static bool read(const QCborValue& v, T& out) {
     if (!v.isInteger()) return false;
@@ -61,14 +51,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     out = T(value);
     return true;
   }
-  static SqlValue column(T v) { return std::int64_t(v); }
-  static T fallback() { return std::numeric_limits<T>::min(); }
 };
 
 // Not-a-number is the store's "no value" of a double: it reads back as the field's default.
 template <>
-struct FieldCodec<double> {
-  static constexpr const char* sqlType = "REAL";
+struct FieldCodec<double> : FieldColumn<double> {
   static void write(QCborStreamWriter& out, double v) { out.append(v); }
   static bool read(const QCborValue& v, double& out) {
     if (!v.isDouble() && !v.isInteger()) return false;
@@ -77,29 +64,22 @@ struct FieldCodec<double> {
     out = value;
     return true;
   }
-  // SQLite turns a bound NaN into NULL; NULL is the column's "no value" too.
-  static SqlValue column(double v) { return std::isnan(v) ? SqlValue(nullptr) : SqlValue(v); }
-  static double fallback() { return std::numeric_limits<double>::quiet_NaN(); }
 };
 
 // Stored as the UTC instant in microseconds; read back in local form.
 template <>
-struct FieldCodec<DateTime> {
-  static constexpr const char* sqlType = "INTEGER";
+struct FieldCodec<DateTime> : FieldColumn<DateTime> {
   static void write(QCborStreamWriter& out, const DateTime& v) { out.append(qint64(v.microsecondsSinceEpoch())); }
   static bool read(const QCborValue& v, DateTime& out) {
     if (!v.isInteger()) return false;
     out = DateTime::fromMicrosecondsSinceEpoch(v.toInteger(), false);
     return true;
   }
-  static SqlValue column(const DateTime& v) { return std::int64_t(v.microsecondsSinceEpoch()); }
-  static DateTime fallback() { return DateTime::epoch(); }
 };
 
 // A nullable value: stored as CBOR null when empty (kept apart from a missing value).
 template <class T>
-struct FieldCodec<std::optional<T>> {
-  static constexpr const char* sqlType = FieldCodec<T>::sqlType;
+struct FieldCodec<std::optional<T>> : FieldColumn<std::optional<T>> {
   static void write(QCborStreamWriter& out, const std::optional<T>& v) {
     if (v) FieldCodec<T>::write(out, *v);
     else out.append(nullptr);
@@ -114,15 +94,12 @@ struct FieldCodec<std::optional<T>> {
     out = std::move(value);
     return true;
   }
-  static SqlValue column(const std::optional<T>& v) { return v ? FieldCodec<T>::column(*v) : SqlValue(nullptr); }
-  static std::optional<T> fallback() { return std::nullopt; }
 };
 
 // Lists of plain values (texts, numbers); lists of records use an embedded schema instead.
 template <class List>
-struct ScalarListCodec {
+struct ScalarListCodec : FieldColumn<List> {
   using Element = typename List::value_type;
-  static constexpr const char* sqlType = nullptr;  // never a column
   static void write(QCborStreamWriter& out, const List& v) {
     out.startArray(quint64(v.size()));
     for (const auto& e : v) FieldCodec<Element>::write(out, e);
@@ -139,8 +116,6 @@ struct ScalarListCodec {
     out = std::move(result);
     return true;
   }
-  static SqlValue column(const List&) { return nullptr; }
-  static List fallback() { return List(); }
 };
 
 template <class T>

@@ -2,7 +2,7 @@
 
 #include "base/date_time.h"
 #include "base/text_pool.h"
-#include "records/field_codec.h"
+#include "store/field_codec.h"
 
 #include <QByteArray>
 #include <QCborStreamReader>

@@ -1,0 +1,331 @@
+#pragma once
+
+// The definitions of StoreCore's operations over one collection (store_core.h). Included by
+// store/collection_operations.cpp, which compiles them once for every collection of the local
+// database, and by the tests and benchmarks that declare records of their own.
+
+#include "store/store_core.h"
+#include "store/stored_body_codec.h"
+
+#include <QCborMap>
+#include <QCborStreamWriter>
+
+template <class R>
+std::optional<R> StoreCore::getByKey(const QString& key) {
+  StatementUse st(database().statement(sqlFor<R>().getByKey));
+  st->bindText(1, key);
+  if (!st->step()) return std::nullopt;
+  return readRow<R>(*st);
+}
+
+template <class R>
+bool StoreCore::containsKey(const QString& key) {
+  StatementUse st(database().statement(sqlFor<R>().containsKey));
+  st->bindText(1, key);
+  return st->step();
+}
+
+template <class R>
+void StoreCore::putByKey(R& record) {
+  R* one[] = {&record};
+  putRows<R>(one, true);
+}
+
+template <class R>
+void StoreCore::putRows(std::span<R* const> records, bool byKey) {
+  database().write([&] { writeRows(records, byKey); });
+}
+
+template <class R>
+bool StoreCore::deleteByKey(const QString& key) {
+  return database().write([&] {
+    StatementUse st(database().statement(sqlFor<R>().deleteByKey));
+    st->bindText(1, key);
+    st->step();
+    return sqlite3Changes() > 0;
+  });
+}
+
+template <class R>
+void StoreCore::clear() {
+  database().write([&] {
+    StatementUse st(database().statement(sqlFor<R>().clear));
+    st->step();
+  });
+}
+
+template <class R>
+QList<R> StoreCore::findAll(const QList<Filter>& filters) {
+  return query<R>(filters, QString(), -1);
+}
+
+template <class R>
+std::optional<R> StoreCore::findFirst(const QList<Filter>& filters) {
+  QList<R> rows = query<R>(filters, QString(), 1);
+  if (rows.isEmpty()) return std::nullopt;
+  return std::move(rows.first());
+}
+
+template <class R>
+int StoreCore::count(const QList<Filter>& filters) {
+  StatementUse st(database().statement(QStringLiteral("SELECT count(*) FROM ") +
+                                       R::schema().quoted(R::schema().collection()) + whereClause<R>(filters)));
+  bindFilters(*st, filters);
+  st->step();
+  return int(st->columnInt(0));
+}
+
+template <class R>
+QList<R> StoreCore::loadOwned(LoadOptions options) {
+  const auto& s = R::schema();
+  database();
+  QList<Filter> filters{Filter::equals(s.ownerColumn(), requireOwnerUid())};
+  if (options.liveOnly && s.hasDeletedFlag()) filters << Filter::equals(s.deletedColumn(), false);
+  const QString order =
+      options.newestFirst ? R::schema().quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"") : QString();
+  return query<R>(filters, order, -1);
+}
+
+template <class R>
+QList<R> StoreCore::loadForSync(const DateTime& since) {
+  const auto& s = R::schema();
+  database();
+  return query<R>({Filter::equals(s.ownerColumn(), requireOwnerUid()), Filter::after(s.updatedAtColumn(), since)},
+                  QString(), -1);
+}
+
+template <class R>
+MergeOutcome StoreCore::mergeRows(std::span<R* const> rows, MergeRule rule, const MergeHooks<R>& hooks) {
+  if (rows.empty()) return {};
+  const auto& s = R::schema();
+  auto& db = database();
+  return db.read([&] {
+    std::vector<R*> accepted;
+    MergeOutcome outcome;
+    for (R* element : rows) {
+      R& row = *element;
+      s.setOwner(row, requireOwnerUid());
+      if (std::optional<QString> refusal = s.refusal(row)) {
+        outcome.skipped.append({s.keyOf(row), *refusal});
+        continue;
+      }
+      const std::optional<R> stored = getByKey<R>(s.keyOf(row));
+      const MergeSide incoming{s.isDeleted(row), s.updatedAtOf(row)};
+      std::optional<MergeSide> storedSide;
+      if (stored) storedSide = MergeSide{s.isDeleted(*stored), s.updatedAtOf(*stored)};
+      bool accept = mergeAccepts(rule, storedSide ? &*storedSide : nullptr, incoming);
+      const R* storedRow = stored ? &*stored : nullptr;
+      if (hooks.decide) accept = hooks.decide(row, storedRow, accept);
+      if (!accept) continue;
+      if (hooks.prepare) hooks.prepare(row, storedRow);
+      accepted.push_back(&row);
+    }
+    if (!accepted.empty()) {
+      db.write([&] { writeRows<R>(accepted, true); });
+    }
+    outcome.written = int(accepted.size());
+    return outcome;
+  });
+}
+
+template <class R>
+void StoreCore::upsertLocalEdit(R& record, const LocalEditHooks<R>& hooks) {
+  const auto& s = R::schema();
+  auto& db = database();
+  s.setOwner(record, requireOwnerUid());
+  db.write([&] {
+    std::optional<R> stored;
+    bool isNew;
+    if (hooks.prepare) {
+      stored = getByKey<R>(s.keyOf(record));
+      isNew = !stored;
+    } else {
+      isNew = !containsKey<R>(s.keyOf(record));
+    }
+    const RecordAuditStamper stamper = auditStamper();
+    if constexpr (std::is_base_of_v<AuditedRecord, R>) stamper.stamp(record, isNew);
+    if (hooks.stampEmbedded) hooks.stampEmbedded(record, isNew, stamper);
+    if (hooks.prepare) hooks.prepare(record, stored ? &*stored : nullptr);
+    R* one[] = {&record};
+    writeRows<R>(one, true);
+  });
+}
+
+template <class R>
+SkippedRows StoreCore::bulkUpsertRows(std::span<R* const> rows) {
+  if (rows.empty()) return {};
+  database();
+  stampOwnerOf(rows);
+  SkippedRows skipped;
+  putRows<R>(storableOf(rows, skipped), true);
+  return skipped;
+}
+
+template <class R>
+std::vector<R*> StoreCore::storableOf(std::span<R* const> rows, SkippedRows& skipped) const {
+  const auto& s = R::schema();
+  std::vector<R*> storable;
+  for (R* row : rows) {
+    if (std::optional<QString> refusal = s.refusal(*row)) skipped.append({s.keyOf(*row), *refusal});
+    else storable.push_back(row);
+  }
+  return storable;
+}
+
+template <class R>
+void StoreCore::stampOwnerOf(std::span<R* const> rows) {
+  if (rows.empty()) return;
+  const QString owner = requireOwnerUid();
+  for (R* r : rows) R::schema().setOwner(*r, owner);
+}
+
+template <class R>
+const StoreCore::CollectionSql& StoreCore::sqlFor() {
+  static const CollectionSql sql = buildSql(R::schema());
+  return sql;
+}
+
+template <class R>
+StoreCore::CollectionSql StoreCore::buildSql(const RecordSchema<R>& s) {
+  const QString table = s.quoted(s.collection());
+  QStringList names{QStringLiteral("\"id\"")}, marks{QStringLiteral("?")}, updates;
+  for (const auto* c : s.columns()) {
+    names << s.quoted(c->name);
+    marks << QStringLiteral("?");
+    updates << s.quoted(c->name) + QStringLiteral("=excluded.") + s.quoted(c->name);
+  }
+  names << QStringLiteral("\"data\"");
+  marks << QStringLiteral("?");
+  updates << QStringLiteral("\"data\"=excluded.\"data\"");
+  const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+  const QString set = updates.join(QLatin1Char(','));
+  CollectionSql sql;
+  // The key comes third, to name a row whose body does not decode (stored_body.h).
+  sql.select = QStringLiteral("SELECT \"id\", \"data\"") +
+               (s.hasKey() ? QStringLiteral(", ") + s.quoted(s.keyColumn()) : QString()) + QStringLiteral(" FROM ") +
+               table;
+  sql.putById = insert + QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
+  sql.clear = QStringLiteral("DELETE FROM ") + table;
+  if (s.hasKey()) {
+    const QString key = s.quoted(s.keyColumn());
+    sql.getByKey = sql.select + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+    sql.idByKey =
+        QStringLiteral("SELECT \"id\" FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+    sql.containsKey =
+        QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+    sql.putByKey = insert + QStringLiteral(" ON CONFLICT(") + key + QStringLiteral(") DO UPDATE SET ") + set +
+                   QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
+    sql.deleteByKey = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+  }
+  return sql;
+}
+
+template <class R>
+void StoreCore::writeRows(std::span<R* const> rows, bool byKey) {
+  const auto& sql = sqlFor<R>();
+  const QString& text = byKey ? sql.putByKey : sql.putById;
+  if (text.isEmpty())
+    throw std::logic_error("collection has no business key: " + R::schema().collection().toStdString());
+  SqlStatement& st = database().statement(text);
+  for (R* row : rows) writeRow(*row, st, byKey);
+}
+
+template <class R>
+void StoreCore::writeRow(R& record, SqlStatement& statement, bool byKey) {
+  const auto& s = R::schema();
+  if (std::optional<QString> refusal = s.refusal(record)) throw StoreError(*refusal, kRefusedCode);
+  StatementUse st(statement);
+  const std::int64_t id = s.localId(record);
+  if (id == kAutoIncrementId) st->bindNull(1);
+  else st->bindInt(1, id);
+  int index = 2;
+  for (const auto* c : s.columns()) {
+    const SqlValue value = c->columnValue(record);
+    requireWellFormedText(s.collection(), c->name, value);
+    st->bind(index++, value);
+  }
+  encodeBuffer_.truncate(0);
+  {
+    QCborStreamWriter out(&encodeBuffer_);
+    encodeStoredInto(out, s, record);
+  }
+  if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
+    encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
+  st->bindBlob(index, encodeBuffer_);
+  // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
+  // rowid tells an insert from an update instead: an update leaves it unchanged. A row
+  // without an id written by id is always an insert, whose rowid may equal the one an insert
+  // into another table left.)
+  const std::int64_t lastInsertBefore = lastInsertRowId();
+  st->step();
+  const std::int64_t lastInsertAfter = lastInsertRowId();
+  if (lastInsertAfter != lastInsertBefore || (!byKey && id == kAutoIncrementId)) s.setLocalId(record, lastInsertAfter);
+  else if (byKey) s.setLocalId(record, storedIdOf<R>(s.keyOf(record)));
+}
+
+template <class R>
+std::int64_t StoreCore::storedIdOf(const QString& key) {
+  StatementUse st(database().statement(sqlFor<R>().idByKey));
+  st->bindText(1, key);
+  return st->step() ? st->columnInt(0) : kAutoIncrementId;
+}
+
+template <class R>
+R StoreCore::readRow(const SqlStatement& st) {
+  R record{};
+  if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_)) record = decodedRow<R>(st);
+  R::schema().setLocalId(record, st.columnInt(0));
+  return record;
+}
+
+template <class R>
+R StoreCore::decodedRow(const SqlStatement& st) const {
+  const QCborValue stored = storedBody(st, R::schema().collection());
+  R record = decodeStored(R::schema(), stored);
+  if (const auto* secret = R::schema().sealedSecret()) {
+    const QCborValue sealed = stored.toMap().value(secret->name);
+    if (sealed.isByteArray()) {
+      const std::optional<QString> plain = unsealedSecret(sealed.toByteArray());
+      record.*(secret->member) = plain ? *plain : secret->unreadable(record);
+    }
+  }
+  return record;
+}
+
+template <class R>
+QString StoreCore::whereClause(const QList<Filter>& filters) {
+  const auto& s = R::schema();
+  QStringList conditions;
+  for (const auto& f : filters) {
+    if (!s.hasColumn(f.column))
+      throw std::invalid_argument("no such column in " + s.collection().toStdString() + ": " + f.column.toStdString());
+    const QString column = s.quoted(f.column);
+    switch (f.op) {
+      case Filter::Op::Equals:
+        conditions << column + QStringLiteral(" = ?");
+        break;
+      case Filter::Op::Prefix:
+        conditions << QStringLiteral("substr(%1, 1, length(?)) = ?").arg(column);
+        break;
+      case Filter::Op::After:
+        conditions << column + QStringLiteral(" > ?");
+        break;
+    }
+  }
+  return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+template <class R>
+QList<R> StoreCore::query(const QList<Filter>& filters, const QString& order, int limit) {
+  QString sql = sqlFor<R>().select + whereClause<R>(filters) + QStringLiteral(" ORDER BY ") +
+                (order.isEmpty() ? QStringLiteral("\"id\"") : order);
+  if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+  StatementUse st(database().statement(sql));
+  bindFilters(*st, filters);
+  QList<R> rows;
+  // Counted first, a long list is made once instead of being moved as it grows.
+  if (limit < 0) rows.reserve(count<R>(filters));
+  while (st->step()) rows.push_back(readRow<R>(*st));
+  return rows;
+}

@@ -30,26 +30,6 @@ namespace {
 constexpr int kSaves = 200;
 constexpr int kLines = 5;
 
-template <class R>
-void save(LocalStorageService& store, QList<R>& rows) {
-  store.bulkUpsert(rows);
-}
-
-void writeShop(LocalStorageService& store, LargeShop& shop) {
-  save(store, shop.items);
-  save(store, shop.stockBatches);
-  save(store, shop.sales);
-  save(store, shop.customers);
-  save(store, shop.customerPayments);
-  save(store, shop.purchases);
-  save(store, shop.parties);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -191,7 +171,7 @@ int main(int argc, char** argv) {
     LocalDatabase database(dir.path());
     LocalStorageService store(database);
     store.setScope(owner);
-    writeShop(store, shop);
+    shop.saveInto(store);
   }
   shop = LargeShop();
 

@@ -147,31 +147,6 @@ int loadOnce(const QString& folder, const QString& owner) {
   return 0;
 }
 
-template <class R>
-void save(LocalStorageService& store, QList<R>& rows) {
-  store.bulkUpsert(rows);
-}
-
-void writeShop(LocalStorageService& store, LargeShop& shop) {
-  save(store, shop.items);
-  save(store, shop.itemEditHistory);
-  save(store, shop.stockBatches);
-  save(store, shop.sales);
-  save(store, shop.customers);
-  save(store, shop.customerPayments);
-  save(store, shop.purchases);
-  save(store, shop.parties);
-  save(store, shop.factoryExpenses);
-  save(store, shop.employees);
-  save(store, shop.attendance);
-  save(store, shop.salaryMonths);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // Generates the shop and writes it into a store in `folder`; answers the owner.
 QString writeShopInto(const QString& folder) {
   QElapsedTimer timer;
@@ -182,7 +157,7 @@ QString writeShopInto(const QString& folder) {
   LocalDatabase database(folder);
   LocalStorageService store(database);
   store.setScope(shop.ownerUid);
-  writeShop(store, shop);
+  shop.saveInto(store);
   std::printf("state_start_write_ms=%lld\n", static_cast<long long>(timer.elapsed()));
   return shop.ownerUid;
 }

@@ -44,7 +44,7 @@ void AppState::rebuildCustomerItemPriceIndex() {
   customerItemPriceIndex.clear();
   for (const CustomerItemPrice& price : customerItemPrices) {
     if (price.deleted || price.itemId.isEmpty()) continue;
-    customerItemPriceIndex.insert(price.customerKey + QLatin1Char('|') + price.itemId, price);
+    customerItemPriceIndex.insert(price.customerKey + QLatin1Char('|') + price.itemId, price.price);
   }
 }
 

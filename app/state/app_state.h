@@ -82,8 +82,9 @@ public:
 
   // ---- Derived state ----
 
-  // Customer key, "|" and item id -> the held live remembered price with that item id.
-  QHash<QString, CustomerItemPrice> customerItemPriceIndex;
+  // Customer key, "|" and item id -> the price of the held live remembered price with that item
+  // id. Only the price is kept: a copy of every remembered price would double their memory.
+  QHash<QString, double> customerItemPriceIndex;
   // The next sale receipt number and the next party payment receipt number.
   std::int64_t saleNumberCounter = 1;
   std::int64_t paymentNumberCounter = 1;

@@ -60,8 +60,8 @@ void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
 std::optional<double> CustomerItemPrices::customerItemPrice(const QString& customerKey, const QString& itemId) const {
   if (itemId.isEmpty()) return std::nullopt;
   const auto at = state_.customerItemPriceIndex.constFind(customerKey + QLatin1Char('|') + itemId);
-  if (at == state_.customerItemPriceIndex.constEnd() || !(at->price > 0)) return std::nullopt;
-  return at->price;
+  if (at == state_.customerItemPriceIndex.constEnd() || !(*at > 0)) return std::nullopt;
+  return *at;
 }
 
 Task<> CustomerItemPrices::clearCustomerItemPricesForItem(QString itemId, std::optional<WriteContext> within) {

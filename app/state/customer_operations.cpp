@@ -29,9 +29,7 @@ void requireValidName(const QString& name) {
 // ---- Lookups ----
 
 Customer* CustomerOperations::findAny(const QString& customerId) {
-  for (Customer& customer : state_.customers)
-    if (customer.customerId == customerId) return &customer;
-  return nullptr;
+  return findHeld(state_.customers, &Customer::customerId, customerId, true);
 }
 
 Customer* CustomerOperations::findLive(const QString& customerId) {

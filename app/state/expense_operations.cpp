@@ -1,6 +1,7 @@
 #include "state/expense_operations.h"
 
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "state/restore_on_failure.h"
 #include "state/staff_edit_stamp.h"
 #include "state/write_rights.h"
@@ -14,15 +15,11 @@ const QString kExpenseKind = QStringLiteral("expense");
 }  // namespace
 
 FactoryExpense* ExpenseOperations::findAny(const QString& expenseId) {
-  for (FactoryExpense& expense : state_.factoryExpenses)
-    if (expense.factoryExpenseId == expenseId) return &expense;
-  return nullptr;
+  return findHeld(state_.factoryExpenses, &FactoryExpense::factoryExpenseId, expenseId, true);
 }
 
 FactoryExpense* ExpenseOperations::findLive(const QString& expenseId) {
-  for (FactoryExpense& expense : state_.factoryExpenses)
-    if (!expense.deleted && expense.factoryExpenseId == expenseId) return &expense;
-  return nullptr;
+  return findHeld(state_.factoryExpenses, &FactoryExpense::factoryExpenseId, expenseId);
 }
 
 // ---- Save ----

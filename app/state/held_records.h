@@ -16,6 +16,14 @@ inline bool sameText(const QString& a, const QString& b) {
   return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(QChar)) == 0;
 }
 
+// The held record whose key member is `id`: the live one, or with `includeDeleted` any.
+template <class R>
+R* findHeld(QList<R>& held, QString R::*key, const QString& id, bool includeDeleted = false) {
+  for (R& record : held)
+    if ((includeDeleted || !record.deleted) && record.*key == id) return &record;
+  return nullptr;
+}
+
 // A soft delete at `now`: the record stays, flagged, with its deletion and update times.
 template <class R>
 void markSoftDeleted(R& record, const DateTime& now) {

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "domain/validators.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "state/restore_on_failure.h"
 #include "state/write_rights.h"
 #include "store/local_storage_service.h"
@@ -41,16 +42,10 @@ ArgumentError duplicateName(const QString& name) {
 
 }  // namespace
 
-Party* PartyOperations::findLive(const QString& partyId) {
-  for (Party& party : state_.parties)
-    if (!party.deleted && party.partyId == partyId) return &party;
-  return nullptr;
-}
+Party* PartyOperations::findLive(const QString& partyId) { return findHeld(state_.parties, &Party::partyId, partyId); }
 
 Party* PartyOperations::findAny(const QString& partyId) {
-  for (Party& party : state_.parties)
-    if (party.partyId == partyId) return &party;
-  return nullptr;
+  return findHeld(state_.parties, &Party::partyId, partyId, true);
 }
 
 bool PartyOperations::partyExists(const QString& name) const {

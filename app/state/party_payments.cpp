@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "state/restore_on_failure.h"
 #include "state/staff_edit_stamp.h"
 #include "state/write_rights.h"
@@ -21,15 +22,11 @@ QString snapshotOf(const Payment& payment) {
 }  // namespace
 
 Payment* PartyPayments::findLive(const QString& paymentId) {
-  for (Payment& payment : state_.payments)
-    if (!payment.deleted && payment.paymentId == paymentId) return &payment;
-  return nullptr;
+  return findHeld(state_.payments, &Payment::paymentId, paymentId);
 }
 
 Payment* PartyPayments::findAny(const QString& paymentId) {
-  for (Payment& payment : state_.payments)
-    if (payment.paymentId == paymentId) return &payment;
-  return nullptr;
+  return findHeld(state_.payments, &Payment::paymentId, paymentId, true);
 }
 
 void PartyPayments::guardTransactAgainstParty(const QString& partyId) const {

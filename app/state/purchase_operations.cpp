@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "domain/stock_batch_service.h"
 #include "state/app_state.h"
+#include "state/held_records.h"
 #include "state/restore_on_failure.h"
 #include "state/staff_edit_stamp.h"
 #include "store/local_storage_service.h"
@@ -30,9 +31,7 @@ qsizetype PurchaseOperations::indexOf(const QString& purchaseId) const {
 }
 
 Purchase* PurchaseOperations::findLive(const QString& purchaseId) {
-  for (Purchase& purchase : state_.purchases)
-    if (!purchase.deleted && purchase.purchaseId == purchaseId) return &purchase;
-  return nullptr;
+  return findHeld(state_.purchases, &Purchase::purchaseId, purchaseId);
 }
 
 // ---- Save ----

@@ -1,5 +1,7 @@
 #include "large_shop.h"
 
+#include "store/local_storage_service.h"
+
 #include <QDate>
 #include <QHash>
 #include <QRandomGenerator>
@@ -447,3 +449,23 @@ private:
 }  // namespace
 
 LargeShop LargeShop::generate() { return Generator().run(); }
+
+void LargeShop::saveInto(LocalStorageService& store) {
+  store.bulkUpsert(items);
+  store.bulkUpsert(itemEditHistory);
+  store.bulkUpsert(stockBatches);
+  store.bulkUpsert(sales);
+  store.bulkUpsert(customers);
+  store.bulkUpsert(customerPayments);
+  store.bulkUpsert(purchases);
+  store.bulkUpsert(parties);
+  store.bulkUpsert(factoryExpenses);
+  store.bulkUpsert(employees);
+  store.bulkUpsert(attendance);
+  store.bulkUpsert(salaryMonths);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}

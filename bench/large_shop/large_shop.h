@@ -14,6 +14,9 @@
 #include "records/stock_batch.h"
 
 #include <QList>
+#include <vector>
+
+class LocalStorageService;
 
 // The large-shop data set the benchmarks share: three years of a busy wholesale and retail shop,
 // made the same way on every run from a fixed seed, so that figures from different benchmarks
@@ -48,4 +51,10 @@ struct LargeShop {
   QList<EmployeeSalaryMonth> salaryMonths;
 
   static LargeShop generate();
+
+  // Writes every list through the store's save path, into the store's bound scope.
+  void saveInto(LocalStorageService& store);
 };
+
+// The middle value of a benchmark's runs.
+double median(std::vector<double> values);

@@ -47,8 +47,7 @@ public:
               .itemSlot = items_.slotOf(line.product),
               .unitSlot = units_.slotOf(line.category),
               .quantity = line.quantity,
-              .amount = line.price * line.quantity,
-              .date = line.dateTime};
+              .amount = line.price * line.quantity};
     });
   }
 
@@ -59,8 +58,7 @@ public:
               .affectsInventory = true,
               .itemSlot = items_.slotOf(line.itemName),
               .quantity = line.quantity,
-              .amount = line.rate * line.quantity,
-              .date = line.dateTime};
+              .amount = line.rate * line.quantity};
     });
   }
 
@@ -115,8 +113,8 @@ public:
            .itemSlot = items_.slotOf(edit.itemName),
            .record = int(e),
            .quantity = std::fabs(change),
-           .amount = 0,
-           .date = edit.editedAt});
+           .amount = 0},
+          edit.editedAt);
     }
     endRun();
   }
@@ -135,8 +133,8 @@ public:
              .record = int(f),
              .line = int(l),
              .quantity = 0,
-             .amount = line.amount(),
-             .date = line.dateTime});
+             .amount = line.amount()},
+            line.dateTime);
       }
     }
     endRun();
@@ -178,7 +176,7 @@ private:
         source.partySlot = *partySlot;
         source.record = int(r);
         source.line = int(l);
-        add(source);
+        add(source, line.dateTime);
       }
     }
     endRun();
@@ -194,12 +192,13 @@ private:
          .itemSlot = items_.slotOf(name),
          .unitSlot = units_.slotOf(category),
          .quantity = quantity,
-         .amount = unitPrice * quantity,
-         .date = at});
+         .amount = unitPrice * quantity},
+        at);
   }
 
-  void add(const MovementSource& source) {
-    timed_.push_back({.time = source.date.microsecondsSinceEpoch(), .place = std::uint32_t(sources_.size())});
+  void add(MovementSource source, const DateTime& at) {
+    source.setDate(at);
+    timed_.push_back({.time = source.micros, .place = std::uint32_t(sources_.size())});
     sources_.push_back(source);
   }
   void endRun() { runEnds_.push_back(timed_.size()); }

@@ -38,7 +38,7 @@ InventoryMovement InventoryLedger::operator[](qsizetype index) const {
       .party = party(index),
       .quantity = s.quantity,
       .amount = s.amount,
-      .date = s.date(),
+      .date = s.date,
       .type = s.type,
       .referenceNo = kNoReference,
       .total = s.affectsInventory ? std::optional<double>(tables_->totals[places_[index]]) : std::nullopt,

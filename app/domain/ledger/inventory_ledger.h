@@ -42,7 +42,7 @@ public:
 
   // Parts of the movement at `index`, read without making the rest of it.
   MovementType type(qsizetype index) const { return source(index).type; }
-  DateTime date(qsizetype index) const { return source(index).date(); }
+  const DateTime& date(qsizetype index) const { return source(index).date; }
   const QString& item(qsizetype index) const { return tables_->items[source(index).itemSlot]; }
   QString party(qsizetype index) const;
 

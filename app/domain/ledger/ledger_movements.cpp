@@ -47,7 +47,8 @@ public:
               .itemSlot = items_.slotOf(line.product),
               .unitSlot = units_.slotOf(line.category),
               .quantity = line.quantity,
-              .amount = line.price * line.quantity};
+              .amount = line.price * line.quantity,
+              .date = line.dateTime};
     });
   }
 
@@ -58,7 +59,8 @@ public:
               .affectsInventory = true,
               .itemSlot = items_.slotOf(line.itemName),
               .quantity = line.quantity,
-              .amount = line.rate * line.quantity};
+              .amount = line.rate * line.quantity,
+              .date = line.dateTime};
     });
   }
 
@@ -113,8 +115,8 @@ public:
            .itemSlot = items_.slotOf(edit.itemName),
            .record = int(e),
            .quantity = std::fabs(change),
-           .amount = 0},
-          edit.editedAt);
+           .amount = 0,
+           .date = edit.editedAt});
     }
     endRun();
   }
@@ -133,8 +135,8 @@ public:
              .record = int(f),
              .line = int(l),
              .quantity = 0,
-             .amount = line.amount()},
-            line.dateTime);
+             .amount = line.amount(),
+             .date = line.dateTime});
       }
     }
     endRun();
@@ -176,7 +178,7 @@ private:
         source.partySlot = *partySlot;
         source.record = int(r);
         source.line = int(l);
-        add(source, line.dateTime);
+        add(source);
       }
     }
     endRun();
@@ -192,13 +194,12 @@ private:
          .itemSlot = items_.slotOf(name),
          .unitSlot = units_.slotOf(category),
          .quantity = quantity,
-         .amount = unitPrice * quantity},
-        at);
+         .amount = unitPrice * quantity,
+         .date = at});
   }
 
-  void add(MovementSource source, const DateTime& at) {
-    source.setDate(at);
-    timed_.push_back({.time = source.micros, .place = std::uint32_t(sources_.size())});
+  void add(const MovementSource& source) {
+    timed_.push_back({.time = source.date.microsecondsSinceEpoch(), .place = std::uint32_t(sources_.size())});
     sources_.push_back(source);
   }
   void endRun() { runEnds_.push_back(timed_.size()); }

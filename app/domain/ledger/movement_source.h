@@ -16,10 +16,8 @@ enum class SourceKind : std::uint8_t { purchaseLine, saleLine, handEntry, itemEd
 struct MovementSource {
   SourceKind kind = SourceKind::purchaseLine;
   MovementType type = MovementType::inwards;
-  // Flags as bits, so that a movement is six words: half a million of them are written per ledger.
-  bool affectsInventory : 1 = false;
-  bool directEntry : 1 = false;  // a legacy item or the first manual batch of its product
-  bool utc : 1 = false;          // of the date
+  bool affectsInventory = false;
+  bool directEntry = false;  // a legacy item or the first manual batch of its product
   int itemSlot = 0;
   int partySlot = 0;  // purchases and sales
   int unitSlot = 0;   // purchase lines, batches and legacy items
@@ -27,11 +25,5 @@ struct MovementSource {
   int line = 0;       // the line's index in its record; 0 for records without lines
   double quantity = 0;
   double amount = 0;
-  std::int64_t micros = 0;  // the date, since the epoch
-
-  DateTime date() const { return DateTime::fromMicrosecondsSinceEpoch(micros, utc); }
-  void setDate(const DateTime& at) {
-    micros = at.microsecondsSinceEpoch();
-    utc = at.isUtc();
-  }
+  DateTime date{};
 };

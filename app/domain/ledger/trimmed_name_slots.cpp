@@ -3,8 +3,13 @@
 #include <utility>
 
 int TrimmedNameSlots::slotOf(const QString& name) {
-  const std::size_t place = placeOf(name.constData(), name.size());
-  if (addresses_[place].length >= 0) return addresses_[place].slot;
+  const bool keyed = name.size() <= longestKeyed && reinterpret_cast<std::uintptr_t>(name.constData()) >> 48 == 0;
+  const AddressKey key = keyed ? keyOf(name.constData(), name.size()) : 0;
+  std::size_t place = 0;
+  if (keyed) {
+    place = placeOf(key);
+    if (keys_[place] != 0) return slotAt_[place];
+  }
   QString trimmed = name.trimmed();
   auto known = slotByName_.constFind(trimmed);
   if (known == slotByName_.cend()) {
@@ -12,26 +17,35 @@ int TrimmedNameSlots::slotOf(const QString& name) {
     names_.append(std::move(trimmed));
   }
   const int slot = *known;
-  addresses_[place] = {.chars = name.constData(), .length = name.size(), .slot = slot};
+  if (!keyed) return slot;
+  keys_[place] = key;
+  slotAt_[place] = slot;
   // Kept at most half full, so that a probe ends after a step or two.
-  if (++addressCount_ * 2 > addresses_.size()) growAddresses();
+  if (++addressCount_ * 2 > keys_.size()) growAddresses();
   return slot;
 }
 
-std::size_t TrimmedNameSlots::placeOf(const QChar* chars, qsizetype length) const {
-  const std::size_t mask = addresses_.size() - 1;
-  // Fibonacci hashing of the address: heap addresses differ mostly in their middle bits.
-  std::size_t place = std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(chars)) ^ std::uint64_t(length)) *
-                                      0x9E3779B97F4A7C15ull >>
-                                  32) &
-                      mask;
-  while (addresses_[place].length >= 0 && (addresses_[place].chars != chars || addresses_[place].length != length))
-    place = (place + 1) & mask;
+TrimmedNameSlots::AddressKey TrimmedNameSlots::keyOf(const QChar* chars, qsizetype length) {
+  // Addresses below 2^48 (all of user space but with five-level paging), which leaves the low 16
+  // bits for the length.
+  return AddressKey(reinterpret_cast<std::uintptr_t>(chars)) << 16 | AddressKey(length);
+}
+
+std::size_t TrimmedNameSlots::placeOf(AddressKey key) const {
+  const std::size_t mask = keys_.size() - 1;
+  // Fibonacci hashing: heap addresses differ mostly in their middle bits.
+  std::size_t place = std::size_t(key * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  while (keys_[place] != 0 && keys_[place] != key) place = (place + 1) & mask;
   return place;
 }
 
 void TrimmedNameSlots::growAddresses() {
-  std::vector<Address> old = std::exchange(addresses_, std::vector<Address>(addresses_.size() * 2));
-  for (const Address& address : old)
-    if (address.length >= 0) addresses_[placeOf(address.chars, address.length)] = address;
+  std::vector<AddressKey> oldKeys = std::exchange(keys_, std::vector<AddressKey>(keys_.size() * 2, 0));
+  std::vector<int> oldSlots = std::exchange(slotAt_, std::vector<int>(slotAt_.size() * 2, 0));
+  for (std::size_t k = 0; k < oldKeys.size(); ++k) {
+    if (oldKeys[k] == 0) continue;
+    const std::size_t place = placeOf(oldKeys[k]);
+    keys_[place] = oldKeys[k];
+    slotAt_[place] = oldSlots[k];
+  }
 }

@@ -25,16 +25,20 @@ public:
   const QList<QString>& names() const { return names_; }
 
 private:
-  struct Address {
-    const QChar* chars = nullptr;
-    qsizetype length = -1;  // -1: an empty place of the table
-    int slot = 0;
-  };
+  // An address and a length packed in one word, so that the table of a large shop's names stays
+  // within the core's own cache: a pass looks a name up per record, in no order the cache could
+  // follow. 0 marks an empty place (no string's characters live at address 0).
+  using AddressKey = std::uint64_t;
+  static AddressKey keyOf(const QChar* chars, qsizetype length);
+  // Longer names, and names at higher addresses, are looked up by their text only.
+  static constexpr qsizetype longestKeyed = 0xFFFF;
 
-  std::size_t placeOf(const QChar* chars, qsizetype length) const;
+  std::size_t placeOf(AddressKey key) const;
   void growAddresses();
 
-  std::vector<Address> addresses_ = std::vector<Address>(64);  // open addressing, a power of two long
+  // Open addressing, a power of two long; `slotAt_` holds the slot of the key at the same place.
+  std::vector<AddressKey> keys_ = std::vector<AddressKey>(64, 0);
+  std::vector<int> slotAt_ = std::vector<int>(64, 0);
   std::size_t addressCount_ = 0;
   QHash<QString, int> slotByName_;
   QList<QString> names_;

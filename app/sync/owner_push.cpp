@@ -109,7 +109,8 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, S
 
   // Newer rows of the backend first, so that a push never sends an older local copy over them.
   TableRows merged = co_await pullBusinessTables(tables, owner, since);
-  outcome.skippedPulled = savePulledRows(writer, merged, false);
+  // Rows that cannot be stored come again in the pull phase, which reports them.
+  savePulledRows(writer, merged, false);
 
   TableRows sets = readUploadSets(writer, pushSince);
   std::exception_ptr failure;

@@ -16,8 +16,6 @@ class SyncSettingsSteps;
 struct OwnerPushOutcome {
   QList<SyncRowIssue> refused;
   QList<SyncRowIssue> failedTables;
-  // Rows the merge could not store locally.
-  QList<SyncRowIssue> skippedPulled;
 };
 
 // `since` is the pull cursor the merge pulls from; `pushSince` where the upload sets start.

@@ -65,7 +65,7 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   co_await pushOpenBusinessMutations(writer, &s.backend, replay, &accepted);
 
   TableRows pulled = co_await pullAllTables(&s.tables, ownerUid, since);
-  report->skippedPulled = pushed.skippedPulled + savePulledRows(writer, pulled, false);
+  report->skippedPulled = savePulledRows(writer, pulled, false);
 
   writer.requireCurrent();
   s.permissions.reloadIfChanged();

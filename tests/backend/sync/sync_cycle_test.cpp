@@ -284,6 +284,33 @@ TEST_F(SyncCycle, TheCursorNeverPassesAWriteMadeDuringTheSync) {
   EXPECT_TRUE(backendParties(*fast).contains(id("PA-mid")));
 }
 
+TEST_F(SyncCycle, PulledRowsAreStoredUnderTheOwnerTheSyncStartedForAndAKeylessRowIsReported) {
+  auto other = device();
+  other->writeParty(id("PA-1"), "Mill");
+  ASSERT_TRUE(other->syncNow());
+  Party keyless = Party::create("No key", "");
+  keyless.partyId = QString("");
+  keyless.ownerUid = other->owner;
+  runTask(other->tables().pushParties({keyless}));
+
+  // Another owner is bound while the sync waits for the backend: the pulled rows still go to
+  // the owner the sync is for.
+  auto shop = device();
+  std::optional<bool> result;
+  startSync(*shop, false, result);
+  shop->store().setScope(QStringLiteral("someone-else"));
+  ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  shop->store().setScope(QStringLiteral("someone-else"));
+  EXPECT_TRUE(shop->store().loadParties().isEmpty());
+  shop->store().setScope(shop->owner);
+  EXPECT_EQ(shop->parties(), (QMap<QString, QString>{{id("PA-1"), "Mill"}}));
+  const QList<SyncRowIssue>& skipped = shop->sync->lastReport().skippedPulled;
+  ASSERT_EQ(skipped.size(), 1);
+  EXPECT_EQ(skipped[0].table, "parties");
+  EXPECT_EQ(skipped[0].key, "");
+}
+
 TEST_F(SyncCycle, TheReplaySendsOpenCommandsInOrderAndStopsAtARefusal) {
   CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
   auto shop = device(proxy.url());

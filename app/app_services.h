@@ -17,6 +17,9 @@
 #include "session_bridge.h"
 #include "state/app_state.h"
 #include "sync/business_mutation_engine.h"
+#include "sync/sync_cycle_steps.h"
+#include "sync/sync_fence.h"
+#include "sync/sync_service.h"
 #include "sync/table_gateway.h"
 
 #include <QObject>
@@ -55,11 +58,26 @@ public:
   PermissionService permissions{store, auth};
   SessionBridge session{auth, permissions};
   OfflineSyncServices syncServices;
-  BusinessMutationEngine engine{store, deviceIdentity, session, syncServices};
+  SyncFence syncFence;
+  OfflineSyncResetSteps syncResetSteps;
+  OfflineSyncSettingsSteps syncSettingsSteps;
+  // Bound to `state` below; used only once a sync runs.
+  AppStateSyncHooks syncStateHooks{state};
+  SyncService sync{{.store = store,
+                    .backend = backend,
+                    .tables = tables,
+                    .auth = auth,
+                    .permissions = permissions,
+                    .session = session,
+                    .fence = syncFence,
+                    .state = syncStateHooks,
+                    .reset = syncResetSteps,
+                    .settings = syncSettingsSteps}};
+  BusinessMutationEngine engine{store, deviceIdentity, session, sync};
   AppState state{{.store = store,
                   .engine = engine,
                   .session = session,
-                  .sync = syncServices,
+                  .sync = sync,
                   .ownedData = syncServices,
                   .scopeSettings = syncServices,
                   .settingsPush = syncServices}};

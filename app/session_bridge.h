@@ -7,6 +7,9 @@
 #include "access/permission_service.h"
 #include "state/state_session.h"
 #include "sync/mutation_session.h"
+#include "sync/sync_cycle_steps.h"
+
+class AppState;
 
 class SessionBridge final : public StateSession, public MutationSession {
 public:
@@ -31,16 +34,24 @@ private:
   PermissionService& permissions_;
 };
 
-// Stand-ins for the services the synchronisation will offer. Until it does, nothing is sent: a
-// requested sync and a settings push do nothing, the scope has no further settings to load, and
-// the owned-data probe answers "unknown", so guest books are never merged on a guess.
-class OfflineSyncServices final : public SyncRequests,
-                                  public OwnedDataProbe,
-                                  public SettingsPush,
-                                  public ScopeSettingsLoader {
+// Stand-ins for the services the backend side does not offer yet: a settings push does nothing,
+// the scope has no further settings to load, and the owned-data probe answers "unknown", so
+// guest books are never merged on a guess.
+class OfflineSyncServices final : public OwnedDataProbe, public SettingsPush, public ScopeSettingsLoader {
 public:
-  void requestSync(const QString&) override {}
   Task<bool> hasAnyOwnedData(QString ownerUid) override;
   Task<> pushSettingsToCloud() override { co_return; }
   Task<> loadScopeSettings() override { co_return; }
+};
+
+// What a sync asks of the business state, answered by the one AppState.
+class AppStateSyncHooks final : public SyncStateHooks {
+public:
+  // The state must outlive the hooks; it may be built after them (it is only used once a sync runs).
+  explicit AppStateSyncHooks(AppState& state) : state_(state) {}
+  Task<> refreshLocalState() override;
+  void clearAllCaches() override;
+
+private:
+  AppState& state_;
 };

@@ -253,6 +253,8 @@ Task<> TableGateway::pushRoles(QList<Role> records) {
   }
 }
 
+Task<> TableGateway::upsertRoles(QList<Role> records) { return pushTable<Role>(client_, std::move(records)); }
+
 Task<QList<RolePermission>> TableGateway::pullRolePermissions(QString ownerUid, DateTime since) {
   return pullTable<RolePermission>(client_, std::move(ownerUid), since);
 }

@@ -107,6 +107,9 @@ public:
   // Never fails: when the one upsert fails, each role is sent alone and a failing one is
   // passed over.
   Task<> pushRoles(QList<Role> records);
+  // One upsert of the roles (the newest per id); fails as the backend answers, so that the sync
+  // can tell which role was refused.
+  Task<> upsertRoles(QList<Role> records);
   Task<QList<RolePermission>> pullRolePermissions(QString ownerUid, DateTime since);
   // Sends one link per owner, role and definition, leaving out links with a blank one of these.
   Task<> pushRolePermissions(QList<RolePermission> records);

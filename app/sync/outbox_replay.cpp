@@ -1,0 +1,121 @@
+#include "sync/outbox_replay.h"
+
+#include "remote/backend_client.h"
+#include "sync/business_mutation_engine.h"
+#include "sync/outbox_payload.h"
+#include "sync/push_refusal.h"
+
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace {
+
+QString textForm(const QString& uuid, const QString& status, const QString& reason) {
+  return QStringLiteral("BusinessMutationReplayException(") + uuid + QStringLiteral(", ") + status +
+         QStringLiteral(", ") + reason + QLatin1Char(')');
+}
+
+// A JSON text as the value it holds; text that is not JSON is sent as a string.
+QJsonValue jsonOf(const QString& text) {
+  const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+  if (document.isObject()) return document.object();
+  if (document.isArray()) return document.array();
+  return text;
+}
+
+// A member's text when the member is there and not null.
+std::optional<QString> memberText(const QJsonObject& answer, const QString& name) {
+  const QJsonValue value = answer.value(name);
+  if (value.isUndefined() || value.isNull()) return std::nullopt;
+  if (value.isString()) return value.toString();
+  if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  if (value.isDouble()) return QString::number(value.toDouble());
+  const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+  return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+}
+
+QJsonObject paramsOf(const BusinessMutationOutbox& row, const std::optional<QString>& staffToken) {
+  return QJsonObject{
+      {QStringLiteral("p_uuid"), row.commandUuid},
+      {QStringLiteral("p_owner"), row.ownerUid},
+      {QStringLiteral("p_actor_user_id"), row.actorUid},
+      {QStringLiteral("p_kind"), row.commandType},
+      {QStringLiteral("p_payload"), jsonOf(payloadForSending(row.payloadJson, staffToken))},
+      {QStringLiteral("p_base_revision"), jsonOf(row.baseRevisionsJson)},
+  };
+}
+
+}  // namespace
+
+BusinessMutationReplayException::BusinessMutationReplayException(QString commandUuid, QString status, QString reason,
+                                                                 QStringList acceptedCommandUuids)
+    : AppError(reason, textForm(commandUuid, status, reason)),
+      commandUuid_(std::move(commandUuid)),
+      status_(std::move(status)),
+      reason_(std::move(reason)),
+      accepted_(std::move(acceptedCommandUuids)) {}
+
+Task<QStringList> pushBusinessMutations(BackendClient* client, QList<BusinessMutationOutbox> rows,
+                                        std::optional<QString> staffToken) {
+  QStringList accepted;
+  std::sort(rows.begin(), rows.end(), BusinessMutationOutbox::fifoCompare);
+  for (const BusinessMutationOutbox& row : rows) {
+    QJsonValue answer;
+    std::optional<QString> refusedRequest;
+    try {
+      answer = co_await client->rpc(QStringLiteral("apply_mutation"), paramsOf(row, staffToken));
+    } catch (const std::exception& error) {
+      // Only a definite refusal of the request settles the command; a failed attempt leaves it
+      // pending for the next sync.
+      if (!isBackendRefusal(error)) throw;
+      refusedRequest = QString::fromUtf8(error.what());
+    }
+    if (refusedRequest)
+      throw BusinessMutationReplayException(row.commandUuid, QStringLiteral("rejected"), *refusedRequest, accepted);
+    if (answer.isObject() && answer.toObject().value(QStringLiteral("ok")) == QJsonValue(true)) {
+      accepted.append(row.commandUuid);
+      continue;
+    }
+    if (!answer.isObject()) {
+      throw BusinessMutationReplayException(row.commandUuid, QStringLiteral("rejected"),
+                                            QStringLiteral("invalid response"), accepted);
+    }
+    const QJsonObject object = answer.toObject();
+    throw BusinessMutationReplayException(
+        row.commandUuid, memberText(object, QStringLiteral("status")).value_or(QStringLiteral("rejected")),
+        memberText(object, QStringLiteral("reason")).value_or(QStringLiteral("unknown")), accepted);
+  }
+  co_return accepted;
+}
+
+Task<> pushOpenBusinessMutations(PinnedWriter writer, BackendClient* client, ReplaySession session,
+                                 QStringList* accepted) {
+  QList<BusinessMutationOutbox> open =
+      writer.withOwner([](LocalStorageService& store) { return store.loadOpenBusinessMutations(); });
+  if (open.isEmpty() || session.readOnly) co_return;
+  if (!session.staff) {
+    QList<QString> sales;
+    QList<BusinessMutationOutbox> others;
+    for (const BusinessMutationOutbox& row : open) {
+      if (row.commandType == BusinessMutationEngine::kSaleSave) sales.append(row.commandUuid);
+      else others.append(row);
+    }
+    if (!sales.isEmpty())
+      writer.withOwner([&](LocalStorageService& store) { store.markBusinessMutationsSynced(sales); });
+    open = std::move(others);
+    if (open.isEmpty()) co_return;
+  }
+  std::optional<BusinessMutationReplayException> refusal;
+  try {
+    *accepted += co_await pushBusinessMutations(client, open, session.staff ? session.staffToken : std::nullopt);
+  } catch (const BusinessMutationReplayException& error) {
+    refusal = error;
+  }
+  if (!refusal) co_return;
+  *accepted += refusal->acceptedCommandUuids();
+  writer.withOwner([&](LocalStorageService& store) {
+    store.markBusinessMutationConflicted(refusal->commandUuid(), refusal->reason());
+  });
+}

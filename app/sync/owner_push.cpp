@@ -1,0 +1,147 @@
+#include "sync/owner_push.h"
+
+#include "sync/pulled_rows.h"
+#include "sync/sync_cycle_steps.h"
+#include "sync/table_gateway.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// The bound owner's rows changed after `since`, of every table the owner pushes, and every party
+// balance entry (the push replaces the owner's whole set).
+TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since) {
+  return writer.withOwner([&](LocalStorageService& s) {
+    TableRows sets;
+    sets.parties = s.loadAllPartiesForSync(since);
+    sets.purchases = s.loadAllPurchasesForSync(since);
+    sets.items = s.loadAllItemsForSync(since);
+    sets.customers = s.loadAllCustomersForSync(since);
+    sets.sales = s.loadAllSalesForSync(since);
+    sets.payments = s.loadAllPaymentsForSync(since);
+    sets.factoryExpenses = s.loadAllFactoryExpensesForSync(since);
+    sets.customerPaymentEntries = s.loadAllCustomerPaymentEntriesForSync(since);
+    sets.employees = s.loadAllEmployeesForSync(since);
+    sets.attendanceRecords = s.loadAllAttendanceForSync(since);
+    sets.salaryMonths = s.loadAllSalaryMonthsForSync(since);
+    sets.stockBatches = s.loadAllStockBatchesForSync(since);
+    sets.stockMovements = s.loadAllStockMovementsForSync(since);
+    sets.customerItemPrices = s.loadAllCustomerItemPricesForSync(since);
+    sets.itemEditHistory = s.loadAllItemEditHistoryForSync(since);
+    sets.partyBalanceEntries = s.loadAllPartyBalanceEntriesForSync();
+    sets.qrTokens = s.loadAllQRLoginTokensForSync(since);
+    sets.roles = s.loadAllRolesForSync(since);
+    sets.appUsers = s.loadAllAppUsersForSync(since);
+    sets.rolePermissions = s.loadAllRolePermissionsForSync(since);
+    sets.userOverrides = s.loadAllUserOverridesForSync(since);
+    return sets;
+  });
+}
+
+// Pushes one business table, sparing refused rows. A failure is kept (the first one only) and
+// the next table is still tried, so one unreachable moment costs one sync, not a table's rows.
+template <class Record>
+Task<> pushBusinessTable(QList<Record> records, TableGateway* tables, Task<> (TableGateway::*push)(QList<Record>),
+                         OwnerPushOutcome* outcome, std::exception_ptr* firstFailure) {
+  try {
+    outcome->refused += co_await pushSparingRefused(std::move(records), tables, push);
+  } catch (const std::exception&) {
+    if (!*firstFailure) *firstFailure = std::current_exception();
+  }
+}
+
+// Pushes one access table. Its failure does not fail the sync: the table is reported and its
+// rows stay in the next upload set.
+template <class Record>
+Task<> pushAccessTable(QList<Record> records, TableGateway* tables, Task<> (TableGateway::*push)(QList<Record>),
+                       OwnerPushOutcome* outcome) {
+  if (records.isEmpty()) co_return;
+  QString failure;
+  try {
+    outcome->refused += co_await pushSparingRefused(records, tables, push);
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  if (failure.isEmpty()) co_return;
+  const auto& schema = Record::schema();
+  const auto earliest = std::min_element(records.cbegin(), records.cend(), [&](const Record& a, const Record& b) {
+    return schema.updatedAtOf(a) < schema.updatedAtOf(b);
+  });
+  outcome->failedTables.append({.table = QString::fromUtf8(schema.backendTable().table),
+                                .reason = failure,
+                                .changedAt = schema.updatedAtOf(*earliest)});
+}
+
+// The party balances go as one set; a refusal of the set is reported and fails nothing else.
+Task<> pushPartyBalances(QList<PartyBalanceEntry> entries, QString ownerUid, TableGateway* tables,
+                         OwnerPushOutcome* outcome, std::exception_ptr* firstFailure) {
+  try {
+    co_await tables->pushPartyBalanceEntries(std::move(entries), ownerUid);
+  } catch (const StateError& refusal) {
+    outcome->refused.append(
+        {.table = QStringLiteral("party_balance_entries"), .reason = refusal.message(), .holdsCursor = false});
+  } catch (const std::exception& error) {
+    if (isBackendRefusal(error)) {
+      outcome->refused.append({.table = QStringLiteral("party_balance_entries"),
+                               .reason = QString::fromUtf8(error.what()),
+                               .holdsCursor = false});
+    } else if (!*firstFailure) {
+      *firstFailure = std::current_exception();
+    }
+  }
+}
+
+Task<> pushSettings(SyncSettingsSteps* settings, QString ownerUid, DateTime since, std::exception_ptr* firstFailure) {
+  try {
+    co_await settings->pushSettingsIfChangedSince(ownerUid, since);
+  } catch (const std::exception&) {
+    if (!*firstFailure) *firstFailure = std::current_exception();
+  }
+}
+
+}  // namespace
+
+Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, SyncSettingsSteps* settings,
+                                    DateTime since, DateTime pushSince) {
+  OwnerPushOutcome outcome;
+  const QString owner = writer.ownerUid();
+
+  // Newer rows of the backend first, so that a push never sends an older local copy over them.
+  TableRows merged = co_await pullBusinessTables(tables, owner, since);
+  // Rows that cannot be stored come again in the pull phase, which reports them.
+  savePulledRows(writer, merged, false);
+
+  TableRows sets = readUploadSets(writer, pushSince);
+  std::exception_ptr failure;
+  using G = TableGateway;
+  OwnerPushOutcome* out = &outcome;
+  co_await pushBusinessTable(sets.parties, tables, &G::pushParties, out, &failure);
+  co_await pushBusinessTable(sets.purchases, tables, &G::pushPurchases, out, &failure);
+  co_await pushBusinessTable(sets.customers, tables, &G::pushCustomers, out, &failure);
+  co_await pushBusinessTable(sets.sales, tables, &G::pushSales, out, &failure);
+  co_await pushBusinessTable(sets.payments, tables, &G::pushPayments, out, &failure);
+  co_await pushBusinessTable(sets.factoryExpenses, tables, &G::pushFactoryExpenses, out, &failure);
+  co_await pushBusinessTable(sets.customerPaymentEntries, tables, &G::pushCustomerPaymentEntries, out, &failure);
+  co_await pushBusinessTable(sets.employees, tables, &G::pushEmployees, out, &failure);
+  co_await pushBusinessTable(sets.attendanceRecords, tables, &G::pushAttendanceRecords, out, &failure);
+  co_await pushBusinessTable(sets.salaryMonths, tables, &G::pushSalaryMonths, out, &failure);
+  co_await pushBusinessTable(sets.stockBatches, tables, &G::pushStockBatches, out, &failure);
+  co_await pushBusinessTable(sets.stockMovements, tables, &G::pushStockMovements, out, &failure);
+  co_await pushBusinessTable(sets.customerItemPrices, tables, &G::pushCustomerItemPrices, out, &failure);
+  co_await pushBusinessTable(sets.itemEditHistory, tables, &G::pushItemEditHistory, out, &failure);
+  co_await pushPartyBalances(sets.partyBalanceEntries, owner, tables, out, &failure);
+  co_await pushSettings(settings, owner, pushSince, &failure);
+  if (failure) std::rethrow_exception(failure);
+
+  co_await pushAccessTable(sets.qrTokens, tables, &G::pushQRTokens, out);
+  co_await pushAccessTable(sets.roles, tables, &G::upsertRoles, out);
+  co_await pushAccessTable(sets.appUsers, tables, &G::pushAppUsers, out);
+  co_await pushAccessTable(sets.rolePermissions, tables, &G::pushRolePermissions, out);
+  co_await pushAccessTable(sets.userOverrides, tables, &G::pushUserOverrides, out);
+
+  // Items go last, after every row that names them.
+  co_await pushBusinessTable(sets.items, tables, &G::pushItems, out, &failure);
+  if (failure) std::rethrow_exception(failure);
+  co_return outcome;
+}

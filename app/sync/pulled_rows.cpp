@@ -1,0 +1,102 @@
+#include "sync/pulled_rows.h"
+
+#include "sync/pinned_writer.h"
+
+namespace {
+
+// The skipped rows of one table's save, as issues of that table.
+template <class Record>
+void collectSkipped(const SkippedRows& skipped, QList<SyncRowIssue>& issues) {
+  const QString table = QString::fromUtf8(Record::schema().backendTable().table);
+  for (const SkippedRow& row : skipped) issues.append({.table = table, .key = row.key, .reason = row.reason});
+}
+
+template <class Record, class Save>
+void saveTable(QList<Record>& rows, LocalStorageService& store, QList<SyncRowIssue>& issues, Save save) {
+  if (rows.isEmpty()) return;
+  collectSkipped<Record>(save(store, rows), issues);
+}
+
+// The balances of the pulled entries: a later entry of the same party replaces an earlier one.
+PartyBalanceMap balancesOf(const QList<PartyBalanceEntry>& entries) {
+  PartyBalanceMap balances;
+  for (const PartyBalanceEntry& entry : entries) balances.insert(entry.partyId, entry.balance);
+  return balances;
+}
+
+// Each role alone; a role without an id cannot be stored and is reported.
+SkippedRows saveRoles(LocalStorageService& store, QList<Role>& roles) {
+  SkippedRows skipped;
+  for (Role& role : roles) {
+    if (Role::schema().keyOf(role).trimmed().isEmpty()) {
+      skipped.append({.key = Role::schema().keyOf(role), .reason = QStringLiteral("the row has no key")});
+      continue;
+    }
+    store.upsertRole(role);
+  }
+  return skipped;
+}
+
+}  // namespace
+
+Task<TableRows> pullBusinessTables(TableGateway* tables, QString ownerUid, DateTime since) {
+  TableRows rows;
+  rows.parties = co_await tables->pullParties(ownerUid, since);
+  rows.customers = co_await tables->pullCustomers(ownerUid, since);
+  rows.items = co_await tables->pullItems(ownerUid, since);
+  rows.purchases = co_await tables->pullPurchases(ownerUid, since);
+  rows.sales = co_await tables->pullSales(ownerUid, since);
+  rows.payments = co_await tables->pullPayments(ownerUid, since);
+  rows.factoryExpenses = co_await tables->pullFactoryExpenses(ownerUid, since);
+  rows.customerPaymentEntries = co_await tables->pullCustomerPaymentEntries(ownerUid, since);
+  rows.employees = co_await tables->pullEmployees(ownerUid, since);
+  rows.attendanceRecords = co_await tables->pullAttendanceRecords(ownerUid, since);
+  rows.salaryMonths = co_await tables->pullSalaryMonths(ownerUid, since);
+  rows.stockBatches = co_await tables->pullStockBatches(ownerUid, since);
+  rows.stockMovements = co_await tables->pullStockMovements(ownerUid, since);
+  rows.customerItemPrices = co_await tables->pullCustomerItemPrices(ownerUid, since);
+  rows.itemEditHistory = co_await tables->pullItemEditHistory(ownerUid, since);
+  rows.partyBalanceEntries = co_await tables->pullPartyBalanceEntries(ownerUid, since);
+  co_return rows;
+}
+
+Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, DateTime since) {
+  TableRows rows = co_await pullBusinessTables(tables, ownerUid, since);
+  rows.qrTokens = co_await tables->pullQRTokens(since);
+  rows.roles = co_await tables->pullRoles(ownerUid, since);
+  rows.appUsers = co_await tables->pullAppUsers(ownerUid, since);
+  rows.rolePermissions = co_await tables->pullRolePermissions(ownerUid, since);
+  rows.userOverrides = co_await tables->pullUserOverrides(ownerUid, since);
+  co_return rows;
+}
+
+QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales) {
+  QList<SyncRowIssue> issues;
+  writer.withOwner([&](LocalStorageService& store) {
+    using S = LocalStorageService;
+    const bool force = forceItemsAndSales;
+    saveTable(rows.parties, store, issues, [](S& s, auto& r) { return s.saveParties(r); });
+    saveTable(rows.customers, store, issues, [](S& s, auto& r) { return s.saveCustomers(r); });
+    saveTable(rows.items, store, issues, [force](S& s, auto& r) { return s.saveItems(r, force); });
+    saveTable(rows.purchases, store, issues, [](S& s, auto& r) { return s.savePurchases(r); });
+    saveTable(rows.sales, store, issues, [force](S& s, auto& r) { return s.saveSales(r, force); });
+    saveTable(rows.payments, store, issues, [](S& s, auto& r) { return s.savePayments(r); });
+    saveTable(rows.factoryExpenses, store, issues, [](S& s, auto& r) { return s.upsertFactoryExpensesByUuid(r); });
+    saveTable(rows.customerPaymentEntries, store, issues,
+              [](S& s, auto& r) { return s.upsertCustomerPaymentEntriesDirect(r); });
+    saveTable(rows.employees, store, issues, [](S& s, auto& r) { return s.saveEmployees(r); });
+    saveTable(rows.attendanceRecords, store, issues, [](S& s, auto& r) { return s.saveAttendanceRecords(r); });
+    saveTable(rows.salaryMonths, store, issues, [](S& s, auto& r) { return s.saveSalaryMonths(r); });
+    saveTable(rows.stockBatches, store, issues, [](S& s, auto& r) { return s.saveStockBatches(r); });
+    saveTable(rows.stockMovements, store, issues, [](S& s, auto& r) { return s.saveStockMovements(r); });
+    saveTable(rows.customerItemPrices, store, issues, [](S& s, auto& r) { return s.saveCustomerItemPrices(r); });
+    saveTable(rows.itemEditHistory, store, issues, [](S& s, auto& r) { return s.saveItemEditHistories(r); });
+    if (!rows.partyBalanceEntries.isEmpty()) store.savePartyBalances(balancesOf(rows.partyBalanceEntries), false);
+    saveTable(rows.qrTokens, store, issues, [](S& s, auto& r) { return s.saveQRTokens(r); });
+    saveTable(rows.roles, store, issues, [](S& s, auto& r) { return saveRoles(s, r); });
+    saveTable(rows.appUsers, store, issues, [](S& s, auto& r) { return s.saveAppUsers(r); });
+    saveTable(rows.rolePermissions, store, issues, [](S& s, auto& r) { return s.saveRolePermissions(r); });
+    saveTable(rows.userOverrides, store, issues, [](S& s, auto& r) { return s.saveUserOverrides(r); });
+  });
+  return issues;
+}

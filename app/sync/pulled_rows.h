@@ -1,0 +1,49 @@
+#pragma once
+
+// The rows of every synchronised table, as one sync pulls or pushes them, and the local save of
+// pulled rows.
+
+#include "async/task.h"
+#include "sync/push_refusal.h"
+#include "sync/table_gateway.h"
+
+class PinnedWriter;
+
+// One list per synchronised table.
+struct TableRows {
+  // The business tables, which the merge before the push takes too.
+  QList<Party> parties;
+  QList<Customer> customers;
+  QList<Item> items;
+  QList<Purchase> purchases;
+  QList<Sale> sales;
+  QList<Payment> payments;
+  QList<FactoryExpense> factoryExpenses;
+  QList<CustomerPaymentEntry> customerPaymentEntries;
+  QList<Employee> employees;
+  QList<AttendanceRecord> attendanceRecords;
+  QList<EmployeeSalaryMonth> salaryMonths;
+  QList<StockBatch> stockBatches;
+  QList<StockMovement> stockMovements;
+  QList<CustomerItemPrice> customerItemPrices;
+  QList<ItemEditHistory> itemEditHistory;
+  QList<PartyBalanceEntry> partyBalanceEntries;
+  // The access tables.
+  QList<QRLoginToken> qrTokens;
+  QList<Role> roles;
+  QList<AppUser> appUsers;
+  QList<RolePermission> rolePermissions;
+  QList<UserPermissionOverride> userOverrides;
+};
+
+// The owner's rows of the sixteen business tables changed at or after `since`, one table after
+// another; one failed pull fails the whole.
+Task<TableRows> pullBusinessTables(TableGateway* tables, QString ownerUid, DateTime since);
+// The business tables and then the five access tables.
+Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, DateTime since);
+
+// Stores the pulled rows through the store's merges, in table order, each table only when rows
+// came for it, under the writer's owner. Items and sales are forced with `forceItemsAndSales`.
+// Rows that cannot be stored (a blank key ...) are passed over and returned; the others are
+// stored.
+QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales);

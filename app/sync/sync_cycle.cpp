@@ -1,0 +1,82 @@
+// One owner's sync cycle: reset steps, push, replay, pull, local saves, reloads, settings, cursor.
+
+#include "access/auth_service.h"
+#include "access/permission_service.h"
+#include "base/errors.h"
+#include "store/local_storage_service.h"
+#include "sync/outbox_replay.h"
+#include "sync/owner_push.h"
+#include "sync/pinned_writer.h"
+#include "sync/pulled_rows.h"
+#include "sync/sync_cursor.h"
+#include "sync/sync_cycle_steps.h"
+#include "sync/sync_service.h"
+
+namespace {
+
+// Where the next upload sets start: the sync's start time, or just before the earliest row that
+// was held back, so that it is sent again.
+DateTime nextPushCursor(const DateTime& start, const OwnerPushOutcome& pushed) {
+  DateTime cursor = start;
+  for (const SyncRowIssue& issue : pushed.refused + pushed.failedTables)
+    if (issue.holdsCursor && issue.changedAt <= cursor) cursor = issue.changedAt.addMicroseconds(-1).toUtc();
+  return cursor;
+}
+
+}  // namespace
+
+Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncReport* report) {
+  Services& s = services_;
+  if (s.auth.isQRUser()) {
+    throw StateError(QStringLiteral("a staff session syncs through its snapshot, which this build does not offer"));
+  }
+  SyncCursorStore cursors(s.store);
+  const bool fullPull = forceFullPull || !cursors.baselineDone(ownerUid);
+  DateTime since = fullPull ? SyncCursorStore::epoch() : cursors.pullCursor(ownerUid);
+  DateTime pushSince = fullPull ? SyncCursorStore::epoch() : cursors.pushCursor(ownerUid);
+  // The next cursor. Every row this device writes from now on is stamped later, so none of
+  // them can fall behind it, whatever the pulled rows' times.
+  const DateTime start = DateTime::now().toUtc();
+  const PinnedWriter writer(s.store, s.fence, ownerUid);
+  const bool readOnly = s.session.revokedDeviceSlot().has_value();
+
+  bool resetDone = false;
+  if (const std::optional<DateTime> pendingReset = s.reset.pendingCloudResetAt(ownerUid)) {
+    if (readOnly) co_return false;
+    writer.requireCurrent();
+    co_await s.reset.wipeBackendAndMarkReset(ownerUid);
+    since = std::max(since, *pendingReset);
+    pushSince = std::max(pushSince, *pendingReset);
+    resetDone = true;
+  }
+  const std::optional<DateTime> remoteReset = co_await s.reset.lastRemoteResetAt(ownerUid);
+  if (!resetDone && !fullPull && remoteReset && *remoteReset > since) {
+    writer.withOwner([&](LocalStorageService&) { s.reset.clearLocalAfterRemoteReset(ownerUid); });
+    cursors.save(ownerUid, SyncCursorStore::epoch(), SyncCursorStore::epoch());
+    s.state.clearAllCaches();
+  }
+
+  OwnerPushOutcome pushed;
+  if (!readOnly) pushed = co_await runOwnerPush(writer, &s.tables, &s.settings, since, pushSince);
+  report->refused = pushed.refused;
+  report->failedTables = pushed.failedTables;
+  QStringList accepted;
+  const ReplaySession replay{.staff = false, .readOnly = readOnly, .staffToken = std::nullopt};
+  co_await pushOpenBusinessMutations(writer, &s.backend, replay, &accepted);
+
+  TableRows pulled = co_await pullAllTables(&s.tables, ownerUid, since);
+  report->skippedPulled = savePulledRows(writer, pulled, false);
+
+  writer.requireCurrent();
+  s.permissions.reloadIfChanged();
+  co_await s.state.refreshLocalState();
+  co_await s.settings.pullAndApplySettings(ownerUid, since);
+
+  writer.requireCurrent();
+  // A read-only device keeps its cursors, so that what it holds unsent is pushed once it may
+  // write again.
+  if (!readOnly) cursors.save(ownerUid, start, nextPushCursor(start, pushed));
+  if (fullPull || resetDone || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
+  s.store.markBusinessMutationsSynced(accepted);
+  co_return true;
+}

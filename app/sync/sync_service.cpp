@@ -1,0 +1,74 @@
+#include "sync/sync_service.h"
+
+#include "async/signal_awaiter.h"
+#include "async/spawn.h"
+#include "sync/pinned_writer.h"
+
+#include <QDebug>
+
+struct SyncService::Run {
+  QString ownerUid;
+  bool result = false;
+  OneShotEvent done;
+};
+
+SyncService::SyncService(Services services) : services_(services) {}
+
+SyncService::~SyncService() = default;
+
+void SyncService::requestSync(const QString& ownerUid) { spawn(sync(ownerUid, false)); }
+
+Task<bool> SyncService::sync(QString ownerUid, bool forceFullPull) {
+  if (!forceFullPull && running_ && running_->ownerUid == ownerUid) {
+    if (!followUp_ || followUp_->ownerUid != ownerUid) {
+      followUp_ = std::make_shared<Run>();
+      followUp_->ownerUid = ownerUid;
+      spawn(runFollowUp(running_, followUp_));
+    }
+    const std::shared_ptr<Run> shared = followUp_;
+    co_await shared->done.wait();
+    co_return shared->result;
+  }
+  co_return co_await runInTurn(ownerUid, forceFullPull);
+}
+
+Task<> SyncService::runFollowUp(std::shared_ptr<Run> ahead, std::shared_ptr<Run> followUp) {
+  co_await ahead->done.wait();
+  // Out of the queue first: a request from now on queues behind whatever runs next.
+  if (followUp_ == followUp) followUp_.reset();
+  followUp->result = co_await sync(followUp->ownerUid, false);
+  followUp->done.fire();
+}
+
+Task<bool> SyncService::runInTurn(QString ownerUid, bool forceFullPull) {
+  while (running_) {
+    const std::shared_ptr<Run> ahead = running_;
+    co_await ahead->done.wait();
+  }
+  const auto run = std::make_shared<Run>();
+  run->ownerUid = ownerUid;
+  running_ = run;
+  // The cycle runs on its own, so that a caller that stops waiting never leaves the service
+  // marked busy.
+  spawn(execute(run, forceFullPull));
+  co_await run->done.wait();
+  co_return run->result;
+}
+
+Task<> SyncService::execute(std::shared_ptr<Run> run, bool forceFullPull) {
+  SyncReport report;
+  try {
+    run->result = co_await runCycle(run->ownerUid, forceFullPull, &report);
+  } catch (const SyncStopped& stopped) {
+    qWarning().noquote() << "SyncService: sync stopped:" << stopped.message();
+    run->result = false;
+  } catch (const std::exception& error) {
+    qWarning().noquote() << QStringLiteral("SyncService: SYNC FAILED → ") + errorText(error);
+    run->result = false;
+  }
+  for (const SyncRowIssue& issue : report.refused + report.failedTables + report.skippedPulled)
+    qWarning().noquote() << "SyncService: not synced:" << issue.table << issue.key << issue.reason;
+  lastReport_ = std::move(report);
+  if (running_ == run) running_.reset();
+  run->done.fire();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The synchronisation of one owner's data with the hosted backend: one two-way cycle at a time.
+//
+// Entry rules: while a sync of an owner runs, every further request for that owner shares one
+// follow-up sync (one result for all of them), which starts when the running sync ends. A forced
+// full pull never shares: it waits for the running sync and then runs on its own; so does a
+// request for another owner.
+//
+// The composition root builds the one service and hands it to whoever starts syncs; it answers
+// the business state's and the mutation engine's sync requests. UI thread only.
+
+#include "async/task.h"
+#include "sync/mutation_session.h"
+#include "sync/push_refusal.h"
+
+#include <QString>
+#include <memory>
+
+class AuthService;
+class BackendClient;
+class LocalStorageService;
+class PermissionService;
+class SyncFence;
+class SyncResetSteps;
+class SyncSettingsSteps;
+class SyncStateHooks;
+class TableGateway;
+
+// What the last sync could not carry: rows the backend refused (their tables' other rows went
+// through), access tables whose push failed, and pulled rows that could not be stored. Refused
+// and failed rows are sent again by the next sync.
+struct SyncReport {
+  QList<SyncRowIssue> refused;
+  QList<SyncRowIssue> failedTables;
+  QList<SyncRowIssue> skippedPulled;
+};
+
+class SyncService final : public SyncRequests {
+public:
+  // Every member must outlive the service.
+  struct Services {
+    LocalStorageService& store;
+    BackendClient& backend;
+    TableGateway& tables;
+    AuthService& auth;
+    PermissionService& permissions;
+    const MutationSession& session;
+    const SyncFence& fence;
+    SyncStateHooks& state;
+    SyncResetSteps& reset;
+    SyncSettingsSteps& settings;
+  };
+
+  explicit SyncService(Services services);
+  ~SyncService() override;
+  SyncService(const SyncService&) = delete;
+  SyncService& operator=(const SyncService&) = delete;
+
+  // One cycle for the owner; true when it completed. Never throws: a failure is printed and
+  // gives false.
+  Task<bool> sync(QString ownerUid, bool forceFullPull = false);
+  // Starts a sync of the owner without waiting for it.
+  void requestSync(const QString& ownerUid) override;
+
+  bool isSyncing() const { return running_ != nullptr; }
+  // The report of the last sync that ran to its end.
+  const SyncReport& lastReport() const { return lastReport_; }
+
+private:
+  struct Run;
+
+  Task<> runFollowUp(std::shared_ptr<Run> ahead, std::shared_ptr<Run> followUp);
+  Task<bool> runInTurn(QString ownerUid, bool forceFullPull);
+  Task<> execute(std::shared_ptr<Run> run, bool forceFullPull);
+  // The cycle itself (sync_cycle.cpp); throws on failure.
+  Task<bool> runCycle(QString ownerUid, bool forceFullPull, SyncReport* report);
+
+  Services services_;
+  std::shared_ptr<Run> running_;
+  std::shared_ptr<Run> followUp_;
+  SyncReport lastReport_;
+};

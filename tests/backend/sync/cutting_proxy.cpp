@@ -1,0 +1,32 @@
+#include "cutting_proxy.h"
+
+#include <QTcpSocket>
+
+CuttingProxy::CuttingProxy(const QUrl& upstream) : upstream_(upstream) {
+  server_.listen(QHostAddress::LocalHost);
+  connect(&server_, &QTcpServer::newConnection, this, &CuttingProxy::accept);
+}
+
+QString CuttingProxy::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+void CuttingProxy::accept() {
+  while (QTcpSocket* client = server_.nextPendingConnection()) {
+    auto* upstream = new QTcpSocket(client);
+    upstream->connectToHost(upstream_.host(), quint16(upstream_.port()));
+    connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] {
+      const QByteArray data = client->readAll();
+      const QByteArray firstLine = data.left(data.indexOf('\n'));
+      if (failure_ != Failure::None && firstLine.contains(failOn_)) {
+        ++failed_;
+        if (failure_ == Failure::ServerError)
+          client->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        client->disconnectFromHost();
+        return;
+      }
+      upstream->write(data);
+    });
+    connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+    connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+  }
+}

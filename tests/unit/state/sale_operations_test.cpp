@@ -140,6 +140,30 @@ TEST_F(SaleTest, deletingAnAppliedSaleGivesItsStockBackAndReversesItsJournal) {
   EXPECT_TRUE(unreversedStockOuts("s1").isEmpty());
 }
 
+// A line deleted by an edit keeps the allocations it had, which that edit gave back: a later edit
+// or the sale's delete must not give them back again.
+TEST_F(SaleTest, aLineDeletedByAnEditGivesItsStockBackOnce) {
+  save(sale("s0", {line("Cotton Yarn", 3)}));
+  save(sale("s1", {line("Cotton Yarn", 1), line("Cotton Yarn", 2)}));
+  EXPECT_EQ(remaining("B"), 1);
+  Sale edited = *held("s1");
+  edited.lines[1].deleted = true;
+  save(edited);
+  EXPECT_EQ(remaining("B"), 3);
+  save(sale("s2", {line("Cotton Yarn", 2)}));
+  EXPECT_EQ(remaining("B"), 1);
+
+  edited = *held("s1");
+  edited.lines[0].rate = 11;
+  save(edited);
+  EXPECT_EQ(remaining("B"), 1);
+  EXPECT_EQ(itemQuantity("yarn"), 1);
+  runTask(state->saleOperations.deleteSale(QStringLiteral("s1")));
+  EXPECT_EQ(remaining("B"), 2);
+  EXPECT_EQ(storedRemaining("B"), 2);
+  EXPECT_EQ(itemQuantity("yarn"), 2);
+}
+
 TEST_F(SaleTest, confirmingADeleteRequestGivesTheStockBackAsADeleteDoes) {
   save(sale("s1", {line("Cotton Yarn", 5)}));
   runTask(state->saleOperations.submitSaleReview(QStringLiteral("s1"), SaleReviewAction::pendingDelete));

@@ -6,8 +6,6 @@
 #include "base/errors.h"
 #include "unit/state/buying_fixture.h"
 
-#include <QSet>
-
 class ManualItemTest : public BuyingTest {
 protected:
   // Creates an item by hand and returns it as held.
@@ -53,30 +51,5 @@ protected:
     for (const Sale& sale : state->sales)
       if (sale.saleId == saleId) return &sale;
     return nullptr;
-  }
-
-  // The stored journal entries of a source that no reversal undoes.
-  QList<StockMovement> openEntries(const QString& sourceId) {
-    const QList<StockMovement> journal = store().loadStockMovements();
-    QSet<QString> reversed;
-    for (const StockMovement& entry : journal)
-      if (entry.type == StockMovementType::reversal) reversed.insert(entry.reversesMovementId);
-    QList<StockMovement> open;
-    for (const StockMovement& entry : journal)
-      if (entry.sourceId == sourceId && entry.type != StockMovementType::reversal &&
-          !reversed.contains(entry.movementId))
-        open.append(entry);
-    return open;
-  }
-
-  // The error message of a refused task, or "" when it succeeded.
-  template <class T>
-  static QString refusal(Task<T> task) {
-    try {
-      runTask(std::move(task));
-    } catch (const AppError& error) {
-      return error.message();
-    }
-    return QString();
   }
 };

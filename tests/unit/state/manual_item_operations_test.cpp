@@ -157,7 +157,7 @@ TEST_F(ManualItemTest, RefusalsChangeNothing) {
     const qsizetype storedItems = store().findAll<Item>({}).size();
     const qsizetype history = store().findAll<ItemEditHistory>({}).size();
 
-    const QString message = refusal(c.act());
+    const QString message = refusedMessage(c.act());
     if (c.prefixOnly) {
       EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
     } else {
@@ -211,19 +211,19 @@ TEST_F(ManualItemTest, DeletingAnItemTakesOutOnlyItsOwnSaleLines) {
       EXPECT_EQ(l.deleted, isCotton) << l.itemName.toStdString();
       EXPECT_EQ(l.stockBatchAllocations.isEmpty(), isCotton) << l.itemName.toStdString();
     }
-    for (const StockMovement& entry : openEntries(saleId)) EXPECT_EQ(entry.productName, kSilk);
+    for (const StockMovement& entry : openJournalEntries(saleId)) EXPECT_EQ(entry.productName, kSilk);
     EXPECT_EQ(store().getByKey<Sale>(saleId)->lines.size(), sale->lines.size());
   }
-  EXPECT_EQ(openEntries(QStringLiteral("s1")).size(), 1);
-  EXPECT_EQ(openEntries(QStringLiteral("s2")).size(), 2);
+  EXPECT_EQ(openJournalEntries(QStringLiteral("s1")).size(), 1);
+  EXPECT_EQ(openJournalEntries(QStringLiteral("s2")).size(), 2);
 
   const Sale* emptied = heldSale(QStringLiteral("s3"));
   EXPECT_TRUE(emptied->deleted);
   EXPECT_FALSE(emptied->stockApplied);
   EXPECT_TRUE(emptied->payments[0].deleted);
   EXPECT_TRUE(store().getByKey<Sale>(QStringLiteral("s3"))->deleted);
-  EXPECT_TRUE(openEntries(QStringLiteral("s3")).isEmpty());
-  EXPECT_TRUE(openEntries(cotton.itemId).isEmpty());
+  EXPECT_TRUE(openJournalEntries(QStringLiteral("s3")).isEmpty());
+  EXPECT_TRUE(openJournalEntries(cotton.itemId).isEmpty());
 
   EXPECT_DOUBLE_EQ(batchStock(kSilk), 5);
   expectNoDrift(kSilk);

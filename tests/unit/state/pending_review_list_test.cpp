@@ -111,8 +111,13 @@ TEST_F(PendingReviewTest, ActionsDecideThroughTheKindsOperations) {
   state->items[state->stock.findItemIndex(QStringLiteral("Wool"))].preEditSnapshotJson =
       QString::fromUtf8(QJsonDocument(encodeRow(before)).toJson(QJsonDocument::Compact));
 
+  Party renamed = underReview(Party::create(QStringLiteral("Acme"), QString(), QStringLiteral("party-1")), 2);
+  store().upsertParty(renamed);
+  state->parties = {renamed};
+
   QList<PendingReviewEntry> entries = state->pendingReviews.allPendingReviews();
-  ASSERT_EQ(entries.size(), 3);
+  ASSERT_EQ(entries.size(), 4);
+  runTask(entryTitled(entries, QStringLiteral("Acme"))->onReject());
   runTask(entryTitled(entries, QStringLiteral("Cotton"))->onConfirm());
   runTask(entryTitled(entries, QStringLiteral("Silk"))->onReject());
   runTask((*entryTitled(entries, QStringLiteral("Wool"))->onRevert)());
@@ -128,6 +133,8 @@ TEST_F(PendingReviewTest, ActionsDecideThroughTheKindsOperations) {
   EXPECT_DOUBLE_EQ(heldItem(reverted.itemId)->quantity, 3);
   for (const QString& name : {QStringLiteral("Cotton"), QStringLiteral("Silk"), QStringLiteral("Wool")})
     expectNoDrift(name);
+  EXPECT_EQ(state->parties[0].reviewStatus, 0);
+  EXPECT_EQ(store().getByKey<Party>(QStringLiteral("party-1"))->reviewStatus, 0);
   EXPECT_EQ(state->pendingReviews.pendingReviewCount(), 0);
 }
 

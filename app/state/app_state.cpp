@@ -11,6 +11,8 @@ AppState::AppState(Services services)
       priceMemory(*this, services.session),
       saleOperations(*this, services.session),
       suggestionMemos(*this),
+      manualItems(*this, services.session),
+      pendingReviews(*this, services.session),
       store_(services.store),
       engine_(services.engine),
       session_(services.session),

@@ -19,6 +19,8 @@
 //   purchase_operations.*, purchase_review.*, purchase_expense_links.*   purchases
 //   party_operations.*, party_payments.*   parties and the payments made to them
 //   expense_operations.*   factory expense sheets
+//   manual_item_operations.*, manual_item_deletion.cpp   items made by hand on the item page
+//   pending_review_list.*  the records awaiting the owner's decision, with the actions deciding them
 // Each area is a class of its own over the state and its frame, held here as a member.
 //
 // Loads and writes never interleave: a load waits for the write queue's turn, like a write, so it
@@ -36,10 +38,12 @@
 #include "state/employee_operations.h"
 #include "state/expense_operations.h"
 #include "state/home_figures.h"
+#include "state/manual_item_operations.h"
 #include "state/owner_settings.h"
 #include "state/party_balance_book.h"
 #include "state/party_operations.h"
 #include "state/party_payments.h"
+#include "state/pending_review_list.h"
 #include "state/purchase_expense_links.h"
 #include "state/purchase_inventory.h"
 #include "state/purchase_operations.h"
@@ -121,6 +125,9 @@ public:
   CustomerItemPrices priceMemory;
   SaleOperations saleOperations;
   SuggestionMemos suggestionMemos;
+  // Items made by hand, and the staff changes of every kind awaiting a decision.
+  ManualItemOperations manualItems;
+  PendingReviewList pendingReviews;
 
   WriteFrame& writes() { return frame_; }
   LocalStorageService& storage() { return store_; }

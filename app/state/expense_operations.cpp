@@ -106,10 +106,14 @@ Task<> ExpenseOperations::deleteLocal(WriteContext write, QString expenseId) {
 
 Task<> ExpenseOperations::restoreExpense(QString expenseId) {
   requireReviewAuthority(state_);
-  co_await state_.writes().restoreEntityPending<FactoryExpense>(
-      std::nullopt, [this, expenseId] { return findAny(expenseId); },
-      [this](FactoryExpense& expense) { state_.storage().upsertFactoryExpense(expense); },
-      [this] { state_.notifyExpenseChanged(); });
+  // Named before the await: GCC 12 destroys a lambda made inside a co_await expression twice.
+  std::function<FactoryExpense*()> find = [this, expenseId] { return findAny(expenseId); };
+  std::function<void(FactoryExpense&)> save = [this](FactoryExpense& expense) {
+    state_.storage().upsertFactoryExpense(expense);
+  };
+  std::function<void()> notify = [this] { state_.notifyExpenseChanged(); };
+  co_await state_.writes().restoreEntityPending<FactoryExpense>(std::nullopt, std::move(find), std::move(save),
+                                                                std::move(notify));
 }
 
 Task<> ExpenseOperations::revertExpenseEdit(QString expenseId) {

@@ -238,9 +238,12 @@ Task<> PartyOperations::deleteLocal(WriteContext write, QString partyId) {
 
 Task<> PartyOperations::restoreParty(QString partyId) {
   requireReviewAuthority(state_);
-  co_await state_.writes().restoreEntityPending<Party>(
-      std::nullopt, [this, partyId] { return findAny(partyId); },
-      [this](Party& party) { state_.storage().upsertParty(party); }, [this] { state_.notifyPartyListChanged(); });
+  // Named before the await: GCC 12 destroys a lambda made inside a co_await expression twice.
+  std::function<Party*()> find = [this, partyId] { return findAny(partyId); };
+  std::function<void(Party&)> save = [this](Party& party) { state_.storage().upsertParty(party); };
+  std::function<void()> notify = [this] { state_.notifyPartyListChanged(); };
+  co_await state_.writes().restoreEntityPending<Party>(std::nullopt, std::move(find), std::move(save),
+                                                       std::move(notify));
 }
 
 Task<> PartyOperations::revertPartyEdit(QString partyId) {

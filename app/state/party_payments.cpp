@@ -178,10 +178,12 @@ Task<> PartyPayments::deleteLocal(WriteContext write, QString paymentId) {
 
 Task<> PartyPayments::restorePayment(QString paymentId) {
   requireReviewAuthority(state_);
-  co_await state_.writes().restoreEntityPending<Payment>(
-      std::nullopt, [this, paymentId] { return findAny(paymentId); },
-      [this](Payment& payment) { state_.storage().upsertPayment(payment); },
-      [this] { state_.notifyPartyListChanged(); });
+  // Named before the await: GCC 12 destroys a lambda made inside a co_await expression twice.
+  std::function<Payment*()> find = [this, paymentId] { return findAny(paymentId); };
+  std::function<void(Payment&)> save = [this](Payment& payment) { state_.storage().upsertPayment(payment); };
+  std::function<void()> notify = [this] { state_.notifyPartyListChanged(); };
+  co_await state_.writes().restoreEntityPending<Payment>(std::nullopt, std::move(find), std::move(save),
+                                                         std::move(notify));
 }
 
 Task<> PartyPayments::revertPaymentEdit(QString paymentId) {

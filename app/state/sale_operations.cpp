@@ -27,8 +27,7 @@ StockMovement stockOutOf(const Sale& sale, const SaleLine& line, StockBatchAlloc
   movement.type = StockMovementType::stockOut;
   movement.sourceType = StockMovementSourceType::sale;
   movement.sourceId = sale.saleId;
-  movement.sourceLineId =
-      sale.saleId + QLatin1Char(':') + line.itemName + QLatin1Char(':') + line.dateTime.toIso8601String();
+  movement.sourceLineId = saleLineSourceId(sale.saleId, line);
   movement.productName = line.itemName;
   movement.category = line.category;
   movement.relatedBatchId = allocation.batchId;
@@ -41,6 +40,10 @@ StockMovement stockOutOf(const Sale& sale, const SaleLine& line, StockBatchAlloc
 }
 
 }  // namespace
+
+QString saleLineSourceId(const QString& saleId, const SaleLine& line) {
+  return saleId + QLatin1Char(':') + line.itemName + QLatin1Char(':') + line.dateTime.toIso8601String();
+}
 
 qsizetype SaleOperations::findHeld(const QString& saleId) const {
   for (qsizetype i = 0; i < state_.sales.size(); ++i)
@@ -155,7 +158,9 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   QList<StockBatchAllocation> earlier;
   for (const SaleLine& line : previousLines) {
     affectedNames << line.itemName;
-    if (previousApplied) earlier += line.stockBatchAllocations;
+    // A line that moves no stock holds none: a line deleted by an earlier save keeps the
+    // allocations it had, which that save already gave back.
+    if (previousApplied && movesStock(line)) earlier += line.stockBatchAllocations;
   }
 
   // A line takes stock unless it is marked non-inventory or, with independent sales on, no item
@@ -338,7 +343,7 @@ void SaleOperations::softDelete(const WriteContext& write, qsizetype position, b
   QList<StockBatchAllocation> taken;
   for (const SaleLine& line : sale.lines) {
     names << line.itemName;
-    taken += line.stockBatchAllocations;
+    if (movesStock(line)) taken += line.stockBatchAllocations;
   }
   // Only stock this device consumed goes back; a staff sale applied by the backend has none here.
   const bool returning = sale.stockApplied;

@@ -28,6 +28,10 @@ struct EngineWrite;
 enum class SaleReviewAction { pendingDelete, confirmDelete, restore, confirmEdit, revert };
 QString saleReviewActionName(SaleReviewAction action);
 
+// The source line id of a sale line's stock-out entries: the sale id, the line's item name and its
+// time. Reversing one line's stock-outs finds them by it.
+QString saleLineSourceId(const QString& saleId, const SaleLine& line);
+
 class SaleOperations {
 public:
   SaleOperations(AppState& state, const StateSession& session) : state_(state), session_(session) {}

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 
+#include <QSet>
 #include <random>
 
 namespace {
@@ -152,6 +153,160 @@ TEST_F(BuyingDriftTest, NoDriftAfterAFewHundredOperations) {
   qsizetype live = 0;
   for (const StockBatch& batch : held) live += batch.deleted ? 0 : 1;
   EXPECT_EQ(state->stockBatches.size(), live);
+}
+
+// The buying side's mix with the selling side and the item page in between: sales saved, edited
+// and deleted through the sale operations, customer payments, and items made, changed and deleted
+// by hand (their names are never bought, so the item page may change them). After every step the
+// items, the batches and the journal agree, and every batch remainder is what a recount from the
+// sales' allocations and the manual reductions gives.
+class StockDriftTest : public BuyingDriftTest {
+protected:
+  const QStringList manualProducts{QStringLiteral("Silk"), QStringLiteral("Wool")};
+  QStringList salesMade;
+  QStringList paymentsMade;
+
+  QStringList allProducts() const { return kProducts + manualProducts; }
+
+  SaleLine saleLine(const QString& product) {
+    SaleLine line = SaleLine::create();
+    line.itemName = product;
+    line.quantity = amount(1, 4);
+    line.rate = 20;
+    line.isSaved = true;
+    line.dateTime = DateTime::now();
+    return line;
+  }
+  const Sale* liveSale(const QString& saleId) const {
+    for (const Sale& sale : state->sales)
+      if (sale.saleId == saleId && !sale.deleted) return &sale;
+    return nullptr;
+  }
+  QStringList liveSales() const {
+    QStringList live;
+    for (const QString& id : salesMade)
+      if (liveSale(id)) live.append(id);
+    return live;
+  }
+  // A refusal for want of stock is part of the mix; any other error is not.
+  void trySale(const Sale& sale) {
+    try {
+      runTask(state->saleOperations.addSale(sale));
+    } catch (const ArgumentError& error) {
+      EXPECT_TRUE(error.message().startsWith(QStringLiteral("Insufficient stock"))) << error.message().toStdString();
+    }
+  }
+
+  void newSale() {
+    Sale sale = Sale::create();
+    sale.customerId = QStringLiteral("RETAIL");
+    const int count = 1 + pick(3);
+    for (int i = 0; i < count; ++i) sale.lines.append(saleLine(allProducts()[pick(int(allProducts().size()))]));
+    salesMade.append(sale.saleId);
+    trySale(sale);
+  }
+  void editSale() {
+    const QStringList live = liveSales();
+    if (live.isEmpty()) return;
+    Sale sale = *liveSale(live[pick(int(live.size()))]);
+    SaleLine& line = sale.lines[pick(int(sale.lines.size()))];
+    if (pick(3) == 0) line.deleted = true;
+    else line.quantity = amount(1, 5);
+    if (pick(2) == 0) sale.lines.append(saleLine(allProducts()[pick(int(allProducts().size()))]));
+    trySale(sale);
+  }
+  void deleteSale() {
+    const QStringList live = liveSales();
+    if (!live.isEmpty()) runTask(state->saleOperations.deleteSale(live[pick(int(live.size()))]));
+  }
+  void customerPayment() {
+    if (!paymentsMade.isEmpty() && pick(2) == 0) {
+      runTask(
+          state->customerPaymentOperations.deleteCustomerPayment(paymentsMade.takeAt(pick(int(paymentsMade.size())))));
+      return;
+    }
+    CustomerPayment payment = CustomerPayment::create();
+    payment.customerId = QStringLiteral("RETAIL");
+    payment.amount = amount(1, 50);
+    paymentsMade.append(payment.paymentId);
+    runTask(state->customerPaymentOperations.addCustomerPayment(payment));
+  }
+
+  std::optional<Item> manualItem(const QString& name) const {
+    const qsizetype index = state->stock.findItemIndex(name);
+    return index < 0 ? std::nullopt : std::optional<Item>(state->items[index]);
+  }
+  void manualStep() {
+    const QString name = manualProducts[pick(int(manualProducts.size()))];
+    const std::optional<Item> held = manualItem(name);
+    if (!held) {
+      runTask(state->manualItems.createManualItem(Item::create(QStringLiteral("General"), name, 10, amount(0, 12))));
+      return;
+    }
+    if (pick(6) == 0) {
+      runTask(state->manualItems.deleteItem(held->itemId));
+      return;
+    }
+    Item edited = *held;
+    edited.quantity = amount(0, 15);
+    if (pick(3) == 0) edited.price = amount(5, 15);
+    runTask(state->manualItems.updateManualItem(edited));
+  }
+
+  void mixedStep() {
+    switch (pick(8)) {
+      case 0:
+      case 1:
+        return step();
+      case 2:
+      case 3:
+        return newSale();
+      case 4:
+        return editSale();
+      case 5:
+        return pick(2) == 0 ? deleteSale() : customerPayment();
+      default:
+        return manualStep();
+    }
+  }
+
+  // Every batch remainder recounted from scratch: its total, less what live saved lines of live
+  // sales took of it, less the unreversed manual reductions from it.
+  void expectRemaindersRecount() {
+    QHash<QString, double> taken;
+    for (const Sale& sale : state->sales) {
+      if (sale.deleted) continue;
+      for (const SaleLine& line : sale.lines) {
+        if (line.deleted || !line.isSaved) continue;
+        for (const StockBatchAllocation& allocation : line.stockBatchAllocations)
+          taken[allocation.batchId] += allocation.quantity;
+      }
+    }
+    QSet<QString> reversed;
+    for (const StockMovement& entry : state->stockMovements)
+      if (entry.type == StockMovementType::reversal) reversed.insert(entry.reversesMovementId);
+    for (const StockMovement& entry : state->stockMovements)
+      if (entry.type == StockMovementType::adjustmentOut && !reversed.contains(entry.movementId))
+        taken[entry.relatedBatchId] += entry.quantity;
+    for (const StockBatch& batch : state->stockBatches) {
+      if (batch.deleted) continue;
+      EXPECT_NEAR(batch.remainingQuantity, batch.totalQuantity - taken.value(batch.batchId), 1e-6)
+          << batch.productName.toStdString() << " batch " << batch.batchId.toStdString();
+    }
+  }
+};
+
+TEST_F(StockDriftTest, NoDriftWithSalesAndManualItemsInTheMix) {
+  for (int n = 0; n < 300; ++n) {
+    SCOPED_TRACE(n);
+    mixedStep();
+    for (const QString& product : allProducts()) expectNoDrift(product);
+    expectRemaindersRecount();
+    if (HasFailure()) return;
+  }
+  runTask(state->initializeFromStorage());
+  for (const QString& product : allProducts()) expectNoDrift(product);
+  expectRemaindersRecount();
 }
 
 }  // namespace

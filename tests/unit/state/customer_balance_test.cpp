@@ -126,7 +126,7 @@ TEST_F(PaymentTest, refusesAmountsAndCustomersItCannotTake) {
       {payment("p3", "c2", 10), "This customer is pending deletion \u2014 ask an admin to restore it first."},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(refusal(state->customerPaymentOperations.addCustomerPayment(c.payment)), c.refusal);
+    EXPECT_EQ(refusedMessage(state->customerPaymentOperations.addCustomerPayment(c.payment)), c.refusal);
   EXPECT_TRUE(state->customerPayments.isEmpty());
   EXPECT_TRUE(store().loadCustomerPayments().isEmpty());
 }

@@ -34,7 +34,8 @@ TEST_F(CustomerTest, namesAndAgentsAreCheckedBeforeAnythingIsWritten) {
       {"Kamran", QStringLiteral("bilal"), "\"bilal\" is already a wholesale customer; pick a different agent name"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(refusal(customers().addCustomer(QString::fromUtf8(c.name), QString(), c.agent)), c.refusal) << c.name;
+    EXPECT_EQ(refusedMessage(customers().addCustomer(QString::fromUtf8(c.name), QString(), c.agent)), c.refusal)
+        << c.name;
   EXPECT_EQ(state->customers.size(), 2);
 }
 
@@ -64,12 +65,12 @@ TEST_F(CustomerTest, aRenameReachesSalesAndPayments) {
 
 TEST_F(CustomerTest, deleteIsRefusedWhileSalesOrAssignedCustomersNameIt) {
   runTask(customers().addCustomer(QStringLiteral("Kamran"), QString(), QStringLiteral("Asif")));
-  EXPECT_EQ(refusal(customers().deleteCustomerCascade(QStringLiteral("r1"))),
+  EXPECT_EQ(refusedMessage(customers().deleteCustomerCascade(QStringLiteral("r1"))),
             "This agent still has customers assigned. Reassign them first.");
   Sale credit = sale("s1", {line("Rice", 1)}, QStringLiteral("w1"));
   credit.lines[0].nonInventory = true;
   save(credit);
-  EXPECT_EQ(refusal(customers().deleteCustomerCascade(QStringLiteral("w1"))),
+  EXPECT_EQ(refusedMessage(customers().deleteCustomerCascade(QStringLiteral("w1"))),
             "This customer has sales. Delete the sales first.");
   runTask(state->saleOperations.deleteSale(QStringLiteral("s1")));
   runTask(customers().deleteCustomerCascade(QStringLiteral("w1")));

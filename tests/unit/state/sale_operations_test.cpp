@@ -37,7 +37,7 @@ TEST_P(SaleFifo, takesOldestStockFirstOrChangesNothing) {
   const FifoCase& c = GetParam();
   QList<SaleLine> lines;
   for (const auto& [name, quantity] : c.lines) lines.append(line(QString::fromUtf8(name), quantity));
-  const QString refused = refusal(state->saleOperations.addSale(sale("s1", lines)));
+  const QString refused = refusedMessage(state->saleOperations.addSale(sale("s1", lines)));
 
   EXPECT_EQ(refused, QString::fromUtf8(c.refusal));
   EXPECT_EQ(remaining("A"), c.remainingA);
@@ -117,7 +117,7 @@ TEST_F(SaleTest, editingAnAppliedSaleConsumesAgainAndAFailedEditKeepsTheOldConsu
 
   Sale tooMuch = *held("s1");
   tooMuch.lines[0].quantity = 8;
-  EXPECT_EQ(refusal(state->saleOperations.addSale(tooMuch)),
+  EXPECT_EQ(refusedMessage(state->saleOperations.addSale(tooMuch)),
             "Insufficient stock for \"Cotton Yarn\": Insufficient stock for \"Cotton Yarn\". Available: 7.00, "
             "Requested: 8.00");
   EXPECT_EQ(remaining("A"), 0);
@@ -138,6 +138,30 @@ TEST_F(SaleTest, deletingAnAppliedSaleGivesItsStockBackAndReversesItsJournal) {
   EXPECT_EQ(storedRemaining("B"), 4);
   EXPECT_EQ(itemQuantity("yarn"), 7);
   EXPECT_TRUE(unreversedStockOuts("s1").isEmpty());
+}
+
+// A line deleted by an edit keeps the allocations it had, which that edit gave back: a later edit
+// or the sale's delete must not give them back again.
+TEST_F(SaleTest, aLineDeletedByAnEditGivesItsStockBackOnce) {
+  save(sale("s0", {line("Cotton Yarn", 3)}));
+  save(sale("s1", {line("Cotton Yarn", 1), line("Cotton Yarn", 2)}));
+  EXPECT_EQ(remaining("B"), 1);
+  Sale edited = *held("s1");
+  edited.lines[1].deleted = true;
+  save(edited);
+  EXPECT_EQ(remaining("B"), 3);
+  save(sale("s2", {line("Cotton Yarn", 2)}));
+  EXPECT_EQ(remaining("B"), 1);
+
+  edited = *held("s1");
+  edited.lines[0].rate = 11;
+  save(edited);
+  EXPECT_EQ(remaining("B"), 1);
+  EXPECT_EQ(itemQuantity("yarn"), 1);
+  runTask(state->saleOperations.deleteSale(QStringLiteral("s1")));
+  EXPECT_EQ(remaining("B"), 2);
+  EXPECT_EQ(storedRemaining("B"), 2);
+  EXPECT_EQ(itemQuantity("yarn"), 2);
 }
 
 TEST_F(SaleTest, confirmingADeleteRequestGivesTheStockBackAsADeleteDoes) {
@@ -165,9 +189,9 @@ TEST_F(SaleTest, independentSalesSellANameThatIsNoItemWithoutStock) {
 }
 
 TEST_F(SaleTest, customerRuleRefusesBeforeAnythingChanges) {
-  EXPECT_EQ(refusal(state->saleOperations.addSale(sale("s1", {line("Cotton Yarn", 1)}, QStringLiteral("  ")))),
+  EXPECT_EQ(refusedMessage(state->saleOperations.addSale(sale("s1", {line("Cotton Yarn", 1)}, QStringLiteral("  ")))),
             "Sale.customerId is required (ID-first)");
-  EXPECT_EQ(refusal(state->saleOperations.addSale(sale("s1", {line("Cotton Yarn", 1)}, QStringLiteral("gone")))),
+  EXPECT_EQ(refusedMessage(state->saleOperations.addSale(sale("s1", {line("Cotton Yarn", 1)}, QStringLiteral("gone")))),
             "Customer not found for id: gone");
   EXPECT_EQ(remaining("A"), 3);
   save(sale("s2", {line("Cotton Yarn", 1, 10, true)}, QStringLiteral(" c1 ")));
@@ -213,11 +237,11 @@ TEST_F(SaleTest, reviewDecisionsNeedTheOwnerOrAnAdmin) {
   save(sale("s1", {line("Cotton Yarn", 1)}));
   session.becomeStaff(QStringLiteral("staff-1"));
   const QString refused = QStringLiteral("Only the owner or an admin can decide on changes awaiting review.");
-  EXPECT_EQ(refusal(state->saleOperations.confirmSaleEdit(QStringLiteral("s1"))), refused);
-  EXPECT_EQ(refusal(state->saleOperations.confirmSaleDelete(QStringLiteral("s1"))), refused);
-  EXPECT_EQ(refusal(state->saleOperations.revertSaleEdit(QStringLiteral("s1"))), refused);
-  EXPECT_EQ(refusal(state->customerOperations.restoreCustomer(QStringLiteral("c1"))), refused);
-  EXPECT_EQ(refusal(state->customerPaymentOperations.restoreCustomerPayment(QStringLiteral("p1"))), refused);
+  EXPECT_EQ(refusedMessage(state->saleOperations.confirmSaleEdit(QStringLiteral("s1"))), refused);
+  EXPECT_EQ(refusedMessage(state->saleOperations.confirmSaleDelete(QStringLiteral("s1"))), refused);
+  EXPECT_EQ(refusedMessage(state->saleOperations.revertSaleEdit(QStringLiteral("s1"))), refused);
+  EXPECT_EQ(refusedMessage(state->customerOperations.restoreCustomer(QStringLiteral("c1"))), refused);
+  EXPECT_EQ(refusedMessage(state->customerPaymentOperations.restoreCustomerPayment(QStringLiteral("p1"))), refused);
   EXPECT_FALSE(held("s1")->deleted);
   EXPECT_TRUE(rows().isEmpty());
 }

@@ -94,24 +94,9 @@ protected:
   }
   // The sale's stock-out entries that no reversal undoes, as stored.
   QList<StockMovement> unreversedStockOuts(const QString& saleId) {
-    const QList<StockMovement> entries = store().loadStockMovements();
-    QSet<QString> reversed;
-    for (const StockMovement& m : entries)
-      if (m.type == StockMovementType::reversal) reversed.insert(m.reversesMovementId);
     QList<StockMovement> open;
-    for (const StockMovement& m : entries)
-      if (m.sourceId == saleId && m.type == StockMovementType::stockOut && !reversed.contains(m.movementId))
-        open.append(m);
+    for (const StockMovement& m : openJournalEntries(saleId))
+      if (m.type == StockMovementType::stockOut) open.append(m);
     return open;
-  }
-  // The error message of a refused task, or "" when it succeeded.
-  template <class T>
-  static QString refusal(Task<T> task) {
-    try {
-      runTask(std::move(task));
-    } catch (const AppError& error) {
-      return error.message();
-    }
-    return QString();
   }
 };

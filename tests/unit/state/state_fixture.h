@@ -4,9 +4,11 @@
 // session, permissions, synchronisation, backend probe and settings push are answered by the test.
 
 #include "async/awaiters.h"
+#include "base/errors.h"
 #include "state/app_state.h"
 #include "unit/sync/engine_fixture.h"
 
+#include <QSet>
 #include <QStringList>
 #include <chrono>
 #include <memory>
@@ -44,6 +46,31 @@ protected:
     QList<Party> rows{Party::create(QStringLiteral("Party ") + id, QString(), id)};
     store().saveParties(rows);
     return rows[0];
+  }
+
+  // The stored journal entries of a source that no reversal undoes (reversals themselves left out).
+  QList<StockMovement> openJournalEntries(const QString& sourceId) {
+    const QList<StockMovement> journal = store().loadStockMovements();
+    QSet<QString> reversed;
+    for (const StockMovement& entry : journal)
+      if (entry.type == StockMovementType::reversal) reversed.insert(entry.reversesMovementId);
+    QList<StockMovement> open;
+    for (const StockMovement& entry : journal)
+      if (entry.sourceId == sourceId && entry.type != StockMovementType::reversal &&
+          !reversed.contains(entry.movementId))
+        open.append(entry);
+    return open;
+  }
+
+  // The error message of a refused task, or "" when it succeeded.
+  template <class T>
+  static QString refusedMessage(Task<T> task) {
+    try {
+      runTask(std::move(task));
+    } catch (const AppError& error) {
+      return error.message();
+    }
+    return QString();
   }
 
   // Runs the event loop for a while, so that spawned work gets on.

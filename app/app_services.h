@@ -16,7 +16,12 @@
 #include "store/local_storage_service.h"
 #include "session_bridge.h"
 #include "state/app_state.h"
+#include "state/cloud_settings.h"
+#include "state/reset_all_data.h"
 #include "sync/business_mutation_engine.h"
+#include "sync/cloud_reset.h"
+#include "sync/settings_exchange.h"
+#include "sync/sync_fence.h"
 #include "sync/table_gateway.h"
 
 #include <QObject>
@@ -54,13 +59,26 @@ public:
   AuthService auth;
   PermissionService permissions{store, auth};
   SessionBridge session{auth, permissions};
-  OfflineSyncServices syncServices;
+  OfflineSyncServices syncServices{backend.url().host()};
+  // Shared by the sync and the reset of all data: a reset raises it before it wipes.
+  SyncFence syncFence;
+  CloudReset cloudReset{backend, auth};
+  CloudOwnedDataProbe ownedData{cloudReset};
+  SettingsExchange settingsExchange{backend, auth};
   BusinessMutationEngine engine{store, deviceIdentity, session, syncServices};
+  // Reads the state only when a settings writer pushes, after the state is built.
+  CloudSettings cloudSettings{state, settingsExchange};
   AppState state{{.store = store,
                   .engine = engine,
                   .session = session,
                   .sync = syncServices,
-                  .ownedData = syncServices,
+                  .ownedData = ownedData,
                   .scopeSettings = syncServices,
-                  .settingsPush = syncServices}};
+                  .settingsPush = cloudSettings}};
+  ResetAllData resetAllData{{.state = state,
+                             .session = session,
+                             .cloud = cloudReset,
+                             .syncActivity = syncServices,
+                             .fence = syncFence,
+                             .writes = engine.queue()}};
 };

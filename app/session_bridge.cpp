@@ -1,6 +1,6 @@
 #include "session_bridge.h"
 
-#include "base/errors.h"
+#include "remote/online_check.h"
 
 std::optional<QString> SessionBridge::staffUserId() const {
   if (!auth_.isQrSession()) return std::nullopt;
@@ -14,7 +14,4 @@ std::optional<QString> SessionBridge::signedInUserId() const {
   return user ? std::optional<QString>(user->uid) : std::nullopt;
 }
 
-Task<bool> OfflineSyncServices::hasAnyOwnedData(QString ownerUid) {
-  throw StateError(QStringLiteral("The backend cannot be asked yet whether account %1 holds data").arg(ownerUid));
-  co_return false;
-}
+Task<bool> OfflineSyncServices::isOnline() { return lookupSucceeds(backendHost_, std::chrono::seconds(5)); }

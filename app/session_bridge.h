@@ -6,6 +6,7 @@
 #include "access/auth_service.h"
 #include "access/permission_service.h"
 #include "state/state_session.h"
+#include "sync/cloud_reset.h"
 #include "sync/mutation_session.h"
 
 class SessionBridge final : public StateSession, public MutationSession {
@@ -31,16 +32,30 @@ private:
   PermissionService& permissions_;
 };
 
-// Stand-ins for the services the synchronisation will offer. Until it does, nothing is sent: a
-// requested sync and a settings push do nothing, the scope has no further settings to load, and
-// the owned-data probe answers "unknown", so guest books are never merged on a guess.
-class OfflineSyncServices final : public SyncRequests,
-                                  public OwnedDataProbe,
-                                  public SettingsPush,
-                                  public ScopeSettingsLoader {
+// Stand-ins for the services the sync service will offer. Until it exists, a requested sync does
+// nothing, no sync ever runs, and the scope has no further settings to load. Whether the backend
+// can be reached is a name lookup of its host (5 seconds at most).
+class OfflineSyncServices final : public SyncRequests, public ScopeSettingsLoader, public SyncActivity {
 public:
+  explicit OfflineSyncServices(QString backendHost) : backendHost_(std::move(backendHost)) {}
+
   void requestSync(const QString&) override {}
-  Task<bool> hasAnyOwnedData(QString ownerUid) override;
-  Task<> pushSettingsToCloud() override { co_return; }
   Task<> loadScopeSettings() override { co_return; }
+  bool isSyncing() const override { return false; }
+  Task<bool> isOnline() override;
+
+private:
+  QString backendHost_;
+};
+
+// Whether an account holds business data, asked of the backend. Without a signed-in account the
+// backend refuses the question, and the answer is unknown (thrown), never "no data".
+class CloudOwnedDataProbe final : public OwnedDataProbe {
+public:
+  // `cloud` must outlive the probe.
+  explicit CloudOwnedDataProbe(CloudReset& cloud) : cloud_(cloud) {}
+  Task<bool> hasAnyOwnedData(QString ownerUid) override { return cloud_.hasAnyOwnedData(std::move(ownerUid)); }
+
+private:
+  CloudReset& cloud_;
 };

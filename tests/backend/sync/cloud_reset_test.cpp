@@ -1,7 +1,7 @@
 // The wipe of an owner's backend data, the reset marker and the owned-data probe, against the
 // local backend.
 
-#include "remote/backend_test_support.h"
+#include "backend/remote/backend_test_support.h"
 #include "access/auth_service.h"
 #include "sync/cloud_reset.h"
 #include "sync/settings_exchange.h"

@@ -1,7 +1,7 @@
 // The owner's settings row through the local backend: an owner's push and pull on the table, a
 // staff device's pull through its claimed session, and the refusals.
 
-#include "remote/backend_test_support.h"
+#include "backend/remote/backend_test_support.h"
 #include "access/auth_service.h"
 #include "base/errors.h"
 #include "sync/settings_exchange.h"

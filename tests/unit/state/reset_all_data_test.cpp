@@ -75,6 +75,11 @@ protected:
            !store().loadAppSetting(sync_keys::baselineDone(owner));
   }
 
+  // This installation's id as a fresh start of the application reads it from the store.
+  QString storedDeviceId() {
+    return DeviceIdentityService(store(), [] { return QStringLiteral("Till"); }).resolve().id;
+  }
+
   // A computer holding the books of owners A and B and of this computer's guest, signed in as A.
   QString sharedComputerSignedInAsA() {
     runTask(state->initOfflineMode());
@@ -104,7 +109,7 @@ TEST_F(ResetAllDataTest, AResetOnASharedComputerWipesOnlyTheOwnersBooks) {
   for (const bool online : {false, true}) {
     SCOPED_TRACE(online ? "backend fails" : "offline");
     const QString guest = sharedComputerSignedInAsA();
-    const QString deviceId = identity->resolveId();
+    const QString deviceId = storedDeviceId();
     activity.online = online;
     Clock::setFixed(DateTime::utc(2026, 7, 1, 10));
 
@@ -116,7 +121,7 @@ TEST_F(ResetAllDataTest, AResetOnASharedComputerWipesOnlyTheOwnersBooks) {
     EXPECT_TRUE(holdsNothingOf(QStringLiteral("A")));
     EXPECT_TRUE(holdsBooksOf(QStringLiteral("B")));
     EXPECT_TRUE(holdsBooksOf(guest));
-    EXPECT_EQ(identity->resolveId(), deviceId);
+    EXPECT_EQ(storedDeviceId(), deviceId);
     EXPECT_EQ(store().loadAppSetting(QStringLiteral("qr_session_v1")), "{\"owner\":\"B\"}");
     EXPECT_EQ(store().loadAppSetting(QStringLiteral("offline_owner_uid")), guest);
     const QString resetTime = QStringLiteral("2026-07-01T10:00:00.000Z");

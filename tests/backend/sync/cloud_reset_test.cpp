@@ -37,7 +37,7 @@ protected:
 
   // Rows of several kinds in each group of the wipe, keyed apart per owner (business keys are
   // unique across owners).
-  static void seed(Owner& owner, bool withPrice = true, bool withParty = true) {
+  void seed(Owner& owner, bool withPrice = true, bool withParty = true) {
     const QString tag = QLatin1Char('-') + owner.uid;
     Party party = sampleParty();
     party.partyId += tag;

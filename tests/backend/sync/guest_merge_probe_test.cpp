@@ -2,6 +2,7 @@
 // account holds none, asked of the local backend for real.
 
 #include "common/local_backend.h"
+#include "remote/backend_client.h"
 #include "session_bridge.h"
 #include "state/app_state.h"
 #include "sync/sync_keys.h"

@@ -29,7 +29,8 @@ UserSettingsValues someSettings() {
   v.appLockHash = QStringLiteral("aGFzaA==");
   v.appLockSalt = QStringLiteral("c2FsdA==");
   v.appLockKdf = QStringLiteral("pbkdf2-hmac-sha256");
-  v.appLockIterations = 20000;
+  // The backend takes a new verifier only with a strong enough derivation.
+  v.appLockIterations = 600000;
   v.appLockUpdatedAt = DateTime::utc(2026, 3, 1, 8, 0, 0, 250);
   v.appLockRecoveryHash = QStringLiteral("cmVjb3Zlcnk=");
   v.appLockRecoverySalt = QStringLiteral("cnNhbHQ=");

@@ -16,8 +16,12 @@
 #include "store/local_storage_service.h"
 #include "session_bridge.h"
 #include "state/app_state.h"
+#include "state/cloud_settings.h"
+#include "state/reset_all_data.h"
 #include "sync/business_mutation_engine.h"
-#include "sync/sync_cycle_steps.h"
+#include "sync/cloud_reset.h"
+#include "sync/cloud_sync_reset_steps.h"
+#include "sync/settings_exchange.h"
 #include "sync/sync_fence.h"
 #include "sync/sync_service.h"
 #include "sync/table_gateway.h"
@@ -57,11 +61,16 @@ public:
   AuthService auth;
   PermissionService permissions{store, auth};
   SessionBridge session{auth, permissions};
-  OfflineSyncServices syncServices;
+  OfflineScopeSettings scopeSettings;
+  // Shared by the sync and the reset of all data: a reset raises it before it wipes.
   SyncFence syncFence;
-  OfflineSyncResetSteps syncResetSteps;
-  OfflineSyncSettingsSteps syncSettingsSteps;
-  // Bound to `state` below; used only once a sync runs.
+  CloudReset cloudReset{backend, auth};
+  CloudOwnedDataProbe ownedData{cloudReset};
+  SettingsExchange settingsExchange{backend, auth};
+  CloudSyncResetSteps syncResetSteps{store, cloudReset};
+  // Reads the state only when a settings writer pushes or a sync exchanges settings, after the
+  // state is built.
+  CloudSettings cloudSettings{state, settingsExchange};
   AppStateSyncHooks syncStateHooks{state};
   SyncService sync{{.store = store,
                     .backend = backend,
@@ -72,13 +81,20 @@ public:
                     .fence = syncFence,
                     .state = syncStateHooks,
                     .reset = syncResetSteps,
-                    .settings = syncSettingsSteps}};
+                    .settings = cloudSettings}};
+  SyncServiceActivity syncActivity{sync, backend.url().host()};
   BusinessMutationEngine engine{store, deviceIdentity, session, sync};
   AppState state{{.store = store,
                   .engine = engine,
                   .session = session,
                   .sync = sync,
-                  .ownedData = syncServices,
-                  .scopeSettings = syncServices,
-                  .settingsPush = syncServices}};
+                  .ownedData = ownedData,
+                  .scopeSettings = scopeSettings,
+                  .settingsPush = cloudSettings}};
+  ResetAllData resetAllData{{.state = state,
+                             .session = session,
+                             .cloud = cloudReset,
+                             .syncActivity = syncActivity,
+                             .fence = syncFence,
+                             .writes = engine.queue()}};
 };

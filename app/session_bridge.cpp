@@ -1,6 +1,6 @@
 #include "session_bridge.h"
 
-#include "base/errors.h"
+#include "remote/online_check.h"
 #include "state/app_state.h"
 
 std::optional<QString> SessionBridge::staffUserId() const {
@@ -15,10 +15,7 @@ std::optional<QString> SessionBridge::signedInUserId() const {
   return user ? std::optional<QString>(user->uid) : std::nullopt;
 }
 
-Task<bool> OfflineSyncServices::hasAnyOwnedData(QString ownerUid) {
-  throw StateError(QStringLiteral("The backend cannot be asked yet whether account %1 holds data").arg(ownerUid));
-  co_return false;
-}
+Task<bool> SyncServiceActivity::isOnline() { return lookupSucceeds(backendHost_, std::chrono::seconds(5)); }
 
 Task<> AppStateSyncHooks::refreshLocalState() { return state_.refreshLocalState(); }
 

@@ -6,8 +6,10 @@
 #include "access/auth_service.h"
 #include "access/permission_service.h"
 #include "state/state_session.h"
+#include "sync/cloud_reset.h"
 #include "sync/mutation_session.h"
 #include "sync/sync_cycle_steps.h"
+#include "sync/sync_service.h"
 
 class AppState;
 
@@ -34,14 +36,37 @@ private:
   PermissionService& permissions_;
 };
 
-// Stand-ins for the services the backend side does not offer yet: a settings push does nothing,
-// the scope has no further settings to load, and the owned-data probe answers "unknown", so
-// guest books are never merged on a guess.
-class OfflineSyncServices final : public OwnedDataProbe, public SettingsPush, public ScopeSettingsLoader {
+// The scope has no further settings to load yet.
+class OfflineScopeSettings final : public ScopeSettingsLoader {
 public:
-  Task<bool> hasAnyOwnedData(QString ownerUid) override;
-  Task<> pushSettingsToCloud() override { co_return; }
   Task<> loadScopeSettings() override { co_return; }
+};
+
+// What the reset of all data asks of the sync: whether one runs, and whether the backend can be
+// reached (a name lookup of its host, 5 seconds at most).
+class SyncServiceActivity final : public SyncActivity {
+public:
+  // The sync service must outlive this object.
+  SyncServiceActivity(const SyncService& sync, QString backendHost)
+      : sync_(sync), backendHost_(std::move(backendHost)) {}
+  bool isSyncing() const override { return sync_.isSyncing(); }
+  Task<bool> isOnline() override;
+
+private:
+  const SyncService& sync_;
+  QString backendHost_;
+};
+
+// Whether an account holds business data, asked of the backend. Without a signed-in account the
+// backend refuses the question, and the answer is unknown (thrown), never "no data".
+class CloudOwnedDataProbe final : public OwnedDataProbe {
+public:
+  // `cloud` must outlive the probe.
+  explicit CloudOwnedDataProbe(CloudReset& cloud) : cloud_(cloud) {}
+  Task<bool> hasAnyOwnedData(QString ownerUid) override { return cloud_.hasAnyOwnedData(std::move(ownerUid)); }
+
+private:
+  CloudReset& cloud_;
 };
 
 // What a sync asks of the business state, answered by the one AppState.

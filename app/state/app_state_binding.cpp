@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "base/ids.h"
 #include "store/local_storage_service.h"
+#include "sync/sync_keys.h"
 
 namespace {
 
@@ -10,8 +11,6 @@ const QString kOfflineMode = QStringLiteral("offline_mode");
 const QString kOfflineOwnerUid = QStringLiteral("offline_owner_uid");
 const QString kOfflineUserId = QStringLiteral("offline_user_id");
 const QString kLocalUid = QStringLiteral("local_uid");
-
-QString syncCursorKey(const QString& ownerUid) { return QStringLiteral("sync_last_at_") + ownerUid; }
 
 QString trimmed(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
 
@@ -161,7 +160,10 @@ Task<> AppState::tryMergePendingGuestOfflineData(QString ownerUid) {
     store_.transaction([&] {
       store_.reStampOwnerUid(guest, owner);
       // The account's next synchronisation starts from the beginning and pushes the moved rows.
-      store_.removeAppSetting(syncCursorKey(owner));
+      store_.removeAppSetting(sync_keys::cursor(owner));
+      // The account was empty just now, so any reset made before it is behind these rows: the
+      // next full pull must not follow such a reset by wiping them.
+      store_.saveAppSetting(sync_keys::resetFollowed(owner), DateTime::now().toUtcIso8601String());
     });
   }
   pendingGuestOwnerUid.reset();

@@ -124,6 +124,13 @@ QString OwnerSettings::getUrduFont() {
   return normalizeUrduFont(read(Scope::ownerOrEmptyOwner, QStringLiteral("urdu_font")));
 }
 
+QString OwnerSettings::cloudStampUrl() {
+  std::optional<QString> url = read(Scope::ownerOrEmptyOwner, QStringLiteral("stamp_cloud_url"));
+  if (!url) url = read(Scope::ownerOrEmptyOwner, QStringLiteral("stamp_url"));
+  const QString text = url.value_or(QString()).trimmed();
+  return text.startsWith(QStringLiteral("data:")) ? QString() : text;
+}
+
 // ---- Loaders ----
 
 void OwnerSettings::loadAppName() {

@@ -46,6 +46,9 @@ public:
   QString getTaxRegistrationNumber();
   QString getEnglishFont();
   QString getUrduFont();
+  // The stamp's cloud address for the backend row: "stamp_cloud_url", else "stamp_url", trimmed;
+  // never a "data:" address (the empty text then, and when there is none).
+  QString cloudStampUrl();
 
   // ---- Loaders of the observable values ----
   void loadAppName();

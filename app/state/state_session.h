@@ -52,3 +52,13 @@ public:
   virtual ~ScopeSettingsLoader() = default;
   virtual Task<> loadScopeSettings() = 0;
 };
+
+// What a reset of all data asks of the synchronisation: whether a sync runs now (the reset waits
+// for it) and whether the backend can be reached. The composition root answers it from the sync
+// service; tests answer it themselves.
+class SyncActivity {
+public:
+  virtual ~SyncActivity() = default;
+  virtual bool isSyncing() const = 0;
+  virtual Task<bool> isOnline() = 0;
+};

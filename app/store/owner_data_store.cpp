@@ -77,3 +77,25 @@ void OwnerDataStore::reStampOwnerUid(const QString& fromUid, const QString& toUi
 void OwnerDataStore::clearAll() {
   core_.database().write([&] { forEachType(AllCollections{}, [&]<class R>() { core_.clear<R>(); }); });
 }
+
+template <class R>
+void OwnerDataStore::removeOwnerRows(const QString& ownerUid) {
+  const auto& s = R::schema();
+  if (!s.hasOwner()) return;
+  const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                          .arg(RecordSchema<R>::quoted(s.collection()), RecordSchema<R>::quoted(s.ownerColumn()));
+  StatementUse st(core_.database().statement(sql));
+  st->bindText(1, ownerUid);
+  st->step();
+}
+
+void OwnerDataStore::clearOwnerData(const QString& ownerUid, const QStringList& appSettingKeys) {
+  const QString owner = ownerUid.trimmed();
+  core_.database().write([&] {
+    forEachType(AllCollections{}, [&]<class R>() { removeOwnerRows<R>(owner); });
+    const QString prefix = AppSetting::perUserKey(owner, QString());
+    for (const AppSetting& row : core_.findAll<AppSetting>({Filter::prefix(QStringLiteral("key"), prefix)}))
+      core_.deleteByKey<AppSetting>(row.key);
+    for (const QString& key : appSettingKeys) core_.deleteByKey<AppSetting>(key);
+  });
+}

@@ -40,12 +40,22 @@ public:
   // transaction. The database stays open and the owner scope stays bound.
   void clearAll();
 
+  // Wipes one owner's data from this computer, in one transaction: every row of `ownerUid` in
+  // every collection that has an owner (business rows, balances, access records, the outbox),
+  // the owner's per-user settings ("settings_" + uid + "_" …) and the app settings named in
+  // `appSettingKeys`. Other owners' and the guest's rows, their settings and every other app
+  // setting (this device's identity, a stored session) stay. A blank uid wipes the rows stored
+  // without an owner and the settings stored under the empty id.
+  void clearOwnerData(const QString& ownerUid, const QStringList& appSettingKeys);
+
 protected:
   StoreCore& core_;
 
 private:
   template <class R>
   bool owns(const QString& ownerUid);
+  template <class R>
+  void removeOwnerRows(const QString& ownerUid);
   template <class R>
   void moveOwner(const QString& fromUid, const QString& toUid);
   void moveCustomerItemPrices(const QString& fromUid, const QString& toUid);

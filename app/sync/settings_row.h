@@ -36,10 +36,33 @@ struct UserSettingsValues {
   QString appLockRecoverySalt;
 };
 
+// A "user_settings" row as received, decoded.
+struct ReceivedSettingsRow {
+  UserSettingsValues values;
+  // When the row was pushed; none when missing or unparseable.
+  std::optional<DateTime> updatedAt;
+};
+
 // The "user_settings" row of one owner, stamped `updatedAt`. The row holds the lock's
 // verifiers: it is never printed.
 class SettingsRow {
 public:
+  static inline const QString kDefaultLockKdf = QStringLiteral("pbkdf2-hmac-sha256");
+  static constexpr int kDefaultLockIterations = 20000;
+
   static QJsonObject settingsToMap(const QString& ownerUid, const UserSettingsValues& values,
                                    const DateTime& updatedAt);
+
+  // Reads a received row. Typed columns are strict: a flag that must be a boolean
+  // ("tax_enabled", "app_lock_enabled" aside), a number, an integer (a fraction fails) or a text
+  // of another JSON type fails the whole row (RowDecodeError), so nothing of a damaged row is
+  // applied. Missing or null columns read as:
+  //   "app_name" `defaultAppName` (an empty text stays empty); texts ""; numbers 0;
+  //   the option flags true only for the boolean true or the text "true";
+  //   the ledger mode "ledger_view_mode", else "inventory_ledger_view_mode", trimmed, "detail"
+  //   when both are blank; "stamp_url" trimmed;
+  //   the lock's texts trimmed, its derivation kDefaultLockKdf when blank, its iterations
+  //   kDefaultLockIterations; an enabled lock without a usable verifier reads as disabled.
+  // The fonts come as received: the reader of the local settings normalises them.
+  static ReceivedSettingsRow settingsFromMap(const QJsonObject& row, const QString& defaultAppName);
 };

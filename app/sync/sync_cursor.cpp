@@ -8,27 +8,29 @@ std::optional<DateTime> SyncCursorStore::read(const QString& key) {
   return DateTime::tryParse(*text);
 }
 
-DateTime SyncCursorStore::pullCursor(const QString& ownerUid) { return read(lastSyncKey(ownerUid)).value_or(epoch()); }
+DateTime SyncCursorStore::pullCursor(const QString& ownerUid) {
+  return read(sync_keys::cursor(ownerUid)).value_or(epoch());
+}
 
 DateTime SyncCursorStore::pushCursor(const QString& ownerUid) {
   // Never past the pull cursor: whoever moves the pull cursor back (a reset, a guest merge that
   // wants every row sent) moves the pushes back with it.
   const DateTime pull = pullCursor(ownerUid);
-  const std::optional<DateTime> push = read(pushCursorKey(ownerUid));
+  const std::optional<DateTime> push = read(sync_keys::pushCursor(ownerUid));
   return push && *push < pull ? *push : pull;
 }
 
 void SyncCursorStore::save(const QString& ownerUid, const DateTime& pull, const DateTime& push) {
   store_.transaction([&] {
-    store_.saveAppSetting(lastSyncKey(ownerUid), pull.toUtcIso8601String());
-    store_.saveAppSetting(pushCursorKey(ownerUid), push.toUtcIso8601String());
+    store_.saveAppSetting(sync_keys::cursor(ownerUid), pull.toUtcIso8601String());
+    store_.saveAppSetting(sync_keys::pushCursor(ownerUid), push.toUtcIso8601String());
   });
 }
 
 bool SyncCursorStore::baselineDone(const QString& ownerUid) {
-  return store_.loadAppSetting(baselineDoneKey(ownerUid)) == QStringLiteral("true");
+  return store_.loadAppSetting(sync_keys::baselineDone(ownerUid)) == QStringLiteral("true");
 }
 
 void SyncCursorStore::setBaselineDone(const QString& ownerUid) {
-  store_.saveAppSetting(baselineDoneKey(ownerUid), QStringLiteral("true"));
+  store_.saveAppSetting(sync_keys::baselineDone(ownerUid), QStringLiteral("true"));
 }

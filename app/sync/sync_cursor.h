@@ -11,6 +11,7 @@
 // the pull cursor, and it is never later than the pull cursor.
 
 #include "base/date_time.h"
+#include "sync/sync_keys.h"
 
 #include <QString>
 
@@ -20,13 +21,6 @@ class SyncCursorStore {
 public:
   // The cursor of a full pull: 1 January 2020 00:00 UTC.
   static DateTime epoch() { return DateTime::utc(2020); }
-
-  static QString lastSyncKey(const QString& ownerUid) { return QStringLiteral("sync_last_at_") + ownerUid; }
-  static QString pushCursorKey(const QString& ownerUid) { return QStringLiteral("sync_push_at_") + ownerUid; }
-  static QString baselineDoneKey(const QString& ownerUid) { return QStringLiteral("sync_baseline_done_") + ownerUid; }
-  static QString pendingCloudResetKey(const QString& ownerUid) {
-    return QStringLiteral("pending_cloud_reset_at_") + ownerUid;
-  }
 
   // The store must outlive this object.
   explicit SyncCursorStore(LocalStorageService& store) : store_(store) {}

@@ -50,11 +50,9 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
     resetDone = true;
   }
   const std::optional<DateTime> remoteReset = co_await s.reset.lastRemoteResetAt(ownerUid);
-  if (!resetDone && !fullPull && remoteReset && *remoteReset > since) {
-    writer.withOwner([&](LocalStorageService&) { s.reset.clearLocalAfterRemoteReset(ownerUid); });
-    cursors.save(ownerUid, SyncCursorStore::epoch(), SyncCursorStore::epoch());
-    s.state.clearAllCaches();
-  }
+  writer.requireCurrent();
+  // The wipe takes the cursors with it; this sync goes on from its own `since`.
+  if (s.reset.followRemoteReset(ownerUid, resetDone, remoteReset, since)) s.state.clearAllCaches();
 
   OwnerPushOutcome pushed;
   if (!readOnly) pushed = co_await runOwnerPush(writer, &s.tables, &s.settings, since, pushSince);

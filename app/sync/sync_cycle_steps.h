@@ -16,13 +16,15 @@ public:
   virtual ~SyncResetSteps() = default;
   // When a reset of all data could not reach the backend: the time of that reset; else none.
   virtual std::optional<DateTime> pendingCloudResetAt(const QString& ownerUid) = 0;
-  // Deletes the owner's backend data, records the reset on the backend and forgets the pending
-  // reset. Fails as the backend answers.
+  // Deletes the owner's backend data, records the reset on the backend, forgets the pending reset
+  // and remembers that this device is in step with it. Fails as the backend answers.
   virtual Task<> wipeBackendAndMarkReset(QString ownerUid) = 0;
   // When the owner's data was last reset on the backend (by any device); none when never.
   virtual Task<std::optional<DateTime>> lastRemoteResetAt(QString ownerUid) = 0;
-  // Follows a reset made on another device: the owner's local data goes.
-  virtual void clearLocalAfterRemoteReset(const QString& ownerUid) = 0;
+  // Follows a reset made on another device once: when it is newer than `since` and this device
+  // has not followed it yet, the owner's local data and sync progress go. Answers whether they went.
+  virtual bool followRemoteReset(const QString& ownerUid, bool resetDone, const std::optional<DateTime>& remoteResetAt,
+                                 const DateTime& since) = 0;
 };
 
 class SyncSettingsSteps {
@@ -51,7 +53,9 @@ public:
   std::optional<DateTime> pendingCloudResetAt(const QString&) override { return std::nullopt; }
   Task<> wipeBackendAndMarkReset(QString) override { co_return; }
   Task<std::optional<DateTime>> lastRemoteResetAt(QString) override { co_return std::nullopt; }
-  void clearLocalAfterRemoteReset(const QString&) override {}
+  bool followRemoteReset(const QString&, bool, const std::optional<DateTime>&, const DateTime&) override {
+    return false;
+  }
 };
 
 // Settings stay on the device.

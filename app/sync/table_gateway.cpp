@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "remote/backend_client.h"
+#include "sync/function_answer.h"
 #include "sync/row_codec.h"
 
 #include <QSet>
@@ -75,16 +76,6 @@ template <class Record>
 Task<> pushTable(BackendClient* client, QList<Record> records, QString (*dedupeKey)(const Record&) = keyOf<Record>) {
   if (records.isEmpty()) co_return;
   co_await upsertAll(client, tableOf<Record>(), encodeLatest(records, dedupeKey), conflictTargetOf<Record>());
-}
-
-// The refusal reason of a database function's answer: its "reason" text, else "unknown".
-QString reasonOf(const QJsonObject& answer) {
-  const QJsonValue reason = answer.value(QStringLiteral("reason"));
-  return reason.isString() ? reason.toString() : QStringLiteral("unknown");
-}
-
-bool isSuccess(const QJsonValue& answer) {
-  return answer.isObject() && answer.toObject().value(QStringLiteral("ok")) == QJsonValue(true);
 }
 
 bool holdsCredential(const QRLoginToken& token) {

@@ -9,6 +9,7 @@
 #include "cutting_proxy.h"
 #include "records/business_mutation_outbox.h"
 #include "sync/sync_cursor.h"
+#include "sync/sync_keys.h"
 #include "sync/sync_service.h"
 
 #include <QDeadlineTimer>
@@ -147,6 +148,35 @@ TEST_F(SyncCycle, TwoDevicesEditingInTurnConverge) {
   const QMap<QString, QString> expected{
       {id("PA-1"), "Mill and Sons"}, {id("PA-2"), "Dairy (deleted)"}, {id("PA-3"), "Bakery"}};
   EXPECT_EQ(first->parties(), expected);
+  EXPECT_EQ(second->parties(), expected);
+  EXPECT_EQ(backendParties(*first), expected);
+}
+
+TEST_F(SyncCycle, AResetOwedToTheBackendIsCarriedOutAndTheOtherDeviceFollowsItOnce) {
+  auto first = device();
+  auto second = device();
+  first->writeParty(id("PA-old"), "Mill");
+  ASSERT_TRUE(first->syncNow());
+  ASSERT_TRUE(second->syncNow());
+  ASSERT_TRUE(second->parties().contains(id("PA-old")));
+
+  // The first device reset its books while the backend could not be reached.
+  const QString pendingKey = sync_keys::pendingCloudReset(first->owner);
+  first->store().saveAppSetting(pendingKey, DateTime::now().toUtc().toUtcIso8601String());
+  ASSERT_TRUE(first->syncNow());
+  EXPECT_FALSE(first->store().loadAppSetting(pendingKey).has_value());
+  EXPECT_TRUE(backendParties(*first).isEmpty()) << "rows from before the reset were pushed back";
+
+  // The second device follows: its rows from before the reset go and are not pushed back.
+  ASSERT_TRUE(second->syncNow());
+  EXPECT_TRUE(second->parties().isEmpty());
+  EXPECT_TRUE(backendParties(*first).isEmpty());
+
+  // Followed once: the full pull that follows the wipe keeps what was written since.
+  second->writeParty(id("PA-new"), "Bakery");
+  ASSERT_TRUE(second->syncNow());
+  ASSERT_TRUE(second->syncNow());
+  const QMap<QString, QString> expected{{id("PA-new"), "Bakery"}};
   EXPECT_EQ(second->parties(), expected);
   EXPECT_EQ(backendParties(*first), expected);
 }

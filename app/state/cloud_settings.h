@@ -1,0 +1,58 @@
+#pragma once
+
+// The business state's side of the owner's settings row: gathering the bound owner's settings
+// (the preferences and the app lock's stored verifier) into the row that SettingsExchange sends,
+// and writing a received row into the local settings.
+//
+// Which side wins is decided by times (SettingsExchange::pushDue, applyDue): the sync sends the
+// row when the local change stamp is newer than its cursor and applies a pulled row that is newer
+// than the cursor and not older than the local change stamp. The app lock's columns are taken
+// only when their own update time is newer than the stored one.
+
+#include "async/task.h"
+#include "base/date_time.h"
+#include "state/state_session.h"
+#include "sync/settings_row.h"
+#include "sync/sync_cycle_steps.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+class AppState;
+class SettingsExchange;
+
+class CloudSettings final : public SettingsPush, public SyncSettingsSteps {
+public:
+  // Both must outlive this object; the state is not used before the first call.
+  CloudSettings(AppState& state, SettingsExchange& exchange) : state_(state), exchange_(exchange) {}
+
+  // Sends the bound owner's row; false without a scope, in guest offline mode, or (without
+  // `rethrowOnFailure`) when gathering or sending failed; with it the failure is thrown.
+  Task<bool> push(bool rethrowOnFailure);
+  // The settings writers' push: failures are dropped, the next sync sends the row again.
+  Task<> pushSettingsToCloud() override;
+
+  // Writes a received row into the bound owner's settings, in one transaction, and reloads the
+  // settings values. A row with a column of the wrong type fails before anything is written
+  // (RowDecodeError). Without a scope nothing happens. Compares no times except the app lock's.
+  Task<> applyRemoteSettings(QJsonObject row);
+
+  // The bound owner's local change stamp ("settings_local_updated_at"), or none.
+  std::optional<DateTime> localChangedAt();
+  // The sync's steps: send the row when the local settings changed after `since` (failures
+  // thrown); apply `row` when it is due; answers whether it applied.
+  Task<> pushIfChangedSince(DateTime since);
+  Task<bool> applyIfNewer(std::optional<QJsonObject> row, DateTime since);
+  // The same steps as the sync cycle calls them, for the owner it works for.
+  Task<> pushSettingsIfChangedSince(QString ownerUid, DateTime since) override;
+  Task<> pullAndApplySettings(QString ownerUid, DateTime since) override;
+
+private:
+  UserSettingsValues gather();
+  void readStoredLock(const QString& scope, UserSettingsValues& values);
+  void storeLock(const QString& scope, const UserSettingsValues& values);
+
+  AppState& state_;
+  SettingsExchange& exchange_;
+};

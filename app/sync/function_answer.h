@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// Reading the answer of a database function: only an object whose "ok" is the boolean true is a
+// success; anything else is a refusal, whose reason is its "reason" text when it carries one.
+
+bool isSuccess(const QJsonValue& answer);
+// The answer's "reason" text, else "unknown".
+QString reasonOf(const QJsonObject& answer);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The app-wide settings in which the synchronisation keeps its per-owner state; each key ends
+// with the owner uid.
+namespace sync_keys {
+
+// The cursor: ISO-8601 UTC text of the time the next sync pulls and pushes from.
+inline QString cursor(const QString& ownerUid) { return QStringLiteral("sync_last_at_") + ownerUid; }
+// Where the next upload sets start: behind the cursor while rows held back are still owed.
+inline QString pushCursor(const QString& ownerUid) { return QStringLiteral("sync_push_at_") + ownerUid; }
+// "true" once a full pull of the owner has completed on this device.
+inline QString baselineDone(const QString& ownerUid) { return QStringLiteral("sync_baseline_done_") + ownerUid; }
+// The time of a reset of all data whose backend part is still owed.
+inline QString pendingCloudReset(const QString& ownerUid) {
+  return QStringLiteral("pending_cloud_reset_at_") + ownerUid;
+}
+// The backend reset time (ISO-8601 UTC text) up to which this device has emptied the owner's
+// local data: a reset at or before it has been followed and is never followed again.
+inline QString resetFollowed(const QString& ownerUid) { return QStringLiteral("sync_reset_followed_at_") + ownerUid; }
+
+// The keys that describe how far this device is in step with the owner's backend data; they go
+// with that data when it is wiped.
+inline QStringList progressKeys(const QString& ownerUid) {
+  return {cursor(ownerUid), pushCursor(ownerUid), baselineDone(ownerUid)};
+}
+
+}  // namespace sync_keys

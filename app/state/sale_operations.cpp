@@ -43,9 +43,14 @@ StockMovement stockOutOf(const Sale& sale, const SaleLine& line, StockBatchAlloc
 }  // namespace
 
 qsizetype SaleOperations::findHeld(const QString& saleId) const {
-  for (qsizetype i = 0; i < state_.sales.size(); ++i)
-    if (sameText(state_.sales[i].saleId, saleId)) return i;
-  return -1;
+  const QList<qsizetype>& held = state_.heldIndexes.sales.positions(state_.sales, HeldIndexes::saleById, saleId);
+  return held.isEmpty() ? -1 : held.first();
+}
+
+const Sale& SaleOperations::heldAt(qsizetype position) const { return state_.sales.at(position); }
+
+void SaleOperations::putHeld(qsizetype position, Sale sale) {
+  state_.heldIndexes.sales.put(state_.sales, position, std::move(sale));
 }
 
 QString SaleOperations::requireCustomer(const Sale& sale) const {
@@ -95,7 +100,7 @@ Task<> SaleOperations::addSale(Sale sale, bool stampPriceMemory, std::optional<W
   sale.ownerUid = state_.ownerUidOrEmpty();
   const qsizetype position = findHeld(sale.saleId);
   if (position >= 0) {
-    const Sale& held = state_.sales[position];
+    const Sale& held = heldAt(position);
     if (!state_.writes().isOwnRecord(held)) throw ReviewOwnershipException(QStringLiteral("sale"));
     if (isPendingEdit(held.reviewStatus)) {
       sale.reviewStatus = held.reviewStatus;
@@ -138,7 +143,7 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   QList<SaleLine> previousLines;
   bool previousApplied = false;
   if (position >= 0) {
-    const Sale& held = state_.sales[position];
+    const Sale& held = heldAt(position);
     sale.id = held.id;
     sale.ownerUid = held.ownerUid;
     const std::optional<Sale> stored = state_.storage().loadSaleBySaleId(held.saleId);
@@ -164,7 +169,8 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   const auto tracksStock = [&](const SaleLine& line) {
     return !line.nonInventory && (!independentSales || state_.stock.findItemIndex(line.itemName) >= 0);
   };
-  SaleStockPlan plan(state_.stockBatches, affectedNames, earlier, state_.stock.allocatableFilter());
+  SaleStockPlan plan(state_.stockBatches, state_.stock.batchPositionsFor(affectedNames, earlier),
+                     state_.stock.allocatableFilter());
   plan.giveBack(earlier);
 
   QList<SaleLine> lines;
@@ -202,7 +208,7 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
     sold.itemId = line.itemId;
     if (sold.itemId.isEmpty()) {
       const qsizetype item = state_.stock.findItemIndex(line.itemName);
-      if (item >= 0) sold.itemId = state_.items[item].itemId;
+      if (item >= 0) sold.itemId = state_.items.at(item).itemId;
     }
     lines.append(std::move(sold));
   }
@@ -251,13 +257,9 @@ void SaleOperations::storeWithStock(const WriteContext& write, Sale& sale, qsize
     state_.stockMovements.resize(journalled);  // the entries of this write are new ones, appended
     throw;
   }
-  plan.applyTo(state_.stockBatches, batches);
+  state_.stock.putBatches(plan.changedPositions(), batches);
   state_.stock.applyItems(items);
-  if (position < 0) {
-    state_.sales.append(sale);
-  } else {
-    state_.sales[position] = sale;
-  }
+  putHeld(position, sale);
   if (!prices.isEmpty()) state_.priceMemory.cache(prices);
 }
 
@@ -272,7 +274,7 @@ Task<> SaleOperations::saveStaffSale(WriteContext write, Sale sale) {
   state_.writes().requirePermission(position < 0 ? QStringLiteral("sales.create") : QStringLiteral("sales.update"));
   const QString customerId = requireCustomer(sale);
   if (position >= 0) {
-    const Sale& held = state_.sales[position];
+    const Sale& held = heldAt(position);
     if (held.stockApplied || held.cloudStockApplied)
       throw StateError(QStringLiteral("This sale is already final and cannot be edited."));
     const QString heldCustomer = held.customerId.value_or(QString()).trimmed();
@@ -293,11 +295,7 @@ Task<> SaleOperations::saveStaffSale(WriteContext write, Sale sale) {
   deriveSaleTaxFields(sale, state_.settings.getTaxRegistrationNumber());
   sale.pendingBalance = balanceWith(sale, position);
   write.commit([&] { state_.storage().upsertSale(sale); });
-  if (position < 0) {
-    state_.sales.append(std::move(sale));
-  } else {
-    state_.sales[position] = std::move(sale);
-  }
+  putHeld(position, std::move(sale));
   notifySaved(false);
   co_return;
 }
@@ -308,8 +306,7 @@ Task<> SaleOperations::deleteSale(QString saleId, std::optional<WriteContext> wi
   const QString id = saleId.trimmed();
   StaffRule staffRule = [this, id]() -> std::optional<EngineWrite> {
     const qsizetype position = findHeld(id);
-    if (position < 0 ||
-        !state_.writes().requireEmployeeOwnershipOrOwner(state_.sales[position], QStringLiteral("sale")))
+    if (position < 0 || !state_.writes().requireEmployeeOwnershipOrOwner(heldAt(position), QStringLiteral("sale")))
       return std::nullopt;
     return reviewCommand(id, SaleReviewAction::pendingDelete);
   };
@@ -327,13 +324,13 @@ Task<> SaleOperations::deleteLocal(WriteContext write, QString saleId) {
   state_.writes().requirePermission(QStringLiteral("sales.delete"));
   const QString id = saleId.trimmed();
   const qsizetype position = id.isEmpty() ? -1 : findHeld(id);
-  if (position < 0 || state_.sales[position].deleted) co_return;
+  if (position < 0 || heldAt(position).deleted) co_return;
   softDelete(write, position, false);
   co_return;
 }
 
 void SaleOperations::softDelete(const WriteContext& write, qsizetype position, bool clearSnapshot) {
-  Sale sale = state_.sales[position];
+  Sale sale = heldAt(position);
   QStringList names;
   QList<StockBatchAllocation> taken;
   for (const SaleLine& line : sale.lines) {
@@ -343,7 +340,8 @@ void SaleOperations::softDelete(const WriteContext& write, qsizetype position, b
   // Only stock this device consumed goes back; a staff sale applied by the backend has none here.
   const bool returning = sale.stockApplied;
   const QList<StockBatchAllocation> returned = returning ? taken : QList<StockBatchAllocation>();
-  SaleStockPlan plan(state_.stockBatches, names, returned, state_.stock.allocatableFilter());
+  SaleStockPlan plan(state_.stockBatches, state_.stock.batchPositionsFor(names, returned),
+                     state_.stock.allocatableFilter());
   plan.giveBack(returned);
   const DateTime now = DateTime::now();
   sale.stockApplied = false;

@@ -134,8 +134,9 @@ Sale saleOf(const QList<QString>& items, const QString& customerId) {
   return sale;
 }
 
-// The local ids of the rows the save of `saleId` wrote.
-void captureWrittenRows(AppState& state, const QString& saleId, RowCapture& capture) {
+// The local ids of the rows the save of `saleId` wrote. Read as screens read, through const
+// access: a write through the lists would copy them away from the indexes the saves keep.
+void captureWrittenRows(const AppState& state, const QString& saleId, RowCapture& capture) {
   const Sale* saved = nullptr;
   for (const Sale& sale : state.sales)
     if (sale.saleId == saleId) saved = &sale;

@@ -80,6 +80,18 @@ inline std::uint64_t nameHash(const QString& productName) {
   return hashLowered(QStringView(kept, length));
 }
 
+// The batch's name hash, made once per name: the memo is trusted only while it holds the very
+// text of the batch's name (see ProductKeyHashMemo).
+inline std::uint64_t batchNameHash(const StockBatch& batch) {
+  ProductKeyHashMemo& memo = batch.productKeyHash;
+  if (memo.name.isNull() || memo.name.constData() != batch.productName.constData() ||
+      memo.name.size() != batch.productName.size()) {
+    memo.hash = nameHash(batch.productName);
+    memo.name = batch.productName;
+  }
+  return memo.hash;
+}
+
 }  // namespace
 
 // An open-addressing table from key hash to the positions of the keys carrying it.
@@ -168,8 +180,11 @@ ProductKeyIndex::ProductKeyIndex(const QList<ProductKey>& keys)
 
 ProductKeyIndex::~ProductKeyIndex() = default;
 
-qsizetype ProductKeyIndex::find(const QString& productName) const {
-  const std::uint64_t hash = nameHash(productName);
+qsizetype ProductKeyIndex::find(const QString& productName) const { return find(productName, nameHash(productName)); }
+
+qsizetype ProductKeyIndex::find(const StockBatch& batch) const { return find(batch.productName, batchNameHash(batch)); }
+
+qsizetype ProductKeyIndex::find(const QString& productName, std::uint64_t hash) const {
   if (!table_->mayContain(hash)) return -1;
   const auto* keyIndexes = table_->find(hash);
   if (!keyIndexes) return -1;
@@ -181,12 +196,10 @@ qsizetype ProductKeyIndex::find(const QString& productName) const {
 StockCandidates::StockCandidates(const QList<StockBatch>& batches, const QList<ProductKey>& keys)
     : candidates_(keys.size()) {
   const ProductKeyTable table(keys);
-  constexpr qsizetype kPrefetchAhead = 8;  // names live apart on the heap: fetch them early
   for (qsizetype i = 0; i < batches.size(); ++i) {
-    if (i + kPrefetchAhead < batches.size()) __builtin_prefetch(batches[i + kPrefetchAhead].productName.constData());
     const StockBatch& batch = batches[i];
     if (!(batch.remainingQuantity > kStockTolerance) || batch.deleted) continue;
-    const std::uint64_t hash = nameHash(batch.productName);
+    const std::uint64_t hash = batchNameHash(batch);
     if (!table.mayContain(hash)) continue;
     const auto* keyIndexes = table.find(hash);
     if (!keyIndexes) continue;

@@ -34,7 +34,9 @@ QList<ProductKey> distinctProductKeys(const QStringList& names);
 class ProductKeyTable;
 
 // Which of a few product keys a name has, with one hash of the name: the scans over every batch
-// or item use it instead of building each name's key.
+// or item use it instead of building each name's key. A batch's name is hashed once and the hash
+// kept with the batch (StockBatch::productKeyHash), so a scan repeated over the same batches
+// reads each hash instead of making it again.
 class ProductKeyIndex {
 public:
   // `keys` must outlive the index.
@@ -45,8 +47,12 @@ public:
 
   // The position of the first key the name's product key equals, or -1.
   qsizetype find(const QString& productName) const;
+  // The same for a batch's name, whose hash the batch keeps from one lookup to the next.
+  qsizetype find(const StockBatch& batch) const;
 
 private:
+  qsizetype find(const QString& productName, std::uint64_t hash) const;
+
   const QList<ProductKey>& keys_;
   std::unique_ptr<ProductKeyTable> table_;
 };

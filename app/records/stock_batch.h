@@ -16,6 +16,16 @@ QString stockSourceTypeName(StockSourceType type);
 // Comparisons of stock quantities use this absolute tolerance everywhere.
 inline constexpr double kStockTolerance = 0.001;
 
+// The hash of a name's product key as a scan last made it, with the name it was made from. The
+// name is held as a shared copy: while the copy holds the name's text, any change to the batch's
+// name gives it text of its own, so comparing the two texts' data tells whether the hash still
+// belongs to the name. Only the first-in-first-out scans (domain/stock_candidates.h) read and
+// write it.
+struct ProductKeyHashMemo {
+  QString name;
+  std::uint64_t hash = 0;
+};
+
 // One quantity of one item's stock that came in together at one unit cost: the layer from
 // which stock is consumed first in, first out.
 struct StockBatch : AuditedRecord {
@@ -25,6 +35,8 @@ struct StockBatch : AuditedRecord {
   // The item's name when the batch was made; stock is matched to items by this name.
   QString productName;
   bool deleted = false;
+  // Kept by the scans so that a batch's name is keyed once, not at every lookup.
+  mutable ProductKeyHashMemo productKeyHash{};
   std::int64_t id = kAutoIncrementId;
   QString batchId;
   QString ownerUid;

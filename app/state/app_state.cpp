@@ -24,6 +24,7 @@ AppState::AppState(Services services)
 void AppState::clearAllCaches(bool resetSettings) {
   static_cast<BusinessLists&>(*this) = BusinessLists();
   customerItemPriceIndex.clear();
+  heldIndexes.forgetAll();
   lastSettingsPullAt.reset();
   saleNumberCounter = 1;
   paymentNumberCounter = 1;
@@ -46,7 +47,7 @@ void AppState::rebuildCustomerItemPriceIndex() {
   customerItemPriceIndex.clear();
   for (const CustomerItemPrice& price : customerItemPrices) {
     if (price.deleted || price.itemId.isEmpty()) continue;
-    customerItemPriceIndex.insert(price.customerKey + QLatin1Char('|') + price.itemId, price.price);
+    customerItemPriceIndex.insert(HeldIndexes::priceLookupKey(price), price.price);
   }
 }
 

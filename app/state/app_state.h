@@ -37,6 +37,7 @@
 #include "state/customer_payment_operations.h"
 #include "state/employee_operations.h"
 #include "state/expense_operations.h"
+#include "state/held_indexes.h"
 #include "state/home_figures.h"
 #include "state/manual_item_operations.h"
 #include "state/owner_settings.h"
@@ -89,6 +90,8 @@ public:
   // Customer key, "|" and item id -> the price of the held live remembered price with that item
   // id. Only the price is kept: a copy of every remembered price would double their memory.
   QHash<QString, double> customerItemPriceIndex;
+  // Where the sale path finds its records in the lists above.
+  HeldIndexes heldIndexes;
   // The next sale receipt number and the next party payment receipt number.
   std::int64_t saleNumberCounter = 1;
   std::int64_t paymentNumberCounter = 1;

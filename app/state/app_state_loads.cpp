@@ -45,6 +45,7 @@ bool AppState::loadScope(LoadKind kind, std::uint64_t generation) {
   }
   static_cast<BusinessLists&>(*this) = std::move(loaded);
   rebuildCustomerItemPriceIndex();
+  heldIndexes.forgetAll();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "state/held_records.h"
 
 #include <QSet>
+#include <numeric>
 
 namespace {
 
@@ -68,6 +69,15 @@ bool CustomerBalances::belongsTo(const std::optional<QString>& customerId, const
 }
 
 double CustomerBalances::ofWith(const QString& customerId, qsizetype position, const Sale* sale) const {
+  QList<qsizetype> everySale(sales_.size());
+  std::iota(everySale.begin(), everySale.end(), qsizetype(0));
+  QList<qsizetype> everyPayment(payments_.size());
+  std::iota(everyPayment.begin(), everyPayment.end(), qsizetype(0));
+  return ofWith(customerId, everySale, everyPayment, position, sale);
+}
+
+double CustomerBalances::ofWith(const QString& customerId, const QList<qsizetype>& salePositions,
+                                const QList<qsizetype>& paymentPositions, qsizetype position, const Sale* sale) const {
   const QString id = customerId.trimmed();
   if (id.isEmpty()) return 0;
   // The walk-in customer has no record, so it can never be pending delete.
@@ -75,10 +85,23 @@ double CustomerBalances::ofWith(const QString& customerId, qsizetype position, c
   const auto saleBalance = [&](const Sale& s) {
     return counts(s) && belongsTo(s.customerId, id) ? debitOf(s) - creditOf(s) : 0.0;
   };
+  // Summed in list order, the sale being saved in its place, so the total is the same to the
+  // last bit as a sum over the whole list.
   double balance = 0;
-  for (qsizetype i = 0; i < sales_.size(); ++i) balance += saleBalance(i == position && sale ? *sale : sales_[i]);
-  if (position < 0 && sale) balance += saleBalance(*sale);
-  for (const CustomerPayment& payment : payments_)
+  const bool replaces = sale && position >= 0;
+  bool saleCounted = !sale;
+  for (const qsizetype i : salePositions) {
+    if (replaces && !saleCounted && position <= i) {
+      balance += saleBalance(*sale);
+      saleCounted = true;
+      if (i == position) continue;
+    }
+    balance += saleBalance(sales_.at(i));
+  }
+  if (!saleCounted) balance += saleBalance(*sale);
+  for (const qsizetype i : paymentPositions) {
+    const CustomerPayment& payment = payments_.at(i);
     if (counts(payment) && belongsTo(payment.customerId, id)) balance -= payment.amount;
+  }
   return balance;
 }

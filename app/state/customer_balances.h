@@ -29,6 +29,10 @@ public:
   // The same with `sale` in the list at `position` (added at the end when -1): the balance a sale
   // being saved leaves, without changing the list.
   double ofWith(const QString& customerId, qsizetype position, const Sale* sale) const;
+  // The same, reading only the held sales and payments at these positions (ascending): those
+  // whose balance key is the customer id, as an index of the lists finds them.
+  double ofWith(const QString& customerId, const QList<qsizetype>& salePositions,
+                const QList<qsizetype>& paymentPositions, qsizetype position, const Sale* sale) const;
 
 private:
   // Whether a stored customer id belongs to the balance key (an empty or missing id is "RETAIL").

@@ -2,10 +2,10 @@
 
 #include "domain/customer_keys.h"
 #include "state/app_state.h"
-#include "state/held_records.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -53,8 +53,31 @@ QList<CustomerItemPrice> CustomerItemPrices::pricesRememberedBy(const Sale& sale
 
 void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
   if (prices.isEmpty()) return;
-  replaceOrAppendByKey(state_.customerItemPrices, prices, [](const CustomerItemPrice& p) { return p.priceId; });
-  state_.notifyCustomerItemPricesChanged();
+  HeldIndex<CustomerItemPrice, 2>& index = state_.heldIndexes.customerItemPrices;
+  QList<CustomerItemPrice>& held = state_.customerItemPrices;
+  QSet<QString> lookups;
+  for (const CustomerItemPrice& price : prices) {
+    const QList<qsizetype>& same = index.positions(held, HeldIndexes::priceById, price.priceId);
+    const qsizetype at = same.isEmpty() ? -1 : same.first();
+    if (at >= 0) lookups.insert(HeldIndexes::priceLookupKey(held.at(at)));
+    lookups.insert(HeldIndexes::priceLookupKey(price));
+    index.put(held, at, price);
+  }
+  // Only the lookups these prices change are worked out again, as a rebuild of the whole price
+  // index would: the last live price of the lookup key with an item id.
+  for (const QString& lookup : std::as_const(lookups)) {
+    std::optional<double> latest;
+    const QList<qsizetype>& candidates = index.positions(held, HeldIndexes::priceByLookup, lookup);
+    for (auto at = candidates.crbegin(); at != candidates.crend() && !latest; ++at)
+      if (const CustomerItemPrice& price = held.at(*at); !price.deleted && !price.itemId.isEmpty())
+        latest = price.price;
+    if (latest) {
+      state_.customerItemPriceIndex.insert(lookup, *latest);
+    } else {
+      state_.customerItemPriceIndex.remove(lookup);
+    }
+  }
+  ChangeCounters::raise(state_.customerItemPricesVersion);
 }
 
 std::optional<double> CustomerItemPrices::customerItemPrice(const QString& customerKey, const QString& itemId) const {
@@ -81,18 +104,18 @@ QList<CustomerItemPrice> CustomerItemPrices::backfillCandidates(const QString& o
   // The first live item of every id and of every product key.
   QHash<QString, const Item*> itemsById;
   QHash<QString, const Item*> itemsByKey;
-  for (const Item& item : state_.items) {
+  for (const Item& item : std::as_const(state_.items)) {
     if (item.deleted) continue;
     if (!item.itemId.isEmpty() && !itemsById.contains(item.itemId)) itemsById.insert(item.itemId, &item);
     if (const QString key = productKey(item.name); !key.isEmpty() && !itemsByKey.contains(key))
       itemsByKey.insert(key, &item);
   }
   QHash<QString, const CustomerItemPrice*> known;
-  for (const CustomerItemPrice& price : state_.customerItemPrices) known.insert(price.priceId, &price);
+  for (const CustomerItemPrice& price : std::as_const(state_.customerItemPrices)) known.insert(price.priceId, &price);
 
   QHash<QString, qsizetype> candidateAt;
   QList<CustomerItemPrice> candidates;
-  for (const Sale& sale : state_.sales) {
+  for (const Sale& sale : std::as_const(state_.sales)) {
     if (sale.deleted) continue;
     const QString customerKey = customerKeyFor(sale.customerId);
     for (const SaleLine& line : sale.lines) {

@@ -126,5 +126,12 @@ double CustomerPaymentOperations::customerBalance(const QString& customerId) {
 
 double CustomerPaymentOperations::computeCustomerBalance(const QString& customerId, qsizetype position,
                                                          const Sale* sale) const {
-  return CustomerBalances(state_.sales, state_.customerPayments, state_.customers).ofWith(customerId, position, sale);
+  // The customer's records come from the held indexes: a save on a large shop reads its
+  // customer's few sales, not every sale.
+  const QString key = customerId.trimmed();
+  HeldIndexes& indexes = state_.heldIndexes;
+  const QList<qsizetype> sales = indexes.sales.positions(state_.sales, HeldIndexes::saleByCustomer, key);
+  const QList<qsizetype> payments = indexes.customerPayments.positions(state_.customerPayments, 0, key);
+  return CustomerBalances(state_.sales, state_.customerPayments, state_.customers)
+      .ofWith(key, sales, payments, position, sale);
 }

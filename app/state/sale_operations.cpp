@@ -46,9 +46,14 @@ QString saleLineSourceId(const QString& saleId, const SaleLine& line) {
 }
 
 qsizetype SaleOperations::findHeld(const QString& saleId) const {
-  for (qsizetype i = 0; i < state_.sales.size(); ++i)
-    if (sameText(state_.sales[i].saleId, saleId)) return i;
-  return -1;
+  const QList<qsizetype>& held = state_.heldIndexes.sales.positions(state_.sales, HeldIndexes::saleById, saleId);
+  return held.isEmpty() ? -1 : held.first();
+}
+
+const Sale& SaleOperations::heldAt(qsizetype position) const { return state_.sales.at(position); }
+
+void SaleOperations::putHeld(qsizetype position, Sale sale) {
+  state_.heldIndexes.sales.put(state_.sales, position, std::move(sale));
 }
 
 QString SaleOperations::requireCustomer(const Sale& sale) const {
@@ -98,7 +103,7 @@ Task<> SaleOperations::addSale(Sale sale, bool stampPriceMemory, std::optional<W
   sale.ownerUid = state_.ownerUidOrEmpty();
   const qsizetype position = findHeld(sale.saleId);
   if (position >= 0) {
-    const Sale& held = state_.sales[position];
+    const Sale& held = heldAt(position);
     if (!state_.writes().isOwnRecord(held)) throw ReviewOwnershipException(QStringLiteral("sale"));
     if (isPendingEdit(held.reviewStatus)) {
       sale.reviewStatus = held.reviewStatus;
@@ -141,7 +146,7 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   QList<SaleLine> previousLines;
   bool previousApplied = false;
   if (position >= 0) {
-    const Sale& held = state_.sales[position];
+    const Sale& held = heldAt(position);
     sale.id = held.id;
     sale.ownerUid = held.ownerUid;
     const std::optional<Sale> stored = state_.storage().loadSaleBySaleId(held.saleId);
@@ -169,7 +174,8 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   const auto tracksStock = [&](const SaleLine& line) {
     return !line.nonInventory && (!independentSales || state_.stock.findItemIndex(line.itemName) >= 0);
   };
-  SaleStockPlan plan(state_.stockBatches, affectedNames, earlier, state_.stock.allocatableFilter());
+  SaleStockPlan plan(state_.stockBatches, state_.stock.batchPositionsFor(affectedNames, earlier),
+                     state_.stock.allocatableFilter());
   plan.giveBack(earlier);
 
   QList<SaleLine> lines;
@@ -207,7 +213,7 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
     sold.itemId = line.itemId;
     if (sold.itemId.isEmpty()) {
       const qsizetype item = state_.stock.findItemIndex(line.itemName);
-      if (item >= 0) sold.itemId = state_.items[item].itemId;
+      if (item >= 0) sold.itemId = state_.items.at(item).itemId;
     }
     lines.append(std::move(sold));
   }
@@ -256,13 +262,9 @@ void SaleOperations::storeWithStock(const WriteContext& write, Sale& sale, qsize
     state_.stockMovements.resize(journalled);  // the entries of this write are new ones, appended
     throw;
   }
-  plan.applyTo(state_.stockBatches, batches);
+  state_.stock.putBatches(plan.changedPositions(), batches);
   state_.stock.applyItems(items);
-  if (position < 0) {
-    state_.sales.append(sale);
-  } else {
-    state_.sales[position] = sale;
-  }
+  putHeld(position, sale);
   if (!prices.isEmpty()) state_.priceMemory.cache(prices);
 }
 
@@ -277,7 +279,7 @@ Task<> SaleOperations::saveStaffSale(WriteContext write, Sale sale) {
   state_.writes().requirePermission(position < 0 ? QStringLiteral("sales.create") : QStringLiteral("sales.update"));
   const QString customerId = requireCustomer(sale);
   if (position >= 0) {
-    const Sale& held = state_.sales[position];
+    const Sale& held = heldAt(position);
     if (held.stockApplied || held.cloudStockApplied)
       throw StateError(QStringLiteral("This sale is already final and cannot be edited."));
     const QString heldCustomer = held.customerId.value_or(QString()).trimmed();
@@ -298,11 +300,7 @@ Task<> SaleOperations::saveStaffSale(WriteContext write, Sale sale) {
   deriveSaleTaxFields(sale, state_.settings.getTaxRegistrationNumber());
   sale.pendingBalance = balanceWith(sale, position);
   write.commit([&] { state_.storage().upsertSale(sale); });
-  if (position < 0) {
-    state_.sales.append(std::move(sale));
-  } else {
-    state_.sales[position] = std::move(sale);
-  }
+  putHeld(position, std::move(sale));
   notifySaved(false);
   co_return;
 }
@@ -313,8 +311,7 @@ Task<> SaleOperations::deleteSale(QString saleId, std::optional<WriteContext> wi
   const QString id = saleId.trimmed();
   StaffRule staffRule = [this, id]() -> std::optional<EngineWrite> {
     const qsizetype position = findHeld(id);
-    if (position < 0 ||
-        !state_.writes().requireEmployeeOwnershipOrOwner(state_.sales[position], QStringLiteral("sale")))
+    if (position < 0 || !state_.writes().requireEmployeeOwnershipOrOwner(heldAt(position), QStringLiteral("sale")))
       return std::nullopt;
     return reviewCommand(id, SaleReviewAction::pendingDelete);
   };
@@ -332,13 +329,13 @@ Task<> SaleOperations::deleteLocal(WriteContext write, QString saleId) {
   state_.writes().requirePermission(QStringLiteral("sales.delete"));
   const QString id = saleId.trimmed();
   const qsizetype position = id.isEmpty() ? -1 : findHeld(id);
-  if (position < 0 || state_.sales[position].deleted) co_return;
+  if (position < 0 || heldAt(position).deleted) co_return;
   softDelete(write, position, false);
   co_return;
 }
 
 void SaleOperations::softDelete(const WriteContext& write, qsizetype position, bool clearSnapshot) {
-  Sale sale = state_.sales[position];
+  Sale sale = heldAt(position);
   QStringList names;
   QList<StockBatchAllocation> taken;
   for (const SaleLine& line : sale.lines) {
@@ -348,7 +345,8 @@ void SaleOperations::softDelete(const WriteContext& write, qsizetype position, b
   // Only stock this device consumed goes back; a staff sale applied by the backend has none here.
   const bool returning = sale.stockApplied;
   const QList<StockBatchAllocation> returned = returning ? taken : QList<StockBatchAllocation>();
-  SaleStockPlan plan(state_.stockBatches, names, returned, state_.stock.allocatableFilter());
+  SaleStockPlan plan(state_.stockBatches, state_.stock.batchPositionsFor(names, returned),
+                     state_.stock.allocatableFilter());
   plan.giveBack(returned);
   const DateTime now = DateTime::now();
   sale.stockApplied = false;

@@ -77,7 +77,11 @@ private:
   EngineWrite reviewCommand(const QString& saleId, SaleReviewAction action);
   // The customer's balance with `sale` in the list at `position` (appended when -1).
   double balanceWith(const Sale& sale, qsizetype position);
+  // The position of the first held sale with this id, or -1.
   qsizetype findHeld(const QString& saleId) const;
+  const Sale& heldAt(qsizetype position) const;
+  // Puts the sale at `position` of the held sales (appends it when -1), keeping their index.
+  void putHeld(qsizetype position, Sale sale);
   // The customer rule: the trimmed id, "RETAIL" or a held live customer's id.
   QString requireCustomer(const Sale& sale) const;
   QString actingUserId() const;

@@ -57,7 +57,7 @@ Task<> SaleOperations::applyReviewLocal(WriteContext write, QString saleId, Sale
     softDelete(write, position, true);
     co_return;
   }
-  Sale sale = state_.sales[position];
+  Sale sale = heldAt(position);
   const DateTime now = DateTime::now();
   if (action == SaleReviewAction::pendingDelete) {
     if (sale.deleted || isPendingDelete(sale.reviewStatus)) co_return;
@@ -74,7 +74,7 @@ Task<> SaleOperations::applyReviewLocal(WriteContext write, QString saleId, Sale
   }
   sale.updatedAt = now;
   write.commit([&] { state_.storage().upsertSale(sale); });
-  state_.sales[position] = std::move(sale);
+  putHeld(position, std::move(sale));
   notifySaved(true);
 }
 
@@ -91,7 +91,7 @@ void SaleOperations::deriveSaleTaxFields(Sale& sale, const QString& fallbackTaxR
 
 std::int64_t SaleOperations::nextSaleNumber() {
   const auto taken = [this](std::int64_t number) {
-    for (const Sale& sale : state_.sales)
+    for (const Sale& sale : std::as_const(state_.sales))
       if (!sale.deleted && sale.receiptNo == number) return true;
     return false;
   };
@@ -103,7 +103,7 @@ double SaleOperations::reservedQuantityForPendingSales(const QString& itemName) 
   const ProductKey key(itemName);
   if (key.isEmpty()) return 0;
   double reserved = 0;
-  for (const Sale& sale : state_.sales) {
+  for (const Sale& sale : std::as_const(state_.sales)) {
     if (sale.deleted || sale.stockApplied || sale.cloudStockApplied) continue;
     for (const SaleLine& line : sale.lines)
       if (!line.deleted && line.isSaved && line.quantity > 0 && key.matches(line.itemName)) reserved += line.quantity;

@@ -1,29 +1,10 @@
 #include "state/sale_stock_plan.h"
 
-#include "domain/stock_candidates.h"
-
-#include <QSet>
-
-SaleStockPlan::SaleStockPlan(const QList<StockBatch>& held, const QStringList& productNames,
-                             const QList<StockBatchAllocation>& earlierAllocations,
+SaleStockPlan::SaleStockPlan(const QList<StockBatch>& held, QList<qsizetype> positions,
                              std::function<bool(const StockBatch&)> allocatable)
-    : allocatable_(std::move(allocatable)) {
-  const QList<ProductKey> keys = distinctProductKeys(productNames);
-  const ProductKeyIndex index(keys);
-  QSet<QString> named;
-  for (const StockBatchAllocation& allocation : earlierAllocations)
-    if (allocation.hasBatchReference()) named.insert(allocation.batchId.trimmed());
-  // One pass: every live batch of the products (empty ones too, so that item quantities can be
-  // counted from the plan alone) and every batch an earlier allocation names.
-  constexpr qsizetype kPrefetchAhead = 8;  // names live apart on the heap: fetch them early
-  for (qsizetype i = 0; i < held.size(); ++i) {
-    if (i + kPrefetchAhead < held.size()) __builtin_prefetch(held[i + kPrefetchAhead].productName.constData());
-    const StockBatch& batch = held[i];
-    if ((!batch.deleted && index.find(batch.productName) >= 0) || (!named.isEmpty() && named.contains(batch.batchId))) {
-      positions_.append(i);
-      original_.append(batch);
-    }
-  }
+    : allocatable_(std::move(allocatable)), positions_(std::move(positions)) {
+  original_.reserve(positions_.size());
+  for (const qsizetype i : std::as_const(positions_)) original_.append(held.at(i));
   working_ = original_;
 }
 
@@ -57,8 +38,9 @@ QList<StockBatch> SaleStockPlan::changedBatches() const {
   return batches;
 }
 
-void SaleStockPlan::applyTo(QList<StockBatch>& held, const QList<StockBatch>& stored) const {
-  qsizetype next = 0;
+QList<qsizetype> SaleStockPlan::changedPositions() const {
+  QList<qsizetype> positions;
   for (qsizetype i = 0; i < working_.size(); ++i)
-    if (changed(i)) held[positions_[i]] = stored[next++];
+    if (changed(i)) positions.append(positions_[i]);
+  return positions;
 }

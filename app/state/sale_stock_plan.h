@@ -17,9 +17,10 @@
 
 class SaleStockPlan {
 public:
+  // The plan over the held batches at `positions` (ascending): the live batches of the sale's
+  // products and those its earlier allocations name (StockBookkeeping::batchPositionsFor).
   // `allocatable` tells which batches a sale may take from (returning stock goes to any batch).
-  SaleStockPlan(const QList<StockBatch>& held, const QStringList& productNames,
-                const QList<StockBatchAllocation>& earlierAllocations,
+  SaleStockPlan(const QList<StockBatch>& held, QList<qsizetype> positions,
                 std::function<bool(const StockBatch&)> allocatable);
 
   // Gives the allocations back to their batches (never above a batch's total).
@@ -32,9 +33,8 @@ public:
   const QList<StockBatch>& batches() const { return working_; }
   // The batches whose stock the plan changed, with their new values.
   QList<StockBatch> changedBatches() const;
-  // Puts the changed batches, as stored (in the order of changedBatches), into the held list the
-  // plan was made from.
-  void applyTo(QList<StockBatch>& held, const QList<StockBatch>& stored) const;
+  // The held positions of the changed batches, in the order of changedBatches.
+  QList<qsizetype> changedPositions() const;
 
 private:
   bool changed(qsizetype i) const;

@@ -31,10 +31,11 @@ QString purchasePartOf(const QString& sourceId) {
 QString StockBookkeeping::itemKey(const QString& name) { return productKey(name); }
 
 qsizetype StockBookkeeping::findItemIndex(const QString& name) const {
-  const ProductKey key(name);
+  const QString key = productKey(name);
   if (key.isEmpty()) return -1;
-  for (qsizetype i = 0; i < state_.items.size(); ++i)
-    if (!state_.items[i].deleted && key.matches(state_.items[i].name)) return i;
+  const QList<Item>& items = state_.items;
+  for (const qsizetype i : state_.heldIndexes.items.positions(items, HeldIndexes::itemByProduct, key))
+    if (!items.at(i).deleted) return i;
   return -1;
 }
 
@@ -57,7 +58,11 @@ void StockBookkeeping::recordStockMovement(const WriteContext& write, StockMovem
 }
 
 void StockBookkeeping::cacheStockMovements(const QList<StockMovement>& movements) {
-  replaceOrAppendByKey(state_.stockMovements, movements, [](const StockMovement& m) { return m.movementId; });
+  HeldIndex<StockMovement, 1>& journal = state_.heldIndexes.stockMovements;
+  for (const StockMovement& movement : movements) {
+    const QList<qsizetype>& held = journal.positions(state_.stockMovements, 0, movement.movementId);
+    journal.put(state_.stockMovements, held.isEmpty() ? -1 : held.first(), movement);
+  }
 }
 
 void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, const QString& note,
@@ -98,12 +103,18 @@ QList<Item> StockBookkeeping::itemsFollowing(const QList<StockBatch>& batches, c
   QList<double> sums(keys.size(), 0.0);
   for (const StockBatch& batch : batches) {
     if (batch.deleted) continue;
-    if (const qsizetype key = index.find(batch.productName); key >= 0) sums[key] += batch.remainingQuantity;
+    if (const qsizetype key = index.find(batch); key >= 0) sums[key] += batch.remainingQuantity;
   }
-  for (const Item& item : state_.items) {
+  // The items of these keys, in list order.
+  const QList<Item>& items = state_.items;
+  QList<std::pair<qsizetype, qsizetype>> itemKeys;  // (item position, key)
+  for (qsizetype key = 0; key < keys.size(); ++key)
+    for (const qsizetype i : state_.heldIndexes.items.positions(items, HeldIndexes::itemByProduct, keys[key].text()))
+      itemKeys.append({i, key});
+  std::sort(itemKeys.begin(), itemKeys.end());
+  for (const auto& [position, key] : std::as_const(itemKeys)) {
+    const Item& item = items.at(position);
     if (item.deleted) continue;
-    const qsizetype key = index.find(item.name);
-    if (key < 0) continue;
     const double quantity = std::max(0.0, sums[key]);
     if (std::abs(quantity - item.quantity) <= kQuantityTolerance) continue;
     Item moved = item;
@@ -115,10 +126,37 @@ QList<Item> StockBookkeeping::itemsFollowing(const QList<StockBatch>& batches, c
 }
 
 void StockBookkeeping::applyItems(const QList<Item>& changed) {
+  // A later change of the same item wins.
   QHash<QString, Item> byId;
   for (const Item& item : changed) byId.insert(item.itemId, item);
-  for (Item& item : state_.items)
-    if (auto at = byId.constFind(item.itemId); at != byId.constEnd() && !item.deleted) item = *at;
+  HeldIndex<Item, 2>& index = state_.heldIndexes.items;
+  for (auto at = byId.cbegin(); at != byId.cend(); ++at) {
+    const QList<qsizetype> positions = index.positions(state_.items, HeldIndexes::itemById, at.key());
+    for (const qsizetype i : positions)
+      if (!state_.items.at(i).deleted) index.put(state_.items, i, *at);
+  }
+}
+
+QList<qsizetype> StockBookkeeping::batchPositionsFor(const QStringList& productNames,
+                                                     const QList<StockBatchAllocation>& allocations) const {
+  const QList<StockBatch>& batches = state_.stockBatches;
+  HeldIndex<StockBatch, 2>& index = state_.heldIndexes.stockBatches;
+  QSet<qsizetype> positions;
+  for (const ProductKey& key : distinctProductKeys(productNames))
+    for (const qsizetype i : index.positions(batches, HeldIndexes::batchByProduct, key.text()))
+      if (!batches.at(i).deleted) positions.insert(i);
+  for (const StockBatchAllocation& allocation : allocations)
+    if (allocation.hasBatchReference())
+      for (const qsizetype i : index.positions(batches, HeldIndexes::batchById, allocation.batchId.trimmed()))
+        positions.insert(i);
+  QList<qsizetype> ascending(positions.cbegin(), positions.cend());
+  std::sort(ascending.begin(), ascending.end());
+  return ascending;
+}
+
+void StockBookkeeping::putBatches(const QList<qsizetype>& positions, const QList<StockBatch>& stored) {
+  for (qsizetype i = 0; i < positions.size(); ++i)
+    state_.heldIndexes.stockBatches.put(state_.stockBatches, positions[i], stored[i]);
 }
 
 void StockBookkeeping::recalculateItemQuantitiesFromFifoLayers(const WriteContext& write,
@@ -133,7 +171,7 @@ void StockBookkeeping::recalculateItemQuantitiesFromFifoLayers(const WriteContex
 void StockBookkeeping::repairStockBatchRemainders() {
   if (state_.stockBatches.isEmpty()) return;
   QHash<QString, double> consumed;
-  for (const Sale& sale : state_.sales) {
+  for (const Sale& sale : std::as_const(state_.sales)) {
     if (sale.deleted || isPendingDelete(sale.reviewStatus)) continue;
     for (const SaleLine& line : sale.lines) {
       if (line.deleted || !line.isSaved) continue;
@@ -144,10 +182,10 @@ void StockBookkeeping::repairStockBatchRemainders() {
     }
   }
   QSet<QString> reversed;
-  for (const StockMovement& entry : state_.stockMovements)
+  for (const StockMovement& entry : std::as_const(state_.stockMovements))
     if (entry.type == StockMovementType::reversal && !entry.reversesMovementId.trimmed().isEmpty())
       reversed.insert(entry.reversesMovementId);
-  for (const StockMovement& entry : state_.stockMovements) {
+  for (const StockMovement& entry : std::as_const(state_.stockMovements)) {
     const QString batchId = entry.relatedBatchId.trimmed();
     if (entry.type == StockMovementType::adjustmentOut && !batchId.isEmpty() && !reversed.contains(entry.movementId))
       consumed[batchId] += std::abs(entry.quantity);
@@ -193,7 +231,7 @@ void StockBookkeeping::repairStockBatchRemainders() {
 
 std::function<bool(const StockBatch&)> StockBookkeeping::allocatableFilter() const {
   QSet<QString> pendingDeletion;
-  for (const Purchase& purchase : state_.purchases)
+  for (const Purchase& purchase : std::as_const(state_.purchases))
     if (isPendingDelete(purchase.reviewStatus)) pendingDeletion.insert(purchase.purchaseId);
   if (pendingDeletion.isEmpty()) return [](const StockBatch&) { return true; };
   return
@@ -203,7 +241,7 @@ std::function<bool(const StockBatch&)> StockBookkeeping::allocatableFilter() con
 QList<StockBatch> StockBookkeeping::allocatableBatches() const {
   const auto allocatable = allocatableFilter();
   QList<StockBatch> batches;
-  for (const StockBatch& batch : state_.stockBatches)
+  for (const StockBatch& batch : std::as_const(state_.stockBatches))
     if (allocatable(batch)) batches.append(batch);
   return batches;
 }

@@ -14,6 +14,7 @@
 
 #include "records/item.h"
 #include "records/stock_batch.h"
+#include "records/stock_batch_allocation.h"
 #include "records/stock_movement.h"
 #include "sync/write_context.h"
 
@@ -69,6 +70,13 @@ public:
   QList<Item> itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const;
   // Puts stored item changes into the held items (raises no counter).
   void applyItems(const QList<Item>& changed);
+
+  // The held positions, ascending, of the live batches of these products and of every batch an
+  // allocation names: all a sale over these products and allocations can touch.
+  QList<qsizetype> batchPositionsFor(const QStringList& productNames,
+                                     const QList<StockBatchAllocation>& allocations) const;
+  // Puts stored batches back at their held positions (raises no counter).
+  void putBatches(const QList<qsizetype>& positions, const QList<StockBatch>& stored);
 
 private:
   QString ownerOrEmpty() const;

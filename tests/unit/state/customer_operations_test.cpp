@@ -1,5 +1,9 @@
 #include "unit/state/sales_fixture.h"
 
+#include "sync/row_codec.h"
+
+#include <QJsonDocument>
+
 namespace {
 
 class CustomerTest : public SalesTest {
@@ -75,6 +79,87 @@ TEST_F(CustomerTest, deleteIsRefusedWhileSalesOrAssignedCustomersNameIt) {
   runTask(state->saleOperations.deleteSale(QStringLiteral("s1")));
   runTask(customers().deleteCustomerCascade(QStringLiteral("w1")));
   EXPECT_EQ(named("Bilal"), nullptr);
+}
+
+// "w1" was "Bilal", phone "0311", brought by agent "r1"; a staff user's edit made it "Bilal
+// Traders", phone "0300", without an agent, and waits for review with the pre-edit snapshot.
+class RevertCustomerTest : public CustomerTest {
+protected:
+  void SetUp() override {
+    CustomerTest::SetUp();
+    Customer before = *named("Bilal");
+    before.phone = QStringLiteral("0311");
+    before.agentId = QStringLiteral("r1");
+    Customer edited = before;
+    edited.name = QStringLiteral("Bilal Traders");
+    edited.phone = QStringLiteral("0300");
+    edited.agentId.reset();
+    edited.reviewStatus = 2;
+    edited.pendingByUserId = QStringLiteral("staff-1");
+    edited.preEditSnapshotJson = QString::fromUtf8(QJsonDocument(encodeRow(before)).toJson(QJsonDocument::Compact));
+    store().upsertCustomer(edited);
+    Sale credit = sale("s1", {line("Rice", 1)}, QStringLiteral("w1"));
+    credit.lines[0].nonInventory = true;
+    credit.customerName = edited.name;
+    store().upsertSale(credit);
+    load();
+  }
+  std::optional<Customer> stored(const QString& id) {
+    for (const Customer& c : store().loadCustomers())
+      if (c.customerId == id) return c;
+    return std::nullopt;
+  }
+};
+
+TEST_F(RevertCustomerTest, bringsBackTheSnapshotAndEndsTheReview) {
+  runTask(customers().revertCustomerEdit(QStringLiteral("w1")));
+  for (const std::optional<Customer>& c : {std::optional<Customer>(*customers().liveCustomer("w1")), stored("w1")}) {
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->name, "Bilal");
+    EXPECT_EQ(c->phone, "0311");
+    EXPECT_EQ(c->agentId, QStringLiteral("r1"));
+    EXPECT_EQ(c->reviewStatus, 0);
+    EXPECT_FALSE(c->pendingByUserId.has_value());
+    EXPECT_FALSE(c->preEditSnapshotJson.has_value());
+  }
+  // The name goes back on the customer's sales too.
+  EXPECT_EQ(held("s1")->customerName, "Bilal");
+  EXPECT_EQ(store().loadSaleBySaleId(QStringLiteral("s1"))->customerName, "Bilal");
+}
+
+TEST_F(RevertCustomerTest, isRefusedWithoutRightsOrSnapshotAndChangesNothing) {
+  storeCustomer("w2", "Kamran", 2);  // waits for review, its snapshot not synced yet
+  Customer garbled = storeCustomer("w3", "Nadia", 2);
+  garbled.preEditSnapshotJson = QStringLiteral("{not json");
+  store().upsertCustomer(garbled);
+  load();
+
+  const QString unsyncedRefusal = QStringLiteral(
+      "Cannot revert this customer yet \u2014 the pre-edit snapshot has not synced. Try again once this device is "
+      "online.");
+  const struct {
+    const char* id;
+    bool staff;
+    QString refusal;
+  } cases[] = {
+      {"w2", false, unsyncedRefusal},
+      {"w3", false, QStringLiteral("FormatException: ")},
+      {"nobody", false, QString()},
+      {"w1", true, QStringLiteral("Only the owner or an admin can decide on changes awaiting review.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    if (c.staff) session.becomeStaff(QStringLiteral("staff-1"));
+    const QString refused = refusal(customers().revertCustomerEdit(QString::fromLatin1(c.id)));
+    EXPECT_TRUE(c.refusal.isEmpty() ? refused.isEmpty() : refused.startsWith(c.refusal)) << refused.toStdString();
+  }
+  ASSERT_TRUE(stored("w1").has_value());
+  EXPECT_EQ(stored("w1")->name, "Bilal Traders");
+  EXPECT_EQ(stored("w1")->reviewStatus, 2);
+  EXPECT_EQ(customers().liveCustomer("w1")->name, "Bilal Traders");
+  EXPECT_EQ(stored("w2")->reviewStatus, 2);
+  EXPECT_EQ(stored("w3")->name, "Nadia");
+  EXPECT_TRUE(rows().isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "state/held_indexes.h"
+
+#include "state/customer_balances.h"
+
+namespace {
+
+QString saleId(const Sale& sale) { return sale.saleId; }
+QString saleCustomer(const Sale& sale) { return CustomerBalances::balanceKeyOf(sale.customerId); }
+QString paymentCustomer(const CustomerPayment& payment) { return CustomerBalances::balanceKeyOf(payment.customerId); }
+QString batchProduct(const StockBatch& batch) { return productKey(batch.productName); }
+QString batchId(const StockBatch& batch) { return batch.batchId; }
+QString itemProduct(const Item& item) { return productKey(item.name); }
+QString itemId(const Item& item) { return item.itemId; }
+QString movementId(const StockMovement& movement) { return movement.movementId; }
+QString priceId(const CustomerItemPrice& price) { return price.priceId; }
+
+}  // namespace
+
+HeldIndexes::HeldIndexes()
+    : sales({&saleId, &saleCustomer}),
+      customerPayments({&paymentCustomer}),
+      stockBatches({&batchProduct, &batchId}),
+      items({&itemProduct, &itemId}),
+      stockMovements({&movementId}),
+      customerItemPrices({&priceId, &HeldIndexes::priceLookupKey}) {}
+
+QString HeldIndexes::priceLookupKey(const CustomerItemPrice& price) {
+  return price.customerKey + QLatin1Char('|') + price.itemId;
+}
+
+void HeldIndexes::forgetAll() {
+  sales.forget();
+  customerPayments.forget();
+  stockBatches.forget();
+  items.forget();
+  stockMovements.forget();
+  customerItemPrices.forget();
+}

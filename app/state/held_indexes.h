@@ -1,0 +1,41 @@
+#pragma once
+
+// The indexes by which the sale path finds its few held records on a large shop (held_index.h):
+// a sale by its id, a customer's sales and payments, a product's batches and items, a batch or an
+// item by its id, a journal entry by its movement id, a remembered price by its id or lookup key.
+
+#include "records/customer_item_price.h"
+#include "records/customer_payment.h"
+#include "records/item.h"
+#include "records/sale.h"
+#include "records/stock_batch.h"
+#include "records/stock_movement.h"
+#include "state/held_index.h"
+
+struct HeldIndexes {
+  enum SaleKey : std::size_t { saleById, saleByCustomer };
+  enum BatchKey : std::size_t { batchByProduct, batchById };
+  enum ItemKey : std::size_t { itemByProduct, itemById };
+  enum PriceKey : std::size_t { priceById, priceByLookup };
+
+  HeldIndexes();
+
+  // Sales by sale id and by balance key (CustomerBalances::balanceKeyOf).
+  HeldIndex<Sale, 2> sales;
+  // Separate customer payments by balance key.
+  HeldIndex<CustomerPayment, 1> customerPayments;
+  // Batches by product key and by batch id.
+  HeldIndex<StockBatch, 2> stockBatches;
+  // Items by product key and by item id.
+  HeldIndex<Item, 2> items;
+  // Journal entries by movement id.
+  HeldIndex<StockMovement, 1> stockMovements;
+  // Remembered prices by price id and by lookup key (priceLookupKey).
+  HeldIndex<CustomerItemPrice, 2> customerItemPrices;
+
+  // The key under which a remembered price is looked up: customer key, "|" and item id.
+  static QString priceLookupKey(const CustomerItemPrice& price);
+
+  // Lets go of every index and the list copies they keep: a load has just replaced the lists.
+  void forgetAll();
+};

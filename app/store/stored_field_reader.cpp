@@ -85,6 +85,21 @@ bool StoredFieldReader::readText(QString& out) {
   return true;
 }
 
+bool StoredFieldReader::readOptionalText(OptionalText& out) {
+  if (reader_.isNull()) {
+    reader_.next();
+    out.reset();
+    return true;
+  }
+  if (!reader_.isString()) {
+    skip();
+    return false;
+  }
+  if (!readUtf8()) return false;
+  out = pool_.optionalText(utf8_);
+  return true;
+}
+
 bool StoredFieldReader::readBool(bool& out) {
   if (!reader_.isBool()) {
     skip();

@@ -463,7 +463,7 @@ public:
   // The five review fields of a record deriving from ReviewableRecord (reviewStatus reads 0
   // when missing).
   RecordSchema&& reviewFields() && {
-    using Text = std::optional<QString> R::*;
+    using Text = OptionalText R::*;
     return std::move(*this)
         .field("reviewStatus", static_cast<int R::*>(&ReviewableRecord::reviewStatus), {.readDefault = 0})
         .field("pendingByUserId", static_cast<Text>(&ReviewableRecord::pendingByUserId))

@@ -59,7 +59,7 @@ void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
 
 std::optional<double> CustomerItemPrices::customerItemPrice(const QString& customerKey, const QString& itemId) const {
   if (itemId.isEmpty()) return std::nullopt;
-  const auto at = state_.customerItemPriceIndex.constFind(customerKey + QLatin1Char('|') + itemId);
+  const auto at = state_.customerItemPriceIndex.constFind({customerKey, itemId});
   if (at == state_.customerItemPriceIndex.constEnd() || !(*at > 0)) return std::nullopt;
   return *at;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -13,12 +14,14 @@ TEST(OptionalTextTest, ReadsAndComparesAsAnOptionalText) {
   const std::optional<QString> values[] = {std::nullopt, QString(""), QString(), QStringLiteral("Counter PC"),
                                            QStringLiteral("Čaj ☕ 𝄞")};
   for (const auto& a : values) {
-    SCOPED_TRACE(a ? *a : QStringLiteral("<none>"));
+    SCOPED_TRACE(a ? a->toStdString() : std::string("<none>"));
     const OptionalText text(a);
     EXPECT_EQ(text.has_value(), a.has_value());
     EXPECT_EQ(text.toOptional(), a);
     EXPECT_EQ(text.value_or(QStringLiteral("fallback")), a.value_or(QStringLiteral("fallback")));
-    if (a) EXPECT_EQ(*text, *a);
+    if (a) {
+      EXPECT_EQ(*text, *a);
+    }
     for (const auto& b : values) {
       EXPECT_EQ(text == OptionalText(b), a == b);
       EXPECT_EQ(text == b, a == b);

@@ -31,19 +31,33 @@ bool spells(const QString& text, QByteArrayView utf8) {
 
 QString TextPool::text(QByteArrayView utf8) {
   if (utf8.isEmpty()) return QString();  // as a decoded CBOR value gives it
+  const Slot* slot = slotFor(utf8);
+  return slot ? slot->text : QString::fromUtf8(utf8);
+}
+
+OptionalText TextPool::optionalText(QByteArrayView utf8) {
+  if (utf8.isEmpty()) return OptionalText(QString());
+  Slot* slot = slotFor(utf8);
+  if (!slot) return OptionalText(QString::fromUtf8(utf8));
+  if (!slot->optional) slot->optional = OptionalText(slot->text);
+  return slot->optional;
+}
+
+TextPool::Slot* TextPool::slotFor(QByteArrayView utf8) {
   if (slots_.empty()) slots_.resize(kSlots);
   const std::size_t hash = hashPart(qHash(utf8));
   Slot& slot = slots_[(hash >> 2) & (kSlots - 1)];
   const std::size_t uses = usePart(slot.hash);
   if (hashPart(slot.hash) == hash && spells(slot.text, utf8)) {
     if (uses < kUseBits) slot.hash = hash | (uses + 1);
-    return slot.text;
+    return &slot;
   }
   if (uses > 0) {
     slot.hash = hashPart(slot.hash) | (uses - 1);  // the kept text wears down, the new one goes unshared
-    return QString::fromUtf8(utf8);
+    return nullptr;
   }
   slot.hash = hash;
   slot.text = QString::fromUtf8(utf8);
-  return slot.text;
+  slot.optional.reset();
+  return &slot;
 }

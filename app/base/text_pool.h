@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/optional_text.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <vector>
@@ -13,11 +15,17 @@ class TextPool {
 public:
   // The text of well-formed UTF-8 bytes.
   QString text(QByteArrayView utf8);
+  // The same text as an optional one; a remembered text comes back as the same shared node.
+  OptionalText optionalText(QByteArrayView utf8);
 
 private:
   struct Slot {
     std::size_t hash = 0;
     QString text;
+    OptionalText optional;  // the same text, made when first asked for as an optional one
   };
+  // The slot that keeps the text, or none when it goes unshared.
+  Slot* slotFor(QByteArrayView utf8);
+
   std::vector<Slot> slots_;  // made on first use
 };

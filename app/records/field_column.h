@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/date_time.h"
+#include "base/optional_text.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,6 +68,14 @@ struct FieldColumn<std::optional<T>> {
   static constexpr const char* sqlType = FieldColumn<T>::sqlType;
   static SqlValue column(const std::optional<T>& v) { return v ? FieldColumn<T>::column(*v) : SqlValue(nullptr); }
   static std::optional<T> fallback() { return std::nullopt; }
+};
+
+// The compact form of an optional text: NULL when none.
+template <>
+struct FieldColumn<OptionalText> {
+  static constexpr const char* sqlType = "TEXT";
+  static SqlValue column(const OptionalText& v) { return v ? SqlValue(*v) : SqlValue(nullptr); }
+  static OptionalText fallback() { return std::nullopt; }
 };
 
 // Lists of plain values (texts, numbers); lists of records use an embedded schema instead.

@@ -330,11 +330,7 @@ public:
     List result;
     if (in.enterList()) {
       result.reserve(qsizetype(in.knownLength()));
-      while (in.hasNext()) {
-        S element{};
-        schema_.readStored(element, in);
-        result.push_back(std::move(element));
-      }
+      while (in.hasNext()) schema_.readStored(result.emplace_back(), in);  // read in place, not moved
       in.leave();
     }
     r.*member_ = std::move(result);
@@ -456,7 +452,7 @@ public:
   }
   // The five audit fields of a record deriving from AuditedRecord.
   RecordSchema&& auditFields() && {
-    using Text = std::optional<QString> R::*;
+    using Text = OptionalText R::*;
     return std::move(*this)
         .field("createdByUserId", static_cast<Text>(&AuditedRecord::createdByUserId))
         .field("createdByDeviceId", static_cast<Text>(&AuditedRecord::createdByDeviceId))
@@ -467,7 +463,7 @@ public:
   // The five review fields of a record deriving from ReviewableRecord (reviewStatus reads 0
   // when missing).
   RecordSchema&& reviewFields() && {
-    using Text = std::optional<QString> R::*;
+    using Text = OptionalText R::*;
     return std::move(*this)
         .field("reviewStatus", static_cast<int R::*>(&ReviewableRecord::reviewStatus), {.readDefault = 0})
         .field("pendingByUserId", static_cast<Text>(&ReviewableRecord::pendingByUserId))

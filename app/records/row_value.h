@@ -12,8 +12,8 @@ namespace row_value {
 // Whether a field of type T has a backend row form (other types must be declared local-only).
 template <class T>
 inline constexpr bool hasRowForm =
-    std::is_same_v<T, QString> || std::is_same_v<T, std::optional<QString>> || std::is_same_v<T, double> ||
-    std::is_same_v<T, std::optional<double>> || std::is_integral_v<T> ||
+    std::is_same_v<T, QString> || std::is_same_v<T, std::optional<QString>> || std::is_same_v<T, OptionalText> ||
+    std::is_same_v<T, double> || std::is_same_v<T, std::optional<double>> || std::is_integral_v<T> ||
     std::is_same_v<T, std::optional<std::int64_t>> || std::is_same_v<T, DateTime> ||
     std::is_same_v<T, std::optional<DateTime>> || std::is_same_v<T, QStringList>;
 
@@ -29,6 +29,7 @@ template <class T>
 void write(RowSink& sink, const QString& column, const T& v) {
   if constexpr (std::is_same_v<T, QString>) sink.text(column, v);
   else if constexpr (std::is_same_v<T, std::optional<QString>>) sink.optionalText(column, v);
+  else if constexpr (std::is_same_v<T, OptionalText>) sink.optionalText(column, v.toOptional());
   else if constexpr (std::is_same_v<T, double>) sink.number(column, v);
   else if constexpr (std::is_same_v<T, std::optional<double>>) sink.optionalNumber(column, v);
   else if constexpr (std::is_same_v<T, bool>) sink.flag(column, v);
@@ -65,8 +66,8 @@ T read(const RowSource& row, const ReadRule<T>& rule, RowDates dates) {
     std::optional<QString> text = row.text(column);
     if (!text && !rule.required && rule.newIdWhenMissing) return newId();
     return orFallback(std::move(text));
-  } else if constexpr (std::is_same_v<T, std::optional<QString>>) {
-    return row.text(column);
+  } else if constexpr (std::is_same_v<T, std::optional<QString>> || std::is_same_v<T, OptionalText>) {
+    return T(row.text(column));
   } else if constexpr (std::is_same_v<T, double>) {
     return orFallback(row.number(column));
   } else if constexpr (std::is_same_v<T, std::optional<double>>) {

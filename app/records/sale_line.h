@@ -10,23 +10,25 @@
 
 // One product row of a sale. It has no identity of its own and lives only inside its sale.
 struct SaleLine : AuditedRecord {
+  // The fields a pass over every line reads (the ledger, totals, stock) lie together, ahead of
+  // the texts it seldom reads.
   QString itemName;
-  QString category;
   double quantity = 0;
   double rate = 0;
+  DateTime dateTime;
   // Stock is consumed and journalled only for saved lines.
   bool isSaved = false;
   // Sold on credit: counts towards the customer's balance.
   bool isLoan = false;
   // Removed from its sale but kept in the list.
   bool deleted = false;
-  double taxPercentage = 0;
   // Not kept in stock: no batch is consumed for it.
   bool nonInventory = false;
-  DateTime dateTime;
-  QString itemId;
+  double taxPercentage = 0;
   // The quantities taken from each stock batch, in the order taken.
   QList<StockBatchAllocation> stockBatchAllocations;
+  QString category;
+  QString itemId;
 
   // A new line dated now; the caller fills in the rest.
   static SaleLine create();

@@ -6,6 +6,7 @@
 // body and takes them out.
 
 #include "base/date_time.h"
+#include "base/optional_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,11 @@
 
 // The value types a declared field may have (enumerations are stored as their index, a
 // std::int64_t), named once for the sink, the source and the store's forms of them.
-#define MEROVANE_FOR_EACH_STORED_TYPE(X)                                                            \
-  X(QString)                                                                                        \
-  X(std::optional<QString>) X(bool) X(int) X(std::int64_t) X(std::optional<std::int64_t>) X(double) \
-      X(std::optional<double>) X(DateTime) X(std::optional<DateTime>) X(QStringList)
+#define MEROVANE_FOR_EACH_STORED_TYPE(X)                                                                           \
+  X(QString)                                                                                                       \
+  X(std::optional<QString>)                                                                                        \
+  X(OptionalText) X(bool) X(int) X(std::int64_t) X(std::optional<std::int64_t>) X(double) X(std::optional<double>) \
+      X(DateTime) X(std::optional<DateTime>) X(QStringList)
 
 // Writes one stored body, value by value.
 class StoredSink {

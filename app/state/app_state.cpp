@@ -45,9 +45,10 @@ void AppState::clearAllCaches(bool resetSettings) {
 
 void AppState::rebuildCustomerItemPriceIndex() {
   customerItemPriceIndex.clear();
+  customerItemPriceIndex.reserve(customerItemPrices.size());
   for (const CustomerItemPrice& price : customerItemPrices) {
     if (price.deleted || price.itemId.isEmpty()) continue;
-    customerItemPriceIndex.insert(HeldIndexes::priceLookupKey(price), price.price);
+    customerItemPriceIndex.insert({price.customerKey, price.itemId}, price.price);
   }
 }
 

@@ -65,6 +65,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class LocalStorageService;
 
@@ -87,9 +88,10 @@ public:
 
   // ---- Derived state ----
 
-  // Customer key, "|" and item id -> the price of the held live remembered price with that item
-  // id. Only the price is kept: a copy of every remembered price would double their memory.
-  QHash<QString, double> customerItemPriceIndex;
+  // (Customer key, item id) -> the price of the held live remembered price with that item id.
+  // Only the price is kept, under the held price's own two texts (shared, not copied): a copy of
+  // every remembered price, or a joined key per price, would double their memory.
+  QHash<std::pair<QString, QString>, double> customerItemPriceIndex;
   // Where the sale path finds its records in the lists above.
   HeldIndexes heldIndexes;
   // The next sale receipt number and the next party payment receipt number.

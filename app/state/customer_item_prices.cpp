@@ -55,26 +55,31 @@ void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
   if (prices.isEmpty()) return;
   HeldIndex<CustomerItemPrice, 2>& index = state_.heldIndexes.customerItemPrices;
   QList<CustomerItemPrice>& held = state_.customerItemPrices;
-  QSet<QString> lookups;
+  QSet<std::pair<QString, QString>> lookups;
   for (const CustomerItemPrice& price : prices) {
     const QList<qsizetype>& same = index.positions(held, HeldIndexes::priceById, price.priceId);
     const qsizetype at = same.isEmpty() ? -1 : same.first();
-    if (at >= 0) lookups.insert(HeldIndexes::priceLookupKey(held.at(at)));
-    lookups.insert(HeldIndexes::priceLookupKey(price));
+    if (at >= 0) lookups.insert({held.at(at).customerKey, held.at(at).itemId});
+    lookups.insert({price.customerKey, price.itemId});
     index.put(held, at, price);
   }
   // Only the lookups these prices change are worked out again, as a rebuild of the whole price
-  // index would: the last live price of the lookup key with an item id.
-  for (const QString& lookup : std::as_const(lookups)) {
+  // index would: the last live price of the customer key and item id.
+  for (const auto& [customerKey, itemId] : std::as_const(lookups)) {
     std::optional<double> latest;
-    const QList<qsizetype>& candidates = index.positions(held, HeldIndexes::priceByLookup, lookup);
-    for (auto at = candidates.crbegin(); at != candidates.crend() && !latest; ++at)
-      if (const CustomerItemPrice& price = held.at(*at); !price.deleted && !price.itemId.isEmpty())
-        latest = price.price;
+    const QList<qsizetype>& candidates =
+        index.positions(held, HeldIndexes::priceByLookup, HeldIndexes::priceLookupKey(customerKey, itemId));
+    for (auto at = candidates.crbegin(); at != candidates.crend() && !latest; ++at) {
+      const CustomerItemPrice& price = held.at(*at);
+      // The joined lookup text can be shared by two pairs whose parts hold "|".
+      if (price.deleted || price.itemId.isEmpty() || price.customerKey != customerKey || price.itemId != itemId)
+        continue;
+      latest = price.price;
+    }
     if (latest) {
-      state_.customerItemPriceIndex.insert(lookup, *latest);
+      state_.customerItemPriceIndex.insert({customerKey, itemId}, *latest);
     } else {
-      state_.customerItemPriceIndex.remove(lookup);
+      state_.customerItemPriceIndex.remove({customerKey, itemId});
     }
   }
   ChangeCounters::raise(state_.customerItemPricesVersion);
@@ -82,7 +87,7 @@ void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
 
 std::optional<double> CustomerItemPrices::customerItemPrice(const QString& customerKey, const QString& itemId) const {
   if (itemId.isEmpty()) return std::nullopt;
-  const auto at = state_.customerItemPriceIndex.constFind(customerKey + QLatin1Char('|') + itemId);
+  const auto at = state_.customerItemPriceIndex.constFind({customerKey, itemId});
   if (at == state_.customerItemPriceIndex.constEnd() || !(*at > 0)) return std::nullopt;
   return *at;
 }

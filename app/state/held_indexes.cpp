@@ -25,7 +25,11 @@ HeldIndexes::HeldIndexes()
       customerItemPrices({&priceId, &HeldIndexes::priceLookupKey}) {}
 
 QString HeldIndexes::priceLookupKey(const CustomerItemPrice& price) {
-  return price.customerKey + QLatin1Char('|') + price.itemId;
+  return priceLookupKey(price.customerKey, price.itemId);
+}
+
+QString HeldIndexes::priceLookupKey(const QString& customerKey, const QString& itemId) {
+  return customerKey + QLatin1Char('|') + itemId;
 }
 
 void HeldIndexes::forgetAll() {

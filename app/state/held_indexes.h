@@ -35,6 +35,7 @@ struct HeldIndexes {
 
   // The key under which a remembered price is looked up: customer key, "|" and item id.
   static QString priceLookupKey(const CustomerItemPrice& price);
+  static QString priceLookupKey(const QString& customerKey, const QString& itemId);
 
   // Lets go of every index and the list copies they keep: a load has just replaced the lists.
   void forgetAll();

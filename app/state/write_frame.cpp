@@ -61,7 +61,7 @@ void WriteFrame::requirePermission(const QString& key) const {
   if (!session_.hasPermission(key)) throw StateError(QStringLiteral("Permission denied: ") + key);
 }
 
-EmployeeActionOutcome WriteFrame::outcomeFor(const std::optional<QString>& createdByUserId) const {
+EmployeeActionOutcome WriteFrame::outcomeFor(const OptionalText& createdByUserId) const {
   return decideEmployeeAction(session_.staffUserId(), session_.isStaffSession(), createdByUserId);
 }
 

@@ -73,7 +73,7 @@ public:
   // followed by the key.
   void requirePermission(const QString& key) const;
 
-  EmployeeActionOutcome outcomeFor(const std::optional<QString>& createdByUserId) const;
+  EmployeeActionOutcome outcomeFor(const OptionalText& createdByUserId) const;
   template <class R>
   EmployeeActionOutcome outcomeFor(const R& record) const {
     return outcomeFor(record.createdByUserId);

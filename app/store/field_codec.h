@@ -96,6 +96,21 @@ struct FieldCodec<std::optional<T>> : FieldColumn<std::optional<T>> {
   }
 };
 
+// Stored exactly as std::optional<QString> is.
+template <>
+struct FieldCodec<OptionalText> : FieldColumn<OptionalText> {
+  static void write(QCborStreamWriter& out, const OptionalText& v) {
+    if (v) out.append(*v);
+    else out.append(nullptr);
+  }
+  static bool read(const QCborValue& v, OptionalText& out) {
+    std::optional<QString> text;
+    if (!FieldCodec<std::optional<QString>>::read(v, text)) return false;
+    out = text;
+    return true;
+  }
+};
+
 // Lists of plain values (texts, numbers); lists of records use an embedded schema instead.
 template <class List>
 struct ScalarListCodec : FieldColumn<List> {

@@ -267,6 +267,9 @@ private:
   // the direct read cannot take, is read through the decoded body.
   template <class R>
   R readRow(const SqlStatement& st);
+  // The same into `record`, built by its default constructor.
+  template <class R>
+  void readRowInto(const SqlStatement& st, R& record);
   template <class R>
   R decodedRow(const SqlStatement& st) const;
   template <class R>

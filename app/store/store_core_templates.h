@@ -274,9 +274,14 @@ std::int64_t StoreCore::storedIdOf(const QString& key) {
 template <class R>
 R StoreCore::readRow(const SqlStatement& st) {
   R record{};
+  readRowInto(st, record);
+  return record;
+}
+
+template <class R>
+void StoreCore::readRowInto(const SqlStatement& st, R& record) {
   if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_)) record = decodedRow<R>(st);
   R::schema().setLocalId(record, st.columnInt(0));
-  return record;
 }
 
 template <class R>
@@ -326,6 +331,6 @@ QList<R> StoreCore::query(const QList<Filter>& filters, const QString& order, in
   QList<R> rows;
   // Counted first, a long list is made once instead of being moved as it grows.
   if (limit < 0) rows.reserve(count<R>(filters));
-  while (st->step()) rows.push_back(readRow<R>(*st));
+  while (st->step()) readRowInto(*st, rows.emplace_back());  // read in place, not moved
   return rows;
 }

@@ -76,12 +76,19 @@ bool StoredFieldReader::keyIs(const QString& name) const {
 }
 
 bool StoredFieldReader::readText(QString& out) {
-  if (!reader_.isString()) {
-    skip();
-    return false;
-  }
-  if (!readUtf8()) return false;
+  if (!readKey()) return false;  // the text's bytes, read and checked as a key's are
   out = pool_.text(utf8_);
+  return true;
+}
+
+bool StoredFieldReader::readOptionalText(OptionalText& out) {
+  if (reader_.isNull()) {
+    reader_.next();
+    out.reset();
+    return true;
+  }
+  if (!readKey()) return false;
+  out = pool_.optionalText(utf8_);
   return true;
 }
 

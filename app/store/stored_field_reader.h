@@ -60,6 +60,8 @@ private:
   // The bytes of the text the reader stands on, checked to be well-formed UTF-8.
   bool readUtf8();
   bool readText(QString& out);
+  // A text or null; a recurring text comes back as the pool's shared node.
+  bool readOptionalText(OptionalText& out);
   bool readBool(bool& out);
   // An integer within 64 bits (a larger one decodes as a floating-point number).
   bool readInteger(qint64& out);
@@ -79,6 +81,8 @@ template <class T>
 bool StoredFieldReader::read(T& out) {
   if constexpr (std::is_same_v<T, QString>) {
     return readText(out);
+  } else if constexpr (std::is_same_v<T, OptionalText>) {
+    return readOptionalText(out);
   } else if constexpr (std::is_same_v<T, bool>) {
     return readBool(out);
   } else if constexpr (std::is_integral_v<T>) {

@@ -1,5 +1,7 @@
 #include "large_shop.h"
 
+#include "domain/customer_keys.h"
+#include "state/customer_item_prices.h"
 #include "store/local_storage_service.h"
 
 #include <QDate>
@@ -49,6 +51,7 @@ public:
     makePurchases();
     makeManualBatches();
     makeSales();
+    makeRememberedPrices();
     makeCustomerPayments();
     makeItemEdits();
     makeExpenseSheets();
@@ -301,6 +304,38 @@ private:
     }
   }
 
+  // Every saved sale remembers the rate of each of its priced lines for its customer: one row per
+  // customer and item, holding the latest sale's rate, stamped by whoever saved that sale.
+  void makeRememberedPrices() {
+    QHash<QString, qsizetype> priceAt;
+    for (const Sale& sale : std::as_const(shop_.sales)) {
+      if (sale.deleted) continue;
+      const QString customerKey = customerKeyFor(sale.customerId);
+      for (const SaleLine& line : sale.lines) {
+        if (line.deleted || !line.isSaved || line.nonInventory || !(line.rate > 0)) continue;
+        CustomerItemPrice price;
+        price.priceId = customerItemPriceId(shop_.ownerUid, customerKey, line.itemId);
+        price.ownerUid = shop_.ownerUid;
+        price.customerKey = customerKey;
+        price.itemId = line.itemId;
+        price.itemKey = productKey(line.itemName);
+        price.itemName = line.itemName;
+        price.price = line.rate;
+        price.createdAt = line.dateTime;
+        price.updatedAt = line.dateTime;
+        static_cast<AuditedRecord&>(price) = sale;
+        const auto at = priceAt.constFind(price.priceId);
+        if (at == priceAt.constEnd()) {
+          priceAt.insert(price.priceId, shop_.customerItemPrices.size());
+          shop_.customerItemPrices.append(std::move(price));
+        } else {
+          price.createdAt = shop_.customerItemPrices[*at].createdAt;
+          shop_.customerItemPrices[*at] = std::move(price);
+        }
+      }
+    }
+  }
+
   void makeCustomerPayments() {
     shop_.customerPayments.reserve(LargeShop::kCustomerPayments);
     for (int n = 0; n < LargeShop::kCustomerPayments; ++n) {
@@ -455,6 +490,8 @@ void LargeShop::saveInto(LocalStorageService& store) {
   store.bulkUpsert(itemEditHistory);
   store.bulkUpsert(stockBatches);
   store.bulkUpsert(sales);
+  store.bulkUpsert(customerItemPrices);
+  store.saveUserSetting(ownerUid, CustomerItemPrices::kBackfilledSetting, QStringLiteral("true"));
   store.bulkUpsert(customers);
   store.bulkUpsert(customerPayments);
   store.bulkUpsert(purchases);

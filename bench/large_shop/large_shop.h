@@ -2,6 +2,7 @@
 
 #include "records/attendance_record.h"
 #include "records/customer.h"
+#include "records/customer_item_price.h"
 #include "records/customer_payment_entry.h"
 #include "records/employee.h"
 #include "records/employee_salary_month.h"
@@ -42,6 +43,8 @@ struct LargeShop {
   QList<Party> parties;
   QList<Purchase> purchases;
   QList<Sale> sales;
+  // The rate each customer last paid for each item, as the shop's saved sales remembered them.
+  QList<CustomerItemPrice> customerItemPrices;
   QList<StockBatch> stockBatches;
   QList<CustomerPaymentEntry> customerPayments;
   QList<ItemEditHistory> itemEditHistory;
@@ -52,7 +55,8 @@ struct LargeShop {
 
   static LargeShop generate();
 
-  // Writes every list through the store's save path, into the store's bound scope.
+  // Writes every list through the store's save path, into the store's bound scope, and marks the
+  // remembered prices as built, as they are in a shop that has been in use.
   void saveInto(LocalStorageService& store);
 };
 

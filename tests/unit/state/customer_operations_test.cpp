@@ -150,7 +150,7 @@ TEST_F(RevertCustomerTest, isRefusedWithoutRightsOrSnapshotAndChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     if (c.staff) session.becomeStaff(QStringLiteral("staff-1"));
-    const QString refused = refusal(customers().revertCustomerEdit(QString::fromLatin1(c.id)));
+    const QString refused = refusedMessage(customers().revertCustomerEdit(QString::fromLatin1(c.id)));
     EXPECT_TRUE(c.refusal.isEmpty() ? refused.isEmpty() : refused.startsWith(c.refusal)) << refused.toStdString();
   }
   ASSERT_TRUE(stored("w1").has_value());

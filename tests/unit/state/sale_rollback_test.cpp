@@ -81,11 +81,11 @@ class SaleRollback : public SaleRollbackTest, public ::testing::WithParamInterfa
 TEST_P(SaleRollback, aFailedTransactionLeavesMemoryAsTheStoreHasIt) {
   const RollbackCase& c = GetParam();
   refuseWrites(c.table());
-  EXPECT_FALSE(refusal(c.operation(*state)).isEmpty());
+  EXPECT_FALSE(refusedMessage(c.operation(*state)).isEmpty());
   expectMemoryAsStored();
   // What is held is still sound: with the store writable again the same operation succeeds.
   allowWrites();
-  EXPECT_EQ(refusal(c.operation(*state)), QString());
+  EXPECT_EQ(refusedMessage(c.operation(*state)), QString());
   expectMemoryAsStored();
 }
 

@@ -1,5 +1,6 @@
 #include "sync/owner_push.h"
 
+#include "sync/cloud_stock_deltas.h"
 #include "sync/pulled_rows.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/table_gateway.h"
@@ -139,6 +140,8 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, S
   co_await pushAccessTable(sets.appUsers, tables, &G::pushAppUsers, out);
   co_await pushAccessTable(sets.rolePermissions, tables, &G::pushRolePermissions, out);
   co_await pushAccessTable(sets.userOverrides, tables, &G::pushUserOverrides, out);
+
+  co_await applyCloudStockDeltas(writer, tables, out);
 
   // Items go last, after every row that names them.
   co_await pushBusinessTable(sets.items, tables, &G::pushItems, out, &failure);

@@ -31,12 +31,14 @@ public:
   std::function<void()> duringPull;
 };
 
-// One installation of the application: its own data folder and services, signed in as the owner.
+// One installation of the application: its own data folder (a temporary one unless given) and
+// services, signed in as the owner.
 class Device {
 public:
   Device(const QString& backendUrl, const QString& email, const QString& password,
-         const QByteArray& anonKey = LocalBackend::shared().anonKey) {
-    const AppServices::Settings settings{dir_.path(), QUrl(backendUrl), QString::fromUtf8(anonKey)};
+         const QByteArray& anonKey = LocalBackend::shared().anonKey, const QString& dataFolder = QString()) {
+    const AppServices::Settings settings{dataFolder.isEmpty() ? dir_.path() : dataFolder, QUrl(backendUrl),
+                                         QString::fromUtf8(anonKey)};
     services_ = new AppServices(settings, &window_);
     const AuthResponse signedIn = runTask(services_->backend.auth().signInWithPassword(email, password));
     owner = signedIn.user ? signedIn.user->id : QString();

@@ -16,6 +16,7 @@ void CuttingProxy::accept() {
     connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] {
       const QByteArray data = client->readAll();
       const QByteArray firstLine = data.left(data.indexOf('\n'));
+      if (firstLine.endsWith("HTTP/1.1\r")) ++requests_;
       if (failure_ == Failure::LostAnswer && firstLine.contains(failOn_)) upstream->setProperty("lost", true);
       if (failure_ != Failure::None && failure_ != Failure::LostAnswer && firstLine.contains(failOn_)) {
         ++failed_;

@@ -27,6 +27,8 @@ public:
   }
   void heal() { failure_ = Failure::None; }
   int failedRequests() const { return failed_; }
+  // Requests received, failed ones included.
+  int requests() const { return requests_; }
 
   // Called after each failed request; for a lost answer, once the backend has answered.
   std::function<void()> onFailure;
@@ -39,4 +41,5 @@ private:
   QByteArray failOn_;
   Failure failure_ = Failure::None;
   int failed_ = 0;
+  int requests_ = 0;
 };

@@ -40,6 +40,15 @@ TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since) {
   });
 }
 
+// Whether any business table has a row to push (the balances, always sent whole, do not count).
+bool holdsBusinessChanges(const TableRows& sets) {
+  return !sets.parties.isEmpty() || !sets.purchases.isEmpty() || !sets.items.isEmpty() || !sets.customers.isEmpty() ||
+         !sets.sales.isEmpty() || !sets.payments.isEmpty() || !sets.factoryExpenses.isEmpty() ||
+         !sets.customerPaymentEntries.isEmpty() || !sets.employees.isEmpty() || !sets.attendanceRecords.isEmpty() ||
+         !sets.salaryMonths.isEmpty() || !sets.stockBatches.isEmpty() || !sets.stockMovements.isEmpty() ||
+         !sets.customerItemPrices.isEmpty() || !sets.itemEditHistory.isEmpty();
+}
+
 // Pushes one business table, sparing refused rows. A failure is kept (the first one only) and
 // the next table is still tried, so one unreachable moment costs one sync, not a table's rows.
 template <class Record>
@@ -109,11 +118,22 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, S
   const QString owner = writer.ownerUid();
 
   // Newer rows of the backend first, so that a push never sends an older local copy over them.
-  TableRows merged = co_await pullBusinessTables(tables, owner, since);
+  // With nothing changed here there is nothing to protect: the backend's rows come in the pull
+  // phase, and are not sent back. Only the balances, which go as the owner's whole set, are
+  // taken in first even then, so that the set sent holds them.
   // Rows that cannot be stored come again in the pull phase, which reports them.
-  savePulledRows(writer, merged, false);
-
   TableRows sets = readUploadSets(writer, pushSince);
+  if (holdsBusinessChanges(sets)) {
+    TableRows merged = co_await pullBusinessTables(tables, owner, since);
+    savePulledRows(writer, merged, false);
+    sets = readUploadSets(writer, pushSince);
+  } else {
+    TableRows merged;
+    merged.partyBalanceEntries = co_await tables->pullPartyBalanceEntries(owner, since);
+    savePulledRows(writer, merged, false);
+    sets.partyBalanceEntries =
+        writer.withOwner([](LocalStorageService& s) { return s.loadAllPartyBalanceEntriesForSync(); });
+  }
   std::exception_ptr failure;
   using G = TableGateway;
   OwnerPushOutcome* out = &outcome;

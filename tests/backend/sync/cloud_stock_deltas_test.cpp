@@ -13,19 +13,8 @@
 
 namespace {
 
-class CloudStockDeltas : public ::testing::Test {
+class CloudStockDeltas : public OwnerSyncTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(LocalBackend::shared().isRunning()) << LocalBackend::shared().error.toStdString();
-    email_ = signUpNewOwner(kPassword);
-    tag_ = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-  }
-
-  std::unique_ptr<Device> device(const QString& url = LocalBackend::shared().url) {
-    return std::make_unique<Device>(url, email_, kPassword);
-  }
-  QString id(const char* name) const { return QString::fromUtf8(name) + QLatin1Char('-') + tag_; }
-
   // An item "Bolt" with 10 in stock, written on `shop` and synced.
   void stockBolts(Device& shop) {
     Item item;
@@ -65,10 +54,6 @@ protected:
   static bool cloudStockApplied(Device& shop, const QString& saleId) {
     return shop.store().getByKey<Sale>(saleId).value_or(Sale{}).cloudStockApplied;
   }
-
-  static inline const QString kPassword = QStringLiteral("pass-word-stock");
-  QString email_;
-  QString tag_;
 };
 
 TEST_F(CloudStockDeltas, ASaleWhoseDeltasFailedIsSentByALaterSyncOnce) {

@@ -23,18 +23,8 @@
 
 namespace {
 
-class SyncCycle : public ::testing::Test {
+class SyncCycle : public OwnerSyncTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(LocalBackend::shared().isRunning()) << LocalBackend::shared().error.toStdString();
-    email_ = signUpNewOwner(kPassword);
-    tag_ = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-  }
-
-  std::unique_ptr<Device> device(const QString& url = LocalBackend::shared().url) {
-    return std::make_unique<Device>(url, email_, kPassword);
-  }
-
   // Party id -> name as the backend holds them.
   static QMap<QString, QString> backendParties(Device& reader) {
     QMap<QString, QString> names;
@@ -42,12 +32,6 @@ protected:
       names.insert(party.partyId, party.name + (party.deleted ? QStringLiteral(" (deleted)") : QString()));
     return names;
   }
-
-  // Keys are unique across owners on the backend: each test's rows get keys of their own.
-  QString id(const char* name) const { return QString::fromUtf8(name) + QLatin1Char('-') + tag_; }
-  static inline const QString kPassword = QStringLiteral("pass-word-sync");
-  QString email_;
-  QString tag_;
 };
 
 TEST_F(SyncCycle, TwoDevicesEditingInTurnConverge) {

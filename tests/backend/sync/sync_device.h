@@ -11,6 +11,7 @@
 #include "sync/sync_service.h"
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <QUuid>
 
 #include <functional>
@@ -103,3 +104,23 @@ inline QString signUpNewOwner(const QString& password) {
   runTask(client.auth().signUp(email, password));
   return email;
 }
+
+// A test with an owner account of its own, signed up on the local backend.
+class OwnerSyncTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(LocalBackend::shared().isRunning()) << LocalBackend::shared().error.toStdString();
+    email_ = signUpNewOwner(kPassword);
+    tag_ = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+  }
+
+  std::unique_ptr<Device> device(const QString& url = LocalBackend::shared().url) {
+    return std::make_unique<Device>(url, email_, kPassword);
+  }
+
+  // Keys are unique across owners on the backend: each test's rows get keys of their own.
+  QString id(const char* name) const { return QString::fromUtf8(name) + QLatin1Char('-') + tag_; }
+  static inline const QString kPassword = QStringLiteral("pass-word-sync");
+  QString email_;
+  QString tag_;
+};

@@ -1,5 +1,6 @@
 #include "sync/owner_push.h"
 
+#include "sync/cloud_stock_deltas.h"
 #include "sync/pulled_rows.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/table_gateway.h"
@@ -37,6 +38,15 @@ TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since) {
     sets.userOverrides = s.loadAllUserOverridesForSync(since);
     return sets;
   });
+}
+
+// Whether any business table has a row to push (the balances, always sent whole, do not count).
+bool holdsBusinessChanges(const TableRows& sets) {
+  return !sets.parties.isEmpty() || !sets.purchases.isEmpty() || !sets.items.isEmpty() || !sets.customers.isEmpty() ||
+         !sets.sales.isEmpty() || !sets.payments.isEmpty() || !sets.factoryExpenses.isEmpty() ||
+         !sets.customerPaymentEntries.isEmpty() || !sets.employees.isEmpty() || !sets.attendanceRecords.isEmpty() ||
+         !sets.salaryMonths.isEmpty() || !sets.stockBatches.isEmpty() || !sets.stockMovements.isEmpty() ||
+         !sets.customerItemPrices.isEmpty() || !sets.itemEditHistory.isEmpty();
 }
 
 // Pushes one business table, sparing refused rows. A failure is kept (the first one only) and
@@ -108,11 +118,22 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, S
   const QString owner = writer.ownerUid();
 
   // Newer rows of the backend first, so that a push never sends an older local copy over them.
-  TableRows merged = co_await pullBusinessTables(tables, owner, since);
+  // With nothing changed here there is nothing to protect: the backend's rows come in the pull
+  // phase, and are not sent back. Only the balances, which go as the owner's whole set, are
+  // taken in first even then, so that the set sent holds them.
   // Rows that cannot be stored come again in the pull phase, which reports them.
-  savePulledRows(writer, merged, false);
-
   TableRows sets = readUploadSets(writer, pushSince);
+  if (holdsBusinessChanges(sets)) {
+    TableRows merged = co_await pullBusinessTables(tables, owner, since);
+    savePulledRows(writer, merged, false);
+    sets = readUploadSets(writer, pushSince);
+  } else {
+    TableRows merged;
+    merged.partyBalanceEntries = co_await tables->pullPartyBalanceEntries(owner, since);
+    savePulledRows(writer, merged, false);
+    sets.partyBalanceEntries =
+        writer.withOwner([](LocalStorageService& s) { return s.loadAllPartyBalanceEntriesForSync(); });
+  }
   std::exception_ptr failure;
   using G = TableGateway;
   OwnerPushOutcome* out = &outcome;
@@ -139,6 +160,8 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, S
   co_await pushAccessTable(sets.appUsers, tables, &G::pushAppUsers, out);
   co_await pushAccessTable(sets.rolePermissions, tables, &G::pushRolePermissions, out);
   co_await pushAccessTable(sets.userOverrides, tables, &G::pushUserOverrides, out);
+
+  co_await applyCloudStockDeltas(writer, tables, out);
 
   // Items go last, after every row that names them.
   co_await pushBusinessTable(sets.items, tables, &G::pushItems, out, &failure);

@@ -61,6 +61,10 @@ public:
   Task<> pushCustomers(QList<Customer> records);
   Task<> pushCustomerPaymentEntries(QList<CustomerPaymentEntry> records);
   Task<> pushCustomerItemPrices(QList<CustomerItemPrice> records);
+  // Takes the sale's stock deltas (sync/stock_deltas.h) off the owner's backend items, once per
+  // sale and deltas: a repeated call changes nothing. No request when the sale has none. A
+  // refusal throws StateError "apply_stock_deltas rejected: " and the reason.
+  Task<> applyStockDeltas(Sale sale, QString ownerUid);
 
   // Inventory.
   Task<QList<Item>> pullItems(QString ownerUid, DateTime since);

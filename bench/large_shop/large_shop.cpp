@@ -432,7 +432,7 @@ private:
         for (QDate day = monthStart; day < monthStart.addMonths(1); day = day.addDays(1)) {
           if (day.dayOfWeek() == Qt::Sunday) continue;
           AttendanceRecord record;
-          record.attendanceId = fixedId("attn", shop_.attendance.size());
+          record.attendanceId = fixedId("attn", shop_.attendance.size() + month.size());
           record.employeeId = employee.employeeId;
           record.ownerUid = shop_.ownerUid;
           record.date = DateTime::local(day.year(), day.month(), day.day());

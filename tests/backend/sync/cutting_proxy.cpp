@@ -16,16 +16,28 @@ void CuttingProxy::accept() {
     connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] {
       const QByteArray data = client->readAll();
       const QByteArray firstLine = data.left(data.indexOf('\n'));
-      if (failure_ != Failure::None && firstLine.contains(failOn_)) {
+      if (firstLine.endsWith("HTTP/1.1\r")) ++requests_;
+      if (failure_ == Failure::LostAnswer && firstLine.contains(failOn_)) upstream->setProperty("lost", true);
+      if (failure_ != Failure::None && failure_ != Failure::LostAnswer && firstLine.contains(failOn_)) {
         ++failed_;
         if (failure_ == Failure::ServerError)
           client->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         client->disconnectFromHost();
+        if (onFailure) onFailure();
         return;
       }
       upstream->write(data);
     });
-    connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+    connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
+      const QByteArray answer = upstream->readAll();
+      if (!upstream->property("lost").toBool()) {
+        client->write(answer);
+      } else if (!upstream->property("answerDropped").toBool()) {
+        upstream->setProperty("answerDropped", true);
+        ++failed_;
+        if (onFailure) onFailure();
+      }
+    });
     connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
     connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
   }

@@ -1,8 +1,9 @@
 #pragma once
 
 // A loopback proxy in front of the local backend that can fail chosen requests the way a network
-// or an overloaded server does: a request whose first line holds `failOn` gets either a 503
-// answer or a closed connection. Every other request is passed through unchanged.
+// or an overloaded server does: a request whose first line holds `failOn` gets a 503 answer, a
+// closed connection, or reaches the backend and its answer never comes back (the connection
+// stays open and silent). Every other request is passed through unchanged.
 
 #include <QByteArray>
 #include <QObject>
@@ -10,9 +11,11 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
+
 class CuttingProxy : public QObject {
 public:
-  enum class Failure { None, ServerError, DroppedConnection };
+  enum class Failure { None, ServerError, DroppedConnection, LostAnswer };
 
   explicit CuttingProxy(const QUrl& upstream);
 
@@ -24,6 +27,11 @@ public:
   }
   void heal() { failure_ = Failure::None; }
   int failedRequests() const { return failed_; }
+  // Requests received, failed ones included.
+  int requests() const { return requests_; }
+
+  // Called after each failed request; for a lost answer, once the backend has answered.
+  std::function<void()> onFailure;
 
 private:
   void accept();
@@ -33,4 +41,5 @@ private:
   QByteArray failOn_;
   Failure failure_ = Failure::None;
   int failed_ = 0;
+  int requests_ = 0;
 };

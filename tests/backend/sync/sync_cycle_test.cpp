@@ -2,11 +2,11 @@
 // back without holding back its table, a failed attempt loses and duplicates nothing, requests
 // made during a sync share one follow-up, and the cursor never passes a write made during a sync.
 
-#include "app_services.h"
 #include "async/spawn.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"
 #include "cutting_proxy.h"
+#include "sync_device.h"
 #include "records/business_mutation_outbox.h"
 #include "sync/sync_cursor.h"
 #include "sync/sync_keys.h"
@@ -21,80 +21,6 @@
 #include <memory>
 
 namespace {
-
-// The settings exchange is not part of these tests; the cycle's call to it marks each completed
-// pull phase, and lets a test write locally at that moment, after the upload sets were read.
-class ObservedSettingsSteps final : public SyncSettingsSteps {
-public:
-  Task<> pushSettingsIfChangedSince(QString, DateTime) override { co_return; }
-  Task<> pullAndApplySettings(QString, DateTime since) override {
-    pulledSince.append(since);
-    if (duringPull) duringPull();
-    co_return;
-  }
-
-  QList<DateTime> pulledSince;
-  std::function<void()> duringPull;
-};
-
-// One installation of the application: its own data folder and services, signed in as the owner.
-class Device {
-public:
-  Device(const QString& backendUrl, const QString& email, const QString& password) {
-    const AppServices::Settings settings{dir_.path(), QUrl(backendUrl),
-                                         QString::fromUtf8(LocalBackend::shared().anonKey)};
-    services_ = new AppServices(settings, &window_);
-    const AuthResponse signedIn = runTask(services_->backend.auth().signInWithPassword(email, password));
-    owner = signedIn.user ? signedIn.user->id : QString();
-    services_->auth.startOwnerSession({owner, email});
-    services_->store.setScope(owner);
-    services_->permissions.initializeSession(owner);
-    sync = std::make_unique<SyncService>(SyncService::Services{.store = services_->store,
-                                                               .backend = services_->backend,
-                                                               .tables = services_->tables,
-                                                               .auth = services_->auth,
-                                                               .permissions = services_->permissions,
-                                                               .session = services_->session,
-                                                               .fence = services_->syncFence,
-                                                               .state = services_->syncStateHooks,
-                                                               .reset = services_->syncResetSteps,
-                                                               .settings = settings_});
-  }
-
-  bool syncNow(bool force = false) { return runTask(sync->sync(owner, force), 60000); }
-  LocalStorageService& store() { return services_->store; }
-  TableGateway& tables() { return services_->tables; }
-  ObservedSettingsSteps& settingsSteps() { return settings_; }
-
-  // A party written here now.
-  Party writeParty(const QString& id, const QString& name, bool deleted = false) {
-    Party party = store().getByKey<Party>(id).value_or(Party{});
-    party.partyId = id;
-    party.name = name;
-    party.updatedAt = DateTime::now();
-    if (party.createdAt == DateTime()) party.createdAt = party.updatedAt;
-    party.deleted = deleted;
-    party.deletedAt = deleted ? std::optional<DateTime>(party.updatedAt) : std::nullopt;
-    store().upsertParty(party);
-    return party;
-  }
-  // Party id -> name, with a mark for a deleted one, as stored here.
-  QMap<QString, QString> parties() {
-    QMap<QString, QString> names;
-    for (const Party& party : store().loadAllPartiesForSync(SyncCursorStore::epoch()))
-      names.insert(party.partyId, party.name + (party.deleted ? QStringLiteral(" (deleted)") : QString()));
-    return names;
-  }
-
-  QString owner;
-  std::unique_ptr<SyncService> sync;
-
-private:
-  QTemporaryDir dir_;
-  QObject window_;
-  AppServices* services_ = nullptr;
-  ObservedSettingsSteps settings_;
-};
 
 class SyncCycle : public ::testing::Test {
 protected:

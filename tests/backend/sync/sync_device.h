@@ -1,0 +1,119 @@
+#pragma once
+
+// One installation of the application for the sync tests: its own data folder and services,
+// signed in as the owner or opened as a staff device of the owner, with its own sync service.
+
+#include "app_services.h"
+#include "common/local_backend.h"
+#include "common/run_task.h"
+#include "sync/sync_cursor.h"
+#include "sync/sync_cycle_steps.h"
+#include "sync/sync_service.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// The settings exchange is not part of these tests; the cycle's call to it marks each completed
+// pull phase, and lets a test write locally at that moment, after the upload sets were read.
+class ObservedSettingsSteps final : public SyncSettingsSteps {
+public:
+  Task<> pushSettingsIfChangedSince(QString, DateTime) override { co_return; }
+  Task<> pullAndApplySettings(QString, DateTime since) override {
+    pulledSince.append(since);
+    if (duringPull) duringPull();
+    co_return;
+  }
+
+  QList<DateTime> pulledSince;
+  std::function<void()> duringPull;
+};
+
+// What a claimed staff credential opens: the owner, the staff user and its session token.
+struct StaffLogin {
+  QString ownerUid{};
+  QString userId{};
+  QString token{};
+};
+
+class Device {
+public:
+  // Signed in with the owner's account.
+  Device(const QString& backendUrl, const QString& email, const QString& password) {
+    open(backendUrl);
+    const AuthResponse signedIn = runTask(services_->backend.auth().signInWithPassword(email, password));
+    owner = signedIn.user ? signedIn.user->id : QString();
+    userId = owner;
+    services_->auth.startOwnerSession({owner, email});
+    bind();
+  }
+  // A staff device of the owner, with a session the credential's claim opened.
+  Device(const QString& backendUrl, const StaffLogin& staff) {
+    open(backendUrl);
+    owner = staff.ownerUid;
+    userId = staff.userId;
+    services_->auth.startStaffSession({staff.userId, AuthService::syntheticStaffEmail(staff.userId)},
+                                      {.ownerUid = staff.ownerUid, .token = staff.token, .tokenUserId = staff.userId});
+    bind();
+  }
+
+  bool syncNow(bool force = false) { return runTask(sync->sync(owner, force), 60000); }
+  LocalStorageService& store() { return services_->store; }
+  TableGateway& tables() { return services_->tables; }
+  BackendClient& backend() { return services_->backend; }
+  PermissionService& permissions() { return services_->permissions; }
+  ObservedSettingsSteps& settingsSteps() { return settings_; }
+
+  // A party written here now.
+  Party writeParty(const QString& id, const QString& name, bool deleted = false) {
+    Party party = store().getByKey<Party>(id).value_or(Party{});
+    party.partyId = id;
+    party.name = name;
+    party.updatedAt = DateTime::now();
+    if (party.createdAt == DateTime()) party.createdAt = party.updatedAt;
+    party.deleted = deleted;
+    party.deletedAt = deleted ? std::optional<DateTime>(party.updatedAt) : std::nullopt;
+    store().upsertParty(party);
+    return party;
+  }
+  // Party id -> name, with a mark for a deleted one, as stored here.
+  QMap<QString, QString> parties() {
+    QMap<QString, QString> names;
+    for (const Party& party : store().loadAllPartiesForSync(SyncCursorStore::epoch()))
+      names.insert(party.partyId, party.name + (party.deleted ? QStringLiteral(" (deleted)") : QString()));
+    return names;
+  }
+
+  QString owner;
+  // The owner's uid, or the staff user's id.
+  QString userId;
+  std::unique_ptr<SyncService> sync;
+
+private:
+  void open(const QString& backendUrl) {
+    const AppServices::Settings settings{dir_.path(), QUrl(backendUrl),
+                                         QString::fromUtf8(LocalBackend::shared().anonKey)};
+    services_ = new AppServices(settings, &window_);
+  }
+  void bind() {
+    services_->store.setScope(owner);
+    services_->permissions.initializeSession(userId);
+    sync = std::make_unique<SyncService>(SyncService::Services{.store = services_->store,
+                                                               .backend = services_->backend,
+                                                               .tables = services_->tables,
+                                                               .auth = services_->auth,
+                                                               .permissions = services_->permissions,
+                                                               .session = services_->session,
+                                                               .fence = services_->syncFence,
+                                                               .state = services_->syncStateHooks,
+                                                               .reset = services_->syncResetSteps,
+                                                               .settings = settings_});
+  }
+
+  QTemporaryDir dir_;
+  QObject window_;
+  AppServices* services_ = nullptr;
+  ObservedSettingsSteps settings_;
+};

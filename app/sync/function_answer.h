@@ -10,3 +10,8 @@
 bool isSuccess(const QJsonValue& answer);
 // The answer's "reason" text, else "unknown".
 QString reasonOf(const QJsonObject& answer);
+
+// Whether a refusal's reason is about the caller's session (an unknown, revoked or expired token,
+// a deactivated user, no account, too many attempts) rather than about the data sent: the data
+// may go through once the session is in order, so it must stay pending.
+bool isSessionRefusal(const QString& reason);

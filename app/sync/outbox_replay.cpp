@@ -2,6 +2,8 @@
 
 #include "remote/backend_client.h"
 #include "sync/business_mutation_engine.h"
+#include "sync/command_rows.h"
+#include "sync/function_answer.h"
 #include "sync/outbox_payload.h"
 #include "sync/push_refusal.h"
 
@@ -83,17 +85,24 @@ Task<QStringList> pushBusinessMutations(BackendClient* client, QList<BusinessMut
                                             QStringLiteral("invalid response"), accepted);
     }
     const QJsonObject object = answer.toObject();
+    const QString reason = memberText(object, QStringLiteral("reason")).value_or(QStringLiteral("unknown"));
+    // A refused session says nothing about the command: it stays pending for a later sync.
+    if (isSessionRefusal(reason)) throw StateError(QStringLiteral("apply_mutation refused the session: ") + reason);
     throw BusinessMutationReplayException(
-        row.commandUuid, memberText(object, QStringLiteral("status")).value_or(QStringLiteral("rejected")),
-        memberText(object, QStringLiteral("reason")).value_or(QStringLiteral("unknown")), accepted);
+        row.commandUuid, memberText(object, QStringLiteral("status")).value_or(QStringLiteral("rejected")), reason,
+        accepted);
   }
   co_return accepted;
 }
 
 Task<> pushOpenBusinessMutations(PinnedWriter writer, BackendClient* client, ReplaySession session,
                                  QStringList* accepted) {
-  QList<BusinessMutationOutbox> open =
-      writer.withOwner([](LocalStorageService& store) { return store.loadOpenBusinessMutations(); });
+  QList<BusinessMutationOutbox> open = writer.withOwner([&](LocalStorageService& store) {
+    QList<BusinessMutationOutbox> rows = store.loadOpenBusinessMutations();
+    if (session.staff)
+      for (BusinessMutationOutbox& row : rows) row = withStaffCommandRow(std::move(row), store);
+    return rows;
+  });
   if (open.isEmpty() || session.readOnly) co_return;
   if (!session.staff) {
     QList<QString> sales;
@@ -108,8 +117,12 @@ Task<> pushOpenBusinessMutations(PinnedWriter writer, BackendClient* client, Rep
     if (open.isEmpty()) co_return;
   }
   std::optional<BusinessMutationReplayException> refusal;
+  // The call is made before the await: GCC 12 destroys a temporary argument of a coroutine call
+  // inside a co_await expression twice, which frees the session's token under it.
+  const std::optional<QString> token = session.staff ? session.staffToken : std::nullopt;
+  Task<QStringList> sending = pushBusinessMutations(client, open, token);
   try {
-    *accepted += co_await pushBusinessMutations(client, open, session.staff ? session.staffToken : std::nullopt);
+    *accepted += co_await std::move(sending);
   } catch (const BusinessMutationReplayException& error) {
     refusal = error;
   }

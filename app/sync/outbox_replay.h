@@ -42,10 +42,15 @@ Task<QStringList> pushBusinessMutations(BackendClient* client, QList<BusinessMut
                                         std::optional<QString> staffToken);
 
 // What a sync's replay works with.
+// Not an aggregate on purpose: GCC 12 copies an aggregate argument of a coroutine into its frame
+// without taking ownership, so a token held here would be freed twice.
 struct ReplaySession {
+  ReplaySession(bool staffSession, bool readOnlyDevice, std::optional<QString> token)
+      : staff(staffSession), readOnly(readOnlyDevice), staffToken(std::move(token)) {}
+
   bool staff = false;
   bool readOnly = false;
-  std::optional<QString> staffToken{};
+  std::optional<QString> staffToken;
 };
 
 // Replays the writer's owner's open commands and appends the accepted uuids to `accepted`. An

@@ -10,36 +10,6 @@
 
 namespace {
 
-// The bound owner's rows changed after `since`, of every table the owner pushes, and every party
-// balance entry (the push replaces the owner's whole set).
-TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since) {
-  return writer.withOwner([&](LocalStorageService& s) {
-    TableRows sets;
-    sets.parties = s.loadAllPartiesForSync(since);
-    sets.purchases = s.loadAllPurchasesForSync(since);
-    sets.items = s.loadAllItemsForSync(since);
-    sets.customers = s.loadAllCustomersForSync(since);
-    sets.sales = s.loadAllSalesForSync(since);
-    sets.payments = s.loadAllPaymentsForSync(since);
-    sets.factoryExpenses = s.loadAllFactoryExpensesForSync(since);
-    sets.customerPaymentEntries = s.loadAllCustomerPaymentEntriesForSync(since);
-    sets.employees = s.loadAllEmployeesForSync(since);
-    sets.attendanceRecords = s.loadAllAttendanceForSync(since);
-    sets.salaryMonths = s.loadAllSalaryMonthsForSync(since);
-    sets.stockBatches = s.loadAllStockBatchesForSync(since);
-    sets.stockMovements = s.loadAllStockMovementsForSync(since);
-    sets.customerItemPrices = s.loadAllCustomerItemPricesForSync(since);
-    sets.itemEditHistory = s.loadAllItemEditHistoryForSync(since);
-    sets.partyBalanceEntries = s.loadAllPartyBalanceEntriesForSync();
-    sets.qrTokens = s.loadAllQRLoginTokensForSync(since);
-    sets.roles = s.loadAllRolesForSync(since);
-    sets.appUsers = s.loadAllAppUsersForSync(since);
-    sets.rolePermissions = s.loadAllRolePermissionsForSync(since);
-    sets.userOverrides = s.loadAllUserOverridesForSync(since);
-    return sets;
-  });
-}
-
 // Whether any business table has a row to push (the balances, always sent whole, do not count).
 bool holdsBusinessChanges(const TableRows& sets) {
   return !sets.parties.isEmpty() || !sets.purchases.isEmpty() || !sets.items.isEmpty() || !sets.customers.isEmpty() ||
@@ -86,6 +56,9 @@ Task<> pushAccessTable(QList<Record> records, TableGateway* tables, Task<> (Tabl
 // The party balances go as one set; a refusal of the set is reported and fails nothing else.
 Task<> pushPartyBalances(QList<PartyBalanceEntry> entries, QString ownerUid, TableGateway* tables,
                          OwnerPushOutcome* outcome, std::exception_ptr* firstFailure) {
+  // The push replaces the backend's whole set. An empty local set stands for nothing (it is what a
+  // local clear leaves): it must not wipe the balances the backend holds.
+  if (entries.isEmpty()) co_return;
   try {
     co_await tables->pushPartyBalanceEntries(std::move(entries), ownerUid);
   } catch (const StateError& refusal) {

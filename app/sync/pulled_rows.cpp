@@ -70,6 +70,34 @@ Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, DateTime s
   co_return rows;
 }
 
+TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since) {
+  return writer.withOwner([&](LocalStorageService& s) {
+    TableRows sets;
+    sets.parties = s.loadAllPartiesForSync(since);
+    sets.purchases = s.loadAllPurchasesForSync(since);
+    sets.items = s.loadAllItemsForSync(since);
+    sets.customers = s.loadAllCustomersForSync(since);
+    sets.sales = s.loadAllSalesForSync(since);
+    sets.payments = s.loadAllPaymentsForSync(since);
+    sets.factoryExpenses = s.loadAllFactoryExpensesForSync(since);
+    sets.customerPaymentEntries = s.loadAllCustomerPaymentEntriesForSync(since);
+    sets.employees = s.loadAllEmployeesForSync(since);
+    sets.attendanceRecords = s.loadAllAttendanceForSync(since);
+    sets.salaryMonths = s.loadAllSalaryMonthsForSync(since);
+    sets.stockBatches = s.loadAllStockBatchesForSync(since);
+    sets.stockMovements = s.loadAllStockMovementsForSync(since);
+    sets.customerItemPrices = s.loadAllCustomerItemPricesForSync(since);
+    sets.itemEditHistory = s.loadAllItemEditHistoryForSync(since);
+    sets.partyBalanceEntries = s.loadAllPartyBalanceEntriesForSync();
+    sets.qrTokens = s.loadAllQRLoginTokensForSync(since);
+    sets.roles = s.loadAllRolesForSync(since);
+    sets.appUsers = s.loadAllAppUsersForSync(since);
+    sets.rolePermissions = s.loadAllRolePermissionsForSync(since);
+    sets.userOverrides = s.loadAllUserOverridesForSync(since);
+    return sets;
+  });
+}
+
 QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales) {
   QList<SyncRowIssue> issues;
   writer.withOwner([&](LocalStorageService& store) {

@@ -42,6 +42,10 @@ Task<TableRows> pullBusinessTables(TableGateway* tables, QString ownerUid, DateT
 // The business tables and then the five access tables.
 Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, DateTime since);
 
+// The writer's owner's rows of every table changed after `since` (the upload sets), and every
+// party balance entry of the owner (a push of them replaces the owner's whole set).
+TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since);
+
 // Stores the pulled rows through the store's merges, in table order, each table only when rows
 // came for it, under the writer's owner. Items and sales are forced with `forceItemsAndSales`.
 // Rows that cannot be stored (a blank key ...) are passed over and returned; the others are

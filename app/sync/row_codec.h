@@ -13,7 +13,9 @@
 #include "records/row_form.h"
 #include "sync/row_values.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 
 // Writes a JSON row.
 class JsonRowSink final : public RowSink {
@@ -73,4 +75,20 @@ R decodeRow(const QJsonObject& row) {
   R record{};
   schema.readRow(record, JsonRowSource(reader), schema.backendTable().dates);
   return record;
+}
+
+// Decodes every element of a list of rows, in order; one element that is not an object or cannot
+// be decoded fails the whole list.
+template <class R>
+QList<R> decodeRows(const QJsonArray& rows) {
+  QList<R> records;
+  records.reserve(rows.size());
+  for (const QJsonValue& element : rows) {
+    if (!element.isObject()) {
+      throw RowDecodeError(QString::fromUtf8(R::schema().backendTable().table) +
+                           QStringLiteral(": the answer holds a row that is not an object"));
+    }
+    records.append(decodeRow<R>(element.toObject()));
+  }
+  return records;
 }

@@ -1,6 +1,14 @@
 #include "sync/sync_cursor.h"
 
 #include "store/local_storage_service.h"
+#include "sync/push_refusal.h"
+
+DateTime pushCursorAfter(const DateTime& start, const QList<SyncRowIssue>& heldBack) {
+  DateTime cursor = start;
+  for (const SyncRowIssue& issue : heldBack)
+    if (issue.holdsCursor && issue.changedAt <= cursor) cursor = issue.changedAt.addMicroseconds(-1).toUtc();
+  return cursor;
+}
 
 std::optional<DateTime> SyncCursorStore::read(const QString& key) {
   const std::optional<QString> text = store_.loadAppSetting(key);
@@ -21,9 +29,26 @@ DateTime SyncCursorStore::pushCursor(const QString& ownerUid) {
 }
 
 void SyncCursorStore::save(const QString& ownerUid, const DateTime& pull, const DateTime& push) {
+  saveBoth(sync_keys::cursor(ownerUid), pull, sync_keys::pushCursor(ownerUid), push);
+}
+
+DateTime SyncCursorStore::staffPullCursor(const QString& ownerUid) {
+  return read(sync_keys::staffPullCursor(ownerUid)).value_or(epoch());
+}
+
+DateTime SyncCursorStore::staffPushCursor(const QString& ownerUid) {
+  return read(sync_keys::staffPushCursor(ownerUid)).value_or(epoch());
+}
+
+void SyncCursorStore::saveStaff(const QString& ownerUid, const DateTime& pull, const DateTime& push) {
+  saveBoth(sync_keys::staffPullCursor(ownerUid), pull, sync_keys::staffPushCursor(ownerUid), push);
+}
+
+void SyncCursorStore::saveBoth(const QString& pullKey, const DateTime& pull, const QString& pushKey,
+                               const DateTime& push) {
   store_.transaction([&] {
-    store_.saveAppSetting(sync_keys::cursor(ownerUid), pull.toUtcIso8601String());
-    store_.saveAppSetting(sync_keys::pushCursor(ownerUid), push.toUtcIso8601String());
+    store_.saveAppSetting(pullKey, pull.toUtcIso8601String());
+    store_.saveAppSetting(pushKey, push.toUtcIso8601String());
   });
 }
 

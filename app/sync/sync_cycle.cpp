@@ -12,24 +12,9 @@
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
 
-namespace {
-
-// Where the next upload sets start: the sync's start time, or just before the earliest row that
-// was held back, so that it is sent again.
-DateTime nextPushCursor(const DateTime& start, const OwnerPushOutcome& pushed) {
-  DateTime cursor = start;
-  for (const SyncRowIssue& issue : pushed.refused + pushed.failedTables)
-    if (issue.holdsCursor && issue.changedAt <= cursor) cursor = issue.changedAt.addMicroseconds(-1).toUtc();
-  return cursor;
-}
-
-}  // namespace
-
 Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncReport* report) {
   Services& s = services_;
-  if (s.auth.isQRUser()) {
-    throw StateError(QStringLiteral("a staff session syncs through its snapshot, which this build does not offer"));
-  }
+  if (s.auth.isQRUser()) co_return co_await runStaffCycle(ownerUid, forceFullPull, report);
   SyncCursorStore cursors(s.store);
   const bool fullPull = forceFullPull || !cursors.baselineDone(ownerUid);
   DateTime since = fullPull ? SyncCursorStore::epoch() : cursors.pullCursor(ownerUid);
@@ -59,7 +44,7 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   report->refused = pushed.refused;
   report->failedTables = pushed.failedTables;
   QStringList accepted;
-  const ReplaySession replay{.staff = false, .readOnly = readOnly, .staffToken = std::nullopt};
+  const ReplaySession replay(false, readOnly, std::nullopt);
   co_await pushOpenBusinessMutations(writer, &s.backend, replay, &accepted);
 
   TableRows pulled = co_await pullAllTables(&s.tables, ownerUid, since);
@@ -73,7 +58,7 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   writer.requireCurrent();
   // A read-only device keeps its cursors, so that what it holds unsent is pushed once it may
   // write again.
-  if (!readOnly) cursors.save(ownerUid, start, nextPushCursor(start, pushed));
+  if (!readOnly) cursors.save(ownerUid, start, pushCursorAfter(start, pushed.refused + pushed.failedTables));
   if (fullPull || resetDone || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
   s.store.markBusinessMutationsSynced(accepted);
   co_return true;

@@ -11,6 +11,11 @@ namespace sync_keys {
 inline QString cursor(const QString& ownerUid) { return QStringLiteral("sync_last_at_") + ownerUid; }
 // Where the next upload sets start: behind the cursor while rows held back are still owed.
 inline QString pushCursor(const QString& ownerUid) { return QStringLiteral("sync_push_at_") + ownerUid; }
+// A staff device's pull cursor: the server time of the last snapshot it stored. Kept apart from
+// the owner's cursors, which are on this device's clock.
+inline QString staffPullCursor(const QString& ownerUid) { return QStringLiteral("sync_staff_pull_at_") + ownerUid; }
+// A staff device's push cursor, on its own clock: where the next upload sets start.
+inline QString staffPushCursor(const QString& ownerUid) { return QStringLiteral("sync_staff_push_at_") + ownerUid; }
 // "true" once a full pull of the owner has completed on this device.
 inline QString baselineDone(const QString& ownerUid) { return QStringLiteral("sync_baseline_done_") + ownerUid; }
 // The time of a reset of all data whose backend part is still owed.
@@ -24,7 +29,8 @@ inline QString resetFollowed(const QString& ownerUid) { return QStringLiteral("s
 // The keys that describe how far this device is in step with the owner's backend data; they go
 // with that data when it is wiped.
 inline QStringList progressKeys(const QString& ownerUid) {
-  return {cursor(ownerUid), pushCursor(ownerUid), baselineDone(ownerUid)};
+  return {cursor(ownerUid), pushCursor(ownerUid), staffPullCursor(ownerUid), staffPushCursor(ownerUid),
+          baselineDone(ownerUid)};
 }
 
 }  // namespace sync_keys

@@ -75,6 +75,9 @@ private:
   Task<> execute(std::shared_ptr<Run> run, bool forceFullPull);
   // The cycle itself (sync_cycle.cpp); throws on failure.
   Task<bool> runCycle(QString ownerUid, bool forceFullPull, SyncReport* report);
+  // A staff session's cycle (staff_cycle.cpp): it exchanges the owner's data through the
+  // backend's functions, authorised by its session token; throws on failure.
+  Task<bool> runStaffCycle(QString ownerUid, bool forceFullPull, SyncReport* report);
 
   Services services_;
   std::shared_ptr<Run> running_;

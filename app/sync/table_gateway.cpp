@@ -24,20 +24,6 @@ DateTime updatedAtOf(const Record& record) {
   return Record::schema().updatedAtOf(record);
 }
 
-// Decodes every element of a pull's answer, in order; one element that cannot be decoded fails
-// the whole answer.
-template <class Record>
-QList<Record> decodeAll(const QJsonArray& answer) {
-  QList<Record> records;
-  records.reserve(answer.size());
-  for (const QJsonValue& element : answer) {
-    if (!element.isObject())
-      throw RowDecodeError(tableOf<Record>() + QStringLiteral(": the answer holds a row that is not an object"));
-    records.append(decodeRow<Record>(element.toObject()));
-  }
-  return records;
-}
-
 // The owner's rows of `table` whose "updated_at" is at or after `since` (a row stamped exactly
 // at `since` comes again): one request, no ordering, no paging.
 Task<QJsonArray> selectChanged(BackendClient* client, QString table, QString ownerUid, DateTime since) {
@@ -49,7 +35,7 @@ Task<QJsonArray> selectChanged(BackendClient* client, QString table, QString own
 template <class Record>
 Task<QList<Record>> pullTable(BackendClient* client, QString ownerUid, DateTime since) {
   const QJsonArray answer = co_await selectChanged(client, tableOf<Record>(), std::move(ownerUid), since);
-  co_return decodeAll<Record>(answer);
+  co_return decodeRows<Record>(answer);
 }
 
 // The rows of the newest record per key (`dedupeKey`), encoded in order.
@@ -162,20 +148,24 @@ Task<> TableGateway::pushFactoryExpenses(QList<FactoryExpense> records) {
   return pushTable<FactoryExpense>(client_, std::move(records));
 }
 
-Task<> TableGateway::pushPartyBalanceEntries(QList<PartyBalanceEntry> entries, QString ownerUid) {
+QJsonArray TableGateway::partyBalanceRows(const QList<PartyBalanceEntry>& entries, const QString& ownerUid) {
   const QList<PartyBalanceEntry> kept = _dedupeLatest(
       entries,
       [](const PartyBalanceEntry& e) -> QString { return e.ownerUid + QLatin1Char('|') + e.partyId.trimmed(); },
       updatedAtOf<PartyBalanceEntry>);
   QJsonArray rows;
   for (const PartyBalanceEntry& entry : kept) {
-    // The rows are the given owner's, whatever owner an entry names.
     QJsonObject row = encodeRow(entry);
     row.insert(QStringLiteral("owner_uid"), ownerUid);
     rows.append(row);
   }
+  return rows;
+}
+
+Task<> TableGateway::pushPartyBalanceEntries(QList<PartyBalanceEntry> entries, QString ownerUid) {
   const QString name = QStringLiteral("replace_party_balance_entries");
-  QJsonObject params{{QStringLiteral("p_owner_uid"), ownerUid}, {QStringLiteral("p_rows"), rows}};
+  QJsonObject params{{QStringLiteral("p_owner_uid"), ownerUid},
+                     {QStringLiteral("p_rows"), partyBalanceRows(entries, ownerUid)}};
   const QJsonValue answer = co_await client_->rpc(name, std::move(params));
   if (isSuccess(answer)) co_return;
   const QString reason = answer.isObject() ? reasonOf(answer.toObject()) : QStringLiteral("invalid response");
@@ -204,14 +194,23 @@ Task<QList<QRLoginToken>> TableGateway::pullQRTokens(DateTime since) {
   QJsonObject params{{QStringLiteral("since"), instantValue(since)}};
   const QJsonValue answer = co_await client_->rpc(name, std::move(params));
   if (!answer.isArray()) throw RowDecodeError(name + QStringLiteral(": the answer is not a list of rows"));
-  co_return decodeAll<QRLoginToken>(answer.toArray());
+  co_return decodeRows<QRLoginToken>(answer.toArray());
 }
 
 Task<> TableGateway::pushQRTokens(QList<QRLoginToken> records) {
   QList<QRLoginToken> withCredential;
   for (const QRLoginToken& token : records)
     if (holdsCredential(token)) withCredential.append(token);
-  return pushTable<QRLoginToken>(client_, std::move(withCredential));
+  if (withCredential.isEmpty()) co_return;
+  // The claim columns belong to the backend, which counts the uses as credentials are claimed: a
+  // device's copy may be older than a claim, and must not undo it.
+  QJsonArray rows;
+  for (const QJsonValue& encoded : encodeLatest(withCredential, keyOf<QRLoginToken>)) {
+    QJsonObject row = encoded.toObject();
+    for (const char* claimColumn : {"use_count", "used_by", "used_at"}) row.remove(QString::fromUtf8(claimColumn));
+    rows.append(row);
+  }
+  co_await upsertAll(client_, tableOf<QRLoginToken>(), std::move(rows), conflictTargetOf<QRLoginToken>());
 }
 
 Task<QList<AppUser>> TableGateway::pullAppUsers(QString ownerUid, DateTime since) {
@@ -280,5 +279,5 @@ Task<QList<Permission>> TableGateway::fetchPermissionsByNames(QString ownerUid, 
       .eq(QStringLiteral("deleted"), false)
       .in(QStringLiteral("name"), wanted);
   const QJsonArray answer = co_await request.select();
-  co_return decodeAll<Permission>(answer);
+  co_return decodeRows<Permission>(answer);
 }

@@ -26,6 +26,7 @@
 #include "sync/row_values.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -90,6 +91,9 @@ public:
   // party id, the newest), also when the list is empty. A refusal throws StateError
   // "replace_party_balance_entries failed: " and the reason.
   Task<> pushPartyBalanceEntries(QList<PartyBalanceEntry> entries, QString ownerUid);
+  // The rows such a replacement sends: one per owner and trimmed party id (the newest), each
+  // under `ownerUid`, whatever owner an entry names.
+  static QJsonArray partyBalanceRows(const QList<PartyBalanceEntry>& entries, const QString& ownerUid);
 
   // Staff.
   Task<QList<Employee>> pullEmployees(QString ownerUid, DateTime since);
@@ -103,7 +107,8 @@ public:
   // The credentials of the session's owner changed at or after `since`, through the database
   // function "get_qr_tokens_for_sync".
   Task<QList<QRLoginToken>> pullQRTokens(DateTime since);
-  // Sends only records that hold real credential text (never a redacted one).
+  // Sends only records that hold real credential text (never a redacted one), and never their
+  // claim columns ("use_count", "used_by", "used_at"), which the backend keeps.
   Task<> pushQRTokens(QList<QRLoginToken> records);
   Task<QList<AppUser>> pullAppUsers(QString ownerUid, DateTime since);
   Task<> pushAppUsers(QList<AppUser> records);

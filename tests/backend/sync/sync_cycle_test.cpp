@@ -2,7 +2,6 @@
 // back without holding back its table, a failed attempt loses and duplicates nothing, requests
 // made during a sync share one follow-up, and the cursor never passes a write made during a sync.
 
-#include "app_services.h"
 #include "async/spawn.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"

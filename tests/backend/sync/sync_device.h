@@ -1,18 +1,19 @@
 #pragma once
 
-// One installation of the application for sync tests against the local backend: its own data
-// folder and services, signed in as an owner, with a sync service whose settings exchange only
-// marks each completed pull phase.
+// One installation of the application for the sync tests: its own data folder and services,
+// signed in as the owner or opened as a staff device of the owner, with its own sync service.
 
 #include "app_services.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"
 #include "sync/sync_cursor.h"
+#include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QMap>
 #include <QUuid>
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -32,35 +33,40 @@ public:
   std::function<void()> duringPull;
 };
 
-// One installation of the application: its own data folder (a temporary one unless given) and
-// services, signed in as the owner.
+// What a claimed staff credential opens: the owner, the staff user and its session token.
+struct StaffLogin {
+  QString ownerUid{};
+  QString userId{};
+  QString token{};
+};
+
 class Device {
 public:
+  // Signed in with the owner's account, in its own data folder (a temporary one unless given).
   Device(const QString& backendUrl, const QString& email, const QString& password,
          const QByteArray& anonKey = LocalBackend::shared().anonKey, const QString& dataFolder = QString()) {
-    const AppServices::Settings settings{dataFolder.isEmpty() ? dir_.path() : dataFolder, QUrl(backendUrl),
-                                         QString::fromUtf8(anonKey)};
-    services_ = new AppServices(settings, &window_);
+    open(backendUrl, anonKey, dataFolder);
     const AuthResponse signedIn = runTask(services_->backend.auth().signInWithPassword(email, password));
     owner = signedIn.user ? signedIn.user->id : QString();
+    userId = owner;
     services_->auth.startOwnerSession({owner, email});
-    services_->store.setScope(owner);
-    services_->permissions.initializeSession(owner);
-    sync = std::make_unique<SyncService>(SyncService::Services{.store = services_->store,
-                                                               .backend = services_->backend,
-                                                               .tables = services_->tables,
-                                                               .auth = services_->auth,
-                                                               .permissions = services_->permissions,
-                                                               .session = services_->session,
-                                                               .fence = services_->syncFence,
-                                                               .state = services_->syncStateHooks,
-                                                               .reset = services_->syncResetSteps,
-                                                               .settings = settings_});
+    bind();
+  }
+  // A staff device of the owner, with a session the credential's claim opened.
+  Device(const QString& backendUrl, const StaffLogin& staff) {
+    open(backendUrl, LocalBackend::shared().anonKey, QString());
+    owner = staff.ownerUid;
+    userId = staff.userId;
+    services_->auth.startStaffSession({staff.userId, AuthService::syntheticStaffEmail(staff.userId)},
+                                      {.ownerUid = staff.ownerUid, .token = staff.token, .tokenUserId = staff.userId});
+    bind();
   }
 
   bool syncNow(bool force = false) { return runTask(sync->sync(owner, force), 60000); }
   LocalStorageService& store() { return services_->store; }
   TableGateway& tables() { return services_->tables; }
+  BackendClient& backend() { return services_->backend; }
+  PermissionService& permissions() { return services_->permissions; }
   ObservedSettingsSteps& settingsSteps() { return settings_; }
 
   // A party written here now.
@@ -84,9 +90,31 @@ public:
   }
 
   QString owner;
+  // The owner's uid, or the staff user's id.
+  QString userId;
   std::unique_ptr<SyncService> sync;
 
 private:
+  void open(const QString& backendUrl, const QByteArray& anonKey, const QString& dataFolder) {
+    const AppServices::Settings settings{dataFolder.isEmpty() ? dir_.path() : dataFolder, QUrl(backendUrl),
+                                         QString::fromUtf8(anonKey)};
+    services_ = new AppServices(settings, &window_);
+  }
+  void bind() {
+    services_->store.setScope(owner);
+    services_->permissions.initializeSession(userId);
+    sync = std::make_unique<SyncService>(SyncService::Services{.store = services_->store,
+                                                               .backend = services_->backend,
+                                                               .tables = services_->tables,
+                                                               .auth = services_->auth,
+                                                               .permissions = services_->permissions,
+                                                               .session = services_->session,
+                                                               .fence = services_->syncFence,
+                                                               .state = services_->syncStateHooks,
+                                                               .reset = services_->syncResetSteps,
+                                                               .settings = settings_});
+  }
+
   QTemporaryDir dir_;
   QObject window_;
   AppServices* services_ = nullptr;

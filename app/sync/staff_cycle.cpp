@@ -1,0 +1,134 @@
+// A staff session's sync cycle: it replays its open commands, sends its changed rows as a delta,
+// pulls the owner's snapshot, stores it, reloads, applies settings and moves its cursors.
+//
+// A staff device has no backend account. Everything goes through the backend's staff functions,
+// authorised by the session's token; the backend checks the staff user's permissions row by row.
+//
+// Its two cursors run on two clocks: the pull cursor is the backend's time of the snapshot it
+// stored last, the push cursor this device's time when the sync started (the time every row
+// written since is stamped after). Comparing one with the other clock's rows would leave rows
+// behind, so they are never mixed.
+
+#include "access/auth_service.h"
+#include "access/permission_service.h"
+#include "store/local_storage_service.h"
+#include "sync/outbox_replay.h"
+#include "sync/owner_delta.h"
+#include "sync/owner_snapshot.h"
+#include "sync/pinned_writer.h"
+#include "sync/sync_cursor.h"
+#include "sync/sync_cycle_steps.h"
+#include "sync/sync_service.h"
+
+namespace {
+
+// The session's credentials, read where they are used.
+StaffCredentials staffOf(const AuthService& auth) {
+  return StaffCredentials(auth.qrToken().value_or(QString()), auth.tokenUserId().value_or(QString()));
+}
+
+// Items, stock batches and stock movements go with the delta only for a staff user who may change
+// stock: one of these permissions.
+bool maySendStock(const PermissionService& permissions) {
+  for (const char* key : {"purchase.access", "purchases.create", "purchases.update", "purchases.delete",
+                          "inventory.access", "inventory.update", "inventory.adjust"}) {
+    if (permissions.hasPermission(QString::fromUtf8(key))) return true;
+  }
+  return false;
+}
+
+// Replays the open commands with the session's token.
+Task<> replayStaffCommands(const PinnedWriter& writer, BackendClient* client, const AuthService& auth,
+                           QStringList* accepted) {
+  // Passed as a named copy: GCC 12 destroys a temporary argument of a coroutine a second time.
+  const ReplaySession session(true, false, staffOf(auth).token);
+  return pushOpenBusinessMutations(writer, client, session, accepted);
+}
+
+// Sends the rows changed after `since`, then the party balances when they are due and stand for
+// something. `balancesComplete`: whether the device's cached balances stand for the owner's whole
+// set, which holds only after a complete pull of the owner, since the backend replaces its set by
+// the one sent. Answers the rows held back.
+Task<QList<SyncRowIssue>> pushStaffChanges(PinnedWriter writer, BackendClient* client, QString ownerUid,
+                                           StaffCredentials staff, DateTime since, bool withStock,
+                                           bool balancesComplete) {
+  TableRows sets = readUploadSets(writer, since);
+  if (!withStock) {
+    sets.items.clear();
+    sets.stockBatches.clear();
+    sets.stockMovements.clear();
+  }
+  const bool balancesMoved = !sets.purchases.isEmpty() || !sets.payments.isEmpty();
+  QList<PartyBalanceEntry> balances = sets.partyBalanceEntries;
+  Task<QList<SyncRowIssue>> pushing = pushOwnerDeltaForQR(client, ownerUid, staff, sets);
+  QList<SyncRowIssue> held = co_await std::move(pushing);
+  // An empty set (what a local clear leaves) or one from an incomplete cache would wipe balances
+  // the backend holds for parties this device never saw.
+  if (balancesMoved && balancesComplete && !balances.isEmpty()) {
+    Task<std::optional<SyncRowIssue>> replacing =
+        replacePartyBalanceEntriesForQR(client, ownerUid, staff, std::move(balances));
+    if (std::optional<SyncRowIssue> refused = co_await std::move(replacing)) held.append(*refused);
+  }
+  co_return held;
+}
+
+}  // namespace
+
+Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, SyncReport* report) {
+  Services& s = services_;
+  SyncCursorStore cursors(s.store);
+  const bool fullPull = forceFullPull || !cursors.baselineDone(ownerUid);
+  // On the backend's clock.
+  const DateTime since = fullPull ? SyncCursorStore::epoch() : cursors.staffPullCursor(ownerUid);
+  // On this device's clock.
+  const DateTime pushSince = fullPull ? SyncCursorStore::epoch() : cursors.staffPushCursor(ownerUid);
+  const DateTime start = DateTime::now().toUtc();
+  const PinnedWriter writer(s.store, s.fence, ownerUid);
+  const bool readOnly = s.session.revokedDeviceSlot().has_value();
+
+  // A reset still owed to the backend is the owner's to carry out; one made elsewhere is followed.
+  const std::optional<DateTime> remoteReset = co_await s.reset.lastRemoteResetAt(ownerUid);
+  writer.requireCurrent();
+  if (s.reset.followRemoteReset(ownerUid, false, remoteReset, since)) s.state.clearAllCaches();
+
+  // A forced full pull (the sign-in's) only pulls; so does a session without its credentials.
+  const bool pushes =
+      !readOnly && !forceFullPull && !staffOf(s.auth).token.isEmpty() && !staffOf(s.auth).userId.isEmpty();
+  QStringList accepted;
+  QList<SyncRowIssue> held;
+  if (pushes) {
+    co_await replayStaffCommands(writer, &s.backend, s.auth, &accepted);
+    // Each call's arguments are bound before it is awaited: GCC 12 destroys the argument copies
+    // of a coroutine call made inside a co_await expression twice when the call throws.
+    Task<QList<SyncRowIssue>> pushing = pushStaffChanges(writer, &s.backend, ownerUid, staffOf(s.auth), pushSince,
+                                                         maySendStock(s.permissions), !fullPull);
+    held = co_await std::move(pushing);
+    co_await s.settings.pushSettingsIfChangedSince(ownerUid, pushSince);
+  }
+  report->refused = held;
+
+  Task<OwnerSyncSnapshot> pulling = pullOwnerSnapshotForQR(&s.backend, staffOf(s.auth), ownerUid, since);
+  OwnerSyncSnapshot snapshot = co_await std::move(pulling);
+  if (!forceFullPull && since > SyncCursorStore::epoch() && snapshot.holdsAccessRows()) {
+    Task<OwnerSyncSnapshot> pullingAll =
+        pullOwnerSnapshotForQR(&s.backend, staffOf(s.auth), ownerUid, SyncCursorStore::epoch());
+    snapshot = co_await std::move(pullingAll);
+  }
+  // Items and sales follow the backend's copy: their stock figures are the owner's.
+  report->skippedPulled = savePulledRows(writer, snapshot.rows, true);
+
+  writer.requireCurrent();
+  s.permissions.reloadIfChanged();
+  co_await s.state.refreshLocalState();
+  co_await s.settings.pullAndApplySettings(ownerUid, since);
+
+  writer.requireCurrent();
+  if (!readOnly) {
+    // Without a push the push cursor stays, so that nothing written before is skipped.
+    const DateTime nextPush = pushes ? pushCursorAfter(start, held) : cursors.staffPushCursor(ownerUid);
+    cursors.saveStaff(ownerUid, snapshot.serverTs.value_or(start), nextPush);
+  }
+  if (fullPull || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
+  s.store.markBusinessMutationsSynced(accepted);
+  co_return true;
+}

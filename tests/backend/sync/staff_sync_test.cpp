@@ -1,0 +1,325 @@
+// A staff device's sync against the local backend: it claims a credential the owner issued, pulls
+// the owner's books as one snapshot, sends its changes as a delta and its commands through the
+// replay; refused rows are held back and reported without holding back the rest; a cut network
+// loses and duplicates nothing; an owner device and a staff device editing in turn converge.
+
+#include "common/local_backend.h"
+#include "common/run_task.h"
+#include "cutting_proxy.h"
+#include "records/business_mutation_outbox.h"
+#include "sync/row_codec.h"
+#include "sync/sync_cursor.h"
+#include "sync/sync_keys.h"
+#include "sync_device.h"
+
+#include <QJsonDocument>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StaffSync : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(LocalBackend::shared().isRunning()) << LocalBackend::shared().error.toStdString();
+    tag_ = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    email_ = QStringLiteral("staff-sync-") + tag_ + QStringLiteral("@example.com");
+    runTask(anonymous().auth().signUp(email_, kPassword));
+    owner_ = std::make_unique<Device>(LocalBackend::shared().url, email_, kPassword);
+  }
+
+  // An owner-issued credential for the role "Manager" (no links: the default manager keys, which
+  // allow creating and changing parties but not deleting them), claimed by a new staff device.
+  std::unique_ptr<Device> staffDevice(const QString& url = LocalBackend::shared().url) {
+    if (!roleId_) {
+      Role role = Role::create(QStringLiteral("Manager"), QString(), id("RO"));
+      owner_->store().upsertRole(role);
+      roleId_ = role.roleId;
+    }
+    const QString credential = QStringLiteral("QR-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QRLoginToken token = QRLoginToken::create(std::nullopt, DateTime::now().addSeconds(3600), 1, QStringLiteral("Till"),
+                                              owner_->owner, std::nullopt, *roleId_, credential);
+    owner_->store().upsertQRLoginToken(token);
+    EXPECT_TRUE(owner_->syncNow());
+    lastTokenId_ = token.tokenId;
+
+    const QString userId = QStringLiteral("qr_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QJsonValue claimed =
+        runTask(anonymous().rpc(QStringLiteral("claim_qr_token"),
+                                {{QStringLiteral("p_token"), credential}, {QStringLiteral("p_user_id"), userId}}));
+    const QJsonObject answer = claimed.toObject();
+    EXPECT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+    const StaffLogin login{
+        .ownerUid = owner_->owner, .userId = userId, .token = answer.value(QStringLiteral("session_token")).toString()};
+    return std::make_unique<Device>(url, login);
+  }
+
+  BackendClient& anonymous() {
+    if (!anonymous_) {
+      BackendClient::Options options;
+      options.sessionFile = dir_.filePath(QStringLiteral("anonymous-session"));
+      anonymous_ = std::make_unique<BackendClient>(QUrl(LocalBackend::shared().url),
+                                                   QString::fromUtf8(LocalBackend::shared().anonKey), options);
+    }
+    return *anonymous_;
+  }
+
+  // Party id -> name as the backend holds them.
+  QMap<QString, QString> backendParties() {
+    QMap<QString, QString> names;
+    for (const Party& party : runTask(owner_->tables().pullParties(owner_->owner, SyncCursorStore::epoch())))
+      names.insert(party.partyId, party.name + (party.deleted ? QStringLiteral(" (deleted)") : QString()));
+    return names;
+  }
+
+  QString id(const char* name) const { return QString::fromUtf8(name) + QLatin1Char('-') + tag_; }
+
+  static inline const QString kPassword = QStringLiteral("pass-word-staff");
+  QTemporaryDir dir_;
+  std::unique_ptr<BackendClient> anonymous_;
+  QString tag_;
+  QString email_;
+  std::unique_ptr<Device> owner_;
+  std::optional<QString> roleId_;
+  QString lastTokenId_;
+};
+
+// Every synchronised business row a device holds, as its backend row, per table and key.
+QMap<QString, QMap<QString, QJsonObject>> booksOf(Device& device) {
+  QMap<QString, QMap<QString, QJsonObject>> books;
+  const DateTime all = SyncCursorStore::epoch().addSeconds(-1);
+  LocalStorageService& s = device.store();
+  const auto add = [&](const auto& records) {
+    for (const auto& record : records) {
+      using R = std::decay_t<decltype(record)>;
+      QJsonObject row = encodeRow(record);
+      books[QString::fromUtf8(R::schema().backendTable().table)].insert(R::schema().keyOf(record), row);
+    }
+  };
+  add(s.loadAllPartiesForSync(all));
+  add(s.loadAllCustomersForSync(all));
+  add(s.loadAllItemsForSync(all));
+  add(s.loadAllPurchasesForSync(all));
+  add(s.loadAllSalesForSync(all));
+  add(s.loadAllPaymentsForSync(all));
+  add(s.loadAllCustomerPaymentEntriesForSync(all));
+  add(s.loadAllEmployeesForSync(all));
+  add(s.loadAllStockMovementsForSync(all));
+  return books;
+}
+
+Payment paymentTo(const QString& paymentId, const QString& partyId, double amount) {
+  Payment payment = Payment::create(1, DateTime::now(), QStringLiteral("Mill"), partyId, QString(), amount,
+                                    PaymentType::bank, QStringLiteral("City Bank"), std::nullopt, paymentId);
+  return payment;
+}
+
+// A customer payment taken on the device, as the application's operation stores it: the row and
+// its command.
+QString takeCustomerPayment(Device& device, const QString& paymentId) {
+  CustomerPayment payment = CustomerPayment::create();
+  payment.paymentId = paymentId;
+  payment.customerName = QStringLiteral("Walk-in");
+  payment.amount = 250;
+  payment.method = QStringLiteral("cheque|City Bank|000123");
+  device.store().upsertCustomerPaymentEntry(payment);
+  BusinessMutationOutbox command(BusinessMutationOutbox::New{
+      .actorUid = device.userId,
+      .baseRevisionsJson = "{}",
+      .commandType = "customer_payment.create",
+      .deviceId = "till-1",
+      .ownerUid = device.owner,
+      .touchedEntitiesJson = "[]",
+      .payloadJson = QStringLiteral("{\"paymentId\":\"%1\",\"customerId\":null,\"amount\":250}").arg(paymentId)});
+  device.store().upsertBusinessMutation(command);
+  return command.commandUuid;
+}
+
+TEST_F(StaffSync, TheSnapshotFillsTheStaffStoreAndTheStaffEditsReachTheOwner) {
+  owner_->writeParty(id("PA-1"), "Mill");
+  owner_->writeParty(id("PA-2"), "Dairy");
+  ASSERT_TRUE(owner_->syncNow());
+
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow(true));
+  EXPECT_EQ(till->parties(), owner_->parties());
+  EXPECT_TRUE(till->permissions().hasPermission(QStringLiteral("parties.update")));
+
+  till->writeParty(id("PA-1"), "Mill and Sons");
+  till->writeParty(id("PA-3"), "Bakery");
+  ASSERT_TRUE(till->syncNow());
+  EXPECT_TRUE(till->sync->lastReport().refused.isEmpty());
+  const QMap<QString, QString> expected{{id("PA-1"), "Mill and Sons"}, {id("PA-2"), "Dairy"}, {id("PA-3"), "Bakery"}};
+  EXPECT_EQ(backendParties(), expected);
+  ASSERT_TRUE(owner_->syncNow());
+  EXPECT_EQ(owner_->parties(), expected);
+}
+
+TEST_F(StaffSync, RefusedRowsStayPendingAndAreReportedWhileTheOthersGoThrough) {
+  owner_->writeParty(id("PA-1"), "Mill");
+  ASSERT_TRUE(owner_->syncNow());
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+
+  // Another owner's party, whose key the staff device then reuses.
+  const QString otherEmail = QStringLiteral("other-") + email_;
+  runTask(anonymous().auth().signUp(otherEmail, kPassword));
+  Device other(LocalBackend::shared().url, otherEmail, kPassword);
+  other.writeParty(id("PA-theirs"), "Not yours");
+  ASSERT_TRUE(other.syncNow());
+
+  // The manager may not process salaries: the backend names the row. A row keyed to another
+  // owner's row is refused with the whole delta: the halves find it.
+  EmployeeSalaryMonth sheet =
+      EmployeeSalaryMonth::create("EM-1", 2024, 2, 30000, till->owner, SalaryDayCounts{20, 3, 2, 1}, id("SM-1"));
+  sheet.updatedAt = DateTime::now();
+  till->store().upsertSalaryMonth(sheet);
+  const Party theirs = till->writeParty(id("PA-theirs"), "Mine now");
+  till->writeParty(id("PA-2"), "Dairy");
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(till->syncNow());
+    QStringList refused;
+    for (const SyncRowIssue& issue : till->sync->lastReport().refused)
+      refused.append(issue.table + QLatin1Char(':') + issue.key + QLatin1Char(':') + issue.reason);
+    refused.sort();
+    EXPECT_EQ(refused, QStringList({QStringLiteral("employee_salary_months:") + id("SM-1") +
+                                        QStringLiteral(":permission_denied"),
+                                    QStringLiteral("parties:") + id("PA-theirs") + QStringLiteral(":owner_mismatch")}));
+    EXPECT_EQ(backendParties(), (QMap<QString, QString>{{id("PA-1"), "Mill"}, {id("PA-2"), "Dairy"}}));
+    // Held back: the next sync sends them again.
+    EXPECT_LT(SyncCursorStore(till->store()).staffPushCursor(till->owner), std::min(theirs.updatedAt, sheet.updatedAt));
+  }
+}
+
+TEST_F(StaffSync, ACutNetworkLeavesEverythingPendingAndTheNextSyncDuplicatesNothing) {
+  const struct {
+    const char* request;
+    CuttingProxy::Failure failure;
+  } cases[] = {{"rpc/push_owner_delta", CuttingProxy::Failure::DroppedConnection},
+               {"rpc/pull_owner_snapshot", CuttingProxy::Failure::ServerError},
+               {"rpc/apply_mutation", CuttingProxy::Failure::DroppedConnection}};
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
+    auto till = staffDevice(proxy.url());
+    ASSERT_TRUE(till->syncNow(true));
+    const QString suffix = QString::number(++round);
+    const QString partyId = id("PA-cut-") + suffix;
+    const QString paymentId = id("CP-cut-") + suffix;
+    till->writeParty(partyId, "Mill");
+    const QString command = takeCustomerPayment(*till, paymentId);
+
+    proxy.failRequests(c.request, c.failure);
+    EXPECT_FALSE(till->syncNow());
+    EXPECT_GT(proxy.failedRequests(), 0);
+    EXPECT_EQ(till->store().getByKey<BusinessMutationOutbox>(command)->status, BusinessMutationStatus::pending);
+
+    proxy.heal();
+    ASSERT_TRUE(till->syncNow());
+    EXPECT_TRUE(till->sync->lastReport().refused.isEmpty());
+    EXPECT_EQ(till->store().getByKey<BusinessMutationOutbox>(command)->status, BusinessMutationStatus::synced);
+    EXPECT_EQ(backendParties().value(partyId), "Mill");
+    // The payment arrived once, whole: its method and customer name came with its command.
+    int copies = 0;
+    for (const CustomerPaymentEntry& entry :
+         runTask(owner_->tables().pullCustomerPaymentEntries(owner_->owner, SyncCursorStore::epoch()))) {
+      if (entry.paymentId != paymentId) continue;
+      ++copies;
+      EXPECT_EQ(entry.method, "cheque|City Bank|000123");
+      EXPECT_EQ(entry.customerName, "Walk-in");
+      EXPECT_EQ(entry.amount, 250);
+    }
+    EXPECT_EQ(copies, 1);
+  }
+}
+
+TEST_F(StaffSync, AWriteMadeDuringTheSyncIsPushedByTheNextOne) {
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+  till->settingsSteps().duringPull = [&] { till->writeParty(id("PA-mid"), "Saved during the sync"); };
+  ASSERT_TRUE(till->syncNow());
+  till->settingsSteps().duringPull = nullptr;
+  const DateTime written = till->store().getByKey<Party>(id("PA-mid"))->updatedAt;
+  SyncCursorStore cursors(till->store());
+  EXPECT_LT(cursors.staffPushCursor(till->owner), written);
+  // The owner's cursors are not the staff device's.
+  EXPECT_FALSE(till->store().loadAppSetting(sync_keys::cursor(till->owner)).has_value());
+  EXPECT_TRUE(sync_keys::progressKeys(till->owner).contains(sync_keys::staffPushCursor(till->owner)));
+
+  ASSERT_TRUE(till->syncNow());
+  EXPECT_TRUE(backendParties().contains(id("PA-mid")));
+}
+
+TEST_F(StaffSync, AnEmptyBalanceSetNeverReplacesTheBackendsBalances) {
+  owner_->writeParty(id("PA-1"), "Mill");
+  owner_->store().savePartyBalances({{id("PA-1"), 120.0}}, false);
+  ASSERT_TRUE(owner_->syncNow());
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+
+  // The staff device's balances were cleared; then it records a payment.
+  till->store().savePartyBalances({}, true);
+  Payment payment = paymentTo(id("PY-1"), id("PA-1"), 20);
+  till->store().upsertPayment(payment);
+  ASSERT_TRUE(till->syncNow());
+
+  const QList<PartyBalanceEntry> stored =
+      runTask(owner_->tables().pullPartyBalanceEntries(owner_->owner, SyncCursorStore::epoch()));
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0].partyId, id("PA-1"));
+  EXPECT_EQ(stored[0].balance, 120.0);
+}
+
+TEST_F(StaffSync, AnOwnerDeviceAndAStaffDeviceEditingInTurnConverge) {
+  owner_->writeParty(id("PA-1"), "Mill");
+  Payment payment = paymentTo(id("PY-1"), id("PA-1"), 75);
+  owner_->store().upsertPayment(payment);
+  ASSERT_TRUE(owner_->syncNow());
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow(true));
+
+  till->writeParty(id("PA-1"), "Mill and Sons");
+  till->writeParty(id("PA-2"), "Dairy");
+  takeCustomerPayment(*till, id("CP-1"));
+  ASSERT_TRUE(till->syncNow());
+  // The owner renames the credential from a copy older than the staff claim.
+  QRLoginToken stale = *owner_->store().getByKey<QRLoginToken>(lastTokenId_);
+  stale.name = QStringLiteral("Front till");
+  stale.updatedAt = DateTime::now();
+  owner_->store().upsertQRLoginToken(stale);
+  owner_->writeParty(id("PA-2"), "Dairy Farm");
+  owner_->writeParty(id("PA-3"), "Bakery");
+  ASSERT_TRUE(owner_->syncNow());
+  till->writeParty(id("PA-3"), "Bakery and Cafe");
+  ASSERT_TRUE(till->syncNow());
+  ASSERT_TRUE(owner_->syncNow());
+  ASSERT_TRUE(till->syncNow());
+
+  const auto ownerBooks = booksOf(*owner_);
+  const auto staffBooks = booksOf(*till);
+  EXPECT_EQ(ownerBooks.keys(), staffBooks.keys());
+  for (auto table = ownerBooks.cbegin(); table != ownerBooks.cend(); ++table) {
+    SCOPED_TRACE(table.key().toStdString());
+    EXPECT_EQ(table->keys(), staffBooks.value(table.key()).keys());
+    for (auto row = table->cbegin(); row != table->cend(); ++row)
+      EXPECT_EQ(*row, staffBooks.value(table.key()).value(row.key()))
+          << QJsonDocument(*row).toJson().toStdString()
+          << QJsonDocument(staffBooks.value(table.key()).value(row.key())).toJson().toStdString();
+  }
+  EXPECT_EQ(owner_->parties(),
+            (QMap<QString, QString>{
+                {id("PA-1"), "Mill and Sons"}, {id("PA-2"), "Dairy Farm"}, {id("PA-3"), "Bakery and Cafe"}}));
+
+  // The owner's push of its older copy carries no claim fields: the credential stays claimed.
+  QList<QRLoginToken> tokens = runTask(owner_->tables().pullQRTokens(SyncCursorStore::epoch()));
+  const auto used =
+      std::find_if(tokens.cbegin(), tokens.cend(), [&](const QRLoginToken& t) { return t.tokenId == lastTokenId_; });
+  ASSERT_NE(used, tokens.cend());
+  EXPECT_EQ(used->name, "Front till");
+  EXPECT_EQ(used->useCount, 1);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,16 +28,15 @@ QSet<QString> batchTrackedProducts(const QList<StockBatch>& batches) {
 
 namespace {
 
-// The movement sources in assembly order, each with its time, one run per source list, and the
-// texts they share: names, parties and units trimmed once per distinct text. A movement is
-// gathered once, while its record is at hand; a sale is not read again when the ledger is made
-// (the sales of a large shop are far more than the caches hold).
+// The movement sources in assembly order, one run per source list, and the texts they share:
+// names, parties and units trimmed once per distinct text. A movement is gathered once, while its
+// record is at hand; a sale is not read again when the ledger is made (the sales of a large shop
+// are far more than the caches hold).
 class LedgerSources {
 public:
   explicit LedgerSources(const LedgerRecords& records) : records_(records) {
     const std::size_t count = countSources();
     sources_.reserve(count);
-    timed_.reserve(count);
   }
 
   void addPurchaseLines() {
@@ -155,11 +155,8 @@ public:
                                                              .units = units_.names()});
   }
 
-  // The sources' places, oldest first, equal times in assembly order.
-  std::vector<TimedPlace> oldestFirst() && {
-    sortOldestFirst(timed_, runEnds_);
-    return std::move(timed_);
-  }
+  // The runs the sources were gathered in, one per source list.
+  const std::vector<PlaceRun>& runs() const { return runs_; }
 
 private:
   // Every saved, live line with a quantity of every live purchase or sale; `sourceOf` tells what
@@ -199,10 +196,16 @@ private:
   }
 
   void add(const MovementSource& source) {
-    timed_.push_back({.time = source.date.microsecondsSinceEpoch(), .place = std::uint32_t(sources_.size())});
+    const std::int64_t time = source.date.microsecondsSinceEpoch();
+    if (time < lastTime_) runInOrder_ = false;
+    lastTime_ = time;
     sources_.push_back(source);
   }
-  void endRun() { runEnds_.push_back(timed_.size()); }
+  void endRun() {
+    runs_.push_back({.end = sources_.size(), .inOrder = runInOrder_});
+    runInOrder_ = true;
+    lastTime_ = std::numeric_limits<std::int64_t>::min();
+  }
 
   std::size_t countSources() const {
     qsizetype count = records_.stockBatches.size() + records_.items.size() + records_.itemEditHistory.size();
@@ -218,25 +221,47 @@ private:
   TrimmedNameSlots parties_;
   TrimmedNameSlots units_;
   std::vector<MovementSource> sources_;
-  std::vector<TimedPlace> timed_;
-  std::vector<std::size_t> runEnds_;
+  std::vector<PlaceRun> runs_;
+  // Whether the run being gathered is in time order so far, and its latest time.
+  bool runInOrder_ = true;
+  std::int64_t lastTime_ = std::numeric_limits<std::int64_t>::min();
+};
+
+// The movements' order, newest first, and each one's running balance.
+struct LedgerOrder {
+  std::vector<double> totals{};  // by place; meaningful only for the sources that affect inventory
+  QList<std::uint32_t> newestFirst{};
 };
 
 // Walks the movements oldest first, equal times in assembly order, with a balance per item, and
-// answers each source's balance just after it (by its place; meaningful only for the sources that
-// affect inventory).
-std::vector<double> runningTotals(const std::vector<MovementSource>& sources,
-                                  const std::vector<TimedPlace>& oldestFirst, int itemCount) {
+// writes each place where it goes newest first: from the back, a run of equal times turned
+// round once it ends so that it stays in assembly order.
+LedgerOrder orderAndBalance(const std::vector<MovementSource>& sources, const std::vector<PlaceRun>& runs,
+                            int itemCount) {
+  const std::size_t count = sources.size();
   std::vector<double> balances(std::size_t(itemCount), 0.0);
-  std::vector<double> totals(sources.size(), 0.0);
-  for (const TimedPlace& timed : oldestFirst) {
-    const MovementSource& source = sources[timed.place];
-    if (!source.affectsInventory) continue;
-    double& balance = balances[std::size_t(source.itemSlot)];
-    balance += source.type == MovementType::inwards ? source.quantity : -source.quantity;
-    totals[timed.place] = balance;
-  }
-  return totals;
+  LedgerOrder order{.totals = std::vector<double>(count, 0.0), .newestFirst = QList<std::uint32_t>(qsizetype(count))};
+  std::uint32_t* const newestEnd = order.newestFirst.data() + count;
+  std::uint32_t* next = newestEnd;  // one past the place written last
+  std::uint32_t* equalTimesEnd = newestEnd;
+  std::int64_t equalTime = 0;
+  visitOldestFirst(
+      runs, [&sources](std::size_t place) { return sources[place].date.microsecondsSinceEpoch(); },
+      [&](std::uint32_t place, std::int64_t time) {
+        if (next == newestEnd || time != equalTime) {
+          std::reverse(next, equalTimesEnd);
+          equalTimesEnd = next;
+          equalTime = time;
+        }
+        *--next = place;
+        const MovementSource& source = sources[place];
+        if (!source.affectsInventory) return;
+        double& balance = balances[std::size_t(source.itemSlot)];
+        balance += source.type == MovementType::inwards ? source.quantity : -source.quantity;
+        order.totals[place] = balance;
+      });
+  std::reverse(next, equalTimesEnd);
+  return order;
 }
 
 }  // namespace
@@ -250,19 +275,6 @@ InventoryLedger LedgerService::generateLedger(const LedgerRecords& records) cons
   assembly.addLegacyItems(tracked);
   assembly.addItemEdits(tracked);
   assembly.addLinkedExpenses();
-  const std::vector<TimedPlace> oldestFirst = std::move(assembly).oldestFirst();
-  std::vector<double> totals = runningTotals(assembly.sources(), oldestFirst, assembly.itemCount());
-
-  // Newest first, equal times still in assembly order: the oldest-first order read backwards
-  // run by run of equal times.
-  QList<std::uint32_t> newestFirst;
-  newestFirst.reserve(qsizetype(oldestFirst.size()));
-  std::size_t runEnd = oldestFirst.size();
-  while (runEnd > 0) {
-    std::size_t runStart = runEnd - 1;
-    while (runStart > 0 && oldestFirst[runStart - 1].time == oldestFirst[runEnd - 1].time) --runStart;
-    for (std::size_t k = runStart; k < runEnd; ++k) newestFirst.append(oldestFirst[k].place);
-    runEnd = runStart;
-  }
-  return {std::move(assembly).tables(std::move(totals)), std::move(newestFirst)};
+  LedgerOrder order = orderAndBalance(assembly.sources(), assembly.runs(), assembly.itemCount());
+  return {std::move(assembly).tables(std::move(order.totals)), std::move(order.newestFirst)};
 }

@@ -34,7 +34,8 @@ namespace {
 // are far more than the caches hold).
 class LedgerSources {
 public:
-  explicit LedgerSources(const LedgerRecords& records) : records_(records) {
+  // Item names are nearly all the items' own names.
+  explicit LedgerSources(const LedgerRecords& records) : records_(records), items_(records.items.size()) {
     const std::size_t count = countSources();
     sources_.reserve(count);
   }

@@ -40,6 +40,18 @@ public:
     sources_.reserve(count);
   }
 
+  // The names of the live batches with a non-blank name. Batches mostly hold their item's own
+  // name, so they are looked up in the table of item names, where the movements find them again.
+  void markBatchTrackedNames() {
+    for (const StockBatch& batch : records_.stockBatches) {
+      if (batch.deleted) continue;
+      const int slot = items_.slotOf(batch.productName);
+      if (items_.name(slot).isEmpty()) continue;
+      if (std::size_t(slot) >= batchNames_.size()) batchNames_.resize(std::size_t(slot) + 1, false);
+      batchNames_[std::size_t(slot)] = true;
+    }
+  }
+
   void addPurchaseLines() {
     addReceiptLines(records_.purchases, &Purchase::partyName, [this](const PurchaseLine& line) -> MovementSource {
       return {.kind = SourceKind::purchaseLine,
@@ -93,10 +105,10 @@ public:
   }
 
   // Items entered by hand before stock batches existed: their quantity is their only record.
-  void addLegacyItems(const QSet<QString>& tracked) {
+  void addLegacyItems() {
     for (const Item& item : records_.items) {
       if (item.deleted || !(item.quantity > 0) || !item.sourcePurchaseId.isEmpty()) continue;
-      if (tracked.contains(ledgerProductKey(item.name))) continue;
+      if (batchTracked(item.name)) continue;
       addHandEntry(true, item.name, item.category, item.quantity, item.price, item.createdAt);
     }
     endRun();
@@ -104,12 +116,12 @@ public:
 
   // A decrease is always a movement; an increase only for a product without batches, whose
   // batches would otherwise record it already.
-  void addItemEdits(const QSet<QString>& tracked) {
+  void addItemEdits() {
     for (qsizetype e = 0; e < records_.itemEditHistory.size(); ++e) {
       const ItemEditHistory& edit = records_.itemEditHistory[e];
       const double change = edit.newQuantity - edit.previousQuantity;
       if (change == 0 || std::isnan(change)) continue;
-      if (change > 0 && tracked.contains(ledgerProductKey(edit.itemName))) continue;
+      if (change > 0 && batchTracked(edit.itemName)) continue;
       add({.kind = SourceKind::itemEdit,
            .type = change > 0 ? MovementType::inwards : MovementType::outwards,
            .affectsInventory = true,
@@ -160,6 +172,19 @@ public:
   const std::vector<PlaceRun>& runs() const { return runs_; }
 
 private:
+  // Whether batches track the product of `name`: at once when a batch has this very name,
+  // otherwise by the product keys of all batch names, lower-cased once when first needed.
+  bool batchTracked(const QString& name) {
+    const int slot = items_.slotOf(name);
+    if (std::size_t(slot) < batchNames_.size() && batchNames_[std::size_t(slot)]) return true;
+    if (!trackedKeys_) {
+      trackedKeys_.emplace();
+      for (std::size_t s = 0; s < batchNames_.size(); ++s)
+        if (batchNames_[s]) trackedKeys_->insert(items_.name(int(s)).toLower());
+    }
+    return trackedKeys_->contains(items_.name(slot).toLower());
+  }
+
   // Every saved, live line with a quantity of every live purchase or sale; `sourceOf` tells what
   // comes from the line, the record's party is looked up once for all its lines.
   template <class Record, class SourceOf>
@@ -221,6 +246,8 @@ private:
   TrimmedNameSlots items_;  // a running balance per exact trimmed item name
   TrimmedNameSlots parties_;
   TrimmedNameSlots units_;
+  std::vector<bool> batchNames_;  // by item slot: a live batch has this name
+  std::optional<QSet<QString>> trackedKeys_;
   std::vector<MovementSource> sources_;
   std::vector<PlaceRun> runs_;
   // Whether the run being gathered is in time order so far, and its latest time.
@@ -268,13 +295,13 @@ LedgerOrder orderAndBalance(const std::vector<MovementSource>& sources, const st
 }  // namespace
 
 InventoryLedger LedgerService::generateLedger(const LedgerRecords& records) const {
-  const QSet<QString> tracked = batchTrackedProducts(records.stockBatches);
   LedgerSources assembly(records);
+  assembly.markBatchTrackedNames();
   assembly.addPurchaseLines();
   assembly.addSaleLines();
   assembly.addManualBatches();
-  assembly.addLegacyItems(tracked);
-  assembly.addItemEdits(tracked);
+  assembly.addLegacyItems();
+  assembly.addItemEdits();
   assembly.addLinkedExpenses();
   LedgerOrder order = orderAndBalance(assembly.sources(), assembly.runs(), assembly.itemCount());
   return {std::move(assembly).tables(std::move(order.totals)), std::move(order.newestFirst)};

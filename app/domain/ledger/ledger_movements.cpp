@@ -190,6 +190,8 @@ private:
   template <class Record, class SourceOf>
   void addReceiptLines(const QList<Record>& records, QString Record::*party, SourceOf sourceOf) {
     for (qsizetype r = 0; r < records.size(); ++r) {
+      prefetchReceipt(records, r + kReceiptsAhead, party);
+      prefetchLines(records, r + kReceiptsAhead / 2);
       const Record& record = records[r];
       if (record.deleted) continue;
       std::optional<int> partySlot;
@@ -205,6 +207,29 @@ private:
       }
     }
     endRun();
+  }
+
+  // Each receipt and line lies somewhere else in memory and is read once, so nearly every one is
+  // a cache miss. The receipts a few ahead are asked for early, the receipt first and its lines
+  // once the receipt has arrived, so that their memory is on its way while this one is handled.
+  static constexpr qsizetype kReceiptsAhead = 8;
+
+  template <class Record>
+  static void prefetchReceipt(const QList<Record>& records, qsizetype r, QString Record::*party) {
+    if (r >= records.size()) return;
+    const Record& record = records[r];
+    __builtin_prefetch(&record.deleted);
+    __builtin_prefetch(&record.lines);
+    __builtin_prefetch(&(record.*party));
+  }
+
+  template <class Record>
+  static void prefetchLines(const QList<Record>& records, qsizetype r) {
+    if (r >= records.size()) return;
+    for (const auto& line : records[r].lines) {
+      __builtin_prefetch(&line.isSaved);
+      __builtin_prefetch(&line.quantity);
+    }
   }
 
   // Stock entered by hand: a manual or adjustment batch, or a legacy item.

@@ -12,8 +12,8 @@ struct PlaceRun {
   bool inOrder = true;
 };
 
-// Places 0..n-1 cut into `runs` (one per source list, the last ending at n), walked oldest first
-// by `timeOf(place)` (microseconds), equal times in place order.
+// Places 0..n-1 cut into `placeRuns` (one per source list, the last ending at n), walked oldest
+// first by `timeOf(place)` (microseconds), equal times in place order.
 //
 // Records are entered as things happen, so a run is nearly always in time order already: such a
 // run is read as it lies, and only a run that is not gets a sorted copy of its places. The runs

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,16 +28,28 @@ QSet<QString> batchTrackedProducts(const QList<StockBatch>& batches) {
 
 namespace {
 
-// The movement sources in assembly order, each with its time, one run per source list, and the
-// texts they share: names, parties and units trimmed once per distinct text. A movement is
-// gathered once, while its record is at hand; a sale is not read again when the ledger is made
-// (the sales of a large shop are far more than the caches hold).
+// The movement sources in assembly order, one run per source list, and the texts they share:
+// names, parties and units trimmed once per distinct text. A movement is gathered once, while its
+// record is at hand; a sale is not read again when the ledger is made (the sales of a large shop
+// are far more than the caches hold).
 class LedgerSources {
 public:
-  explicit LedgerSources(const LedgerRecords& records) : records_(records) {
+  // Item names are nearly all the items' own names.
+  explicit LedgerSources(const LedgerRecords& records) : records_(records), items_(records.items.size()) {
     const std::size_t count = countSources();
     sources_.reserve(count);
-    timed_.reserve(count);
+  }
+
+  // The names of the live batches with a non-blank name. Batches mostly hold their item's own
+  // name, so they are looked up in the table of item names, where the movements find them again.
+  void markBatchTrackedNames() {
+    for (const StockBatch& batch : records_.stockBatches) {
+      if (batch.deleted) continue;
+      const int slot = items_.slotOf(batch.productName);
+      if (items_.name(slot).isEmpty()) continue;
+      if (std::size_t(slot) >= batchNames_.size()) batchNames_.resize(std::size_t(slot) + 1, false);
+      batchNames_[std::size_t(slot)] = true;
+    }
   }
 
   void addPurchaseLines() {
@@ -92,10 +105,10 @@ public:
   }
 
   // Items entered by hand before stock batches existed: their quantity is their only record.
-  void addLegacyItems(const QSet<QString>& tracked) {
+  void addLegacyItems() {
     for (const Item& item : records_.items) {
       if (item.deleted || !(item.quantity > 0) || !item.sourcePurchaseId.isEmpty()) continue;
-      if (tracked.contains(ledgerProductKey(item.name))) continue;
+      if (batchTracked(item.name)) continue;
       addHandEntry(true, item.name, item.category, item.quantity, item.price, item.createdAt);
     }
     endRun();
@@ -103,12 +116,12 @@ public:
 
   // A decrease is always a movement; an increase only for a product without batches, whose
   // batches would otherwise record it already.
-  void addItemEdits(const QSet<QString>& tracked) {
+  void addItemEdits() {
     for (qsizetype e = 0; e < records_.itemEditHistory.size(); ++e) {
       const ItemEditHistory& edit = records_.itemEditHistory[e];
       const double change = edit.newQuantity - edit.previousQuantity;
       if (change == 0 || std::isnan(change)) continue;
-      if (change > 0 && tracked.contains(ledgerProductKey(edit.itemName))) continue;
+      if (change > 0 && batchTracked(edit.itemName)) continue;
       add({.kind = SourceKind::itemEdit,
            .type = change > 0 ? MovementType::inwards : MovementType::outwards,
            .affectsInventory = true,
@@ -155,18 +168,30 @@ public:
                                                              .units = units_.names()});
   }
 
-  // The sources' places, oldest first, equal times in assembly order.
-  std::vector<TimedPlace> oldestFirst() && {
-    sortOldestFirst(timed_, runEnds_);
-    return std::move(timed_);
-  }
+  // The runs the sources were gathered in, one per source list.
+  const std::vector<PlaceRun>& runs() const { return runs_; }
 
 private:
+  // Whether batches track the product of `name`: at once when a batch has this very name,
+  // otherwise by the product keys of all batch names, lower-cased once when first needed.
+  bool batchTracked(const QString& name) {
+    const int slot = items_.slotOf(name);
+    if (std::size_t(slot) < batchNames_.size() && batchNames_[std::size_t(slot)]) return true;
+    if (!trackedKeys_) {
+      trackedKeys_.emplace();
+      for (std::size_t s = 0; s < batchNames_.size(); ++s)
+        if (batchNames_[s]) trackedKeys_->insert(items_.name(int(s)).toLower());
+    }
+    return trackedKeys_->contains(items_.name(slot).toLower());
+  }
+
   // Every saved, live line with a quantity of every live purchase or sale; `sourceOf` tells what
   // comes from the line, the record's party is looked up once for all its lines.
   template <class Record, class SourceOf>
   void addReceiptLines(const QList<Record>& records, QString Record::*party, SourceOf sourceOf) {
     for (qsizetype r = 0; r < records.size(); ++r) {
+      prefetchReceipt(records, r + kReceiptsAhead, party);
+      prefetchLines(records, r + kReceiptsAhead / 2);
       const Record& record = records[r];
       if (record.deleted) continue;
       std::optional<int> partySlot;
@@ -184,6 +209,29 @@ private:
     endRun();
   }
 
+  // Each receipt and line lies somewhere else in memory and is read once, so nearly every one is
+  // a cache miss. The receipts a few ahead are asked for early, the receipt first and its lines
+  // once the receipt has arrived, so that their memory is on its way while this one is handled.
+  static constexpr qsizetype kReceiptsAhead = 8;
+
+  template <class Record>
+  static void prefetchReceipt(const QList<Record>& records, qsizetype r, QString Record::*party) {
+    if (r >= records.size()) return;
+    const Record& record = records[r];
+    __builtin_prefetch(&record.deleted);
+    __builtin_prefetch(&record.lines);
+    __builtin_prefetch(&(record.*party));
+  }
+
+  template <class Record>
+  static void prefetchLines(const QList<Record>& records, qsizetype r) {
+    if (r >= records.size()) return;
+    for (const auto& line : records[r].lines) {
+      __builtin_prefetch(&line.isSaved);
+      __builtin_prefetch(&line.quantity);
+    }
+  }
+
   // Stock entered by hand: a manual or adjustment batch, or a legacy item.
   void addHandEntry(bool directEntry, const QString& name, const QString& category, double quantity, double unitPrice,
                     const DateTime& at) {
@@ -199,10 +247,16 @@ private:
   }
 
   void add(const MovementSource& source) {
-    timed_.push_back({.time = source.date.microsecondsSinceEpoch(), .place = std::uint32_t(sources_.size())});
+    const std::int64_t time = source.date.microsecondsSinceEpoch();
+    if (time < lastTime_) runInOrder_ = false;
+    lastTime_ = time;
     sources_.push_back(source);
   }
-  void endRun() { runEnds_.push_back(timed_.size()); }
+  void endRun() {
+    runs_.push_back({.end = sources_.size(), .inOrder = runInOrder_});
+    runInOrder_ = true;
+    lastTime_ = std::numeric_limits<std::int64_t>::min();
+  }
 
   std::size_t countSources() const {
     qsizetype count = records_.stockBatches.size() + records_.items.size() + records_.itemEditHistory.size();
@@ -217,52 +271,63 @@ private:
   TrimmedNameSlots items_;  // a running balance per exact trimmed item name
   TrimmedNameSlots parties_;
   TrimmedNameSlots units_;
+  std::vector<bool> batchNames_;  // by item slot: a live batch has this name
+  std::optional<QSet<QString>> trackedKeys_;
   std::vector<MovementSource> sources_;
-  std::vector<TimedPlace> timed_;
-  std::vector<std::size_t> runEnds_;
+  std::vector<PlaceRun> runs_;
+  // Whether the run being gathered is in time order so far, and its latest time.
+  bool runInOrder_ = true;
+  std::int64_t lastTime_ = std::numeric_limits<std::int64_t>::min();
+};
+
+// The movements' order, newest first, and each one's running balance.
+struct LedgerOrder {
+  std::vector<double> totals{};  // by place; meaningful only for the sources that affect inventory
+  QList<std::uint32_t> newestFirst{};
 };
 
 // Walks the movements oldest first, equal times in assembly order, with a balance per item, and
-// answers each source's balance just after it (by its place; meaningful only for the sources that
-// affect inventory).
-std::vector<double> runningTotals(const std::vector<MovementSource>& sources,
-                                  const std::vector<TimedPlace>& oldestFirst, int itemCount) {
+// writes each place where it goes newest first: from the back, a run of equal times turned
+// round once it ends so that it stays in assembly order.
+LedgerOrder orderAndBalance(const std::vector<MovementSource>& sources, const std::vector<PlaceRun>& runs,
+                            int itemCount) {
+  const std::size_t count = sources.size();
   std::vector<double> balances(std::size_t(itemCount), 0.0);
-  std::vector<double> totals(sources.size(), 0.0);
-  for (const TimedPlace& timed : oldestFirst) {
-    const MovementSource& source = sources[timed.place];
-    if (!source.affectsInventory) continue;
-    double& balance = balances[std::size_t(source.itemSlot)];
-    balance += source.type == MovementType::inwards ? source.quantity : -source.quantity;
-    totals[timed.place] = balance;
-  }
-  return totals;
+  LedgerOrder order{.totals = std::vector<double>(count, 0.0), .newestFirst = QList<std::uint32_t>(qsizetype(count))};
+  std::uint32_t* const newestEnd = order.newestFirst.data() + count;
+  std::uint32_t* next = newestEnd;  // one past the place written last
+  std::uint32_t* equalTimesEnd = newestEnd;
+  std::int64_t equalTime = 0;
+  visitOldestFirst(
+      runs, [&sources](std::size_t place) { return sources[place].date.microsecondsSinceEpoch(); },
+      [&](std::uint32_t place, std::int64_t time) {
+        if (next == newestEnd || time != equalTime) {
+          std::reverse(next, equalTimesEnd);
+          equalTimesEnd = next;
+          equalTime = time;
+        }
+        *--next = place;
+        const MovementSource& source = sources[place];
+        if (!source.affectsInventory) return;
+        double& balance = balances[std::size_t(source.itemSlot)];
+        balance += source.type == MovementType::inwards ? source.quantity : -source.quantity;
+        order.totals[place] = balance;
+      });
+  std::reverse(next, equalTimesEnd);
+  return order;
 }
 
 }  // namespace
 
 InventoryLedger LedgerService::generateLedger(const LedgerRecords& records) const {
-  const QSet<QString> tracked = batchTrackedProducts(records.stockBatches);
   LedgerSources assembly(records);
+  assembly.markBatchTrackedNames();
   assembly.addPurchaseLines();
   assembly.addSaleLines();
   assembly.addManualBatches();
-  assembly.addLegacyItems(tracked);
-  assembly.addItemEdits(tracked);
+  assembly.addLegacyItems();
+  assembly.addItemEdits();
   assembly.addLinkedExpenses();
-  const std::vector<TimedPlace> oldestFirst = std::move(assembly).oldestFirst();
-  std::vector<double> totals = runningTotals(assembly.sources(), oldestFirst, assembly.itemCount());
-
-  // Newest first, equal times still in assembly order: the oldest-first order read backwards
-  // run by run of equal times.
-  QList<std::uint32_t> newestFirst;
-  newestFirst.reserve(qsizetype(oldestFirst.size()));
-  std::size_t runEnd = oldestFirst.size();
-  while (runEnd > 0) {
-    std::size_t runStart = runEnd - 1;
-    while (runStart > 0 && oldestFirst[runStart - 1].time == oldestFirst[runEnd - 1].time) --runStart;
-    for (std::size_t k = runStart; k < runEnd; ++k) newestFirst.append(oldestFirst[k].place);
-    runEnd = runStart;
-  }
-  return {std::move(assembly).tables(std::move(totals)), std::move(newestFirst)};
+  LedgerOrder order = orderAndBalance(assembly.sources(), assembly.runs(), assembly.itemCount());
+  return {std::move(assembly).tables(std::move(order.totals)), std::move(order.newestFirst)};
 }

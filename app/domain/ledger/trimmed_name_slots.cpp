@@ -2,6 +2,15 @@
 
 #include <utility>
 
+TrimmedNameSlots::TrimmedNameSlots(qsizetype expected) {
+  std::size_t places = keys_.size();
+  while (places < std::size_t(expected) * 2) places *= 2;
+  keys_.assign(places, 0);
+  slotAt_.assign(places, 0);
+  slotByName_.reserve(expected);
+  names_.reserve(expected);
+}
+
 int TrimmedNameSlots::slotOf(const QString& name) {
   const bool keyed = name.size() <= longestKeyed && reinterpret_cast<std::uintptr_t>(name.constData()) >> 48 == 0;
   const AddressKey key = keyed ? keyOf(name.constData(), name.size()) : 0;
@@ -10,7 +19,9 @@ int TrimmedNameSlots::slotOf(const QString& name) {
     place = placeOf(key);
     if (keys_[place] != 0) return slotAt_[place];
   }
-  QString trimmed = name.trimmed();
+  // Names are nearly always stored trimmed: such a name is kept as it is, with no trimmed copy made.
+  const bool trimmedAlready = name.isEmpty() || (!name.front().isSpace() && !name.back().isSpace());
+  QString trimmed = trimmedAlready ? name : name.trimmed();
   auto known = slotByName_.constFind(trimmed);
   if (known == slotByName_.cend()) {
     known = slotByName_.insert(trimmed, int(names_.size()));

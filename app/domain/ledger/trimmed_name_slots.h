@@ -15,6 +15,11 @@
 // alive and unchanged meanwhile (the records of one computation).
 class TrimmedNameSlots {
 public:
+  TrimmedNameSlots() = default;
+  // Room for `expected` distinct names from the start: growing the tables rehashes every name
+  // met so far, and hashing a name by its text reads characters that are seldom in the cache.
+  explicit TrimmedNameSlots(qsizetype expected);
+
   // The slot of `name` with surrounding white space removed; names that are equal once trimmed
   // share their slot.
   int slotOf(const QString& name);

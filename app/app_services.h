@@ -15,6 +15,7 @@
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
 #include "session_bridge.h"
+#include "state/app_lock_store.h"
 #include "state/app_state.h"
 #include "state/cloud_settings.h"
 #include "state/reset_all_data.h"
@@ -61,7 +62,10 @@ public:
   AuthService auth;
   PermissionService permissions{store, auth};
   SessionBridge session{auth, permissions};
-  OfflineScopeSettings scopeSettings;
+  // The app lock's settings and wrong attempts in the business state; it loads the lock settings
+  // of every newly bound scope. Uses the state only after the state is built.
+  AppLockStore appLockStore{state, session, cloudSettings};
+  UnavailableOwnerReauthentication ownerReauthentication;
   // Shared by the sync and the reset of all data: a reset raises it before it wipes.
   SyncFence syncFence;
   CloudReset cloudReset{backend, auth};
@@ -89,8 +93,9 @@ public:
                   .session = session,
                   .sync = sync,
                   .ownedData = ownedData,
-                  .scopeSettings = scopeSettings,
+                  .scopeSettings = appLockStore,
                   .settingsPush = cloudSettings}};
+  AppLockController appLock{{.storage = appLockStore, .auth = auth, .reauthentication = ownerReauthentication}};
   ResetAllData resetAllData{{.state = state,
                              .session = session,
                              .cloud = cloudReset,

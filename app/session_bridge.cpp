@@ -1,5 +1,6 @@
 #include "session_bridge.h"
 
+#include "remote/auth_exception.h"
 #include "remote/online_check.h"
 #include "state/app_state.h"
 
@@ -20,3 +21,8 @@ Task<bool> SyncServiceActivity::isOnline() { return lookupSucceeds(backendHost_,
 Task<> AppStateSyncHooks::refreshLocalState() { return state_.refreshLocalState(); }
 
 void AppStateSyncHooks::clearAllCaches() { state_.clearAllCaches(true); }
+
+Task<> UnavailableOwnerReauthentication::signInAgain(QString, QString) {
+  throw AuthException(QStringLiteral("sign-in-error"), QStringLiteral("Cloud sign-in is not available yet."));
+  co_return;
+}

@@ -3,6 +3,7 @@
 // The composition root's answers to what the business state and the mutation engine ask of the
 // signed-in session: read from the auth and permission services.
 
+#include "access/app_lock_controller.h"
 #include "access/auth_service.h"
 #include "access/permission_service.h"
 #include "state/state_session.h"
@@ -36,10 +37,11 @@ private:
   PermissionService& permissions_;
 };
 
-// The scope has no further settings to load yet.
-class OfflineScopeSettings final : public ScopeSettingsLoader {
+// The owner sign-in is not wired into the services yet, so the lock screen's cloud reset cannot
+// check a password: it is refused with a message, never taken as accepted.
+class UnavailableOwnerReauthentication final : public OwnerReauthentication {
 public:
-  Task<> loadScopeSettings() override { co_return; }
+  Task<> signInAgain(QString email, QString password) override;
 };
 
 // What the reset of all data asks of the sync: whether one runs, and whether the backend can be

@@ -4,6 +4,7 @@
 // callers read the same; defined only in windows_platform_win.cpp, which builds on Windows alone.
 // Plain standard types keep that file free of Qt, so a cross compiler can check it on its own.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,3 +14,6 @@ std::string windowsProtect(const std::string& plain);
 std::optional<std::string> windowsUnprotect(const std::string& sealed);
 // The computer's fully qualified DNS name as UTF-8; empty when Windows cannot give it.
 std::string windowsComputerName();
+// PBKDF2 with HMAC-SHA-256 (BCryptDeriveKeyPBKDF2); `keyLength` bytes, empty on failure.
+std::string windowsPbkdf2HmacSha256(const std::string& password, const std::string& salt, unsigned long long iterations,
+                                    std::size_t keyLength);

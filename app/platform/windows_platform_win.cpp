@@ -3,6 +3,7 @@
 #include "platform/windows_platform.h"
 
 #include <windows.h>
+#include <bcrypt.h>    // BCryptDeriveKeyPBKDF2
 #include <wincrypt.h>  // DATA_BLOB, CryptProtectData
 
 #include <vector>
@@ -59,6 +60,22 @@ std::string windowsComputerName() {
     return {};
   }
   return out;
+}
+
+std::string windowsPbkdf2HmacSha256(const std::string& password, const std::string& salt, unsigned long long iterations,
+                                    std::size_t keyLength) {
+  if (password.size() > 0xFFFFFFFFu || salt.size() > 0xFFFFFFFFu || keyLength > 0xFFFFFFFFu) return {};
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  if (!BCRYPT_SUCCESS(
+          BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG)))
+    return {};
+  std::string key(keyLength, '\0');
+  const NTSTATUS status = BCryptDeriveKeyPBKDF2(
+      algorithm, reinterpret_cast<PUCHAR>(const_cast<char*>(password.data())), static_cast<ULONG>(password.size()),
+      reinterpret_cast<PUCHAR>(const_cast<char*>(salt.data())), static_cast<ULONG>(salt.size()), iterations,
+      reinterpret_cast<PUCHAR>(key.data()), static_cast<ULONG>(key.size()), 0);
+  BCryptCloseAlgorithmProvider(algorithm, 0);
+  return BCRYPT_SUCCESS(status) ? key : std::string();
 }
 
 #endif

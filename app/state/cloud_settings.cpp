@@ -2,24 +2,15 @@
 
 #include "base/number_text.h"
 #include "domain/font_choice.h"
+#include "state/app_lock_keys.h"
 #include "state/app_state.h"
 #include "state/owner_settings.h"
 #include "store/local_storage_service.h"
 #include "sync/settings_exchange.h"
 
-#include <QStringList>
-
 namespace {
 
 QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-const QStringList& lockTimeouts() {
-  static const QStringList options{QStringLiteral("immediate"), QStringLiteral("1m"), QStringLiteral("5m"),
-                                   QStringLiteral("launch_only")};
-  return options;
-}
-
-QString lockTimeoutOrDefault(const QString& text) { return lockTimeouts().contains(text) ? text : lockTimeouts()[0]; }
 
 std::optional<DateTime> utcTime(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
@@ -68,36 +59,30 @@ UserSettingsValues CloudSettings::gather() {
 }
 
 void CloudSettings::readStoredLock(const QString& scope, UserSettingsValues& v) {
-  LocalStorageService& store = state_.storage();
-  const auto stored = [&](const char* name) { return store.loadUserSetting(scope, QString::fromUtf8(name)); };
-  v.appLockTimeout = lockTimeoutOrDefault(stored("app_lock_timeout").value_or(QString()));
-  v.appLockHash = stored("app_lock_hash").value_or(QString());
-  v.appLockSalt = stored("app_lock_salt").value_or(QString());
-  v.appLockKdf = stored("app_lock_kdf").value_or(SettingsRow::kDefaultLockKdf);
-  bool parsed = false;
-  const int iterations = stored("app_lock_iterations").value_or(QString()).toInt(&parsed);
-  v.appLockIterations = parsed ? iterations : SettingsRow::kDefaultLockIterations;
-  v.appLockUpdatedAt = utcTime(stored("app_lock_updated_at"));
-  v.appLockRecoveryHash = stored("app_lock_recovery_hash").value_or(QString());
-  v.appLockRecoverySalt = stored("app_lock_recovery_salt").value_or(QString());
-  const bool hasVerifier = !v.appLockHash.isEmpty() && !v.appLockSalt.isEmpty() && v.appLockIterations > 0;
-  v.appLockEnabled = stored("app_lock_enabled") == QStringLiteral("true") && hasVerifier;
+  const AppLockSettings lock = readAppLockSettings(state_.storage(), scope);
+  v.appLockEnabled = lock.enabled;
+  v.appLockTimeout = storageValue(lock.timeout);
+  v.appLockHash = lock.hash;
+  v.appLockSalt = lock.salt;
+  v.appLockKdf = lock.kdf;
+  v.appLockIterations = lock.iterations;
+  v.appLockUpdatedAt = lock.updatedAt;
+  v.appLockRecoveryHash = lock.recoveryHash;
+  v.appLockRecoverySalt = lock.recoverySalt;
 }
 
 void CloudSettings::storeLock(const QString& scope, const UserSettingsValues& v) {
-  LocalStorageService& store = state_.storage();
-  const auto put = [&](const char* name, const QString& value) {
-    store.saveUserSetting(scope, QString::fromUtf8(name), value);
-  };
-  put("app_lock_enabled", flagText(v.appLockEnabled));
-  put("app_lock_timeout", lockTimeoutOrDefault(v.appLockTimeout));
-  put("app_lock_hash", v.appLockHash);
-  put("app_lock_salt", v.appLockSalt);
-  put("app_lock_kdf", v.appLockKdf);
-  put("app_lock_iterations", QString::number(v.appLockIterations));
-  put("app_lock_updated_at", v.appLockUpdatedAt ? v.appLockUpdatedAt->toUtcIso8601String() : QString());
-  put("app_lock_recovery_hash", v.appLockRecoveryHash);
-  put("app_lock_recovery_salt", v.appLockRecoverySalt);
+  AppLockSettings lock;
+  lock.enabled = v.appLockEnabled;
+  lock.timeout = appLockTimeoutFromStorage(v.appLockTimeout);
+  lock.hash = v.appLockHash;
+  lock.salt = v.appLockSalt;
+  lock.kdf = v.appLockKdf;
+  lock.iterations = v.appLockIterations;
+  lock.updatedAt = v.appLockUpdatedAt;
+  lock.recoveryHash = v.appLockRecoveryHash;
+  lock.recoverySalt = v.appLockRecoverySalt;
+  writeAppLockSettings(state_.storage(), scope, lock);
 }
 
 Task<> CloudSettings::applyRemoteSettings(QJsonObject row) {
@@ -127,11 +112,11 @@ Task<> CloudSettings::applyRemoteSettings(QJsonObject row) {
     put("urdu_font", normalizeUrduFont(v.urduFont));
     // The lock's verifier follows its own update time, so an older row never undoes a newer
     // lock change made on this device.
-    UserSettingsValues local;
-    readStoredLock(scope, local);
-    if (v.appLockUpdatedAt && (!local.appLockUpdatedAt || *local.appLockUpdatedAt < *v.appLockUpdatedAt))
-      storeLock(scope, v);
+    const std::optional<DateTime> localLockUpdatedAt = readAppLockSettings(store, scope).updatedAt;
+    if (v.appLockUpdatedAt && (!localLockUpdatedAt || *localLockUpdatedAt < *v.appLockUpdatedAt)) storeLock(scope, v);
   });
+  // Published, so that a lock switched off on another device releases this one at once.
+  state_.appLockSettingsNotifier.setValue(readAppLockSettings(store, scope));
   OwnerSettings& settings = state_.settings;
   settings.loadOptions();
   settings.loadAppName();

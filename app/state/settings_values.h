@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/app_lock_settings.h"
 #include "base/value_notifier.h"
 #include "domain/font_choice.h"
 #include "domain/ledger/ledger_display.h"
@@ -22,6 +23,8 @@ struct SettingsValues {
   ValueNotifier<FontSettings> fontSettingsNotifier{FontSettings()};
   // The stamp image's path or address.
   ValueNotifier<std::optional<QString>> stampImageNotifier{std::nullopt};
+  // The app lock's settings of the bound scope as last loaded, saved or received.
+  ValueNotifier<AppLockSettings> appLockSettingsNotifier{AppLockSettings()};
 
   // Every value back to its initial one.
   void resetInMemorySettings() {
@@ -34,5 +37,6 @@ struct SettingsValues {
     appNameNotifier.setValue(kDefaultAppName);
     stampImageNotifier.setValue(std::nullopt);
     fontSettingsNotifier.setValue(FontSettings());
+    appLockSettingsNotifier.setValue(AppLockSettings());
   }
 };

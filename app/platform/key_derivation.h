@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+
+// PBKDF2 (RFC 8018) with HMAC-SHA-256 as the pseudo-random function, from the platform's own
+// cryptography (OpenSSL's libcrypto, or Windows' CNG). `iterations` and `keyLength` must be at
+// least 1; the result is `keyLength` bytes, empty when the platform refused the derivation.
+// Safe to call from any thread; slow by design, so never on the UI thread.
+QByteArray platformPbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyLength);

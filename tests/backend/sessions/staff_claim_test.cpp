@@ -38,7 +38,7 @@ protected:
     QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
       QFile file(files.next());
-      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8())) return true;
+      if (file.open(QIODevice::ReadOnly) && file.read(1 << 24).contains(text.toUtf8())) return true;
     }
     return false;
   }

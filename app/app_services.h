@@ -6,8 +6,14 @@
 // as long as the window and goes before the Qt application does.
 
 #include "access/auth_service.h"
+#include "access/credential_claim.h"
 #include "access/permission_service.h"
+#include "access/session_peers.h"
+#include "access/sign_in_service.h"
+#include "access/staff_credentials_service.h"
+#include "access/stored_staff_session.h"
 #include "base/env_service.h"
+#include "platform/protected_secrets.h"
 #include "domain/stock_batch_service.h"
 #include "remote/backend_client.h"
 #include "store/data_folder_lock.h"
@@ -22,6 +28,7 @@
 #include "sync/business_mutation_engine.h"
 #include "sync/cloud_reset.h"
 #include "sync/cloud_sync_reset_steps.h"
+#include "sync/credential_publisher_backend.h"
 #include "sync/settings_exchange.h"
 #include "sync/sync_fence.h"
 #include "sync/sync_service.h"
@@ -62,6 +69,19 @@ public:
   AuthService auth;
   PermissionService permissions{store, auth};
   SessionBridge session{auth, permissions};
+  // The session's neighbours that are not connected yet do nothing.
+  SessionPeers sessionPeers;
+  ProtectedSecrets secrets{database.folder()};
+  StoredStaffSession staffSession{store, secrets};
+  SignInService signIn{{.auth = auth,
+                        .client = backend.auth(),
+                        .store = store,
+                        .permissions = permissions,
+                        .staffSession = staffSession,
+                        .peers = sessionPeers}};
+  BackendCredentialPublisher credentialPublisher{backend, tables};
+  StaffCredentialsService credentials{store, secrets, credentialPublisher};
+  CredentialClaim credentialClaim{backend, store};
   // The app lock's settings and wrong attempts in the business state; it loads the lock settings
   // of every newly bound scope. Uses the state only after the state is built.
   AppLockStore appLockStore{state, session, cloudSettings};

@@ -24,9 +24,11 @@ QRLoginToken QRLoginToken::create(const std::optional<QString>& email, const std
 }
 
 bool QRLoginToken::isValid() const {
-  if (expiresAt && DateTime::now().isAfter(*expiresAt)) return false;
-  if (maxUses && useCount >= *maxUses) return false;
-  return true;
+  return !DateTime::now().isAfter(effectiveExpiresAt()) && useCount < effectiveMaxUses();
+}
+
+DateTime QRLoginToken::effectiveExpiresAt() const {
+  return expiresAt ? *expiresAt : createdAt.addSeconds(kUnboundedLifetimeSeconds);
 }
 
 const RecordSchema<QRLoginToken>& QRLoginToken::schema() {

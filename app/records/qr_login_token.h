@@ -36,8 +36,13 @@ struct QRLoginToken {
                              const QString& credentialType = QStringLiteral("qr"),
                              const std::optional<QString>& tokenIdValue = std::nullopt);
 
-  // Not expired and not used up.
+  // Not expired and not used up. A credential stored without an expiry or a use limit (an older
+  // or damaged record) is taken as single-use and good for 60 minutes after its creation, so a
+  // lost field never leaves a credential open forever.
   bool isValid() const;
+  DateTime effectiveExpiresAt() const;
+  std::int64_t effectiveMaxUses() const { return maxUses.value_or(1); }
+  static constexpr std::int64_t kUnboundedLifetimeSeconds = 60 * 60;
   bool hasRedactedToken() const { return token.startsWith(kRedactedTokenPrefix); }
   // The text that stands for a credential this device does not hold.
   static QString redactedTokenFor(const QString& tokenId) { return kRedactedTokenPrefix + tokenId; }

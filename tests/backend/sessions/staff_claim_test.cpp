@@ -1,0 +1,223 @@
+// Staff credentials from issue to claim: the owner issues QR credentials and one-time codes, a
+// staff device claims them and works under the session token the backend answers, keeps that
+// session sealed across restarts, and loses it when the owner revokes the credential.
+
+#include "access/credential_formats.h"
+#include "backend/sessions/sessions_fixture.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+class StaffClaimTest : public SessionsTest {
+protected:
+  // Claims on a staff device and binds the staff session as the sign-in page does.
+  QRLoginResult claimAndBind(SessionDevice& staff, const QString& credential, bool otp) {
+    QRLoginResult result =
+        runTask(otp ? staff.claim.claimOtpDetailed(credential) : staff.claim.validateAndUseTokenDetailed(credential));
+    EXPECT_FALSE(result.error) << result.error.value_or(QString()).toStdString();
+    if (result.user)
+      staff.signIn.setUserForQRLogin({.uid = result.user->userId, .email = result.user->email}, result.user->ownerUid,
+                                     result.sessionToken, result.user->userId);
+    return result;
+  }
+
+  // A backend call of the staff session: the owner's reset marker, which any of its sessions may read.
+  static QJsonValue staffCall(SessionDevice& staff, const QString& token) {
+    return runTask(staff.client.rpc(QStringLiteral("get_owner_reset_marker"),
+                                    {{QStringLiteral("p_owner_uid"), staff.auth.syncOwnerUid().value_or(QString())},
+                                     {QStringLiteral("p_actor_user_id"), staff.auth.tokenUserId().value_or(QString())},
+                                     {QStringLiteral("p_token"), token}}));
+  }
+  static bool accepted(const QJsonValue& answer) { return answer.toObject().value("ok") == QJsonValue(true); }
+
+  static bool anyFileHolds(const QString& folder, const QString& text) {
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      if (file.open(QIODevice::ReadOnly) && file.read(1 << 24).contains(text.toUtf8())) return true;
+    }
+    return false;
+  }
+
+  QTemporaryDir staffFolder;
+};
+
+TEST_F(StaffClaimTest, AQrClaimWorksUnderTheAnsweredSessionTokenKeptSealedAcrossARestart) {
+  const QRLoginToken qr = runTask(owner->credentials.generateToken(request()));
+  EXPECT_TRUE(QRegularExpression("^QZ(-[0-9A-F]{4}){8}$").match(qr.token).hasMatch()) << qr.token.toStdString();
+
+  std::unique_ptr<SessionDevice> staff = newDevice(staffFolder);
+  const QRLoginResult result = claimAndBind(*staff, qr.token, false);
+  ASSERT_TRUE(result.user);
+  EXPECT_TRUE(result.user->userId.startsWith("qr_"));
+  EXPECT_EQ(result.user->ownerUid, ownerUid);
+  EXPECT_EQ(result.user->roleId, roleId);
+  EXPECT_EQ(result.user->name, "Counter staff");
+  EXPECT_FALSE(result.sessionToken.isEmpty());
+  EXPECT_NE(result.sessionToken, qr.token);
+
+  const std::optional<QRLoginToken> kept = staff->store.getQRLoginTokenById(qr.tokenId);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->token, QRLoginToken::redactedTokenFor(qr.tokenId));
+  EXPECT_EQ(kept->usedBy, result.user->userId);
+
+  // The backend knows the answered token as the session; the scanned text opens nothing.
+  EXPECT_TRUE(accepted(staffCall(*staff, result.sessionToken)));
+  EXPECT_FALSE(accepted(staffCall(*staff, qr.token)));
+
+  EXPECT_FALSE(staff->store.loadAppSetting(StoredStaffSession::kName)->contains(result.sessionToken));
+  staff.reset();
+  EXPECT_FALSE(anyFileHolds(staffFolder.path(), result.sessionToken));
+
+  staff = newDevice(staffFolder);
+  ASSERT_TRUE(staff->signIn.restoreQrSession());
+  EXPECT_TRUE(staff->auth.isQRUser());
+  EXPECT_EQ(staff->auth.qrToken(), result.sessionToken);
+  EXPECT_EQ(staff->auth.tokenUserId(), result.user->userId);
+  EXPECT_EQ(staff->auth.syncOwnerUid(), ownerUid);
+  EXPECT_EQ(staff->auth.currentUser()->email, result.user->email);
+  EXPECT_EQ(staff->store.currentOwnerUid(), ownerUid);
+  EXPECT_TRUE(accepted(staffCall(*staff, *staff->auth.qrToken())));
+}
+
+TEST_F(StaffClaimTest, AOneTimeCodeTypedLooselyIsClaimedAndShownAgainOnlyWhileUnclaimed) {
+  const GeneratedOtpCredential otp = runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
+  EXPECT_TRUE(QRegularExpression("^[0-9A-HJKMNP-TV-Z]{4}-[0-9A-HJKMNP-TV-Z]{4}$").match(otp.code).hasMatch());
+  EXPECT_EQ(otp.token.token, QRLoginToken::redactedTokenFor(otp.token.tokenId));
+  const std::optional<GeneratedOtpCredential> shown = owner->credentials.loadCachedGeneratedOtp();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->code, otp.code);
+  EXPECT_FALSE(owner->store.loadAppSetting("otp_plaintext_" + ownerUid + "_" + otp.token.tokenId));
+
+  std::unique_ptr<SessionDevice> staff = newDevice(staffFolder);
+  QString typed = otp.code.toLower();
+  typed.replace('-', ' ');
+  const QRLoginResult result = claimAndBind(*staff, " " + typed + " ", true);
+  ASSERT_TRUE(result.user);
+  EXPECT_TRUE(accepted(staffCall(*staff, result.sessionToken)));
+  EXPECT_EQ(staff->store.getQRLoginTokenById(otp.token.tokenId)->credentialType, "otp");
+
+  // Once the owner's copy learns of the claim, the code is no longer shown.
+  QList<QRLoginToken> pulled = runTask(owner->tables.pullQRTokens(DateTime::epoch()));
+  owner->store.saveQRTokens(pulled);
+  EXPECT_FALSE(owner->credentials.loadCachedGeneratedOtp());
+}
+
+TEST_F(StaffClaimTest, EachRefusalShowsItsMessage) {
+  const auto used = [&] {
+    const QRLoginToken qr = runTask(owner->credentials.generateToken(request()));
+    QTemporaryDir other;
+    EXPECT_FALSE(runTask(newDevice(other)->claim.validateAndUseTokenDetailed(qr.token)).error);
+    return qr.token;
+  };
+  const auto revokedQr = [&] {
+    const QRLoginToken qr = runTask(owner->credentials.generateToken(request()));
+    EXPECT_TRUE(runTask(owner->credentials.revokeToken(qr.tokenId)));
+    return qr.token;
+  };
+  const auto revokedOtp = [&] {
+    const GeneratedOtpCredential otp = runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
+    EXPECT_TRUE(runTask(owner->credentials.revokeToken(otp.token.tokenId)));
+    return otp.code;
+  };
+  const QString expired = QStringLiteral("This access code has expired. Generate a new one.");
+  const QString notFound = QStringLiteral(
+      "This QR code was not found in cloud. Generate a new QR code and make sure both devices use the same app "
+      "environment.");
+  struct Case {
+    const char* name;
+    std::function<QString()> credential;
+    bool otp;
+    QString message;
+  } cases[] = {
+      {"expired QR", [&] { return runTask(owner->credentials.generateToken(request(std::chrono::seconds(0)))).token; },
+       false, expired},
+      {"used QR", used, false,
+       QStringLiteral("This access code was already used. Generate a new one for this employee.")},
+      {"revoked QR", revokedQr, false, expired},
+      {"revoked code", revokedOtp, true, expired},
+      {"unknown QR", [] { return CredentialFormats::newQrTokenText(); }, false, notFound},
+      {"unknown code", [] { return CredentialFormats::newOtpCode(); }, true, notFound},
+      {"not a code", [] { return QStringLiteral("ABCD-EFGO"); }, true,
+       QStringLiteral("That code is invalid. Ask your admin for a new one.")},
+  };
+  std::unique_ptr<SessionDevice> staff = newDevice(staffFolder);
+  for (const Case& c : cases) {
+    const QString credential = c.credential();
+    const QRLoginResult result = runTask(c.otp ? staff->claim.claimOtpDetailed(credential)
+                                               : staff->claim.validateAndUseTokenDetailed(credential));
+    EXPECT_EQ(result.error.value_or(QString()), c.message) << c.name;
+    EXPECT_FALSE(result.user) << c.name;
+  }
+
+  // Ten failures from one source in the window: its next claim is refused, valid or not.
+  const QString source = sql("SELECT source FROM app_private.claim_attempts WHERE NOT succeeded LIMIT 1");
+  ASSERT_FALSE(source.isEmpty());
+  sql(QStringLiteral("INSERT INTO app_private.claim_attempts (source, owner_uid, succeeded) "
+                     "SELECT '%1', NULL, false FROM generate_series(1, 10)")
+          .arg(source)
+          .toUtf8()
+          .constData());
+  const QRLoginToken valid = runTask(owner->credentials.generateToken(request()));
+  EXPECT_EQ(runTask(staff->claim.validateAndUseTokenDetailed(valid.token)).error,
+            "Too many attempts. Wait a few minutes and try again.");
+}
+
+TEST_F(StaffClaimTest, ACodeTheBackendAlreadyHoldsIsReplacedOnceByAFreshOne) {
+  const GeneratedOtpCredential taken = runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
+
+  int drawn = 0;
+  StaffCredentialsService clashingOnce(owner->store, owner->secrets, owner->publisher,
+                                       [&] { return drawn++ == 0 ? taken.code : CredentialFormats::newOtpCode(); });
+  const GeneratedOtpCredential fresh = runTask(clashingOnce.generateOtp(request(std::chrono::minutes(15))));
+  EXPECT_EQ(drawn, 2);
+  EXPECT_NE(fresh.code, taken.code);
+  std::unique_ptr<SessionDevice> staff = newDevice(staffFolder);
+  EXPECT_TRUE(claimAndBind(*staff, fresh.code, true).user);
+
+  // A second clash is not retried again: the issue fails and nothing is kept.
+  const qsizetype keptBefore = owner->store.loadQRLoginTokens().size();
+  drawn = 0;
+  StaffCredentialsService alwaysClashing(owner->store, owner->secrets, owner->publisher, [&] {
+    ++drawn;
+    return taken.code;
+  });
+  try {
+    (void)runTask(alwaysClashing.generateOtp(request(std::chrono::minutes(15))));
+    ADD_FAILURE() << "a code the backend holds was issued";
+  } catch (const QRTokenGenerationException& error) {
+    EXPECT_EQ(error.message(), "Unable to publish one-time code to cloud. Check internet and try again.");
+  }
+  EXPECT_EQ(drawn, 2);
+  EXPECT_EQ(owner->store.loadQRLoginTokens().size(), keptBefore);
+}
+
+TEST_F(StaffClaimTest, RevokingTheCredentialEndsItsStaffSession) {
+  const QRLoginToken qr = runTask(owner->credentials.generateToken(request()));
+  std::unique_ptr<SessionDevice> staff = newDevice(staffFolder);
+  const QRLoginResult result = claimAndBind(*staff, qr.token, false);
+  ASSERT_TRUE(result.user);
+  const QJsonValue before = staffCall(*staff, *staff->auth.qrToken());
+  EXPECT_FALSE(runTask(staff->signIn.signOutIfStaffSessionEnded(before)));
+  EXPECT_NE(staff->auth.currentUser(), nullptr);
+
+  EXPECT_TRUE(runTask(owner->credentials.revokeToken(qr.tokenId)));
+  EXPECT_TRUE(owner->credentials.getActiveTokens().isEmpty());
+
+  const QJsonValue after = staffCall(*staff, *staff->auth.qrToken());
+  EXPECT_FALSE(accepted(after));
+  EXPECT_TRUE(runTask(staff->signIn.signOutIfStaffSessionEnded(after)));
+  EXPECT_EQ(staff->auth.currentUser(), nullptr);
+  EXPECT_FALSE(staff->auth.qrToken());
+  EXPECT_FALSE(staff->store.loadAppSetting(StoredStaffSession::kName));
+
+  staff.reset();
+  staff = newDevice(staffFolder);
+  EXPECT_FALSE(staff->signIn.restoreQrSession());
+}
+
+}  // namespace

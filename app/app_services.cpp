@@ -25,3 +25,18 @@ AppServices::AppServices(const Settings& settings, QObject* parent)
       database(settings.dataFolder),
       store(database),
       backend(settings.backendUrl, settings.backendAnonKey, backendOptions(settings.dataFolder)) {}
+
+PermissionRealtimeActions AppServices::permissionRealtimeActions() {
+  return {.sessionUserId = [this] { return permissions.userId(); },
+          .sync = [this](QString ownerUid) { return sync.sync(std::move(ownerUid)); },
+          // Until sign-out is offered, a revoked session at least loses what the sync took away.
+          .signOut = [this]() -> Task<> {
+            permissions.reloadIfChanged();
+            co_return;
+          },
+          .reloadPermissions = [this] { permissions.reloadIfChanged(); },
+          .refreshSettings =
+              [this](QString ownerUid) {
+                return cloudSettings.pullAndApplySettings(std::move(ownerUid), DateTime::epoch());
+              }};
+}

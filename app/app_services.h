@@ -6,6 +6,12 @@
 // as long as the window and goes before the Qt application does.
 
 #include "access/auth_service.h"
+#include "access/device_slot_realtime_service.h"
+#include "access/device_slot_service.h"
+#include "access/access_functions.h"
+#include "access/permission_realtime_service.h"
+#include "access/staff_role_service.h"
+#include "access/user_onboarding_service.h"
 #include "access/permission_service.h"
 #include "base/env_service.h"
 #include "domain/stock_batch_service.h"
@@ -18,6 +24,7 @@
 #include "state/app_state.h"
 #include "state/cloud_settings.h"
 #include "state/reset_all_data.h"
+#include "sync/access_table_calls.h"
 #include "sync/business_mutation_engine.h"
 #include "sync/cloud_reset.h"
 #include "sync/cloud_sync_reset_steps.h"
@@ -60,7 +67,10 @@ public:
   TableGateway tables{backend};
   AuthService auth;
   PermissionService permissions{store, auth};
-  SessionBridge session{auth, permissions};
+  DeviceSlotService deviceSlots{backend, deviceIdentity, auth};
+  DeviceSlotRealtimeService deviceSlotRealtime{backend, deviceIdentity, deviceSlots};
+  DeviceSlotHeartbeat slotHeartbeat{deviceSlots};
+  SessionBridge session{auth, permissions, deviceSlots};
   OfflineScopeSettings scopeSettings;
   // Shared by the sync and the reset of all data: a reset raises it before it wipes.
   SyncFence syncFence;
@@ -81,7 +91,8 @@ public:
                     .fence = syncFence,
                     .state = syncStateHooks,
                     .reset = syncResetSteps,
-                    .settings = cloudSettings}};
+                    .settings = cloudSettings,
+                    .heartbeat = &slotHeartbeat}};
   SyncServiceActivity syncActivity{sync, backend.url().host()};
   BusinessMutationEngine engine{store, deviceIdentity, session, sync};
   AppState state{{.store = store,
@@ -97,4 +108,16 @@ public:
                              .syncActivity = syncActivity,
                              .fence = syncFence,
                              .writes = engine.queue()}};
+  PermissionRealtimeService permissionRealtime{backend, permissionRealtimeActions()};
+  AccessTableCalls accessTables{backend, tables};
+  AccessFunctions accessFunctions{backend};
+  UserOnboardingService onboarding{{.store = store,
+                                    .tables = accessTables,
+                                    .functions = accessFunctions,
+                                    .offlineMode = [this] { return permissions.isGuestOffline(); },
+                                    .startSync = [this](const QString& ownerUid) { sync.requestSync(ownerUid); }}};
+  StaffRoleService staffRoles{store, accessTables, accessFunctions};
+
+private:
+  PermissionRealtimeActions permissionRealtimeActions();
 };

@@ -1,5 +1,6 @@
 #include "session_bridge.h"
 
+#include "async/spawn.h"
 #include "remote/online_check.h"
 #include "state/app_state.h"
 
@@ -20,3 +21,10 @@ Task<bool> SyncServiceActivity::isOnline() { return lookupSucceeds(backendHost_,
 Task<> AppStateSyncHooks::refreshLocalState() { return state_.refreshLocalState(); }
 
 void AppStateSyncHooks::clearAllCaches() { state_.clearAllCaches(true); }
+
+std::optional<QString> SessionBridge::revokedDeviceSlot() const {
+  const DeviceSlotState& state = slotService_.state();
+  return isReadOnlySlot(state) ? std::optional<QString>(slotStateName(state)) : std::nullopt;
+}
+
+void DeviceSlotHeartbeat::startHeartbeat() { spawn(slotService_.heartbeat()); }

@@ -4,10 +4,12 @@
 // signed-in session: read from the auth and permission services.
 
 #include "access/auth_service.h"
+#include "access/device_slot_service.h"
 #include "access/permission_service.h"
 #include "state/state_session.h"
 #include "sync/cloud_reset.h"
 #include "sync/mutation_session.h"
+#include "sync/slot_heartbeat.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
 
@@ -15,8 +17,9 @@ class AppState;
 
 class SessionBridge final : public StateSession, public MutationSession {
 public:
-  // Both services must outlive the bridge.
-  SessionBridge(AuthService& auth, PermissionService& permissions) : auth_(auth), permissions_(permissions) {}
+  // The services must outlive the bridge.
+  SessionBridge(AuthService& auth, PermissionService& permissions, const DeviceSlotService& slotService)
+      : auth_(auth), permissions_(permissions), slotService_(slotService) {}
 
   std::optional<QString> syncOwnerUid() const override { return auth_.syncOwnerUid(); }
   bool isStaffSession() const override { return auth_.isQrSession(); }
@@ -28,12 +31,23 @@ public:
     permissions_.initializeGuestOfflineSession(guestOwnerUid);
   }
   void clearPermissions() override { permissions_.clear(); }
-  // Device slots are not claimed yet, so no other device can hold this one's slot.
-  std::optional<QString> revokedDeviceSlot() const override { return std::nullopt; }
+  std::optional<QString> revokedDeviceSlot() const override;
 
 private:
   AuthService& auth_;
   PermissionService& permissions_;
+  const DeviceSlotService& slotService_;
+};
+
+// Starts the device slot's heartbeat without waiting for it.
+class DeviceSlotHeartbeat final : public SlotHeartbeat {
+public:
+  // `slotService` must outlive this object.
+  explicit DeviceSlotHeartbeat(DeviceSlotService& slotService) : slotService_(slotService) {}
+  void startHeartbeat() override;
+
+private:
+  DeviceSlotService& slotService_;
 };
 
 // The scope has no further settings to load yet.

@@ -25,3 +25,14 @@ AppServices::AppServices(const Settings& settings, QObject* parent)
       database(settings.dataFolder),
       store(database),
       backend(settings.backendUrl, settings.backendAnonKey, backendOptions(settings.dataFolder)) {}
+
+PermissionRealtimeActions AppServices::permissionRealtimeActions() {
+  return {.sessionUserId = [this] { return permissions.userId(); },
+          .sync = [this](QString ownerUid) { return sync.sync(std::move(ownerUid)); },
+          .signOut = [this] { return signIn.signOut(); },
+          .reloadPermissions = [this] { permissions.reloadIfChanged(); },
+          .refreshSettings =
+              [this](QString ownerUid) {
+                return cloudSettings.pullAndApplySettings(std::move(ownerUid), DateTime::epoch());
+              }};
+}

@@ -6,6 +6,12 @@
 // as long as the window and goes before the Qt application does.
 
 #include "access/auth_service.h"
+#include "access/access_functions.h"
+#include "access/device_slot_realtime_service.h"
+#include "access/device_slot_service.h"
+#include "access/permission_realtime_service.h"
+#include "access/staff_role_service.h"
+#include "access/user_onboarding_service.h"
 #include "access/credential_claim.h"
 #include "access/permission_service.h"
 #include "access/session_peers.h"
@@ -25,6 +31,7 @@
 #include "state/app_state.h"
 #include "state/cloud_settings.h"
 #include "state/reset_all_data.h"
+#include "sync/access_table_calls.h"
 #include "sync/business_mutation_engine.h"
 #include "sync/cloud_reset.h"
 #include "sync/cloud_sync_reset_steps.h"
@@ -68,9 +75,14 @@ public:
   TableGateway tables{backend};
   AuthService auth;
   PermissionService permissions{store, auth};
-  SessionBridge session{auth, permissions};
-  // The session's neighbours that are not connected yet do nothing.
-  SessionPeers sessionPeers;
+  DeviceSlotService deviceSlots{backend, deviceIdentity, auth};
+  DeviceSlotRealtimeService deviceSlotRealtime{backend, deviceIdentity, deviceSlots};
+  DeviceSlotHeartbeat slotHeartbeat{deviceSlots};
+  SessionBridge session{auth, permissions, deviceSlots};
+  ConnectedSessionPeers sessionPeers{{.onboarding = onboarding,
+                                      .permissionRealtime = permissionRealtime,
+                                      .deviceSlots = deviceSlots,
+                                      .deviceSlotRealtime = deviceSlotRealtime}};
   ProtectedSecrets secrets{database.folder()};
   StoredStaffSession staffSession{store, secrets};
   SignInService signIn{{.auth = auth,
@@ -85,7 +97,7 @@ public:
   // The app lock's settings and wrong attempts in the business state; it loads the lock settings
   // of every newly bound scope. Uses the state only after the state is built.
   AppLockStore appLockStore{state, session, cloudSettings};
-  UnavailableOwnerReauthentication ownerReauthentication;
+  SignInOwnerReauthentication ownerReauthentication{signIn};
   // Shared by the sync and the reset of all data: a reset raises it before it wipes.
   SyncFence syncFence;
   CloudReset cloudReset{backend, auth};
@@ -105,7 +117,8 @@ public:
                     .fence = syncFence,
                     .state = syncStateHooks,
                     .reset = syncResetSteps,
-                    .settings = cloudSettings}};
+                    .settings = cloudSettings,
+                    .heartbeat = &slotHeartbeat}};
   SyncServiceActivity syncActivity{sync, backend.url().host()};
   BusinessMutationEngine engine{store, deviceIdentity, session, sync};
   AppState state{{.store = store,
@@ -122,4 +135,16 @@ public:
                              .syncActivity = syncActivity,
                              .fence = syncFence,
                              .writes = engine.queue()}};
+  PermissionRealtimeService permissionRealtime{backend, permissionRealtimeActions()};
+  AccessTableCalls accessTables{backend, tables};
+  AccessFunctions accessFunctions{backend};
+  UserOnboardingService onboarding{{.store = store,
+                                    .tables = accessTables,
+                                    .functions = accessFunctions,
+                                    .offlineMode = [this] { return permissions.isGuestOffline(); },
+                                    .startSync = [this](const QString& ownerUid) { sync.requestSync(ownerUid); }}};
+  StaffRoleService staffRoles{store, accessTables, accessFunctions};
+
+private:
+  PermissionRealtimeActions permissionRealtimeActions();
 };

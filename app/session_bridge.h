@@ -5,19 +5,27 @@
 
 #include "access/app_lock_controller.h"
 #include "access/auth_service.h"
+#include "access/device_slot_service.h"
 #include "access/permission_service.h"
+#include "access/session_peers.h"
 #include "state/state_session.h"
 #include "sync/cloud_reset.h"
 #include "sync/mutation_session.h"
+#include "sync/slot_heartbeat.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
 
 class AppState;
+class DeviceSlotRealtimeService;
+class PermissionRealtimeService;
+class SignInService;
+class UserOnboardingService;
 
 class SessionBridge final : public StateSession, public MutationSession {
 public:
-  // Both services must outlive the bridge.
-  SessionBridge(AuthService& auth, PermissionService& permissions) : auth_(auth), permissions_(permissions) {}
+  // The services must outlive the bridge.
+  SessionBridge(AuthService& auth, PermissionService& permissions, const DeviceSlotService& slotService)
+      : auth_(auth), permissions_(permissions), slotService_(slotService) {}
 
   std::optional<QString> syncOwnerUid() const override { return auth_.syncOwnerUid(); }
   bool isStaffSession() const override { return auth_.isQrSession(); }
@@ -29,19 +37,61 @@ public:
     permissions_.initializeGuestOfflineSession(guestOwnerUid);
   }
   void clearPermissions() override { permissions_.clear(); }
-  // Device slots are not claimed yet, so no other device can hold this one's slot.
-  std::optional<QString> revokedDeviceSlot() const override { return std::nullopt; }
+  std::optional<QString> revokedDeviceSlot() const override;
 
 private:
   AuthService& auth_;
   PermissionService& permissions_;
+  const DeviceSlotService& slotService_;
+};
+
+// Starts the device slot's heartbeat without waiting for it.
+class DeviceSlotHeartbeat final : public SlotHeartbeat {
+public:
+  // `slotService` must outlive this object.
+  explicit DeviceSlotHeartbeat(DeviceSlotService& slotService) : slotService_(slotService) {}
+  void startHeartbeat() override;
+
+private:
+  DeviceSlotService& slotService_;
 };
 
 // The owner sign-in is not wired into the services yet, so the lock screen's cloud reset cannot
 // check a password: it is refused with a message, never taken as accepted.
-class UnavailableOwnerReauthentication final : public OwnerReauthentication {
+// The app lock's recovery by the account password: a fresh owner sign-in.
+class SignInOwnerReauthentication final : public OwnerReauthentication {
 public:
+  // The service must outlive this object.
+  explicit SignInOwnerReauthentication(SignInService& signIn) : signIn_(signIn) {}
   Task<> signInAgain(QString email, QString password) override;
+
+private:
+  SignInService& signIn_;
+};
+
+// What signing in and out start and stop around the session: onboarding, the permission and
+// device-slot listeners and the device slot. Each service must outlive this object; they may be
+// built after it (they are used only once a session starts).
+class ConnectedSessionPeers final : public SessionPeers {
+public:
+  struct Services {
+    UserOnboardingService& onboarding;
+    PermissionRealtimeService& permissionRealtime;
+    DeviceSlotService& deviceSlots;
+    DeviceSlotRealtimeService& deviceSlotRealtime;
+  };
+  explicit ConnectedSessionPeers(Services services) : services_(services) {}
+
+  Task<> onboardUser(QString email, QString userId) override;
+  void startPermissionRealtime(const QString& ownerUid) override;
+  Task<> stopPermissionRealtime() override;
+  void claimDeviceSlot(const QString& ownerUid, const QString& userId) override;
+  void startDeviceSlotRealtime(const QString& userId) override;
+  Task<> stopDeviceSlotRealtime() override;
+  Task<> releaseDeviceSlot() override;
+
+private:
+  Services services_;
 };
 
 // What the reset of all data asks of the sync: whether one runs, and whether the backend can be

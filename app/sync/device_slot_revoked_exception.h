@@ -3,7 +3,7 @@
 #include "base/errors.h"
 
 // A business write refused because another device holds this account's device slot: this device
-// is read-only. `slotState` is the slot's state ("Taken" or "Displaced").
+// is read-only. `slotState` names the slot's state ("DeviceSlotTaken" or "DeviceSlotDisplaced").
 class DeviceSlotRevokedException : public AppError {
 public:
   explicit DeviceSlotRevokedException(const QString& slotState)

@@ -15,8 +15,8 @@ public:
   virtual std::optional<QString> staffUserId() const = 0;
   // The signed-in account's user id; none when nobody is signed in.
   virtual std::optional<QString> signedInUserId() const = 0;
-  // "Taken" or "Displaced" while another device holds this account's device slot (business
-  // writes are refused then); none while this device may write.
+  // "DeviceSlotTaken" or "DeviceSlotDisplaced" while another device holds this account's
+  // device slot (business writes are refused then); none while this device may write.
   virtual std::optional<QString> revokedDeviceSlot() const = 0;
 };
 

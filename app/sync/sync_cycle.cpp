@@ -8,6 +8,7 @@
 #include "sync/owner_push.h"
 #include "sync/pinned_writer.h"
 #include "sync/pulled_rows.h"
+#include "sync/slot_heartbeat.h"
 #include "sync/sync_cursor.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
@@ -61,5 +62,6 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   if (!readOnly) cursors.save(ownerUid, start, pushCursorAfter(start, pushed.refused + pushed.failedTables));
   if (fullPull || resetDone || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
   s.store.markBusinessMutationsSynced(accepted);
+  if (s.heartbeat) s.heartbeat->startHeartbeat();
   co_return true;
 }

@@ -22,6 +22,7 @@ class BackendClient;
 class LocalStorageService;
 class PermissionService;
 class SyncFence;
+class SlotHeartbeat;
 class SyncResetSteps;
 class SyncSettingsSteps;
 class SyncStateHooks;
@@ -50,6 +51,8 @@ public:
     SyncStateHooks& state;
     SyncResetSteps& reset;
     SyncSettingsSteps& settings;
+    // Started at the end of every completed owner sync; none: no heartbeat.
+    SlotHeartbeat* heartbeat = nullptr;
   };
 
   explicit SyncService(Services services);

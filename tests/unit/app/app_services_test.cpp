@@ -69,6 +69,20 @@ TEST(AppServices, TheStateAndEngineSeeTheSignedInSession) {
   EXPECT_EQ(services->session.revokedDeviceSlot(), std::nullopt);
 }
 
+// The device slot's state reaches the engine: a device whose slot went elsewhere refuses business
+// writes until a claim gives the slot back (without a backend, a first claim keeps full access).
+TEST(AppServices, ADisplacedDeviceSlotMakesTheSessionReadOnly) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QObject window;
+  auto* services = new AppServices(settingsFor(folder.path()), &window);
+  EXPECT_TRUE(
+      runTask(services->deviceSlots.claimOnLogin(QStringLiteral("owner-1"), QStringLiteral("owner-1"))).networkFailure);
+  EXPECT_EQ(services->session.revokedDeviceSlot(), std::nullopt);
+  services->deviceSlots.markDisplacedFromPushRejection();
+  EXPECT_EQ(services->session.revokedDeviceSlot(), QStringLiteral("DeviceSlotDisplaced"));
+}
+
 // Without an account the backend answers no question about one: whether the account holds data is
 // then unknown, and the probe says so instead of answering "no", so guest books are never merged
 // on a guess.

@@ -1,0 +1,133 @@
+#include "access/staff_role_service.h"
+
+#include "access/access_functions.h"
+#include "access/access_tables.h"
+#include "base/errors.h"
+#include "records/role.h"
+#include "store/local_storage_service.h"
+
+#include <QHash>
+#include <QUuid>
+
+namespace {
+
+// Trimmed, blanks dropped, each name once, in order of first appearance.
+QStringList distinctNames(const QStringList& names) {
+  QStringList kept;
+  for (const QString& name : names) {
+    const QString trimmed = name.trimmed();
+    if (!trimmed.isEmpty() && !kept.contains(trimmed)) kept.append(trimmed);
+  }
+  return kept;
+}
+
+QStringList missingFrom(const QHash<QString, Permission>& catalogue, const QStringList& names) {
+  QStringList missing;
+  for (const QString& name : names)
+    if (!catalogue.contains(name)) missing.append(name);
+  missing.sort();
+  return missing;
+}
+
+}  // namespace
+
+const QStringList& StaffRoleService::retailPermissionNames() {
+  static const QStringList kNames{QStringLiteral("sales.view"),
+                                  QStringLiteral("sales.create"),
+                                  QStringLiteral("sales.update"),
+                                  QStringLiteral("customers.view"),
+                                  QStringLiteral("customer_payments.view"),
+                                  QStringLiteral("customer_payments.create"),
+                                  QStringLiteral("inventory.view")};
+  return kNames;
+}
+
+Task<QString> StaffRoleService::createCustomRole(QString ownerUid, QStringList moduleAccessKeys) {
+  return createRole(std::move(ownerUid), kCustomRolePrefix, QStringLiteral("Custom permissions for QR token ("),
+                    std::move(moduleAccessKeys));
+}
+
+Task<QString> StaffRoleService::createRetailRole(QString ownerUid) {
+  return createRole(std::move(ownerUid), kRetailRolePrefix, QStringLiteral("Retail-row QR role ("),
+                    retailPermissionNames());
+}
+
+Task<QString> StaffRoleService::createRole(QString ownerUid, QString namePrefix, QString descriptionStart,
+                                           QStringList names) {
+  // Microseconds in the name keep two roles made within one second apart.
+  const DateTime now = DateTime::now();
+  Role role = Role::create(namePrefix + QString::number(now.microsecondsSinceEpoch(), 36),
+                           descriptionStart + now.toLocal().toIso8601String() + QStringLiteral(")"));
+  role.ownerUid = ownerUid;
+  store_.upsertRole(role);
+  QList<RolePermission> links = co_await buildRolePermissions(ownerUid, names, role.roleId);
+  for (RolePermission& link : links) store_.upsertRolePermission(link);
+  const QList<Role> published{role};
+  co_await tables_.pushRoles(published);
+  if (!co_await functions_.replaceRolePermissionsAtomic(ownerUid, links, role.roleId))
+    co_await tables_.pushRolePermissions(links);
+  co_return role.roleId;
+}
+
+Task<QList<RolePermission>> StaffRoleService::buildRolePermissions(QString ownerUid, QStringList names,
+                                                                   QString roleId) {
+  const QStringList wanted = distinctNames(names);
+  if (wanted.isEmpty()) co_return QList<RolePermission>{};
+  QHash<QString, Permission> catalogue;
+  for (const Permission& definition : store_.loadPermissions()) catalogue.insert(definition.name, definition);
+
+  QStringList missing = missingFrom(catalogue, wanted);
+  if (!missing.isEmpty()) {
+    QList<Permission> fetched = co_await tables_.fetchPermissionsByNames(ownerUid, missing);
+    for (Permission& definition : fetched) {
+      store_.upsertPermission(definition);
+      catalogue.insert(definition.name, definition);
+    }
+  }
+  missing = missingFrom(catalogue, wanted);
+  if (!missing.isEmpty()) {
+    const QList<Permission> seeded = co_await seedMissingPermissions(ownerUid, missing);
+    for (const Permission& definition : seeded) catalogue.insert(definition.name, definition);
+  }
+  missing = missingFrom(catalogue, wanted);
+  if (!missing.isEmpty())
+    throw AppError(QStringLiteral("Missing permission definitions for: ") + missing.join(QStringLiteral(", ")));
+
+  QList<RolePermission> links;
+  for (const QString& name : wanted) {
+    const Permission& definition = catalogue[name];
+    links.append(RolePermission::create(definition.permissionId, definition.name, roleId, ownerUid));
+  }
+  co_return links;
+}
+
+Task<QList<Permission>> StaffRoleService::seedMissingPermissions(QString ownerUid, QStringList names) {
+  QStringList wanted = distinctNames(names);
+  wanted.sort();
+  if (wanted.isEmpty()) co_return QList<Permission>{};
+  QList<Permission> seeded;
+  for (const QString& name : wanted) {
+    Permission definition = permissionFromName(ownerUid, name);
+    store_.upsertPermission(definition);
+    seeded.append(definition);
+  }
+  co_await tables_.pushPermissions(seeded);
+  co_return seeded;
+}
+
+Permission StaffRoleService::permissionFromName(const QString& ownerUid, const QString& name) {
+  const QStringList parts = name.split(QLatin1Char('.'));
+  if (parts.size() != 2 || parts[0].trimmed().isEmpty() || parts[1].trimmed().isEmpty())
+    throw AppError(QStringLiteral("Invalid permission name: ") + name);
+  const QString resource = parts[0].trimmed();
+  const QString action = parts[1].trimmed();
+  const QString description = capitalize(QString(action).replace(QLatin1Char('_'), QLatin1Char(' '))) +
+                              QLatin1Char(' ') +
+                              QString(resource).replace(QLatin1Char('_'), QLatin1Char(' ')).toLower();
+  return Permission::create(action, description, name, ownerUid, resource);
+}
+
+QString StaffRoleService::capitalize(const QString& text) {
+  if (text.isEmpty()) return text;
+  return text.left(1).toUpper() + text.mid(1);
+}

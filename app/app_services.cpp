@@ -32,7 +32,5 @@ PermissionRealtimeActions AppServices::permissionRealtimeActions() {
           .signOut = [this] { return signIn.signOut(); },
           .reloadPermissions = [this] { permissions.reloadIfChanged(); },
           .refreshSettings =
-              [this](QString ownerUid) {
-                return cloudSettings.pullAndApplySettings(std::move(ownerUid), DateTime::epoch());
-              }};
+              [this](QString) { return cloudSettings.refreshSettingsFromCloudIfStale(std::chrono::milliseconds(0)); }};
 }

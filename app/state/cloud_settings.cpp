@@ -143,6 +143,29 @@ Task<bool> CloudSettings::applyIfNewer(std::optional<QJsonObject> row, DateTime 
   co_return true;
 }
 
+Task<> CloudSettings::refreshSettingsFromCloudIfStale(std::chrono::milliseconds maxAge) {
+  const QString scope = state_.ownerUidOrEmpty();
+  if (scope.isEmpty() || state_.offlineMode) co_return;
+  const DateTime now = DateTime::now();
+  const std::optional<DateTime> last = state_.lastSettingsPullAt;
+  if (maxAge.count() > 0 && last && now < last->addMilliseconds(maxAge.count())) co_return;
+  state_.lastSettingsPullAt = now;
+  try {
+    const std::optional<QJsonObject> row = co_await exchange_.pullSettings(scope);
+    if (!row) co_return;
+    const std::optional<DateTime> rowUpdatedAt =
+        SettingsRow::settingsFromMap(*row, SettingsValues::kDefaultAppName).updatedAt;
+    if (!rowUpdatedAt) co_return;
+    const std::optional<DateTime> localUpdatedAt = localChangedAt();
+    if (localUpdatedAt && *rowUpdatedAt <= *localUpdatedAt) co_return;
+    // Another owner bound while the row was on its way: it is not this scope's row.
+    if (state_.ownerUidOrEmpty() != scope) co_return;
+    co_await applyRemoteSettings(*row);
+  } catch (...) {
+    // The next refresh, or the next sync, brings the row.
+  }
+}
+
 Task<> CloudSettings::pushSettingsIfChangedSince(QString, DateTime since) { co_await pushIfChangedSince(since); }
 
 Task<> CloudSettings::pullAndApplySettings(QString ownerUid, DateTime since) {

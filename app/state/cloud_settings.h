@@ -17,6 +17,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 class AppState;
@@ -44,6 +45,10 @@ public:
   // thrown); apply `row` when it is due; answers whether it applied.
   Task<> pushIfChangedSince(DateTime since);
   Task<bool> applyIfNewer(std::optional<QJsonObject> row, DateTime since);
+  // Pulls the bound owner's row and applies it when it is newer than the local change stamp, at
+  // most once per `maxAge` (zero: every time). Never fails; a failed pull also waits out
+  // `maxAge`, so a backend that is down is not asked again on every page opened.
+  Task<> refreshSettingsFromCloudIfStale(std::chrono::milliseconds maxAge = std::chrono::seconds(30));
   // The same steps as the sync cycle calls them, for the owner it works for.
   Task<> pushSettingsIfChangedSince(QString ownerUid, DateTime since) override;
   Task<> pullAndApplySettings(QString ownerUid, DateTime since) override;

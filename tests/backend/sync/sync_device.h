@@ -67,6 +67,7 @@ public:
   TableGateway& tables() { return services_->tables; }
   BackendClient& backend() { return services_->backend; }
   PermissionService& permissions() { return services_->permissions; }
+  AppServices& services() { return *services_; }
   ObservedSettingsSteps& settingsSteps() { return settings_; }
 
   // A party written here now.

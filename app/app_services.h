@@ -106,7 +106,7 @@ public:
   CloudSyncResetSteps syncResetSteps{store, cloudReset};
   // Reads the state only when a settings writer pushes or a sync exchanges settings, after the
   // state is built.
-  CloudSettings cloudSettings{state, settingsExchange};
+  CloudSettings cloudSettings{state, session, settingsExchange};
   AppStateSyncHooks syncStateHooks{state};
   SyncService sync{{.store = store,
                     .backend = backend,

@@ -25,6 +25,7 @@ Task<bool> CloudSettings::push(bool rethrowOnFailure) {
   const QString scope = state_.ownerUidOrEmpty();
   if (scope.isEmpty() || state_.offlineMode) co_return false;
   try {
+    co_await takeNewerRemoteLock(scope);
     const UserSettingsValues values = gather();
     co_await exchange_.pushSettings(scope, values);
   } catch (...) {
@@ -71,6 +72,27 @@ void CloudSettings::readStoredLock(const QString& scope, UserSettingsValues& v) 
   v.appLockRecoverySalt = lock.recoverySalt;
 }
 
+Task<> CloudSettings::takeNewerRemoteLock(QString scope) {
+  if (session_.isStaffSession()) co_return;
+  try {
+    const std::optional<QJsonObject> row = co_await exchange_.pullSettings(scope);
+    if (!row || state_.ownerUidOrEmpty() != scope) co_return;
+    const ReceivedSettingsRow received = SettingsRow::settingsFromMap(*row, SettingsValues::kDefaultAppName);
+    LocalStorageService& store = state_.storage();
+    store.transaction([&] { storeLockIfNewer(scope, received.values); });
+    state_.appLockSettingsNotifier.setValue(readAppLockSettings(store, scope));
+  } catch (...) {
+    // The local settings go out; the backend keeps whichever lock is newer at the next exchange.
+  }
+}
+
+void CloudSettings::storeLockIfNewer(const QString& scope, const UserSettingsValues& v) {
+  // The lock's verifier follows its own update time, so an older row never undoes a newer lock
+  // change made on this device.
+  const std::optional<DateTime> localLockUpdatedAt = readAppLockSettings(state_.storage(), scope).updatedAt;
+  if (v.appLockUpdatedAt && (!localLockUpdatedAt || *localLockUpdatedAt < *v.appLockUpdatedAt)) storeLock(scope, v);
+}
+
 void CloudSettings::storeLock(const QString& scope, const UserSettingsValues& v) {
   AppLockSettings lock;
   lock.enabled = v.appLockEnabled;
@@ -110,10 +132,7 @@ Task<> CloudSettings::applyRemoteSettings(QJsonObject row) {
     put("sale_retail_quick_sell", flagText(v.saleRetailQuickSell));
     put("english_font", normalizeEnglishFont(v.englishFont));
     put("urdu_font", normalizeUrduFont(v.urduFont));
-    // The lock's verifier follows its own update time, so an older row never undoes a newer
-    // lock change made on this device.
-    const std::optional<DateTime> localLockUpdatedAt = readAppLockSettings(store, scope).updatedAt;
-    if (v.appLockUpdatedAt && (!localLockUpdatedAt || *localLockUpdatedAt < *v.appLockUpdatedAt)) storeLock(scope, v);
+    storeLockIfNewer(scope, v);
   });
   // Published, so that a lock switched off on another device releases this one at once.
   state_.appLockSettingsNotifier.setValue(readAppLockSettings(store, scope));

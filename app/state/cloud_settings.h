@@ -25,8 +25,9 @@ class SettingsExchange;
 
 class CloudSettings final : public SettingsPush, public SyncSettingsSteps {
 public:
-  // Both must outlive this object; the state is not used before the first call.
-  CloudSettings(AppState& state, SettingsExchange& exchange) : state_(state), exchange_(exchange) {}
+  // All must outlive this object; the state is not used before the first call.
+  CloudSettings(AppState& state, StateSession& session, SettingsExchange& exchange)
+      : state_(state), session_(session), exchange_(exchange) {}
 
   // Sends the bound owner's row; false without a scope, in guest offline mode, or (without
   // `rethrowOnFailure`) when gathering or sending failed; with it the failure is thrown.
@@ -54,10 +55,17 @@ public:
   Task<> pullAndApplySettings(QString ownerUid, DateTime since) override;
 
 private:
+  // Before a push: takes the backend's lock settings when they are newer than this device's, so
+  // that the row sent never carries an older lock than the backend holds. Staff devices and
+  // failed reads keep the local settings.
+  Task<> takeNewerRemoteLock(QString scope);
+  // Stores the lock's columns of `values` when their update time is newer than the stored one.
+  void storeLockIfNewer(const QString& scope, const UserSettingsValues& values);
   UserSettingsValues gather();
   void readStoredLock(const QString& scope, UserSettingsValues& values);
   void storeLock(const QString& scope, const UserSettingsValues& values);
 
   AppState& state_;
+  StateSession& session_;
   SettingsExchange& exchange_;
 };

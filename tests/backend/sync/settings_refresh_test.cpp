@@ -4,6 +4,7 @@
 #include "common/local_backend.h"
 #include "common/run_task.h"
 #include "cutting_proxy.h"
+#include "state/app_lock_keys.h"
 #include "state/owner_settings.h"
 #include "sync_device.h"
 
@@ -87,6 +88,40 @@ TEST_F(SettingsRefresh, AFailedPullIsSwallowedAndWaitsOutThePeriod) {
   EXPECT_NE(appName(*shop), QStringLiteral("Noor Traders"));
   runTask(cloud.refreshSettingsFromCloudIfStale(milliseconds(0)));
   EXPECT_EQ(appName(*shop), QStringLiteral("Noor Traders"));
+}
+
+}  // namespace
+
+namespace {
+
+// A push never sends an older lock than the backend holds: a lock set later on another device is
+// taken in first, and the row sent carries it.
+TEST_F(SettingsRefresh, APushTakesInANewerLockFromTheBackendFirst) {
+  auto shop = boundDevice();
+  LocalStorageService& store = shop->store();
+  AppLockSettings older;
+  older.enabled = true;
+  older.hash = QStringLiteral("b2xk");
+  older.salt = QStringLiteral("c2FsdA==");
+  older.kdf = QStringLiteral("pbkdf2-hmac-sha256");
+  older.iterations = 600000;
+  older.updatedAt = DateTime::utc(2026, 3, 1, 8, 0, 0);
+  store.transaction([&] { writeAppLockSettings(store, shop->owner, older); });
+
+  auto other = device();
+  UserSettingsValues newer;
+  newer.appLockEnabled = false;
+  newer.appLockTimeout = QStringLiteral("5m");
+  newer.appLockIterations = 600000;
+  newer.appLockUpdatedAt = DateTime::utc(2026, 3, 2, 8, 0, 0);
+  runTask(other->services().settingsExchange.pushSettings(other->owner, newer));
+
+  ASSERT_TRUE(runTask(shop->services().cloudSettings.push(true)));
+  EXPECT_FALSE(readAppLockSettings(store, shop->owner).enabled);
+  EXPECT_EQ(shop->services().state.appLockSettingsNotifier.value().updatedAt, newer.appLockUpdatedAt);
+  const std::optional<QJsonObject> sent = runTask(other->services().settingsExchange.pullSettings(other->owner));
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_EQ(sent->value(QStringLiteral("app_lock_enabled")), QJsonValue(false));
 }
 
 }  // namespace

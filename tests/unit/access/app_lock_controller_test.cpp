@@ -375,7 +375,7 @@ TEST_F(AppLockControllerTest, ALockSwitchedOffOnAnotherDeviceReleasesThisOne) {
   options.sessionFile = folder() + "/session.json";
   BackendClient backend(QUrl("http://127.0.0.1:1"), "anon", options);
   SettingsExchange exchange(backend, auth);
-  CloudSettings cloud(*state, exchange);
+  CloudSettings cloud(*state, session, exchange);
   int notifications = 0;
   controller->addListener(nullptr, [&notifications] { ++notifications; });
   QJsonObject row{{"owner_uid", kOwner},

@@ -47,9 +47,18 @@ Task<QByteArray> BackendTransport::send(QByteArray verb, QNetworkRequest request
 }
 
 QJsonValue parseJsonAnswer(const QByteArray& body, const QString& what) {
-  if (body.trimmed().isEmpty()) return QJsonValue::Null;
-  // Wrapped in an array so that a bare text, number or flag parses too.
+  const QByteArray trimmed = body.trimmed();
+  if (trimmed.isEmpty()) return QJsonValue::Null;
   QJsonParseError error{};
+  // A list or an object parses as it is, without copying a large answer.
+  if (trimmed.front() == '[' || trimmed.front() == '{') {
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+      throw BackendException::invalidResponse(what + QStringLiteral(": the answer is not JSON"));
+    if (document.isArray()) return document.array();
+    return document.object();
+  }
+  // Wrapped in an array so that a bare text, number or flag parses too.
   const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &error);
   if (error.error != QJsonParseError::NoError || document.array().size() != 1)
     throw BackendException::invalidResponse(what + QStringLiteral(": the answer is not JSON"));

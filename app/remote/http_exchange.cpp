@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -33,6 +34,25 @@ QString describeTarget(const QNetworkRequest& request) {
   return request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
 
+// The largest body size taken from a Content-Length header to size the buffer up front.
+constexpr qint64 kMaxReservedBody = qint64(1) << 30;
+
+// Reads what the reply holds straight onto the end of `kept`, sizing it for the whole announced
+// body on the first chunk so that a large answer is not copied again as it grows.
+void appendAvailable(QNetworkReply* reply, QByteArray* kept) {
+  if (kept->isEmpty()) {
+    bool known = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > 0 && announced <= kMaxReservedBody) kept->reserve(announced);
+  }
+  const qint64 available = reply->bytesAvailable();
+  if (available <= 0) return;
+  const qsizetype start = kept->size();
+  kept->resize(start + available);
+  const qint64 read = reply->read(kept->data() + start, available);
+  kept->resize(start + std::max<qint64>(read, 0));
+}
+
 // Restarts the idle timer whenever data moves, aborts when it fires, and streams a successful
 // answer into the sink.
 void watch(QNetworkReply* reply, const HttpCall& call, const std::shared_ptr<TransferWatch>& state, QByteArray* kept) {
@@ -53,16 +73,16 @@ void watch(QNetworkReply* reply, const HttpCall& call, const std::shared_ptr<Tra
                      if (onProgress) onProgress(received, total);
                    });
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, kept, onData = call.onData] {
-    const QByteArray chunk = reply->readAll();
     const int status = statusOf(reply);
     if (onData && status >= 200 && status < 300) {
+      const QByteArray chunk = reply->readAll();
       if (!state->sinkRefused && !onData(chunk)) {
         state->sinkRefused = true;
         reply->abort();
       }
       return;
     }
-    kept->append(chunk);
+    appendAvailable(reply, kept);
   });
   idle->start();
 }
@@ -88,6 +108,6 @@ Task<HttpAnswer> sendHttp(QNetworkAccessManager* manager, HttpCall call, QObject
   if (answer.status == 0)
     throw BackendException::networkError(QStringLiteral("Request to ") + target + QStringLiteral(" failed: ") +
                                          reply->errorString());
-  answer.body.append(reply->readAll());
+  appendAvailable(reply.get(), &answer.body);
   co_return answer;
 }

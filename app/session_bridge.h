@@ -56,8 +56,6 @@ private:
   DeviceSlotService& slotService_;
 };
 
-// The owner sign-in is not wired into the services yet, so the lock screen's cloud reset cannot
-// check a password: it is refused with a message, never taken as accepted.
 // The app lock's recovery by the account password: a fresh owner sign-in.
 class SignInOwnerReauthentication final : public OwnerReauthentication {
 public:

@@ -1,12 +1,11 @@
 #include "app_entry.h"
 
+#include "app_launch.h"
 #include "app_services.h"
 #include "platform/memory_tuning.h"
 #include "store/data_folder_lock.h"
 
-#include <QLabel>
 #include <QMainWindow>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <memory>
@@ -15,17 +14,6 @@ namespace {
 std::vector<std::string>& receivedArguments() {
   static std::vector<std::string> arguments;
   return arguments;
-}
-
-// The root content of the main window, until the application shell takes its place.
-QWidget* makeRootContent(QWidget* parent) {
-  auto* root = new QWidget(parent);
-  root->setObjectName(QStringLiteral("merovaneRoot"));
-  auto* layout = new QVBoxLayout(root);
-  auto* title = new QLabel(QStringLiteral("Merovane"), root);
-  title->setAlignment(Qt::AlignCenter);
-  layout->addWidget(title);
-  return root;
 }
 }  // namespace
 
@@ -48,7 +36,6 @@ extern "C" MEROVANE_APP_EXPORT bool merovane_app_main(QMainWindow* window, int a
   auto* services = new AppServices(settings, window);
   services->dataFolderLock = std::move(lock);
   services->setObjectName(QStringLiteral("merovaneServices"));
-  services->env.loadForStartup();
-  window->setCentralWidget(makeRootContent(window));
+  launchShell(window, *services, UiMotion::on());
   return true;
 }

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-client-15 postgresql-contrib postgresql-15-pgtap libpq-dev
   xvfb xauth x11-utils fonts-dejavu-core curl
-  fonts-liberation2 fonts-nafees poppler-utils
+  fonts-liberation2 fonts-nafees poppler-utils fonts-material-design-icons-iconfont
 )
 
 missing=()

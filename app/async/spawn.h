@@ -7,7 +7,7 @@
 //
 // - The task starts at once and runs synchronously up to its first suspension; spawn returns then.
 // - Its result is discarded. An exception that leaves it is caught and printed with qWarning
-//   ("spawn: a spawned task failed: <what()>"); it never reaches the caller and never ends the
+//   ("UNCAUGHT ZONE ERROR: <what()>", then a "STACK TRACE:" line); it never reaches the caller and never ends the
 //   process.
 // - The frame frees itself when the task ends, or when its chain is abandoned because an
 //   awaited context was destroyed (see awaiters.h).

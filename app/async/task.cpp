@@ -49,7 +49,9 @@ void PromiseBase::onFinalSuspend() noexcept {
       transferTo(continuation_);  // back to the awaiting coroutine
       return;
     case Mode::Spawned:
-      if (error_) qWarning("spawn: a spawned task failed: %s", describe(error_).constData());
+      // Nothing awaited this task, so nothing else will report its error: print it in the form
+      // of every uncaught error of the application. C++ keeps no trace of where it was thrown.
+      if (error_) qWarning("UNCAUGHT ZONE ERROR: %s\nSTACK TRACE:\n(spawned task)", describe(error_).constData());
       self_.destroy();  // the frame owns itself; `this` is gone after this line
       return;
     case Mode::Observed:

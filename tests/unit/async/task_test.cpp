@@ -175,8 +175,7 @@ TEST(Spawn, AFailingTaskIsReportedAndFreedWithoutCrashing) {
   spawn(unknown(FrameProbe{}));
   runTask(pause(30ms));
   EXPECT_EQ(FrameProbe::alive, 0);
-  EXPECT_EQ(warnings.text().count("spawn: a spawned task failed: bottom of the chain"), 2)
-      << warnings.text().toStdString();
+  EXPECT_EQ(warnings.text().count("UNCAUGHT ZONE ERROR: bottom of the chain"), 2) << warnings.text().toStdString();
   EXPECT_TRUE(warnings.text().contains("unknown exception")) << warnings.text().toStdString();
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+// The home page's app bar: the Sync slot on the left (a button, a spinner while a manual sync
+// runs, nothing offline), the app name with its version chip and the Offline or TEST badge in
+// the middle, the session actions on the right, and a thin progress bar below while syncing.
+// The title follows the app name and the environment by itself; the rest is set by refresh().
+
+#include <QWidget>
+
+class AppState;
+class EnvService;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+class LoadingSpinner;
+
+class HomeAppBar : public QWidget {
+  Q_OBJECT
+
+public:
+  // Both must outlive the bar. `settingsAvailable`: the settings page exists.
+  HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, bool animated, QWidget* parent = nullptr);
+
+  void refresh(bool isRefreshing);
+
+signals:
+  void syncRequested();
+  void settingsRequested();
+  void logoutRequested();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void refreshTitle();
+
+  AppState& state_;
+  EnvService& env_;
+  QLabel* name_;
+  QLabel* version_;
+  QLabel* badge_;
+  QToolButton* sync_;
+  LoadingSpinner* spinner_;
+  QWidget* syncSlot_;
+  QProgressBar* progress_;
+};

@@ -1,0 +1,218 @@
+#include "ui/shell/home_page.h"
+
+#include "access/auth_service.h"
+#include "async/spawn.h"
+#include "state/app_state.h"
+#include "store/local_storage_service.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/shell/home_app_bar.h"
+#include "ui/shell/home_layout_rules.h"
+#include "ui/shell/home_texts.h"
+#include "ui/shell/login_card.h"
+#include "ui/shell/module_navigation.h"
+#include "ui/shell/module_routes.h"
+#include "ui/shell/quick_actions_grid.h"
+#include "ui/shell/welcome_banner.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kContact = QStringLiteral("Merovane Support: +1 555 0100");
+const QString kCredit = QStringLiteral("Merovane — bookkeeping for traders and small factories");
+
+QLabel* heading(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #212121;"));
+  return label;
+}
+
+}  // namespace
+
+HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWidget* parent)
+    : Page(parent), c_(context), updatedTo_(std::move(updatedTo)) {
+  setObjectName(QStringLiteral("homePage"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#homePage { background: #F5F5F5; }"));
+  session_ = new HomeSession(c_.services, c_.pageCache, this);
+  navigation_ = new ModuleNavigation(
+      c_, *session_, [this] { refresh(); }, this);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  appBar_ = new HomeAppBar(c_.services.state, c_.services.env, c_.routes.has(QStringLiteral("settings")),
+                           c_.motion.animated(), this);
+  connect(appBar_, &HomeAppBar::syncRequested, this,
+          [this] { spawn([this]() -> Task<> { co_await session_->onRefresh(); }); });
+  connect(appBar_, &HomeAppBar::settingsRequested, this,
+          [this] { navigation_->navigateTo(QStringLiteral("settings")); });
+  connect(appBar_, &HomeAppBar::logoutRequested, this,
+          [this] { spawn([this]() -> Task<> { co_await confirmLogout(); }); });
+  column->addWidget(appBar_);
+  column->addWidget(buildBody(), 1);
+
+  // The login overlay: a barrier that a click does not dismiss, with the card near the top.
+  loginOverlay_ = new QWidget(this);
+  loginOverlay_->setObjectName(QStringLiteral("loginOverlay"));
+  loginOverlay_->setAttribute(Qt::WA_StyledBackground);
+  loginOverlay_->setStyleSheet(QStringLiteral("#loginOverlay { background: rgba(0, 0, 0, 140); }"));
+  loginCard_ = new LoginCard(loginOverlay_);
+  connect(loginCard_, &LoginCard::loginRequested, this, [this] { spawn([this]() -> Task<> { co_await login(); }); });
+  connect(loginCard_, &LoginCard::useOfflineRequested, this,
+          [this] { spawn([this]() -> Task<> { co_await session_->handleUseOffline(); }); });
+  connect(loginCard_, &LoginCard::signUpRequested, this,
+          [this] { spawn([this]() -> Task<> { co_await showNewAccount(); }); });
+  connect(loginCard_, &LoginCard::staffCodeRequested, this, &HomePage::openStaffSignIn);
+
+  connect(session_, &HomeSession::changed, this, &HomePage::refresh);
+  connect(session_, &HomeSession::notice, this, &HomePage::showNotice);
+  session_->start();
+  refresh();
+}
+
+QWidget* HomePage::buildBody() {
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("homeBody"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  auto* content = new QWidget(scroll);
+  content->setObjectName(QStringLiteral("homeContent"));
+  content->setStyleSheet(QStringLiteral("#homeContent { background: #F5F5F5; }"));
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 16);
+  layout->setSpacing(0);
+  banner_ = new WelcomeBanner(content);
+  layout->addWidget(banner_);
+
+  auto* section = new QVBoxLayout;
+  section->setContentsMargins(16, 16, 16, 0);
+  section->setSpacing(0);
+  section->addWidget(heading(HomeTexts::kQuickActions, content));
+  section->addSpacing(12);
+  grid_ = new QuickActionsGrid(
+      c_.services.permissions, c_.services.auth, c_.routes,
+      [this](const QString& key) { navigation_->navigateTo(key); }, content);
+  section->addWidget(grid_);
+  section->addSpacing(20);
+  layout->addLayout(section);
+  layout->addStretch();
+  auto* credit = new QLabel(kCredit, content);
+  credit->setAlignment(Qt::AlignCenter);
+  credit->setStyleSheet(QStringLiteral("font-size: 12px; color: #9E9E9E;"));
+  layout->addSpacing(16);
+  layout->addWidget(credit);
+  scroll->setWidget(content);
+  return scroll;
+}
+
+void HomePage::refresh() {
+  appBar_->refresh(session_->isRefreshing());
+  banner_->refresh(signedInName());
+  grid_->refresh();
+  loginCard_->showState(session_->isLoggingIn(), session_->loginError(), bool(c_.staffSignInPage));
+  loginOverlay_->setVisible(session_->loginRequired());
+  if (session_->loginRequired()) {
+    placeLoginOverlay();
+    loginOverlay_->raise();
+  }
+}
+
+QString HomePage::signedInName() const {
+  // An owner is known by the account's e-mail; a staff user by the name the owner gave it.
+  if (c_.services.state.offlineMode) return QString();
+  const AuthUserPtr& user = c_.services.auth.currentUser();
+  if (!user) return QString();
+  if (!c_.services.auth.isQRUser()) return user->email;
+  const std::optional<AppUser> record = c_.services.store.getAppUserById(user->uid);
+  return record && record->name ? record->name->trimmed() : QString();
+}
+
+void HomePage::placeLoginOverlay() {
+  loginOverlay_->setGeometry(rect());
+  const bool wide = HomeLayoutRules::wideLoginCard(window() ? window()->width() : width());
+  const int available = width() - 32;
+  const int cardWidth = wide ? std::min(420, available) : available;
+  loginCard_->setFixedWidth(cardWidth);
+  loginCard_->adjustSize();
+  loginCard_->move((width() - cardWidth) / 2, 68);
+}
+
+void HomePage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  placeLoginOverlay();
+  banner_->refresh(signedInName());
+}
+
+void HomePage::paintEvent(QPaintEvent* event) {
+  Page::paintEvent(event);
+  if (firstFrameShown_) return;
+  firstFrameShown_ = true;
+  if (updatedTo_) {
+    QPointer<HomePage> self(this);
+    const QString version = *updatedTo_;
+    QTimer::singleShot(0, this, [this, version] {
+      SnackBarMessage message;
+      message.text = HomeTexts::kUpdatedTo + version;
+      message.background = QColor(0x38, 0x8E, 0x3C);
+      c_.snackBars.showMessage(message);
+    });
+  }
+}
+
+void HomePage::showNotice(const QString& text, HomeSession::NoticeTone tone, std::chrono::milliseconds duration) {
+  SnackBarMessage message;
+  message.text = text;
+  message.duration = duration;
+  if (tone == HomeSession::NoticeTone::success) message.background = QColor(0x38, 0x8E, 0x3C);
+  if (tone == HomeSession::NoticeTone::failure) message.background = QColor(0xD3, 0x2F, 0x2F);
+  c_.snackBars.showMessage(message);
+}
+
+Task<> HomePage::login() {
+  if (QWidget* focused = focusWidget()) focused->clearFocus();
+  QPointer<HomePage> self(this);
+  const bool signedIn = co_await session_->handleLogin(loginCard_->email(), loginCard_->password());
+  if (self && signedIn) loginCard_->clearFields();
+}
+
+Task<> HomePage::confirmLogout() {
+  const bool offline = c_.services.state.offlineMode;
+  DialogDescription question{.title = HomeTexts::kLogOut,
+                             .text = offline ? HomeTexts::kLogoutOffline : HomeTexts::kLogoutCloud,
+                             .icon = DialogIcon::Warning,
+                             .actions = {{HomeTexts::kCancel, false, DialogActionRole::Plain},
+                                         {HomeTexts::kLogOut, true, DialogActionRole::Primary}},
+                             .dismissible = true,
+                             .dismissResult = false};
+  QPointer<HomePage> self(this);
+  const QVariant answer = co_await c_.dialogs.show(std::move(question));
+  if (self && answer.toBool()) co_await session_->handleLogout();
+}
+
+Task<> HomePage::showNewAccount() {
+  DialogDescription info{.title = HomeTexts::kNewAccount,
+                         .text = HomeTexts::kContactToCreate + QStringLiteral("\n\n") + kContact,
+                         .icon = DialogIcon::Information,
+                         .actions = {{HomeTexts::kOk, true, DialogActionRole::Primary}},
+                         .dismissible = true,
+                         .dismissResult = QVariant()};
+  co_await c_.dialogs.show(std::move(info));
+}
+
+void HomePage::openStaffSignIn() {
+  if (!c_.staffSignInPage) return;
+  QWidget* page = c_.staffSignInPage();
+  // Its result is not used: a successful claim replaces every route with a new home page.
+  spawn(c_.navigator.push(page, PageTransition::none()));
+}

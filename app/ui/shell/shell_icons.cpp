@@ -1,0 +1,72 @@
+#include "ui/shell/shell_icons.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+
+namespace ShellIcons {
+
+QString family() {
+  static const QString name = [] {
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/shell-icons/MaterialIcons-Regular.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+  }();
+  return name;
+}
+
+QString glyph(const QString& name) {
+  static const QHash<QString, char32_t> codepoints{
+      {QStringLiteral("storefront"), 0xea12},   {QStringLiteral("history"), 0xe889},
+      {QStringLiteral("sync"), 0xe627},         {QStringLiteral("logout"), 0xe9ba},
+      {QStringLiteral("email"), 0xe0be},        {QStringLiteral("lock"), 0xe897},
+      {QStringLiteral("visibility"), 0xe8f4},   {QStringLiteral("visibility_off"), 0xe8f5},
+      {QStringLiteral("cloud_off"), 0xe2c1},    {QStringLiteral("qr_code_scanner"), 0xf206},
+      {QStringLiteral("person_add"), 0xe7fe},   {QStringLiteral("phone"), 0xe0cd},
+      {QStringLiteral("science"), 0xea4b},      {QStringLiteral("arrow_back"), 0xe5c4},
+      {QStringLiteral("shopping_bag"), 0xf1cc}, {QStringLiteral("point_of_sale"), 0xf17e},
+      {QStringLiteral("inventory_2"), 0xe1a1},  {QStringLiteral("account_balance_wallet"), 0xe850},
+      {QStringLiteral("people"), 0xe7fb},       {QStringLiteral("menu_book"), 0xea19},
+      {QStringLiteral("settings"), 0xe8b8},
+  };
+  QString key = name;
+  if (key.endsWith(QStringLiteral("_outlined"))) key.chop(9);
+  const auto found = codepoints.find(key);
+  if (found == codepoints.end()) return QString();
+  return QString::fromUcs4(&found.value(), 1);
+}
+
+QString richGlyph(const QString& name, int pixelSize) {
+  return QStringLiteral("<span style=\"font-family: '%1'; font-size: %2px;\">%3</span>")
+      .arg(family())
+      .arg(pixelSize)
+      .arg(glyph(name));
+}
+
+void paint(QPainter& painter, const QString& name, const QRectF& box, const QColor& colour) {
+  QFont font(family());
+  font.setPixelSize(int(std::min(box.width(), box.height())));
+  painter.save();
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(box, Qt::AlignCenter, glyph(name));
+  painter.restore();
+}
+
+QIcon icon(const QString& name, const QColor& colour, int size) {
+  QIcon result;
+  for (const qreal scale : {1.0, 2.0}) {
+    QPixmap pixmap(QSize(size, size) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paint(painter, name, QRectF(0, 0, size, size), colour);
+    painter.end();
+    result.addPixmap(pixmap);
+  }
+  return result;
+}
+
+}  // namespace ShellIcons

@@ -1,0 +1,25 @@
+#pragma once
+
+// The screens' icons, drawn from the Material icon font compiled into the application. Names are
+// the icon set's own ("history", "cloud_off"); an "_outlined" suffix, as the module catalogue
+// names its icons, picks the same glyph.
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+namespace ShellIcons {
+// The icon font's family (registered on first use).
+QString family();
+// The glyph of `name`; empty for a name the shell does not use.
+QString glyph(const QString& name);
+// The glyph as rich text for a label, at `pixelSize`.
+QString richGlyph(const QString& name, int pixelSize);
+// The icon drawn in `colour` at `size` logical pixels.
+QIcon icon(const QString& name, const QColor& colour, int size = 24);
+// Draws the icon to fill `box`.
+void paint(QPainter& painter, const QString& name, const QRectF& box, const QColor& colour);
+}  // namespace ShellIcons

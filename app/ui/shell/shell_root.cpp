@@ -1,0 +1,77 @@
+#include "ui/shell/shell_root.h"
+
+#include "access/app_lock_controller.h"
+#include "async/spawn.h"
+#include "base/errors.h"
+#include "state/app_state.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/theme.h"
+#include "ui/shell/splash_screen.h"
+#include "ui/shell/splash_sequence.h"
+#include "ui/shell/start_failure_screen.h"
+#include "ui/shell/start_up.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+ShellRoot::ShellRoot(ShellServices services, UiMotion motion, QWidget* parent, DialogResponder* responder)
+    : QWidget(parent), services_(services), lifecycle_(services) {
+  setObjectName(QStringLiteral("merovaneRoot"));
+  setWindowTitle(QStringLiteral("Merovane"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  navigator_ = new Navigator(motion, this);
+  layout->addWidget(navigator_);
+  dialogs_ = new DialogPresenter(this, responder, this);
+  snackBars_ = new SnackBarHost(this);
+  context_ = std::make_unique<ShellContext>(ShellContext{.services = services_,
+                                                         .navigator = *navigator_,
+                                                         .dialogs = *dialogs_,
+                                                         .snackBars = *snackBars_,
+                                                         .routes = routes_,
+                                                         .pageCache = pageCache_,
+                                                         .motion = motion,
+                                                         .staffSignInPage = {}});
+  lifecycleWatcher_ = new LifecycleWatcher(lifecycle_, this);
+  Theme::applyFollowing(*qApp, services_.state.fontSettingsNotifier, this);
+  splash_ = new SplashScreen;
+  spawn(navigator_->push(splash_));
+}
+
+ShellRoot::~ShellRoot() = default;
+
+void ShellRoot::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  lifecycleWatcher_->watchWindow(window()->windowHandle());
+}
+
+Task<> ShellRoot::start() {
+  QPointer<ShellRoot> self(this);
+  std::optional<QString> failure;
+  try {
+    co_await runStartUp(services_);
+  } catch (const std::exception& error) {
+    failure = errorText(error);
+  }
+  if (!self) co_return;
+  if (failure) {
+    qDebug().noquote() << QStringLiteral("UNCAUGHT ZONE ERROR: ") + *failure;
+    showStartFailure(*failure);
+    co_return;
+  }
+  co_await runSplashSequence(context_.get(), splash_);
+}
+
+void ShellRoot::showStartFailure(const QString& reason) {
+  spawn(navigator_->pushAndRemoveAll(new StartFailureScreen(reason)));
+}
+
+Task<bool> ShellRoot::back() {
+  if (services_.appLock.locked()) co_return true;
+  co_return co_await navigator_->back();
+}

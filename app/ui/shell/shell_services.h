@@ -1,0 +1,32 @@
+#pragma once
+
+// The services the application shell works with, handed down from the composition root. Every
+// member must outlive the shell's widgets and tasks.
+
+class AppLockController;
+class AppLockStore;
+class AppState;
+class AuthService;
+class CloudSettings;
+class EnvService;
+class LocalStorageService;
+class PermissionRealtimeService;
+class PermissionService;
+class SignInService;
+class SyncService;
+class UpdateCheck;
+
+struct ShellServices {
+  AppState& state;
+  LocalStorageService& store;
+  EnvService& env;
+  AuthService& auth;
+  SignInService& signIn;
+  PermissionService& permissions;
+  PermissionRealtimeService& permissionRealtime;
+  SyncService& sync;
+  CloudSettings& cloudSettings;
+  AppLockStore& appLockStore;
+  AppLockController& appLock;
+  UpdateCheck& updates;
+};

@@ -1,0 +1,107 @@
+// The shell against the local backend: an owner signs in from the login overlay (and fails with a
+// wrong password), reaches the home page under its own name, and logs out with the cloud wording;
+// a kept owner session is restored at the next start and synchronised without waiting for it.
+
+#include "backend/remote/backend_test_support.h"
+#include "common/screenshots.h"
+#include "state/app_state.h"
+#include "ui/shell/home_session.h"
+#include "ui/shell/home_texts.h"
+#include "ui/shell/shell_test_world.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class CloudHomeTest : public BackendClientTest {
+protected:
+  void SetUp() override {
+    BackendClientTest::SetUp();
+    ASSERT_TRUE(folder.isValid());
+    std::unique_ptr<BackendClient> client = newClient(QStringLiteral("sign-up"));
+    runTask(client->auth().signUp(email, password));
+  }
+
+  std::unique_ptr<ShellTestWorld> newWorld() {
+    return std::make_unique<ShellTestWorld>(folder.path(), QUrl(backend().url), QString::fromUtf8(backend().anonKey));
+  }
+
+  static void signIn(HomePage* home, const QString& withEmail, const QString& withPassword) {
+    home->findChild<QLineEdit*>(QStringLiteral("loginEmail"))->setText(withEmail);
+    home->findChild<QLineEdit*>(QStringLiteral("loginPassword"))->setText(withPassword);
+    QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("logInButton")), Qt::LeftButton);
+  }
+
+  QTemporaryDir folder;
+  const QString email = uniqueEmail();
+  const QString password = QStringLiteral("owner-pass-word");
+};
+
+TEST_F(CloudHomeTest, OwnerSignsInSeesHomeUnderItsNameAndLogsOutWithTheCloudWording) {
+  auto world = newWorld();
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(world->loginOverlayShown());
+
+  signIn(home, email, QStringLiteral("not-the-password"));
+  auto* error = home->findChild<QLabel*>(QStringLiteral("loginError"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 30000));
+  EXPECT_EQ(error->text(), "Invalid email or password.");
+  EXPECT_TRUE(world->loginOverlayShown());
+  EXPECT_EQ(home->findChild<QLineEdit*>(QStringLiteral("loginEmail"))->text(), email) << "kept for another try";
+
+  // Surrounding spaces of the e-mail are not part of it.
+  signIn(home, QStringLiteral("  ") + email + QStringLiteral(" "), password);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world->loginOverlayShown(); }, 30000));
+  const QString uid = world->services.auth.currentUser()->uid;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return home->session().lastUserId() == uid; }, 10000));
+  EXPECT_EQ(world->services.state.boundUserId, uid);
+  EXPECT_TRUE(home->findChild<QLineEdit*>(QStringLiteral("loginEmail"))->text().isEmpty());
+  auto* name = home->findChild<QLabel*>(QStringLiteral("welcomeUser"));
+  EXPECT_TRUE(name->isVisible());
+  EXPECT_EQ(name->text(), email);
+  EXPECT_EQ(home->findChild<QWidget*>(QStringLiteral("titleBadge"))->isVisible(), false);
+  saveScreenshot(*world->root, "shell", "home_owner_1280x720");
+  world->root->resize(800, 600);
+  QTest::qWait(20);
+  saveScreenshot(*world->root, "shell", "home_owner_800x600");
+
+  // The manual sync reports its end.
+  QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("syncButton")), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world->snack().isEmpty(); }, 60000));
+  EXPECT_EQ(world->snack(), HomeTexts::kSynced);
+  EXPECT_FALSE(home->session().isRefreshing());
+
+  world->dialogs.pressNext(HomeTexts::kLogOut);
+  QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("logoutButton")), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world->loginOverlayShown(); }, 30000));
+  ASSERT_EQ(world->dialogs.seen().size(), 1u);
+  EXPECT_EQ(world->dialogs.seen()[0].text, HomeTexts::kLogoutCloud);
+  EXPECT_FALSE(world->services.auth.currentUser());
+  EXPECT_FALSE(world->services.state.boundUserId);
+  EXPECT_FALSE(home->session().lastUserId());
+}
+
+TEST_F(CloudHomeTest, AKeptOwnerSessionIsRestoredBoundAndSynchronisedAtTheNextStart) {
+  {
+    auto world = newWorld();
+    HomePage* home = world->start();
+    ASSERT_NE(home, nullptr);
+    signIn(home, email, password);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world->loginOverlayShown(); }, 30000));
+  }
+  auto world = newWorld();
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  EXPECT_FALSE(world->loginOverlayShown());
+  ASSERT_TRUE(world->services.auth.currentUser());
+  const QString uid = world->services.auth.currentUser()->uid;
+  EXPECT_EQ(world->services.state.scopeOwnerUid, uid);
+  EXPECT_TRUE(world->services.permissions.state()->isAuthenticated);
+  EXPECT_EQ(home->session().lastUserId(), uid) << "the restored user is bound once by the home page";
+  EXPECT_TRUE(waitUntil([&] { return world->services.permissionRealtime.ownerUid() == uid; }));
+}
+
+}  // namespace

@@ -90,11 +90,12 @@ MemoryOptionsList::MemoryOptionsList(QWidget* parent)
       QStringLiteral("#memoryOptionsList { background: #ffffff; border: 1px solid #dcdcdc;"
                      " border-radius: 4px; } QListView { border: none; background: transparent; }"));
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(1, 1, 1, 1);
+  layout->setContentsMargins(0, 0, 0, 0);  // the style sheet's border is the frame
   layout->addWidget(view_);
   view_->setModel(model_);
   view_->setItemDelegate(new OptionDelegate(this, view_));
   view_->setFocusPolicy(Qt::NoFocus);
+  view_->setFrameShape(QFrame::NoFrame);
   view_->setUniformItemSizes(true);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

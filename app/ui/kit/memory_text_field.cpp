@@ -82,6 +82,8 @@ void MemoryTextField::setPrefixIcon(const QIcon& icon) {
   if (!icon.isNull()) prefixAction_ = field_->addAction(icon, QLineEdit::LeadingPosition);
 }
 
+MemoryOptionsList* MemoryTextField::popup() const { return popup_; }
+
 bool MemoryTextField::isPopupOpen() const { return popup_ && popup_->isVisible(); }
 
 QList<FormMemorySuggestion> MemoryTextField::shownOptions() const {

@@ -51,7 +51,7 @@ public:
   // The suggestions the popup shows, best first.
   QList<FormMemorySuggestion> shownOptions() const;
   int highlightedIndex() const;
-  MemoryOptionsList* popup() const { return popup_; }
+  MemoryOptionsList* popup() const;
 
   // The popup's width bounds: exactly the field's width once it has one, else 240 to 360.
   static std::pair<int, int> popupWidthRange(std::optional<int> fieldWidth);

@@ -2,6 +2,7 @@
 
 #include "async/awaiters.h"
 #include "async/spawn.h"
+#include "ui/kit/theme_colors.h"
 #include "ui/shell/loading_spinner.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_icons.h"
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAccent(0x1E, 0x90, 0xFF);
+const QColor kAccent(theme_colors::kAccent);
 }
 
 FirstLoadWrapper::FirstLoadWrapper(const QString& pageKey, QWidget* child, UiMotion motion,

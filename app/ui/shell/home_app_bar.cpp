@@ -2,6 +2,7 @@
 
 #include "base/env_service.h"
 #include "state/app_state.h"
+#include "ui/kit/theme_colors.h"
 #include "ui/shell/loading_spinner.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAccent(0x1E, 0x90, 0xFF);
+const QColor kAccent(theme_colors::kAccent);
 const QColor kIcon(0x42, 0x42, 0x42);
 
 QToolButton* action(const QString& icon, const QString& tooltip, const QString& objectName, QWidget* parent) {
@@ -81,9 +82,9 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
   badge_->setObjectName(QStringLiteral("titleBadge"));
   bar->addWidget(name_);
   bar->addSpacing(6);
-  bar->addWidget(version_);
+  bar->addWidget(version_, 0, Qt::AlignVCenter);
   bar->addSpacing(8);
-  bar->addWidget(badge_);
+  bar->addWidget(badge_, 0, Qt::AlignVCenter);
   bar->addStretch();
 
   // The actions.

@@ -85,6 +85,7 @@ QWidget* HomePage::buildBody() {
   scroll->setObjectName(QStringLiteral("homeBody"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto* content = new QWidget(scroll);
   content->setObjectName(QStringLiteral("homeContent"));

@@ -1,5 +1,6 @@
 #include "ui/shell/login_card.h"
 
+#include "ui/kit/theme_colors.h"
 #include "ui/shell/loading_spinner.h"
 #include "ui/shell/home_texts.h"
 #include "ui/shell/shell_icons.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QColor kAccent(0x1E, 0x90, 0xFF);
+const QColor kAccent(theme_colors::kAccent);
 const QColor kIconGrey(0x75, 0x75, 0x75);
 
 QLabel* text(const QString& content, int pixelSize, bool semiBold, const QString& colour, QWidget* parent) {

@@ -6,11 +6,11 @@
 // owner's settings are refreshed when stale. A page closing with the result "logout" logs out;
 // any other result refreshes the home page.
 
-#include "async/task.h"
-#include "ui/shell/shell_context.h"
-
 #include <QObject>
 #include <functional>
+
+#include "async/task.h"
+#include "ui/shell/shell_context.h"
 
 class HomeSession;
 

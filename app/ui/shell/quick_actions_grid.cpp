@@ -3,6 +3,7 @@
 #include "access/auth_service.h"
 #include "access/permission_modules.h"
 #include "access/permission_service.h"
+#include "ui/kit/theme_colors.h"
 #include "ui/shell/loading_spinner.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
@@ -16,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAccent(0x1E, 0x90, 0xFF);
+const QColor kAccent(theme_colors::kAccent);
 }
 
 QuickActionButton::QuickActionButton(const QString& icon, const QString& label, const QColor& colour, QWidget* parent)
@@ -67,6 +68,7 @@ QuickActionsGrid::QuickActionsGrid(PermissionService& permissions, const AuthSer
       navigate_(std::move(navigate)),
       layout_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("quickActionsGrid"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   layout_->setContentsMargins(0, 0, 0, 0);
   permissions_.stateChanges().addListener(this, [this] { refresh(); });
   refresh();

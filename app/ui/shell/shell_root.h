@@ -5,13 +5,13 @@
 // Its first page is the splash screen; once the start-up has finished it starts the splash's
 // sequence, which hands over to the home page.
 
+#include <QWidget>
+#include <memory>
+
 #include "async/task.h"
 #include "ui/shell/app_lifecycle.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
-
-#include <QWidget>
-#include <memory>
 
 class DialogPresenter;
 class DialogResponder;

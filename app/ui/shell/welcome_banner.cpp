@@ -1,6 +1,7 @@
 #include "ui/shell/welcome_banner.h"
 
 #include "base/date_time.h"
+#include "ui/kit/theme_colors.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -10,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-const QColor kAccent(0x1E, 0x90, 0xFF);
+const QColor kAccent(theme_colors::kAccent);
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 void setPixelSize(QLabel* label, double size, bool bold) {

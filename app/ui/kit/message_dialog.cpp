@@ -1,0 +1,123 @@
+#include "ui/kit/message_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+QStyle::StandardPixmap pixmapOf(DialogIcon icon) {
+  switch (icon) {
+    case DialogIcon::Information:
+      return QStyle::SP_MessageBoxInformation;
+    case DialogIcon::Question:
+      return QStyle::SP_MessageBoxQuestion;
+    case DialogIcon::Warning:
+      return QStyle::SP_MessageBoxWarning;
+    case DialogIcon::Error:
+    case DialogIcon::None:
+      break;
+  }
+  return QStyle::SP_MessageBoxCritical;
+}
+
+const char* roleName(DialogActionRole role) {
+  switch (role) {
+    case DialogActionRole::Primary:
+      return "primary";
+    case DialogActionRole::Destructive:
+      return "destructive";
+    case DialogActionRole::Plain:
+      break;
+  }
+  return "plain";
+}
+}  // namespace
+
+MessageDialog::MessageDialog(DialogDescription description, QWidget* parent)
+    : QDialog(parent), description_(std::move(description)), answer_(description_.dismissResult) {
+  setWindowTitle(description_.title);
+  if (!description_.dismissible) setWindowFlag(Qt::WindowCloseButtonHint, false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 24, 24, 16);
+  layout->setSpacing(16);
+
+  auto* header = new QHBoxLayout();
+  header->setSpacing(12);
+  if (description_.icon != DialogIcon::None) {
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(pixmapOf(description_.icon)).pixmap(32, 32));
+    header->addWidget(icon, 0, Qt::AlignTop);
+  }
+  auto* title = new QLabel(description_.title, this);
+  title->setObjectName(QStringLiteral("dialogTitle"));
+  title->setWordWrap(true);
+  QFont titleFont = title->font();
+  titleFont.setPixelSize(20);
+  titleFont.setWeight(QFont::DemiBold);
+  title->setFont(titleFont);
+  header->addWidget(title, 1);
+  layout->addLayout(header);
+
+  if (!description_.text.isEmpty()) {
+    auto* text = new QLabel(description_.text, this);
+    text->setObjectName(QStringLiteral("dialogText"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+  }
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  for (const DialogAction& action : description_.actions) {
+    auto* button = new QPushButton(action.label, this);
+    button->setProperty("role", QLatin1String(roleName(action.role)));
+    // Only the primary button answers Enter, so Enter never deletes anything by accident.
+    button->setAutoDefault(false);
+    button->setDefault(action.role == DialogActionRole::Primary);
+    const QVariant result = action.result;
+    connect(button, &QPushButton::clicked, this, [this, result] { choose(result); });
+    buttons->addWidget(button);
+    buttons_.append(button);
+  }
+  layout->addLayout(buttons);
+  setMinimumWidth(320);
+}
+
+QStringList MessageDialog::actionLabels() const {
+  QStringList labels;
+  for (const DialogAction& action : description_.actions) labels.append(action.label);
+  return labels;
+}
+
+bool MessageDialog::press(const QString& label) {
+  for (QPushButton* button : buttons_) {
+    if (button->text() != label) continue;
+    button->click();
+    return true;
+  }
+  return false;
+}
+
+void MessageDialog::choose(const QVariant& result) {
+  answer_ = result;
+  done(QDialog::Accepted);
+}
+
+void MessageDialog::reject() {
+  if (!description_.dismissible) return;
+  answer_ = description_.dismissResult;
+  QDialog::reject();
+}
+
+void MessageDialog::closeEvent(QCloseEvent* event) {
+  if (!description_.dismissible && result() != QDialog::Accepted) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}

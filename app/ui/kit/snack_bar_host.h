@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/kit/snack_bar_message.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+// Why a message closed.
+enum class SnackBarClosedReason {
+  Dismiss,  // replaced by the next message, or closed by closeMessage()
+  Timeout,  // its display time ended
+  Action,   // its action was pressed
+};
+
+// The message strip at the bottom of the main window, over everything else in it. One message at
+// a time: showMessage() replaces the message that is showing at once, restyles the new one with
+// floatingStyle() and closes it after its duration with its own timer, even when it has an
+// action. Screens are handed the host by the shell; code that has only a widget finds the host
+// of its window with SnackBarHost::of().
+class SnackBarHost : public QWidget {
+  Q_OBJECT
+
+public:
+  // A child of `window`, kept at its bottom edge as it resizes.
+  explicit SnackBarHost(QWidget* window);
+
+  // The host of `context`'s window; nullptr when it has none.
+  static SnackBarHost* of(const QWidget* context);
+
+  void showMessage(const SnackBarMessage& message);
+  void showMessage(const QString& text, std::chrono::milliseconds duration = SnackBarMessage::kDefaultDuration);
+  // Closes the message showing, if any (reason Dismiss).
+  void closeMessage();
+
+  bool isShowing() const { return current_.has_value(); }
+  // The message showing, as restyled; nothing when none shows.
+  const std::optional<SnackBarMessage>& current() const { return current_; }
+  QString currentText() const { return current_ ? current_->text : QString(); }
+
+signals:
+  void messageClosed(const QString& text, SnackBarClosedReason reason);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  void close(SnackBarClosedReason reason);
+  void place();
+
+  QLabel* text_;
+  QPushButton* action_;
+  QTimer timer_;
+  std::optional<SnackBarMessage> current_;
+};

@@ -1,0 +1,100 @@
+#include "ui/kit/stock_warning_badge.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kPaddingX = 8;
+constexpr int kPaddingY = 4;
+constexpr int kIconSize = 14;
+constexpr int kGap = 4;
+constexpr double kRadius = 12;
+
+// The level's icon in a 14 x 14 box at the painter's origin, in `colour`.
+void paintIcon(QPainter& painter, StockLevel::Kind kind, const QColor& colour) {
+  QPen pen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  switch (kind) {
+    case StockLevel::Kind::OutOfStock:  // an exclamation mark in a ring
+      painter.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+      painter.drawLine(QPointF(7, 4.3), QPointF(7, 7.6));
+      painter.drawPoint(QPointF(7, 9.9));
+      break;
+    case StockLevel::Kind::Critical: {  // an exclamation mark in a warning triangle
+      QPainterPath triangle;
+      triangle.moveTo(7, 1.5);
+      triangle.lineTo(13, 12.5);
+      triangle.lineTo(1, 12.5);
+      triangle.closeSubpath();
+      painter.drawPath(triangle);
+      painter.drawLine(QPointF(7, 5.6), QPointF(7, 8.6));
+      painter.drawPoint(QPointF(7, 10.6));
+      break;
+    }
+    case StockLevel::Kind::Low: {  // a line trending down with its arrow head
+      const QPointF points[] = {{1, 4}, {5.5, 8.5}, {8, 6}, {12.5, 10.5}};
+      painter.drawPolyline(points, 4);
+      painter.drawLine(QPointF(12.5, 10.5), QPointF(12.5, 7));
+      painter.drawLine(QPointF(12.5, 10.5), QPointF(9, 10.5));
+      break;
+    }
+    case StockLevel::Kind::Enough: {  // a check on a filled circle
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(colour);
+      painter.drawEllipse(QRectF(0.5, 0.5, 13, 13));
+      painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      const QPointF check[] = {{4, 7.2}, {6.2, 9.4}, {10.2, 5}};
+      painter.drawPolyline(check, 3);
+      break;
+    }
+  }
+}
+}  // namespace
+
+StockWarningBadge::StockWarningBadge(double quantity, QWidget* parent, double lowThreshold, double criticalThreshold)
+    : QWidget(parent), quantity_(quantity), level_(StockLevel::of(quantity, lowThreshold, criticalThreshold)) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setToolTip(level_.text);
+}
+
+QFont StockWarningBadge::textFont() const {
+  QFont result = font();
+  result.setPixelSize(12);
+  result.setWeight(QFont::DemiBold);
+  result.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+  return result;
+}
+
+QSize StockWarningBadge::sizeHint() const {
+  const QFontMetrics metrics(textFont());
+  const int width = kPaddingX + kIconSize + kGap + metrics.horizontalAdvance(level_.text) + kPaddingX;
+  const int height = kPaddingY + std::max(kIconSize, metrics.height()) + kPaddingY;
+  return {width, height};
+}
+
+void StockWarningBadge::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = QColor::fromRgba(level_.colour);
+  QColor fill = colour;
+  fill.setAlphaF(level_.subtle ? 0.10f : 0.15f);
+  QColor border = colour;
+  if (level_.subtle) border.setAlphaF(0.30f);
+
+  const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setPen(QPen(border, 1));
+  painter.setBrush(fill);
+  painter.drawRoundedRect(pill, kRadius, kRadius);
+
+  painter.save();
+  painter.translate(kPaddingX, (height() - kIconSize) / 2.0);
+  paintIcon(painter, level_.kind, colour);
+  painter.restore();
+
+  painter.setFont(textFont());
+  painter.setPen(colour);
+  const QRect textArea(kPaddingX + kIconSize + kGap, 0, width() - (kPaddingX + kIconSize + kGap), height());
+  painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, level_.text);
+}

@@ -1,0 +1,79 @@
+#include "base/value_notifier.h"
+#include "common/screenshots.h"
+#include "ui/kit/memory_text_field.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/theme_colors.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Applies the theme to the whole test program for one test and takes it off again.
+class ThemeTest : public ::testing::Test {
+protected:
+  ThemeTest() : palette_(QApplication::palette()), font_(QApplication::font()) {}
+  ~ThemeTest() override {
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(palette_);
+    QApplication::setFont(font_);
+  }
+
+private:
+  QPalette palette_;
+  QFont font_;
+};
+
+TEST_F(ThemeTest, AppliesTheColoursFieldsAndFonts) {
+  FontSettings fonts;
+  fonts.english = QStringLiteral("Roboto");
+  fonts.urdu = QStringLiteral("noto");
+  Theme::apply(*qApp, fonts);
+
+  const QPalette palette = QApplication::palette();
+  EXPECT_EQ(palette.color(QPalette::Window).rgba(), theme_colors::kPageBackground);
+  EXPECT_EQ(palette.color(QPalette::Highlight).rgba(), 0xFF1E90FFu);
+  const QStringList families = QApplication::font().families();
+  ASSERT_GE(families.size(), 2);
+  EXPECT_EQ(families.first(), QStringLiteral("Roboto"));
+  EXPECT_EQ(families.at(1), QStringLiteral("Noto Nastaliq Urdu"));
+
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* name = new MemoryTextField(&form);
+  name->setLabelText(QStringLiteral("Customer name"));
+  name->setMaxLength(40);
+  name->setText(QStringLiteral("Ali Traders"));
+  auto* plain = new QLineEdit(&form);
+  plain->setPlaceholderText(QStringLiteral("Phone"));
+  auto* save = new QPushButton(QStringLiteral("Save"), &form);
+  save->setProperty("role", QStringLiteral("primary"));
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), &form);
+  layout->addWidget(name);
+  layout->addWidget(plain);
+  layout->addWidget(save);
+  layout->addWidget(cancel);
+  form.resize(320, 240);
+  form.show();
+  saveScreenshot(form, QStringLiteral("kit"), QStringLiteral("theme_form"));
+
+  // The outline: a black pixel on the field's left edge, halfway down.
+  const QImage field = plain->grab().toImage();
+  EXPECT_EQ(field.pixelColor(0, field.height() / 2), QColor(Qt::black));
+  const QImage button = save->grab().toImage();
+  EXPECT_EQ(button.pixelColor(button.width() / 2, 3).rgba(), 0xFF1E90FFu) << "the primary button is filled";
+}
+
+TEST_F(ThemeTest, FollowsTheFontSettings) {
+  ValueNotifier<FontSettings> fonts{FontSettings()};
+  QObject context;
+  Theme::applyFollowing(*qApp, fonts, &context);
+  EXPECT_EQ(QApplication::font().families().first(), QStringLiteral("Poppins"));
+  fonts.setValue(FontSettings{QStringLiteral("Roboto"), QStringLiteral("system")});
+  EXPECT_EQ(QApplication::font().families(), QStringList{QStringLiteral("Roboto")});
+}
+
+}  // namespace

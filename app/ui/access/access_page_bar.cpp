@@ -1,8 +1,9 @@
 #include "ui/access/access_page_bar.h"
 
+#include "ui/access/access_symbols.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 
 AccessPageBar::AccessPageBar(const QString& title, bool withBackArrow, QWidget* parent) : QWidget(parent) {
@@ -16,7 +17,7 @@ AccessPageBar::AccessPageBar(const QString& title, bool withBackArrow, QWidget* 
   if (withBackArrow) {
     auto* back = new QToolButton(this);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(AccessSymbols::arrowBack(QColor(0x1A, 0x1C, 0x1E)));
     back->setIconSize(QSize(24, 24));
     back->setAutoRaise(true);
     back->setToolTip(tr("Back"));

@@ -106,6 +106,15 @@ QIcon eye(const QColor& color, bool crossed) {
   });
 }
 
+QIcon arrowBack(const QColor& color) {
+  return symbol([color](QPainter& p) {
+    p.setPen(strokeOf(color, 2.2));
+    p.drawLine(QPointF(4.5, 12), QPointF(19.5, 12));
+    p.drawLine(QPointF(4.5, 12), QPointF(11, 5.5));
+    p.drawLine(QPointF(4.5, 12), QPointF(11, 18.5));
+  });
+}
+
 QIcon info(const QColor& color) {
   return symbol([color](QPainter& p) { drawCircleMark(p, color, false); });
 }

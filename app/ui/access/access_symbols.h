@@ -15,6 +15,8 @@ QIcon lock(const QColor& color);
 QIcon openLock(const QColor& color);
 // An eye; `crossed` strikes it through (the text is shown and can be hidden again).
 QIcon eye(const QColor& color, bool crossed);
+// An arrow pointing left: back.
+QIcon arrowBack(const QColor& color);
 // A circle with an "i" or an "!".
 QIcon info(const QColor& color);
 QIcon error(const QColor& color);

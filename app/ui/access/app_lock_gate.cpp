@@ -2,52 +2,39 @@
 
 #include "access/app_lock_controller.h"
 #include "ui/access/app_lock_overlay.h"
+#include "ui/kit/navigator.h"
 
 #include <QEvent>
 #include <QTimer>
-#include <QWindowStateChangeEvent>
 
 AppLockGate::AppLockGate(AppLockController& controller, const AuthService& auth, const SessionScope& scope,
-                         QWidget* covered, QObject* parent)
+                         DialogPresenter& dialogs, Navigator& navigator, QObject* parent)
     : AppLockGate(
           controller,
-          [&controller, &auth, &scope](QWidget* parentWidget) {
-            return new AppLockOverlay(controller, auth, scope, parentWidget);
-          },
-          covered, parent) {}
+          [&controller, &auth, &scope, &dialogs] { return new AppLockOverlay(controller, auth, scope, dialogs); },
+          navigator, parent) {}
 
-AppLockGate::AppLockGate(AppLockController& controller, LockScreenFactory makeLockScreen, QWidget* covered,
+AppLockGate::AppLockGate(AppLockController& controller, LockScreenFactory makeLockScreen, Navigator& navigator,
                          QObject* parent)
-    : QObject(parent), controller_(controller), makeLockScreen_(std::move(makeLockScreen)) {
+    : QObject(parent), controller_(controller), makeLockScreen_(std::move(makeLockScreen)), navigator_(navigator) {
   controller_.addListener(this, [this] { scheduleSync(); });
-  setCovered(covered);
+  connect(&navigator_, &Navigator::overlaysChanged, this, [this] {
+    if (lockScreen_ && !navigator_.contains(lockScreen_)) lockScreenGone(lockScreen_);
+  });
+  // Minimising the window counts as going away.
+  window_ = navigator_.window();
+  window_->installEventFilter(this);
+  scheduleSync();
 }
 
 AppLockGate::~AppLockGate() {
-  if (covered_) covered_->removeEventFilter(this);
-  if (covered_ && covered_->window()) covered_->window()->removeEventFilter(this);
-}
-
-void AppLockGate::setCovered(QWidget* covered) {
-  if (covered_ == covered) return;
-  if (covered_) {
-    covered_->removeEventFilter(this);
-    covered_->window()->removeEventFilter(this);
-  }
-  removeLockScreen();
-  covered_ = covered;
-  if (covered_) {
-    covered_->installEventFilter(this);
-    // The window's minimising counts as going away.
-    covered_->window()->installEventFilter(this);
-  }
-  scheduleSync();
+  if (window_) window_->removeEventFilter(this);
 }
 
 bool AppLockGate::consumesBack() const { return controller_.locked(); }
 
 void AppLockGate::applicationEnteredBackground() {
-  if (away_) return;
+  if (away_) return;  // the first moment away counts
   away_ = true;
   controller_.didEnterBackground();
 }
@@ -74,22 +61,17 @@ void AppLockGate::scheduleSync() {
 }
 
 void AppLockGate::syncLockScreen() {
-  if (!covered_) return;  // nothing to cover yet: the next notification or setCovered tries again
   if (!controller_.locked()) {
     removeLockScreen();
     return;
   }
-  if (!lockScreen_) showLockScreen();
-}
-
-void AppLockGate::showLockScreen() {
-  QWidget* screen = makeLockScreen_(covered_);
+  if (lockScreen_) return;
+  QWidget* screen = makeLockScreen_();
   lockScreen_ = screen;
   connect(screen, &QObject::destroyed, this, &AppLockGate::lockScreenGone);
-  fitToCovered();
-  screen->show();
-  screen->raise();
-  screen->setFocus();
+  // Shown at once; its result tells nothing the destroyed() connection does not (the navigator
+  // deletes the lock screen whenever it leaves), so it is not awaited.
+  const Task<QVariant> shown = navigator_.showOverlay(screen);
 }
 
 void AppLockGate::removeLockScreen() {
@@ -97,33 +79,19 @@ void AppLockGate::removeLockScreen() {
   QWidget* screen = lockScreen_;
   lockScreen_ = nullptr;
   disconnect(screen, &QObject::destroyed, this, &AppLockGate::lockScreenGone);
-  screen->hide();
-  screen->deleteLater();
+  if (!navigator_.closeOverlay(screen)) screen->deleteLater();
 }
 
 void AppLockGate::lockScreenGone(QObject* screen) {
   // Taken away by something else while held: put up a new one if still locked.
-  if (lockScreen_ == nullptr || lockScreen_ == screen) {
-    lockScreen_ = nullptr;
-    if (controller_.locked()) scheduleSync();
-  }
-}
-
-void AppLockGate::fitToCovered() {
-  if (lockScreen_ && covered_) lockScreen_->setGeometry(covered_->rect());
+  disconnect(screen, &QObject::destroyed, this, &AppLockGate::lockScreenGone);
+  lockScreen_ = nullptr;
+  if (controller_.locked()) scheduleSync();
 }
 
 bool AppLockGate::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == covered_) {
-    if (event->type() == QEvent::Resize) fitToCovered();
-    // A page opened over the lock screen goes under it.
-    if (event->type() == QEvent::ChildAdded && lockScreen_)
-      QTimer::singleShot(0, lockScreen_, [screen = lockScreen_] {
-        if (screen) screen->raise();
-      });
-  }
-  if (covered_ && watched == covered_->window() && event->type() == QEvent::WindowStateChange) {
-    if (covered_->window()->isMinimized()) applicationEnteredBackground();
+  if (watched == window_ && event->type() == QEvent::WindowStateChange) {
+    if (window_->isMinimized()) applicationEnteredBackground();
     else applicationResumed();
   }
   return QObject::eventFilter(watched, event);

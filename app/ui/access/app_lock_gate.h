@@ -3,16 +3,15 @@
 // Keeps the lock screen over the whole application while the lock controller says it is locked,
 // and takes it away when the controller unlocks:
 //
-//   AppLockGate gate(services.appLock, services.auth, services.state, navigatorWidget);
+//   AppLockGate gate(services.appLock, services.auth, services.state, dialogs, navigator);
 //   connect(qApp, &QGuiApplication::applicationStateChanged, &gate, &AppLockGate::followApplicationState);
 //
-// The lock screen covers `covered` (the navigator with every page), stays on top of pages opened
-// later and follows its size. Whatever the controller does within one turn of the event loop
-// leads to at most one change of the screen, after that turn: locking and unlocking at once shows
-// nothing. If the lock screen is taken away by anything else while still locked, a new one is put
-// up after the next turn. Removing it leaves the pages under it as they were.
-//
-// While locked, Back is consumed (consumesBack()): no key or back action leaves the lock screen.
+// The lock screen is an overlay of the navigator, above every page. Whatever the controller does
+// within one turn of the event loop leads to at most one change, after that turn: locking and
+// unlocking at once shows nothing. If the lock screen is taken away by anything else while still
+// locked, a new one is put up after the next turn. Removing it leaves the pages under it as they
+// were. Back never removes it (the lock screen refuses to leave), and consumesBack() tells the
+// host that a system back request is taken while locked.
 
 #include <QObject>
 #include <QPointer>
@@ -21,23 +20,23 @@
 
 class AppLockController;
 class AuthService;
+class DialogPresenter;
+class Navigator;
 struct SessionScope;
 
 class AppLockGate : public QObject {
   Q_OBJECT
 public:
-  using LockScreenFactory = std::function<QWidget*(QWidget* parent)>;
+  using LockScreenFactory = std::function<QWidget*()>;
 
-  // The lock screen is an AppLockOverlay over the given services. Every service must outlive the
-  // gate; `covered` may be null until the navigator exists (setCovered).
-  AppLockGate(AppLockController& controller, const AuthService& auth, const SessionScope& scope, QWidget* covered,
-              QObject* parent = nullptr);
-  AppLockGate(AppLockController& controller, LockScreenFactory makeLockScreen, QWidget* covered,
+  // The lock screen is an AppLockOverlay over the given services. Every service and the navigator
+  // must outlive the gate.
+  AppLockGate(AppLockController& controller, const AuthService& auth, const SessionScope& scope,
+              DialogPresenter& dialogs, Navigator& navigator, QObject* parent = nullptr);
+  AppLockGate(AppLockController& controller, LockScreenFactory makeLockScreen, Navigator& navigator,
               QObject* parent = nullptr);
   ~AppLockGate() override;
 
-  // A new widget to cover (the navigator was rebuilt).
-  void setCovered(QWidget* covered);
   // The lock screen now shown; null when none.
   QWidget* lockScreen() const { return lockScreen_; }
   bool consumesBack() const;
@@ -55,14 +54,13 @@ protected:
 private:
   void scheduleSync();
   void syncLockScreen();
-  void showLockScreen();
   void removeLockScreen();
-  void fitToCovered();
   void lockScreenGone(QObject* screen);
 
   AppLockController& controller_;
   LockScreenFactory makeLockScreen_;
-  QPointer<QWidget> covered_;
+  Navigator& navigator_;
+  QPointer<QWidget> window_;
   QPointer<QWidget> lockScreen_;
   bool syncScheduled_ = false;
   bool away_ = false;

@@ -7,9 +7,10 @@
 #include "ui/access/access_symbols.h"
 #include "ui/access/app_lock_recovery_dialog.h"
 #include "ui/access/busy_spinner.h"
+#include "ui/access/centred_row.h"
+#include "ui/kit/dialog_presenter.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,8 +28,8 @@ constexpr int kCardMaxWidth = 420;
 }  // namespace
 
 AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService& auth, const SessionScope& scope,
-                               QWidget* parent)
-    : QWidget(parent), controller_(controller), auth_(auth), scope_(scope) {
+                               DialogPresenter& dialogs, QWidget* parent)
+    : Page(parent), controller_(controller), auth_(auth), scope_(scope), dialogs_(dialogs) {
   setObjectName(QStringLiteral("appLockOverlay"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral(
@@ -47,7 +48,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(24, 24, 24, 24);
   outer->addStretch(1);
-  outer->addWidget(card, 0, Qt::AlignHCenter);
+  outer->addLayout(centredRow(card));
   outer->addStretch(1);
 
   auto* column = new QVBoxLayout(card);
@@ -174,17 +175,16 @@ void AppLockOverlay::openRecovery() {
   const auto kind = link_ == LockRecoveryLink::recoveryCode ? AppLockRecoveryDialog::Kind::recoveryCode
                                                             : AppLockRecoveryDialog::Kind::cloudPassword;
   auto* dialog = new AppLockRecoveryDialog(kind, controller_, this);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  spawn([dialog = QPointer<AppLockRecoveryDialog>(dialog), &dialogs = dialogs_]() -> Task<> {
+    co_await dialogs.show(dialog.data());
+    if (dialog) dialog->deleteLater();
+  });
 }
+
+Task<bool> AppLockOverlay::maybeLeave() { co_return false; }
 
 void AppLockOverlay::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   refresh();
   secret_->setFocus();
-}
-
-void AppLockOverlay::keyPressEvent(QKeyEvent* event) {
-  // Nothing leaves the lock screen by keyboard; Escape and Back are swallowed here.
-  event->accept();
 }

@@ -5,17 +5,17 @@
 // link to a recovery dialog. It reads the lock controller afresh whenever the controller changes
 // and once a second (the countdown), so a new message or the end of a cooldown shows at once.
 //
-// Input is refused while a check runs or a cooldown lasts. Escape does nothing here: no key leaves
-// the lock screen.
+// Input is refused while a check runs or a cooldown lasts. Back never takes the lock screen away.
 
 #include "ui/access/app_lock_screen_rules.h"
+#include "ui/kit/page.h"
 
 #include <QTimer>
-#include <QWidget>
 
 class AppLockController;
 class AuthService;
 class BusySpinner;
+class DialogPresenter;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -23,20 +23,22 @@ class QProgressBar;
 class QPushButton;
 struct SessionScope;
 
-class AppLockOverlay : public QWidget {
+class AppLockOverlay : public Page {
   Q_OBJECT
 public:
-  // Every service must outlive the screen. `scope` tells the guest offline mode.
+  // Every service must outlive the screen. `scope` tells the guest offline mode; the recovery
+  // dialogs open through `dialogs`.
   AppLockOverlay(AppLockController& controller, const AuthService& auth, const SessionScope& scope,
-                 QWidget* parent = nullptr);
+                 DialogPresenter& dialogs, QWidget* parent = nullptr);
 
   // The check of the typed secret (the button and Enter).
   void unlock();
   bool inputDisabled() const;
+  // Refused: only the unlock takes the lock screen away.
+  Task<bool> maybeLeave() override;
 
 protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void refresh();
@@ -46,6 +48,7 @@ private:
   AppLockController& controller_;
   const AuthService& auth_;
   const SessionScope& scope_;
+  DialogPresenter& dialogs_;
   bool hidingText_ = true;
   QTimer tick_;
   QLineEdit* secret_ = nullptr;

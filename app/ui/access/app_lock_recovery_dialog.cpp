@@ -119,7 +119,9 @@ void AppLockRecoveryDialog::submit() {
     bool right = false;
     QString failure;
     try {
-      right = cloud ? co_await controller.recoverCloudOwner(typed) : co_await controller.recoverOffline(typed);
+      // Chosen before the await: GCC 12 mishandles a co_await inside a conditional expression.
+      Task<bool> recovering = cloud ? controller.recoverCloudOwner(typed) : controller.recoverOffline(typed);
+      right = co_await std::move(recovering);
       if (!right) failure = controller.error().value_or(refused);
     } catch (const std::exception& e) {
       // A failed key derivation or store write: the person may try again or close the dialog.

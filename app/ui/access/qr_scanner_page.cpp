@@ -11,6 +11,7 @@
 #include "ui/access/access_page_bar.h"
 #include "ui/access/access_symbols.h"
 #include "ui/access/busy_spinner.h"
+#include "ui/access/centred_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,7 +107,7 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   connect(login_, &QPushButton::clicked, this, &QRScannerPage::submitManualCode);
   fields->addWidget(login_);
   formCentre->addStretch(1);
-  formCentre->addWidget(formColumn, 0, Qt::AlignHCenter);
+  formCentre->addLayout(centredRow(formColumn));
   formCentre->addStretch(1);
   body_->addWidget(form_);
 
@@ -143,8 +144,10 @@ void QRScannerPage::processCredential(const QString& rawInput) {
 
   spawn([self = QPointer<QRScannerPage>(this), s = services_, input, qr]() -> Task<> {
     try {
-      const QRLoginResult result =
-          qr ? co_await s.claim.validateAndUseTokenDetailed(input) : co_await s.claim.claimOtpDetailed(input);
+      // Chosen before the await: GCC 12 mishandles a co_await inside a conditional expression.
+      Task<QRLoginResult> claiming =
+          qr ? s.claim.validateAndUseTokenDetailed(input) : s.claim.claimOtpDetailed(input);
+      const QRLoginResult result = co_await std::move(claiming);
       if (!result.user) {
         if (self) self->finishWithError(result.error.value_or(kRefused));
         co_return;

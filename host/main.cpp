@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/merovane/merovane.png")));
+  // The desktop matches the windows with the installed launcher entry (and its icon) by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(MEROVANE_APP_ID));
   // The data folder is found beside the program, wherever it is started from.
   const int exitCode = runHost(QCoreApplication::applicationDirPath(), arguments);
 

@@ -12,6 +12,7 @@ packages=(
   postgresql-15 postgresql-client-15 postgresql-contrib postgresql-15-pgtap libpq-dev
   xvfb xauth x11-utils fonts-dejavu-core curl
   fonts-liberation2 fonts-nafees poppler-utils fonts-material-design-icons-iconfont
+  desktop-file-utils appstream
 )
 
 missing=()

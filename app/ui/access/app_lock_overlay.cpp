@@ -1,0 +1,190 @@
+#include "ui/access/app_lock_overlay.h"
+
+#include "access/app_lock_controller.h"
+#include "access/auth_service.h"
+#include "async/spawn.h"
+#include "state/session_scope.h"
+#include "ui/access/access_symbols.h"
+#include "ui/access/app_lock_recovery_dialog.h"
+#include "ui/access/busy_spinner.h"
+#include "ui/access/centred_row.h"
+#include "ui/kit/dialog_presenter.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kErrorRed(0xF4, 0x43, 0x36);
+const QColor kPrimary(0x19, 0x76, 0xD2);
+const QColor kIconGrey(0x61, 0x61, 0x61);
+constexpr int kCardMaxWidth = 420;
+
+}  // namespace
+
+AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService& auth, const SessionScope& scope,
+                               DialogPresenter& dialogs, QWidget* parent)
+    : Page(parent), controller_(controller), auth_(auth), scope_(scope), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("appLockOverlay"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral(
+      "#appLockOverlay { background: #263238; }"
+      "#lockCard { background: white; border-radius: 12px; }"
+      "#unlockButton { background: #1976D2; color: white; border: none; border-radius: 6px; padding: 10px; }"
+      "#unlockButton:disabled { background: #90A4AE; }"
+      "#recoveryLink { border: none; color: #1976D2; background: transparent; }"
+      "#recoveryLink:disabled { color: #9E9E9E; }"));
+
+  auto* card = new QWidget(this);
+  card->setObjectName(QStringLiteral("lockCard"));
+  card->setAttribute(Qt::WA_StyledBackground);
+  card->setMaximumWidth(kCardMaxWidth);
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(24, 24, 24, 24);
+  outer->addStretch(1);
+  outer->addLayout(centredRow(card));
+  outer->addStretch(1);
+
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(28, 28, 28, 28);
+  column->setSpacing(14);
+
+  auto* symbol = new QLabel(card);
+  symbol->setPixmap(AccessSymbols::lock(kPrimary).pixmap(QSize(56, 56), devicePixelRatioF()));
+  symbol->setAlignment(Qt::AlignCenter);
+  column->addWidget(symbol);
+  auto* title = new QLabel(QStringLiteral("App Locked"), card);
+  title->setObjectName(QStringLiteral("lockTitle"));
+  title->setAlignment(Qt::AlignCenter);
+  QFont titleFont = title->font();
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+  titleFont.setBold(true);
+  title->setFont(titleFont);
+  column->addWidget(title);
+
+  auto* label = new QLabel(QStringLiteral("PIN or password"), card);
+  column->addWidget(label);
+  secret_ = new QLineEdit(card);
+  secret_->setObjectName(QStringLiteral("secretField"));
+  secret_->setAccessibleName(QStringLiteral("PIN or password"));
+  secret_->setEchoMode(QLineEdit::Password);
+  secret_->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px; lineedit-password-character: 8226; }"));
+  label->setBuddy(secret_);
+  eye_ = secret_->addAction(AccessSymbols::eye(kIconGrey, false), QLineEdit::TrailingPosition);
+  eye_->setObjectName(QStringLiteral("showSecretAction"));
+  connect(eye_, &QAction::triggered, this, &AppLockOverlay::toggleHiding);
+  connect(secret_, &QLineEdit::returnPressed, this, [this] {
+    if (!inputDisabled()) unlock();
+  });
+  column->addWidget(secret_);
+
+  busyBar_ = new QProgressBar(card);
+  busyBar_->setObjectName(QStringLiteral("busyBar"));
+  busyBar_->setRange(0, 0);
+  busyBar_->setTextVisible(false);
+  busyBar_->setMaximumHeight(4);
+  column->addWidget(busyBar_);
+
+  message_ = new QLabel(card);
+  message_->setObjectName(QStringLiteral("lockMessage"));
+  message_->setAlignment(Qt::AlignCenter);
+  message_->setWordWrap(true);
+  message_->setStyleSheet(QStringLiteral("color: %1;").arg(kErrorRed.name()));
+  column->addWidget(message_);
+
+  unlock_ = new QPushButton(QStringLiteral("Unlock"), card);
+  unlock_->setObjectName(QStringLiteral("unlockButton"));
+  unlock_->setIcon(AccessSymbols::openLock(Qt::white));
+  unlock_->setMinimumHeight(44);
+  unlockSpinner_ = BusySpinner::insideButton(unlock_, Qt::white);
+  connect(unlock_, &QPushButton::clicked, this, &AppLockOverlay::unlock);
+  column->addWidget(unlock_);
+
+  recovery_ = new QPushButton(card);
+  recovery_->setObjectName(QStringLiteral("recoveryLink"));
+  recovery_->setFlat(true);
+  recovery_->setCursor(Qt::PointingHandCursor);
+  connect(recovery_, &QPushButton::clicked, this, &AppLockOverlay::openRecovery);
+  column->addWidget(recovery_, 0, Qt::AlignHCenter);
+
+  tick_.setInterval(1000);
+  connect(&tick_, &QTimer::timeout, this, &AppLockOverlay::refresh);
+  tick_.start();
+  controller_.addListener(this, [this] { refresh(); });
+  refresh();
+}
+
+bool AppLockOverlay::inputDisabled() const {
+  return controller_.busy() || remainingCooldown(controller_.failureState(), Clock::now()).has_value();
+}
+
+void AppLockOverlay::refresh() {
+  const bool busy = controller_.busy();
+  const std::optional<std::int64_t> cooldown = remainingCooldown(controller_.failureState(), Clock::now());
+  const bool disabled = busy || cooldown.has_value();
+
+  secret_->setEnabled(!disabled);
+  busyBar_->setVisible(busy);
+  if (cooldown) message_->setText(cooldownMessage(*cooldown));
+  else message_->setText(controller_.error().value_or(QString()));
+  message_->setVisible(!message_->text().isEmpty());
+
+  unlock_->setEnabled(!disabled);
+  unlock_->setText(busy ? QString() : QStringLiteral("Unlock"));
+  unlock_->setIcon(busy ? QIcon() : AccessSymbols::openLock(Qt::white));
+  unlockSpinner_->setVisible(busy);
+
+  link_ = lockRecoveryLink(scope_.offlineMode, auth_.currentUser() != nullptr, auth_.isQRUser());
+  recovery_->setVisible(link_ != LockRecoveryLink::none);
+  recovery_->setText(link_ == LockRecoveryLink::recoveryCode ? QStringLiteral("Forgot PIN? Use recovery code")
+                                                             : QStringLiteral("Forgot PIN? Reset with cloud password"));
+  recovery_->setEnabled(!busy);
+}
+
+void AppLockOverlay::toggleHiding() {
+  hidingText_ = !hidingText_;
+  secret_->setEchoMode(hidingText_ ? QLineEdit::Password : QLineEdit::Normal);
+  eye_->setIcon(AccessSymbols::eye(kIconGrey, !hidingText_));
+}
+
+void AppLockOverlay::unlock() {
+  const QString typed = secret_->text();
+  spawn([self = QPointer<AppLockOverlay>(this), typed]() -> Task<> {
+    bool right = false;
+    try {
+      right = co_await self->controller_.verifyUnlock(typed);
+    } catch (const std::exception& e) {
+      // The check itself failed: the screen stays as it was, the typed text kept.
+      qWarning("AppLockOverlay: the unlock check failed: %s", e.what());
+      co_return;
+    }
+    if (!self) co_return;
+    self->secret_->clear();
+    self->refresh();
+    if (!right && !self->inputDisabled()) self->secret_->setFocus();
+  });
+}
+
+void AppLockOverlay::openRecovery() {
+  const auto kind = link_ == LockRecoveryLink::recoveryCode ? AppLockRecoveryDialog::Kind::recoveryCode
+                                                            : AppLockRecoveryDialog::Kind::cloudPassword;
+  auto* dialog = new AppLockRecoveryDialog(kind, controller_, this);
+  spawn([dialog = QPointer<AppLockRecoveryDialog>(dialog), &dialogs = dialogs_]() -> Task<> {
+    co_await dialogs.show(dialog.data());
+    if (dialog) dialog->deleteLater();
+  });
+}
+
+Task<bool> AppLockOverlay::maybeLeave() { co_return false; }
+
+void AppLockOverlay::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
+  secret_->setFocus();
+}

@@ -1,0 +1,205 @@
+#include "ui/access/qr_scanner_page.h"
+
+#include "access/credential_claim.h"
+#include "access/credential_formats.h"
+#include "access/permission_realtime_service.h"
+#include "access/permission_service.h"
+#include "access/sign_in_service.h"
+#include "async/spawn.h"
+#include "state/app_state.h"
+#include "sync/sync_service.h"
+#include "ui/access/access_page_bar.h"
+#include "ui/access/access_symbols.h"
+#include "ui/access/busy_spinner.h"
+#include "ui/access/centred_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+const QString kNotACode = QStringLiteral("Enter a QZ code or an 8-character one-time code.");
+const QString kRefused = QStringLiteral("Invalid or expired access code. Please try again.");
+const QString kSyncRejected = QStringLiteral(
+    "Login was accepted, but server sync rejected the session. Ask your admin for fresh access and try again.");
+const QString kFailedPrefix = QStringLiteral("Login failed: ");
+constexpr int kFormMaxWidth = 520;
+
+// A band with a symbol and a text: the information and error banners.
+QWidget* banner(const QString& name, const QIcon& symbol, const QString& background, const QString& foreground,
+                QLabel** text, QWidget* parent) {
+  auto* band = new QWidget(parent);
+  band->setObjectName(name);
+  band->setAttribute(Qt::WA_StyledBackground);
+  band->setStyleSheet(
+      QStringLiteral("#%1 { background: %2; } #%1 QLabel { color: %3; }").arg(name, background, foreground));
+  auto* row = new QHBoxLayout(band);
+  row->setContentsMargins(16, 12, 16, 12);
+  row->setSpacing(12);
+  auto* icon = new QLabel(band);
+  icon->setPixmap(symbol.pixmap(QSize(22, 22), band->devicePixelRatioF()));
+  row->addWidget(icon, 0, Qt::AlignTop);
+  *text = new QLabel(band);
+  (*text)->setWordWrap(true);
+  row->addWidget(*text, 1);
+  return band;
+}
+
+}  // namespace
+
+QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(parent), services_(services) {
+  setObjectName(QStringLiteral("qrScannerPage"));
+  setAutoFillBackground(true);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  auto* bar = new AccessPageBar(QStringLiteral("Enter Access Code"), true, this);
+  connect(bar, &AccessPageBar::backClicked, this, &QRScannerPage::closeRequested);
+  page->addWidget(bar);
+
+  QLabel* infoText = nullptr;
+  page->addWidget(banner(QStringLiteral("infoBanner"), AccessSymbols::info(QColor(0x19, 0x76, 0xD2)),
+                         QStringLiteral("#E3F2FD"), QStringLiteral("#1976D2"), &infoText, this));
+  infoText->setText(QStringLiteral("Ask your admin for a one-time code or QZ session code."));
+  errorBanner_ = banner(QStringLiteral("errorBanner"), AccessSymbols::error(QColor(0xD3, 0x2F, 0x2F)),
+                        QStringLiteral("#FFEBEE"), QStringLiteral("#D32F2F"), &errorText_, this);
+  errorText_->setObjectName(QStringLiteral("errorText"));
+  errorBanner_->hide();
+  page->addWidget(errorBanner_);
+
+  auto* bodyHolder = new QWidget(this);
+  body_ = new QStackedLayout(bodyHolder);
+  page->addWidget(bodyHolder, 1);
+
+  form_ = new QWidget(bodyHolder);
+  auto* formCentre = new QVBoxLayout(form_);
+  formCentre->setContentsMargins(24, 24, 24, 24);
+  auto* formColumn = new QWidget(form_);
+  formColumn->setMaximumWidth(kFormMaxWidth);
+  formColumn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  auto* fields = new QVBoxLayout(formColumn);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->setSpacing(12);
+  auto* label = new QLabel(QStringLiteral("Access Code"), formColumn);
+  fields->addWidget(label);
+  code_ = new QLineEdit(formColumn);
+  code_->setObjectName(QStringLiteral("accessCodeField"));
+  code_->setAccessibleName(QStringLiteral("Access Code"));
+  code_->setPlaceholderText(QStringLiteral("XXXX-XXXX or QZ-..."));
+  code_->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
+  code_->setStyleSheet(QStringLiteral("QLineEdit { padding: 10px; font-size: 15px; }"));
+  label->setBuddy(code_);
+  connect(code_, &QLineEdit::returnPressed, this, &QRScannerPage::submitManualCode);
+  fields->addWidget(code_);
+  login_ = new QPushButton(QStringLiteral("LOGIN"), formColumn);
+  login_->setObjectName(QStringLiteral("loginButton"));
+  login_->setIcon(AccessSymbols::openLock(Qt::white));
+  login_->setMinimumHeight(44);
+  login_->setStyleSheet(QStringLiteral(
+      "QPushButton { background: #1976D2; color: white; border: none; border-radius: 6px; font-weight: 600; }"
+      "QPushButton:disabled { background: #90A4AE; }"));
+  connect(login_, &QPushButton::clicked, this, &QRScannerPage::submitManualCode);
+  fields->addWidget(login_);
+  formCentre->addStretch(1);
+  formCentre->addLayout(centredRow(formColumn));
+  formCentre->addStretch(1);
+  body_->addWidget(form_);
+
+  progress_ = new QWidget(bodyHolder);
+  progress_->setObjectName(QStringLiteral("loggingIn"));
+  auto* progressColumn = new QVBoxLayout(progress_);
+  progressColumn->addStretch(1);
+  progressColumn->addWidget(new BusySpinner(QColor(0x19, 0x76, 0xD2), 40, progress_), 0, Qt::AlignHCenter);
+  auto* loggingIn = new QLabel(QStringLiteral("Logging in..."), progress_);
+  loggingIn->setAlignment(Qt::AlignCenter);
+  progressColumn->addWidget(loggingIn);
+  progressColumn->addStretch(1);
+  body_->addWidget(progress_);
+  body_->setCurrentWidget(form_);
+}
+
+void QRScannerPage::submitManualCode() {
+  const QString input = code_->text().trimmed();
+  if (!input.isEmpty()) processCredential(input);
+}
+
+void QRScannerPage::processCredential(const QString& rawInput) {
+  if (isProcessing_) return;
+  const QString input = rawInput.trimmed();
+  if (input.isEmpty()) return;
+  // A QR credential first: text starting with "QZ-" is one even if it also reads as a code.
+  const bool qr = CredentialFormats::isQrTokenInput(input);
+  if (!qr && !CredentialFormats::isOtpCodeInput(input)) {
+    setErrorMessage(kNotACode);
+    return;
+  }
+  setProcessing(true);
+  setErrorMessage(QString());
+
+  spawn([self = QPointer<QRScannerPage>(this), s = services_, input, qr]() -> Task<> {
+    try {
+      // Chosen before the await: GCC 12 mishandles a co_await inside a conditional expression.
+      Task<QRLoginResult> claiming =
+          qr ? s.claim.validateAndUseTokenDetailed(input) : s.claim.claimOtpDetailed(input);
+      const QRLoginResult result = co_await std::move(claiming);
+      if (!result.user) {
+        if (self) self->finishWithError(result.error.value_or(kRefused));
+        co_return;
+      }
+      const AppUser& user = *result.user;
+      const QString ownerUid = user.ownerUid;
+      const QString staffUserId = user.userId;
+
+      s.permissions.clear();
+      s.state.clearAllCaches(false);
+      // The backend's session token, never the typed credential: a used credential opens nothing.
+      s.signIn.setUserForQRLogin(AuthUser{staffUserId, user.email}, ownerUid, result.sessionToken, staffUserId);
+      s.state.bindUser(staffUserId, false);
+
+      bool synced = false;
+      try {
+        synced = co_await s.sync.sync(ownerUid, true);
+      } catch (const std::exception& e) {
+        qWarning("QRScannerPage: the first sync of the staff session failed: %s", e.what());
+      }
+      if (!synced) {
+        co_await s.signIn.signOut();
+        if (self) self->finishWithError(kSyncRejected);
+        co_return;
+      }
+
+      s.permissions.initializeSession(staffUserId);
+      spawn(s.permissionRealtime.start(ownerUid));
+      co_await s.state.tryPendingGuestOfflineMerge();
+      if (!self) co_return;
+      self->setProcessing(false);
+      emit self->signedIn();
+    } catch (const std::exception& e) {
+      if (self) self->finishWithError(kFailedPrefix + QString::fromUtf8(e.what()));
+    }
+  });
+}
+
+void QRScannerPage::finishWithError(const QString& message) {
+  setProcessing(false);
+  setErrorMessage(message);
+}
+
+void QRScannerPage::setErrorMessage(const QString& message) {
+  errorMessage_ = message;
+  errorText_->setText(message);
+  errorBanner_->setVisible(!message.isEmpty());
+}
+
+void QRScannerPage::setProcessing(bool processing) {
+  isProcessing_ = processing;
+  login_->setEnabled(!processing);
+  body_->setCurrentWidget(processing ? progress_ : form_);
+  if (!processing) code_->setFocus();
+}

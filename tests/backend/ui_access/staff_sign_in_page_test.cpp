@@ -1,0 +1,124 @@
+// The staff sign-in page against the local backend: the owner issues a one-time code, the code
+// typed on a fresh staff installation opens a staff session under the token the backend
+// answered, with the owner's data synchronised and the permission session started; a code the
+// backend does not know shows its message and signs nobody in.
+
+#include "access/credential_formats.h"
+#include "app_services.h"
+#include "backend/sessions/session_device.h"
+#include "ui/access/qr_scanner_page.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class StaffSignInPageTest : public BackendClientTest {
+protected:
+  void SetUp() override {
+    BackendClientTest::SetUp();
+    ASSERT_TRUE(ownerFolder.isValid() && staffFolder.isValid());
+    owner = std::make_unique<SessionDevice>(ownerFolder.path());
+    const QString email = uniqueEmail();
+    const QString password = QStringLiteral("owner-pass-word");
+    runTask(owner->client.auth().signUp(email, password));
+    ownerUid = runTask(owner->signIn.signInWithEmailAndPassword(email, password)).uid;
+    owner->credentials.setOwnerUid(ownerUid);
+    Role viewer = Role::create(QStringLiteral("viewer"), QStringLiteral("Read-only access"));
+    owner->store.upsertRole(viewer);
+    runTask(owner->tables.pushRoles({viewer}));
+    roleId = viewer.roleId;
+
+    const LocalBackend& local = backend();
+    staff = new AppServices({staffFolder.path(), QUrl(local.url), QString::fromUtf8(local.anonKey)}, &staffWindow);
+    page = std::make_unique<QRScannerPage>(QRScannerPage::Services{.claim = staff->credentialClaim,
+                                                                   .permissions = staff->permissions,
+                                                                   .state = staff->state,
+                                                                   .signIn = staff->signIn,
+                                                                   .sync = staff->sync,
+                                                                   .permissionRealtime = staff->permissionRealtime});
+    page->show();
+  }
+
+  QString issueCode() {
+    const CredentialRequest request{.email = std::nullopt,
+                                    .validity = std::chrono::minutes(15),
+                                    .name = QStringLiteral("Counter staff"),
+                                    .retailCustomerId = std::nullopt,
+                                    .roleId = roleId};
+    return runTask(owner->credentials.generateOtp(request)).code;
+  }
+
+  // Types `code` as a person would and presses LOGIN; waits until the sign-in has ended.
+  void signInWith(const QString& code) {
+    auto* field = page->findChild<QLineEdit*>(QStringLiteral("accessCodeField"));
+    QTest::keyClicks(field, code);
+    page->findChild<QPushButton*>(QStringLiteral("loginButton"))->click();
+    ASSERT_TRUE(page->isProcessing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isProcessing(); }, 60000));
+  }
+
+  bool backendAcceptsStaffToken(const QString& token) {
+    const QJsonValue answer =
+        runTask(staff->backend.rpc(QStringLiteral("get_owner_reset_marker"),
+                                   {{QStringLiteral("p_owner_uid"), ownerUid},
+                                    {QStringLiteral("p_actor_user_id"), staff->auth.tokenUserId().value_or(QString())},
+                                    {QStringLiteral("p_token"), token}}));
+    return answer.toObject().value(QStringLiteral("ok")) == QJsonValue(true);
+  }
+
+  QTemporaryDir ownerFolder;
+  QTemporaryDir staffFolder;
+  std::unique_ptr<SessionDevice> owner;
+  QString ownerUid;
+  QString roleId;
+  QObject staffWindow;
+  AppServices* staff = nullptr;
+  std::unique_ptr<QRScannerPage> page;
+};
+
+TEST_F(StaffSignInPageTest, AnIssuedCodeOpensAStaffSessionUnderTheAnsweredToken) {
+  const QString code = issueCode();
+  QSignalSpy signedIn(page.get(), &QRScannerPage::signedIn);
+  signInWith(code.toLower());
+
+  EXPECT_TRUE(page->errorMessage().isEmpty()) << page->errorMessage().toStdString();
+  EXPECT_EQ(signedIn.count(), 1) << "the shell is told to replace every page with the home page";
+  EXPECT_TRUE(staff->auth.isQrSession());
+  EXPECT_EQ(staff->auth.syncOwnerUid(), ownerUid);
+  const QString staffUserId = staff->auth.tokenUserId().value_or(QString());
+  EXPECT_TRUE(staffUserId.startsWith(QStringLiteral("qr_"))) << staffUserId.toStdString();
+  EXPECT_EQ(staff->auth.currentUser()->uid, staffUserId);
+
+  const QString token = staff->auth.qrToken().value_or(QString());
+  ASSERT_FALSE(token.isEmpty());
+  EXPECT_NE(token, code);
+  EXPECT_NE(token, CredentialFormats::normalizeOtpCode(code)) << "the typed code is never the session token";
+  EXPECT_TRUE(backendAcceptsStaffToken(token));
+  EXPECT_FALSE(backendAcceptsStaffToken(CredentialFormats::normalizeOtpCode(code)));
+
+  // The permission session of the staff user runs under the owner's data.
+  const PermissionStatePtr state = staff->permissions.state();
+  EXPECT_TRUE(state->isAuthenticated);
+  EXPECT_FALSE(state->isLoading);
+  EXPECT_EQ(state->userId, staffUserId);
+  EXPECT_EQ(staff->store.currentOwnerUid(), ownerUid);
+  EXPECT_EQ(staff->state.boundUserId, staffUserId);
+}
+
+TEST_F(StaffSignInPageTest, ARefusedCodeShowsItsMessageAndSignsNobodyIn) {
+  QSignalSpy signedIn(page.get(), &QRScannerPage::signedIn);
+  const QString unknown = CredentialFormats::newOtpCode();
+  signInWith(unknown);
+  EXPECT_EQ(page->errorMessage(),
+            QStringLiteral("This QR code was not found in cloud. Generate a new QR code and make sure both devices "
+                           "use the same app environment."));
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_FALSE(staff->auth.currentUser());
+  EXPECT_FALSE(staff->auth.isQrSession());
+  EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("accessCodeField"))->text(), unknown);
+}
+
+}  // namespace

@@ -30,6 +30,7 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
                        .cloudSettings = services.cloudSettings,
                        .appLockStore = services.appLockStore,
                        .appLock = services.appLock,
+                       .credentialClaim = services.credentialClaim,
                        .updates = updates};
 }
 

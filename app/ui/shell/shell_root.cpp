@@ -4,10 +4,14 @@
 #include "async/spawn.h"
 #include "base/errors.h"
 #include "state/app_state.h"
+#include "ui/access/access_denied_page.h"
+#include "ui/access/app_lock_gate.h"
+#include "ui/access/qr_scanner_page.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/home_page.h"
 #include "ui/shell/splash_screen.h"
 #include "ui/shell/splash_sequence.h"
 #include "ui/shell/start_failure_screen.h"
@@ -36,8 +40,10 @@ ShellRoot::ShellRoot(ShellServices services, UiMotion motion, QWidget* parent, D
                                                          .routes = routes_,
                                                          .pageCache = pageCache_,
                                                          .motion = motion,
-                                                         .staffSignInPage = {}});
+                                                         .staffSignInPage = [this] { return makeStaffSignInPage(); }});
   lifecycleWatcher_ = new LifecycleWatcher(lifecycle_, this);
+  // Over every page: the lock screen covers the navigator while the application is locked.
+  lockGate_ = new AppLockGate(services_.appLock, services_.auth, services_.state, *dialogs_, *navigator_, this);
   Theme::applyFollowing(*qApp, services_.state.fontSettingsNotifier, this);
   splash_ = new SplashScreen;
   spawn(navigator_->push(splash_));
@@ -71,7 +77,31 @@ void ShellRoot::showStartFailure(const QString& reason) {
   spawn(navigator_->pushAndRemoveAll(new StartFailureScreen(reason)));
 }
 
+QWidget* ShellRoot::makeStaffSignInPage() {
+  auto* page = new QRScannerPage({.claim = services_.credentialClaim,
+                                  .permissions = services_.permissions,
+                                  .state = services_.state,
+                                  .signIn = services_.signIn,
+                                  .sync = services_.sync,
+                                  .permissionRealtime = services_.permissionRealtime});
+  // A staff session is ready: a fresh home page takes the place of every page.
+  connect(page, &QRScannerPage::signedIn, this,
+          [this] { spawn(navigator_->pushAndRemoveAll(new HomePage(*context_, std::nullopt))); });
+  connect(page, &QRScannerPage::closeRequested, this, [this, page] {
+    if (navigator_->top() == page) navigator_->pop();
+  });
+  return page;
+}
+
+void ShellRoot::openAccessDenied() {
+  auto* page = new AccessDeniedPage;
+  connect(page, &AccessDeniedPage::goBackRequested, this, [this, page] {
+    if (navigator_->top() == page) navigator_->pop();
+  });
+  spawn(navigator_->push(page));
+}
+
 Task<bool> ShellRoot::back() {
-  if (services_.appLock.locked()) co_return true;
+  if (lockGate_->consumesBack()) co_return true;
   co_return co_await navigator_->back();
 }

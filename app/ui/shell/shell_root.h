@@ -13,6 +13,7 @@
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
 
+class AppLockGate;
 class DialogPresenter;
 class DialogResponder;
 class Navigator;
@@ -35,6 +36,9 @@ public:
   LifecycleHandler& lifecycle() { return lifecycle_; }
   void setStaffSignInPage(std::function<QWidget*()> factory) { context_->staffSignInPage = std::move(factory); }
 
+  // The page a session may not open, as a route of its own ("/access-denied"); Go Back closes it.
+  void openAccessDenied();
+
   // Runs the start-up, then the splash's sequence; a failed start-up shows what failed instead.
   Task<> start();
 
@@ -46,6 +50,7 @@ protected:
 
 private:
   void showStartFailure(const QString& reason);
+  QWidget* makeStaffSignInPage();
 
   ShellServices services_;
   ModuleRoutes routes_;
@@ -56,5 +61,6 @@ private:
   std::unique_ptr<ShellContext> context_;
   LifecycleHandler lifecycle_;
   LifecycleWatcher* lifecycleWatcher_;
+  AppLockGate* lockGate_;
   SplashScreen* splash_;
 };

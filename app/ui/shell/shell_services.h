@@ -8,6 +8,7 @@ class AppLockStore;
 class AppState;
 class AuthService;
 class CloudSettings;
+class CredentialClaim;
 class EnvService;
 class LocalStorageService;
 class PermissionRealtimeService;
@@ -28,5 +29,6 @@ struct ShellServices {
   CloudSettings& cloudSettings;
   AppLockStore& appLockStore;
   AppLockController& appLock;
+  CredentialClaim& credentialClaim;
   UpdateCheck& updates;
 };

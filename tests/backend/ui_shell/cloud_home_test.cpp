@@ -58,7 +58,9 @@ TEST_F(CloudHomeTest, OwnerSignsInSeesHomeUnderItsNameAndLogsOutWithTheCloudWord
   const QString uid = world->services.auth.currentUser()->uid;
   ASSERT_TRUE(QTest::qWaitFor([&] { return home->session().lastUserId() == uid; }, 10000));
   EXPECT_EQ(world->services.state.boundUserId, uid);
-  EXPECT_TRUE(home->findChild<QLineEdit*>(QStringLiteral("loginEmail"))->text().isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return home->findChild<QLineEdit*>(QStringLiteral("loginEmail"))->text().isEmpty(); }, 10000))
+      << "emptied after a successful sign-in";
   auto* name = home->findChild<QLabel*>(QStringLiteral("welcomeUser"));
   EXPECT_TRUE(name->isVisible());
   EXPECT_EQ(name->text(), email);

@@ -2,9 +2,12 @@
 // offline way in, module navigation with its refusals, the first-load wrapper and the page cache,
 // and logout from the guest offline session.
 
+#include "access/app_lock_controller.h"
 #include "access/permission_service.h"
+#include "common/run_task.h"
 #include "common/screenshots.h"
 #include "state/app_state.h"
+#include "ui/access/access_denied_page.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "ui/shell/home_session.h"
 #include "ui/shell/home_texts.h"
@@ -207,6 +210,48 @@ TEST_F(OfflineHomeTest, GridColumnsFollowItsWidth) {
     grid.resize(c.width, 400);
     EXPECT_EQ(grid.columns(), c.columns) << c.width;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfflineHomeTest, AnArmedLockCoversEveryPageOnResumeAndThePinTakesItAway) {
+  rememberOfflineSession();
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  AppLockController& lock = world->services.appLock;
+  const PreparedAppLockCredential prepared =
+      runTask(lock.prepareCredential(QStringLiteral("2468"), false, AppLockTimeoutOption::immediate));
+  lock.commitPreparedCredential(prepared);
+
+  // Away and back, in guest offline mode too.
+  world->root->lifecycle().onStateChanged(LifecycleState::hidden);
+  world->root->lifecycle().onStateChanged(LifecycleState::resumed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world->root->findChild<QWidget*>("appLockOverlay") != nullptr; }, 5000));
+  EXPECT_TRUE(lock.locked());
+  EXPECT_TRUE(runTask(world->root->back())) << "Back is consumed while locked";
+  EXPECT_EQ(world->top(), home);
+
+  QWidget* overlay = world->root->findChild<QWidget*>("appLockOverlay");
+  overlay->findChild<QLineEdit*>("secretField")->setText(QStringLiteral("2468"));
+  QTest::mouseClick(overlay->findChild<QAbstractButton*>("unlockButton"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lock.locked(); }, 60000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return world->root->findChild<QWidget*>("appLockOverlay") == nullptr; }, 5000));
+  EXPECT_EQ(world->top(), home);
+}
+
+TEST_F(OfflineHomeTest, TheAccessDeniedRouteGoesBackToWhereItWasOpened) {
+  rememberOfflineSession();
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  world->root->openAccessDenied();
+  QWidget* denied = world->top();
+  ASSERT_NE(denied, home);
+  auto* goBack = denied->findChild<QAbstractButton*>();
+  ASSERT_NE(goBack, nullptr);
+  emit static_cast<AccessDeniedPage*>(denied)->goBackRequested();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return world->top() == home; }, 5000));
 }
 
 }  // namespace

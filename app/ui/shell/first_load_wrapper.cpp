@@ -3,7 +3,7 @@
 #include "async/awaiters.h"
 #include "async/spawn.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/loading_spinner.h"
+#include "ui/access/busy_spinner.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_icons.h"
 
@@ -60,7 +60,7 @@ QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void(
   column->addLayout(bar);
 
   column->addStretch();
-  column->addWidget(new LoadingSpinner(50, 4, kAccent, motion_.animated(), overlay), 0, Qt::AlignHCenter);
+  column->addWidget(new BusySpinner(kAccent, 50, overlay), 0, Qt::AlignHCenter);
   column->addSpacing(20);
   auto* loading = new QLabel(QStringLiteral("Loading ") + title + QStringLiteral("..."), overlay);
   loading->setObjectName(QStringLiteral("firstLoadMessage"));

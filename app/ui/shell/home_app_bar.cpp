@@ -3,7 +3,7 @@
 #include "base/env_service.h"
 #include "state/app_state.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/loading_spinner.h"
+#include "ui/access/busy_spinner.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
 #include "ui/shell/shell_icons.h"
@@ -33,7 +33,7 @@ QToolButton* action(const QString& icon, const QString& tooltip, const QString& 
 }
 }  // namespace
 
-HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, bool animated, QWidget* parent)
+HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, QWidget* parent)
     : QWidget(parent), state_(state), env_(env) {
   setObjectName(QStringLiteral("homeAppBar"));
   setAttribute(Qt::WA_StyledBackground);
@@ -54,7 +54,7 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
   auto* spinnerBox = new QWidget(syncSlot_);
   auto* spinnerLayout = new QHBoxLayout(spinnerBox);
   spinnerLayout->setContentsMargins(14, 14, 14, 14);
-  spinner_ = new LoadingSpinner(20, 2, kAccent, animated, spinnerBox);
+  spinner_ = new BusySpinner(kAccent, 20, spinnerBox);
   spinner_->setObjectName(QStringLiteral("syncSpinner"));
   spinnerLayout->addWidget(spinner_);
   spinnerLayout->addStretch();

@@ -12,14 +12,14 @@ class EnvService;
 class QLabel;
 class QProgressBar;
 class QToolButton;
-class LoadingSpinner;
+class BusySpinner;
 
 class HomeAppBar : public QWidget {
   Q_OBJECT
 
 public:
   // Both must outlive the bar. `settingsAvailable`: the settings page exists.
-  HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, bool animated, QWidget* parent = nullptr);
+  HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, QWidget* parent = nullptr);
 
   void refresh(bool isRefreshing);
 
@@ -40,7 +40,7 @@ private:
   QLabel* version_;
   QLabel* badge_;
   QToolButton* sync_;
-  LoadingSpinner* spinner_;
+  BusySpinner* spinner_;
   QWidget* syncSlot_;
   QProgressBar* progress_;
 };

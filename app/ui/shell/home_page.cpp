@@ -50,8 +50,7 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  appBar_ = new HomeAppBar(c_.services.state, c_.services.env, c_.routes.has(QStringLiteral("settings")),
-                           c_.motion.animated(), this);
+  appBar_ = new HomeAppBar(c_.services.state, c_.services.env, c_.routes.has(QStringLiteral("settings")), this);
   connect(appBar_, &HomeAppBar::syncRequested, this,
           [this] { spawn([this]() -> Task<> { co_await session_->onRefresh(); }); });
   connect(appBar_, &HomeAppBar::settingsRequested, this,

@@ -1,7 +1,7 @@
 #include "ui/shell/login_card.h"
 
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/loading_spinner.h"
+#include "ui/access/busy_spinner.h"
 #include "ui/shell/home_texts.h"
 #include "ui/shell/shell_icons.h"
 
@@ -100,12 +100,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
                   QStringLiteral("QPushButton { background: #1E90FF; color: white; border: none; border-radius: 20px;"
                                  " font-weight: 600; } QPushButton:disabled { background: #90C8FF; }"),
                   this);
-  auto* spinnerRow = new QHBoxLayout(logIn_);
-  spinnerRow->setContentsMargins(0, 0, 0, 0);
-  auto* spinner = new LoadingSpinner(18, 2, Qt::white, true, logIn_);
-  spinner->setObjectName(QStringLiteral("logInSpinner"));
-  spinner->hide();
-  spinnerRow->addWidget(spinner, 0, Qt::AlignCenter);
+  BusySpinner::insideButton(logIn_, Qt::white)->setObjectName(QStringLiteral("logInSpinner"));
   connect(logIn_, &QPushButton::clicked, this, &LoginCard::loginRequested);
   connect(password_, &QLineEdit::returnPressed, this, &LoginCard::loginRequested);
   layout->addWidget(logIn_);
@@ -150,7 +145,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
 void LoginCard::showState(bool loggingIn, const std::optional<QString>& error, bool staffEntryAvailable) {
   logIn_->setEnabled(!loggingIn);
   logIn_->setText(loggingIn ? QString() : HomeTexts::kLogIn);
-  logIn_->findChild<LoadingSpinner*>()->setVisible(loggingIn);
+  logIn_->findChild<BusySpinner*>()->setVisible(loggingIn);
   useOffline_->setEnabled(!loggingIn);
   scanQr_->setEnabled(!loggingIn);
   scanQr_->setVisible(staffEntryAvailable);

@@ -4,7 +4,7 @@
 #include "access/permission_modules.h"
 #include "access/permission_service.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/loading_spinner.h"
+#include "ui/access/busy_spinner.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
 #include "ui/shell/module_routes.h"
@@ -98,7 +98,7 @@ void QuickActionsGrid::refresh() {
   const auto& state = permissions_.state();
   if (state->isLoading || !state->isAuthenticated) {
     box->addSpacing(24);
-    auto* spinner = new LoadingSpinner(36, 4, kAccent, true, content_);
+    auto* spinner = new BusySpinner(kAccent, 36, content_);
     spinner->setObjectName(QStringLiteral("quickActionsSpinner"));
     box->addWidget(spinner, 0, Qt::AlignHCenter);
     box->addSpacing(24);

@@ -145,8 +145,7 @@ void QRScannerPage::processCredential(const QString& rawInput) {
   spawn([self = QPointer<QRScannerPage>(this), s = services_, input, qr]() -> Task<> {
     try {
       // Chosen before the await: GCC 12 mishandles a co_await inside a conditional expression.
-      Task<QRLoginResult> claiming =
-          qr ? s.claim.validateAndUseTokenDetailed(input) : s.claim.claimOtpDetailed(input);
+      Task<QRLoginResult> claiming = qr ? s.claim.validateAndUseTokenDetailed(input) : s.claim.claimOtpDetailed(input);
       const QRLoginResult result = co_await std::move(claiming);
       if (!result.user) {
         if (self) self->finishWithError(result.error.value_or(kRefused));

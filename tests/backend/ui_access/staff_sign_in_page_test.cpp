@@ -5,7 +5,7 @@
 
 #include "access/credential_formats.h"
 #include "app_services.h"
-#include "backend/sessions/session_device.h"
+#include "backend/sessions/sessions_fixture.h"
 #include "ui/access/qr_scanner_page.h"
 
 #include <QLineEdit>
@@ -15,22 +15,11 @@
 
 namespace {
 
-class StaffSignInPageTest : public BackendClientTest {
+class StaffSignInPageTest : public SessionsTest {
 protected:
   void SetUp() override {
-    BackendClientTest::SetUp();
-    ASSERT_TRUE(ownerFolder.isValid() && staffFolder.isValid());
-    owner = std::make_unique<SessionDevice>(ownerFolder.path());
-    const QString email = uniqueEmail();
-    const QString password = QStringLiteral("owner-pass-word");
-    runTask(owner->client.auth().signUp(email, password));
-    ownerUid = runTask(owner->signIn.signInWithEmailAndPassword(email, password)).uid;
-    owner->credentials.setOwnerUid(ownerUid);
-    Role viewer = Role::create(QStringLiteral("viewer"), QStringLiteral("Read-only access"));
-    owner->store.upsertRole(viewer);
-    runTask(owner->tables.pushRoles({viewer}));
-    roleId = viewer.roleId;
-
+    SessionsTest::SetUp();
+    ASSERT_TRUE(staffFolder.isValid());
     const LocalBackend& local = backend();
     staff = new AppServices({staffFolder.path(), QUrl(local.url), QString::fromUtf8(local.anonKey)}, &staffWindow);
     page = std::make_unique<QRScannerPage>(QRScannerPage::Services{.claim = staff->credentialClaim,
@@ -42,14 +31,7 @@ protected:
     page->show();
   }
 
-  QString issueCode() {
-    const CredentialRequest request{.email = std::nullopt,
-                                    .validity = std::chrono::minutes(15),
-                                    .name = QStringLiteral("Counter staff"),
-                                    .retailCustomerId = std::nullopt,
-                                    .roleId = roleId};
-    return runTask(owner->credentials.generateOtp(request)).code;
-  }
+  QString issueCode() { return runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15)))).code; }
 
   // Types `code` as a person would and presses LOGIN; waits until the sign-in has ended.
   void signInWith(const QString& code) {
@@ -69,11 +51,7 @@ protected:
     return answer.toObject().value(QStringLiteral("ok")) == QJsonValue(true);
   }
 
-  QTemporaryDir ownerFolder;
   QTemporaryDir staffFolder;
-  std::unique_ptr<SessionDevice> owner;
-  QString ownerUid;
-  QString roleId;
   QObject staffWindow;
   AppServices* staff = nullptr;
   std::unique_ptr<QRScannerPage> page;

@@ -7,6 +7,7 @@
 #include "app_services.h"
 #include "backend/sessions/sessions_fixture.h"
 #include "ui/access/qr_scanner_page.h"
+#include "ui/access/sign_in_page_services.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,12 +23,7 @@ protected:
     ASSERT_TRUE(staffFolder.isValid());
     const LocalBackend& local = backend();
     staff = new AppServices({staffFolder.path(), QUrl(local.url), QString::fromUtf8(local.anonKey)}, &staffWindow);
-    page = std::make_unique<QRScannerPage>(QRScannerPage::Services{.claim = staff->credentialClaim,
-                                                                   .permissions = staff->permissions,
-                                                                   .state = staff->state,
-                                                                   .signIn = staff->signIn,
-                                                                   .sync = staff->sync,
-                                                                   .permissionRealtime = staff->permissionRealtime});
+    page = std::make_unique<QRScannerPage>(signInPageServices(*staff));
     page->show();
   }
 

@@ -105,7 +105,8 @@ void MemoryTextField::refreshOptions() {
 }
 
 void MemoryTextField::updatePopup() {
-  const bool open = offersSuggestions() && field_->hasFocus() && !options_.isEmpty() && !closedByUser_;
+  const bool open =
+      offersSuggestions() && field_->isVisible() && field_->hasFocus() && !options_.isEmpty() && !closedByUser_;
   if (!open) {
     if (popup_) popup_->hide();
     return;
@@ -166,7 +167,12 @@ bool MemoryTextField::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+    case QEvent::Hide:
       updatePopup();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (isPopupOpen()) placePopup();
       break;
     case QEvent::MouseButtonPress:
       // A click on an empty field opens the whole list, most recent first.

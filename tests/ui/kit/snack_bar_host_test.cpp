@@ -75,6 +75,25 @@ TEST_F(SnackBarHostTest, AMessageWithAnActionClosesOnItsTimerToo) {
   EXPECT_EQ(closed.back().second, SnackBarClosedReason::Action);
 }
 
+TEST_F(SnackBarHostTest, QueuedMessagesWaitTheirTurnButAShownOneCutsIn) {
+  SnackBarMessage first;
+  first.text = QStringLiteral("Signed in");
+  first.duration = 30ms;
+  SnackBarMessage second = first;
+  second.text = QStringLiteral("Synced");
+  host->enqueueMessage(first);
+  host->enqueueMessage(second);
+  EXPECT_EQ(host->currentText(), QStringLiteral("Signed in"));
+  EXPECT_EQ(host->current()->margin, std::nullopt) << "shown as given, across the bottom edge";
+  EXPECT_EQ(host->geometry().bottom() + 1 - 8, window.height());
+  QTest::qWait(50);
+  EXPECT_EQ(host->currentText(), QStringLiteral("Synced"));
+
+  host->showMessage(QStringLiteral("Saved"));
+  EXPECT_EQ(host->currentText(), QStringLiteral("Saved")) << "the queued message is hidden by the next show";
+  EXPECT_EQ(closed.back(), std::make_pair(QStringLiteral("Synced"), SnackBarClosedReason::Dismiss));
+}
+
 TEST_F(SnackBarHostTest, CloseWithoutAMessageDoesNothing) {
   host->closeMessage();
   EXPECT_TRUE(closed.empty());

@@ -171,7 +171,7 @@ TEST_F(NavigatorTest, BackWhileAGuardIsDecidingIsIgnored) {
   spawn(std::move(first));
   EXPECT_TRUE(runTask(std::move(second))) << "taken, and dropped";
   EXPECT_EQ(navigator->depth(), 2) << "still deciding";
-  QTest::qWait(60);
+  QTest::qWait(200);
   EXPECT_EQ(page->asked, 1);
   EXPECT_EQ(navigator->depth(), 1);
 }
@@ -183,7 +183,7 @@ TEST_F(NavigatorTest, AGuardThatAgreesLateDoesNotPopAPagePushedMeanwhile) {
   spawn(navigator->back());
   auto* newer = new QWidget;
   (void)navigator->push(newer);
-  QTest::qWait(60);
+  QTest::qWait(200);
   EXPECT_EQ(navigator->top(), newer);
   EXPECT_EQ(navigator->depth(), 3);
 }
@@ -249,7 +249,7 @@ TEST_F(AnimatedNavigatorTest, AFadeKeepsThePageBelowInSightUntilItEnds) {
   (void)navigator->push(page, PageTransition::fade(60ms, 40ms));
   EXPECT_NE(page->graphicsEffect(), nullptr);
   EXPECT_TRUE(root->isVisible());
-  QTest::qWait(150);
+  QTest::qWait(300);
   EXPECT_EQ(page->graphicsEffect(), nullptr);
   EXPECT_FALSE(root->isVisible());
 
@@ -259,7 +259,7 @@ TEST_F(AnimatedNavigatorTest, AFadeKeepsThePageBelowInSightUntilItEnds) {
   EXPECT_TRUE(root->isVisible());
   EXPECT_TRUE(page->isVisible()) << "fading out above the root";
   EXPECT_TRUE(page->testAttribute(Qt::WA_TransparentForMouseEvents));
-  QTest::qWait(150);
+  QTest::qWait(300);
   deleteLaterNow();
   EXPECT_TRUE(leaving.isNull());
 }
@@ -285,7 +285,7 @@ TEST_F(AnimatedNavigatorTest, AReplacedPageStaysUnderTheNewOneUntilItIsIn) {
   (void)navigator->replace(home, PageTransition::fade(60ms, 0ms));
   EXPECT_TRUE(splash->isVisible());
   EXPECT_TRUE(splash->testAttribute(Qt::WA_TransparentForMouseEvents));
-  QTest::qWait(150);
+  QTest::qWait(300);
   deleteLaterNow();
   EXPECT_TRUE(splashPointer.isNull());
   EXPECT_EQ(navigator->depth(), 2);

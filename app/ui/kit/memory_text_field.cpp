@@ -139,7 +139,7 @@ void MemoryTextField::placePopup() {
   popup_->setGeometry(below.x(), below.y(), width, popup_->preferredHeight());
 }
 
-void MemoryTextField::pick(const FormMemorySuggestion& suggestion) {
+void MemoryTextField::pick(FormMemorySuggestion suggestion) {
   field_->setText(suggestion.value);
   closedByUser_ = true;
   updatePopup();

@@ -95,4 +95,28 @@ TEST_F(StaffSignInPageTest, ARefusedCodeShowsItsMessageAndSignsNobodyIn) {
   EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("accessCodeField"))->text(), unknown);
 }
 
+TEST_F(StaffSignInPageTest, AnAcceptedCodeWhoseFirstSyncIsRefusedEndsSignedOutWithTheSyncMessage) {
+  const QString code = issueCode();
+  QSignalSpy signedIn(page.get(), &QRScannerPage::signedIn);
+  // The owner revokes the new session the moment the staff session is bound, before its first
+  // sync reaches the backend.
+  QObject context;
+  staff->auth.currentUserChanges().addListener(&context, [&] {
+    if (staff->auth.isQrSession())
+      sql(QStringLiteral("UPDATE app_private.staff_sessions SET revoked_at = now() WHERE owner_uid = '%1'")
+              .arg(ownerUid)
+              .toUtf8()
+              .constData());
+  });
+  signInWith(code);
+
+  EXPECT_EQ(page->errorMessage(),
+            QStringLiteral("Login was accepted, but server sync rejected the session. Ask your admin for fresh access "
+                           "and try again."));
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_FALSE(staff->auth.currentUser()) << "the staff session is signed out again";
+  EXPECT_FALSE(staff->auth.isQrSession());
+  EXPECT_FALSE(staff->store.loadAppSetting(StoredStaffSession::kName)) << "and not kept for the next start";
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 # Installs the build into a fresh prefix and checks the desktop installation:
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DAPP_ID=<id> -P check_install.cmake
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DAPP_ID=<id>
+#         -DBINDIR=<bindir> -DLIBDIR=<libdir> -DDATADIR=<datadir> -P check_install.cmake
+# (the GNU directories as the build configured them, relative to the prefix).
 # The program and its application library, the link on the PATH, the launcher entry, the icon at
 # every size the theme uses and the software centre's description must be there; the entry and the
 # description must pass their validators when those are installed.
-foreach(required BUILD_DIR PREFIX APP_ID)
+foreach(required BUILD_DIR PREFIX APP_ID BINDIR LIBDIR DATADIR)
   if(NOT ${required})
     message(FATAL_ERROR "${required} is not set")
   endif()
@@ -16,7 +18,6 @@ if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${installed})")
 endif()
 
-include(GNUInstallDirs)
 set(failures "")
 function(expect_file path)
   if(NOT EXISTS ${PREFIX}/${path})
@@ -24,13 +25,13 @@ function(expect_file path)
   endif()
 endfunction()
 
-set(program ${PREFIX}/${CMAKE_INSTALL_LIBDIR}/merovane/merovane)
-expect_file(${CMAKE_INSTALL_LIBDIR}/merovane/merovane)
-expect_file(${CMAKE_INSTALL_LIBDIR}/merovane/data/libapp.so)
-expect_file(${CMAKE_INSTALL_DATADIR}/applications/${APP_ID}.desktop)
-expect_file(${CMAKE_INSTALL_DATADIR}/metainfo/${APP_ID}.metainfo.xml)
+set(program ${PREFIX}/${LIBDIR}/merovane/merovane)
+expect_file(${LIBDIR}/merovane/merovane)
+expect_file(${LIBDIR}/merovane/data/libapp.so)
+expect_file(${DATADIR}/applications/${APP_ID}.desktop)
+expect_file(${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
 foreach(size 16 32 48 64 128 256)
-  set(icon ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+  set(icon ${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
   expect_file(${icon})
   if(EXISTS ${PREFIX}/${icon})
     # The PNG header's width and height (big-endian, bytes 16 to 23) must be the folder's size.
@@ -48,20 +49,20 @@ foreach(size 16 32 48 64 128 256)
   endif()
 endforeach()
 
-set(link ${PREFIX}/${CMAKE_INSTALL_BINDIR}/merovane)
+set(link ${PREFIX}/${BINDIR}/merovane)
 if(NOT IS_SYMLINK ${link})
-  set(failures "${failures}\n  missing link: ${CMAKE_INSTALL_BINDIR}/merovane")
+  set(failures "${failures}\n  missing link: ${BINDIR}/merovane")
 else()
   file(REAL_PATH ${link} target)
   file(REAL_PATH ${program} real_program)
   if(NOT target STREQUAL real_program)
-    set(failures "${failures}\n  ${CMAKE_INSTALL_BINDIR}/merovane leads to ${target}, not the program")
+    set(failures "${failures}\n  ${BINDIR}/merovane leads to ${target}, not the program")
   endif()
 endif()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
-  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${APP_ID}.desktop
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop
                   RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(NOT valid EQUAL 0 OR NOT said STREQUAL "")
     set(failures "${failures}\n  desktop-file-validate: ${said}")
@@ -73,7 +74,7 @@ endif()
 find_program(APPSTREAMCLI appstreamcli)
 if(APPSTREAMCLI)
   execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic
-                          ${PREFIX}/${CMAKE_INSTALL_DATADIR}/metainfo/${APP_ID}.metainfo.xml
+                          ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
                   RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(NOT valid EQUAL 0)
     set(failures "${failures}\n  appstreamcli validate: ${said}")

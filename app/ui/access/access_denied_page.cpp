@@ -1,6 +1,7 @@
 #include "ui/access/access_denied_page.h"
 
 #include "ui/access/access_page_bar.h"
+#include "ui/access/access_look.h"
 #include "ui/access/access_symbols.h"
 
 #include <QLabel>
@@ -8,8 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kErrorColor(0xD3, 0x2F, 0x2F);
 
 QLabel* centredText(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -35,7 +34,7 @@ AccessDeniedPage::AccessDeniedPage(QWidget* parent) : QWidget(parent) {
 
   auto* symbol = new QLabel(this);
   symbol->setObjectName(QStringLiteral("blockedSymbol"));
-  symbol->setPixmap(AccessSymbols::blocked(kErrorColor).pixmap(QSize(80, 80), devicePixelRatioF()));
+  symbol->setPixmap(AccessSymbols::blocked(access_look::kErrorRed).pixmap(QSize(80, 80), devicePixelRatioF()));
   symbol->setAlignment(Qt::AlignCenter);
   column->addWidget(symbol);
 

@@ -1,5 +1,6 @@
 #include "ui/access/access_page_bar.h"
 
+#include "ui/access/access_look.h"
 #include "ui/access/access_symbols.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ AccessPageBar::AccessPageBar(const QString& title, bool withBackArrow, QWidget* 
   if (withBackArrow) {
     auto* back = new QToolButton(this);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(AccessSymbols::arrowBack(QColor(0x1A, 0x1C, 0x1E)));
+    back->setIcon(AccessSymbols::arrowBack(access_look::kTitleText));
     back->setIconSize(QSize(24, 24));
     back->setAutoRaise(true);
     back->setToolTip(tr("Back"));

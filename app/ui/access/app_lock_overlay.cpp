@@ -4,6 +4,7 @@
 #include "access/auth_service.h"
 #include "async/spawn.h"
 #include "state/session_scope.h"
+#include "ui/access/access_look.h"
 #include "ui/access/access_symbols.h"
 #include "ui/access/app_lock_recovery_dialog.h"
 #include "ui/access/busy_spinner.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-const QColor kErrorRed(0xF4, 0x43, 0x36);
-const QColor kPrimary(0x19, 0x76, 0xD2);
-const QColor kIconGrey(0x61, 0x61, 0x61);
 constexpr int kCardMaxWidth = 420;
 
 }  // namespace
@@ -32,13 +30,12 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
     : Page(parent), controller_(controller), auth_(auth), scope_(scope), dialogs_(dialogs) {
   setObjectName(QStringLiteral("appLockOverlay"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral(
-      "#appLockOverlay { background: #263238; }"
-      "#lockCard { background: white; border-radius: 12px; }"
-      "#unlockButton { background: #1976D2; color: white; border: none; border-radius: 6px; padding: 10px; }"
-      "#unlockButton:disabled { background: #90A4AE; }"
-      "#recoveryLink { border: none; color: #1976D2; background: transparent; }"
-      "#recoveryLink:disabled { color: #9E9E9E; }"));
+  setStyleSheet(QStringLiteral("#appLockOverlay { background: #263238; }"
+                               "#lockCard { background: white; border-radius: 12px; }"
+                               "#recoveryLink { border: none; color: %1; background: transparent; }"
+                               "#recoveryLink:disabled { color: #9E9E9E; }")
+                    .arg(access_look::kPrimary.name()) +
+                access_look::filledButtonStyle(QStringLiteral("#unlockButton")));
 
   auto* card = new QWidget(this);
   card->setObjectName(QStringLiteral("lockCard"));
@@ -56,7 +53,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   column->setSpacing(14);
 
   auto* symbol = new QLabel(card);
-  symbol->setPixmap(AccessSymbols::lock(kPrimary).pixmap(QSize(56, 56), devicePixelRatioF()));
+  symbol->setPixmap(AccessSymbols::lock(access_look::kPrimary).pixmap(QSize(56, 56), devicePixelRatioF()));
   symbol->setAlignment(Qt::AlignCenter);
   column->addWidget(symbol);
   auto* title = new QLabel(QStringLiteral("App Locked"), card);
@@ -76,7 +73,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   secret_->setEchoMode(QLineEdit::Password);
   secret_->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px; lineedit-password-character: 8226; }"));
   label->setBuddy(secret_);
-  eye_ = secret_->addAction(AccessSymbols::eye(kIconGrey, false), QLineEdit::TrailingPosition);
+  eye_ = secret_->addAction(AccessSymbols::eye(access_look::kIconGrey, false), QLineEdit::TrailingPosition);
   eye_->setObjectName(QStringLiteral("showSecretAction"));
   connect(eye_, &QAction::triggered, this, &AppLockOverlay::toggleHiding);
   connect(secret_, &QLineEdit::returnPressed, this, [this] {
@@ -95,7 +92,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   message_->setObjectName(QStringLiteral("lockMessage"));
   message_->setAlignment(Qt::AlignCenter);
   message_->setWordWrap(true);
-  message_->setStyleSheet(QStringLiteral("color: %1;").arg(kErrorRed.name()));
+  message_->setStyleSheet(QStringLiteral("color: %1;").arg(access_look::kMessageRed.name()));
   column->addWidget(message_);
 
   unlock_ = new QPushButton(QStringLiteral("Unlock"), card);
@@ -150,7 +147,7 @@ void AppLockOverlay::refresh() {
 void AppLockOverlay::toggleHiding() {
   hidingText_ = !hidingText_;
   secret_->setEchoMode(hidingText_ ? QLineEdit::Password : QLineEdit::Normal);
-  eye_->setIcon(AccessSymbols::eye(kIconGrey, !hidingText_));
+  eye_->setIcon(AccessSymbols::eye(access_look::kIconGrey, !hidingText_));
 }
 
 void AppLockOverlay::unlock() {

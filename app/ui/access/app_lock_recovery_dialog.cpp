@@ -2,6 +2,7 @@
 
 #include "access/app_lock_controller.h"
 #include "async/spawn.h"
+#include "ui/access/access_look.h"
 #include "ui/access/access_symbols.h"
 #include "ui/access/busy_spinner.h"
 
@@ -31,8 +32,6 @@ RecoveryTexts textsFor(AppLockRecoveryDialog::Kind kind) {
   return {QStringLiteral("Reset App Lock"), QStringLiteral("Enter your cloud account password to reset the app lock."),
           QStringLiteral("Cloud password"), QStringLiteral("Reset"), QStringLiteral("Unable to reset app lock.")};
 }
-
-const QColor kErrorRed(0xF4, 0x43, 0x36);
 
 }  // namespace
 
@@ -67,7 +66,7 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
   } else {
     field_->setEchoMode(QLineEdit::Password);
     field_->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
-    field_->addAction(AccessSymbols::lock(QColor(0x61, 0x61, 0x61)), QLineEdit::LeadingPosition);
+    field_->addAction(AccessSymbols::lock(access_look::kIconGrey), QLineEdit::LeadingPosition);
   }
   connect(field_, &QLineEdit::returnPressed, this, &AppLockRecoveryDialog::submit);
   layout->addWidget(field_);
@@ -75,7 +74,7 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
   error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("recoveryError"));
   error_->setWordWrap(true);
-  error_->setStyleSheet(QStringLiteral("color: %1;").arg(kErrorRed.name()));
+  error_->setStyleSheet(QStringLiteral("color: %1;").arg(access_look::kMessageRed.name()));
   error_->hide();
   layout->addWidget(error_);
 
@@ -91,9 +90,7 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
   confirm_->setObjectName(QStringLiteral("confirmButton"));
   confirm_->setAutoDefault(false);
   confirm_->setMinimumWidth(96);
-  confirm_->setStyleSheet(
-      QStringLiteral("QPushButton { background: #1976D2; color: white; border-radius: 4px; padding: 6px 16px; }"
-                     "QPushButton:disabled { background: #90A4AE; }"));
+  confirm_->setStyleSheet(access_look::filledButtonStyle(QStringLiteral("QPushButton")));
   spinner_ = BusySpinner::insideButton(confirm_, Qt::white);
   connect(confirm_, &QPushButton::clicked, this, &AppLockRecoveryDialog::submit);
   buttons->addWidget(confirm_);

@@ -5,9 +5,17 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-PermissionGateBase::PermissionGateBase(PermissionService& permissions, Decision decide, QWidget* child,
-                                       QWidget* fallback, QWidget* parent)
-    : QWidget(parent), decide_(std::move(decide)), child_(child), fallback_(fallback) {
+namespace {
+
+GateShows decideOneKey(const PermissionState& state, const QList<QString>& keys, bool hasFallback) {
+  return decidePermissionGate(state, keys.front(), hasFallback);
+}
+
+}  // namespace
+
+PermissionGateBase::PermissionGateBase(PermissionService& permissions, Decision decide, QList<QString> keys,
+                                       QWidget* child, QWidget* fallback, QWidget* parent)
+    : QWidget(parent), decide_(decide), keys_(std::move(keys)), child_(child), fallback_(fallback) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -21,7 +29,7 @@ PermissionGateBase::PermissionGateBase(PermissionService& permissions, Decision 
 }
 
 void PermissionGateBase::follow(const PermissionState& state) {
-  shows_ = decide_(state, fallback_ != nullptr);
+  shows_ = decide_(state, keys_, fallback_ != nullptr);
   if (child_) child_->setVisible(shows_ == GateShows::child);
   if (fallback_) fallback_->setVisible(shows_ == GateShows::fallback);
   showOrHideInParent();
@@ -39,27 +47,12 @@ bool PermissionGateBase::event(QEvent* event) {
 
 PermissionGate::PermissionGate(PermissionService& permissions, QString permission, QWidget* child, QWidget* fallback,
                                QWidget* parent)
-    : PermissionGateBase(
-          permissions,
-          [key = std::move(permission)](const PermissionState& state, bool hasFallback) {
-            return decidePermissionGate(state, key, hasFallback);
-          },
-          child, fallback, parent) {}
+    : PermissionGateBase(permissions, &decideOneKey, {std::move(permission)}, child, fallback, parent) {}
 
 AnyPermissionGate::AnyPermissionGate(PermissionService& permissions, QList<QString> keys, QWidget* child,
                                      QWidget* fallback, QWidget* parent)
-    : PermissionGateBase(
-          permissions,
-          [keys = std::move(keys)](const PermissionState& state, bool hasFallback) {
-            return decideAnyPermissionGate(state, keys, hasFallback);
-          },
-          child, fallback, parent) {}
+    : PermissionGateBase(permissions, &decideAnyPermissionGate, std::move(keys), child, fallback, parent) {}
 
 AllPermissionsGate::AllPermissionsGate(PermissionService& permissions, QList<QString> keys, QWidget* child,
                                        QWidget* fallback, QWidget* parent)
-    : PermissionGateBase(
-          permissions,
-          [keys = std::move(keys)](const PermissionState& state, bool hasFallback) {
-            return decideAllPermissionsGate(state, keys, hasFallback);
-          },
-          child, fallback, parent) {}
+    : PermissionGateBase(permissions, &decideAllPermissionsGate, std::move(keys), child, fallback, parent) {}

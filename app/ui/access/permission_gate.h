@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class PermissionService;
 
@@ -26,18 +25,18 @@ public:
   GateShows shows() const { return shows_; }
 
 protected:
-  using Decision = std::function<GateShows(const PermissionState&, bool hasFallback)>;
+  using Decision = GateShows (*)(const PermissionState&, const QList<QString>& keys, bool hasFallback);
   // `permissions` must outlive the gate.
-  PermissionGateBase(PermissionService& permissions, Decision decide, QWidget* child, QWidget* fallback,
-                     QWidget* parent);
-
+  PermissionGateBase(PermissionService& permissions, Decision decide, QList<QString> keys, QWidget* child,
+                     QWidget* fallback, QWidget* parent);
   bool event(QEvent* event) override;
 
 private:
   void follow(const PermissionState& state);
   void showOrHideInParent();
 
-  Decision decide_;
+  const Decision decide_;
+  const QList<QString> keys_;
   QPointer<QWidget> child_;
   QPointer<QWidget> fallback_;
   GateShows shows_ = GateShows::nothing;

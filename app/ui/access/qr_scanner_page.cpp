@@ -9,6 +9,7 @@
 #include "state/app_state.h"
 #include "sync/sync_service.h"
 #include "ui/access/access_page_bar.h"
+#include "ui/access/access_look.h"
 #include "ui/access/access_symbols.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/access/centred_row.h"
@@ -64,11 +65,11 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   page->addWidget(bar);
 
   QLabel* infoText = nullptr;
-  page->addWidget(banner(QStringLiteral("infoBanner"), AccessSymbols::info(QColor(0x19, 0x76, 0xD2)),
-                         QStringLiteral("#E3F2FD"), QStringLiteral("#1976D2"), &infoText, this));
+  page->addWidget(banner(QStringLiteral("infoBanner"), AccessSymbols::info(access_look::kPrimary),
+                         QStringLiteral("#E3F2FD"), access_look::kPrimary.name(), &infoText, this));
   infoText->setText(QStringLiteral("Ask your admin for a one-time code or QZ session code."));
-  errorBanner_ = banner(QStringLiteral("errorBanner"), AccessSymbols::error(QColor(0xD3, 0x2F, 0x2F)),
-                        QStringLiteral("#FFEBEE"), QStringLiteral("#D32F2F"), &errorText_, this);
+  errorBanner_ = banner(QStringLiteral("errorBanner"), AccessSymbols::error(access_look::kErrorRed),
+                        QStringLiteral("#FFEBEE"), access_look::kErrorRed.name(), &errorText_, this);
   errorText_->setObjectName(QStringLiteral("errorText"));
   errorBanner_->hide();
   page->addWidget(errorBanner_);
@@ -101,9 +102,7 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   login_->setObjectName(QStringLiteral("loginButton"));
   login_->setIcon(AccessSymbols::openLock(Qt::white));
   login_->setMinimumHeight(44);
-  login_->setStyleSheet(QStringLiteral(
-      "QPushButton { background: #1976D2; color: white; border: none; border-radius: 6px; font-weight: 600; }"
-      "QPushButton:disabled { background: #90A4AE; }"));
+  login_->setStyleSheet(access_look::filledButtonStyle(QStringLiteral("QPushButton")));
   connect(login_, &QPushButton::clicked, this, &QRScannerPage::submitManualCode);
   fields->addWidget(login_);
   formCentre->addStretch(1);
@@ -115,7 +114,7 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   progress_->setObjectName(QStringLiteral("loggingIn"));
   auto* progressColumn = new QVBoxLayout(progress_);
   progressColumn->addStretch(1);
-  progressColumn->addWidget(new BusySpinner(QColor(0x19, 0x76, 0xD2), 40, progress_), 0, Qt::AlignHCenter);
+  progressColumn->addWidget(new BusySpinner(access_look::kPrimary, 40, progress_), 0, Qt::AlignHCenter);
   auto* loggingIn = new QLabel(QStringLiteral("Logging in..."), progress_);
   loggingIn->setAlignment(Qt::AlignCenter);
   progressColumn->addWidget(loggingIn);
@@ -145,8 +144,7 @@ void QRScannerPage::processCredential(const QString& rawInput) {
   spawn([self = QPointer<QRScannerPage>(this), s = services_, input, qr]() -> Task<> {
     try {
       // Chosen before the await: GCC 12 mishandles a co_await inside a conditional expression.
-      Task<QRLoginResult> claiming =
-          qr ? s.claim.validateAndUseTokenDetailed(input) : s.claim.claimOtpDetailed(input);
+      Task<QRLoginResult> claiming = qr ? s.claim.validateAndUseTokenDetailed(input) : s.claim.claimOtpDetailed(input);
       const QRLoginResult result = co_await std::move(claiming);
       if (!result.user) {
         if (self) self->finishWithError(result.error.value_or(kRefused));

@@ -105,7 +105,8 @@ void MemoryTextField::refreshOptions() {
 }
 
 void MemoryTextField::updatePopup() {
-  const bool open = offersSuggestions() && field_->hasFocus() && !options_.isEmpty() && !closedByUser_;
+  const bool open =
+      offersSuggestions() && field_->isVisible() && field_->hasFocus() && !options_.isEmpty() && !closedByUser_;
   if (!open) {
     if (popup_) popup_->hide();
     return;
@@ -138,7 +139,7 @@ void MemoryTextField::placePopup() {
   popup_->setGeometry(below.x(), below.y(), width, popup_->preferredHeight());
 }
 
-void MemoryTextField::pick(const FormMemorySuggestion& suggestion) {
+void MemoryTextField::pick(FormMemorySuggestion suggestion) {
   field_->setText(suggestion.value);
   closedByUser_ = true;
   updatePopup();
@@ -166,7 +167,12 @@ bool MemoryTextField::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+    case QEvent::Hide:
       updatePopup();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (isPopupOpen()) placePopup();
       break;
     case QEvent::MouseButtonPress:
       // A click on an empty field opens the whole list, most recent first.

@@ -71,7 +71,8 @@ private:
   void refreshOptions();
   void updatePopup();
   void placePopup();
-  void pick(const FormMemorySuggestion& suggestion);
+  // By value: writing the text re-ranks the options, which replaces the list a reference would point into.
+  void pick(FormMemorySuggestion suggestion);
   void submit();
   void updateCounter();
 

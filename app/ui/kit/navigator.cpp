@@ -268,7 +268,7 @@ void Navigator::updateOverlayBlocking() {
     (last ? last : overlay)->setFocus();
     return;
   }
-  if (focusBeforeOverlays_) {
+  if (focusBeforeOverlays_ && focusBeforeOverlays_->isVisible()) {
     focusBeforeOverlays_->setFocus();
     focusBeforeOverlays_ = nullptr;
   } else {

@@ -58,8 +58,20 @@ void SnackBarHost::showMessage(const QString& text, std::chrono::milliseconds du
 
 void SnackBarHost::showMessage(const SnackBarMessage& message) {
   // The one showing goes first, whoever showed it; its timer goes with it.
-  close(SnackBarClosedReason::Dismiss);
-  current_ = floatingStyle(message);
+  close(SnackBarClosedReason::Dismiss, false);
+  display(floatingStyle(message));
+}
+
+void SnackBarHost::enqueueMessage(const SnackBarMessage& message) {
+  if (current_) {
+    queue_.push_back(message);
+    return;
+  }
+  display(message);
+}
+
+void SnackBarHost::display(SnackBarMessage message) {
+  current_ = std::move(message);
   const SnackBarMessage& shown = *current_;
   text_->setText(shown.text);
   QPalette colours = text_->palette();
@@ -78,13 +90,19 @@ void SnackBarHost::showMessage(const SnackBarMessage& message) {
 
 void SnackBarHost::closeMessage() { close(SnackBarClosedReason::Dismiss); }
 
-void SnackBarHost::close(SnackBarClosedReason reason) {
+void SnackBarHost::close(SnackBarClosedReason reason, bool showQueued) {
   timer_.stop();
   if (!current_) return;
   const QString text = current_->text;
   current_.reset();
   hide();
   emit messageClosed(text, reason);
+  // A slot of messageClosed may have shown a message already.
+  if (showQueued && !current_ && !queue_.empty()) {
+    SnackBarMessage next = std::move(queue_.front());
+    queue_.pop_front();
+    display(std::move(next));
+  }
 }
 
 void SnackBarHost::place() {

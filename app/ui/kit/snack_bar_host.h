@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <optional>
 
 class QLabel;
@@ -35,6 +36,11 @@ public:
   void showMessage(const QString& text, std::chrono::milliseconds duration = SnackBarMessage::kDefaultDuration);
   // Closes the message showing, if any (reason Dismiss).
   void closeMessage();
+  // The plain way, for messages that need not interrupt: shown as given (not restyled; a
+  // message without margin or radius is a bar across the bottom edge) once the messages before
+  // it have closed; each closes after its duration. A later showMessage() still replaces
+  // whatever shows, and the queue goes on after it.
+  void enqueueMessage(const SnackBarMessage& message);
 
   bool isShowing() const { return current_.has_value(); }
   // The message showing, as restyled; nothing when none shows.
@@ -49,11 +55,13 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  void close(SnackBarClosedReason reason);
+  void display(SnackBarMessage message);
+  void close(SnackBarClosedReason reason, bool showQueued = true);
   void place();
 
   QLabel* text_;
   QPushButton* action_;
   QTimer timer_;
   std::optional<SnackBarMessage> current_;
+  std::deque<SnackBarMessage> queue_;
 };

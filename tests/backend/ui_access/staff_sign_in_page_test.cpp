@@ -5,8 +5,9 @@
 
 #include "access/credential_formats.h"
 #include "app_services.h"
-#include "backend/sessions/session_device.h"
+#include "backend/sessions/sessions_fixture.h"
 #include "ui/access/qr_scanner_page.h"
+#include "ui/access/sign_in_page_services.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,41 +16,18 @@
 
 namespace {
 
-class StaffSignInPageTest : public BackendClientTest {
+class StaffSignInPageTest : public SessionsTest {
 protected:
   void SetUp() override {
-    BackendClientTest::SetUp();
-    ASSERT_TRUE(ownerFolder.isValid() && staffFolder.isValid());
-    owner = std::make_unique<SessionDevice>(ownerFolder.path());
-    const QString email = uniqueEmail();
-    const QString password = QStringLiteral("owner-pass-word");
-    runTask(owner->client.auth().signUp(email, password));
-    ownerUid = runTask(owner->signIn.signInWithEmailAndPassword(email, password)).uid;
-    owner->credentials.setOwnerUid(ownerUid);
-    Role viewer = Role::create(QStringLiteral("viewer"), QStringLiteral("Read-only access"));
-    owner->store.upsertRole(viewer);
-    runTask(owner->tables.pushRoles({viewer}));
-    roleId = viewer.roleId;
-
+    SessionsTest::SetUp();
+    ASSERT_TRUE(staffFolder.isValid());
     const LocalBackend& local = backend();
     staff = new AppServices({staffFolder.path(), QUrl(local.url), QString::fromUtf8(local.anonKey)}, &staffWindow);
-    page = std::make_unique<QRScannerPage>(QRScannerPage::Services{.claim = staff->credentialClaim,
-                                                                   .permissions = staff->permissions,
-                                                                   .state = staff->state,
-                                                                   .signIn = staff->signIn,
-                                                                   .sync = staff->sync,
-                                                                   .permissionRealtime = staff->permissionRealtime});
+    page = std::make_unique<QRScannerPage>(signInPageServices(*staff));
     page->show();
   }
 
-  QString issueCode() {
-    const CredentialRequest request{.email = std::nullopt,
-                                    .validity = std::chrono::minutes(15),
-                                    .name = QStringLiteral("Counter staff"),
-                                    .retailCustomerId = std::nullopt,
-                                    .roleId = roleId};
-    return runTask(owner->credentials.generateOtp(request)).code;
-  }
+  QString issueCode() { return runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15)))).code; }
 
   // Types `code` as a person would and presses LOGIN; waits until the sign-in has ended.
   void signInWith(const QString& code) {
@@ -69,11 +47,7 @@ protected:
     return answer.toObject().value(QStringLiteral("ok")) == QJsonValue(true);
   }
 
-  QTemporaryDir ownerFolder;
   QTemporaryDir staffFolder;
-  std::unique_ptr<SessionDevice> owner;
-  QString ownerUid;
-  QString roleId;
   QObject staffWindow;
   AppServices* staff = nullptr;
   std::unique_ptr<QRScannerPage> page;
@@ -119,6 +93,30 @@ TEST_F(StaffSignInPageTest, ARefusedCodeShowsItsMessageAndSignsNobodyIn) {
   EXPECT_FALSE(staff->auth.currentUser());
   EXPECT_FALSE(staff->auth.isQrSession());
   EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("accessCodeField"))->text(), unknown);
+}
+
+TEST_F(StaffSignInPageTest, AnAcceptedCodeWhoseFirstSyncIsRefusedEndsSignedOutWithTheSyncMessage) {
+  const QString code = issueCode();
+  QSignalSpy signedIn(page.get(), &QRScannerPage::signedIn);
+  // The owner revokes the new session the moment the staff session is bound, before its first
+  // sync reaches the backend.
+  QObject context;
+  staff->auth.currentUserChanges().addListener(&context, [&] {
+    if (staff->auth.isQrSession())
+      sql(QStringLiteral("UPDATE app_private.staff_sessions SET revoked_at = now() WHERE owner_uid = '%1'")
+              .arg(ownerUid)
+              .toUtf8()
+              .constData());
+  });
+  signInWith(code);
+
+  EXPECT_EQ(page->errorMessage(),
+            QStringLiteral("Login was accepted, but server sync rejected the session. Ask your admin for fresh access "
+                           "and try again."));
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_FALSE(staff->auth.currentUser()) << "the staff session is signed out again";
+  EXPECT_FALSE(staff->auth.isQrSession());
+  EXPECT_FALSE(staff->store.loadAppSetting(StoredStaffSession::kName)) << "and not kept for the next start";
 }
 
 }  // namespace

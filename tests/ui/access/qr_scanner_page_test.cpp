@@ -3,6 +3,7 @@
 
 #include "app_services.h"
 #include "screenshots.h"
+#include "sign_in_page_services.h"
 #include "ui/access/qr_scanner_page.h"
 
 #include <QLabel>
@@ -20,12 +21,7 @@ protected:
     // Nothing listens at this address: a claim that reached the backend would fail as a server error.
     services =
         new AppServices({folder.path(), QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("anon")}, &owner);
-    page = std::make_unique<QRScannerPage>(QRScannerPage::Services{.claim = services->credentialClaim,
-                                                                   .permissions = services->permissions,
-                                                                   .state = services->state,
-                                                                   .signIn = services->signIn,
-                                                                   .sync = services->sync,
-                                                                   .permissionRealtime = services->permissionRealtime});
+    page = std::make_unique<QRScannerPage>(signInPageServices(*services));
     page->resize(1280, 720);
     page->show();
   }

@@ -1,5 +1,6 @@
 #include "common/run_task.h"
 #include "common/scripted_dialogs.h"
+#include "common/screenshots.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/message_dialog.h"
 
@@ -81,7 +82,8 @@ TEST_F(DialogPresenterTest, AnUnscriptedDialogWaitsForTheUser) {
   Task<QVariant> answer = presenter.show(question);
   EXPECT_EQ(script.unanswered(), 1);
   ASSERT_FALSE(opened.isNull());
-  EXPECT_TRUE(opened->isModal() || opened->windowModality() != Qt::NonModal);
+  EXPECT_EQ(opened->windowModality(), Qt::WindowModal);
+  saveScreenshot(*opened, QStringLiteral("kit"), QStringLiteral("message_dialog"));
   QTimer::singleShot(10, opened, [&opened] { opened->press(QStringLiteral("Cancel")); });
   EXPECT_EQ(runTask(std::move(answer)), QVariant(false));
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -175,6 +176,17 @@ TEST_F(MemoryTextFieldTest, EscapeClosesThePopupBeforeItMeansBack) {
   EXPECT_EQ(navigator.depth(), 2);
   QTest::keyClick(onPage->lineEdit(), Qt::Key_Escape);
   EXPECT_EQ(navigator.depth(), 1);
+}
+
+TEST_F(MemoryTextFieldTest, ThePopupGoesWithItsField) {
+  field->setSuggestions(manySuggestions());
+  clickField();
+  QPointer<MemoryOptionsList> popup(field->popup());
+  ASSERT_TRUE(popup && popup->isVisible());
+  field->hide();
+  EXPECT_FALSE(popup->isVisible());
+  delete field;
+  EXPECT_TRUE(popup.isNull()) << "the popup lives in the window, not in the field";
 }
 
 TEST(MemoryTextFieldGeometry, PopupWidthBeforeAndAfterLayout) {

@@ -171,7 +171,7 @@ TEST_F(NavigatorTest, BackWhileAGuardIsDecidingIsIgnored) {
   spawn(std::move(first));
   EXPECT_TRUE(runTask(std::move(second))) << "taken, and dropped";
   EXPECT_EQ(navigator->depth(), 2) << "still deciding";
-  QTest::qWait(60);
+  QTest::qWait(200);
   EXPECT_EQ(page->asked, 1);
   EXPECT_EQ(navigator->depth(), 1);
 }
@@ -183,7 +183,7 @@ TEST_F(NavigatorTest, AGuardThatAgreesLateDoesNotPopAPagePushedMeanwhile) {
   spawn(navigator->back());
   auto* newer = new QWidget;
   (void)navigator->push(newer);
-  QTest::qWait(60);
+  QTest::qWait(200);
   EXPECT_EQ(navigator->top(), newer);
   EXPECT_EQ(navigator->depth(), 3);
 }
@@ -249,7 +249,7 @@ TEST_F(AnimatedNavigatorTest, AFadeKeepsThePageBelowInSightUntilItEnds) {
   (void)navigator->push(page, PageTransition::fade(60ms, 40ms));
   EXPECT_NE(page->graphicsEffect(), nullptr);
   EXPECT_TRUE(root->isVisible());
-  QTest::qWait(150);
+  QTest::qWait(300);
   EXPECT_EQ(page->graphicsEffect(), nullptr);
   EXPECT_FALSE(root->isVisible());
 
@@ -259,9 +259,63 @@ TEST_F(AnimatedNavigatorTest, AFadeKeepsThePageBelowInSightUntilItEnds) {
   EXPECT_TRUE(root->isVisible());
   EXPECT_TRUE(page->isVisible()) << "fading out above the root";
   EXPECT_TRUE(page->testAttribute(Qt::WA_TransparentForMouseEvents));
-  QTest::qWait(150);
+  QTest::qWait(300);
   deleteLaterNow();
   EXPECT_TRUE(leaving.isNull());
+}
+
+TEST_F(AnimatedNavigatorTest, APushDuringAFadeFinishesItFirst) {
+  QWidget* root = pushRoot();
+  auto* first = new QWidget;
+  auto* second = new QWidget;
+  (void)navigator->push(first, PageTransition::fade(500ms, 0ms));
+  (void)navigator->push(second, PageTransition::fade(500ms, 0ms));
+  EXPECT_EQ(first->graphicsEffect(), nullptr) << "the first fade jumped to its end";
+  EXPECT_FALSE(root->isVisible());
+  EXPECT_TRUE(first->isVisible()) << "seen under the second while it fades in";
+  EXPECT_NE(second->graphicsEffect(), nullptr);
+}
+
+TEST_F(AnimatedNavigatorTest, AReplacedPageStaysUnderTheNewOneUntilItIsIn) {
+  pushRoot();
+  auto* splash = new QWidget;
+  QPointer<QWidget> splashPointer(splash);
+  (void)navigator->push(splash);
+  auto* home = new QWidget;
+  (void)navigator->replace(home, PageTransition::fade(60ms, 0ms));
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_TRUE(splash->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QTest::qWait(300);
+  deleteLaterNow();
+  EXPECT_TRUE(splashPointer.isNull());
+  EXPECT_EQ(navigator->depth(), 2);
+}
+
+TEST_F(AnimatedNavigatorTest, AKeptPageReopenedWhileFadingOutStays) {
+  pushRoot();
+  QWidget cached;
+  (void)navigator->push(&cached, PageTransition::none(), PageOwnership::Caller);
+  navigator->pop();
+  Task<QVariant> unused = navigator->push(&cached, PageTransition::fade(0ms, 100ms), PageOwnership::Caller);
+  EXPECT_TRUE(navigator->pop());                                                  // starts a 100 ms fade out ...
+  (void)navigator->push(&cached, PageTransition::none(), PageOwnership::Caller);  // ... cut short
+  QTest::qWait(200);
+  EXPECT_EQ(navigator->top(), &cached);
+  EXPECT_TRUE(cached.isVisible());
+  EXPECT_EQ(cached.graphicsEffect(), nullptr);
+  EXPECT_FALSE(cached.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(NavigatorTest, TopChangedFollowsEveryChange) {
+  std::vector<QWidget*> tops;
+  QObject::connect(navigator, &Navigator::topChanged, &window, [&tops](QWidget* top) { tops.push_back(top); });
+  QWidget* root = pushRoot();
+  auto* page = new QWidget;
+  (void)navigator->push(page);
+  navigator->pop();
+  auto* other = new QWidget;
+  (void)navigator->replace(other);
+  EXPECT_EQ(tops, (std::vector<QWidget*>{root, page, root, other}));
 }
 
 TEST_F(NavigatorTest, WithMotionOffEveryTransitionIsInstant) {

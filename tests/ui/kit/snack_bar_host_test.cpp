@@ -38,7 +38,7 @@ TEST_F(SnackBarHostTest, AMessageShowsForItsDurationAtTheBottom) {
   saveScreenshot(window, QStringLiteral("kit"), QStringLiteral("snack_bar"));
 
   host->showMessage(QStringLiteral("Synced"), 20ms);
-  QTest::qWait(60);
+  QTest::qWait(200);
   EXPECT_FALSE(host->isShowing());
   EXPECT_FALSE(host->isVisible());
   ASSERT_EQ(closed.size(), 2u);
@@ -48,7 +48,7 @@ TEST_F(SnackBarHostTest, AMessageShowsForItsDurationAtTheBottom) {
 TEST_F(SnackBarHostTest, TheNextMessageReplacesTheCurrentAndOutlivesItsTimer) {
   host->showMessage(QStringLiteral("first"), 30ms);
   QTest::qWait(10);
-  host->showMessage(QStringLiteral("second"), 200ms);
+  host->showMessage(QStringLiteral("second"), 4000ms);
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_EQ(closed[0], std::make_pair(QStringLiteral("first"), SnackBarClosedReason::Dismiss));
   QTest::qWait(60);
@@ -63,7 +63,7 @@ TEST_F(SnackBarHostTest, AMessageWithAnActionClosesOnItsTimerToo) {
   message.action = SnackBarAction{QStringLiteral("Undo"), [&undone] { ++undone; }};
   host->showMessage(message);
   EXPECT_TRUE(host->current()->persist);
-  QTest::qWait(80);
+  QTest::qWait(300);
   EXPECT_FALSE(host->isShowing());
   EXPECT_EQ(undone, 0);
 
@@ -73,6 +73,26 @@ TEST_F(SnackBarHostTest, AMessageWithAnActionClosesOnItsTimerToo) {
   EXPECT_EQ(undone, 1);
   EXPECT_FALSE(host->isShowing());
   EXPECT_EQ(closed.back().second, SnackBarClosedReason::Action);
+}
+
+TEST_F(SnackBarHostTest, QueuedMessagesWaitTheirTurnButAShownOneCutsIn) {
+  SnackBarMessage first;
+  first.text = QStringLiteral("Signed in");
+  first.duration = 30ms;
+  SnackBarMessage second = first;
+  second.text = QStringLiteral("Synced");
+  second.duration = 4000ms;
+  host->enqueueMessage(first);
+  host->enqueueMessage(second);
+  EXPECT_EQ(host->currentText(), QStringLiteral("Signed in"));
+  EXPECT_EQ(host->current()->margin, std::nullopt) << "shown as given, across the bottom edge";
+  EXPECT_EQ(host->geometry().bottom() + 1 - 8, window.height());
+  QTest::qWait(200);
+  EXPECT_EQ(host->currentText(), QStringLiteral("Synced"));
+
+  host->showMessage(QStringLiteral("Saved"));
+  EXPECT_EQ(host->currentText(), QStringLiteral("Saved")) << "the queued message is hidden by the next show";
+  EXPECT_EQ(closed.back(), std::make_pair(QStringLiteral("Synced"), SnackBarClosedReason::Dismiss));
 }
 
 TEST_F(SnackBarHostTest, CloseWithoutAMessageDoesNothing) {

@@ -49,10 +49,11 @@ void HomeSession::setLoginError(std::optional<QString> message) {
 }
 
 Task<bool> HomeSession::handleLogin(QString email, QString password) {
-  // The e-mail is sent trimmed; the password as typed, since spaces may be part of it. A password
-  // of spaces only still counts as none.
+  // Both fields lose the white space a paste or a stray key leaves around them, so a field of
+  // spaces only counts as empty.
   email = email.trimmed();
-  if (email.isEmpty() || password.trimmed().isEmpty()) {
+  password = password.trimmed();
+  if (email.isEmpty() || password.isEmpty()) {
     setLoginError(HomeTexts::kEnterEmailAndPassword);
     co_return false;
   }

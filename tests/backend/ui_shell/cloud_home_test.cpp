@@ -52,8 +52,9 @@ TEST_F(CloudHomeTest, OwnerSignsInSeesHomeUnderItsNameAndLogsOutWithTheCloudWord
   EXPECT_TRUE(world->loginOverlayShown());
   EXPECT_EQ(home->findChild<QLineEdit*>(QStringLiteral("loginEmail"))->text(), email) << "kept for another try";
 
-  // Surrounding spaces of the e-mail are not part of it.
-  signIn(home, QStringLiteral("  ") + email + QStringLiteral(" "), password);
+  // Surrounding spaces are part of neither field.
+  signIn(home, QStringLiteral("  ") + email + QStringLiteral(" "),
+         QStringLiteral(" ") + password + QStringLiteral("  "));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !world->loginOverlayShown(); }, 30000));
   const QString uid = world->services.auth.currentUser()->uid;
   ASSERT_TRUE(QTest::qWaitFor([&] { return home->session().lastUserId() == uid; }, 10000));

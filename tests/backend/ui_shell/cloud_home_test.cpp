@@ -6,6 +6,7 @@
 #include "common/screenshots.h"
 #include "state/app_state.h"
 #include "ui/shell/home_session.h"
+#include "ui/shell/quick_actions_grid.h"
 #include "ui/shell/home_texts.h"
 #include "ui/shell/shell_test_world.h"
 
@@ -66,6 +67,10 @@ TEST_F(CloudHomeTest, OwnerSignsInSeesHomeUnderItsNameAndLogsOutWithTheCloudWord
   EXPECT_TRUE(name->isVisible());
   EXPECT_EQ(name->text(), email);
   EXPECT_EQ(home->findChild<QWidget*>(QStringLiteral("titleBadge"))->isVisible(), false);
+  // The owner's rights arrive after the sign-in: the picture shows the quick actions once they do.
+  auto* grid = home->findChild<QuickActionsGrid*>();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return grid->findChild<QWidget*>(QStringLiteral("quickActionsSpinner")) == nullptr; }, 30000));
   saveScreenshot(*world->root, "shell", "home_owner_1280x720");
   world->root->resize(800, 600);
   QTest::qWait(20);

@@ -4,7 +4,10 @@
 
 namespace {
 
-constexpr std::size_t kSlots = std::size_t(1) << 16;
+// Room for the texts that recur through a large shop's load (the names and ids of tens of
+// thousands of items, batches and customers) to keep a slot each: with a quarter of this, they
+// kept taking each other's slots and every miss became a copy of its own.
+constexpr std::size_t kSlots = std::size_t(1) << 18;
 
 // A slot's `hash` keeps the text's hash with its two lowest bits standing for how often the
 // text was met again lately (0 to 3). A text that is met again is kept against the texts that

@@ -25,7 +25,7 @@ const RecordSchema<CustomerPayment>& CustomerPayment::schema() {
                             .field("deleted", &P::deleted)
                             .field("deletedAt", &P::deletedAt)
                             .field("method", &P::method, {.readDefault = QStringLiteral("Cash")})
-                            .field("paymentId", &P::paymentId, {.newIdWhenMissing = true})
+                            .field("paymentId", &P::paymentId, {.unique = true, .newIdWhenMissing = true})
                             .reviewFields()
                             .field("updatedAt", &P::updatedAt);
   return s;

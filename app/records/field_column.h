@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/compact_id.h"
 #include "base/date_time.h"
 #include "base/optional_text.h"
 
@@ -29,6 +30,14 @@ struct FieldColumn<QString> {
   static constexpr const char* sqlType = "TEXT";
   static SqlValue column(const QString& v) { return v; }
   static QString fallback() { return QString(""); }
+};
+
+// Kept as the text it stands for.
+template <>
+struct FieldColumn<CompactId> {
+  static constexpr const char* sqlType = "TEXT";
+  static SqlValue column(const CompactId& v) { return v.toString(); }
+  static CompactId fallback() { return CompactId(); }
 };
 
 template <>

@@ -33,7 +33,7 @@ double Purchase::total() const {
 
 const RecordSchema<PurchaseLine>& PurchaseLine::schema() {
   static const auto s = RecordSchema<PurchaseLine>()
-                            .field("lineId", &PurchaseLine::lineId, {.row = RowSide::localOnly})
+                            .field("lineId", &PurchaseLine::lineId, {.unique = true, .row = RowSide::localOnly})
                             .field("product", &PurchaseLine::product)
                             .field("category", &PurchaseLine::category)
                             .field("quantity", &PurchaseLine::quantity, {.readDefault = 0.0, .required = true})

@@ -116,6 +116,9 @@ template <class T>
 struct FieldOptions {
   // Also a real column with a (non-unique) index, for filters and lookups.
   bool indexed = false;
+  // Text that differs in every row (an id): read as a text of its own, never looked up among the
+  // texts a load shares, which it would only push out. Business keys are read so by default.
+  bool unique = false;
   // What a missing value (or a stored NaN) reads as; the type's general default otherwise
   // ("" for text, false, NaN, the minimum 64-bit integer, the epoch, null, empty list).
   // A number with a finite read default must be finite: NaN and infinity are refused on write
@@ -189,6 +192,7 @@ public:
         member_(member),
         readDefault_(options.readDefault ? *options.readDefault : Column::fallback()),
         side_(options.row),
+        unique_(options.unique),
         rowRule_{.column = options.column ? QString::fromUtf8(options.column) : snakeCase(this->name),
                  .required = options.required,
                  .fallback = options.rowDefault    ? *options.rowDefault
@@ -216,7 +220,10 @@ public:
     return std::nullopt;
   }
   void readStored(R& r, StoredSource& in) const override {
-    if (!in.read(r.*member_)) r.*member_ = readDefault_;
+    bool read = false;
+    if constexpr (std::is_same_v<T, QString>) read = unique_ ? in.readUnique(r.*member_) : in.read(r.*member_);
+    else read = in.read(r.*member_);
+    if (!read) r.*member_ = readDefault_;
   }
   void readMissing(R& r) const override { r.*member_ = readDefault_; }
   SqlValue columnValue(const R& r) const override { return Column::column(r.*member_); }
@@ -226,6 +233,7 @@ private:
   T readDefault_;
   bool finite_ = false;
   RowSide side_;
+  bool unique_ = false;
   row_value::ReadRule<T> rowRule_;
 };
 
@@ -380,6 +388,7 @@ public:
     key_ = member;
     keyColumn_ = QString::fromUtf8(name);
     keyRowColumn_ = options.column ? QString::fromUtf8(options.column) : snakeCase(keyColumn_);
+    options.unique = true;
     return std::move(*this).addMember(name, member, options, true);
   }
   RecordSchema&& owner(const char* name, QString R::*member, FieldOptions<QString> options = {}) && {

@@ -12,7 +12,8 @@ namespace row_value {
 // Whether a field of type T has a backend row form (other types must be declared local-only).
 template <class T>
 inline constexpr bool hasRowForm =
-    std::is_same_v<T, QString> || std::is_same_v<T, std::optional<QString>> || std::is_same_v<T, OptionalText> ||
+    std::is_same_v<T, QString> || std::is_same_v<T, CompactId> || std::is_same_v<T, std::optional<QString>> ||
+    std::is_same_v<T, OptionalText> ||
     std::is_same_v<T, double> || std::is_same_v<T, std::optional<double>> || std::is_integral_v<T> ||
     std::is_same_v<T, std::optional<std::int64_t>> || std::is_same_v<T, DateTime> ||
     std::is_same_v<T, std::optional<DateTime>> || std::is_same_v<T, QStringList>;
@@ -28,6 +29,7 @@ T zero() {
 template <class T>
 void write(RowSink& sink, const QString& column, const T& v) {
   if constexpr (std::is_same_v<T, QString>) sink.text(column, v);
+  else if constexpr (std::is_same_v<T, CompactId>) sink.text(column, v.toString());
   else if constexpr (std::is_same_v<T, std::optional<QString>>) sink.optionalText(column, v);
   else if constexpr (std::is_same_v<T, OptionalText>) sink.optionalText(column, v.toOptional());
   else if constexpr (std::is_same_v<T, double>) sink.number(column, v);
@@ -66,6 +68,8 @@ T read(const RowSource& row, const ReadRule<T>& rule, RowDates dates) {
     std::optional<QString> text = row.text(column);
     if (!text && !rule.required && rule.newIdWhenMissing) return newId();
     return orFallback(std::move(text));
+  } else if constexpr (std::is_same_v<T, CompactId>) {
+    return orFallback(row.text(column));
   } else if constexpr (std::is_same_v<T, std::optional<QString>> || std::is_same_v<T, OptionalText>) {
     return T(row.text(column));
   } else if constexpr (std::is_same_v<T, double>) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/compact_id.h"
 #include "records/record_schema.h"
 
 #include <QList>
@@ -9,8 +10,9 @@
 // How much of one stock batch one sale line took, and at what unit cost. It lives only
 // inside its sale line; the line's cost of goods sold is the sum of these.
 struct StockBatchAllocation {
-  // The stock-out movement recorded for this allocation; "" until the sale is saved.
-  QString movementId{};
+  // The stock-out movement recorded for this allocation; "" until the sale is saved. Every
+  // allocation has its own, so it is kept in place rather than as a string of its own.
+  CompactId movementId{};
   QString batchId{};
   double quantity = 0;
   double costPrice = 0;

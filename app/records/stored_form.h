@@ -5,6 +5,7 @@
 // names typed values; the store (store/stored_body_codec.h) puts them into the bytes of a row's
 // body and takes them out.
 
+#include "base/compact_id.h"
 #include "base/date_time.h"
 #include "base/optional_text.h"
 
@@ -20,7 +21,7 @@
 #define MEROVANE_FOR_EACH_STORED_TYPE(X)                                                                           \
   X(QString)                                                                                                       \
   X(std::optional<QString>)                                                                                        \
-  X(OptionalText) X(bool) X(int) X(std::int64_t) X(std::optional<std::int64_t>) X(double) X(std::optional<double>) \
+  X(CompactId) X(OptionalText) X(bool) X(int) X(std::int64_t) X(std::optional<std::int64_t>) X(double) X(std::optional<double>) \
       X(DateTime) X(std::optional<DateTime>) X(QStringList)
 
 // Writes one stored body, value by value.
@@ -64,6 +65,8 @@ public:
 #define MEROVANE_STORED_SOURCE_READ(T) virtual bool read(T& out) = 0;
   MEROVANE_FOR_EACH_STORED_TYPE(MEROVANE_STORED_SOURCE_READ)
 #undef MEROVANE_STORED_SOURCE_READ
+  // A text that differs in every row (an id): the same read, without sharing the text.
+  virtual bool readUnique(QString& out) { return read(out); }
   virtual void skip() = 0;
   // Steps into the list the source stands on; false, passing the value over, when it is
   // something else. hasNext() then tells whether an element follows, leave() steps out.

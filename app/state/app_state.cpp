@@ -44,12 +44,7 @@ void AppState::clearAllCaches(bool resetSettings) {
 }
 
 void AppState::rebuildCustomerItemPriceIndex() {
-  customerItemPriceIndex.clear();
-  customerItemPriceIndex.reserve(customerItemPrices.size());
-  for (const CustomerItemPrice& price : customerItemPrices) {
-    if (price.deleted || price.itemId.isEmpty()) continue;
-    customerItemPriceIndex.insert({price.customerKey, price.itemId}, price.price);
-  }
+  customerItemPriceIndex.rebuild(customerItemPrices);
 }
 
 void AppState::notifyCustomerItemPricesChanged() {

@@ -45,6 +45,7 @@
 #include "state/party_operations.h"
 #include "state/party_payments.h"
 #include "state/pending_review_list.h"
+#include "state/price_lookup.h"
 #include "state/purchase_expense_links.h"
 #include "state/purchase_inventory.h"
 #include "state/purchase_operations.h"
@@ -88,10 +89,8 @@ public:
 
   // ---- Derived state ----
 
-  // (Customer key, item id) -> the price of the held live remembered price with that item id.
-  // Only the price is kept, under the held price's own two texts (shared, not copied): a copy of
-  // every remembered price, or a joined key per price, would double their memory.
-  QHash<std::pair<QString, QString>, double> customerItemPriceIndex;
+  // (Customer key, item id) -> the held live remembered price with that item id.
+  PriceLookup customerItemPriceIndex;
   // Where the sale path finds its records in the lists above.
   HeldIndexes heldIndexes;
   // The next sale receipt number and the next party payment receipt number.

@@ -66,7 +66,7 @@ void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
   // Only the lookups these prices change are worked out again, as a rebuild of the whole price
   // index would: the last live price of the customer key and item id.
   for (const auto& [customerKey, itemId] : std::as_const(lookups)) {
-    std::optional<double> latest;
+    std::optional<qsizetype> latest;
     const QList<qsizetype>& candidates =
         index.positions(held, HeldIndexes::priceByLookup, HeldIndexes::priceLookupKey(customerKey, itemId));
     for (auto at = candidates.crbegin(); at != candidates.crend() && !latest; ++at) {
@@ -74,22 +74,19 @@ void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
       // The joined lookup text can be shared by two pairs whose parts hold "|".
       if (price.deleted || price.itemId.isEmpty() || price.customerKey != customerKey || price.itemId != itemId)
         continue;
-      latest = price.price;
+      latest = *at;
     }
-    if (latest) {
-      state_.customerItemPriceIndex.insert({customerKey, itemId}, *latest);
-    } else {
-      state_.customerItemPriceIndex.remove({customerKey, itemId});
-    }
+    state_.customerItemPriceIndex.set(std::as_const(held), customerKey, itemId, latest);
   }
   ChangeCounters::raise(state_.customerItemPricesVersion);
 }
 
 std::optional<double> CustomerItemPrices::customerItemPrice(const QString& customerKey, const QString& itemId) const {
   if (itemId.isEmpty()) return std::nullopt;
-  const auto at = state_.customerItemPriceIndex.constFind({customerKey, itemId});
-  if (at == state_.customerItemPriceIndex.constEnd() || !(*at > 0)) return std::nullopt;
-  return *at;
+  const std::optional<double> price =
+      state_.customerItemPriceIndex.price(state_.customerItemPrices, customerKey, itemId);
+  if (!price || !(*price > 0)) return std::nullopt;
+  return price;
 }
 
 Task<> CustomerItemPrices::clearCustomerItemPricesForItem(QString itemId, std::optional<WriteContext> within) {

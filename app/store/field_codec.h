@@ -31,6 +31,17 @@ struct FieldCodec<QString> : FieldColumn<QString> {
   }
 };
 
+// Stored exactly as the text it stands for.
+template <>
+struct FieldCodec<CompactId> : FieldColumn<CompactId> {
+  static void write(QCborStreamWriter& out, const CompactId& v) { out.append(v.toString()); }
+  static bool read(const QCborValue& v, CompactId& out) {
+    if (!v.isString()) return false;
+    out = CompactId(v.toString());
+    return true;
+  }
+};
+
 template <>
 struct FieldCodec<bool> : FieldColumn<bool> {
   static void write(QCborStreamWriter& out, bool v) { out.append(v); }

@@ -25,6 +25,7 @@ void CborStoredSink::endRecord() { out_.endMap(); }
 MEROVANE_FOR_EACH_STORED_TYPE(MEROVANE_STREAM_SOURCE_READ)
 #undef MEROVANE_STREAM_SOURCE_READ
 
+bool StreamStoredSource::readUnique(QString& out) { return in_.readUniqueText(out); }
 void StreamStoredSource::skip() { in_.skip(); }
 bool StreamStoredSource::enterList() { return in_.enterArray(); }
 std::size_t StreamStoredSource::knownLength() const { return std::size_t(in_.knownLength()); }

@@ -48,6 +48,7 @@ class StreamStoredSource final : public StoredSource {
 public:
   explicit StreamStoredSource(StoredFieldReader& in) : in_(in) {}
   MEROVANE_STORED_SOURCE_OVERRIDES
+  bool readUnique(QString& out) override;
 
 private:
   StoredFieldReader& in_;

@@ -81,6 +81,18 @@ bool StoredFieldReader::readText(QString& out) {
   return true;
 }
 
+bool StoredFieldReader::readUniqueText(QString& out) {
+  if (!readKey()) return false;
+  out = utf8_.isEmpty() ? QString() : QString::fromUtf8(utf8_);  // empty as a decoded value gives it
+  return true;
+}
+
+bool StoredFieldReader::readCompactId(CompactId& out) {
+  if (!readKey()) return false;
+  out = CompactId::fromUtf8(utf8_);
+  return true;
+}
+
 bool StoredFieldReader::readOptionalText(OptionalText& out) {
   if (reader_.isNull()) {
     reader_.next();

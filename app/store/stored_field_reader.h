@@ -49,6 +49,8 @@ public:
 
   template <class T>
   bool read(T& out);
+  // A text as read(QString&) reads it, made afresh instead of shared: a text no other row holds.
+  bool readUniqueText(QString& out);
 
 private:
   template <class T>
@@ -62,6 +64,8 @@ private:
   bool readText(QString& out);
   // A text or null; a recurring text comes back as the pool's shared node.
   bool readOptionalText(OptionalText& out);
+  // An id text, kept in the id itself (never shared: each row has its own).
+  bool readCompactId(CompactId& out);
   bool readBool(bool& out);
   // An integer within 64 bits (a larger one decodes as a floating-point number).
   bool readInteger(qint64& out);
@@ -83,6 +87,8 @@ bool StoredFieldReader::read(T& out) {
     return readText(out);
   } else if constexpr (std::is_same_v<T, OptionalText>) {
     return readOptionalText(out);
+  } else if constexpr (std::is_same_v<T, CompactId>) {
+    return readCompactId(out);
   } else if constexpr (std::is_same_v<T, bool>) {
     return readBool(out);
   } else if constexpr (std::is_integral_v<T>) {

@@ -34,7 +34,7 @@ test-asan: deps
 	    -DMEROVANE_BUILD_BACKEND=OFF -DMEROVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS); \
 	fi
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
-	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L 'unit|ui'
 
 # The coroutine checks of .clang-tidy (needs clang-tidy 17 or later, Debian: clang-tidy-19).
 tidy: configure

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -164,8 +166,9 @@ TEST_F(NavigatorTest, BackAsksTheTopPagesGuard) {
 
 TEST_F(NavigatorTest, BackWhileAGuardIsDecidingIsIgnored) {
   pushRoot();
-  auto* page = new GuardedPage(true, 30ms);
-  (void)navigator->push(page);
+  // Kept by the test, so that its count can be read once it has left the stack.
+  auto page = std::make_unique<GuardedPage>(true, 30ms);
+  (void)navigator->push(page.get(), PageTransition::none(), PageOwnership::Caller);
   Task<bool> first = navigator->back();
   Task<bool> second = navigator->back();
   spawn(std::move(first));

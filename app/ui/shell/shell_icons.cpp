@@ -28,7 +28,11 @@ QString glyph(const QString& name) {
       {QStringLiteral("shopping_bag"), 0xf1cc}, {QStringLiteral("point_of_sale"), 0xf17e},
       {QStringLiteral("inventory_2"), 0xe1a1},  {QStringLiteral("account_balance_wallet"), 0xe850},
       {QStringLiteral("people"), 0xe7fb},       {QStringLiteral("menu_book"), 0xea19},
-      {QStringLiteral("settings"), 0xe8b8},
+      {QStringLiteral("settings"), 0xe8b8},     {QStringLiteral("search"), 0xe8b6},
+      {QStringLiteral("close"), 0xe5cd},        {QStringLiteral("edit"), 0xe3c9},
+      {QStringLiteral("delete"), 0xe872},       {QStringLiteral("check_circle"), 0xe86c},
+      {QStringLiteral("restore"), 0xe8b3},      {QStringLiteral("undo"), 0xe166},
+      {QStringLiteral("warning"), 0xe002},
   };
   QString key = name;
   if (key.endsWith(QStringLiteral("_outlined"))) key.chop(9);

@@ -12,6 +12,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/home_page.h"
+#include "ui/shell/module_pages.h"
 #include "ui/shell/splash_screen.h"
 #include "ui/shell/splash_sequence.h"
 #include "ui/shell/start_failure_screen.h"
@@ -41,6 +42,7 @@ ShellRoot::ShellRoot(ShellServices services, UiMotion motion, QWidget* parent, D
                                                          .pageCache = pageCache_,
                                                          .motion = motion,
                                                          .staffSignInPage = [this] { return makeStaffSignInPage(); }});
+  addModulePages(routes_, *context_);
   lifecycleWatcher_ = new LifecycleWatcher(lifecycle_, this);
   // Over every page: the lock screen covers the navigator while the application is locked.
   lockGate_ = new AppLockGate(services_.appLock, services_.auth, services_.state, *dialogs_, *navigator_, this);

@@ -1,0 +1,109 @@
+#include "ui/access/review_controls.h"
+
+#include "async/spawn.h"
+#include "base/errors.h"
+#include "records/review_status.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/shell/shell_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+const QColor kRed(0xF4, 0x43, 0x36);
+const QColor kOrange(0xFF, 0x98, 0x00);
+const QColor kGreen(0x43, 0xA0, 0x47);
+
+QColor withOpacity(QColor colour, double opacity) {
+  colour.setAlpha(qRound(opacity * 255));
+  return colour;
+}
+
+QToolButton* reviewButton(const QString& objectName, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(objectName);
+  button->setAutoRaise(true);
+  button->setIconSize(QSize(22, 22));
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+}  // namespace
+
+std::optional<QColor> reviewTint(int reviewStatus) {
+  if (isPendingDelete(reviewStatus)) return withOpacity(kRed, 0.06);
+  if (isPendingEdit(reviewStatus)) return withOpacity(kOrange, 0.07);
+  return std::nullopt;
+}
+
+ReviewControls::ReviewControls(Actions actions, SnackBarHost& snackBars, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)), snackBars_(snackBars) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  confirm_ = reviewButton(QStringLiteral("reviewConfirm"), this);
+  confirm_->setIcon(ShellIcons::icon(QStringLiteral("check_circle"), kGreen, 22));
+  second_ = reviewButton(QStringLiteral("reviewReject"), this);
+  chip_ = new QLabel(this);
+  chip_->setObjectName(QStringLiteral("reviewChip"));
+  chip_->setStyleSheet(
+      QStringLiteral("QLabel { background: #FFF3E0; color: #E65100; border: 1px solid #FFB74D;"
+                     " border-radius: 10px; padding: 2px 8px; font-size: 12px; }"));
+  layout->addWidget(chip_);
+  layout->addWidget(confirm_);
+  layout->addWidget(second_);
+  connect(confirm_, &QToolButton::clicked, this, [this] { runAction(actions_.onConfirm); });
+  connect(second_, &QToolButton::clicked, this, [this] {
+    const bool revert = isPendingEdit(reviewStatus_) && actions_.onRevert;
+    runAction(revert ? actions_.onRevert : actions_.onReject);
+  });
+  setReview(0, false);
+}
+
+void ReviewControls::setReview(int reviewStatus, bool staffSession) {
+  if (shown_ && reviewStatus == reviewStatus_ && staffSession == staffSession_) return;
+  shown_ = true;
+  reviewStatus_ = reviewStatus;
+  staffSession_ = staffSession;
+  const bool underReview = isPendingDelete(reviewStatus) || isPendingEdit(reviewStatus);
+  const bool deleting = isPendingDelete(reviewStatus);
+  chip_->setVisible(underReview && staffSession);
+  chip_->setText(deleting ? QStringLiteral("Pending delete") : QStringLiteral("Pending edit"));
+  confirm_->setVisible(underReview && !staffSession);
+  second_->setVisible(underReview && !staffSession);
+  confirm_->setToolTip(deleting ? QStringLiteral("Confirm deletion") : QStringLiteral("Confirm edit"));
+  second_->setToolTip(deleting ? QStringLiteral("Restore") : QStringLiteral("Revert edit"));
+  second_->setIcon(ShellIcons::icon(deleting ? QStringLiteral("restore") : QStringLiteral("undo"), kOrange, 22));
+  setVisible(underReview);
+  updateButtons();
+}
+
+void ReviewControls::runAction(const Action& action) {
+  if (running_ || !action) return;
+  spawn(run(action));
+}
+
+Task<> ReviewControls::run(Action action) {
+  QPointer<ReviewControls> self(this);
+  SnackBarHost& snackBars = snackBars_;
+  running_ = true;
+  updateButtons();
+  std::optional<QString> failure;
+  try {
+    co_await action();
+  } catch (const std::exception& error) {
+    failure = errorText(error);
+  }
+  if (!self) co_return;
+  running_ = false;
+  updateButtons();
+  if (failure) snackBars.showMessage(*failure);
+}
+
+void ReviewControls::updateButtons() {
+  confirm_->setEnabled(!running_);
+  second_->setEnabled(!running_);
+}

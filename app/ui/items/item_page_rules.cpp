@@ -1,0 +1,94 @@
+#include "ui/items/item_page_rules.h"
+
+#include "base/errors.h"
+#include "base/number_text.h"
+#include "domain/validators.h"
+#include "ui/items/item_texts.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace ItemPageRules {
+
+QStringList categoryOptions(const QList<Item>& items, const QList<FormMemorySuggestion>& rememberedCategories) {
+  QStringList options{ItemTexts::kDefaultCategory, QStringLiteral("Bag"),   QStringLiteral("Bottle"),
+                      QStringLiteral("Box"),       QStringLiteral("Can"),   QStringLiteral("Carton"),
+                      QStringLiteral("Gram (g)"),  QStringLiteral("KG"),    QStringLiteral("Litre (L)"),
+                      QStringLiteral("Pack"),      QStringLiteral("Piece"), QStringLiteral("Roll")};
+  for (const Item& item : items)
+    if (!item.deleted && !item.category.trimmed().isEmpty()) options << item.category;
+  for (const FormMemorySuggestion& suggestion : rememberedCategories) options << suggestion.value;
+  std::sort(options.begin(), options.end());
+  options.erase(std::unique(options.begin(), options.end()), options.end());
+  return options;
+}
+
+QString shownCategory(const QStringList& options, const QString& selected) {
+  return options.contains(selected) ? selected : ItemTexts::kDefaultCategory;
+}
+
+QString searchQuery(const QString& typed) { return typed.trimmed().toLower(); }
+
+bool matchesSearch(const Item& item, const QString& query) {
+  return query.isEmpty() || item.name.toLower().contains(query) || item.category.toLower().contains(query);
+}
+
+double totalValue(const QList<Item>& items) {
+  double total = 0;
+  for (const Item& item : items)
+    if (!item.deleted) total += item.quantity * item.price;
+  return total;
+}
+
+std::optional<double> parseNumber(const QString& text) {
+  bool ok = false;
+  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+  // "nan" and "inf" read as numbers but are no quantity or price.
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+QString stockText(double quantity) { return quantity <= 0 ? ItemTexts::kNoStock : numberTextFixed2(quantity); }
+
+int linkedSaleLineCount(const QList<Sale>& sales, const QString& itemName) {
+  const QString key = itemName.trimmed().toLower();
+  int count = 0;
+  for (const Sale& sale : sales) {
+    if (sale.deleted) continue;
+    for (const SaleLine& line : sale.lines)
+      if (!line.deleted && line.itemName.trimmed().toLower() == key) ++count;
+  }
+  return count;
+}
+
+QString saleLinesText(int count) {
+  return QString::number(count) + QStringLiteral(" sale line") + (count >= 2 ? QStringLiteral("s") : QString());
+}
+
+Item newItem(const QString& name, const QString& category, const QString& quantityText, const QString& priceText) {
+  return Item::create(Validators::sanitizeString(category), Validators::sanitizeString(name),
+                      parseNumber(priceText).value_or(0), parseNumber(quantityText).value_or(0));
+}
+
+Item editedItem(const Item& held, const QString& categoryText, const QString& quantityText, const QString& priceText) {
+  const QString category = categoryText.trimmed().isEmpty() ? ItemTexts::kDefaultCategory : categoryText;
+  Item edited;
+  edited.itemId = held.itemId;
+  edited.name = held.name.trimmed();
+  edited.category = Validators::sanitizeString(category);
+  edited.quantity = parseNumber(quantityText).value_or(held.quantity);
+  edited.price = parseNumber(priceText).value_or(held.price);
+  edited.createdAt = held.createdAt;
+  edited.updatedAt = held.updatedAt;
+  edited.deleted = held.deleted;
+  edited.sourcePurchaseId = held.sourcePurchaseId;
+  return edited;
+}
+
+QString refusalText(const std::exception& error) {
+  if (const auto* argument = dynamic_cast<const ArgumentError*>(&error)) return argument->message();
+  return errorText(error);
+}
+
+}  // namespace ItemPageRules

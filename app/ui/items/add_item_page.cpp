@@ -107,22 +107,9 @@ Task<> AddItemPage::save() {
     co_return;
   }
   Item item = ItemPageRules::newItem(name, form_->category(), form_->quantityText(), form_->priceText());
-  QPointer<AddItemPage> self(this);
-  SnackBarHost& snackBars = s_.snackBars;
   setBusy(true);
-  std::optional<QString> failure;
-  try {
-    co_await s_.state.manualItems.createManualItem(std::move(item));
-  } catch (const std::exception& error) {
-    failure = ItemPageRules::refusalText(error);
-  }
-  if (!self) co_return;
-  setBusy(false);
-  if (failure) {
-    snackBars.showMessage(*failure);
-    co_return;
-  }
-  snackBars.showMessage(ItemTexts::kItemSaved);
+  if (!co_await perform(s_.state.manualItems.createManualItem(std::move(item)), Refusal::argumentByMessage)) co_return;
+  s_.snackBars.showMessage(ItemTexts::kItemSaved);
   form_->clearAfterSave();
 }
 
@@ -132,7 +119,6 @@ Task<> AddItemPage::editItem(QString itemId) {
   if (!held || PurchaseInventory::isPurchaseManagedItem(*held)) co_return;
   const Item before = *held;
   QPointer<AddItemPage> self(this);
-  SnackBarHost& snackBars = s_.snackBars;
   setBusy(true);
   // A child of the page: it goes with the page, which then ends this edit unanswered.
   auto* dialog = new EditItemDialog(before, this);
@@ -145,15 +131,7 @@ Task<> AddItemPage::editItem(QString itemId) {
     setBusy(false);
     co_return;
   }
-  std::optional<QString> failure;
-  try {
-    co_await s_.state.manualItems.updateManualItem(edited);
-  } catch (const std::exception& error) {
-    failure = ItemPageRules::refusalText(error);
-  }
-  if (!self) co_return;
-  setBusy(false);
-  if (failure) snackBars.showMessage(*failure);
+  co_await perform(s_.state.manualItems.updateManualItem(edited), Refusal::argumentByMessage);
 }
 
 Task<> AddItemPage::deleteItem(QString itemId) {
@@ -161,7 +139,6 @@ Task<> AddItemPage::deleteItem(QString itemId) {
   const Item* held = liveItem(itemId);
   if (!held || PurchaseInventory::isPurchaseManagedItem(*held)) co_return;
   QPointer<AddItemPage> self(this);
-  SnackBarHost& snackBars = s_.snackBars;
   setBusy(true);
   auto* dialog = new DeleteItemDialog(held->name, ItemPageRules::linkedSaleLineCount(s_.state.sales, held->name), this);
   const int answer = co_await s_.dialogs.show(dialog);
@@ -172,15 +149,22 @@ Task<> AddItemPage::deleteItem(QString itemId) {
     co_return;
   }
   // A refused delete (permission, a read-only device) must not look like success.
+  co_await perform(s_.state.manualItems.deleteItem(std::move(itemId)), Refusal::fullText);
+}
+
+Task<bool> AddItemPage::perform(Task<> change, Refusal refusal) {
+  QPointer<AddItemPage> self(this);
+  SnackBarHost& snackBars = s_.snackBars;
   std::optional<QString> failure;
   try {
-    co_await s_.state.manualItems.deleteItem(itemId);
+    co_await std::move(change);
   } catch (const std::exception& error) {
-    failure = errorText(error);
+    failure = refusal == Refusal::argumentByMessage ? ItemPageRules::refusalText(error) : errorText(error);
   }
-  if (!self) co_return;
+  if (!self) co_return false;
   setBusy(false);
   if (failure) snackBars.showMessage(*failure);
+  co_return !failure;
 }
 
 Task<> AddItemPage::confirmReview(QString itemId) {

@@ -62,6 +62,12 @@ private:
   void setBusy(bool busy);
   Task<> confirmReview(QString itemId);
 
+  // How a refusal reads: an invalid argument by its message alone, or every refusal in full.
+  enum class Refusal { argumentByMessage, fullText };
+  // Awaits a change the page started busy: then the page is free again and a refusal is shown.
+  // True when the change went through and the page is still there.
+  Task<bool> perform(Task<> change, Refusal refusal);
+
   Services s_;
   ItemRowActions actions_;
   ItemTitleBar* titleBar_;

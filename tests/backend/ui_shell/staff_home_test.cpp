@@ -50,8 +50,8 @@ TEST_F(StaffHomeTest, AStaffCodeOpensAFreshHomeOfTheStaffSession) {
   EXPECT_EQ(world->services.auth.syncOwnerUid(), ownerUid);
   EXPECT_EQ(world->services.state.scopeOwnerUid, ownerUid);
   EXPECT_EQ(home->findChild<QLabel*>(QStringLiteral("welcomeUser"))->text(), "Counter staff");
-  // The viewer role opens the modules it may read: the one whose page exists as a tile, the rest
-  // named as coming.
+  // The viewer role opens the modules it may read: those whose pages exist (the test's sale page,
+  // the application's item page) as tiles, the rest named as coming.
   auto* grid = home->findChild<QuickActionsGrid*>();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return grid->findChild<QWidget*>(QStringLiteral("quickAction_sale")) != nullptr; }, 10000));
@@ -59,6 +59,8 @@ TEST_F(StaffHomeTest, AStaffCodeOpensAFreshHomeOfTheStaffSession) {
   ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(notice->text().endsWith("on their way in an update.")) << notice->text().toStdString();
   EXPECT_FALSE(notice->text().contains("Sales"));
+  EXPECT_NE(grid->findChild<QWidget*>(QStringLiteral("quickAction_items")), nullptr);
+  EXPECT_FALSE(notice->text().contains("Inventory"));
   saveScreenshot(*world->root, "shell", "home_staff_1280x720");
   world->root->resize(800, 600);
   QTest::qWait(20);

@@ -9,6 +9,7 @@
 #include "ui/fonts/font_download_progress_bar.h"
 #include "ui/fonts/jameel_font_file.h"
 #include "ui/fonts/jameel_font_service.h"
+#include "ui/fonts/font_test_support.h"
 #include "ui/fonts/padded_system_font.h"
 
 #include <QDir>
@@ -65,31 +66,17 @@ protected:
   void SetUp() override {
     ASSERT_FALSE(publishedFont().bytes.isEmpty()) << "no system font to stand in for the Urdu font";
     ASSERT_TRUE(backend().isRunning()) << backend().error.toStdString();
-    ASSERT_TRUE(support.isValid() && temporary.isValid());
+    ASSERT_TRUE(folders.isValid());
   }
 
   std::unique_ptr<JameelFontService> service(bool offline = false) {
-    auto made =
-        std::make_unique<JameelFontService>(JameelFontService::Settings{.supportFolder = support.path(),
-                                                                        .temporaryFolder = temporary.path(),
-                                                                        .backendUrl = QUrl(backend().url),
-                                                                        .offlineMode = [offline] { return offline; }});
-    made->progress.addListener(made.get(), [this, s = made.get()] { seen.push_back(s->progress.value()); });
+    auto made = std::make_unique<JameelFontService>(folders.settings(QUrl(backend().url), offline));
+    seen.follow(*made);
     return made;
   }
 
-  QByteArray cached() const {
-    QFile file(QDir(support.path()).filePath(QStringLiteral("fonts/") + JameelFontFile::kFileName));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-
-  QStringList leftovers() const {
-    return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-  }
-
-  QTemporaryDir support;
-  QTemporaryDir temporary;
-  std::vector<std::optional<double>> seen;  // every value `progress` took
+  FontTestFolders folders;
+  ProgressRecord seen;
 };
 
 TEST_F(FontDownloadTest, ThePublishedFontArrivesWithRisingProgressAndIsRegistered) {
@@ -98,14 +85,10 @@ TEST_F(FontDownloadTest, ThePublishedFontArrivesWithRisingProgressAndIsRegistere
   runTask(fonts->ensureDownloaded(), 60000);
 
   ASSERT_TRUE(fonts->isLoaded.value());
-  EXPECT_EQ(cached(), publishedFont().bytes);
+  EXPECT_EQ(folders.cached(), publishedFont().bytes);
   EXPECT_EQ(QFontInfo(QFont(JameelFontFile::kFamily)).family(), publishedFont().family);
-  EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
-  ASSERT_GE(seen.size(), 3u);
-  EXPECT_EQ(seen.front(), 0.0);
-  EXPECT_EQ(seen[seen.size() - 2], 1.0);
-  EXPECT_EQ(seen.back(), std::nullopt);
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end() - 1)) << "progress only rises";
+  EXPECT_TRUE(folders.leftovers().isEmpty()) << folders.leftovers().join(", ").toStdString();
+  seen.expectCompleteDownload();
 }
 
 TEST_F(FontDownloadTest, APublishedFileOfAnotherSizeIsNotKept) {
@@ -114,10 +97,10 @@ TEST_F(FontDownloadTest, APublishedFileOfAnotherSizeIsNotKept) {
   runTask(fonts->ensureDownloaded(), 60000);
 
   EXPECT_FALSE(fonts->isLoaded.value());
-  EXPECT_TRUE(cached().isEmpty());
-  EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), std::nullopt) << "the strip is hidden again";
+  EXPECT_TRUE(folders.cached().isEmpty());
+  EXPECT_TRUE(folders.leftovers().isEmpty()) << folders.leftovers().join(", ").toStdString();
+  ASSERT_FALSE(seen.values.empty());
+  EXPECT_EQ(seen.values.back(), std::nullopt) << "the strip is hidden again";
 }
 
 TEST_F(FontDownloadTest, ASecondCallWhileOneRunsReturnsAtOnce) {
@@ -130,7 +113,7 @@ TEST_F(FontDownloadTest, ASecondCallWhileOneRunsReturnsAtOnce) {
   });
   ASSERT_FALSE(firstDone);
   ASSERT_EQ(fonts->progress.value(), 0.0) << "the first call is downloading";
-  const std::size_t valuesBefore = seen.size();
+  const std::size_t valuesBefore = seen.values.size();
 
   bool secondDone = false;
   spawn([&]() -> Task<> {
@@ -138,7 +121,7 @@ TEST_F(FontDownloadTest, ASecondCallWhileOneRunsReturnsAtOnce) {
     secondDone = true;
   });
   EXPECT_TRUE(secondDone) << "the second call did not wait";
-  EXPECT_EQ(seen.size(), valuesBefore) << "and changed nothing";
+  EXPECT_EQ(seen.values.size(), valuesBefore) << "and changed nothing";
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return firstDone; }, 60000));
   EXPECT_TRUE(fonts->isLoaded.value());
@@ -152,10 +135,10 @@ TEST_F(FontDownloadTest, OfflineModeShowsNoStripAndDownloadsNothing) {
   window.show();
   runTask(fonts->ensureDownloaded(), 60000);
 
-  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(seen.values.empty());
   EXPECT_FALSE(strip->isVisible());
   EXPECT_FALSE(fonts->isLoaded.value());
-  EXPECT_TRUE(cached().isEmpty()) << "the published font was not fetched";
+  EXPECT_TRUE(folders.cached().isEmpty()) << "the published font was not fetched";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "common/screenshots.h"
 #include "state/app_state.h"
 #include "ui/fonts/font_download_progress_bar.h"
+#include "ui/fonts/font_test_support.h"
 #include "ui/fonts/padded_system_font.h"
 #include "ui/fonts/scripted_http_server.h"
 #include "ui/shell/home_app_bar.h"
@@ -56,11 +57,12 @@ class HomeFontStripTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-  void rememberOfflineSession() {
-    LocalDatabase database(folder.path());
-    LocalStorageService store(database);
-    store.init();
-    store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
+  // The home page of a world whose store remembers the guest offline session.
+  HomePage* startOffline() {
+    offline = std::make_unique<ShellTestWorld>(folder.path());
+    offline->services.store.init();
+    offline->services.store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
+    return offline->start();
   }
 
   static QList<QByteArray> fontRequests(const ScriptedHttpServer& server) {
@@ -71,13 +73,13 @@ protected:
   }
 
   QTemporaryDir folder;
+  std::unique_ptr<ShellTestWorld> offline;
 };
 
 TEST_F(HomeFontStripTest, TheStripSitsBetweenTheAppBarAndTheBody) {
-  rememberOfflineSession();
-  ShellTestWorld world(folder.path());
-  HomePage* home = world.start();
+  HomePage* home = startOffline();
   ASSERT_NE(home, nullptr);
+  ShellTestWorld& world = *offline;
   auto* strip = home->findChild<FontDownloadProgressBar*>();
   auto* appBar = home->findChild<HomeAppBar*>();
   auto* body = home->findChild<QWidget*>(QStringLiteral("homeBody"));
@@ -116,11 +118,7 @@ TEST_F(HomeFontStripTest, OpeningTheHomePageStartsTheDownload) {
 TEST_F(HomeFontStripTest, ACachedFontIsRegisteredAtStartAndNotDownloaded) {
   const PaddedSystemFont font = paddedSystemFont();
   ASSERT_FALSE(font.bytes.isEmpty());
-  QDir(folder.path()).mkpath(QStringLiteral("fonts"));
-  QFile cache(QDir(folder.path()).filePath(QStringLiteral("fonts/jameel-noori-nastaleeq.ttf")));
-  ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-  cache.write(font.bytes);
-  cache.close();
+  writeFontCache(folder.path(), font.bytes);
 
   ScriptedHttpServer server(ScriptedHttpServer::answer("404 Not Found", "", 0));
   ShellTestWorld world(folder.path(), server.url());
@@ -144,10 +142,9 @@ public:
 };
 
 TEST_F(HomeFontStripTest, TheThemeIsAppliedAgainWhenTheFontIsRegistered) {
-  rememberOfflineSession();
-  ShellTestWorld world(folder.path());
-  HomePage* home = world.start();
+  HomePage* home = startOffline();
   ASSERT_NE(home, nullptr);
+  ShellTestWorld& world = *offline;
   ThemeApplicationCounter counter;
   home->installEventFilter(&counter);
   QTest::qWait(20);
@@ -155,10 +152,7 @@ TEST_F(HomeFontStripTest, TheThemeIsAppliedAgainWhenTheFontIsRegistered) {
 
   const PaddedSystemFont font = paddedSystemFont();
   ASSERT_FALSE(font.bytes.isEmpty());
-  QFile cache(QDir(folder.path()).filePath(QStringLiteral("fonts/jameel-noori-nastaleeq.ttf")));
-  ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-  cache.write(font.bytes);
-  cache.close();
+  writeFontCache(folder.path(), font.bytes);
   runTask(world.services.fonts.loadFromCacheIfPresent());
   ASSERT_TRUE(world.services.fonts.isLoaded.value());
   EXPECT_GE(counter.count, 1);

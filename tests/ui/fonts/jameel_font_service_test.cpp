@@ -4,6 +4,7 @@
 #include "common/run_task.h"
 #include "ui/fonts/jameel_font_file.h"
 #include "ui/fonts/jameel_font_service.h"
+#include "ui/fonts/font_test_support.h"
 #include "ui/fonts/padded_system_font.h"
 #include "ui/fonts/scripted_http_server.h"
 
@@ -28,48 +29,25 @@ QByteArray sized(const QByteArray& start, qint64 size) { return start + QByteArr
 class JameelFontServiceTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(support.isValid() && temporary.isValid());
+    ASSERT_TRUE(folders.isValid());
     ASSERT_FALSE(font.bytes.isEmpty()) << "no system font to stand in for the Urdu font";
   }
 
+  // A service with short time-outs, its progress recorded in `seen`.
   std::unique_ptr<JameelFontService> service(const QUrl& backend, bool offline = false) {
-    auto made =
-        std::make_unique<JameelFontService>(JameelFontService::Settings{.supportFolder = support.path(),
-                                                                        .temporaryFolder = temporary.path(),
-                                                                        .backendUrl = backend,
-                                                                        .offlineMode = [offline] { return offline; },
-                                                                        .headLimit = 300ms,
-                                                                        .bodyLimit = 600ms});
-    made->progress.addListener(made.get(), [this, s = made.get()] { seen.push_back(s->progress.value()); });
+    JameelFontService::Settings settings = folders.settings(backend, offline);
+    settings.headLimit = 300ms;
+    settings.bodyLimit = 600ms;
+    auto made = std::make_unique<JameelFontService>(std::move(settings));
+    seen.follow(*made);
     return made;
-  }
-
-  QString cachePath() const {
-    return QDir(support.path()).filePath(QStringLiteral("fonts/jameel-noori-nastaleeq.ttf"));
-  }
-
-  void writeCache(const QByteArray& bytes) const {
-    QDir(support.path()).mkpath(QStringLiteral("fonts"));
-    QFile file(cachePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-
-  QByteArray cached() const {
-    QFile file(cachePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-
-  QStringList leftovers() const {
-    return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
 
   static QString familyDrawn() { return QFontInfo(QFont(JameelFontFile::kFamily)).family(); }
 
-  QTemporaryDir support;
-  QTemporaryDir temporary;
+  FontTestFolders folders;
   PaddedSystemFont font = paddedSystemFont();
-  std::vector<std::optional<double>> seen;  // every value `progress` took
+  ProgressRecord seen;
 };
 
 TEST(JameelFontFile, OnlyThePublishedSizeWithAFontSignatureIsTheFont) {
@@ -106,7 +84,7 @@ TEST(JameelFontFile, AddressFollowsTheBackendsBase) {
 
 TEST_F(JameelFontServiceTest, ACachedFontIsRegisteredWithoutTheNetwork) {
   ScriptedHttpServer server(ScriptedHttpServer::answer("200 OK", font.bytes, font.bytes.size()));
-  writeCache(font.bytes);
+  writeFontCache(folders.support.path(), font.bytes);
   auto fonts = service(server.url());
   runTask(fonts->loadFromCacheIfPresent());
   EXPECT_TRUE(fonts->isLoaded.value());
@@ -115,8 +93,8 @@ TEST_F(JameelFontServiceTest, ACachedFontIsRegisteredWithoutTheNetwork) {
 
   runTask(fonts->ensureDownloaded());
   EXPECT_TRUE(server.requests().isEmpty());
-  EXPECT_TRUE(seen.empty()) << "a loaded font shows no download";
-  EXPECT_EQ(cached(), font.bytes);
+  EXPECT_TRUE(seen.values.empty()) << "a loaded font shows no download";
+  EXPECT_EQ(folders.cached(), font.bytes);
 }
 
 TEST_F(JameelFontServiceTest, AnInvalidCacheFileIsDeletedUnregistered) {
@@ -129,11 +107,11 @@ TEST_F(JameelFontServiceTest, AnInvalidCacheFileIsDeletedUnregistered) {
       {"a signature without a font", sized("OTTO", JameelFontFile::kSize)},
   };
   for (const auto& c : cases) {
-    writeCache(c.bytes);
+    writeFontCache(folders.support.path(), c.bytes);
     auto fonts = service(QUrl());
     runTask(fonts->loadFromCacheIfPresent());
     EXPECT_FALSE(fonts->isLoaded.value()) << c.what;
-    EXPECT_FALSE(QFile::exists(cachePath())) << c.what;
+    EXPECT_FALSE(QFile::exists(folders.cachePath())) << c.what;
   }
 }
 
@@ -143,13 +121,9 @@ TEST_F(JameelFontServiceTest, AFontSentWithoutALengthIsMeasuredAgainstThePublish
   runTask(fonts->ensureDownloaded(), 20000);
 
   EXPECT_TRUE(fonts->isLoaded.value());
-  EXPECT_EQ(cached(), font.bytes);
-  EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
-  ASSERT_GE(seen.size(), 3u);
-  EXPECT_EQ(seen.front(), 0.0);
-  EXPECT_EQ(seen[seen.size() - 2], 1.0);
-  EXPECT_EQ(seen.back(), std::nullopt);
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end() - 1)) << "progress only rises";
+  EXPECT_EQ(folders.cached(), font.bytes);
+  EXPECT_TRUE(folders.leftovers().isEmpty()) << folders.leftovers().join(", ").toStdString();
+  seen.expectCompleteDownload();
 
   ASSERT_EQ(server.requests().size(), 1);
   const QByteArray request = server.requests().first().toLower();
@@ -176,17 +150,17 @@ TEST_F(JameelFontServiceTest, AFailedDownloadKeepsNothing) {
        Then::stall},
   };
   for (const auto& c : cases) {
-    seen.clear();
+    seen.values.clear();
     ScriptedHttpServer server(c.answer, c.then);
     auto fonts = service(server.url());
     runTask(fonts->ensureDownloaded(), 20000);
     EXPECT_FALSE(server.requests().isEmpty()) << c.what;  // a cut-off answer may be asked again
     EXPECT_FALSE(fonts->isLoaded.value()) << c.what;
-    EXPECT_FALSE(QFile::exists(cachePath())) << c.what;
-    EXPECT_TRUE(leftovers().isEmpty()) << c.what << ": " << leftovers().join(", ").toStdString();
-    ASSERT_FALSE(seen.empty()) << c.what;
-    EXPECT_EQ(seen.front(), 0.0) << c.what << ": the strip shows while the attempt runs";
-    EXPECT_EQ(seen.back(), std::nullopt) << c.what << ": and is hidden after it";
+    EXPECT_FALSE(QFile::exists(folders.cachePath())) << c.what;
+    EXPECT_TRUE(folders.leftovers().isEmpty()) << c.what << ": " << folders.leftovers().join(", ").toStdString();
+    ASSERT_FALSE(seen.values.empty()) << c.what;
+    EXPECT_EQ(seen.values.front(), 0.0) << c.what << ": the strip shows while the attempt runs";
+    EXPECT_EQ(seen.values.back(), std::nullopt) << c.what << ": and is hidden after it";
   }
 }
 
@@ -213,18 +187,18 @@ TEST_F(JameelFontServiceTest, OnlyTheJameelChoiceStartsADownloadAndNeverOffline)
     bool requested;
   } cases[] = {{"jameel", false, true}, {"noto", false, false}, {"system", false, false}, {"jameel", true, false}};
   for (const auto& c : cases) {
-    seen.clear();
+    seen.values.clear();
     ScriptedHttpServer server(ScriptedHttpServer::answer("404 Not Found", "", 0));
     auto fonts = service(server.url(), c.offline);
     FontSettings chosen;
     chosen.urdu = QString::fromLatin1(c.urdu);
     fonts->downloadIfChosen(chosen);
     if (c.requested) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000)) << c.urdu;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return seen.values.size() == 2; }, 10000)) << c.urdu;
     }
     QTest::qWait(50);
     EXPECT_EQ(server.requests().size(), c.requested ? 1 : 0) << c.urdu << (c.offline ? " offline" : "");
-    EXPECT_EQ(seen.empty(), !c.requested) << c.urdu << (c.offline ? " offline" : "");
+    EXPECT_EQ(seen.values.empty(), !c.requested) << c.urdu << (c.offline ? " offline" : "");
   }
 }
 

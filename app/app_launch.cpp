@@ -31,7 +31,8 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
                        .appLockStore = services.appLockStore,
                        .appLock = services.appLock,
                        .credentialClaim = services.credentialClaim,
-                       .updates = updates};
+                       .updates = updates,
+                       .fonts = services.fonts};
 }
 
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion) {

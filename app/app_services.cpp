@@ -24,7 +24,11 @@ AppServices::AppServices(const Settings& settings, QObject* parent)
     : QObject(parent),
       database(settings.dataFolder),
       store(database),
-      backend(settings.backendUrl, settings.backendAnonKey, backendOptions(settings.dataFolder)) {}
+      backend(settings.backendUrl, settings.backendAnonKey, backendOptions(settings.dataFolder)),
+      fonts({.supportFolder = settings.dataFolder,
+             .temporaryFolder = AppPaths::temporaryDirectory(),
+             .backendUrl = settings.backendUrl,
+             .offlineMode = [this] { return state.offlineMode; }}) {}
 
 PermissionRealtimeActions AppServices::permissionRealtimeActions() {
   return {.sessionUserId = [this] { return permissions.userId(); },

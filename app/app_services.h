@@ -40,6 +40,7 @@
 #include "sync/sync_fence.h"
 #include "sync/sync_service.h"
 #include "sync/table_gateway.h"
+#include "ui/fonts/jameel_font_service.h"
 
 #include <QObject>
 #include <QString>
@@ -144,6 +145,8 @@ public:
                                     .offlineMode = [this] { return permissions.isGuestOffline(); },
                                     .startSync = [this](const QString& ownerUid) { sync.requestSync(ownerUid); }}};
   StaffRoleService staffRoles{store, accessTables, accessFunctions};
+  // The Urdu font, cached in the data folder and downloaded from the backend's public storage.
+  JameelFontService fonts;
 
 private:
   PermissionRealtimeActions permissionRealtimeActions();

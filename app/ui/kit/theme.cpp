@@ -80,3 +80,9 @@ void Theme::applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts
   apply(app, fonts.value());
   fonts.addListener(context, [&app, &fonts] { apply(app, fonts.value()); });
 }
+
+void Theme::applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, ChangeNotifier& fontsAdded,
+                           QObject* context) {
+  applyFollowing(app, fonts, context);
+  fontsAdded.addListener(context, [&app, &fonts] { apply(app, fonts.value()); });
+}

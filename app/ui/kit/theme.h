@@ -8,6 +8,7 @@
 
 class QApplication;
 class QObject;
+class ChangeNotifier;
 template <class T>
 class ValueNotifier;
 
@@ -25,4 +26,8 @@ public:
   static void apply(QApplication& app, const FontSettings& fonts);
   // apply() now and again whenever `fonts` changes, until `context` is destroyed.
   static void applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, QObject* context);
+  // The same, and again whenever `fontsAdded` notifies: a family registered at run time is then
+  // picked up by every widget at once.
+  static void applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, ChangeNotifier& fontsAdded,
+                             QObject* context);
 };

@@ -14,6 +14,8 @@ inline constexpr QRgb kOutline = 0xFF000000;
 inline constexpr QRgb kSurface = 0xFFFFFFFF;
 // Light tint of the accent for selections and containers.
 inline constexpr QRgb kAccentContainer = 0xFFD3E4FF;
+// The most raised neutral surface (thin strips above the page).
+inline constexpr QRgb kSurfaceContainerHighest = 0xFFE0E2EC;
 // A highlighted row of a list (the keyboard's focus row).
 inline constexpr QRgb kFocusRow = 0x1F1A1C1E;
 // Messages at the bottom of the window: a dark surface, light text, a light blue action.

@@ -4,6 +4,8 @@
 #include "async/spawn.h"
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
+#include "ui/fonts/font_download_progress_bar.h"
+#include "ui/fonts/jameel_font_service.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
@@ -58,6 +60,7 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   connect(appBar_, &HomeAppBar::logoutRequested, this,
           [this] { spawn([this]() -> Task<> { co_await confirmLogout(); }); });
   column->addWidget(appBar_);
+  column->addWidget(new FontDownloadProgressBar(c_.services.fonts.progress, this));
   column->addWidget(buildBody(), 1);
 
   // The login overlay: a barrier that a click does not dismiss, with the card near the top.
@@ -76,6 +79,7 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   connect(session_, &HomeSession::changed, this, &HomePage::refresh);
   connect(session_, &HomeSession::notice, this, &HomePage::showNotice);
   session_->start();
+  c_.services.fonts.downloadIfChosen(c_.services.state.fontSettingsNotifier.value());
   refresh();
 }
 

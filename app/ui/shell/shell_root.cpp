@@ -7,6 +7,7 @@
 #include "ui/access/access_denied_page.h"
 #include "ui/access/app_lock_gate.h"
 #include "ui/access/qr_scanner_page.h"
+#include "ui/fonts/jameel_font_service.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
@@ -46,7 +47,7 @@ ShellRoot::ShellRoot(ShellServices services, UiMotion motion, QWidget* parent, D
   lifecycleWatcher_ = new LifecycleWatcher(lifecycle_, this);
   // Over every page: the lock screen covers the navigator while the application is locked.
   lockGate_ = new AppLockGate(services_.appLock, services_.auth, services_.state, *dialogs_, *navigator_, this);
-  Theme::applyFollowing(*qApp, services_.state.fontSettingsNotifier, this);
+  Theme::applyFollowing(*qApp, services_.state.fontSettingsNotifier, services_.fonts.isLoaded, this);
   splash_ = new SplashScreen;
   spawn(navigator_->push(splash_));
 }

@@ -10,6 +10,7 @@ class AuthService;
 class CloudSettings;
 class CredentialClaim;
 class EnvService;
+class JameelFontService;
 class LocalStorageService;
 class PermissionRealtimeService;
 class PermissionService;
@@ -31,4 +32,5 @@ struct ShellServices {
   AppLockController& appLock;
   CredentialClaim& credentialClaim;
   UpdateCheck& updates;
+  JameelFontService& fonts;
 };

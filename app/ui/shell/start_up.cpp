@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
 #include "sync/sync_service.h"
+#include "ui/fonts/jameel_font_service.h"
 
 #include <QDebug>
 
@@ -54,6 +55,7 @@ QString installedVersion() { return BuildInfo::versionText().section(QLatin1Char
 
 Task<> runStartUp(ShellServices services) {
   ShellServices& s = services;
+  co_await s.fonts.loadFromCacheIfPresent();
   s.store.init();
   s.env.loadForStartup();
   const std::optional<QString> offlineSetting = s.store.loadAppSetting(kOfflineModeSetting);

@@ -8,7 +8,8 @@
 //   online branch   the kept owner session, else the kept staff session, is restored; a user is
 //                   bound with its permissions, the bound scope is loaded with its settings, and a
 //                   synchronisation and the access listener are started without waiting;
-//   both            the app lock is initialised last.
+//   both            the Urdu font is registered from its cache first when it was downloaded
+//                   before, and the app lock is initialised last.
 //
 // Only the staff-session restore's error is caught here; any other step's error ends the start-up
 // and reaches the caller, which shows it instead of the root.

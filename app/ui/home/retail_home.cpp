@@ -53,6 +53,7 @@ RetailHome::RetailHome(AppState& state, OpenSaleForm openSaleForm, QWidget* pare
   column->addWidget(recentHeading_);
   column->addSpacing(12);
   column->addWidget(recent_);
+  column->addStretch();
 
   state_.partiesVersion.addListener(this, [this] { refresh(); });
   state_.customersVersion.addListener(this, [this] { refresh(); });

@@ -31,6 +31,11 @@ QToolButton* action(const QString& icon, const QString& tooltip, const QString& 
   // show its focus frame on the bar as soon as the window opens.
   button->setFocusPolicy(Qt::NoFocus);
   button->setFixedSize(48, 48);
+  // Flat, with a round tint under the pointer instead of the style's raised square frame.
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
+                     " QToolButton:hover { background: rgba(0, 0, 0, 18); }"
+                     " QToolButton:pressed { background: rgba(0, 0, 0, 36); }"));
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }

@@ -96,6 +96,8 @@ QWidget* HomePage::buildBody() {
   content->setObjectName(QStringLiteral("homeContent"));
   content->setStyleSheet(QStringLiteral("#homeContent { background: #F5F5F5; }"));
   auto* layout = new QVBoxLayout(content);
+  // The body is never squeezed below what its parts need: the scroll area scrolls instead.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   // The banner heads both forms of the body; the scroll position is shared by them.

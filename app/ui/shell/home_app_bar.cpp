@@ -27,7 +27,15 @@ QToolButton* action(const QString& icon, const QString& tooltip, const QString& 
   button->setToolTip(tooltip);
   button->setAccessibleName(tooltip);
   button->setAutoRaise(true);
+  // Like a tool bar's buttons, the bar's actions take no keyboard focus: a focused button would
+  // show its focus frame on the bar as soon as the window opens.
+  button->setFocusPolicy(Qt::NoFocus);
   button->setFixedSize(48, 48);
+  // Flat, with a round tint under the pointer instead of the style's raised square frame.
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
+                     " QToolButton:hover { background: rgba(0, 0, 0, 18); }"
+                     " QToolButton:pressed { background: rgba(0, 0, 0, 36); }"));
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }
@@ -45,9 +53,19 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
   bar->setContentsMargins(4, 4, 4, 4);
   column->addLayout(bar);
 
-  // Leading area: the Sync slot, as wide as the actions so the title stays centred.
-  syncSlot_ = new QWidget(this);
-  syncSlot_->setFixedSize(104, 48);
+  // Leading area: the Recent Activity button and the Sync slot, as wide as the actions so the
+  // title stays centred.
+  auto* leading = new QWidget(this);
+  leading->setFixedSize(104, 48);
+  auto* leadingRow = new QHBoxLayout(leading);
+  leadingRow->setContentsMargins(0, 0, 0, 0);
+  leadingRow->setSpacing(0);
+  auto* recent =
+      action(QStringLiteral("history"), HomeTexts::kRecentActivity, QStringLiteral("recentActivityButton"), leading);
+  connect(recent, &QToolButton::clicked, this, &HomeAppBar::recentActivityRequested);
+  leadingRow->addWidget(recent);
+  syncSlot_ = new QWidget(leading);
+  syncSlot_->setFixedSize(48, 48);
   auto* slot = new QStackedLayout(syncSlot_);
   sync_ = action(QStringLiteral("sync"), HomeTexts::kSync, QStringLiteral("syncButton"), syncSlot_);
   connect(sync_, &QToolButton::clicked, this, &HomeAppBar::syncRequested);
@@ -57,16 +75,12 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
   spinner_ = new BusySpinner(kAccent, 20, spinnerBox);
   spinner_->setObjectName(QStringLiteral("syncSpinner"));
   spinnerLayout->addWidget(spinner_);
-  spinnerLayout->addStretch();
-  auto* syncRow = new QWidget(syncSlot_);
-  auto* syncRowLayout = new QHBoxLayout(syncRow);
-  syncRowLayout->setContentsMargins(0, 0, 0, 0);
-  syncRowLayout->addWidget(sync_);
-  syncRowLayout->addStretch();
-  slot->addWidget(syncRow);
+  slot->addWidget(sync_);
   slot->addWidget(spinnerBox);
   slot->addWidget(new QWidget(syncSlot_));
-  bar->addWidget(syncSlot_);
+  leadingRow->addWidget(syncSlot_);
+  leadingRow->addStretch();
+  bar->addWidget(leading);
 
   // The title.
   bar->addStretch();

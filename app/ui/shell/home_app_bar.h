@@ -1,9 +1,9 @@
 #pragma once
 
-// The home page's app bar: the Sync slot on the left (a button, a spinner while a manual sync
-// runs, nothing offline), the app name with its version chip and the Offline or TEST badge in
-// the middle, the session actions on the right, and a thin progress bar below while syncing.
-// The title follows the app name and the environment by itself; the rest is set by refresh().
+// The home page's app bar: on the left the Recent Activity button and the Sync slot (a button, a
+// spinner while a manual sync runs, nothing offline), the app name with its version chip and the Offline or TEST badge
+// in the middle, the session actions on the right, and a thin progress bar below while syncing. The title follows the
+// app name and the environment by itself; the rest is set by refresh().
 
 #include <QWidget>
 
@@ -24,6 +24,7 @@ public:
   void refresh(bool isRefreshing);
 
 signals:
+  void recentActivityRequested();
   void syncRequested();
   void settingsRequested();
   void logoutRequested();

@@ -9,6 +9,13 @@
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/access/permission_gate.h"
+#include "ui/home/home_heading.h"
+#include "ui/home/overview_section.h"
+#include "ui/home/profit_card.h"
+#include "ui/home/recent_activity_widget.h"
+#include "ui/home/retail_binding.h"
+#include "ui/home/retail_home.h"
 #include "ui/shell/home_app_bar.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
@@ -21,7 +28,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,12 +40,6 @@ namespace {
 
 const QString kContact = QStringLiteral("Merovane Support: +1 555 0100");
 const QString kCredit = QStringLiteral("Merovane — bookkeeping for traders and small factories");
-
-QLabel* heading(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #212121;"));
-  return label;
-}
 
 }  // namespace
 
@@ -53,6 +56,7 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   appBar_ = new HomeAppBar(c_.services.state, c_.services.env, c_.routes.has(QStringLiteral("settings")), this);
+  connect(appBar_, &HomeAppBar::recentActivityRequested, this, &HomePage::scrollToRecent);
   connect(appBar_, &HomeAppBar::syncRequested, this,
           [this] { spawn([this]() -> Task<> { co_await session_->onRefresh(); }); });
   connect(appBar_, &HomeAppBar::settingsRequested, this,
@@ -60,6 +64,8 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   connect(appBar_, &HomeAppBar::logoutRequested, this,
           [this] { spawn([this]() -> Task<> { co_await confirmLogout(); }); });
   column->addWidget(appBar_);
+  // Between the bar and the body stand the page's strips (device slot, font download); the body
+  // is always the column's last widget and takes the remaining height.
   column->addWidget(new FontDownloadProgressBar(c_.services.fonts.progress, this));
   column->addWidget(buildBody(), 1);
 
@@ -84,52 +90,122 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
 }
 
 QWidget* HomePage::buildBody() {
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("homeBody"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  auto* content = new QWidget(scroll);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("homeBody"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  auto* content = new QWidget(scroll_);
   content->setObjectName(QStringLiteral("homeContent"));
   content->setStyleSheet(QStringLiteral("#homeContent { background: #F5F5F5; }"));
   auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 16);
+  // The body is never squeezed below what its parts need: the scroll area scrolls instead.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The banner heads both forms of the body; the scroll position is shared by them.
   banner_ = new WelcomeBanner(content);
   layout->addWidget(banner_);
-
-  auto* section = new QVBoxLayout;
-  section->setContentsMargins(16, 16, 16, 0);
-  section->setSpacing(0);
-  section->addWidget(heading(HomeTexts::kQuickActions, content));
-  section->addSpacing(12);
-  grid_ = new QuickActionsGrid(
-      c_.services.permissions, c_.services.auth, c_.routes,
-      [this](const QString& key) { navigation_->navigateTo(key); }, content);
-  section->addWidget(grid_);
-  section->addSpacing(20);
-  layout->addLayout(section);
+  normalHome_ = buildNormalHome(content);
+  layout->addWidget(normalHome_);
+  retailHome_ = new RetailHome(c_.services.state, c_.openSaleForm, content);
+  retailHome_->hide();
+  layout->addWidget(retailHome_);
   layout->addStretch();
-  auto* credit = new QLabel(kCredit, content);
+  scroll_->setWidget(content);
+  return scroll_;
+}
+
+QWidget* HomePage::buildNormalHome(QWidget* parent) {
+  auto* home = new QWidget(parent);
+  home->setObjectName(QStringLiteral("normalHome"));
+  auto* layout = new QVBoxLayout(home);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setSpacing(0);
+  const auto navigate = [this](const QString& key) { navigation_->navigateTo(key); };
+
+  overview_ = new OverviewSection(c_.services.permissions, c_.services.state, navigate, home);
+  layout->addWidget(overview_);
+  auto* profitBox = new QWidget;
+  auto* profitLayout = new QVBoxLayout(profitBox);
+  profitLayout->setContentsMargins(0, 0, 0, 20);
+  profit_ = new ProfitCard(c_.services.state, profitBox);
+  profitLayout->addWidget(profit_);
+  profitGate_ = new AllPermissionsGate(
+      c_.services.permissions,
+      {QStringLiteral("purchase.access"), QStringLiteral("sales.access"), QStringLiteral("expense.access")}, profitBox,
+      nullptr, home);
+  layout->addWidget(profitGate_);
+  connect(overview_, &OverviewSection::periodChanged, profit_, &ProfitCard::setPeriod);
+
+  layout->addWidget(homeHeading(HomeTexts::kQuickActions, home));
+  layout->addSpacing(12);
+  grid_ = new QuickActionsGrid(c_.services.permissions, c_.services.auth, c_.routes, navigate, home);
+  layout->addWidget(grid_);
+  layout->addSpacing(20);
+  recentHeading_ = homeHeading(HomeTexts::kRecentActivity, home);
+  recentHeading_->setObjectName(QStringLiteral("recentActivityHeading"));
+  layout->addWidget(recentHeading_);
+  layout->addSpacing(12);
+  recent_ = new RecentActivityWidget(c_.services.state, home);
+  layout->addWidget(recent_);
+  layout->addSpacing(16);
+  auto* credit = new QLabel(kCredit, home);
   credit->setAlignment(Qt::AlignCenter);
   credit->setStyleSheet(QStringLiteral("font-size: 12px; color: #9E9E9E;"));
-  layout->addSpacing(16);
   layout->addWidget(credit);
-  scroll->setWidget(content);
-  return scroll;
+  return home;
 }
 
 void HomePage::refresh() {
   appBar_->refresh(session_->isRefreshing());
   banner_->refresh(signedInName());
-  grid_->refresh();
+  followRetailBinding();
+  const bool retail = retailCustomerId_.has_value();
+  if (retail) {
+    retailHome_->setCustomerId(*retailCustomerId_);
+    retailHome_->refresh();
+  } else {
+    overview_->refresh();
+    profit_->refresh();
+    grid_->refresh();
+  }
+  normalHome_->setVisible(!retail);
+  retailHome_->setVisible(retail);
+  placeBodyForScreen();
   loginCard_->showState(session_->isLoggingIn(), session_->loginError(), bool(c_.staffSignInPage));
   loginOverlay_->setVisible(session_->loginRequired());
   if (session_->loginRequired()) {
     placeLoginOverlay();
     loginOverlay_->raise();
   }
+}
+
+void HomePage::followRetailBinding() {
+  const std::optional<QString>& user = session_->lastUserId();
+  if (user == retailReadFor_) return;
+  retailReadFor_ = user;
+  retailCustomerId_ = user ? readRetailBinding(c_.services.store, *user) : std::nullopt;
+}
+
+void HomePage::placeBodyForScreen() { overview_->setWide((window() ? window()->width() : width()) > 700); }
+
+void HomePage::scrollToRecent() {
+  QWidget* heading = retailHome_->isVisibleTo(this) ? retailHome_->recentHeading() : recentHeading_;
+  if (!heading->isVisibleTo(this)) return;
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  const int target = std::min(heading->mapTo(scroll_->widget(), QPoint(0, 0)).y(), bar->maximum());
+  const std::chrono::milliseconds duration = c_.motion.duration(400ms);
+  if (duration.count() == 0) {
+    bar->setValue(target);
+    return;
+  }
+  auto* animation = new QPropertyAnimation(bar, "value", bar);
+  animation->setDuration(int(duration.count()));
+  animation->setEasingCurve(QEasingCurve::OutCubic);
+  animation->setEndValue(target);
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QString HomePage::signedInName() const {
@@ -156,6 +232,8 @@ void HomePage::resizeEvent(QResizeEvent* event) {
   Page::resizeEvent(event);
   placeLoginOverlay();
   banner_->refresh(signedInName());
+  placeBodyForScreen();
+  if (retailCustomerId_) retailHome_->refresh();
 }
 
 void HomePage::paintEvent(QPaintEvent* event) {

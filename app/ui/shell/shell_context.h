@@ -4,6 +4,7 @@
 // the snack-bar host, the module pages and their cache, the motion switch, and the staff sign-in
 // page (absent until it exists). Built once by the root; every member outlives the screens.
 
+#include "records/sale.h"
 #include "ui/kit/ui_motion.h"
 #include "ui/shell/shell_services.h"
 
@@ -26,4 +27,6 @@ struct ShellContext {
   UiMotion motion;
   // Builds the staff code-entry page; empty while the application has none.
   std::function<QWidget*()> staffSignInPage = {};
+  // Opens the sale form on a seed sale; empty while the application has no sale form.
+  std::function<void(Sale seed)> openSaleForm = {};
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+// The rows of the recent-activity list, built from the business lists on every refresh: purchase
+// lines, sale lines, payments made to parties and payments received from customers, newest first,
+// grouped under day headings.
+
+#include "base/date_time.h"
+#include "state/business_lists.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+enum class ActivityType { purchaseLine, saleLine, customerPayment, partyPayment };
+
+// "ActivityType." followed by the value's name.
+QString activityTypeText(ActivityType type);
+
+struct ActivityItem {
+  ActivityType type = ActivityType::purchaseLine;
+  // Local time; the sort and grouping key.
+  DateTime date{};
+  QString title{};
+  // The party or customer.
+  QString subtitle{};
+  // 0 for payments.
+  double quantity = 0;
+  double rate = 0;
+  double amount = 0;
+  // None for customer payments.
+  std::optional<QString> receiptNo{};
+};
+
+struct ActivitySection {
+  QString label{};
+  QList<ActivityItem> rows{};
+};
+
+namespace RecentActivity {
+// How many rows the list shows at first, and how many more each "See More" adds.
+inline constexpr int kPageSize = 10;
+
+// Every row of the live records, sorted by date, newest first.
+QList<ActivityItem> buildActivityList(const BusinessLists& lists);
+// The rows under "Today", "Yesterday", "This Week" (the six calendar days before yesterday, and
+// any later day) and "Older", in the order in which the labels first occur.
+QList<ActivitySection> groupByDate(const QList<ActivityItem>& rows, const DateTime& now);
+// "9:05 AM": 12-hour clock, no leading zero, midnight and noon as 12.
+QString formatTime(const DateTime& value);
+// "12×450" (no decimals) when the quantity is above 0; empty otherwise.
+QString quantityText(const ActivityItem& row);
+}  // namespace RecentActivity

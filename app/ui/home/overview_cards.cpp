@@ -1,0 +1,46 @@
+#include "ui/home/overview_cards.h"
+
+#include "ui/home/home_colours.h"
+#include "ui/kit/theme_colors.h"
+
+const QList<OverviewPeriod>& overviewPeriods() {
+  static const QList<OverviewPeriod> periods{
+      {QStringLiteral("today"), QStringLiteral("Today")},
+      {QStringLiteral("this_week"), QStringLiteral("This Week")},
+      {QStringLiteral("last_week"), QStringLiteral("Last Week")},
+      {QStringLiteral("this_month"), QStringLiteral("This Month")},
+      {QStringLiteral("last_month"), QStringLiteral("Last Month")},
+      {QStringLiteral("this_year"), QStringLiteral("This Year")},
+      {kAllTimePeriod, QStringLiteral("All Time")},
+  };
+  return periods;
+}
+
+QList<OverviewCardSpec> overviewSpecs(const OverviewSnapshot& overview, const SalarySnapshot& salaries) {
+  const QColor accent(theme_colors::kAccent);
+  const QColor deepOrange(home_colours::kDeepOrange);
+  return {
+      {QStringLiteral("Total Purchase"), overview.totalPurchase, QStringLiteral("shopping_cart"), accent,
+       QStringLiteral("purchase.access"), QStringLiteral("purchase")},
+      {QStringLiteral("Total Sales"), overview.totalSales, QStringLiteral("sell"), QColor(home_colours::kGreen),
+       QStringLiteral("sales.access"), QStringLiteral("sale")},
+      {QStringLiteral("Party Pending"), overview.pendingParty, QStringLiteral("group"),
+       QColor(home_colours::kRedAccent), QStringLiteral("purchase.access"), QStringLiteral("purchase")},
+      {QStringLiteral("Customer Pending"), overview.pendingCustomer, QStringLiteral("person"), deepOrange,
+       QStringLiteral("sales.access"), QStringLiteral("sale")},
+      {QStringLiteral("Total Expenses"), overview.totalExpenses, QStringLiteral("account_balance_wallet"), deepOrange,
+       QStringLiteral("expense.access"), QStringLiteral("expense")},
+      {QStringLiteral("Inventory Value"), overview.totalInventoryValue, QStringLiteral("inventory_2"),
+       QColor(home_colours::kTeal), QStringLiteral("inventory.access"), QStringLiteral("items")},
+      {QStringLiteral("Salaries Paid"), salaries.totalPaid, QStringLiteral("payments"),
+       QColor(home_colours::kBlueAccent), QStringLiteral("employees.access"), QStringLiteral("employee")},
+  };
+}
+
+QList<OverviewCardSpec> visibleOverviewCards(const QList<OverviewCardSpec>& specs,
+                                             const PermissionSet& moduleAccesses) {
+  QList<OverviewCardSpec> visible;
+  for (const OverviewCardSpec& spec : specs)
+    if (moduleAccesses.contains(spec.permission)) visible << spec;
+  return visible;
+}

@@ -1,0 +1,98 @@
+#include "ui/home/recent_activity_widget.h"
+
+#include "state/app_state.h"
+#include "ui/home/activity_line.h"
+#include "ui/home/activity_rows.h"
+#include "ui/home/home_card.h"
+#include "ui/shell/home_texts.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RecentActivityWidget::RecentActivityWidget(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), visibleCount_(RecentActivity::kPageSize) {
+  setObjectName(QStringLiteral("recentActivity"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  empty_ = new QLabel(HomeTexts::kNoRecentActivity, this);
+  empty_->setObjectName(QStringLiteral("recentActivityEmpty"));
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 14px; padding: 24px;"));
+  column->addWidget(empty_);
+  card_ = homeCard(this);
+  column->addWidget(card_);
+  auto* inside = new QVBoxLayout(card_);
+  inside->setContentsMargins(16, 12, 16, 8);
+  inside->setSpacing(0);
+  rows_ = new QVBoxLayout;
+  rows_->setSpacing(0);
+  inside->addLayout(rows_);
+  seeMore_ = new QPushButton(HomeTexts::kSeeMore, card_);
+  seeMore_->setObjectName(QStringLiteral("seeMoreButton"));
+  seeMore_->setFlat(true);
+  seeMore_->setCursor(Qt::PointingHandCursor);
+  seeMore_->setStyleSheet(
+      QStringLiteral("QPushButton { color: #1E90FF; font-weight: 600; padding: 8px; border: none; }"
+                     " QPushButton:hover { background: rgba(30, 144, 255, 20); border-radius: 8px; }"));
+  inside->addWidget(seeMore_);
+  connect(seeMore_, &QPushButton::clicked, this, &RecentActivityWidget::showMore);
+  state_.partiesVersion.addListener(this, [this] { refresh(); });
+  refresh();
+}
+
+void RecentActivityWidget::showMore() {
+  visibleCount_ += RecentActivity::kPageSize;
+  refresh();
+}
+
+void RecentActivityWidget::refresh() {
+  const QList<ActivityItem> all = RecentActivity::buildActivityList(state_);
+  empty_->setVisible(all.isEmpty());
+  card_->setVisible(!all.isEmpty());
+
+  while (QLayoutItem* item = rows_->takeAt(0)) delete item;  // the widgets stay, in their pools
+  for (QLabel* label : labelPool_) label->hide();
+  for (ActivityLine* line : linePool_) line->hide();
+  if (all.isEmpty()) return;
+
+  const QList<ActivitySection> sections =
+      RecentActivity::groupByDate(all.first(std::min<qsizetype>(visibleCount_, all.size())), DateTime::now());
+  qsizetype labels = 0;
+  qsizetype lines = 0;
+  for (const ActivitySection& section : sections) {
+    if (labels > 0) rows_->addSpacing(12);
+    if (labels == labelPool_.size()) {
+      auto* label = new QLabel(card_);
+      label->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px; font-weight: bold; padding: 4px 0;"));
+      labelPool_ << label;
+    }
+    QLabel* label = labelPool_[labels++];
+    label->setText(section.label);
+    rows_->addWidget(label);
+    label->show();
+    for (const ActivityItem& row : section.rows) {
+      if (lines == linePool_.size()) linePool_ << new ActivityLine(card_);
+      ActivityLine* line = linePool_[lines++];
+      line->setItem(row);
+      rows_->addWidget(line);
+      line->show();
+    }
+  }
+  seeMore_->setVisible(visibleCount_ < all.size());
+}
+
+QStringList RecentActivityWidget::sectionLabels() const {
+  QStringList labels;
+  for (QLabel* label : labelPool_)
+    if (!label->isHidden()) labels << label->text();
+  return labels;
+}
+
+QList<const ActivityLine*> RecentActivityWidget::shownLines() const {
+  QList<const ActivityLine*> shown;
+  for (const ActivityLine* line : linePool_)
+    if (!line->isHidden()) shown << line;
+  return shown;
+}

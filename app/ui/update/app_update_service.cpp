@@ -82,6 +82,8 @@ void AppUpdateService::checkUpdateErrorLog() {
 }
 
 Task<std::optional<UpdateInfo>> AppUpdateService::loadUpdateInfo() {
+  // Without a backend (an offline-only build or run) there is nowhere to ask.
+  if (settings_.backendUrl.host().isEmpty()) co_return std::nullopt;
   QUrl manifest = settings_.backendUrl;
   manifest.setPath(manifest.path() + QStringLiteral("/storage/v1/object/public/releases/version.json"));
   try {

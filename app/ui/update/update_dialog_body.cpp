@@ -40,12 +40,19 @@ QLabel* iconLabel(const QString& name, QRgb colour, int size, QWidget* parent) {
   return label;
 }
 
-QWidget* header(QLabel* chip, QWidget* parent) {
+// A frame whose style rules apply to itself only, not to the widgets inside it.
+QFrame* styledBox(const QString& name, const QString& rules, QWidget* parent) {
   auto* box = new QFrame(parent);
-  box->setObjectName(QStringLiteral("updateHeader"));
-  box->setStyleSheet(
-      QStringLiteral("#updateHeader { border-radius: 16px; background: qlineargradient(x1:0, y1:0, "
-                     "x2:1, y2:1, stop:0 #1E90FF, stop:1 #1565C0); }"));
+  box->setObjectName(name);
+  box->setStyleSheet(QLatin1Char('#') + name + QStringLiteral(" { ") + rules + QStringLiteral(" }"));
+  return box;
+}
+
+QWidget* header(QLabel* chip, QWidget* parent) {
+  auto* box = styledBox(QStringLiteral("updateHeader"),
+                        QStringLiteral("border-radius: 16px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                                       "stop:0 #1E90FF, stop:1 #1565C0);"),
+                        parent);
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(14);
@@ -131,11 +138,9 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   progress->addWidget(bar_);
   layout->addWidget(progressRow_);
 
-  errorBox_ = new QFrame(this);
-  errorBox_->setObjectName(QStringLiteral("errorBox"));
-  errorBox_->setStyleSheet(
-      QStringLiteral("#errorBox { background: #14BA1A1A; border: 1px solid #59BA1A1A; "
-                     "border-radius: 12px; }"));
+  errorBox_ =
+      styledBox(QStringLiteral("errorBox"),
+                QStringLiteral("background: #14BA1A1A; border: 1px solid #59BA1A1A; border-radius: 12px;"), this);
   auto* errorLine = new QHBoxLayout(errorBox_);
   errorLine->setContentsMargins(12, 10, 12, 10);
   errorLine->addWidget(iconLabel(QStringLiteral("error_outline"), theme_colors::kError, 20, errorBox_), 0,

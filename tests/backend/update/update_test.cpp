@@ -212,7 +212,11 @@ TEST_F(UpdaterTest, ADamagedPackageIsRefusedInTheDialogAndNothingOfItStays) {
     shown->findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   });
 
-  spawn(service.checkForUpdates(&window, dialogs));
+  bool ended = false;
+  spawn([&]() -> Task<> {
+    co_await service.checkForUpdates(&window, dialogs);
+    ended = true;
+  });
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown && shown->view().error.has_value(); }, 20000));
   EXPECT_EQ(*shown->view().error,
             QStringLiteral("Update failed: The downloaded update is damaged (checksum mismatch)."));
@@ -222,6 +226,7 @@ TEST_F(UpdaterTest, ADamagedPackageIsRefusedInTheDialogAndNothingOfItStays) {
   EXPECT_TRUE(leftInWorkFolder().isEmpty()) << leftInWorkFolder().join(u' ').toStdString();
   EXPECT_FALSE(QFile::exists(service.flagFilePath()));
   shown->reject();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }));  // the check ends with its dialog
 }
 
 TEST_F(UpdaterTest, AMissingOrMalformedManifestOffersNothing) {

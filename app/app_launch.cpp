@@ -2,18 +2,34 @@
 
 #include "app_services.h"
 #include "async/spawn.h"
+#include "platform/installed_version.h"
+#include "platform/installer_hand_over.h"
 #include "ui/shell/shell_root.h"
-#include "ui/shell/update_check.h"
+#include "ui/update/app_update_service.h"
 
 #include <QMainWindow>
 
 namespace {
 
+// The updater works beside the application's data, in the user's own folders.
+AppUpdateService::Settings updateSettings(AppServices& services) {
+  const QString dataFolder = services.database.folder();
+  return {.backendUrl = services.backend.url(),
+          .supportFolder = dataFolder,
+          .workFolder = dataFolder + QStringLiteral("/updates"),
+          .installedVersion = InstalledVersion::version(),
+          .installedBuild = InstalledVersion::buildNumber().toInt()};
+}
+
 // The parts of the shell that no screen owns, living as long as the window.
 class ShellParts : public QObject {
 public:
-  explicit ShellParts(QObject* parent) : QObject(parent) {}
-  NoUpdateCheck updates;
+  ShellParts(AppServices& services, QObject* parent)
+      : QObject(parent),
+        handOver(platformInstallerHandOver(updateSettings(services).workFolder)),
+        updates(updateSettings(services), *handOver) {}
+  std::unique_ptr<InstallerHandOver> handOver;
+  AppUpdateService updates;
 };
 
 }  // namespace
@@ -36,7 +52,7 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
 }
 
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion) {
-  auto* parts = new ShellParts(window);
+  auto* parts = new ShellParts(services, window);
   auto* root = new ShellRoot(shellServicesOf(services, parts->updates), motion, window);
   window->setCentralWidget(root);
   spawn([root]() -> Task<> { co_await root->start(); });

@@ -18,21 +18,22 @@ QString family() {
 
 QString glyph(const QString& name) {
   static const QHash<QString, char32_t> codepoints{
-      {QStringLiteral("storefront"), 0xea12},   {QStringLiteral("history"), 0xe889},
-      {QStringLiteral("sync"), 0xe627},         {QStringLiteral("logout"), 0xe9ba},
-      {QStringLiteral("email"), 0xe0be},        {QStringLiteral("lock"), 0xe897},
-      {QStringLiteral("visibility"), 0xe8f4},   {QStringLiteral("visibility_off"), 0xe8f5},
-      {QStringLiteral("cloud_off"), 0xe2c1},    {QStringLiteral("qr_code_scanner"), 0xf206},
-      {QStringLiteral("person_add"), 0xe7fe},   {QStringLiteral("phone"), 0xe0cd},
-      {QStringLiteral("science"), 0xea4b},      {QStringLiteral("arrow_back"), 0xe5c4},
-      {QStringLiteral("shopping_bag"), 0xf1cc}, {QStringLiteral("point_of_sale"), 0xf17e},
-      {QStringLiteral("inventory_2"), 0xe1a1},  {QStringLiteral("account_balance_wallet"), 0xe850},
-      {QStringLiteral("people"), 0xe7fb},       {QStringLiteral("menu_book"), 0xea19},
-      {QStringLiteral("settings"), 0xe8b8},     {QStringLiteral("search"), 0xe8b6},
-      {QStringLiteral("close"), 0xe5cd},        {QStringLiteral("edit"), 0xe3c9},
-      {QStringLiteral("delete"), 0xe872},       {QStringLiteral("check_circle"), 0xe86c},
-      {QStringLiteral("restore"), 0xe8b3},      {QStringLiteral("undo"), 0xe166},
-      {QStringLiteral("warning"), 0xe002},
+      {QStringLiteral("storefront"), 0xea12},    {QStringLiteral("history"), 0xe889},
+      {QStringLiteral("sync"), 0xe627},          {QStringLiteral("logout"), 0xe9ba},
+      {QStringLiteral("email"), 0xe0be},         {QStringLiteral("lock"), 0xe897},
+      {QStringLiteral("visibility"), 0xe8f4},    {QStringLiteral("visibility_off"), 0xe8f5},
+      {QStringLiteral("cloud_off"), 0xe2c1},     {QStringLiteral("qr_code_scanner"), 0xf206},
+      {QStringLiteral("person_add"), 0xe7fe},    {QStringLiteral("phone"), 0xe0cd},
+      {QStringLiteral("science"), 0xea4b},       {QStringLiteral("arrow_back"), 0xe5c4},
+      {QStringLiteral("shopping_bag"), 0xf1cc},  {QStringLiteral("point_of_sale"), 0xf17e},
+      {QStringLiteral("inventory_2"), 0xe1a1},   {QStringLiteral("account_balance_wallet"), 0xe850},
+      {QStringLiteral("people"), 0xe7fb},        {QStringLiteral("menu_book"), 0xea19},
+      {QStringLiteral("settings"), 0xe8b8},      {QStringLiteral("search"), 0xe8b6},
+      {QStringLiteral("close"), 0xe5cd},         {QStringLiteral("edit"), 0xe3c9},
+      {QStringLiteral("delete"), 0xe872},        {QStringLiteral("check_circle"), 0xe86c},
+      {QStringLiteral("restore"), 0xe8b3},       {QStringLiteral("undo"), 0xe166},
+      {QStringLiteral("warning"), 0xe002},       {QStringLiteral("system_update"), 0xe62a},
+      {QStringLiteral("file_download"), 0xe2c4}, {QStringLiteral("error_outline"), 0xe001},
   };
   QString key = name;
   if (key.endsWith(QStringLiteral("_outlined"))) key.chop(9);

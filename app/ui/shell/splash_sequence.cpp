@@ -16,7 +16,7 @@ Task<> runSplashSequence(ShellContext* context, SplashScreen* splash) {
   ShellContext& c = *context;
   const std::optional<QString> updatedTo = co_await c.services.updates.checkUpdateFlag();
   if (!shown) co_return;
-  co_await c.services.updates.checkForUpdates(splash);
+  co_await c.services.updates.checkForUpdates(splash, c.dialogs);
   if (!shown) co_return;
   co_await c.motion.pause(2s, splash);
   co_await c.services.appLock.requireUnlockIfNeeded();

@@ -34,7 +34,10 @@ bool AppState::loadScope(LoadKind kind, std::uint64_t generation) {
   loaded.salaryMonths = store_.loadAllSalaryMonthsForSync(staffHistoryStart());
   loaded.stockBatches = store_.loadStockBatches();
   loaded.stockMovements = store_.loadStockMovements();
-  loaded.customerItemPrices = store_.loadCustomerItemPrices();
+  // Taken into the held form row by row, never held as a list of records.
+  CustomerItemPriceList& prices = loaded.customerItemPrices;
+  store_.loadCustomerItemPrices([&](qsizetype count) { prices.reserve(count); },
+                                [&](const CustomerItemPrice& price) { prices.append(price); });
   if (kind == LoadKind::startUp) {
     loaded.itemEditHistory = store_.loadItemEditHistory();
   } else {

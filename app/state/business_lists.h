@@ -2,7 +2,6 @@
 
 #include "records/attendance_record.h"
 #include "records/customer.h"
-#include "records/customer_item_price.h"
 #include "records/customer_payment.h"
 #include "records/employee.h"
 #include "records/employee_salary_month.h"
@@ -15,6 +14,7 @@
 #include "records/sale.h"
 #include "records/stock_batch.h"
 #include "records/stock_movement.h"
+#include "state/customer_item_price_list.h"
 #include "store/purchase_store.h"
 
 #include <QHash>
@@ -38,7 +38,7 @@ struct BusinessLists {
   PartyBalanceMap partyBalances;
   QList<StockBatch> stockBatches;
   QList<StockMovement> stockMovements;
-  QList<CustomerItemPrice> customerItemPrices;
+  CustomerItemPriceList customerItemPrices;
   QList<Employee> employees;
   QList<AttendanceRecord> attendanceRecords;
   QList<EmployeeSalaryMonth> salaryMonths;

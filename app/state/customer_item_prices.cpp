@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace {
 
@@ -53,31 +54,64 @@ QList<CustomerItemPrice> CustomerItemPrices::pricesRememberedBy(const Sale& sale
 
 void CustomerItemPrices::cache(const QList<CustomerItemPrice>& prices) {
   if (prices.isEmpty()) return;
-  HeldIndex<CustomerItemPrice, 2>& index = state_.heldIndexes.customerItemPrices;
-  QList<CustomerItemPrice>& held = state_.customerItemPrices;
-  QSet<std::pair<QString, QString>> lookups;
+  CustomerItemPriceList& held = state_.customerItemPrices;
+  PriceLookup& lookup = state_.customerItemPriceIndex;
+  using Pair = CustomerItemPriceList::Pair;
+
+  // Where each price goes (the row with its id, or a new row at the end) and, before anything
+  // changes, which row answers for every pair a row leaves or joins.
+  QHash<Pair, std::optional<qsizetype>> answeredBefore;
+  std::vector<qsizetype> targets;
+  targets.reserve(std::size_t(prices.size()));
+  QHash<QString, qsizetype> appendedAt;
+  const auto noteAnswer = [&](const Pair& pair) {
+    if (!answeredBefore.contains(pair)) answeredBefore.insert(pair, lookup.position(held, pair.first, pair.second));
+  };
   for (const CustomerItemPrice& price : prices) {
-    const QList<qsizetype>& same = index.positions(held, HeldIndexes::priceById, price.priceId);
-    const qsizetype at = same.isEmpty() ? -1 : same.first();
-    if (at >= 0) lookups.insert({held.at(at).customerKey, held.at(at).itemId});
-    lookups.insert({price.customerKey, price.itemId});
-    index.put(held, at, price);
-  }
-  // Only the lookups these prices change are worked out again, as a rebuild of the whole price
-  // index would: the last live price of the customer key and item id.
-  for (const auto& [customerKey, itemId] : std::as_const(lookups)) {
-    std::optional<qsizetype> latest;
-    const QList<qsizetype>& candidates =
-        index.positions(held, HeldIndexes::priceByLookup, HeldIndexes::priceLookupKey(customerKey, itemId));
-    for (auto at = candidates.crbegin(); at != candidates.crend() && !latest; ++at) {
-      const CustomerItemPrice& price = held.at(*at);
-      // The joined lookup text can be shared by two pairs whose parts hold "|".
-      if (price.deleted || price.itemId.isEmpty() || price.customerKey != customerKey || price.itemId != itemId)
-        continue;
-      latest = *at;
+    qsizetype at = held.positionOf(price.priceId);
+    if (at >= 0) {
+      noteAnswer({held.customerKey(at), held.itemId(at)});
+    } else {
+      at = appendedAt.value(price.priceId, held.size() + appendedAt.size());
+      appendedAt.insert(price.priceId, at);
     }
-    state_.customerItemPriceIndex.set(std::as_const(held), customerKey, itemId, latest);
+    noteAnswer({price.customerKey, price.itemId});
+    targets.push_back(at);
   }
+  QSet<qsizetype> touched;
+  for (qsizetype n = 0; n < prices.size(); ++n) {
+    const qsizetype at = targets[std::size_t(n)];
+    if (at < held.size()) {
+      held.replace(at, prices[n]);
+    } else {
+      held.append(prices[n]);
+    }
+    touched.insert(at);
+  }
+
+  // Each pair is answered by its last live row with an item id. Rows not changed here keep
+  // answering as before; a changed row answers when it comes later. Only a pair whose answering
+  // row was changed away from it is looked for again among all the rows.
+  const auto answers = [&](qsizetype at, const Pair& pair) {
+    return !held.isDeleted(at) && !held.itemId(at).isEmpty() && held.customerKey(at) == pair.first &&
+           held.itemId(at) == pair.second;
+  };
+  QHash<Pair, std::optional<qsizetype>> latest;
+  QSet<Pair> lost;
+  for (auto pair = answeredBefore.cbegin(); pair != answeredBefore.cend(); ++pair) {
+    const std::optional<qsizetype> before = pair.value();
+    if (before && touched.contains(*before) && !answers(*before, pair.key())) {
+      lost.insert(pair.key());
+      continue;
+    }
+    std::optional<qsizetype> last = before;
+    for (const qsizetype at : std::as_const(touched))
+      if (answers(at, pair.key()) && (!last || at > *last)) last = at;
+    latest.insert(pair.key(), last);
+  }
+  if (!lost.isEmpty()) latest.insert(held.lastLiveRowsOf(lost));
+  for (auto pair = latest.cbegin(); pair != latest.cend(); ++pair)
+    lookup.set(held, pair.key().first, pair.key().second, pair.value());
   ChangeCounters::raise(state_.customerItemPricesVersion);
 }
 
@@ -112,8 +146,7 @@ QList<CustomerItemPrice> CustomerItemPrices::backfillCandidates(const QString& o
     if (const QString key = productKey(item.name); !key.isEmpty() && !itemsByKey.contains(key))
       itemsByKey.insert(key, &item);
   }
-  QHash<QString, const CustomerItemPrice*> known;
-  for (const CustomerItemPrice& price : std::as_const(state_.customerItemPrices)) known.insert(price.priceId, &price);
+  const CustomerItemPriceList& known = state_.customerItemPrices;
 
   QHash<QString, qsizetype> candidateAt;
   QList<CustomerItemPrice> candidates;
@@ -126,8 +159,8 @@ QList<CustomerItemPrice> CustomerItemPrices::backfillCandidates(const QString& o
       if (!item) item = itemsByKey.value(productKey(line.itemName));
       if (!item || item->itemId.isEmpty()) continue;
       const QString priceId = customerItemPriceId(owner, customerKey, item->itemId);
-      if (const CustomerItemPrice* price = known.value(priceId);
-          price && (price->deleted || price->updatedAt > line.dateTime))
+      if (const qsizetype at = known.positionOf(priceId);
+          at >= 0 && (known.isDeleted(at) || known.updatedAt(at) > line.dateTime))
         continue;
       const auto at = candidateAt.constFind(priceId);
       if (at != candidateAt.constEnd() && candidates[*at].createdAt >= line.dateTime) continue;

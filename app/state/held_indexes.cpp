@@ -12,7 +12,6 @@ QString batchId(const StockBatch& batch) { return batch.batchId; }
 QString itemProduct(const Item& item) { return productKey(item.name); }
 QString itemId(const Item& item) { return item.itemId; }
 QString movementId(const StockMovement& movement) { return movement.movementId; }
-QString priceId(const CustomerItemPrice& price) { return price.priceId; }
 
 }  // namespace
 
@@ -21,16 +20,7 @@ HeldIndexes::HeldIndexes()
       customerPayments({&paymentCustomer}),
       stockBatches({&batchProduct, &batchId}),
       items({&itemProduct, &itemId}),
-      stockMovements({&movementId}),
-      customerItemPrices({&priceId, &HeldIndexes::priceLookupKey}) {}
-
-QString HeldIndexes::priceLookupKey(const CustomerItemPrice& price) {
-  return priceLookupKey(price.customerKey, price.itemId);
-}
-
-QString HeldIndexes::priceLookupKey(const QString& customerKey, const QString& itemId) {
-  return customerKey + QLatin1Char('|') + itemId;
-}
+      stockMovements({&movementId}) {}
 
 void HeldIndexes::forgetAll() {
   sales.forget();
@@ -38,5 +28,4 @@ void HeldIndexes::forgetAll() {
   stockBatches.forget();
   items.forget();
   stockMovements.forget();
-  customerItemPrices.forget();
 }

@@ -2,9 +2,9 @@
 
 // The indexes by which the sale path finds its few held records on a large shop (held_index.h):
 // a sale by its id, a customer's sales and payments, a product's batches and items, a batch or an
-// item by its id, a journal entry by its movement id, a remembered price by its id or lookup key.
+// item by its id, and a journal entry by its movement id. (Remembered prices are found through
+// their own list, CustomerItemPriceList, and lookup, PriceLookup.)
 
-#include "records/customer_item_price.h"
 #include "records/customer_payment.h"
 #include "records/item.h"
 #include "records/sale.h"
@@ -16,7 +16,6 @@ struct HeldIndexes {
   enum SaleKey : std::size_t { saleById, saleByCustomer };
   enum BatchKey : std::size_t { batchByProduct, batchById };
   enum ItemKey : std::size_t { itemByProduct, itemById };
-  enum PriceKey : std::size_t { priceById, priceByLookup };
 
   HeldIndexes();
 
@@ -30,12 +29,6 @@ struct HeldIndexes {
   HeldIndex<Item, 2> items;
   // Journal entries by movement id.
   HeldIndex<StockMovement, 1> stockMovements;
-  // Remembered prices by price id and by lookup key (priceLookupKey).
-  HeldIndex<CustomerItemPrice, 2> customerItemPrices;
-
-  // The key under which a remembered price is looked up: customer key, "|" and item id.
-  static QString priceLookupKey(const CustomerItemPrice& price);
-  static QString priceLookupKey(const QString& customerKey, const QString& itemId);
 
   // Lets go of every index and the list copies they keep: a load has just replaced the lists.
   void forgetAll();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/customer_item_price.h"
+#include "state/customer_item_price_list.h"
 
 #include <QList>
 #include <QString>
@@ -18,14 +18,17 @@ class PriceLookup {
 public:
   // Made again from the held prices: each pair answers with its last live price that has an
   // item id.
-  void rebuild(const QList<CustomerItemPrice>& held);
+  void rebuild(const CustomerItemPriceList& held);
   void clear();
 
+  // The position of the row that answers for the pair; none when none does.
+  std::optional<qsizetype> position(const CustomerItemPriceList& held, const QString& customerKey,
+                                    const QString& itemId) const;
   // The price of the row that answers for the pair; none when none does.
-  std::optional<double> price(const QList<CustomerItemPrice>& held, const QString& customerKey,
+  std::optional<double> price(const CustomerItemPriceList& held, const QString& customerKey,
                               const QString& itemId) const;
   // Makes the row at `position` the one that answers for the pair; none forgets the pair.
-  void set(const QList<CustomerItemPrice>& held, const QString& customerKey, const QString& itemId,
+  void set(const CustomerItemPriceList& held, const QString& customerKey, const QString& itemId,
            std::optional<qsizetype> position);
 
   // The number of pairs that answer.
@@ -33,11 +36,11 @@ public:
 
 private:
   // The slot that holds the pair, or the empty slot where it would go.
-  std::size_t slotOf(const QList<CustomerItemPrice>& held, const QString& customerKey, const QString& itemId) const;
+  std::size_t slotOf(const CustomerItemPriceList& held, const QString& customerKey, const QString& itemId) const;
   std::size_t home(const QString& customerKey, const QString& itemId) const;
   // Grows the table so that one more pair keeps it at most half full.
-  void reserveOneMore(const QList<CustomerItemPrice>& held);
-  void erase(const QList<CustomerItemPrice>& held, std::size_t slot);
+  void reserveOneMore(const CustomerItemPriceList& held);
+  void erase(const CustomerItemPriceList& held, std::size_t slot);
 
   // A row's position plus one; 0 for an empty slot. The size is a power of two.
   std::vector<std::uint32_t> slots_;

@@ -105,6 +105,11 @@ QList<CustomerItemPrice> SalesStore::loadCustomerItemPrices() {
   return core_.loadOwned<CustomerItemPrice>({.liveOnly = false});
 }
 
+void SalesStore::loadCustomerItemPrices(const std::function<void(qsizetype)>& expect,
+                                        const std::function<void(const CustomerItemPrice&)>& take) {
+  core_.visitOwned<CustomerItemPrice>({.liveOnly = false}, expect, take);
+}
+
 QList<CustomerItemPrice> SalesStore::loadAllCustomerItemPricesForSync(const DateTime& since) {
   return core_.loadForSync<CustomerItemPrice>(since);
 }

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class StoreCore;
@@ -58,6 +59,10 @@ public:
   // ---- Customer item prices ----
   // Every price of the owner, deleted ones included, in local-id order.
   QList<CustomerItemPrice> loadCustomerItemPrices();
+  // The same prices handed to `take` one by one (StoreCore::visitOwned); `expect` gets their number
+  // first.
+  void loadCustomerItemPrices(const std::function<void(qsizetype)>& expect,
+                              const std::function<void(const CustomerItemPrice&)>& take);
   QList<CustomerItemPrice> loadAllCustomerItemPricesForSync(const DateTime& since);
   // Newer-wins merge of pulled prices; a live written price has no deletion time.
   SkippedRows saveCustomerItemPrices(QList<CustomerItemPrice>& prices);

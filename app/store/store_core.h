@@ -190,6 +190,12 @@ public:
   // Owner-scoped load of the bound owner's rows.
   template <class R>
   QList<R> loadOwned(LoadOptions options = {});
+  // The same rows handed to `take` one by one, each read into one record that is then reused, so
+  // that a caller keeping the rows in a form of its own never holds them all as records. `expect`
+  // is told the number of rows first.
+  template <class R>
+  void visitOwned(LoadOptions options, const std::function<void(qsizetype)>& expect,
+                  const std::function<void(const R&)>& take);
   // Sync load: every row of the bound owner, tombstones included, updated strictly after `since`.
   template <class R>
   QList<R> loadForSync(const DateTime& since);
@@ -287,6 +293,15 @@ private:
 
   template <class R>
   QList<R> query(const QList<Filter>& filters, const QString& order, int limit);
+  // The query's text: the filters, in `order` (local-id order when empty), at most `limit` rows
+  // (all when negative).
+  template <class R>
+  static QString selectSql(const QList<Filter>& filters, const QString& order, int limit);
+  // The filters and order of an owner-scoped load.
+  template <class R>
+  QList<Filter> ownedFilters(LoadOptions options);
+  template <class R>
+  static QString ownedOrder(LoadOptions options);
 
   int sqlite3Changes();
   std::int64_t lastInsertRowId();
@@ -300,6 +315,8 @@ private:
   std::optional<QString> scope_;
   std::optional<MutationActorContext> auditActor_;
   QByteArray encodeBuffer_;
+  // The bytes of each text read from a stored body.
+  QByteArray readBuffer_;
   TextPool textPool_;
 };
 
@@ -316,6 +333,8 @@ private:
   INSTANTIATION std::optional<R> StoreCore::findFirst<R>(const QList<Filter>&);                             \
   INSTANTIATION int StoreCore::count<R>(const QList<Filter>&);                                              \
   INSTANTIATION QList<R> StoreCore::loadOwned<R>(LoadOptions);                                              \
+  INSTANTIATION void StoreCore::visitOwned<R>(LoadOptions, const std::function<void(qsizetype)>&,           \
+                                              const std::function<void(const R&)>&);                        \
   INSTANTIATION QList<R> StoreCore::loadForSync<R>(const DateTime&);                                        \
   INSTANTIATION MergeOutcome StoreCore::mergeRows<R>(std::span<R* const>, MergeRule, const MergeHooks<R>&); \
   INSTANTIATION void StoreCore::upsertLocalEdit<R>(R&, const LocalEditHooks<R>&);                           \

@@ -76,14 +76,39 @@ int StoreCore::count(const QList<Filter>& filters) {
 }
 
 template <class R>
-QList<R> StoreCore::loadOwned(LoadOptions options) {
+QList<Filter> StoreCore::ownedFilters(LoadOptions options) {
   const auto& s = R::schema();
   database();
   QList<Filter> filters{Filter::equals(s.ownerColumn(), requireOwnerUid())};
   if (options.liveOnly && s.hasDeletedFlag()) filters << Filter::equals(s.deletedColumn(), false);
-  const QString order =
-      options.newestFirst ? R::schema().quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"") : QString();
-  return query<R>(filters, order, -1);
+  return filters;
+}
+
+template <class R>
+QString StoreCore::ownedOrder(LoadOptions options) {
+  const auto& s = R::schema();
+  return options.newestFirst ? s.quoted(s.createdAtColumn()) + QStringLiteral(" DESC, \"id\"") : QString();
+}
+
+template <class R>
+QList<R> StoreCore::loadOwned(LoadOptions options) {
+  return query<R>(ownedFilters<R>(options), ownedOrder<R>(options), -1);
+}
+
+template <class R>
+void StoreCore::visitOwned(LoadOptions options, const std::function<void(qsizetype)>& expect,
+                           const std::function<void(const R&)>& take) {
+  const QList<Filter> filters = ownedFilters<R>(options);
+  const QString order = ownedOrder<R>(options);
+  StatementUse st(database().statement(selectSql<R>(filters, order, -1)));
+  bindFilters(*st, filters);
+  expect(count<R>(filters));
+  R record{};
+  while (st->step()) {
+    record = R{};  // no value of the row before carries over
+    readRowInto(*st, record);
+    take(record);
+  }
 }
 
 template <class R>
@@ -280,7 +305,7 @@ R StoreCore::readRow(const SqlStatement& st) {
 
 template <class R>
 void StoreCore::readRowInto(const SqlStatement& st, R& record) {
-  if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_)) record = decodedRow<R>(st);
+  if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_, readBuffer_)) record = decodedRow<R>(st);
   R::schema().setLocalId(record, st.columnInt(0));
 }
 
@@ -322,11 +347,16 @@ QString StoreCore::whereClause(const QList<Filter>& filters) {
 }
 
 template <class R>
-QList<R> StoreCore::query(const QList<Filter>& filters, const QString& order, int limit) {
+QString StoreCore::selectSql(const QList<Filter>& filters, const QString& order, int limit) {
   QString sql = sqlFor<R>().select + whereClause<R>(filters) + QStringLiteral(" ORDER BY ") +
                 (order.isEmpty() ? QStringLiteral("\"id\"") : order);
   if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-  StatementUse st(database().statement(sql));
+  return sql;
+}
+
+template <class R>
+QList<R> StoreCore::query(const QList<Filter>& filters, const QString& order, int limit) {
+  StatementUse st(database().statement(selectSql<R>(filters, order, limit)));
   bindFilters(*st, filters);
   QList<R> rows;
   // Counted first, a long list is made once instead of being moved as it grows.

@@ -17,8 +17,8 @@ qint64 negativeInteger(quint64 magnitude) { return static_cast<qint64>(quint64(0
 
 }  // namespace
 
-StoredFieldReader::StoredFieldReader(QByteArrayView bytes, TextPool& pool)
-    : reader_(bytes.data(), bytes.size()), pool_(pool) {}
+StoredFieldReader::StoredFieldReader(QByteArrayView bytes, TextPool& pool, QByteArray& scratch)
+    : reader_(bytes.data(), bytes.size()), pool_(pool), utf8_(scratch) {}
 
 bool StoredFieldReader::enterIf(bool kind) {
   if (!kind) {

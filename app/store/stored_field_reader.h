@@ -23,7 +23,9 @@
 // which gives the same record or the same error.
 class StoredFieldReader {
 public:
-  StoredFieldReader(QByteArrayView bytes, TextPool& pool);
+  // `scratch` holds each text's bytes while it is read; a load passes the same buffer for every
+  // row, so that its rows do not each make one of their own.
+  StoredFieldReader(QByteArrayView bytes, TextPool& pool, QByteArray& scratch);
 
   bool failed() { return unsupported_ || reader_.lastError() != QCborError::NoError; }
 
@@ -76,7 +78,7 @@ private:
 
   QCborStreamReader reader_;
   TextPool& pool_;
-  QByteArray utf8_;
+  QByteArray& utf8_;
   qsizetype length_ = 0;
   bool unsupported_ = false;
 };

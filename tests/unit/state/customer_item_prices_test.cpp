@@ -21,14 +21,20 @@ protected:
     QList<Sale> sales{sale(id, {l}, customerId)};
     store().upsertSales(sales);
   }
+  // A price of item-1 for a customer key.
+  static CustomerItemPrice priceOfRice(const QString& priceId, const QString& customerKey, double price, bool deleted) {
+    CustomerItemPrice row = CustomerItemPrice::create();
+    row.priceId = priceId;
+    row.ownerUid = kOwner;
+    row.customerKey = customerKey;
+    row.itemId = QStringLiteral("item-1");
+    row.price = price;
+    row.deleted = deleted;
+    return row;
+  }
   void storeKnownPrice(const QString& customerKey, int updatedDay, double price, bool deleted) {
-    CustomerItemPrice known = CustomerItemPrice::create();
-    known.priceId = customerItemPriceId(kOwner, customerKey, QStringLiteral("item-1"));
-    known.ownerUid = kOwner;
-    known.customerKey = customerKey;
-    known.itemId = QStringLiteral("item-1");
-    known.price = price;
-    known.deleted = deleted;
+    CustomerItemPrice known =
+        priceOfRice(customerItemPriceId(kOwner, customerKey, QStringLiteral("item-1")), customerKey, price, deleted);
     known.updatedAt = DateTime::local(2026, 3, updatedDay, 10);
     QList<CustomerItemPrice> prices{known};
     store().saveCustomerItemPrices(prices);
@@ -54,16 +60,63 @@ TEST_F(PriceTest, aSaleRemembersTheLatestRatePerCustomerUnderTheDerivedId) {
 
   save(sale("s4", {line("Rice", 1, 9)}));
   // The id of owner-1, RETAIL and item-1 (UUID version 5 of their JSON list in the fixed namespace).
-  const CustomerItemPrice* retail = nullptr;
+  std::optional<CustomerItemPrice> retail;
   for (const CustomerItemPrice& p : state->customerItemPrices)
-    if (p.customerKey == "RETAIL") retail = &p;
-  ASSERT_NE(retail, nullptr);
+    if (p.customerKey == "RETAIL") retail = p;
+  ASSERT_TRUE(retail);
   EXPECT_EQ(retail->priceId, "e73121f1-fed4-59d7-817c-ae2a83a7b16e");
 
   runTask(state->priceMemory.clearCustomerItemPricesForItem(QStringLiteral("item-1")));
   EXPECT_EQ(remembered("c1"), std::nullopt);
   EXPECT_EQ(remembered("RETAIL"), std::nullopt);
 }
+
+struct CacheCase {
+  const char* name;
+  // Changes to the held rows, in one call: the row's id (an index of kHeldIds, or a new id), its
+  // customer key, price and deletion.
+  struct Change {
+    const char* priceId;
+    const char* customerKey;
+    double price;
+    bool deleted;
+  };
+  std::vector<Change> changes;
+  std::optional<double> expectedC1;
+  std::optional<double> expectedC2;
+};
+
+class Cache : public PriceTest, public ::testing::WithParamInterface<CacheCase> {};
+
+// Held, in this order: c1 at 5 (an id of an older form), c1 at 7 (the derived id), c2 at 3.
+TEST_P(Cache, eachCustomerAndItemIsAnsweredByItsLastLivePrice) {
+  const CacheCase& c = GetParam();
+  store().saveUserSetting(kOwner, CustomerItemPrices::kBackfilledSetting, QStringLiteral("true"));
+  QList<CustomerItemPrice> stored{priceOfRice("legacy-1", "c1", 5, false), priceOfRice("derived", "c1", 7, false),
+                                  priceOfRice("legacy-2", "c2", 3, false)};
+  store().saveCustomerItemPrices(stored);
+  load();
+  ASSERT_EQ(remembered("c1"), 7);
+  QList<CustomerItemPrice> changes;
+  for (const CacheCase::Change& change : c.changes)
+    changes.append(priceOfRice(change.priceId, change.customerKey, change.price, change.deleted));
+  state->priceMemory.cache(changes);
+  EXPECT_EQ(remembered("c1"), c.expectedC1);
+  EXPECT_EQ(remembered("c2"), c.expectedC2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cache,
+    ::testing::Values(
+        CacheCase{"laterPriceDeletedTheEarlierAnswers", {{"derived", "c1", 7, true}}, 5, 3},
+        CacheCase{"everyPriceDeleted", {{"derived", "c1", 7, true}, {"legacy-1", "c1", 5, true}}, std::nullopt, 3},
+        CacheCase{"priceMovedToACustomerWithALaterPrice", {{"derived", "c2", 9, false}}, 5, 3},
+        CacheCase{"priceMovedToACustomerWithAnEarlierPrice", {{"legacy-2", "c1", 9, false}}, 9, std::nullopt},
+        CacheCase{"earlierPriceChangedTheLaterStillAnswers", {{"legacy-1", "c1", 6, false}}, 7, 3},
+        CacheCase{"newPriceAnswers", {{"new", "c1", 11, false}}, 11, 3},
+        CacheCase{"newIdTwiceInOneCallTheLaterWins", {{"new", "c2", 1, false}, {"new", "c2", 2, false}}, 7, 2},
+        CacheCase{"deletedPriceRevived", {{"derived", "c1", 7, true}, {"derived", "c1", 8, false}}, 8, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BackfillCase {
   const char* name;

@@ -14,7 +14,7 @@ CustomerItemPrice priceRow(const QString& customerKey, const QString& itemId, do
 }
 
 TEST(PriceLookupTest, ThePairAnswersWithItsLastLivePriceWithAnItemId) {
-  const QList<CustomerItemPrice> held{
+  const CustomerItemPriceList held{
       priceRow("c1", "i1", 10),       priceRow("c1", "i1", 11),     priceRow("c1", "i1", 12, true),
       priceRow("c2", "i1", 20, true), priceRow("c3", "", 30),       priceRow("a|b", "c", 40),
       priceRow("a", "b|c", 41),       priceRow("RETAIL", "i1", 50),
@@ -32,14 +32,14 @@ TEST(PriceLookupTest, ThePairAnswersWithItsLastLivePriceWithAnItemId) {
 }
 
 TEST(PriceLookupTest, PairsSetAndForgottenOneByOneKeepEveryOtherPairFindable) {
-  QList<CustomerItemPrice> held;
+  CustomerItemPriceList held;
   PriceLookup lookup;
   constexpr int kPairs = 3000;  // enough to grow the table several times and crowd its runs
   for (int n = 0; n < kPairs; ++n) {
     held.append(priceRow(QStringLiteral("c%1").arg(n % 37), QStringLiteral("i%1").arg(n), n));
-    lookup.set(held, held.last().customerKey, held.last().itemId, held.size() - 1);
+    lookup.set(held, held.customerKey(n), held.itemId(n), held.size() - 1);
   }
-  for (int n = 0; n < kPairs; n += 3) lookup.set(held, held[n].customerKey, held[n].itemId, std::nullopt);
+  for (int n = 0; n < kPairs; n += 3) lookup.set(held, held.customerKey(n), held.itemId(n), std::nullopt);
   // A pair set again answers with its new row.
   held.append(priceRow("c1", "i1", -1));
   lookup.set(held, "c1", "i1", held.size() - 1);
@@ -48,13 +48,13 @@ TEST(PriceLookupTest, PairsSetAndForgottenOneByOneKeepEveryOtherPairFindable) {
     const std::optional<double> expected = n == 1       ? std::optional<double>(-1)
                                            : n % 3 == 0 ? std::nullopt
                                                         : std::optional<double>(n);
-    EXPECT_EQ(lookup.price(held, held[n].customerKey, held[n].itemId), expected);
+    EXPECT_EQ(lookup.price(held, held.customerKey(n), held.itemId(n)), expected);
   }
   EXPECT_EQ(lookup.size(), kPairs - (kPairs + 2) / 3);
 }
 
 TEST(PriceLookupTest, RowsOfAReplacedListAnswerOnlyOnceTheLookupIsMadeAgain) {
-  QList<CustomerItemPrice> held{priceRow("c1", "i1", 10), priceRow("c2", "i2", 20)};
+  CustomerItemPriceList held{priceRow("c1", "i1", 10), priceRow("c2", "i2", 20)};
   PriceLookup lookup;
   lookup.rebuild(held);
   held = {priceRow("c3", "i3", 99)};  // a load put other rows in place

@@ -16,16 +16,19 @@ InventoryLedger::InventoryLedger(std::shared_ptr<const LedgerTables> tables, QLi
 
 QString InventoryLedger::party(qsizetype index) const {
   const MovementSource& s = source(index);
+  const LedgerRecords& records = tables_->records;
   switch (s.kind) {
     case SourceKind::purchaseLine:
+      return records.purchases[s.record].partyName.trimmed();
     case SourceKind::saleLine:
-      return tables_->parties[s.partySlot];
-    case SourceKind::handEntry:
+      return records.sales[s.record].customerName.trimmed();
+    case SourceKind::stockBatch:
+    case SourceKind::legacyItem:
       return s.directEntry ? kDirectEntry : kStockAdjustment;
     case SourceKind::itemEdit:
       return kStockAdjustment;
     case SourceKind::expenseLine:
-      return QStringLiteral("Expense: ") + tables_->records.factoryExpenses[s.record].lines[s.line].name.trimmed();
+      return QStringLiteral("Expense: ") + records.factoryExpenses[s.record].lines[s.line].name.trimmed();
   }
   return {};
 }
@@ -37,8 +40,7 @@ InventoryMovement InventoryLedger::operator[](qsizetype index) const {
       .item = item(index),
       .party = party(index),
       .quantity = s.quantity,
-      .amount = s.amount,
-      .date = s.date,
+      .date = s.date(),
       .type = s.type,
       .referenceNo = kNoReference,
       .total = s.affectsInventory ? std::optional<double>(tables_->totals[places_[index]]) : std::nullopt,
@@ -47,29 +49,46 @@ InventoryMovement InventoryLedger::operator[](qsizetype index) const {
     case SourceKind::purchaseLine: {
       const Purchase& purchase = records.purchases[s.record];
       const PurchaseLine& line = purchase.lines[s.line];
-      movement.unit = tables_->units[s.unitSlot];
+      movement.amount = line.price * line.quantity;
+      movement.unit = line.category.trimmed();
       movement.salePrice = line.salePrice;
       movement.referenceNo = QString::number(purchase.receiptNo);
       movement.ref = QStringLiteral("purchase");
       movement.purchaseLineId = line.lineId;
       break;
     }
-    case SourceKind::saleLine:
-      movement.referenceNo = QString::number(records.sales[s.record].receiptNo);
+    case SourceKind::saleLine: {
+      const Sale& sale = records.sales[s.record];
+      const SaleLine& line = sale.lines[s.line];
+      movement.amount = line.rate * line.quantity;
+      movement.referenceNo = QString::number(sale.receiptNo);
       movement.ref = QStringLiteral("sale");
       break;
-    case SourceKind::handEntry:
-      movement.unit = tables_->units[s.unitSlot];
+    }
+    case SourceKind::stockBatch: {
+      const StockBatch& batch = records.stockBatches[s.record];
+      movement.amount = batch.costPrice * batch.totalQuantity;
+      movement.unit = batch.category.trimmed();
       movement.ref = s.directEntry ? QStringLiteral("direct") : QStringLiteral("adjustment");
       break;
+    }
+    case SourceKind::legacyItem: {
+      const Item& item = records.items[s.record];
+      movement.amount = item.price * item.quantity;
+      movement.unit = item.category.trimmed();
+      movement.ref = QStringLiteral("direct");
+      break;
+    }
     case SourceKind::itemEdit:
       movement.ref = QStringLiteral("adjustment");
       break;
     case SourceKind::expenseLine: {
       const FactoryExpense& sheet = records.factoryExpenses[s.record];
+      const ExpenseLine& line = sheet.lines[s.line];
+      movement.amount = line.amount();
       movement.referenceNo = sheet.factoryExpenseId;
       movement.ref = QStringLiteral("expense");
-      movement.purchaseLineId = sheet.lines[s.line].linkedPurchaseLineId;
+      movement.purchaseLineId = line.linkedPurchaseLineId;
       break;
     }
   }

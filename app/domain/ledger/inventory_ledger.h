@@ -14,14 +14,12 @@
 // What the movements of one ledger share: the records they come from (Qt lists share their
 // data, so keeping them copies nothing, and a later change of the business state's lists leaves
 // these as they were), the movements in the order they were assembled, their running balances
-// and the distinct trimmed texts they point into.
+// and the distinct trimmed item names they point into.
 struct LedgerTables {
   LedgerRecords records{};
   std::vector<MovementSource> sources{};
   std::vector<double> totals{};  // by place in `sources`; meaningful for movements that affect inventory
   QList<QString> items{};
-  QList<QString> parties{};
-  QList<QString> units{};
 };
 
 // A list of inventory movements kept lean: one place per movement in tables every copy and
@@ -42,7 +40,7 @@ public:
 
   // Parts of the movement at `index`, read without making the rest of it.
   MovementType type(qsizetype index) const { return source(index).type; }
-  const DateTime& date(qsizetype index) const { return source(index).date; }
+  DateTime date(qsizetype index) const { return source(index).date(); }
   const QString& item(qsizetype index) const { return tables_->items[source(index).itemSlot]; }
   QString party(qsizetype index) const;
 

@@ -3,10 +3,11 @@
 #include "base/date_time.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 // The direction of a stock movement.
-enum class MovementType { inwards, outwards };
+enum class MovementType : std::uint8_t { inwards, outwards };
 
 // "inwards" or "outwards": the value's name.
 QString movementTypeName(MovementType type);

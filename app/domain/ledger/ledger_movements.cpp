@@ -28,10 +28,11 @@ QSet<QString> batchTrackedProducts(const QList<StockBatch>& batches) {
 
 namespace {
 
-// The movement sources in assembly order, one run per source list, and the texts they share:
-// names, parties and units trimmed once per distinct text. A movement is gathered once, while its
-// record is at hand; a sale is not read again when the ledger is made (the sales of a large shop
-// are far more than the caches hold).
+// The movement sources in assembly order, one run per source list, and the item names they
+// share, trimmed once per distinct name. A movement is gathered once, while its record is at hand,
+// and takes from it only what the order and the balances need; a sale is not read again when the
+// ledger is made (the sales of a large shop are far more than the caches hold), only when one of
+// its movements is shown.
 class LedgerSources {
 public:
   // Item names are nearly all the items' own names.
@@ -53,27 +54,22 @@ public:
   }
 
   void addPurchaseLines() {
-    addReceiptLines(records_.purchases, &Purchase::partyName, [this](const PurchaseLine& line) -> MovementSource {
-      return {.kind = SourceKind::purchaseLine,
-              .type = MovementType::inwards,
-              .affectsInventory = line.syncedToInventory,
+    addReceiptLines(records_.purchases, [this](const PurchaseLine& line) -> MovementSource {
+      return {.quantity = line.quantity,
               .itemSlot = items_.slotOf(line.product),
-              .unitSlot = units_.slotOf(line.category),
-              .quantity = line.quantity,
-              .amount = line.price * line.quantity,
-              .date = line.dateTime};
+              .kind = SourceKind::purchaseLine,
+              .type = MovementType::inwards,
+              .affectsInventory = line.syncedToInventory};
     });
   }
 
   void addSaleLines() {
-    addReceiptLines(records_.sales, &Sale::customerName, [this](const SaleLine& line) -> MovementSource {
-      return {.kind = SourceKind::saleLine,
-              .type = MovementType::outwards,
-              .affectsInventory = true,
+    addReceiptLines(records_.sales, [this](const SaleLine& line) -> MovementSource {
+      return {.quantity = line.quantity,
               .itemSlot = items_.slotOf(line.itemName),
-              .quantity = line.quantity,
-              .amount = line.rate * line.quantity,
-              .date = line.dateTime};
+              .kind = SourceKind::saleLine,
+              .type = MovementType::outwards,
+              .affectsInventory = true};
     });
   }
 
@@ -99,17 +95,30 @@ public:
         direct = !entered.contains(key);
         entered.insert(key);
       }
-      addHandEntry(direct, batch.productName, batch.category, batch.totalQuantity, batch.costPrice, batch.createdAt);
+      add({.quantity = batch.totalQuantity,
+           .itemSlot = items_.slotOf(batch.productName),
+           .record = b,
+           .kind = SourceKind::stockBatch,
+           .affectsInventory = true,
+           .directEntry = direct},
+          batch.createdAt);
     }
     endRun();
   }
 
   // Items entered by hand before stock batches existed: their quantity is their only record.
   void addLegacyItems() {
-    for (const Item& item : records_.items) {
+    for (qsizetype i = 0; i < records_.items.size(); ++i) {
+      const Item& item = records_.items[i];
       if (item.deleted || !(item.quantity > 0) || !item.sourcePurchaseId.isEmpty()) continue;
       if (batchTracked(item.name)) continue;
-      addHandEntry(true, item.name, item.category, item.quantity, item.price, item.createdAt);
+      add({.quantity = item.quantity,
+           .itemSlot = items_.slotOf(item.name),
+           .record = int(i),
+           .kind = SourceKind::legacyItem,
+           .affectsInventory = true,
+           .directEntry = true},
+          item.createdAt);
     }
     endRun();
   }
@@ -122,14 +131,13 @@ public:
       const double change = edit.newQuantity - edit.previousQuantity;
       if (change == 0 || std::isnan(change)) continue;
       if (change > 0 && batchTracked(edit.itemName)) continue;
-      add({.kind = SourceKind::itemEdit,
-           .type = change > 0 ? MovementType::inwards : MovementType::outwards,
-           .affectsInventory = true,
+      add({.quantity = std::fabs(change),
            .itemSlot = items_.slotOf(edit.itemName),
            .record = int(e),
-           .quantity = std::fabs(change),
-           .amount = 0,
-           .date = edit.editedAt});
+           .kind = SourceKind::itemEdit,
+           .type = change > 0 ? MovementType::inwards : MovementType::outwards,
+           .affectsInventory = true},
+          edit.editedAt);
     }
     endRun();
   }
@@ -141,15 +149,14 @@ public:
       for (qsizetype l = 0; l < sheet.lines.size(); ++l) {
         const ExpenseLine& line = sheet.lines[l];
         if (!line.isSaved || line.deleted || line.linkedPurchaseId.isEmpty()) continue;
-        add({.kind = SourceKind::expenseLine,
-             .type = MovementType::inwards,
-             .affectsInventory = false,
+        add({.quantity = 0,
              .itemSlot = items_.slotOf(line.linkedPurchaseProduct),
              .record = int(f),
              .line = int(l),
-             .quantity = 0,
-             .amount = line.amount(),
-             .date = line.dateTime});
+             .kind = SourceKind::expenseLine,
+             .type = MovementType::inwards,
+             .affectsInventory = false},
+            line.dateTime);
       }
     }
     endRun();
@@ -160,12 +167,8 @@ public:
 
   // The tables of a ledger of these sources with their running balances `totals`.
   std::shared_ptr<const LedgerTables> tables(std::vector<double> totals) && {
-    return std::make_shared<const LedgerTables>(LedgerTables{.records = records_,
-                                                             .sources = std::move(sources_),
-                                                             .totals = std::move(totals),
-                                                             .items = items_.names(),
-                                                             .parties = parties_.names(),
-                                                             .units = units_.names()});
+    return std::make_shared<const LedgerTables>(LedgerTables{
+        .records = records_, .sources = std::move(sources_), .totals = std::move(totals), .items = items_.names()});
   }
 
   // The runs the sources were gathered in, one per source list.
@@ -186,24 +189,21 @@ private:
   }
 
   // Every saved, live line with a quantity of every live purchase or sale; `sourceOf` tells what
-  // comes from the line, the record's party is looked up once for all its lines.
+  // comes from the line.
   template <class Record, class SourceOf>
-  void addReceiptLines(const QList<Record>& records, QString Record::*party, SourceOf sourceOf) {
+  void addReceiptLines(const QList<Record>& records, SourceOf sourceOf) {
     for (qsizetype r = 0; r < records.size(); ++r) {
-      prefetchReceipt(records, r + kReceiptsAhead, party);
+      prefetchReceipt(records, r + kReceiptsAhead);
       prefetchLines(records, r + kReceiptsAhead / 2);
       const Record& record = records[r];
       if (record.deleted) continue;
-      std::optional<int> partySlot;
       for (qsizetype l = 0; l < record.lines.size(); ++l) {
         const auto& line = record.lines[l];
         if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
-        if (!partySlot) partySlot = parties_.slotOf(record.*party);
         MovementSource source = sourceOf(line);
-        source.partySlot = *partySlot;
         source.record = int(r);
         source.line = int(l);
-        add(source);
+        add(source, line.dateTime);
       }
     }
     endRun();
@@ -215,41 +215,36 @@ private:
   static constexpr qsizetype kReceiptsAhead = 8;
 
   template <class Record>
-  static void prefetchReceipt(const QList<Record>& records, qsizetype r, QString Record::*party) {
+  static void prefetchReceipt(const QList<Record>& records, qsizetype r) {
     if (r >= records.size()) return;
     const Record& record = records[r];
     __builtin_prefetch(&record.deleted);
     __builtin_prefetch(&record.lines);
-    __builtin_prefetch(&(record.*party));
   }
 
   template <class Record>
   static void prefetchLines(const QList<Record>& records, qsizetype r) {
     if (r >= records.size()) return;
-    for (const auto& line : records[r].lines) {
-      __builtin_prefetch(&line.isSaved);
-      __builtin_prefetch(&line.quantity);
-    }
+    for (const auto& line : records[r].lines) prefetchMovementFields(line);
   }
 
-  // Stock entered by hand: a manual or adjustment batch, or a legacy item.
-  void addHandEntry(bool directEntry, const QString& name, const QString& category, double quantity, double unitPrice,
-                    const DateTime& at) {
-    add({.kind = SourceKind::handEntry,
-         .type = MovementType::inwards,
-         .affectsInventory = true,
-         .directEntry = directEntry,
-         .itemSlot = items_.slotOf(name),
-         .unitSlot = units_.slotOf(category),
-         .quantity = quantity,
-         .amount = unitPrice * quantity,
-         .date = at});
+  // Every cache line holding a field a movement is made from: those between the first and the
+  // last such field, which the records keep together.
+  static void prefetchMovementFields(const SaleLine& line) { prefetchSpan(&line.itemName, &line.deleted + 1); }
+  static void prefetchMovementFields(const PurchaseLine& line) { prefetchSpan(&line.product, &line.dateTime + 1); }
+  static void prefetchSpan(const void* first, const void* end) {
+    constexpr std::uintptr_t cacheLine = 64;
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(end) - 1) & ~(cacheLine - 1);
+    for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(first) & ~(cacheLine - 1); at <= last; at += cacheLine)
+      __builtin_prefetch(reinterpret_cast<const void*>(at));
   }
 
-  void add(const MovementSource& source) {
-    const std::int64_t time = source.date.microsecondsSinceEpoch();
-    if (time < lastTime_) runInOrder_ = false;
-    lastTime_ = time;
+  // `source` at the time `at`.
+  void add(MovementSource source, const DateTime& at) {
+    source.micros = at.microsecondsSinceEpoch();
+    source.utc = at.isUtc();
+    if (source.micros < lastTime_) runInOrder_ = false;
+    lastTime_ = source.micros;
     sources_.push_back(source);
   }
   void endRun() {
@@ -268,9 +263,7 @@ private:
 
   // Shares the caller's lists and is never written: writing would copy them.
   const LedgerRecords records_;
-  TrimmedNameSlots items_;  // a running balance per exact trimmed item name
-  TrimmedNameSlots parties_;
-  TrimmedNameSlots units_;
+  TrimmedNameSlots items_;        // a running balance per exact trimmed item name
   std::vector<bool> batchNames_;  // by item slot: a live batch has this name
   std::optional<QSet<QString>> trackedKeys_;
   std::vector<MovementSource> sources_;
@@ -299,7 +292,7 @@ LedgerOrder orderAndBalance(const std::vector<MovementSource>& sources, const st
   std::uint32_t* equalTimesEnd = newestEnd;
   std::int64_t equalTime = 0;
   visitOldestFirst(
-      runs, [&sources](std::size_t place) { return sources[place].date.microsecondsSinceEpoch(); },
+      runs, [&sources](std::size_t place) { return sources[place].micros; },
       [&](std::uint32_t place, std::int64_t time) {
         if (next == newestEnd || time != equalTime) {
           std::reverse(next, equalTimesEnd);

@@ -5,25 +5,27 @@
 
 #include <cstdint>
 
-// Manual and adjustment batches and legacy items are all stock entered by hand.
-enum class SourceKind : std::uint8_t { purchaseLine, saleLine, handEntry, itemEdit, expenseLine };
+// Where a movement comes from, which tells where the rest of it is read.
+enum class SourceKind : std::uint8_t { purchaseLine, saleLine, stockBatch, legacyItem, itemEdit, expenseLine };
 
-// A movement as the ledger keeps it: its numbers, and where its texts are. Names, parties and
-// units are slots in the ledger's tables of distinct trimmed texts; receipt numbers, line ids,
-// sale prices and expense names are read from the source record when a movement is shown, so
-// that a ledger of half a million movements neither copies nor counts references to a string
-// per movement.
+// A movement as the ledger keeps it: what its order and running balance need, and where the rest
+// is. The item is a slot in the ledger's table of distinct trimmed names; the party, unit, amount,
+// receipt number and the like are read from the source record when the movement is shown. Half
+// a million of these are written and read again for a large shop's ledger, so one is four words,
+// and its texts are neither copied nor counted per movement.
 struct MovementSource {
+  std::int64_t micros = 0;  // the date, since the epoch
+  double quantity = 0;
+  int itemSlot = 0;
+  int record = 0;  // the record's index in its list
+  int line = 0;    // the line's index in its record; 0 for records without lines
   SourceKind kind = SourceKind::purchaseLine;
   MovementType type = MovementType::inwards;
-  bool affectsInventory = false;
-  bool directEntry = false;  // a legacy item or the first manual batch of its product
-  int itemSlot = 0;
-  int partySlot = 0;  // purchases and sales
-  int unitSlot = 0;   // purchase lines, batches and legacy items
-  int record = 0;     // the record's index in its list
-  int line = 0;       // the line's index in its record; 0 for records without lines
-  double quantity = 0;
-  double amount = 0;
-  DateTime date{};
+  bool affectsInventory : 1 = false;
+  bool directEntry : 1 = false;  // a legacy item or the first manual batch of its product
+  bool utc : 1 = false;          // the date is shown in UTC
+
+  DateTime date() const { return DateTime::fromMicrosecondsSinceEpoch(micros, utc); }
 };
+
+static_assert(sizeof(MovementSource) == 32);

@@ -3,10 +3,9 @@
 #include <utility>
 
 TrimmedNameSlots::TrimmedNameSlots(qsizetype expected) {
-  std::size_t places = keys_.size();
+  std::size_t places = places_.size();
   while (places < std::size_t(expected) * 2) places *= 2;
-  keys_.assign(places, 0);
-  slotAt_.assign(places, 0);
+  places_.assign(places, Place{});
   slotByName_.reserve(expected);
   names_.reserve(expected);
 }
@@ -17,7 +16,7 @@ int TrimmedNameSlots::slotOf(const QString& name) {
   std::size_t place = 0;
   if (keyed) {
     place = placeOf(key);
-    if (keys_[place] != 0) return slotAt_[place];
+    if (places_[place].key != 0) return places_[place].slot;
   }
   // Names are nearly always stored trimmed: such a name is kept as it is, with no trimmed copy made.
   const bool trimmedAlready = name.isEmpty() || (!name.front().isSpace() && !name.back().isSpace());
@@ -29,10 +28,9 @@ int TrimmedNameSlots::slotOf(const QString& name) {
   }
   const int slot = *known;
   if (!keyed) return slot;
-  keys_[place] = key;
-  slotAt_[place] = slot;
+  places_[place] = {.key = key, .slot = slot};
   // Kept at most half full, so that a probe ends after a step or two.
-  if (++addressCount_ * 2 > keys_.size()) growAddresses();
+  if (++addressCount_ * 2 > places_.size()) growAddresses();
   return slot;
 }
 
@@ -43,20 +41,15 @@ TrimmedNameSlots::AddressKey TrimmedNameSlots::keyOf(const QChar* chars, qsizety
 }
 
 std::size_t TrimmedNameSlots::placeOf(AddressKey key) const {
-  const std::size_t mask = keys_.size() - 1;
+  const std::size_t mask = places_.size() - 1;
   // Fibonacci hashing: heap addresses differ mostly in their middle bits.
   std::size_t place = std::size_t(key * 0x9E3779B97F4A7C15ull >> 32) & mask;
-  while (keys_[place] != 0 && keys_[place] != key) place = (place + 1) & mask;
+  while (places_[place].key != 0 && places_[place].key != key) place = (place + 1) & mask;
   return place;
 }
 
 void TrimmedNameSlots::growAddresses() {
-  std::vector<AddressKey> oldKeys = std::exchange(keys_, std::vector<AddressKey>(keys_.size() * 2, 0));
-  std::vector<int> oldSlots = std::exchange(slotAt_, std::vector<int>(slotAt_.size() * 2, 0));
-  for (std::size_t k = 0; k < oldKeys.size(); ++k) {
-    if (oldKeys[k] == 0) continue;
-    const std::size_t place = placeOf(oldKeys[k]);
-    keys_[place] = oldKeys[k];
-    slotAt_[place] = oldSlots[k];
-  }
+  const std::vector<Place> old = std::exchange(places_, std::vector<Place>(places_.size() * 2));
+  for (const Place& known : old)
+    if (known.key != 0) places_[placeOf(known.key)] = known;
 }

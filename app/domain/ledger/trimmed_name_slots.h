@@ -41,9 +41,13 @@ private:
   std::size_t placeOf(AddressKey key) const;
   void growAddresses();
 
-  // Open addressing, a power of two long; `slotAt_` holds the slot of the key at the same place.
-  std::vector<AddressKey> keys_ = std::vector<AddressKey>(64, 0);
-  std::vector<int> slotAt_ = std::vector<int>(64, 0);
+  // A key beside its slot, so that a lookup that finds its key has its slot in the same cache line.
+  struct Place {
+    AddressKey key = 0;
+    int slot = 0;
+  };
+  // Open addressing, a power of two long.
+  std::vector<Place> places_ = std::vector<Place>(64);
   std::size_t addressCount_ = 0;
   QHash<QString, int> slotByName_;
   QList<QString> names_;

@@ -137,6 +137,30 @@ TEST(LedgerMovements, PurchaseFieldsAndTexts) {
                            "type: OUT, ref: sale#3, affectsInventory: true)"));
 }
 
+TEST(LedgerMovements, UnitsAreTheTrimmedCategoriesOfPurchasesBatchesAndItems) {
+  PurchaseLine bought = purchaseLine(QStringLiteral("Cotton"), 4, day(1));
+  bought.category = QStringLiteral(" kg ");
+  StockBatch counted = batch(QStringLiteral("Rice"), 2, day(2));
+  counted.category = QStringLiteral("  bag");
+  StockBatch adjusted = batch(QStringLiteral("Rice"), 1, day(3), StockSourceType::adjustment);
+  adjusted.category = QStringLiteral("sack ");
+  Item legacy = item(QStringLiteral("Sugar"), 5, day(4));
+  legacy.category = QStringLiteral(" pcs ");
+  const LedgerService ledger;
+  const InventoryLedger movements =
+      ledger.generateLedger({.itemEditHistory = {edit(QStringLiteral("Tea"), 1, 3, day(6))},
+                             .items = {item(QStringLiteral("Salt"), 0, day(1)), legacy},
+                             .purchases = {purchase({bought})},
+                             .sales = {sale(QStringLiteral("Cotton"), 1, day(5))},
+                             .stockBatches = {counted, adjusted}});
+  ASSERT_EQ(movements.size(), 6);
+  const QStringList expected = {"", "", "pcs", "sack", "bag", "kg"};  // newest first
+  for (qsizetype i = 0; i < movements.size(); ++i)
+    EXPECT_EQ(movements[i].unit, expected[i]) << movements[i].toString().toStdString();
+  EXPECT_EQ(movements[2].amount, 25);
+  EXPECT_EQ(movements[3].amount, 10);
+}
+
 TEST(LedgerMovements, KeepTheirTextsWhenTheRecordsChangeAfterwards) {
   LedgerRecords records{
       .factoryExpenses = {expenseSheet(QStringLiteral(" Freight"), 250, QStringLiteral("p1"), QStringLiteral("L9"),
@@ -148,6 +172,8 @@ TEST(LedgerMovements, KeepTheirTextsWhenTheRecordsChangeAfterwards) {
   records.purchases[0].receiptNo = 99;
   records.purchases[0].lines[0].lineId = QStringLiteral("L1");
   records.purchases[0].lines[0].salePrice = 1;
+  records.purchases[0].lines[0].price = 1;
+  records.purchases[0].lines[0].category = QStringLiteral("box");
   records.factoryExpenses[0].factoryExpenseId = QStringLiteral("exp-2");
   records.factoryExpenses[0].lines[0].name = QStringLiteral("Rent");
 
@@ -159,4 +185,6 @@ TEST(LedgerMovements, KeepTheirTextsWhenTheRecordsChangeAfterwards) {
   EXPECT_EQ(movements[1].referenceNo, QStringLiteral("7"));
   EXPECT_EQ(movements[1].purchaseLineId, QStringLiteral("L9"));
   EXPECT_EQ(movements[1].salePrice, 120);
+  EXPECT_EQ(movements[1].amount, 400);
+  EXPECT_EQ(movements[1].unit, QStringLiteral("kg"));
 }

@@ -23,7 +23,9 @@ const QColor kAccent(theme_colors::kAccent);
 QuickActionButton::QuickActionButton(const QString& icon, const QString& label, const QColor& colour, QWidget* parent)
     : QPushButton(label, parent), icon_(icon), colour_(colour) {
   setCursor(Qt::PointingHandCursor);
-  setMinimumHeight(96);
+  // The theme's button rule sets a minimum height on polish that would let a layout squeeze the
+  // tile to a plain button's height; with its padding this keeps the tile at its full 96 px.
+  setStyleSheet(QStringLiteral("QPushButton { min-height: 80px; }"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -198,6 +198,7 @@ TEST_F(OfflineHomeTest, GridColumnsFollowItsWidth) {
   rememberOfflineSession();
   HomePage* home = world->start(QSize(1280, 720), {"purchase", "sale", "items", "expense", "employee", "ledger"});
   ASSERT_NE(home, nullptr);
+  QTest::qWait(20);  // the grids settle their columns in the next layout pass
   saveScreenshot(*world->root, "shell", "home_offline_tiles_1280x720");
   QuickActionsGrid grid(world->services.permissions, world->services.auth, world->root->routes(),
                         [](const QString&) {});

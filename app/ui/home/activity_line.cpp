@@ -2,7 +2,7 @@
 
 #include "base/formatting.h"
 #include "ui/home/home_colours.h"
-#include "ui/home/home_glyphs.h"
+#include "ui/shell/shell_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -51,7 +51,7 @@ void ActivityLine::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(tint);
   painter.drawEllipse(mark);
-  HomeGlyphs::paint(painter, look.icon, mark.adjusted(8, 8, -8, -8), look.colour);
+  ShellIcons::paint(painter, look.icon, mark.adjusted(8, 8, -8, -8), look.colour);
 
   const QFont amountFont = sized(font(), 14, QFont::Bold);
   const QFont timeFont = sized(font(), 11, QFont::Normal);

@@ -1,6 +1,6 @@
 #include "ui/home/period_picker.h"
 
-#include "ui/home/home_glyphs.h"
+#include "ui/shell/shell_icons.h"
 #include "ui/home/overview_cards.h"
 #include "ui/shell/shell_icons.h"
 
@@ -42,7 +42,7 @@ void PeriodPicker::setWide(bool wide) {
   icon_->setText(QStringLiteral("<span style=\"font-family: '%1'; font-size: %2px; color: #616161;\">%3</span>")
                      .arg(ShellIcons::family())
                      .arg(iconPx)
-                     .arg(HomeGlyphs::glyph(QStringLiteral("calendar_today"))));
+                     .arg(ShellIcons::glyph(QStringLiteral("calendar_today"))));
   box_->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; color: #424242;"
                                      " font-size: %1px; padding: 2px 4px; }")
                           .arg(textPx));

@@ -6,7 +6,7 @@
 #include "ui/home/fitted_text.h"
 #include "ui/home/home_colours.h"
 #include "ui/home/home_figure_rules.h"
-#include "ui/home/home_glyphs.h"
+#include "ui/shell/shell_icons.h"
 #include "ui/home/overview_cards.h"
 #include "ui/shell/shell_icons.h"
 
@@ -70,7 +70,7 @@ void ProfitCard::refresh() {
   icon_->setText(
       QStringLiteral("<span style=\"font-family: '%1'; font-size: 28px; color: %2;\">%3</span>")
           .arg(ShellIcons::family(), style.icon.name(),
-               HomeGlyphs::glyph(profit_ ? QStringLiteral("trending_up") : QStringLiteral("trending_down"))));
+               ShellIcons::glyph(profit_ ? QStringLiteral("trending_up") : QStringLiteral("trending_down"))));
   label_->setText(figures.label);
   label_->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(style.label.name()));
   amount_->setText(formatAmount(figures.shownAmount));

@@ -4,7 +4,7 @@
 #include "domain/tax_utils.h"
 #include "ui/home/home_card.h"
 #include "ui/home/home_colours.h"
-#include "ui/home/home_glyphs.h"
+#include "ui/shell/shell_icons.h"
 #include "ui/shell/home_texts.h"
 
 #include <QLabel>
@@ -35,7 +35,7 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    HomeGlyphs::paint(painter, QStringLiteral("receipt"), QRectF(0, (height() - 22) / 2.0, 22, 22),
+    ShellIcons::paint(painter, QStringLiteral("receipt"), QRectF(0, (height() - 22) / 2.0, 22, 22),
                       QColor(home_colours::kGreen700));
     QFont amount = font();
     amount.setPixelSize(14);

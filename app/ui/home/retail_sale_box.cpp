@@ -1,7 +1,7 @@
 #include "ui/home/retail_sale_box.h"
 
 #include "ui/home/home_colours.h"
-#include "ui/home/home_glyphs.h"
+#include "ui/shell/shell_icons.h"
 #include "ui/shell/home_texts.h"
 
 #include <QMouseEvent>
@@ -31,10 +31,10 @@ void RetailSaleBox::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(home_colours::kGreen));
   painter.drawEllipse(circle);
-  HomeGlyphs::paint(painter, QStringLiteral("point_of_sale"), circle.adjusted(14, 14, -14, -14), Qt::white);
+  ShellIcons::paint(painter, QStringLiteral("point_of_sale"), circle.adjusted(14, 14, -14, -14), Qt::white);
 
   const QRectF arrow(width() - 20 - 24, (height() - 24) / 2.0, 24, 24);
-  HomeGlyphs::paint(painter, QStringLiteral("arrow_forward"), arrow, darkGreen);
+  ShellIcons::paint(painter, QStringLiteral("arrow_forward"), arrow, darkGreen);
 
   const double left = circle.right() + 16;
   const double textWidth = std::max(0.0, arrow.left() - 12 - left);

@@ -2,7 +2,7 @@
 
 #include "base/formatting.h"
 #include "ui/home/fitted_text.h"
-#include "ui/home/home_glyphs.h"
+#include "ui/shell/shell_icons.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,7 +89,7 @@ void StatCard::paintEvent(QPaintEvent*) {
   box.addRoundedRect(iconBox, 8, 8);
   painter.fillPath(box, tint);
   const double iconInset = (s.iconBox - s.icon) / 2;
-  HomeGlyphs::paint(painter, icon_, iconBox.adjusted(iconInset, iconInset, -iconInset, -iconInset), colour_);
+  ShellIcons::paint(painter, icon_, iconBox.adjusted(iconInset, iconInset, -iconInset, -iconInset), colour_);
 
   QFont labelFont = font();
   labelFont.setPixelSize(s.labelPx);

@@ -5,15 +5,19 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-// Cuts the reply off before it goes, so nothing it still emits reaches a frame that is gone.
+// Cuts the reply off before it goes, so nothing it still emits reaches a frame that is gone. A
+// reply its manager is already destroying (the application closing mid-request) is left to it.
 struct ReplyDeleter {
+  QPointer<QNetworkReply> alive;
   void operator()(QNetworkReply* reply) const {
+    if (!alive) return;
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
     reply->abort();
     reply->deleteLater();
@@ -91,9 +95,10 @@ void watch(QNetworkReply* reply, const HttpCall& call, const std::shared_ptr<Tra
 
 Task<HttpAnswer> sendHttp(QNetworkAccessManager* manager, HttpCall call, QObject* context) {
   const QString target = describeTarget(call.request);
-  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-      call.body.isNull() && call.verb == "GET" ? manager->get(call.request)
-                                               : manager->sendCustomRequest(call.request, call.verb, call.body));
+  QNetworkReply* sent = call.body.isNull() && call.verb == "GET"
+                            ? manager->get(call.request)
+                            : manager->sendCustomRequest(call.request, call.verb, call.body);
+  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(sent, ReplyDeleter{sent});
   auto state = std::make_shared<TransferWatch>();
   HttpAnswer answer;
   watch(reply.get(), call, state, &answer.body);

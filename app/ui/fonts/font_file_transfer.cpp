@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -21,8 +22,11 @@ struct Reception {
 bool isRedirect(int status) { return status >= 300 && status < 400; }
 
 // Ends the reply's life without letting it call back into a finished transfer.
+// A reply its manager is already destroying (the application closing mid-download) is left to it.
 struct ReplyCloser {
+  QPointer<QNetworkReply> alive;
   void operator()(QNetworkReply* reply) const {
+    if (!alive) return;
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
     if (reply->isRunning()) reply->abort();
     reply->deleteLater();
@@ -34,7 +38,8 @@ struct ReplyCloser {
 Task<bool> receiveFontFile(QNetworkAccessManager* network, FontFileTransfer transfer, QIODevice* sink,
                            QObject* context) {
   const QNetworkRequest request(transfer.url);
-  std::unique_ptr<QNetworkReply, ReplyCloser> owned(network->get(request));
+  QNetworkReply* sent = network->get(request);
+  std::unique_ptr<QNetworkReply, ReplyCloser> owned(sent, ReplyCloser{sent});
   QNetworkReply* reply = owned.get();
   auto reception = std::make_shared<Reception>();
   // Aborted from the event loop: the reply does not take an abort from inside its own signals.

@@ -24,10 +24,8 @@ AppUpdateService::Settings updateSettings(AppServices& services) {
 // The parts of the shell that no screen owns, living as long as the window.
 class ShellParts : public QObject {
 public:
-  ShellParts(AppServices& services, QObject* parent)
-      : QObject(parent),
-        handOver(platformInstallerHandOver(updateSettings(services).workFolder)),
-        updates(updateSettings(services), *handOver) {}
+  ShellParts(const AppUpdateService::Settings& settings, QObject* parent)
+      : QObject(parent), handOver(platformInstallerHandOver(settings.workFolder)), updates(settings, *handOver) {}
   std::unique_ptr<InstallerHandOver> handOver;
   AppUpdateService updates;
 };
@@ -52,7 +50,7 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
 }
 
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion) {
-  auto* parts = new ShellParts(services, window);
+  auto* parts = new ShellParts(updateSettings(services), window);
   auto* root = new ShellRoot(shellServicesOf(services, parts->updates), motion, window);
   window->setCentralWidget(root);
   spawn([root]() -> Task<> { co_await root->start(); });

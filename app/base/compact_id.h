@@ -7,9 +7,10 @@
 // An id text kept inside the record that holds it. Some records carry an id of their own in
 // every row (the stock-out movement of each sale line's allocation); as a QString such an id
 // costs 24 bytes in the record and a heap block of about a hundred more, and a large shop holds
-// hundreds of thousands of them. An ASCII id of up to 39 characters (a uuid has 36) is kept here
-// as its bytes, in 40 bytes and no heap block; a longer or non-ASCII text is kept in a QString of
-// its own. It reads as the QString it stands for wherever one is wanted.
+// hundreds of thousands of them. Here it takes 24 bytes and no heap block: a uuid in its usual
+// text form (36 characters, hex digits all lower or all upper case) is kept as its 16 bytes, any
+// other ASCII id of up to 22 characters as its characters; a longer or non-ASCII text is kept in a
+// QString of its own. It reads as the QString it stands for wherever one is wanted.
 class CompactId {
 public:
   CompactId() = default;
@@ -21,12 +22,14 @@ public:
   CompactId& operator=(CompactId&& other) noexcept;
   ~CompactId();
 
-  // The id of well-formed UTF-8 bytes; a short ASCII one is taken without making a QString.
+  // The id of well-formed UTF-8 bytes; a uuid or a short ASCII one is taken without making a
+  // QString.
   static CompactId fromUtf8(QByteArrayView utf8);
 
   QString toString() const;
   operator QString() const { return toString(); }
-  bool isEmpty() const { return size_ == 0; }
+  QString trimmed() const { return toString().trimmed(); }
+  bool isEmpty() const { return kind_ == 0; }
   qsizetype size() const;
   void clear();
 
@@ -35,16 +38,22 @@ public:
   friend bool operator==(const CompactId& a, const char* b) { return a == QString::fromUtf8(b); }
 
 private:
-  static constexpr std::size_t kInline = 39;
-  // size_ when the text is kept in held_.
+  static constexpr std::size_t kInline = 23;
+  // kind_ up to kInlineLength is the length of an id kept as its characters.
+  static constexpr std::uint8_t kInlineLength = 22;
+  static constexpr std::uint8_t kLowerUuid = 0xFD;
+  static constexpr std::uint8_t kUpperUuid = 0xFE;
   static constexpr std::uint8_t kHeld = 0xFF;
 
-  bool isHeld() const { return size_ == kHeld; }
+  // Takes the text's characters (each below 0x80) through `at`, when the id can be kept in place.
+  template <class CharAt>
+  bool keepInPlace(qsizetype size, CharAt at);
+  bool isHeld() const { return kind_ == kHeld; }
+  bool isUuid() const { return kind_ == kLowerUuid || kind_ == kUpperUuid; }
+  QString* held() const;
   void release();
 
-  union {
-    char chars_[kInline] = {};
-    QString* held_;
-  };
-  std::uint8_t size_ = 0;
+  // The characters, the uuid's 16 bytes or the held QString's address.
+  alignas(QString*) char bytes_[kInline] = {};
+  std::uint8_t kind_ = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -21,10 +23,26 @@ QString pad(int value, int width) { return QString::number(value).rightJustified
 
 }  // namespace
 
+DateTime::DateTime(std::int64_t micros, bool isUtc) {
+  constexpr std::int64_t latest = std::numeric_limits<std::int64_t>::max() >> 1;
+  constexpr std::int64_t earliest = std::numeric_limits<std::int64_t>::min() >> 1;
+  packed_ = std::clamp(micros, earliest, latest) * 2 + (isUtc ? 1 : 0);
+}
+
 DateTime DateTime::fromMicrosecondsSinceEpoch(std::int64_t micros, bool isUtc) { return DateTime(micros, isUtc); }
 
+DateTime DateTime::addMicroseconds(std::int64_t micros) const {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(microsecondsSinceEpoch(), micros, &sum))
+    sum = micros > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  return DateTime(sum, isUtc());
+}
+
 DateTime DateTime::fromMillisecondsSinceEpoch(std::int64_t millis, bool isUtc) {
-  return DateTime(millis * 1000, isUtc);
+  std::int64_t micros = 0;
+  if (__builtin_mul_overflow(millis, std::int64_t(1000), &micros))
+    micros = millis > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  return DateTime(micros, isUtc);
 }
 
 DateTime DateTime::fromFields(bool isUtc, int year, int month, int day, int hour, int minute, int second,
@@ -52,14 +70,14 @@ DateTime DateTime::fromQDateTime(const QDateTime& value) {
 }
 
 QDateTime DateTime::qdt() const {
-  return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(), utc_ ? Qt::UTC : Qt::LocalTime);
+  return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(), isUtc() ? Qt::UTC : Qt::LocalTime);
 }
 
 QDateTime DateTime::toQDateTime() const { return qdt(); }
 
-std::int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(micros_, 1000); }
+std::int64_t DateTime::millisecondsSinceEpoch() const { return floorDiv(microsecondsSinceEpoch(), 1000); }
 
-int DateTime::microsecond() const { return int(micros_ - millisecondsSinceEpoch() * 1000); }
+int DateTime::microsecond() const { return int(microsecondsSinceEpoch() - millisecondsSinceEpoch() * 1000); }
 
 QDate DateTime::date() const { return qdt().date(); }
 
@@ -76,7 +94,7 @@ QString DateTime::toIso8601String() const {
                  pad(t.hour(), 2) + QLatin1Char(':') + pad(t.minute(), 2) + QLatin1Char(':') + pad(t.second(), 2) +
                  QLatin1Char('.') + pad(t.msec(), 3);
   if (microsecond() != 0) text += pad(microsecond(), 3);
-  if (utc_) text += QLatin1Char('Z');
+  if (isUtc()) text += QLatin1Char('Z');
   return text;
 }
 

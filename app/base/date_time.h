@@ -9,18 +9,23 @@
 #include <functional>
 #include <optional>
 
-// An instant with microsecond precision (64-bit microseconds since 1970-01-01T00:00:00Z) and a
-// flag telling whether it is presented in UTC or in the system's local time. The flag only
+// An instant with microsecond precision (microseconds since 1970-01-01T00:00:00Z) and a flag
+// telling whether it is presented in UTC or in the system's local time. The flag only
 // changes the calendar fields and the text form; comparisons are always between instants, so
 // a local and a UTC value of the same instant are equal.
 //
 // QDateTime keeps milliseconds only; update times must be compared to the microsecond, hence
 // this type. Calendar fields of local values come from the system time zone.
+//
+// Both are kept in one 64-bit word (every record holds several instants, a large shop millions):
+// the instant takes 63 bits, about 146,000 years either side of 1970, and an instant beyond that
+// is held as the nearest one within it.
 class DateTime {
 public:
   // 1970-01-01T00:00:00Z, in local form (the read default of a date that was never written).
   DateTime() = default;
 
+  // Beyond the range held, the nearest instant within it.
   static DateTime fromMicrosecondsSinceEpoch(std::int64_t micros, bool isUtc = false);
   static DateTime fromMillisecondsSinceEpoch(std::int64_t millis, bool isUtc = false);
   // The epoch instant in local form.
@@ -41,12 +46,12 @@ public:
   static DateTime fromQDateTime(const QDateTime& value);
   QDateTime toQDateTime() const;
 
-  std::int64_t microsecondsSinceEpoch() const { return micros_; }
+  std::int64_t microsecondsSinceEpoch() const { return packed_ >> 1; }
   // Floor division: 1 µs before the epoch is millisecond -1.
   std::int64_t millisecondsSinceEpoch() const;
-  bool isUtc() const { return utc_; }
-  DateTime toLocal() const { return fromMicrosecondsSinceEpoch(micros_, false); }
-  DateTime toUtc() const { return fromMicrosecondsSinceEpoch(micros_, true); }
+  bool isUtc() const { return (packed_ & 1) != 0; }
+  DateTime toLocal() const { return fromMicrosecondsSinceEpoch(microsecondsSinceEpoch(), false); }
+  DateTime toUtc() const { return fromMicrosecondsSinceEpoch(microsecondsSinceEpoch(), true); }
 
   // Calendar fields in this value's own form (local or UTC).
   int year() const { return date().year(); }
@@ -61,17 +66,21 @@ public:
   QDate date() const;
   QTime time() const;  // to the millisecond
 
-  DateTime addMicroseconds(std::int64_t micros) const { return fromMicrosecondsSinceEpoch(micros_ + micros, utc_); }
+  DateTime addMicroseconds(std::int64_t micros) const;
   DateTime addMilliseconds(std::int64_t millis) const { return addMicroseconds(millis * 1000); }
   DateTime addSeconds(std::int64_t seconds) const { return addMicroseconds(seconds * 1000000); }
   // Microseconds from `other` to this value.
-  std::int64_t microsecondsSince(const DateTime& other) const { return micros_ - other.micros_; }
+  std::int64_t microsecondsSince(const DateTime& other) const {
+    return microsecondsSinceEpoch() - other.microsecondsSinceEpoch();
+  }
 
-  bool isBefore(const DateTime& other) const { return micros_ < other.micros_; }
-  bool isAfter(const DateTime& other) const { return micros_ > other.micros_; }
-  bool isAtSameMomentAs(const DateTime& other) const { return micros_ == other.micros_; }
-  friend bool operator==(const DateTime& a, const DateTime& b) { return a.micros_ == b.micros_; }
-  friend std::strong_ordering operator<=>(const DateTime& a, const DateTime& b) { return a.micros_ <=> b.micros_; }
+  bool isBefore(const DateTime& other) const { return *this < other; }
+  bool isAfter(const DateTime& other) const { return *this > other; }
+  bool isAtSameMomentAs(const DateTime& other) const { return *this == other; }
+  friend bool operator==(const DateTime& a, const DateTime& b) { return (a.packed_ >> 1) == (b.packed_ >> 1); }
+  friend std::strong_ordering operator<=>(const DateTime& a, const DateTime& b) {
+    return (a.packed_ >> 1) <=> (b.packed_ >> 1);
+  }
 
   // ISO-8601 text in this value's own form: "2024-03-05T09:07:00.000" for a local value,
   // with a trailing "Z" for a UTC value; three further digits of microseconds only when they
@@ -88,13 +97,13 @@ public:
   static std::optional<DateTime> tryParse(const QString& text);
 
 private:
-  DateTime(std::int64_t micros, bool isUtc) : micros_(micros), utc_(isUtc) {}
+  DateTime(std::int64_t micros, bool isUtc);
   static DateTime fromFields(bool isUtc, int year, int month, int day, int hour, int minute, int second,
                              int millisecond, int microsecond);
   QDateTime qdt() const;
 
-  std::int64_t micros_ = 0;
-  bool utc_ = false;
+  // The instant's microseconds times two, plus one for a UTC value.
+  std::int64_t packed_ = 0;
 };
 
 // The process-wide source of the current time. Tests fix it; `reset` returns to the system clock.

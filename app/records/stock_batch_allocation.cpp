@@ -4,7 +4,7 @@
 
 QString StockBatchAllocation::toString() const {
   return QStringLiteral("StockBatchAllocation(batchId: %1, qty: %2, cost: %3)")
-      .arg(batchId, numberText(quantity), numberText(costPrice));
+      .arg(batchId.toString(), numberText(quantity), numberText(costPrice));
 }
 
 const RecordSchema<StockBatchAllocation>& StockBatchAllocation::schema() {

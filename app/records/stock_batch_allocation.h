@@ -13,7 +13,8 @@ struct StockBatchAllocation {
   // The stock-out movement recorded for this allocation; "" until the sale is saved. Every
   // allocation has its own, so it is kept in place rather than as a string of its own.
   CompactId movementId{};
-  QString batchId{};
+  // Kept in place too: a shop holds about one allocation per sale line.
+  CompactId batchId{};
   double quantity = 0;
   double costPrice = 0;
 

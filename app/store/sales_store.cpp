@@ -67,9 +67,12 @@ void SalesStore::upsertCustomer(Customer& customer) { core_.upsertLocalEdit(cust
 // ---- Standalone customer payments ----
 
 QList<CustomerPayment> SalesStore::loadCustomerPayments() {
+  // Taken row by row into a list of the exact size: a list of entries beside a list grown by
+  // doubling would hold the payments about three times over.
   QList<CustomerPayment> payments;
-  for (const auto& entry : core_.loadOwned<CustomerPaymentEntry>({.newestFirst = true}))
-    payments.append(entry.toPayment());
+  core_.visitOwned<CustomerPaymentEntry>(
+      {.newestFirst = true}, [&](qsizetype count) { payments.reserve(count); },
+      [&](const CustomerPaymentEntry& entry) { payments.append(entry.toPayment()); });
   return payments;
 }
 

@@ -31,10 +31,13 @@ const QStringList kDeviceIds = {QStringLiteral("device-7f3a9c21-counter"), QStri
 const QStringList kDeviceNames = {QStringLiteral("Counter PC"), QStringLiteral("Office Laptop"),
                                   QStringLiteral("Owner's Phone")};
 
-// "<kind>-0000-4000-8000-<n, twelve digits>", made in one allocation: the shop makes a million.
+// A uuid in the form the application makes its ids, "<kind>-0000-4000-8000-<n>" with the four
+// letters of the kind and n as hex digits, made in one allocation: the shop makes a million.
 QString fixedId(const char* kind, qint64 n) {
   char text[64];
-  const int size = std::snprintf(text, sizeof text, "%s-0000-4000-8000-%012lld", kind, static_cast<long long>(n));
+  const auto letter = [kind](int i) { return static_cast<unsigned>(static_cast<unsigned char>(kind[i])); };
+  const int size = std::snprintf(text, sizeof text, "%02x%02x%02x%02x-0000-4000-8000-%012llx", letter(0), letter(1),
+                                 letter(2), letter(3), static_cast<unsigned long long>(n));
   return QString::fromLatin1(text, size);
 }
 

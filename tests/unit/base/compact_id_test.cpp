@@ -6,13 +6,20 @@
 
 namespace {
 
-// Texts on both sides of what is kept in place: empty, a uuid, 39 and 40 ASCII characters,
-// non-ASCII text.
+// Texts on both sides of what is kept in place: empty, 22 and 23 ASCII characters, a uuid in
+// lower and in upper case, uuid-like texts that are not one (mixed case, a digit where a dash
+// goes, one character short), 39 ASCII characters, non-ASCII text.
 const char* const kTexts[] = {"",
                               "m1",
+                              "mvmt-0000-4000-8000-00",
+                              "mvmt-0000-4000-8000-001",
                               "0b8f6c1e-2d4a-4c7b-9e3f-5a6d7c8b9e0f",
+                              "0B8F6C1E-2D4A-4C7B-9E3F-5A6D7C8B9E0F",
+                              "0b8f6c1e-2d4a-4c7b-9e3f-5a6d7c8b9e0F",
+                              "0b8f6c1e-2d4a-4c7b-9e3f05a6d7c8b9e0f",
+                              "0b8f6c1e-2d4a-4c7b-9e3f-5a6d7c8b9e0",
+                              "00000000-0000-4000-8000-000000000001",
                               "mvmt-0000-4000-8000-000000000001-abcdef",
-                              "mvmt-0000-4000-8000-000000000001-abcdefg",
                               "Čaj-☕-𝄞"};
 
 TEST(CompactIdTest, EveryTextComesBackAsItWasFromEitherForm) {
@@ -49,6 +56,7 @@ TEST(CompactIdTest, CopiesAndMovesKeepTheTextAndLeaveTheSourceUsable) {
     assigned = copy;
     CompactId moved(std::move(copy));
     CompactId moveAssigned("something else entirely, longer than forty characters");
+    static_assert(sizeof(CompactId) == 24);
     moveAssigned = std::move(assigned);
     for (const CompactId* id : {&original, &moved, &moveAssigned}) EXPECT_EQ(id->toString(), QString::fromUtf8(text));
     // A moved-from id is empty and can take a new text.

@@ -19,6 +19,31 @@ TEST(DateTimeTest, MicrosecondInstantsCompareAcrossForms) {
   EXPECT_EQ(DateTime().microsecondsSinceEpoch(), 0);
 }
 
+// An instant and its form share one word: negative instants keep their form and order, and an
+// instant too far out to be held (a damaged stored value) becomes the farthest one, never wraps.
+TEST(DateTimeTest, FarInstantsKeepTheirFormAndOrder) {
+  constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+  const DateTime early = DateTime::fromMicrosecondsSinceEpoch(-5, true);
+  EXPECT_TRUE(early.isUtc());
+  EXPECT_EQ(early.microsecondsSinceEpoch(), -5);
+  EXPECT_LT(early, DateTime::fromMicrosecondsSinceEpoch(-4, false));
+  EXPECT_EQ(early, DateTime::fromMicrosecondsSinceEpoch(-5, false));
+
+  const DateTime latest = DateTime::fromMicrosecondsSinceEpoch(max, true);
+  const DateTime earliest = DateTime::fromMicrosecondsSinceEpoch(min);
+  EXPECT_EQ(latest.microsecondsSinceEpoch(), max >> 1);
+  EXPECT_TRUE(latest.isUtc());
+  EXPECT_EQ(earliest.microsecondsSinceEpoch(), min >> 1);
+  EXPECT_FALSE(earliest.isUtc());
+  EXPECT_LT(earliest, latest);
+  EXPECT_EQ(latest.addMicroseconds(max), latest);
+  EXPECT_EQ(earliest.addSeconds(-1), earliest);
+  EXPECT_EQ(DateTime::fromMillisecondsSinceEpoch(max / 10).microsecondsSinceEpoch(), max >> 1);
+  const DateTime nearLimit = DateTime::fromMicrosecondsSinceEpoch((max >> 1) - 1);
+  EXPECT_EQ(nearLimit.addMicroseconds(1).microsecondsSinceEpoch(), max >> 1);
+}
+
 TEST(DateTimeTest, IsoTextForms) {
   EXPECT_EQ(DateTime::utc(2024, 3, 5, 9, 7).toIso8601String(), "2024-03-05T09:07:00.000Z");
   EXPECT_EQ(DateTime::utc(2024, 3, 5, 9, 7, 1, 20, 5).toIso8601String(), "2024-03-05T09:07:01.020005Z");

@@ -315,8 +315,6 @@ private:
   std::optional<QString> scope_;
   std::optional<MutationActorContext> auditActor_;
   QByteArray encodeBuffer_;
-  // The bytes of each text read from a stored body.
-  QByteArray readBuffer_;
   TextPool textPool_;
 };
 

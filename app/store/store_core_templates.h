@@ -305,7 +305,7 @@ R StoreCore::readRow(const SqlStatement& st) {
 
 template <class R>
 void StoreCore::readRowInto(const SqlStatement& st, R& record) {
-  if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_, readBuffer_)) record = decodedRow<R>(st);
+  if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_)) record = decodedRow<R>(st);
   R::schema().setLocalId(record, st.columnInt(0));
 }
 

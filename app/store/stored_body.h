@@ -13,15 +13,15 @@
 // naming the collection and the row's key (or local id), never a blank record.
 QCborValue storedBody(const SqlStatement& row, const QString& collection);
 
-// Reads the record of that row straight from its body's bytes, its texts shared through `pool`
-// (`scratch`: StoredFieldReader's). False when the body is not a map or not in the form the store
+// Reads the record of that row straight from its body's bytes, its texts shared through `pool`.
+// False when the body is not a map or not in the form the store
 // writes: the row must then be read through storedBody, which reads it the same way or names the
 // damage.
 template <class R>
-bool readStoredRecord(const SqlStatement& row, R& record, TextPool& pool, QByteArray& scratch) {
+bool readStoredRecord(const SqlStatement& row, R& record, TextPool& pool) {
   int size = 0;
   const char* blob = row.columnBlob(1, &size);
-  StoredFieldReader in(QByteArrayView(blob ? blob : "", size), pool, scratch);
+  StoredFieldReader in(QByteArrayView(blob ? blob : "", size), pool);
   if (!in.atMap()) return false;
   decodeStoredFrom(R::schema(), record, in);
   return !in.failed();

@@ -5,9 +5,9 @@
 #include "store/field_codec.h"
 
 #include <QByteArray>
-#include <QCborStreamReader>
 #include <QCborValue>
 #include <QString>
+#include <QVarLengthArray>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -18,25 +18,26 @@
 // FieldCodec's read would take from the decoded value, and answers false (the value passed over)
 // where that read would: a missing or unusable value then reads as the field's default.
 //
-// A body in a form the store never writes (a tagged value where a field is read) or that is
-// damaged marks the reader failed: the caller then reads the row through the decoded value,
-// which gives the same record or the same error.
+// It walks the bytes itself (a general CBOR reader costs several calls and a copy per key) and
+// knows only the forms the store writes: maps and arrays, definite texts, integers, floating-point
+// numbers, true, false and null, with lengths written or not. Anything else (a tagged value, a
+// text in chunks, an unusual simple value) or damaged bytes mark the reader failed: the caller
+// then reads the row through the decoded value, which gives the same record or the same error.
 class StoredFieldReader {
 public:
-  // `scratch` holds each text's bytes while it is read; a load passes the same buffer for every
-  // row, so that its rows do not each make one of their own.
-  StoredFieldReader(QByteArrayView bytes, TextPool& pool, QByteArray& scratch);
+  StoredFieldReader(QByteArrayView bytes, TextPool& pool);
 
-  bool failed() { return unsupported_ || reader_.lastError() != QCborError::NoError; }
+  bool failed() const { return failed_; }
 
-  bool atMap() const { return reader_.isMap(); }
+  bool atMap() const { return atMajor(kMap); }
   // Steps into the map or array the reader stands on; false, passing the value over, when it
   // is something else.
-  bool enterMap() { return enterIf(reader_.isMap()); }
-  bool enterArray() { return enterIf(reader_.isArray()); }
-  bool hasNext() { return !failed() && reader_.hasNext(); }
+  bool enterMap() { return enterIf(kMap); }
+  bool enterArray() { return enterIf(kArray); }
+  bool hasNext();
   // The number of elements of the array just entered, when its length is written.
   qsizetype knownLength() const { return length_; }
+  // Steps out of the map or array whose elements have all been read.
   void leave();
 
   // Reads a map key; false, passing it over, when it is not a text.
@@ -60,7 +61,37 @@ private:
   template <class T>
   struct IsOptional<std::optional<T>> : std::true_type {};
 
-  bool enterIf(bool kind);
+  // CBOR's major types, and the simple values read here.
+  enum Major : unsigned { kUnsigned = 0, kNegative = 1, kBytes = 2, kText = 3, kArray = 4, kMap = 5, kTag = 6,
+                          kSimple = 7 };
+  static constexpr unsigned kFalse = 20, kTrue = 21, kNull = 22, kHalf = 25, kSingle = 26, kDouble = 27;
+  static constexpr unsigned kIndefinite = 31;
+  static constexpr unsigned char kBreak = 0xFF;
+
+  // The head of one item: its major type, the low five bits, and the number they give.
+  struct Head {
+    unsigned major = 0;
+    unsigned info = 0;
+    quint64 argument = 0;
+  };
+  // The elements left in a container entered (a map counts keys and values), or none counted
+  // when its length is unwritten.
+  struct Level {
+    quint64 left = 0;
+    bool counted = true;
+  };
+
+  bool atMajor(unsigned major) const { return !failed_ && at_ < end_ && (*at_ >> 5) == major; }
+  bool atSimple(unsigned info) const { return !failed_ && at_ < end_ && *at_ == ((kSimple << 5) | info); }
+  // Reads the head at `p` and moves `p` past it; false (and failed) when it is damaged.
+  bool readHead(const unsigned char*& p, Head& head);
+  // Moves `p` past one whole item; false (and failed) when it is damaged or of a form not read here.
+  bool skipItem(const unsigned char*& p, int depth);
+  // One element of the container being read is done.
+  void took();
+  bool fail();
+
+  bool enterIf(unsigned major);
   // The bytes of the text the reader stands on, checked to be well-formed UTF-8.
   bool readUtf8();
   bool readText(QString& out);
@@ -69,6 +100,8 @@ private:
   // An id text, kept in the id itself (never shared: each row has its own).
   bool readCompactId(CompactId& out);
   bool readBool(bool& out);
+  // Null, passed over.
+  bool readNull();
   // An integer within 64 bits (a larger one decodes as a floating-point number).
   bool readInteger(qint64& out);
   // A floating-point number or an integer.
@@ -76,11 +109,13 @@ private:
   template <class List>
   bool readList(List& out);
 
-  QCborStreamReader reader_;
+  const unsigned char* at_;
+  const unsigned char* end_;
+  QVarLengthArray<Level, 8> levels_;
   TextPool& pool_;
-  QByteArray& utf8_;
+  QByteArrayView utf8_;
   qsizetype length_ = 0;
-  bool unsupported_ = false;
+  bool failed_ = false;
 };
 
 template <class T>
@@ -110,8 +145,7 @@ bool StoredFieldReader::read(T& out) {
     out = DateTime::fromMicrosecondsSinceEpoch(micros, false);
     return true;
   } else if constexpr (IsOptional<T>::value) {
-    if (reader_.isNull()) {
-      reader_.next();
+    if (readNull()) {
       out.reset();
       return true;
     }

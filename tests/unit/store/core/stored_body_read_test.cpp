@@ -3,6 +3,7 @@
 // older one, or by hand), and check that the texts of a load are shared.
 
 #include "common/stored_rows.h"
+#include "base/errors.h"
 #include "common/temp_store.h"
 #include "store/stored_body_codec.h"
 #include "unit/store/core/test_row.h"
@@ -215,6 +216,58 @@ TEST_F(StoredBodyReadTest, EveryBodyReadsAsItsDecodedValueReads) {
          w.endMap();
        })},
       {"lengths left unwritten and texts in chunks", chunkedTexts},
+      {"floating-point numbers at their edges", body([](QCborStreamWriter& w) {
+         w.startMap(4);
+         text(w, "amount");
+         w.append(qfloat16(-0.0f));
+         text(w, "price");
+         w.append(qfloat16(std::numeric_limits<float>::denorm_min()));
+         text(w, "lines");
+         w.startArray(3);
+         for (const float quantity : {65504.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+           w.startMap(1);
+           text(w, "quantity");
+           w.append(qfloat16(quantity));
+           w.endMap();
+         }
+         w.endArray();
+         text(w, "counter");
+         w.append(1e300);
+         w.endMap();
+       })},
+      {"simple values of other kinds", body([](QCborStreamWriter& w) {
+         w.startMap(3);
+         text(w, "label");
+         w.append(QCborSimpleType::Undefined);
+         text(w, "deleted");
+         w.append(QCborSimpleType(99));
+         text(w, "amount");
+         w.append(2.0);
+         w.endMap();
+       })},
+      {"unknown fields of every shape", body([](QCborStreamWriter& w) {
+         w.startMap(5);
+         text(w, "nested");
+         w.startArray();
+         w.startMap();
+         text(w, "bytes");
+         w.append(QByteArray("\x00\xff", 2));
+         w.endMap();
+         w.startArray(1);
+         w.append(-1.5);
+         w.endArray();
+         w.endArray();
+         text(w, "label");
+         text(w, "kept");
+         text(w, "empty");
+         w.startMap(0);
+         w.endMap();
+         text(w, "negative");
+         w.append(QCborNegativeInteger(7));
+         text(w, "amount");
+         w.append(qint64(4));
+         w.endMap();
+       })},
       {"an empty map", body([](QCborStreamWriter& w) {
          w.startMap(0);
          w.endMap();
@@ -234,6 +287,22 @@ TEST_F(StoredBodyReadTest, EveryBodyReadsAsItsDecodedValueReads) {
     const QList<TestRow> loaded = s.loadOwned<TestRow>({.liveOnly = false});
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_TRUE(sameRecord(expected, loaded[0]));
+  }
+}
+
+// A body cut off anywhere is damage the store names, never a record read from what is left.
+TEST_F(StoredBodyReadTest, ABodyCutOffAnywhereIsAnError) {
+  auto& s = storeFor(QStringLiteral("A"));
+  TestRow stored = fullRow();
+  s.putByKey(stored);
+  const QByteArray whole = encodeStored(TestRow::schema(), fullRow());
+  const QString db = databasePath();
+  for (qsizetype size = 1; size < whole.size(); ++size) {
+    SCOPED_TRACE(size);
+    stored_rows::rewriteStoredBytes(db, QStringLiteral("TestRow"), QStringLiteral("rowId"), QStringLiteral("k"),
+                                    whole.left(size));
+    EXPECT_THROW(s.getByKey<TestRow>(QStringLiteral("k")), StoreError);
+    EXPECT_THROW(s.loadOwned<TestRow>({.liveOnly = false}), StoreError);
   }
 }
 

@@ -1,13 +1,17 @@
 #include "base/text_pool.h"
 
 #include <QHashFunctions>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
 // Room for the texts that recur through a large shop's load (the names and ids of tens of
 // thousands of items, batches and customers) to keep a slot each: with a quarter of this, they
-// kept taking each other's slots and every miss became a copy of its own.
-constexpr std::size_t kSlots = std::size_t(1) << 18;
+// kept taking each other's slots and every miss became a copy of its own. A pool starts with
+// the least, and a load asks for two slots per row up to the most.
+constexpr std::size_t kMostSlots = std::size_t(1) << 18;
+constexpr std::size_t kFirstSlots = std::size_t(1) << 10;
 
 // A slot's `hash` keeps the text's hash with its two lowest bits standing for how often the
 // text was met again lately (0 to 3). A text that is met again is kept against the texts that
@@ -46,10 +50,27 @@ OptionalText TextPool::optionalText(QByteArrayView utf8) {
   return slot->optional;
 }
 
+void TextPool::expect(qsizetype rows) {
+  std::size_t wanted = kFirstSlots;
+  while (wanted < kMostSlots && wanted < std::size_t(std::max<qsizetype>(rows, 0)) * 2) wanted *= 2;
+  if (wanted > slots_.size()) resize(wanted);
+}
+
+void TextPool::release() { slots_ = {}; }
+
+void TextPool::resize(std::size_t count) {
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(count));
+  for (Slot& kept : old) {
+    if (kept.text.isNull()) continue;
+    Slot& slot = slots_[(kept.hash >> 2) & (count - 1)];
+    if (slot.text.isNull() || usePart(slot.hash) < usePart(kept.hash)) slot = std::move(kept);  // the more used stays
+  }
+}
+
 TextPool::Slot* TextPool::slotFor(QByteArrayView utf8) {
-  if (slots_.empty()) slots_.resize(kSlots);
+  if (slots_.empty()) slots_.resize(kFirstSlots);
   const std::size_t hash = hashPart(qHash(utf8));
-  Slot& slot = slots_[(hash >> 2) & (kSlots - 1)];
+  Slot& slot = slots_[(hash >> 2) & (slots_.size() - 1)];
   const std::size_t uses = usePart(slot.hash);
   if (hashPart(slot.hash) == hash && spells(slot.text, utf8)) {
     if (uses < kUseBits) slot.hash = hash | (uses + 1);

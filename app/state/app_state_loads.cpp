@@ -46,6 +46,7 @@ bool AppState::loadScope(LoadKind kind, std::uint64_t generation) {
     loaded.itemEditHistory = std::move(itemEditHistory);
     for (double& balance : loaded.partyBalances) balance = std::max(balance, 0.0);
   }
+  store_.endSharedTexts();
   // The remembered-price index is rebuilt once, when the derived state is refreshed after this.
   static_cast<BusinessLists&>(*this) = std::move(loaded);
   heldIndexes.forgetAll();

@@ -133,6 +133,9 @@ public:
   std::optional<QString> currentOwnerUid() const { return scope_; }
   // The bound owner; a StateError "LocalStorageService: no user bound" when none is bound.
   QString requireOwnerUid() const;
+  // Ends a run of loads: the texts they shared are left to the records that hold them, and the
+  // room that shared them is given back.
+  void endSharedTexts() { textPool_.release(); }
 
   // Runs `work` (several writes, over several collections) as one transaction: all of it is
   // stored or none. Inside another transaction it becomes a savepoint: when it throws, only its

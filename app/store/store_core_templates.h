@@ -102,7 +102,9 @@ void StoreCore::visitOwned(LoadOptions options, const std::function<void(qsizety
   const QString order = ownedOrder<R>(options);
   StatementUse st(database().statement(selectSql<R>(filters, order, -1)));
   bindFilters(*st, filters);
-  expect(count<R>(filters));
+  const qsizetype rows = count<R>(filters);
+  textPool_.expect(rows);
+  expect(rows);
   R record{};
   while (st->step()) {
     record = R{};  // no value of the row before carries over
@@ -360,7 +362,11 @@ QList<R> StoreCore::query(const QList<Filter>& filters, const QString& order, in
   bindFilters(*st, filters);
   QList<R> rows;
   // Counted first, a long list is made once instead of being moved as it grows.
-  if (limit < 0) rows.reserve(count<R>(filters));
+  if (limit < 0) {
+    const qsizetype expected = count<R>(filters);
+    rows.reserve(expected);
+    textPool_.expect(expected);
+  }
   while (st->step()) readRowInto(*st, rows.emplace_back());  // read in place, not moved
   return rows;
 }

@@ -39,6 +39,7 @@ TEST(TextPoolTest, ManyDifferentTextsAllComeBackRightWhenSlotsAreTakenOver) {
 
 TEST(TextPoolTest, TextsThatKeepComingBackStaySharedThroughARunOfTextsMetOnce) {
   TextPool pool;
+  pool.expect(20020);  // as a load of that many rows makes room
   QList<QString> kept;
   for (int name = 0; name < 20; ++name) {
     const QByteArray text = "device-" + QByteArray::number(name) + "-counter";
@@ -55,6 +56,21 @@ TEST(TextPoolTest, TextsThatKeepComingBackStaySharedThroughARunOfTextsMetOnce) {
     const QString again = pool.text("device-" + QByteArray::number(name) + "-counter");
     EXPECT_EQ(again.constData(), kept[name].constData());
   }
+}
+
+// A released pool holds no text (the records own theirs) and shares again from then on.
+TEST(TextPoolTest, AReleasedPoolForgetsItsTextsAndSharesAfresh) {
+  TextPool pool;
+  const QString before = pool.text("Counter PC");
+  for (int again = 0; again < 3; ++again) pool.text("Counter PC");
+  pool.expect(5000);  // more slots: the text kept moves to its place among them
+  for (int key = 0; key < 5000; ++key) pool.text("sale-" + QByteArray::number(key));
+  EXPECT_EQ(pool.text("Counter PC").constData(), before.constData());
+  pool.release();
+  const QString after = pool.text("Counter PC");
+  EXPECT_EQ(after, before);
+  EXPECT_NE(after.constData(), before.constData());
+  EXPECT_EQ(pool.text("Counter PC").constData(), after.constData());
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "records/attendance_record.h"
 
 #include "base/ids.h"
+#include "records/month_names.h"
 
 namespace {
 
-const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kWeekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 }  // namespace
@@ -73,7 +73,7 @@ std::optional<QString> AttendanceRecord::formattedWorkDuration() const {
 }
 
 QString AttendanceRecord::formattedDate() const {
-  return QStringLiteral("%1 %2, %3").arg(QLatin1String(kMonthShort[date.month() - 1])).arg(date.day()).arg(date.year());
+  return QStringLiteral("%1 %2, %3").arg(shortMonthName(date.month())).arg(date.day()).arg(date.year());
 }
 
 QString AttendanceRecord::formattedCheckInTime() const {

@@ -2,6 +2,7 @@
 
 #include "base/ids.h"
 #include "records/attendance_record.h"
+#include "records/month_names.h"
 #include "records/salary_rules.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@ namespace {
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool isCalendarMonth(std::int64_t month) { return month >= 1 && month <= 12; }
 
@@ -59,7 +59,7 @@ QString EmployeeSalaryMonth::monthName() const {
 }
 
 QString EmployeeSalaryMonth::monthNameShort() const {
-  return isCalendarMonth(month) ? QLatin1String(kMonthShort[month - 1]) : QString();
+  return isCalendarMonth(month) ? shortMonthName(static_cast<int>(month)) : QString();
 }
 
 QString EmployeeSalaryMonth::periodDisplay() const { return monthName() + QLatin1Char(' ') + QString::number(year); }

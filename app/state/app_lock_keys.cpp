@@ -4,14 +4,14 @@
 
 #include <optional>
 
-namespace {
-
-std::optional<DateTime> utcTime(const std::optional<QString>& text) {
+std::optional<DateTime> storedUtcTime(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
   const std::optional<DateTime> parsed = DateTime::tryParse(*text);
   if (!parsed) return std::nullopt;
   return parsed->toUtc();
 }
+
+namespace {
 
 QString timeText(const std::optional<DateTime>& time) { return time ? time->toUtcIso8601String() : QString(); }
 
@@ -28,7 +28,7 @@ AppLockSettings readAppLockSettings(LocalStorageService& store, const QString& s
   bool parsed = false;
   const int iterations = stored(AppLockKeys::kIterations).value_or(QString()).toInt(&parsed);
   settings.iterations = parsed ? iterations : AppLockSettings::kDefaultIterations;
-  settings.updatedAt = utcTime(stored(AppLockKeys::kUpdatedAt));
+  settings.updatedAt = storedUtcTime(stored(AppLockKeys::kUpdatedAt));
   settings.recoveryHash = stored(AppLockKeys::kRecoveryHash).value_or(QString());
   settings.recoverySalt = stored(AppLockKeys::kRecoverySalt).value_or(QString());
   if (settings.enabled && !settings.hasCredentialVerifier()) settings.enabled = false;
@@ -55,7 +55,7 @@ AppLockFailureState readAppLockFailureState(LocalStorageService& store, const QS
   bool parsed = false;
   const int attempts = store.loadUserSetting(scope, AppLockKeys::kFailedAttempts).value_or(QString()).toInt(&parsed);
   state.failedAttempts = parsed ? attempts : 0;
-  state.cooldownUntil = utcTime(store.loadUserSetting(scope, AppLockKeys::kCooldownUntil));
+  state.cooldownUntil = storedUtcTime(store.loadUserSetting(scope, AppLockKeys::kCooldownUntil));
   return state;
 }
 

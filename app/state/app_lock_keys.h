@@ -6,7 +6,10 @@
 
 #include "access/app_lock_settings.h"
 
+#include "base/date_time.h"
+
 #include <QString>
+#include <optional>
 
 class LocalStorageService;
 
@@ -31,6 +34,9 @@ inline const QString kCooldownUntil = QStringLiteral("app_lock_cooldown_until");
 AppLockSettings readAppLockSettings(LocalStorageService& store, const QString& scope);
 // Stores the nine values under `scope` in one transaction; the update time as given ("" for none).
 void writeAppLockSettings(LocalStorageService& store, const QString& scope, const AppLockSettings& settings);
+
+// A stored instant read back as UTC; none for no text or an unreadable one.
+std::optional<DateTime> storedUtcTime(const std::optional<QString>& text);
 
 AppLockFailureState readAppLockFailureState(LocalStorageService& store, const QString& scope);
 void writeAppLockFailureState(LocalStorageService& store, const QString& scope, const AppLockFailureState& state);

@@ -12,13 +12,6 @@ namespace {
 
 QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-std::optional<DateTime> utcTime(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  const std::optional<DateTime> parsed = DateTime::tryParse(*text);
-  if (!parsed) return std::nullopt;
-  return parsed->toUtc();
-}
-
 }  // namespace
 
 Task<bool> CloudSettings::push(bool rethrowOnFailure) {
@@ -146,7 +139,7 @@ Task<> CloudSettings::applyRemoteSettings(QJsonObject row) {
 std::optional<DateTime> CloudSettings::localChangedAt() {
   const QString scope = state_.ownerUidOrEmpty();
   if (scope.isEmpty()) return std::nullopt;
-  return utcTime(state_.storage().loadUserSetting(scope, OwnerSettings::kLocalUpdatedAt));
+  return storedUtcTime(state_.storage().loadUserSetting(scope, OwnerSettings::kLocalUpdatedAt));
 }
 
 Task<> CloudSettings::pushIfChangedSince(DateTime since) {

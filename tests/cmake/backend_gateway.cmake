@@ -10,5 +10,4 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/common/local_backend.cpp
 if(TARGET test_backend_gateway AND TARGET merovane-gateway)
   add_dependencies(test_backend_gateway merovane-gateway)
   target_link_libraries(test_backend_gateway PRIVATE merovane_gateway_core)
-  set_tests_properties(test_backend_gateway PROPERTIES LABELS "backend")
 endif()

@@ -1,25 +1,26 @@
 #include "local_backend.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
-// Stops the shared backend once the program's tests are done, while the Qt application
-// object still exists.
+// Owns the shared backend and ends it once the program's tests are done, while the Qt
+// application object still exists (the leak checker would otherwise find its process object).
 class SharedBackendStopper : public ::testing::Environment {
 public:
   explicit SharedBackendStopper(LocalBackendProcess* process) : process_(process) {}
-  void TearDown() override { process_->stop(); }
+  void TearDown() override { process_.reset(); }
 
 private:
-  LocalBackendProcess* process_;
+  std::unique_ptr<LocalBackendProcess> process_;
 };
 
 }  // namespace
 
 const LocalBackend& LocalBackend::shared(const QStringList& launcherArguments) {
   static const LocalBackend backend = [&] {
-    // Lives until the process ends; stopping is the environment's job.
+    // Stopping and freeing it is the environment's job.
     auto* process = new LocalBackendProcess;
     ::testing::AddGlobalTestEnvironment(new SharedBackendStopper(process));
     return process->start(launcherArguments);

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAccent(theme_colors::kAccent);
 }
 
 FirstLoadWrapper::FirstLoadWrapper(const QString& pageKey, QWidget* child, UiMotion motion,
@@ -60,7 +59,7 @@ QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void(
   column->addLayout(bar);
 
   column->addStretch();
-  column->addWidget(new BusySpinner(kAccent, 50, overlay), 0, Qt::AlignHCenter);
+  column->addWidget(new BusySpinner(QColor(theme_colors::kAccent), 50, overlay), 0, Qt::AlignHCenter);
   column->addSpacing(20);
   auto* loading = new QLabel(QStringLiteral("Loading ") + title + QStringLiteral("..."), overlay);
   loading->setObjectName(QStringLiteral("firstLoadMessage"));

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAccent(theme_colors::kAccent);
 const QColor kIcon(0x42, 0x42, 0x42);
 
 QToolButton* action(const QString& icon, const QString& tooltip, const QString& objectName, QWidget* parent) {
@@ -72,7 +71,7 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
   auto* spinnerBox = new QWidget(syncSlot_);
   auto* spinnerLayout = new QHBoxLayout(spinnerBox);
   spinnerLayout->setContentsMargins(14, 14, 14, 14);
-  spinner_ = new BusySpinner(kAccent, 20, spinnerBox);
+  spinner_ = new BusySpinner(QColor(theme_colors::kAccent), 20, spinnerBox);
   spinner_->setObjectName(QStringLiteral("syncSpinner"));
   spinnerLayout->addWidget(spinner_);
   slot->addWidget(sync_);

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QColor kAccent(theme_colors::kAccent);
 const QColor kIconGrey(0x75, 0x75, 0x75);
 
 QLabel* text(const QString& content, int pixelSize, bool semiBold, const QString& colour, QWidget* parent) {
@@ -128,7 +127,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
              QStringLiteral("QPushButton { background: white; color: #1E90FF; border: 1px solid #9E9E9E;"
                             " border-radius: 20px; font-weight: 600; } QPushButton:disabled { color: #9E9E9E; }"),
              this);
-  useOffline_->setIcon(ShellIcons::icon(QStringLiteral("cloud_off"), kAccent, 18));
+  useOffline_->setIcon(ShellIcons::icon(QStringLiteral("cloud_off"), QColor(theme_colors::kAccent), 18));
   connect(useOffline_, &QPushButton::clicked, this, &LoginCard::useOfflineRequested);
   layout->addWidget(useOffline_);
 

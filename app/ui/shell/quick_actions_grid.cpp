@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAccent(theme_colors::kAccent);
 }
 
 QuickActionButton::QuickActionButton(const QString& icon, const QString& label, const QColor& colour, QWidget* parent)
@@ -100,7 +99,7 @@ void QuickActionsGrid::refresh() {
   const auto& state = permissions_.state();
   if (state->isLoading || !state->isAuthenticated) {
     box->addSpacing(24);
-    auto* spinner = new BusySpinner(kAccent, 36, content_);
+    auto* spinner = new BusySpinner(QColor(theme_colors::kAccent), 36, content_);
     spinner->setObjectName(QStringLiteral("quickActionsSpinner"));
     box->addWidget(spinner, 0, Qt::AlignHCenter);
     box->addSpacing(24);

@@ -14,7 +14,6 @@
 #include <cmath>
 
 namespace {
-const QColor kAccent(theme_colors::kAccent);
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 void setPixelSize(QLabel* label, double size, bool bold) {
@@ -70,13 +69,13 @@ void WelcomeBanner::refresh(const QString& userName) {
 
 void WelcomeBanner::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QColor start = kAccent;
+  QColor start = QColor(theme_colors::kAccent);
   start.setAlphaF(0.08);
   QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
   gradient.setColorAt(0, start);
   gradient.setColorAt(1, Qt::transparent);
   painter.fillRect(rect(), gradient);
-  QColor border = kAccent;
+  QColor border = QColor(theme_colors::kAccent);
   border.setAlphaF(0.10);
   painter.fillRect(QRect(0, height() - 1, width(), 1), border);
 }

@@ -1,3 +1,4 @@
+#include "base/ids.h"
 #include "gateway_test_client.h"
 
 #include "jwt.h"
@@ -194,7 +195,6 @@ TEST(GatewayRealtime, SubscribersReceiveTheirOwnersChangesOnly) {
     EXPECT_NE(m.value("topic").toString(), spyTopic) << "a row of another owner leaked";
 }
 
-QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 struct StaffSession {
   QString userId;

@@ -1,3 +1,4 @@
+#include "base/ids.h"
 #include "gateway_test_client.h"
 
 #include <QUuid>
@@ -8,7 +9,6 @@
 // a staff user id cannot take an account's identity, and nobody calls realtime_principal.
 namespace {
 
-QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 

@@ -33,11 +33,12 @@ protected:
     ASSERT_FALSE(font.bytes.isEmpty()) << "no system font to stand in for the Urdu font";
   }
 
-  // A service with short time-outs, its progress recorded in `seen`.
+  // A service with short time-outs, its progress recorded in `seen`. They leave a slow machine
+  // (a sanitizer build on two busy cores) time to move a whole font over the loopback.
   std::unique_ptr<JameelFontService> service(const QUrl& backend, bool offline = false) {
     JameelFontService::Settings settings = folders.settings(backend, offline);
-    settings.headLimit = 300ms;
-    settings.bodyLimit = 600ms;
+    settings.headLimit = 2s;
+    settings.bodyLimit = 4s;
     auto made = std::make_unique<JameelFontService>(std::move(settings));
     seen.follow(*made);
     return made;

@@ -222,8 +222,9 @@ TEST_F(OfflineHomeTest, AnArmedLockCoversEveryPageOnResumeAndThePinTakesItAway) 
   HomePage* home = world->start();
   ASSERT_NE(home, nullptr);
   AppLockController& lock = world->services.appLock;
+  // The real key derivation (600,000 rounds) runs twice here: generous bounds for a busy machine.
   const PreparedAppLockCredential prepared =
-      runTask(lock.prepareCredential(QStringLiteral("2468"), false, AppLockTimeoutOption::immediate));
+      runTask(lock.prepareCredential(QStringLiteral("2468"), false, AppLockTimeoutOption::immediate), 120000);
   lock.commitPreparedCredential(prepared);
 
   // Away and back, in guest offline mode too.
@@ -237,7 +238,7 @@ TEST_F(OfflineHomeTest, AnArmedLockCoversEveryPageOnResumeAndThePinTakesItAway) 
   QWidget* overlay = world->root->findChild<QWidget*>("appLockOverlay");
   overlay->findChild<QLineEdit*>("secretField")->setText(QStringLiteral("2468"));
   QTest::mouseClick(overlay->findChild<QAbstractButton*>("unlockButton"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !lock.locked(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lock.locked(); }, 120000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return world->root->findChild<QWidget*>("appLockOverlay") == nullptr; }, 5000));
   EXPECT_EQ(world->top(), home);
 }

@@ -1,4 +1,5 @@
 #include "unit/access/app_lock_fixture.h"
+#include "unit/access/legacy_lock_verifier.h"
 
 #include "remote/backend_client.h"
 #include "state/cloud_settings.h"
@@ -8,9 +9,6 @@
 
 namespace {
 
-const QString kZeroSalt = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
-// "1234" at 20000 iterations over 32 zero bytes, from Python's hashlib.pbkdf2_hmac.
-const QString kLegacyHashOf1234 = QStringLiteral("GKNnUDybMI4kPSGosCNVE68+jqSz83IW0Js/8mxVTGM=");
 
 class AppLockControllerTest : public AppLockTest {
 protected:

@@ -2,17 +2,13 @@
 #include "async/awaiters.h"
 #include "base/errors.h"
 #include "common/run_task.h"
+#include "unit/access/legacy_lock_verifier.h"
 
 #include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A verifier of "1234" made outside this code base (Python's hashlib.pbkdf2_hmac("sha256",
-// b"1234", bytes(32), 20000, 32)): the form every lock had before the iteration count rose.
-const QString kZeroSalt = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
-const QString kLegacyHashOf1234 = QStringLiteral("GKNnUDybMI4kPSGosCNVE68+jqSz83IW0Js/8mxVTGM=");
 
 AppLockVerifier legacyVerifier() { return AppLockVerifier{kLegacyHashOf1234, kZeroSalt, "pbkdf2-hmac-sha256", 20000}; }
 

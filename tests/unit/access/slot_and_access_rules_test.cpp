@@ -15,12 +15,12 @@
 
 namespace {
 
-QJsonValue json(const char* text) {
+QJsonValue jsonValue(const char* text) {
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text + "]");
   return document.array().first();
 }
 
-QJsonObject row(const char* text) { return json(text).toObject(); }
+QJsonObject row(const char* text) { return jsonValue(text).toObject(); }
 
 TEST(DeviceSlotRules, AClaimAnswerDecidesTheState) {
   const DeviceSlotClaimResult active{.state = DeviceSlotActive{}, .networkFailure = false};
@@ -48,14 +48,14 @@ TEST(DeviceSlotRules, AClaimAnswerDecidesTheState) {
       {R"({"ok": false, "reason": "slot_taken", "current_device_name": 7})", unreadable},
       {R"({"ok": false, "reason": "slot_taken", "claimed_at": false})", unreadable},
   };
-  for (const auto& c : cases) EXPECT_EQ(claimResultFromAnswer(json(c.answer)), c.expected) << c.answer;
+  for (const auto& c : cases) EXPECT_EQ(claimResultFromAnswer(jsonValue(c.answer)), c.expected) << c.answer;
 }
 
 TEST(DeviceSlotRules, OnlyASlotRevokedRefusalOfTheHeartbeatDisplaces) {
-  EXPECT_TRUE(heartbeatRevokesSlot(json(R"({"ok": false, "reason": "slot_revoked"})")));
+  EXPECT_TRUE(heartbeatRevokesSlot(jsonValue(R"({"ok": false, "reason": "slot_revoked"})")));
   for (const char* answer : {R"({"ok": true})", R"({"ok": false, "reason": "slot_taken"})", R"({"ok": false})", "null",
                              "[]", R"({"ok": true, "reason": "slot_revoked"})"})
-    EXPECT_FALSE(heartbeatRevokesSlot(json(answer))) << answer;
+    EXPECT_FALSE(heartbeatRevokesSlot(jsonValue(answer))) << answer;
 }
 
 TEST(DeviceSlotRules, OnlyThisDevicesRowLosingTheSlotDisplaces) {

@@ -13,6 +13,9 @@
 #include <stdexcept>
 #include <string>
 
+// A task that waits `ms` on the event loop.
+inline Task<> pause(std::chrono::milliseconds ms) { co_await delay(ms); }
+
 // Counts live instances, so a test can see that coroutine frames holding one were freed.
 struct FrameProbe {
   static inline int alive = 0;

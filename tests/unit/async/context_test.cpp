@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Task<> pause(std::chrono::milliseconds ms) { co_await delay(ms); }
 
 // A task that deletes `object` after `ms`.
 Task<> deleteAfter(QObject* object, std::chrono::milliseconds ms) {

@@ -36,7 +36,6 @@ Task<int> throwingChain(int depth, bool suspend) {
   co_return 1 + co_await throwingChain(depth - 1, suspend);
 }
 
-Task<> pause(std::chrono::milliseconds ms) { co_await delay(ms); }
 
 Task<int> recursiveSum(int depth) {
   if (depth == 0) co_return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/date_time.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -10,6 +12,9 @@
 
 // Reading documents back as a person would: poppler's text, page by page, and page pictures.
 namespace document_test {
+
+// The moment the documents under test are printed.
+inline const DateTime kToday = DateTime::local(2025, 3, 5, 10);
 
 inline QString writeTemp(QTemporaryDir& dir, const QByteArray& pdf) {
   const QString path = dir.filePath(QStringLiteral("doc.pdf"));

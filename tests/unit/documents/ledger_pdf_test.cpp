@@ -10,7 +10,6 @@ using namespace document_test;
 
 namespace {
 
-const DateTime kToday = DateTime::local(2025, 3, 5, 10);
 
 LedgerDisplayRow row(const QString& item, const QString& party, double quantity, double amount, MovementType type,
                      const QString& ref, bool affectsInventory, const DateTime& from, const DateTime& to) {

@@ -1,3 +1,4 @@
+#include "document_test_support.h"
 #include "documents/document_fonts.h"
 #include "documents/pdf_flow.h"
 #include "documents/pdf_table.h"
@@ -9,23 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+using document_test::pdfPages;
 
-// The text poppler reads back from a PDF, page by page (pages end with a form feed).
-QStringList pdfPages(const QByteArray& pdf) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("doc.pdf"));
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(pdf);
-  file.close();
-  QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  pdftotext.waitForFinished(30000);
-  QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  return pages;
-}
+namespace {
 
 PdfCell textCell(const QString& text, bool bold = false) { return {.text = text, .font = documentFont(9, bold)}; }
 

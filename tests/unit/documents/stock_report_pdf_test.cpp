@@ -5,10 +5,6 @@
 
 using namespace document_test;
 
-namespace {
-const DateTime kToday = DateTime::local(2025, 3, 5, 10);
-}
-
 TEST(StockReportPdf, RangeAndQuantityTexts) {
   const auto d = [](int day) { return DateTime::local(2025, 3, day); };
   EXPECT_EQ(stockReportRange(std::nullopt, std::nullopt), QStringLiteral("ALL"));

@@ -1,6 +1,7 @@
 // Runs the host's own code in this test process against the real application library of the
 // build, closing the main window as soon as it is shown.
 
+#include "unit/host/host_test_support.h"
 #include "app_entry.h"
 #include "host_runner.h"
 #include "host_window.h"
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString buildDirectory() { return qEnvironmentVariable("MEROVANE_BUILD_DIR"); }
 
 struct SeenWindow {
   bool shown = false;

@@ -2,6 +2,7 @@
 // in a temporary folder, with a test stand-in for the application library in its data folder
 // (or none), so what the program hands over and how it ends can be watched from outside.
 
+#include "unit/host/host_test_support.h"
 #include "host_runner.h"
 
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString buildDirectory() { return qEnvironmentVariable("MEROVANE_BUILD_DIR"); }
 
 enum class Library { None, Reporting, WithoutEntryPoint };
 

@@ -1,6 +1,7 @@
 // Starts the real `merovane` program of the build twice with one data folder (the folder comes
 // from XDG_DATA_HOME, as on a user's machine).
 
+#include "unit/host/host_test_support.h"
 #include "host_runner.h"
 #include "store/data_folder_lock.h"
 
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString buildDirectory() { return qEnvironmentVariable("MEROVANE_BUILD_DIR"); }
 
 class SingleInstanceTest : public testing::Test {
 protected:

@@ -11,7 +11,7 @@ Payment paymentOf(const QString& paymentId, double amount, const QString& partyI
                          std::nullopt, std::nullopt, paymentId);
 }
 
-struct BalanceCase {
+struct PartyBalanceCase {
   const char* name;
   double secondPaid;  // paid on the second row
   bool secondRowDeleted;
@@ -22,14 +22,14 @@ struct BalanceCase {
   double expected;
 };
 
-class BalanceTest : public BuyingTest, public ::testing::WithParamInterface<BalanceCase> {};
+class BalanceTest : public BuyingTest, public ::testing::WithParamInterface<PartyBalanceCase> {};
 
 // A party is owed its purchases' live rows less what those rows paid (never the purchase's stored
 // paid amount) less its payments; anything pending delete counts nothing, a party pending delete
 // is owed 0, and an overpaid party has a negative balance. The cache, the one-party figure and the
 // stored map agree.
 TEST_P(BalanceTest, BalancesCountLiveRowsAndPayments) {
-  const BalanceCase& c = GetParam();
+  const PartyBalanceCase& c = GetParam();
   runTask(state->partyOperations.addParty(QStringLiteral("Mills"), QString()));
   const QString partyId = state->parties[0].partyId;
   PurchaseLine first = row(QStringLiteral("l1"), QStringLiteral("Yarn"), 10, 10, 30);           // 100, paid 30
@@ -54,13 +54,13 @@ TEST_P(BalanceTest, BalancesCountLiveRowsAndPayments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parties, BalanceTest,
-                         ::testing::Values(BalanceCase{"rowsLessRowPaymentsLessPayments", 0, false, 0, 50, 0, 0, 40},
-                                           BalanceCase{"rowPaymentsCount", 20, false, 0, 0, 0, 0, 70},
-                                           BalanceCase{"overpaidIsNegative", 20, false, 0, 100, 0, 0, -30},
-                                           BalanceCase{"deletedRowCountsNothing", 20, true, 0, 0, 0, 0, 70},
-                                           BalanceCase{"purchasePendingDelete", 0, false, 1, 50, 0, 0, -50},
-                                           BalanceCase{"paymentPendingDelete", 0, false, 0, 50, 1, 0, 90},
-                                           BalanceCase{"partyPendingDelete", 0, false, 0, 50, 0, 1, 0}),
+                         ::testing::Values(PartyBalanceCase{"rowsLessRowPaymentsLessPayments", 0, false, 0, 50, 0, 0, 40},
+                                           PartyBalanceCase{"rowPaymentsCount", 20, false, 0, 0, 0, 0, 70},
+                                           PartyBalanceCase{"overpaidIsNegative", 20, false, 0, 100, 0, 0, -30},
+                                           PartyBalanceCase{"deletedRowCountsNothing", 20, true, 0, 0, 0, 0, 70},
+                                           PartyBalanceCase{"purchasePendingDelete", 0, false, 1, 50, 0, 0, -50},
+                                           PartyBalanceCase{"paymentPendingDelete", 0, false, 0, 50, 1, 0, 90},
+                                           PartyBalanceCase{"partyPendingDelete", 0, false, 0, 50, 0, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Deleting a party deletes its payments and drops its balance entry; a party with live purchases

@@ -1,10 +1,10 @@
+#include "unit/state/sample_item_names.h"
 #include "unit/state/buying_fixture.h"
 
 #include "base/errors.h"
 
 namespace {
 
-const QString kYarn = QStringLiteral("Cotton Yarn");
 
 QList<StockMovement> journalOf(LocalStorageService& store, const QString& purchaseId) {
   return store.loadStockMovementsForSource(purchaseId, std::nullopt, StockMovementSourceType::purchase);

@@ -1,11 +1,10 @@
+#include "unit/state/sample_item_names.h"
 #include "unit/state/buying_fixture.h"
 
 #include "base/errors.h"
 
 namespace {
 
-const QString kYarn = QStringLiteral("Cotton Yarn");
-const QString kRice = QStringLiteral("Rice");
 const QString kTea = QStringLiteral("Tea");
 
 int stockIns(LocalStorageService& store, const QString& purchaseId) {

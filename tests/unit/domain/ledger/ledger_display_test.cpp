@@ -6,8 +6,6 @@ using namespace ledger_fixtures;
 
 namespace {
 
-const auto in = MovementType::inwards;
-const auto out = MovementType::outwards;
 
 InventoryMovement movement(const QString& item, const QString& party, double quantity, const DateTime& at,
                            MovementType type = MovementType::inwards, const QString& ref = QStringLiteral("purchase"),

@@ -5,6 +5,9 @@
 // Small builders for the records the ledger reads: only the fields it looks at.
 namespace ledger_fixtures {
 
+inline constexpr auto in = MovementType::inwards;
+inline constexpr auto out = MovementType::outwards;
+
 inline DateTime day(int d, int hour = 12, int minute = 0, int second = 0, int ms = 0) {
   return DateTime::local(2025, 3, d, hour, minute, second, ms);
 }

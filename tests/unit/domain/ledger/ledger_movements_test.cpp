@@ -40,8 +40,6 @@ void expectMovements(const InventoryLedger& actual, const QList<ExpectedMovement
   }
 }
 
-const auto in = MovementType::inwards;
-const auto out = MovementType::outwards;
 
 }  // namespace
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 StockBatchAllocation take(const QString& batchId, double quantity, double cost = 10) {
   return StockBatchAllocation{.batchId = batchId, .quantity = quantity, .costPrice = cost};

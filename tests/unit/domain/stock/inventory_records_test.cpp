@@ -11,7 +11,6 @@
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(StockBatchRecord, derivedValues) {
   struct Case {

@@ -5,7 +5,11 @@
 
 #include <QList>
 #include <QString>
+#include <limits>
 #include <optional>
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Batches made for the stock tests: one product, a day of creation in March 2024, and a
 // remainder (the total defaults to the remainder).

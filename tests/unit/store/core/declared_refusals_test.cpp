@@ -19,7 +19,7 @@ protected:
   }
 };
 
-TestRow row(const QString& key) {
+TestRow datedRow(const QString& key) {
   TestRow r;
   r.rowId = key;
   r.updatedAt = DateTime::local(2026, 1, 1);
@@ -35,25 +35,25 @@ struct Unstorable {
 };
 
 const Unstorable kUnstorable[] = {
-    {"empty key", [] { return row(""); }, R"(TestRow: a record needs a non-blank "rowId")"},
-    {"blank key", [] { return row(" \t "); }, R"(TestRow: a record needs a non-blank "rowId")"},
+    {"empty key", [] { return datedRow(""); }, R"(TestRow: a record needs a non-blank "rowId")"},
+    {"blank key", [] { return datedRow(" \t "); }, R"(TestRow: a record needs a non-blank "rowId")"},
     {"NaN amount",
      [] {
-       TestRow r = row("k");
+       TestRow r = datedRow("k");
        r.amount = kNaN;
        return r;
      },
      R"(TestRow "k": "amount" must be a finite number)"},
     {"infinite amount",
      [] {
-       TestRow r = row("k");
+       TestRow r = datedRow("k");
        r.amount = -kInfinity;
        return r;
      },
      R"(TestRow "k": "amount" must be a finite number)"},
     {"infinite quantity of an embedded line",
      [] {
-       TestRow r = row("k");
+       TestRow r = datedRow("k");
        r.lines = {TestLine{"a", 1, std::nullopt}, TestLine{"b", kInfinity, std::nullopt}};
        return r;
      },
@@ -82,7 +82,7 @@ TEST_F(StoreRefusalsTest, ALocalWriteOfAnUnstorableRecordFailsWithItsReasonAndWr
     });
     // One unstorable row fails the whole batch.
     expectRefused([&] {
-      QList<TestRow> rows{row("good"), c.make()};
+      QList<TestRow> rows{datedRow("good"), c.make()};
       s.putAllByKey(rows);
     });
     EXPECT_EQ(s.count<TestRow>(), 0);
@@ -91,9 +91,9 @@ TEST_F(StoreRefusalsTest, ALocalWriteOfAnUnstorableRecordFailsWithItsReasonAndWr
 
 TEST_F(StoreRefusalsTest, PulledRowsThatCannotBeStoredAreSkippedAndReportedAndTheRestIsSaved) {
   auto& s = store();
-  QList<TestRow> pulled{row("a")};
+  QList<TestRow> pulled{datedRow("a")};
   for (const Unstorable& c : kUnstorable) pulled.append(c.make());
-  pulled.append(row("b"));
+  pulled.append(datedRow("b"));
 
   QList<TestRow> merged = pulled;
   const MergeOutcome outcome = s.merge(merged, MergeRule::TombstoneSafe);
@@ -112,7 +112,7 @@ TEST_F(StoreRefusalsTest, PulledRowsThatCannotBeStoredAreSkippedAndReportedAndTh
 
 TEST_F(StoreRefusalsTest, NaNStaysWhereItMeansNoValue) {
   auto& s = store();
-  TestRow r = row("k");
+  TestRow r = datedRow("k");
   r.price = kNaN;  // declared without a read default: NaN is its "no value"
   s.upsertLocalEdit(r);
   EXPECT_TRUE(std::isnan(s.getByKey<TestRow>("k")->price));

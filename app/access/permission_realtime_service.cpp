@@ -5,6 +5,7 @@
 #include "remote/backend_client.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 
@@ -97,6 +98,8 @@ Task<> PermissionRealtimeService::flush() {
   const bool settings = std::exchange(settingsChanged_, false);
   if (!(access || revoked || settings) || !ownerUid_) co_return;
   const QString owner = *ownerUid_;
+  // The actions are the application's: the service (and they) may be gone when an await ends.
+  const QPointer<QObject> alive(&context_);
   if (!access && !revoked) {
     try {
       co_await actions_.refreshSettings(owner);
@@ -110,6 +113,7 @@ Task<> PermissionRealtimeService::flush() {
   } catch (const std::exception& error) {
     reportFailure("sync", error);
   }
+  if (!alive) co_return;
   try {
     if (revoked) {
       co_await actions_.signOut();

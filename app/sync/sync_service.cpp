@@ -26,14 +26,14 @@ Task<bool> SyncService::sync(QString ownerUid, bool forceFullPull) {
       spawn(runFollowUp(running_, followUp_));
     }
     const std::shared_ptr<Run> shared = followUp_;
-    co_await shared->done.wait();
+    co_await shared->done.wait(&context_);
     co_return shared->result;
   }
   co_return co_await runInTurn(ownerUid, forceFullPull);
 }
 
 Task<> SyncService::runFollowUp(std::shared_ptr<Run> ahead, std::shared_ptr<Run> followUp) {
-  co_await ahead->done.wait();
+  co_await ahead->done.wait(&context_);
   // Out of the queue first: a request from now on queues behind whatever runs next.
   if (followUp_ == followUp) followUp_.reset();
   followUp->result = co_await sync(followUp->ownerUid, false);
@@ -41,9 +41,9 @@ Task<> SyncService::runFollowUp(std::shared_ptr<Run> ahead, std::shared_ptr<Run>
 }
 
 Task<bool> SyncService::runInTurn(QString ownerUid, bool forceFullPull) {
-  while (running_) {
+  while (running_ && !running_->done.fired()) {
     const std::shared_ptr<Run> ahead = running_;
-    co_await ahead->done.wait();
+    co_await ahead->done.wait(&context_);
   }
   const auto run = std::make_shared<Run>();
   run->ownerUid = ownerUid;
@@ -51,11 +51,17 @@ Task<bool> SyncService::runInTurn(QString ownerUid, bool forceFullPull) {
   // The cycle runs on its own, so that a caller that stops waiting never leaves the service
   // marked busy.
   spawn(execute(run, forceFullPull));
-  co_await run->done.wait();
+  co_await run->done.wait(&context_);
   co_return run->result;
 }
 
 Task<> SyncService::execute(std::shared_ptr<Run> run, bool forceFullPull) {
+  // A cycle whose chain is abandoned (something it awaited was destroyed, as at shutdown) still
+  // ends its run, as failed: the callers waiting for it are never left suspended for ever.
+  struct EndsRun {
+    Run& run;
+    ~EndsRun() { run.done.fire(); }
+  } endsRun{*run};
   SyncReport report;
   try {
     run->result = co_await runCycle(run->ownerUid, forceFullPull, &report);

@@ -14,6 +14,7 @@
 #include "sync/mutation_session.h"
 #include "sync/push_refusal.h"
 
+#include <QObject>
 #include <QString>
 #include <memory>
 
@@ -86,4 +87,7 @@ private:
   std::shared_ptr<Run> running_;
   std::shared_ptr<Run> followUp_;
   SyncReport lastReport_;
+  // What the service's waits are bound to. Declared last, so it goes first: a wait still
+  // pending when the service is destroyed abandons its chain instead of resuming into it.
+  QObject context_;
 };

@@ -14,10 +14,19 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+// The environment for a child run of this test program: ours, less GoogleTest's sharding, which
+// would otherwise hand the child's one chosen case to another shard and run nothing.
+inline QProcessEnvironment childTestEnvironment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+    environment.remove(QString::fromLatin1(sharding));
+  return environment;
+}
+
 inline QString killChildOnceReady(const QString& gtestFilter, const char* variable, const QString& value,
                                   const QByteArray& marker = QByteArrayLiteral("READY")) {
   QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = childTestEnvironment();
   environment.insert(QString::fromLatin1(variable), value);
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::SeparateChannels);

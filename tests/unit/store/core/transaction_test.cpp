@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "common/kill_child.h"
 #include "common/temp_store.h"
 #include "records/business_mutation_outbox.h"
 #include "records/sale.h"
@@ -134,7 +135,7 @@ TEST_F(SaleCrashTest, SalesKilledMidwayAreStoredWhollyOrNotAtAll) {
     const bool pause = kill % 2 == 0;
     reopen();  // the child has the database to itself while it writes
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(kSaleChildFolder), folder());
     environment.insert(QString::fromLatin1(kSaleChildPauses), pause ? QStringLiteral("1") : QStringLiteral("0"));
     child.setProcessEnvironment(environment);

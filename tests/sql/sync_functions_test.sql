@@ -10,7 +10,8 @@ do $$ begin perform tests.staff_session('QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D
 insert into public.role_permissions (id, owner_uid, role_id, permission_id, permission_name)
 select 'link-' || k, '00000000-0000-0000-0000-0000000000d1', 'role-00000000-0000-0000-0000-0000000000d1', k, k
   from unnest(array['sales.create', 'parties.create', 'customer_payments.create', 'employees.create', 'attendance.mark',
-                    'salary.process', 'purchases.create', 'payments.create', 'settings.edit']) k;
+                    'salary.process', 'purchases.create', 'payments.create', 'settings.edit',
+                    'settings.manage_users']) k;
 
 create function pg_temp.owner_call(p_sql text) returns jsonb language sql as $$
   select tests.owner('00000000-0000-0000-0000-0000000000d1', p_sql)

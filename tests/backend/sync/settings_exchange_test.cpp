@@ -61,6 +61,14 @@ protected:
     runTask(client_->from(QStringLiteral("roles"))
                 .upsert(QJsonArray{QJsonObject{{"id", roleId}, {"owner_uid", owner_}, {"name", "Cashier"}}},
                         QStringLiteral("id")));
+    // A staff user reads the owner's settings once it holds any right at all.
+    runTask(client_->from(QStringLiteral("role_permissions"))
+                .upsert(QJsonArray{QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                               {"owner_uid", owner_},
+                                               {"role_id", roleId},
+                                               {"permission_id", "perm-sales-view"},
+                                               {"permission_name", "sales.view"}}},
+                        QStringLiteral("id")));
     runTask(client_->from(QStringLiteral("qr_login_tokens"))
                 .upsert(QJsonArray{QJsonObject{{"token_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
                                                {"owner_uid", owner_},

@@ -14,6 +14,17 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   return q;
 }
 
+// a × b, or the nearest 64-bit integer when the product does not fit.
+std::int64_t saturatedProduct(std::int64_t a, std::int64_t b) {
+  std::int64_t product = 0;
+  if (!__builtin_mul_overflow(a, b, &product)) return product;
+  return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+// Years further from 1970 than this lie beyond the instants held (about 146,000 years either
+// side) whatever their other fields; within it, their milliseconds fit Qt's count with room.
+constexpr int kFarthestYear = 300000;
+
 std::function<DateTime()>& clockSource() {
   static std::function<DateTime()> source;
   return source;
@@ -39,17 +50,18 @@ DateTime DateTime::addMicroseconds(std::int64_t micros) const {
 }
 
 DateTime DateTime::fromMillisecondsSinceEpoch(std::int64_t millis, bool isUtc) {
-  std::int64_t micros = 0;
-  if (__builtin_mul_overflow(millis, std::int64_t(1000), &micros))
-    micros = millis > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-  return DateTime(micros, isUtc);
+  return DateTime(saturatedProduct(millis, 1000), isUtc);
 }
+
+DateTime DateTime::addMilliseconds(std::int64_t millis) const { return addMicroseconds(saturatedProduct(millis, 1000)); }
+
+DateTime DateTime::addSeconds(std::int64_t seconds) const { return addMicroseconds(saturatedProduct(seconds, 1000000)); }
 
 DateTime DateTime::fromFields(bool isUtc, int year, int month, int day, int hour, int minute, int second,
                               int millisecond, int microsecond) {
-  const QDateTime value(QDate(year, month, day), QTime(hour, minute, second, millisecond),
-                        isUtc ? Qt::UTC : Qt::LocalTime);
-  return DateTime(value.toMSecsSinceEpoch() * 1000 + microsecond, isUtc);
+  const QDateTime value(QDate(std::clamp(year, -kFarthestYear, kFarthestYear), month, day),
+                        QTime(hour, minute, second, millisecond), isUtc ? Qt::UTC : Qt::LocalTime);
+  return fromMillisecondsSinceEpoch(value.toMSecsSinceEpoch(), isUtc).addMicroseconds(microsecond);
 }
 
 DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second, int millisecond,
@@ -66,7 +78,7 @@ DateTime DateTime::now() { return Clock::now(); }
 
 DateTime DateTime::fromQDateTime(const QDateTime& value) {
   if (!value.isValid()) return DateTime();
-  return DateTime(value.toMSecsSinceEpoch() * 1000, value.timeSpec() == Qt::UTC);
+  return fromMillisecondsSinceEpoch(value.toMSecsSinceEpoch(), value.timeSpec() == Qt::UTC);
 }
 
 QDateTime DateTime::qdt() const {

@@ -33,7 +33,8 @@ public:
 
   // Calendar fields read in the system time zone (local) or in UTC. Out-of-range fields are
   // not normalised: pass a valid date and time. A local time that falls into a daylight-saving
-  // gap is moved forward the way QDateTime does.
+  // gap is moved forward the way QDateTime does. A year beyond the range held gives the nearest
+  // instant within it.
   static DateTime local(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
                         int millisecond = 0, int microsecond = 0);
   static DateTime utc(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
@@ -66,9 +67,10 @@ public:
   QDate date() const;
   QTime time() const;  // to the millisecond
 
+  // Beyond the range held, the nearest instant within it.
   DateTime addMicroseconds(std::int64_t micros) const;
-  DateTime addMilliseconds(std::int64_t millis) const { return addMicroseconds(millis * 1000); }
-  DateTime addSeconds(std::int64_t seconds) const { return addMicroseconds(seconds * 1000000); }
+  DateTime addMilliseconds(std::int64_t millis) const;
+  DateTime addSeconds(std::int64_t seconds) const;
   // Microseconds from `other` to this value.
   std::int64_t microsecondsSince(const DateTime& other) const {
     return microsecondsSinceEpoch() - other.microsecondsSinceEpoch();

@@ -5,7 +5,9 @@
 #include "records/month_names.h"
 #include "records/salary_rules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,6 +15,17 @@ const char* const kMonthNames[] = {"January", "February", "March",     "April", 
                                    "July",    "August",   "September", "October", "November", "December"};
 
 bool isCalendarMonth(std::int64_t month) { return month >= 1 && month <= 12; }
+
+// A stored year as a calendar's year: one beyond what an instant can hold gives the farthest
+// instant either way, as DateTime does.
+int calendarYear(std::int64_t year) { return int(std::clamp<std::int64_t>(year, -1000000, 1000000)); }
+
+// a + b, or the nearest 64-bit integer when the sum does not fit (pulled counts may be anything).
+std::int64_t saturatedSum(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
 
 }  // namespace
 
@@ -37,10 +50,16 @@ EmployeeSalaryMonth EmployeeSalaryMonth::create(const QString& employeeId, std::
   return s;
 }
 
+std::int64_t EmployeeSalaryMonth::totalWorkingDays() const { return saturatedSum(totalPresentDays, totalHalfDays); }
+
+std::int64_t EmployeeSalaryMonth::totalDaysInMonth() const {
+  return saturatedSum(saturatedSum(totalWorkingDays(), totalAbsentDays), totalLeaveDays);
+}
+
 double EmployeeSalaryMonth::attendancePercentage() const {
   const std::int64_t counted = totalDaysInMonth();
   if (counted == 0) return 0;
-  return double(totalPresentDays + totalHalfDays) / double(counted) * 100;
+  return double(totalWorkingDays()) / double(counted) * 100;
 }
 
 QString EmployeeSalaryMonth::formattedAttendancePercentage() const {
@@ -70,12 +89,12 @@ QString EmployeeSalaryMonth::periodDisplayShort() const {
 
 DateTime EmployeeSalaryMonth::monthStart() const {
   if (!isCalendarMonth(month)) return DateTime::epoch();
-  return DateTime::local(int(year), int(month), 1);
+  return DateTime::local(calendarYear(year), int(month), 1);
 }
 
 DateTime EmployeeSalaryMonth::monthEnd() const {
   if (!isCalendarMonth(month)) return DateTime::epoch();
-  return DateTime::local(int(year), int(month), daysInMonth(year, month));
+  return DateTime::local(calendarYear(year), int(month), daysInMonth(year, month));
 }
 
 void EmployeeSalaryMonth::updateFromAttendanceRecords(const QList<AttendanceRecord>& records,

@@ -52,10 +52,11 @@ struct EmployeeSalaryMonth : AuditedRecord, ReviewableRecord {
                                     SalaryDayCounts counts = {},
                                     const std::optional<QString>& salaryMonthIdValue = std::nullopt);
 
-  // Present plus half days (a half day counts as a whole day).
-  std::int64_t totalWorkingDays() const { return totalPresentDays + totalHalfDays; }
-  // The counted days, not the calendar month's length.
-  std::int64_t totalDaysInMonth() const { return totalPresentDays + totalAbsentDays + totalHalfDays + totalLeaveDays; }
+  // Present plus half days (a half day counts as a whole day). Counts too large to add up give
+  // the largest (or smallest) number instead.
+  std::int64_t totalWorkingDays() const;
+  // The counted days, not the calendar month's length, added up as above.
+  std::int64_t totalDaysInMonth() const;
   double remainingAmount() const { return calculatedSalary - paidAmount; }
   double attendancePercentage() const;
   // One decimal, an exact half rounding up, and "%": "6.3%".

@@ -97,11 +97,12 @@ bool StoredFieldReader::skipItem(const unsigned char*& p, int depth) {
     case kArray:
     case kMap: {
       if (head.info == kIndefinite) {
-        for (;;) {
+        // A map's keys and values come in pairs: a break after a key is damage.
+        for (quint64 items = 0;; ++items) {
           if (p >= end_) return fail();
           if (*p == kBreak) {
             ++p;
-            return true;
+            return (head.major == kArray || items % 2 == 0) || fail();
           }
           if (!skipItem(p, depth + 1)) return false;
         }

@@ -44,6 +44,28 @@ TEST(DateTimeTest, FarInstantsKeepTheirFormAndOrder) {
   EXPECT_EQ(nearLimit.addMicroseconds(1).microsecondsSinceEpoch(), max >> 1);
 }
 
+// Calendar fields and steps that reach beyond the instants held give the farthest one, never a
+// wrapped count (a year 300000 once came out as year -144170).
+TEST(DateTimeTest, FarFieldsAndStepsSaturate) {
+  constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+  const DateTime latest = DateTime::fromMicrosecondsSinceEpoch(max, true);
+  const DateTime earliest = DateTime::fromMicrosecondsSinceEpoch(min, true);
+  for (const int year : {150000, 300000, 2000000000}) {
+    SCOPED_TRACE(year);
+    EXPECT_EQ(DateTime::utc(year, 1, 1), latest);
+    EXPECT_EQ(DateTime::local(year, 12, 31, 23, 59, 59, 999, 999), latest);
+    EXPECT_EQ(DateTime::utc(-year, 1, 1), earliest);
+  }
+  EXPECT_EQ(DateTime::utc(140000, 1, 1).year(), 140000);
+  const DateTime today = DateTime::utc(2026, 3, 15);
+  EXPECT_EQ(today.addSeconds(max), latest);
+  EXPECT_EQ(today.addSeconds(min / 2), earliest);
+  EXPECT_EQ(today.addMilliseconds(max / 100), latest);
+  EXPECT_EQ(today.addMilliseconds(min), earliest);
+  EXPECT_EQ(DateTime::fromQDateTime(QDateTime::fromMSecsSinceEpoch(max / 500, Qt::UTC)), latest);
+}
+
 TEST(DateTimeTest, IsoTextForms) {
   EXPECT_EQ(DateTime::utc(2024, 3, 5, 9, 7).toIso8601String(), "2024-03-05T09:07:00.000Z");
   EXPECT_EQ(DateTime::utc(2024, 3, 5, 9, 7, 1, 20, 5).toIso8601String(), "2024-03-05T09:07:01.020005Z");

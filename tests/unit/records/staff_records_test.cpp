@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -246,6 +247,28 @@ TEST_F(StaffRecordsTest, PayingTheRemainderSettlesTheSheetExactly) {
     }
   }
   EXPECT_EQ(sheet(15000, {.present = 21}).calculatedSalary, 11249.999999999998);
+}
+
+// A pulled sheet may hold any year and any counts: its month start is the farthest instant for a
+// year beyond those held, and counts too large to add up give the largest total, never a wrapped one.
+TEST_F(StaffRecordsTest, FarYearsAndHugeCountsSaturate) {
+  constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+  const DateTime latest = DateTime::fromMicrosecondsSinceEpoch(max);
+  const DateTime earliest = DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<std::int64_t>::min());
+  for (const std::int64_t year : {std::int64_t(300000), std::int64_t(1) << 40, max}) {
+    SCOPED_TRACE(year);
+    EXPECT_EQ(sheet(30000, {}, year, 3).monthStart(), latest);
+    EXPECT_EQ(sheet(30000, {}, year, 3).monthEnd(), latest);
+    EXPECT_EQ(sheet(30000, {}, -year, 3).monthStart(), earliest);
+  }
+  EXPECT_EQ(sheet(30000, {}, 2026, 3).monthStart(), DateTime::local(2026, 3, 1));
+
+  const EmployeeSalaryMonth huge = sheet(30000, {.present = max, .absent = max, .halfDays = max, .leave = 1});
+  EXPECT_EQ(huge.totalDaysInMonth(), max);
+  EXPECT_EQ(huge.totalWorkingDays(), max);
+  EXPECT_EQ(huge.attendancePercentage(), 100);
+  const EmployeeSalaryMonth negative = sheet(30000, {.present = -max, .absent = -max});
+  EXPECT_EQ(negative.totalDaysInMonth(), std::numeric_limits<std::int64_t>::min());
 }
 
 TEST_F(StaffRecordsTest, RecountFromAttendanceAndPaymentLifecycle) {

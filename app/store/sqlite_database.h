@@ -108,10 +108,6 @@ public:
   // the database refuse every later write; a full database says whether the disk or the size
   // limit is full.
   [[noreturn]] void fail(int code, const QString& context, const QString& detail);
-  // Throws `message` as the StoreError of damage the store itself found (a row whose body does
-  // not decode): like a malformed page, it makes the database refuse every later write, so that
-  // nothing is written beside rows that cannot be read.
-  [[noreturn]] void failDamaged(const QString& message);
 
 private:
   SqliteDatabase(sqlite3* db, QString path, std::int64_t maxBytes)

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-QCborValue storedBody(const SqlStatement& row, const QString& collection, SqliteDatabase& database) {
+QCborValue storedBody(const SqlStatement& row, const QString& collection) {
   int size = 0;
   const char* blob = row.columnBlob(1, &size);
   QCborParserError error;
@@ -12,7 +12,8 @@ QCborValue storedBody(const SqlStatement& row, const QString& collection, Sqlite
       error.error != QCborError::NoError ? error.errorString() : QStringLiteral("not a map of fields");
   const QString which = row.columnCount() > 2 ? QStringLiteral("key \"%1\"").arg(row.columnText(2))
                                               : QStringLiteral("local id %1").arg(row.columnInt(0));
-  database.failDamaged(QStringLiteral("Local database error (read): the stored %1 with %2 does not decode (%3); the row is "
+  throw StoreError(QStringLiteral("Local database error (read): the stored %1 with %2 does not decode (%3); the row is "
                                   "damaged and needs repair")
-                           .arg(collection, which, reason));
+                       .arg(collection, which, reason),
+                   SQLITE_CORRUPT);
 }

@@ -10,10 +10,8 @@
 
 // The body of the row `row` stands on (a row of "id", "data" and, for a collection with a
 // business key, the key): its CBOR map. A body that does not decode as a map is a StoreError
-// naming the collection and the row's key (or local id), never a blank record; it marks `database`
-// damaged, so that nothing more is written to it (a load that cannot read every row must not go
-// on as if the row were not there).
-QCborValue storedBody(const SqlStatement& row, const QString& collection, SqliteDatabase& database);
+// naming the collection and the row's key (or local id), never a blank record.
+QCborValue storedBody(const SqlStatement& row, const QString& collection);
 
 // Reads the record of that row straight from its body's bytes, its texts shared through `pool`.
 // False when the body is not a map or not in the form the store

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/field_keys.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,7 +49,10 @@ EditItemDialog::EditItemDialog(const Item& item, QWidget* parent) : QDialog(pare
   category_ = field(QStringLiteral("editCategory"), item.category, this);
   quantity_ = field(QStringLiteral("editQuantity"), numberText(item.quantity), this);
   price_ = field(QStringLiteral("editPrice"), numberText(item.price), this);
-  for (QLineEdit* number : {quantity_, price_}) number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  for (QLineEdit* number : {quantity_, price_}) {
+    number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    selectTextOnEntry(number);
+  }
 
   auto* form = new QFormLayout;
   form->setLabelAlignment(Qt::AlignLeft);

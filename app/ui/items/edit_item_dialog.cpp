@@ -73,8 +73,15 @@ EditItemDialog::EditItemDialog(const Item& item, QWidget* parent) : QDialog(pare
 
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this, &QDialog::accept);
-  connect(category_, &QLineEdit::returnPressed, quantity_, [this] { quantity_->setFocus(); });
-  connect(quantity_, &QLineEdit::returnPressed, price_, [this] { price_->setFocus(); });
+  // Enter moves on with the next value selected, also before the dialog's window is active.
+  connect(category_, &QLineEdit::returnPressed, quantity_, [this] {
+    quantity_->setFocus();
+    quantity_->selectAll();
+  });
+  connect(quantity_, &QLineEdit::returnPressed, price_, [this] {
+    price_->setFocus();
+    price_->selectAll();
+  });
   connect(price_, &QLineEdit::returnPressed, this, &QDialog::accept);
   category_->setFocus();
 }

@@ -30,6 +30,8 @@ ItemList::ItemList(RecordListModel& model, QWidget* parent)
   for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(proxy_, signal, this, &ItemList::showMessageIfEmpty);
   connect(proxy_, &QAbstractItemModel::modelReset, this, &ItemList::showMessageIfEmpty);
+  // The proxy drops its rows before the model has dropped them: the message asks again after.
+  connect(&model_, &QAbstractItemModel::rowsRemoved, this, &ItemList::showMessageIfEmpty);
   connect(proxy_, &QAbstractItemModel::layoutChanged, this, &ItemList::showMessageIfEmpty);
   showMessageIfEmpty();
 }

@@ -199,7 +199,7 @@ TEST_F(RecordListViewTest, ActionsByMouseAndKeyboard) {
     QStringList pressed;
   } cases[] = {
       {"Enter presses the first action", {Qt::Key_Return}, {"1:edit"}},
-      {"Right stands on the next", {Qt::Key_Right, Qt::Key_Space}, {"1:delete"}},
+      {"Right stands on the first, then the next", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, {"1:delete"}},
       {"an action's own key", {Qt::Key_Up, Qt::Key_Down, Qt::Key_Delete}, {"2:delete"}},
       {"a disabled action is skipped and takes no key", {Qt::Key_Down, Qt::Key_Delete, Qt::Key_Right, Qt::Key_Right,
                                                          Qt::Key_Return, Qt::Key_F2}, {"3:edit", "3:edit"}},

@@ -5,6 +5,7 @@
 #include "domain/stock_candidates.h"
 #include "state/app_state.h"
 #include "state/held_records.h"
+#include "state/linked_sale_lines.h"
 #include "state/manual_item_operations.h"
 #include "state/restore_on_failure.h"
 #include "store/local_storage_service.h"
@@ -40,18 +41,17 @@ struct SaleWithoutItem {
   QStringList lineSources{};
 };
 
-std::optional<SaleWithoutItem> withoutItem(const Sale& held, qsizetype position, const ProductKey& key,
-                                           const DateTime& now) {
+// `lines`: the positions of the sale's lines that go (linkedSaleLines), not empty.
+SaleWithoutItem withoutItem(const Sale& held, qsizetype position, const QList<qsizetype>& lines, const DateTime& now) {
   SaleWithoutItem changed{.position = position, .sale = held};
   Sale& sale = changed.sale;
-  for (SaleLine& line : sale.lines) {
-    if (line.deleted || !key.matches(line.itemName)) continue;
+  for (const qsizetype at : lines) {
+    SaleLine& line = sale.lines[at];
     changed.returned += line.stockBatchAllocations;
     const QString source = saleLineSourceId(sale.saleId, line);
     if (!changed.lineSources.contains(source)) changed.lineSources.append(source);
     line = deletedCopyOf(line);
   }
-  if (changed.lineSources.isEmpty()) return std::nullopt;
   SaleOperations::deriveSaleTaxFields(sale, QString());
   sale.updatedAt = now;
   const bool emptied =
@@ -94,15 +94,15 @@ Task<> ManualItemOperations::deleteLocal(WriteContext write, QString itemId) {
     throw StateError(QStringLiteral("Purchase-created items cannot be deleted from the Item page"));
 
   const DateTime now = DateTime::now();
-  // Lines meet the item by the product key its batches are kept under.
-  const ProductKey key(item.name);
+  // Lines meet the item by the product key its batches are kept under; the delete question counts
+  // the same lines.
   QList<SaleWithoutItem> changedSales;
-  if (!key.isEmpty()) {
-    for (qsizetype i = 0; i < state_.sales.size(); ++i) {
-      if (state_.sales[i].deleted) continue;
-      if (std::optional<SaleWithoutItem> changed = withoutItem(state_.sales[i], i, key, now))
-        changedSales.append(std::move(*changed));
-    }
+  const QList<LinkedSaleLine> linked = linkedSaleLines(state_.sales, item.name);
+  for (qsizetype i = 0; i < linked.size();) {
+    const qsizetype sale = linked[i].sale;
+    QList<qsizetype> lines;
+    for (; i < linked.size() && linked[i].sale == sale; ++i) lines.append(linked[i].line);
+    changedSales.append(withoutItem(state_.sales[sale], sale, lines, now));
   }
   item.quantity = 0;
   markSoftDeleted(item, now);

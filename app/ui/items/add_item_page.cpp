@@ -7,6 +7,7 @@
 #include "domain/validators.h"
 #include "records/review_status.h"
 #include "state/app_state.h"
+#include "state/linked_sale_lines.h"
 #include "ui/items/delete_item_dialog.h"
 #include "ui/items/edit_item_dialog.h"
 #include "ui/items/item_list.h"
@@ -16,8 +17,12 @@
 #include "ui/items/item_total_footer.h"
 #include "ui/items/new_item_form.h"
 #include "ui/kit/dialog_presenter.h"
+#include "ui/kit/memory_text_field.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/record_list_view.h"
 #include "ui/kit/snack_bar_host.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -28,13 +33,11 @@ const QString kAdjust = QStringLiteral("inventory.adjust");
 
 }  // namespace
 
-AddItemPage::AddItemPage(Services services, QWidget* parent) : Page(parent), s_(services) {
+AddItemPage::AddItemPage(Services services, QWidget* parent)
+    : Page(parent), s_(services), icons_(ItemCardIcons::make()) {
   setObjectName(QStringLiteral("addItemPage"));
-  actions_ = {.edit = [this](const QString& itemId) { spawn(editItem(itemId)); },
-              .remove = [this](const QString& itemId) { spawn(deleteItem(itemId)); },
-              .confirm = [this](QString itemId) { return confirmReview(std::move(itemId)); },
-              .reject = [this](QString itemId) { return s_.state.manualItems.restoreItem(std::move(itemId)); },
-              .revert = [this](QString itemId) { return s_.state.manualItems.revertItemEdit(std::move(itemId)); }};
+  model_ = new RecordListModel([this] { return cards(); }, this);
+  model_->follow(s_.state.itemsVersion);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +49,7 @@ AddItemPage::AddItemPage(Services services, QWidget* parent) : Page(parent), s_(
   formBox->setContentsMargins(16, 12, 16, 4);
   formBox->addWidget(form_);
   layout->addLayout(formBox);
-  list_ = new ItemList(s_.permissions, s_.snackBars, actions_, this);
+  list_ = new ItemList(*model_, this);
   layout->addWidget(list_, 1);
   footer_ = new ItemTotalFooter(this);
   layout->addWidget(footer_);
@@ -55,14 +58,19 @@ AddItemPage::AddItemPage(Services services, QWidget* parent) : Page(parent), s_(
     s_.state.scheduleSyncAfterSave();
     emit closeRequested();
   });
-  connect(titleBar_, &ItemTitleBar::searchChanged, this, [this](const QString& query) {
-    query_ = query;
-    refresh();
-  });
+  connect(titleBar_, &ItemTitleBar::searchChanged, list_, &ItemList::setQuery);
+  connect(list_->view(), &RecordListView::actionTriggered, this, &AddItemPage::act);
   connect(form_, &NewItemForm::saveRequested, this, [this] { spawn(save()); });
   s_.state.itemsVersion.addListener(this, [this] { refresh(); });
-  s_.permissions.stateChanges().addListener(this, [this] { refresh(); });
+  s_.permissions.stateChanges().addListener(this, [this] {
+    refresh();
+    model_->refresh();
+  });
   refresh();
+  model_->refresh();
+  // The page starts in the name of a new item, or in the list for a session that may not add.
+  setFocusProxy(s_.permissions.hasPermission(kUpdate) ? static_cast<QWidget*>(form_->nameField()->lineEdit())
+                                                      : list_->view());
 }
 
 Task<bool> AddItemPage::maybeLeave() {
@@ -75,16 +83,35 @@ void AddItemPage::refresh() {
       ItemPageRules::categoryOptions(s_.state.items, s_.state.suggestionMemos.categoryMemorySuggestions()));
   form_->setSuggestions(s_.state.suggestionMemos.manualItemMemorySuggestions());
   form_->setReadOnly(!s_.permissions.hasPermission(kUpdate));
-  list_->showItems(s_.state.items, query_, [this](const Item& item) { return rightsOf(item); });
   footer_->setTotal(ItemPageRules::totalValue(s_.state.items));
 }
 
-ItemRowRights AddItemPage::rightsOf(const Item& item) const {
+QList<RecordCard> AddItemPage::cards() const {
+  // What holds for the whole session, asked once per refresh rather than once per item.
+  const ItemCardRights session{.staffSession = s_.auth.isQRUser(),
+                               .mayUpdate = s_.permissions.hasPermission(kUpdate),
+                               .mayAdjust = s_.permissions.hasPermission(kAdjust),
+                               .busy = busy_};
+  QList<RecordCard> cards;
+  cards.reserve(s_.state.items.size());
+  for (const Item& item : s_.state.items)
+    if (!item.deleted) cards.append(ItemCards::cardOf(item, rightsOf(item, session), icons_));
+  return cards;
+}
+
+ItemCardRights AddItemPage::rightsOf(const Item& item, ItemCardRights session) const {
   const bool underReview = WriteFrame::isPendingReviewRecord(item);
-  return {.changeable = !underReview && !PurchaseInventory::isPurchaseManagedItem(item) &&
-                        s_.state.writes().canEmployeeModify(item),
-          .underReview = underReview,
-          .staffSession = s_.auth.isQRUser()};
+  session.changeable = !underReview && !PurchaseInventory::isPurchaseManagedItem(item) &&
+                       s_.state.writes().canEmployeeModify(item);
+  session.underReview = underReview;
+  session.deciding = deciding_.contains(item.itemId);
+  return session;
+}
+
+void AddItemPage::act(const QString& itemId, const QString& action) {
+  if (action == ItemActions::kEdit) spawn(editItem(itemId));
+  else if (action == ItemActions::kDelete) spawn(deleteItem(itemId));
+  else if (action == ItemActions::kConfirm || action == ItemActions::kReject) spawn(decide(itemId, action));
 }
 
 const Item* AddItemPage::liveItem(const QString& itemId) const {
@@ -96,7 +123,7 @@ const Item* AddItemPage::liveItem(const QString& itemId) const {
 void AddItemPage::setBusy(bool busy) {
   busy_ = busy;
   form_->setBusy(busy);
-  list_->setBusy(busy);
+  model_->refresh();
 }
 
 Task<> AddItemPage::save() {
@@ -111,6 +138,8 @@ Task<> AddItemPage::save() {
   if (!co_await perform(s_.state.manualItems.createManualItem(std::move(item)), Refusal::argumentByMessage)) co_return;
   s_.snackBars.showMessage(ItemTexts::kItemSaved);
   form_->clearAfterSave();
+  // The next item starts in the name, whichever control saved this one.
+  form_->nameField()->setFocus();
 }
 
 Task<> AddItemPage::editItem(QString itemId) {
@@ -140,7 +169,8 @@ Task<> AddItemPage::deleteItem(QString itemId) {
   if (!held || PurchaseInventory::isPurchaseManagedItem(*held)) co_return;
   QPointer<AddItemPage> self(this);
   setBusy(true);
-  auto* dialog = new DeleteItemDialog(held->name, ItemPageRules::linkedSaleLineCount(s_.state.sales, held->name), this);
+  // The count is of the very lines the delete removes.
+  auto* dialog = new DeleteItemDialog(held->name, int(linkedSaleLines(s_.state.sales, held->name).size()), this);
   const int answer = co_await s_.dialogs.show(dialog);
   if (!self) co_return;
   dialog->deleteLater();
@@ -165,6 +195,29 @@ Task<bool> AddItemPage::perform(Task<> change, Refusal refusal) {
   setBusy(false);
   if (failure) snackBars.showMessage(*failure);
   co_return !failure;
+}
+
+Task<> AddItemPage::decide(QString itemId, QString action) {
+  const Item* held = liveItem(itemId);
+  if (!held || deciding_.contains(itemId)) co_return;
+  const bool pendingEdit = isPendingEdit(held->reviewStatus);
+  QPointer<AddItemPage> self(this);
+  SnackBarHost& snackBars = s_.snackBars;
+  RecordListModel* model = model_;
+  deciding_.insert(itemId);
+  model->refresh();
+  std::optional<QString> failure;
+  try {
+    if (action == ItemActions::kConfirm) co_await confirmReview(itemId);
+    else if (pendingEdit) co_await s_.state.manualItems.revertItemEdit(itemId);
+    else co_await s_.state.manualItems.restoreItem(itemId);
+  } catch (const std::exception& error) {
+    failure = errorText(error);
+  }
+  if (!self) co_return;
+  deciding_.remove(itemId);
+  model->refresh();
+  if (failure) snackBars.showMessage(*failure);
 }
 
 Task<> AddItemPage::confirmReview(QString itemId) {

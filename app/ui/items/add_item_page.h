@@ -3,14 +3,19 @@
 // The item page: items made by hand are created, edited and deleted here; items that purchases
 // made are listed too but change only through purchases. Every change is an operation of the
 // business state, which checks the permissions again; the page follows the items' change counter
-// and the permission state and refreshes in place, so typed text and the focus stay.
+// and the permission state and refreshes in place, so typed text and the focus stay. The list is
+// a record list of the kit: a model of item cards kept by item id (each change elsewhere repaints
+// only the cards it changed), the search as a filter over it, and the cards' actions answered
+// here by item id.
 //
 // One change at a time: while a save, an edit or a delete runs (its dialog included), "Add Item",
 // "Edit item" and "Delete item" take no press. A refused operation is shown as a snack bar.
 
 #include "records/item.h"
-#include "ui/items/item_row.h"
+#include "ui/items/item_cards.h"
 #include "ui/kit/page.h"
+
+#include <QSet>
 
 class AppState;
 class AuthService;
@@ -20,6 +25,7 @@ class ItemTitleBar;
 class ItemTotalFooter;
 class NewItemForm;
 class PermissionService;
+class RecordListModel;
 class SnackBarHost;
 
 class AddItemPage : public Page {
@@ -49,6 +55,7 @@ public:
   ItemTitleBar* titleBar() const { return titleBar_; }
   NewItemForm* form() const { return form_; }
   ItemList* list() const { return list_; }
+  RecordListModel* model() const { return model_; }
   ItemTotalFooter* footer() const { return footer_; }
 
 signals:
@@ -57,9 +64,14 @@ signals:
 
 private:
   void refresh();
-  ItemRowRights rightsOf(const Item& item) const;
+  QList<RecordCard> cards() const;
+  // The session's rights with those of `item` filled in.
+  ItemCardRights rightsOf(const Item& item, ItemCardRights session) const;
+  void act(const QString& itemId, const QString& action);
   const Item* liveItem(const QString& itemId) const;
   void setBusy(bool busy);
+  // The owner's decision on an item under review; a refusal is shown in full.
+  Task<> decide(QString itemId, QString action);
   Task<> confirmReview(QString itemId);
 
   // How a refusal reads: an invalid argument by its message alone, or every refusal in full.
@@ -69,11 +81,13 @@ private:
   Task<bool> perform(Task<> change, Refusal refusal);
 
   Services s_;
-  ItemRowActions actions_;
+  const ItemCardIcons icons_;
+  RecordListModel* model_;
   ItemTitleBar* titleBar_;
   NewItemForm* form_;
   ItemList* list_;
   ItemTotalFooter* footer_;
-  QString query_;
   bool busy_ = false;
+  // The items whose review decision runs.
+  QSet<QString> deciding_;
 };

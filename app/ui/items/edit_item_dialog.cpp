@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/field_keys.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,7 +49,10 @@ EditItemDialog::EditItemDialog(const Item& item, QWidget* parent) : QDialog(pare
   category_ = field(QStringLiteral("editCategory"), item.category, this);
   quantity_ = field(QStringLiteral("editQuantity"), numberText(item.quantity), this);
   price_ = field(QStringLiteral("editPrice"), numberText(item.price), this);
-  for (QLineEdit* number : {quantity_, price_}) number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  for (QLineEdit* number : {quantity_, price_}) {
+    number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    selectTextOnEntry(number);
+  }
 
   auto* form = new QFormLayout;
   form->setLabelAlignment(Qt::AlignLeft);
@@ -69,8 +73,15 @@ EditItemDialog::EditItemDialog(const Item& item, QWidget* parent) : QDialog(pare
 
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this, &QDialog::accept);
-  connect(category_, &QLineEdit::returnPressed, quantity_, [this] { quantity_->setFocus(); });
-  connect(quantity_, &QLineEdit::returnPressed, price_, [this] { price_->setFocus(); });
+  // Enter moves on with the next value selected, also before the dialog's window is active.
+  connect(category_, &QLineEdit::returnPressed, quantity_, [this] {
+    quantity_->setFocus();
+    quantity_->selectAll();
+  });
+  connect(quantity_, &QLineEdit::returnPressed, price_, [this] {
+    price_->setFocus();
+    price_->selectAll();
+  });
   connect(price_, &QLineEdit::returnPressed, this, &QDialog::accept);
   category_->setFocus();
 }

@@ -2,7 +2,8 @@
 
 // "Edit Item": the item's name (read-only: items are not renamed), its category, quantity and
 // price, prefilled from the item. Enter in Category goes on to Quantity, in Quantity to Price, and
-// in Price saves like "Save". "Cancel" closes with no change.
+// in Price saves like "Save". Entering Quantity or Price selects its value, so what is typed
+// replaces it. "Cancel" closes with no change.
 
 #include "records/item.h"
 

@@ -1,83 +1,58 @@
 #include "ui/items/item_list.h"
 
-#include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/record_filter_proxy.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/record_list_view.h"
 
 #include <QLabel>
-#include <QSet>
 #include <QVBoxLayout>
 
-ItemList::ItemList(PermissionService& permissions, SnackBarHost& snackBars, const ItemRowActions& actions,
-                   QWidget* parent)
-    : QScrollArea(parent), permissions_(permissions), snackBars_(snackBars), actions_(actions) {
+ItemList::ItemList(RecordListModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), proxy_(new RecordFilterProxy(this)), view_(new RecordListView(this)) {
   setObjectName(QStringLiteral("itemList"));
-  setWidgetResizable(true);
-  setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("itemListContent"));
-  content->setStyleSheet(QStringLiteral("#itemListContent { background: transparent; }"));
-  layout_ = new QVBoxLayout(content);
-  layout_->setContentsMargins(16, 8, 16, 8);
-  layout_->setSpacing(8);
-  message_ = new QLabel(content);
+  proxy_->setSourceModel(&model_);
+  view_->setObjectName(QStringLiteral("itemListView"));
+  view_->setAccessibleName(QStringLiteral("Items"));
+  // Every item card has one line under its name: one height serves all, so only the cards in
+  // view are measured.
+  view_->setUniformItemSizes(true);
+  view_->setModel(proxy_);
+  message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("itemListMessage"));
   message_->setAlignment(Qt::AlignCenter);
-  message_->setStyleSheet(QStringLiteral("color: grey; font-size: 15px;"));
-  layout_->addWidget(message_, 1);
-  layout_->addStretch();
-  setWidget(content);
-  viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+  message_->setStyleSheet(QStringLiteral("color: #616161; font-size: 15px;"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 8, 0, 8);
+  layout->setSpacing(0);
+  layout->addWidget(view_, 1);
+  layout->addWidget(message_, 1);
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(proxy_, signal, this, &ItemList::showMessageIfEmpty);
+  connect(proxy_, &QAbstractItemModel::modelReset, this, &ItemList::showMessageIfEmpty);
+  // The proxy drops its rows before the model has dropped them: the message asks again after.
+  connect(&model_, &QAbstractItemModel::rowsRemoved, this, &ItemList::showMessageIfEmpty);
+  connect(proxy_, &QAbstractItemModel::layoutChanged, this, &ItemList::showMessageIfEmpty);
+  showMessageIfEmpty();
 }
 
-void ItemList::showItems(const QList<Item>& items, const QString& query,
-                         const std::function<ItemRowRights(const Item&)>& rightsOf) {
-  QSet<QString> live;
-  int anyLive = 0;
-  int position = 0;
-  for (const Item& item : items) {
-    if (item.deleted) continue;
-    ++anyLive;
-    live.insert(item.itemId);
-    ItemRow* row = rows_.value(item.itemId);
-    if (!row) {
-      row = new ItemRow(item.itemId, permissions_, snackBars_, actions_, widget());
-      row->setBusy(busy_);
-      rows_.insert(item.itemId, row);
-    }
-    row->showItem(item, rightsOf(item));
-    // Rows follow the list's order (after the message); a row hidden by the search keeps its place.
-    if (layout_->indexOf(row) != position + 1) {
-      layout_->removeWidget(row);
-      layout_->insertWidget(position + 1, row);
-    }
-    ++position;
-    row->setVisible(ItemPageRules::matchesSearch(item, query));
-  }
-  for (auto it = rows_.begin(); it != rows_.end();) {
-    if (live.contains(it.key())) {
-      ++it;
-      continue;
-    }
-    layout_->removeWidget(it.value());
-    it.value()->deleteLater();
-    it.value()->hide();
-    it = rows_.erase(it);
-  }
-  const bool anyShown = !shownRows().isEmpty();
-  message_->setText(anyLive == 0 ? ItemTexts::kNoItemsYet : ItemTexts::kNoItemsFound);
-  message_->setVisible(!anyShown);
+void ItemList::setQuery(const QString& query) {
+  proxy_->setQuery(query);
+  showMessageIfEmpty();
 }
 
-void ItemList::setBusy(bool busy) {
-  busy_ = busy;
-  for (ItemRow* row : std::as_const(rows_)) row->setBusy(busy);
+void ItemList::showMessageIfEmpty() {
+  const bool empty = proxy_->rowCount() == 0;
+  message_->setText(model_.rowCount() == 0 ? ItemTexts::kNoItemsYet : ItemTexts::kNoItemsFound);
+  message_->setVisible(empty);
+  view_->setVisible(!empty);
 }
 
-QList<ItemRow*> ItemList::shownRows() const {
-  QList<ItemRow*> shown;
-  for (int i = 0; i < layout_->count(); ++i)
-    if (auto* row = qobject_cast<ItemRow*>(layout_->itemAt(i)->widget()); row && !row->isHidden()) shown << row;
-  return shown;
+QStringList ItemList::shownIds() const {
+  QStringList ids;
+  for (int row = 0; row < proxy_->rowCount(); ++row)
+    ids << proxy_->index(row, 0).data(RecordListModel::IdRole).toString();
+  return ids;
 }
 
 QString ItemList::message() const { return message_->isHidden() ? QString() : message_->text(); }

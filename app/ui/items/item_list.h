@@ -1,42 +1,40 @@
 #pragma once
 
-// The list of live items under the search: one row per item, kept and updated in place by item
-// id, or a grey message when there is nothing to list ("No items added yet." without any live
-// item, "No items found." when the search leaves none).
+// The list of live items under the search: one card per item (ItemCards) in a RecordListView over
+// the page's RecordListModel and a RecordFilterProxy with the page's search, or a grey message
+// when there is nothing to list ("No items added yet." without any live item, "No items found."
+// when the search leaves none). No widget per item: the cards are painted.
 
-#include "ui/items/item_row.h"
-
-#include <QHash>
-#include <QScrollArea>
-#include <functional>
+#include <QStringList>
+#include <QWidget>
 
 class QLabel;
-class QVBoxLayout;
+class RecordFilterProxy;
+class RecordListModel;
+class RecordListView;
 
-class ItemList : public QScrollArea {
+class ItemList : public QWidget {
   Q_OBJECT
 
 public:
-  // `permissions`, `snackBars` and `actions` must outlive the list.
-  ItemList(PermissionService& permissions, SnackBarHost& snackBars, const ItemRowActions& actions,
-           QWidget* parent = nullptr);
+  // `model` must outlive the list.
+  explicit ItemList(RecordListModel& model, QWidget* parent = nullptr);
 
-  // Lists the live ones of `items` that match `query` (a searchQuery), in their order.
-  void showItems(const QList<Item>& items, const QString& query,
-                 const std::function<ItemRowRights(const Item&)>& rightsOf);
-  void setBusy(bool busy);
+  // The search as matched (ItemPageRules::searchQuery).
+  void setQuery(const QString& query);
 
-  // The rows shown, top to bottom.
-  QList<ItemRow*> shownRows() const;
-  ItemRow* rowOf(const QString& itemId) const { return rows_.value(itemId); }
+  RecordListModel& model() const { return model_; }
+  RecordFilterProxy* proxy() const { return proxy_; }
+  RecordListView* view() const { return view_; }
+  // The ids of the cards shown, top to bottom.
+  QStringList shownIds() const;
   QString message() const;
 
 private:
-  PermissionService& permissions_;
-  SnackBarHost& snackBars_;
-  const ItemRowActions& actions_;
-  QVBoxLayout* layout_;
+  void showMessageIfEmpty();
+
+  RecordListModel& model_;
+  RecordFilterProxy* proxy_;
+  RecordListView* view_;
   QLabel* message_;
-  QHash<QString, ItemRow*> rows_;
-  bool busy_ = false;
 };

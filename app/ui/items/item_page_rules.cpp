@@ -51,17 +51,6 @@ std::optional<double> parseNumber(const QString& text) {
 
 QString stockText(double quantity) { return quantity <= 0 ? ItemTexts::kNoStock : numberTextFixed2(quantity); }
 
-int linkedSaleLineCount(const QList<Sale>& sales, const QString& itemName) {
-  const QString key = itemName.trimmed().toLower();
-  int count = 0;
-  for (const Sale& sale : sales) {
-    if (sale.deleted) continue;
-    for (const SaleLine& line : sale.lines)
-      if (!line.deleted && line.itemName.trimmed().toLower() == key) ++count;
-  }
-  return count;
-}
-
 QString saleLinesText(int count) {
   return QString::number(count) + QStringLiteral(" sale line") + (count >= 2 ? QStringLiteral("s") : QString());
 }

@@ -33,9 +33,6 @@ std::optional<double> parseNumber(const QString& text);
 
 // "12.50", or "No Stock" for a quantity of 0 or below.
 QString stockText(double quantity);
-// The sale lines deleting the item would delete with it: the live lines of live sales whose item
-// name matches the item's, trimmed and ignoring case.
-int linkedSaleLineCount(const QList<Sale>& sales, const QString& itemName);
 // "1 sale line", "3 sale lines".
 QString saleLinesText(int count);
 

@@ -2,6 +2,7 @@
 
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/field_keys.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/shell/shell_icons.h"
 
@@ -50,6 +51,8 @@ ItemTitleBar::ItemTitleBar(QWidget* parent) : QWidget(parent) {
   clear_->setToolTip(QStringLiteral("Clear"));
   clear_->setVisible(false);
   connect(clear_, &QAction::triggered, search_, &QLineEdit::clear);
+  // Esc clears a search first; a second Esc leaves the page.
+  clearOnEscape(search_);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     const QString query = ItemPageRules::searchQuery(text);
     clear_->setVisible(!query.isEmpty());

@@ -1,7 +1,8 @@
 #pragma once
 
 // The item page's top: the back button and the title "Add Items", and under them the search field
-// with its search icon and, while it holds a search, a clear button.
+// with its search icon and, while it holds a search, a clear button. Esc in the search clears it
+// when it holds text; in an empty search Esc goes back as anywhere on the page.
 
 #include <QWidget>
 

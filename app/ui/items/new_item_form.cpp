@@ -4,6 +4,7 @@
 #include "ui/access/permission_gate.h"
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/field_keys.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/theme_colors.h"
 
@@ -23,6 +24,7 @@ MemoryTextField* numberField(const QString& label, const QString& objectName, QW
   field->setLabelText(label);
   field->setText(QStringLiteral("0"));
   field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  selectTextOnEntry(field->lineEdit());
   return field;
 }
 

@@ -3,7 +3,8 @@
 // The card "New Item": the item name with the remembered names, the category selector, quantity
 // and price side by side, and "Add Item" for sessions that may change the inventory.
 //
-// Keys: Enter in the name goes on to Quantity, in Quantity to Price, in Price asks to save.
+// Keys: Enter in the name goes on to Quantity, in Quantity to Price, in Price asks to save;
+// entering Quantity or Price selects its value, so typing replaces the "0".
 // Picking a remembered name fills the form from it (its category, its rate as the price) and goes
 // on to Quantity.
 

@@ -2,6 +2,7 @@
 
 #include "common/run_task.h"
 #include "ui/access/review_controls.h"
+#include "state/linked_sale_lines.h"
 #include "ui/items/item_page_rules.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,18 @@ TEST(ItemPageRules, LinkedSaleLinesAreTheLiveLinesOfLiveSales) {
   };
   const QList<Sale> sales{sale({{"Cotton", false}, {" COTTON ", false}, {"Cotton", true}, {"Silk", false}}, false),
                           sale({{"Cotton", false}}, true), sale({{"cotton", false}}, false)};
-  EXPECT_EQ(linkedSaleLineCount(sales, " Cotton"), 3);
-  EXPECT_EQ(linkedSaleLineCount(sales, "Silk"), 1);
-  EXPECT_EQ(linkedSaleLineCount(sales, "Wool"), 0);
+  EXPECT_EQ(linkedSaleLines(sales, " Cotton").size(), 3);
+  EXPECT_EQ(linkedSaleLines(sales, "Silk").size(), 1);
+  EXPECT_EQ(linkedSaleLines(sales, "Wool").size(), 0);
+  // Lines meet the item by its product key, as the delete matches them: spelling, spaces and
+  // punctuation aside.
+  const QList<Sale> yarn{sale({{"cotton-yarn", false}, {"Cotton  Yarn", false}, {"CottonYarn", false},
+                               {"Cotton Yarns", false}},
+                              false)};
+  const QList<LinkedSaleLine> linked = linkedSaleLines(yarn, "Cotton Yarn");
+  ASSERT_EQ(linked.size(), 3);
+  for (qsizetype i = 0; i < 3; ++i) EXPECT_EQ(linked[i].line, i);
+  EXPECT_TRUE(linkedSaleLines(yarn, "--").isEmpty()) << "a name without letters or digits links nothing";
 }
 
 TEST(ItemPageRules, AnEditKeepsWhatDoesNotReadAndTheHeldIdentity) {

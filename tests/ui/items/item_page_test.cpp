@@ -91,11 +91,11 @@ TEST_F(ItemPageTest, AddEditAndDeleteKeepListTotalAndJournalInStep) {
     typeInto(edit->priceField(), QStringLiteral("12"));
     QTest::keyClick(edit->priceField(), Qt::Key_Return);
   });
-  QTest::mouseClick(ItemPageWorld::button(world.row("Cotton"), "editItem"), Qt::LeftButton);
+  world.click("Cotton", "editItem");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 10000));
   EXPECT_EQ(world.dialogs.seen().back().title, "Edit Item");
   EXPECT_EQ(ItemPageWorld::details(world.row("Cotton")), "Yarn | Stock: 8.00");
-  EXPECT_EQ(world.row("Cotton")->findChild<QLabel*>("itemPrice")->text(), "12.00");
+  EXPECT_EQ(ItemPageWorld::price(world.row("Cotton")), "12.00");
   EXPECT_EQ(world.total(), "96.00");
   EXPECT_DOUBLE_EQ(world.journalStock("Cotton"), 8);
 
@@ -105,14 +105,14 @@ TEST_F(ItemPageTest, AddEditAndDeleteKeepListTotalAndJournalInStep) {
     typeInto(edit->quantityField(), QStringLiteral("3"));
     QTest::mouseClick(edit->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
   });
-  QTest::mouseClick(ItemPageWorld::button(world.row("Cotton"), "editItem"), Qt::LeftButton);
+  world.click("Cotton", "editItem");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 10000));
   EXPECT_EQ(world.total(), "36.00");
   EXPECT_DOUBLE_EQ(world.journalStock("Cotton"), 3);
 
   world.dialogs.answerNext(
       [](QDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>("deleteButton"), Qt::LeftButton); });
-  QTest::mouseClick(ItemPageWorld::button(world.row("Cotton"), "deleteItem"), Qt::LeftButton);
+  world.click("Cotton", "deleteItem");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 10000));
   EXPECT_EQ(world.dialogs.seen().back().title, "Delete Item?");
   EXPECT_EQ(world.liveItemCount(), 0);
@@ -166,12 +166,12 @@ TEST_F(ItemPageTest, StockLinesSearchAndTheTotalOverEveryItem) {
   world.createItem(QStringLiteral("Cotton"), 0, 4);
   world.open();
 
-  ItemRow* empty = world.row("Cotton");
+  const RecordCard* empty = world.row("Cotton");
   EXPECT_EQ(ItemPageWorld::details(empty), "General | Stock: No Stock");
-  EXPECT_TRUE(empty->findChild<QLabel*>("itemDetails")->styleSheet().contains("#d32f2f"));
-  EXPECT_TRUE(empty->findChild<QLabel*>("itemDetails")->styleSheet().contains("bold"));
+  EXPECT_EQ(empty->lines.value(0).colour, QColor(0xD3, 0x2F, 0x2F));
+  EXPECT_TRUE(empty->lines.value(0).bold);
   EXPECT_EQ(ItemPageWorld::details(world.row("Box")), "General | Stock: 0.50");
-  EXPECT_FALSE(world.row("Box")->findChild<QLabel*>("itemDetails")->styleSheet().contains("bold"));
+  EXPECT_FALSE(world.row("Box")->lines.value(0).bold);
 
   QLineEdit* search = world.page->titleBar()->searchField();
   typeInto(search, QStringLiteral(" BO "));
@@ -274,13 +274,58 @@ TEST_F(ItemPageTest, TheDeleteWarningCountsTheSaleLinesThatGoWithTheItem) {
       name = dialog.findChild<QLabel*>("deleteItemName")->text();
       QTest::mouseClick(dialog.findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
     });
-    QTest::mouseClick(ItemPageWorld::button(world.row(QString::fromLatin1(c.item)), "deleteItem"), Qt::LeftButton);
+    world.click(QString::fromLatin1(c.item), "deleteItem");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 10000));
     EXPECT_EQ(name, QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.item)));
     EXPECT_EQ(box, c.warning != nullptr);
     EXPECT_EQ(shown, c.warning ? QString::fromLatin1(c.warning) : QStringLiteral("-"));
     EXPECT_EQ(world.liveItemCount(), 3) << "Cancel deletes nothing";
   }
+}
+
+// The warning counts the lines the delete removes: lines meet the item by its product key, so
+// other spellings of the name count and go with it, and the sale's other lines stay.
+TEST_F(ItemPageTest, TheDeleteWarningCountsWhatTheDeleteRemoves) {
+  world.startGuest();
+  world.createItem(QStringLiteral("Cotton Yarn"), 20, 5);
+  world.createItem(QStringLiteral("Silk"), 20, 5);
+  Sale mixed = Sale::create();
+  mixed.saleId = QStringLiteral("s1");
+  mixed.customerId = QStringLiteral("RETAIL");
+  for (const char* name : {"cotton-yarn", "Silk", "Cotton  Yarn"}) {
+    SaleLine line = SaleLine::create();
+    line.itemName = QString::fromLatin1(name);
+    line.quantity = 1;
+    line.rate = 20;
+    line.isSaved = true;
+    line.dateTime = DateTime::now();
+    mixed.lines.append(line);
+  }
+  runTask(world.state().saleOperations.addSale(mixed));
+  sell(QStringLiteral("s2"), QStringLiteral("CottonYarn"), {2});
+  world.open();
+  const auto liveLines = [&](const QString& saleId) {
+    QStringList names;
+    for (const Sale& sale : world.state().sales)
+      if (sale.saleId == saleId && !sale.deleted)
+        for (const SaleLine& line : sale.lines)
+          if (!line.deleted) names << line.itemName;
+    return names;
+  };
+  ASSERT_EQ(liveLines("s1").size(), 3);
+  ASSERT_EQ(liveLines("s2").size(), 1);
+
+  QString shown;
+  world.dialogs.answerNext([&](QDialog& dialog) {
+    shown = dialog.findChild<QLabel*>("deleteSaleLines")->text();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("deleteButton"), Qt::LeftButton);
+  });
+  world.click("Cotton Yarn", "deleteItem");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 10000));
+  EXPECT_EQ(shown, "3 sale lines");
+  EXPECT_EQ(world.heldItem("Cotton Yarn"), nullptr);
+  EXPECT_EQ(liveLines("s1"), QStringList{"Silk"}) << "the other line of the sale stays";
+  EXPECT_TRUE(liveLines("s2").isEmpty()) << "a sale left without lines goes";
 }
 
 TEST_F(ItemPageTest, PurchasedItemsAndAReadOnlySessionOfferNoChange) {
@@ -294,10 +339,10 @@ TEST_F(ItemPageTest, PurchasedItemsAndAReadOnlySessionOfferNoChange) {
       world.state().purchaseInventory.addOrUpdateItemFromPurchase(PurchaseRowStock::of(QStringLiteral("p1"), line)));
   world.open();
   ASSERT_NE(world.row("Rice"), nullptr);
-  EXPECT_FALSE(ItemPageWorld::button(world.row("Rice"), "editItem")->isVisible());
-  EXPECT_FALSE(ItemPageWorld::button(world.row("Rice"), "deleteItem")->isVisible());
-  EXPECT_TRUE(ItemPageWorld::button(world.row("Cotton"), "editItem")->isVisible());
-  EXPECT_TRUE(ItemPageWorld::button(world.row("Cotton"), "deleteItem")->isVisible());
+  EXPECT_EQ(ItemPageWorld::button(world.row("Rice"), "editItem"), nullptr);
+  EXPECT_EQ(ItemPageWorld::button(world.row("Rice"), "deleteItem"), nullptr);
+  EXPECT_NE(ItemPageWorld::button(world.row("Cotton"), "editItem"), nullptr);
+  EXPECT_NE(ItemPageWorld::button(world.row("Cotton"), "deleteItem"), nullptr);
   EXPECT_TRUE(world.page->form()->addButton()->isVisible());
 }
 
@@ -318,8 +363,8 @@ TEST_F(ItemPageTest, ASessionWithOnlyTheModuleAccessSeesTheListAndChangesNothing
   EXPECT_TRUE(form->quantityField()->lineEdit()->isReadOnly());
   EXPECT_TRUE(form->priceField()->lineEdit()->isReadOnly());
   EXPECT_FALSE(form->categorySelector()->isEnabled());
-  EXPECT_FALSE(ItemPageWorld::button(world.row("Cotton"), "editItem")->isVisible());
-  EXPECT_FALSE(ItemPageWorld::button(world.row("Cotton"), "deleteItem")->isVisible());
+  EXPECT_EQ(ItemPageWorld::button(world.row("Cotton"), "editItem"), nullptr);
+  EXPECT_EQ(ItemPageWorld::button(world.row("Cotton"), "deleteItem"), nullptr);
   // Enter in Price does not save either.
   QTest::keyClick(form->priceField()->lineEdit(), Qt::Key_Return);
   QTest::qWait(20);
@@ -332,11 +377,11 @@ TEST_F(ItemPageTest, RefusedDeleteIsShownAndRunningChangesTakeNoSecondPress) {
   world.createItem(QStringLiteral("Cotton"), 2, 5);
   world.open();
   // The delete dialog stays open: the page is busy meanwhile.
-  QTest::mouseClick(ItemPageWorld::button(world.row("Cotton"), "deleteItem"), Qt::LeftButton);
+  world.click("Cotton", "deleteItem");
   ASSERT_EQ(world.dialogs.unanswered(), 1);
   EXPECT_TRUE(world.page->isBusy());
   EXPECT_FALSE(world.page->form()->addButton()->isEnabled());
-  EXPECT_FALSE(ItemPageWorld::button(world.row("Cotton"), "editItem")->isEnabled());
+  EXPECT_FALSE(ItemPageWorld::button(world.row("Cotton"), "editItem")->enabled);
   spawn(world.page->editItem(world.heldItem("Cotton")->itemId));
   EXPECT_EQ(world.dialogs.seen().size(), 1u) << "no second dialog";
 

@@ -16,11 +16,13 @@
 #include "state/app_state.h"
 #include "ui/items/add_item_page.h"
 #include "ui/items/item_list.h"
-#include "ui/items/item_row.h"
 #include "ui/items/item_total_footer.h"
 #include "ui/items/new_item_form.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/record_filter_proxy.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/record_list_view.h"
 #include "ui/kit/page.h"
 #include "ui/kit/snack_bar_host.h"
 
@@ -115,19 +117,49 @@ public:
   // ---- Reading the page ----
 
   QString snack() const { return snackBars->currentText(); }
+  // The cards the list shows, top to bottom; a card is only read until the list next changes.
+  QList<const RecordCard*> shownCards() const {
+    QList<const RecordCard*> cards;
+    const RecordFilterProxy* proxy = page->list()->proxy();
+    for (int row = 0; row < proxy->rowCount(); ++row) cards << RecordListModel::cardAt(proxy->index(row, 0));
+    return cards;
+  }
   QStringList shownNames() const {
     QStringList names;
-    for (ItemRow* row : page->list()->shownRows()) names << row->findChild<QLabel*>(QStringLiteral("itemName"))->text();
+    for (const RecordCard* card : shownCards()) names << card->title;
     return names;
   }
-  ItemRow* row(const QString& name) const {
-    for (ItemRow* row : page->list()->shownRows())
-      if (row->findChild<QLabel*>(QStringLiteral("itemName"))->text() == name) return row;
+  const RecordCard* row(const QString& name) const {
+    for (const RecordCard* card : shownCards())
+      if (card->title == name) return card;
     return nullptr;
   }
-  static QString details(ItemRow* row) { return row->findChild<QLabel*>(QStringLiteral("itemDetails"))->text(); }
-  static QToolButton* button(ItemRow* row, const QString& objectName) {
-    return row->findChild<QToolButton*>(objectName);
+  static QString details(const RecordCard* row) { return row->lines.value(0).text; }
+  static QString price(const RecordCard* row) { return row->amount.text; }
+  // The card's action `name` (editItem, deleteItem, reviewConfirm, reviewReject), or null when
+  // the card does not offer it.
+  static const CardAction* button(const RecordCard* row, const QString& name) {
+    for (const CardAction& action : row->actions)
+      if (action.name == name) return &action;
+    return nullptr;
+  }
+  static QString badge(const RecordCard* row) { return row->badges.isEmpty() ? QString() : row->badges.first().text; }
+  // Clicks the action `action` of the item's card with the mouse, as a user would.
+  void click(const QString& name, const QString& action) {
+    QApplication::processEvents();  // a list that just appeared takes its size
+    const RecordCard* card = row(name);
+    ASSERT_NE(card, nullptr) << name.toStdString();
+    RecordListView* view = page->list()->view();
+    const QModelIndex index =
+        page->list()->proxy()->mapFromSource(page->model()->index(page->model()->rowOf(card->id), 0));
+    view->scrollTo(index);
+    int at = -1;
+    for (qsizetype i = 0; i < card->actions.size(); ++i)
+      if (card->actions[i].name == action) at = int(i);
+    ASSERT_GE(at, 0) << action.toStdString();
+    const QRect box = view->actionRect(index, at);
+    ASSERT_FALSE(box.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
   }
   QString total() const { return page->footer()->totalText(); }
 

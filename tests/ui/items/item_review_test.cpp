@@ -44,16 +44,22 @@ protected:
     runTask(world.state().refreshLocalState());
   }
 
-  QToolButton* reviewButton(const QString& item, const QString& objectName) {
-    return ItemPageWorld::button(world.row(item), objectName);
+  const CardAction* reviewButton(const QString& item, const QString& name) {
+    return ItemPageWorld::button(world.row(item), name);
   }
-  // Presses a review button and waits until the review controls have finished.
-  void press(const QString& item, const QString& objectName) {
-    QToolButton* button = reviewButton(item, objectName);
+  // Presses a review button and waits until the decision has finished.
+  void press(const QString& item, const QString& name) {
+    const CardAction* button = reviewButton(item, name);
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return world.row(item) == nullptr || button->isEnabled(); }, 10000));
+    ASSERT_TRUE(button->enabled);
+    world.click(item, name);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const RecordCard* row = world.row(item);
+          const CardAction* now = row ? ItemPageWorld::button(row, name) : nullptr;
+          return now == nullptr || now->enabled;
+        },
+        10000));
   }
 
   ItemPageWorld world;
@@ -71,14 +77,12 @@ TEST_F(ItemReviewTest, StaffSeesWhatWaitsAndTheOwnerDecides) {
   } waiting[] = {{"Edit kept", "Pending edit"}, {"Delete confirmed", "Pending delete"}};
   for (const auto& w : waiting) {
     SCOPED_TRACE(w.item);
-    ItemRow* row = world.row(QString::fromLatin1(w.item));
+    const RecordCard* row = world.row(QString::fromLatin1(w.item));
     ASSERT_NE(row, nullptr);
-    auto* chip = row->findChild<QLabel*>("reviewChip");
-    EXPECT_TRUE(chip->isVisible());
-    EXPECT_EQ(chip->text(), QString::fromLatin1(w.chip));
-    EXPECT_FALSE(ItemPageWorld::button(row, "reviewConfirm")->isVisible());
-    EXPECT_FALSE(ItemPageWorld::button(row, "editItem")->isVisible()) << "no change while it waits";
-    EXPECT_FALSE(ItemPageWorld::button(row, "deleteItem")->isVisible());
+    EXPECT_EQ(ItemPageWorld::badge(row), QString::fromLatin1(w.chip));
+    EXPECT_EQ(ItemPageWorld::button(row, "reviewConfirm"), nullptr);
+    EXPECT_EQ(ItemPageWorld::button(row, "editItem"), nullptr) << "no change while it waits";
+    EXPECT_EQ(ItemPageWorld::button(row, "deleteItem"), nullptr);
   }
   saveScreenshot(world.window, QStringLiteral("items"), QStringLiteral("items_staff_review_1280x720"));
   delete world.page;
@@ -93,9 +97,9 @@ TEST_F(ItemReviewTest, StaffSeesWhatWaitsAndTheOwnerDecides) {
   } tips[] = {{"Edit kept", "Confirm edit", "Revert edit"}, {"Delete confirmed", "Confirm deletion", "Restore"}};
   for (const auto& t : tips) {
     SCOPED_TRACE(t.item);
-    EXPECT_FALSE(world.row(QString::fromLatin1(t.item))->findChild<QLabel*>("reviewChip")->isVisible());
-    EXPECT_EQ(reviewButton(QString::fromLatin1(t.item), "reviewConfirm")->toolTip(), QString::fromLatin1(t.confirmTip));
-    EXPECT_EQ(reviewButton(QString::fromLatin1(t.item), "reviewReject")->toolTip(), QString::fromLatin1(t.secondTip));
+    EXPECT_EQ(ItemPageWorld::badge(world.row(QString::fromLatin1(t.item))), "");
+    EXPECT_EQ(reviewButton(QString::fromLatin1(t.item), "reviewConfirm")->tip, QString::fromLatin1(t.confirmTip));
+    EXPECT_EQ(reviewButton(QString::fromLatin1(t.item), "reviewReject")->tip, QString::fromLatin1(t.secondTip));
   }
   EXPECT_EQ(world.total(), "68.00") << "8 × 3 twice, 5 × 2 twice";
 
@@ -103,8 +107,8 @@ TEST_F(ItemReviewTest, StaffSeesWhatWaitsAndTheOwnerDecides) {
   press("Edit kept", "reviewConfirm");
   EXPECT_EQ(world.heldItem("Edit kept")->reviewStatus, 0);
   EXPECT_EQ(world.heldItem("Edit kept")->quantity, 8);
-  EXPECT_FALSE(reviewButton("Edit kept", "reviewConfirm")->isVisible());
-  EXPECT_TRUE(reviewButton("Edit kept", "editItem")->isVisible()) << "the owner may change it again";
+  EXPECT_EQ(reviewButton("Edit kept", "reviewConfirm"), nullptr);
+  EXPECT_NE(reviewButton("Edit kept", "editItem"), nullptr) << "the owner may change it again";
   EXPECT_DOUBLE_EQ(world.journalStock("Edit kept"), 8);
 
   // Reverting an edit puts back the values before it, in the journal too.
@@ -145,7 +149,7 @@ TEST_F(ItemReviewTest, ARefusedDecisionIsShownAndTheControlsStayUsable) {
   press("Edit kept", "reviewConfirm");
   EXPECT_EQ(world.snack(), "Bad state: Authentication required.");
   EXPECT_EQ(world.heldItem("Edit kept")->reviewStatus, 2);
-  EXPECT_TRUE(reviewButton("Edit kept", "reviewConfirm")->isEnabled());
+  EXPECT_TRUE(reviewButton("Edit kept", "reviewConfirm")->enabled);
 }
 
 }  // namespace
@@ -153,21 +157,34 @@ TEST_F(ItemReviewTest, ARefusedDecisionIsShownAndTheControlsStayUsable) {
 namespace {
 
 // Pictures for a person to look at: a pending edit and a pending delete tinted, an item without
-// stock, at the two window sizes.
+// stock, a name too long for its line and a name written right to left, at three window sizes,
+// as the owner who decides and as the staff user who waits.
 TEST_F(ItemReviewTest, Screenshots) {
   staffChanges();
+  world.createItem(QStringLiteral("Staff twine"), 3, 15, QStringLiteral("Roll"));
   world.startOwner();
   world.createItem(QStringLiteral("Basmati Rice"), 12.5, 180, QStringLiteral("KG"));
   world.createItem(QStringLiteral("Mustard Oil"), 0, 420, QStringLiteral("Litre (L)"));
   world.createItem(QStringLiteral("Sugar"), 40, 95, QStringLiteral("Bag"));
+  world.createItem(QStringLiteral("Extra fine long-staple combed cotton yarn, 40s count, raw white, for knitting mills"),
+                   250, 1350.75, QStringLiteral("KG"));
+  world.createItem(QStringLiteral("\u0633\u0648\u062A\u06CC \u062F\u06BE\u0627\u06AF\u06C1"), 18, 60,
+                   QStringLiteral("Roll"));
+  const auto shoot = [&](const QString& who) {
+    for (const QSize size : {QSize(1280, 720), QSize(800, 600), QSize(420, 800)}) {
+      world.window.resize(size);
+      QTest::qWait(20);
+      EXPECT_FALSE(saveScreenshot(world.window, QStringLiteral("items"),
+                                  QStringLiteral("items_%1%2x%3").arg(who).arg(size.width()).arg(size.height()))
+                       .isNull());
+    }
+  };
   world.open();
-  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
-    world.window.resize(size);
-    QTest::qWait(20);
-    EXPECT_FALSE(saveScreenshot(world.window, QStringLiteral("items"),
-                                QStringLiteral("items_%1x%2").arg(size.width()).arg(size.height()))
-                     .isNull());
-  }
+  shoot(QString());
+  delete world.page;
+  world.startStaff(kStaffKeys);
+  world.open();
+  shoot(QStringLiteral("staff_"));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "ui/kit/field_keys.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+class SelectOnEntry : public QObject {
+public:
+  explicit SelectOnEntry(QLineEdit* field) : QObject(field), field_(field) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == field_ && event->type() == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
+          reason == Qt::OtherFocusReason) {
+        // The field takes its focus first; the selection is made after whatever that does.
+        field_->event(event);
+        field_->selectAll();
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  QLineEdit* field_;
+};
+
+class ClearOnEscape : public QObject {
+public:
+  explicit ClearOnEscape(QLineEdit* field) : QObject(field), field_(field) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != field_) return false;
+    const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (!escape || field_->text().isEmpty()) return false;
+    // Taking the override keeps the window's Esc shortcut from seeing this press.
+    event->accept();
+    if (event->type() == QEvent::KeyPress) field_->clear();
+    return true;
+  }
+
+private:
+  QLineEdit* field_;
+};
+
+}  // namespace
+
+void selectTextOnEntry(QLineEdit* field) { field->installEventFilter(new SelectOnEntry(field)); }
+
+void clearOnEscape(QLineEdit* field) { field->installEventFilter(new ClearOnEscape(field)); }

@@ -1,0 +1,64 @@
+#pragma once
+
+// What one card of a record list shows, as plain data: the page turns each record into a card,
+// the list model keeps the cards by record id, and the card delegate paints them. Nothing here
+// knows which kind of record it shows, so customers, parties or sales use the same cards.
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+// A line of text with its own colour (none: the palette's) and weight.
+struct CardText {
+  QString text{};
+  QColor colour{};
+  bool bold = false;
+  bool operator==(const CardText&) const = default;
+};
+
+// A small rounded label such as "Pending edit".
+struct CardBadge {
+  QString text{};
+  QColor foreground{};
+  QColor background{};
+  QColor border{};
+  bool operator==(const CardBadge&) const = default;
+};
+
+// A button at the card's end: `name` is what the page is told when it is pressed, `tip` its
+// tooltip and accessible name. A disabled action is drawn faded and takes no press.
+struct CardAction {
+  QString name{};
+  QIcon icon{};
+  QString tip{};
+  bool enabled = true;
+  // A key that presses the action while the card is the list's current one (0: none).
+  int key = 0;
+};
+
+struct RecordCard {
+  // The record's id: the card's identity in the list.
+  QString id{};
+  // The leading icon, drawn in a circle of `iconBackground` (none: no circle).
+  QIcon icon{};
+  QColor iconBackground{};
+  QString title{};
+  QList<CardText> lines{};
+  // The figure at the card's end.
+  CardText amount{};
+  // The card's background (none: the palette's base colour).
+  std::optional<QColor> tint{};
+  QList<CardBadge> badges{};
+  QList<CardAction> actions{};
+  // What a search matches, lower-cased.
+  QStringList searchKeys{};
+  // What a sorting list orders by.
+  QVariant sortKey{};
+};
+
+// Whether two cards show the same: a card that is the same is not repainted.
+bool sameCard(const RecordCard& a, const RecordCard& b);

@@ -1,0 +1,222 @@
+#include "ui/kit/record_card_delegate.h"
+
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/theme_colors.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+#include <algorithm>
+
+namespace {
+
+constexpr int kSideMargin = 16;
+constexpr int kGap = 8;
+constexpr int kPadX = 12;
+constexpr int kPadY = 10;
+constexpr int kIconBox = 40;
+constexpr int kIconSize = 22;
+constexpr int kActionBox = 36;
+constexpr int kBadgeHeight = 22;
+constexpr int kBadgePad = 8;
+constexpr int kRadius = 10;
+const QColor kBorder(0xE0, 0xE0, 0xE0);
+const QColor kHoverBorder(0xBD, 0xBD, 0xBD);
+// The secondary text on white reaches 9:1; the focus ring is the accent.
+const QColor kLineColour = QColor::fromRgb(theme_colors::kSecondaryText);
+const QColor kFocus = QColor::fromRgb(theme_colors::kAccent);
+
+QFont sized(const QFont& base, int pixels, bool bold) {
+  QFont font = base;
+  font.setPixelSize(pixels);
+  font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
+  return font;
+}
+QFont titleFont(const QFont& base) { return sized(base, 15, true); }
+QFont lineFont(const QFont& base, bool bold = false) { return sized(base, 13, bold); }
+QFont amountFont(const QFont& base) { return sized(base, 15, true); }
+QFont badgeFont(const QFont& base) { return sized(base, 12, true); }
+
+int lineHeight(const QFont& base) { return QFontMetrics(lineFont(base, true)).height() + 2; }
+
+const RecordCard* cardOf(const QModelIndex& index) { return RecordListModel::cardAt(index); }
+
+// Draws `text` in `box`, cut with "…" when it does not fit, laid out in its own direction.
+void drawLine(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour) {
+  const QFontMetrics metrics(font);
+  const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+  const bool rtl = text.isRightToLeft();
+  QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+  option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  option.setWrapMode(QTextOption::NoWrap);
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(QRectF(box), shown, option);
+}
+
+bool cutShort(const QString& text, const QFont& font, int width) {
+  return QFontMetrics(font).horizontalAdvance(text) > width;
+}
+
+}  // namespace
+
+RecordCardDelegate::RecordCardDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+int RecordCardDelegate::cardHeight(const QFont& font, qsizetype lineCount) {
+  const int text = QFontMetrics(titleFont(font)).height() + int(lineCount) * lineHeight(font);
+  return std::max({text, kIconBox, kActionBox}) + 2 * kPadY + kGap;
+}
+
+RecordCardDelegate::Geometry RecordCardDelegate::geometry(const QRect& itemRect, const RecordCard& card,
+                                                          const QFont& font) {
+  Geometry g;
+  g.card = itemRect.adjusted(kSideMargin, kGap / 2, -kSideMargin, -kGap / 2);
+  const QRect inner = g.card.adjusted(kPadX, kPadY, -kPadX / 2, -kPadY);
+  const int middle = inner.center().y();
+  int left = inner.left();
+  if (!card.icon.isNull()) {
+    g.icon = QRect(left, middle - kIconBox / 2, kIconBox, kIconBox);
+    left += kIconBox + kPadX;
+  }
+  int right = inner.right() + 1;
+  for (qsizetype i = 0; i < card.actions.size(); ++i) {
+    right -= kActionBox;
+    g.actions.prepend(QRect(right, middle - kActionBox / 2, kActionBox, kActionBox));
+  }
+  if (!card.actions.isEmpty()) right -= kGap / 2;
+  if (!card.amount.text.isEmpty()) {
+    const int width = QFontMetrics(amountFont(font)).horizontalAdvance(card.amount.text) + 2;
+    right -= width;
+    g.amount = QRect(right, inner.top(), width, inner.height());
+    right -= kPadX;
+  }
+  const QFontMetrics badgeMetrics(badgeFont(font));
+  for (qsizetype i = card.badges.size() - 1; i >= 0; --i) {
+    const int width = badgeMetrics.horizontalAdvance(card.badges[i].text) + 2 * kBadgePad;
+    right -= width;
+    g.badges.prepend(QRect(right, middle - kBadgeHeight / 2, width, kBadgeHeight));
+    right -= kGap;
+  }
+  const int textWidth = std::max(0, right - left - kGap / 2);
+  const int titleHeight = QFontMetrics(titleFont(font)).height();
+  const int textHeight = titleHeight + int(card.lines.size()) * lineHeight(font);
+  int top = middle - textHeight / 2;
+  g.title = QRect(left, top, textWidth, titleHeight);
+  top += titleHeight;
+  for (qsizetype i = 0; i < card.lines.size(); ++i) {
+    g.lines.append(QRect(left, top, textWidth, lineHeight(font)));
+    top += lineHeight(font);
+  }
+  return g;
+}
+
+int RecordCardDelegate::actionAt(const QRect& itemRect, const RecordCard& card, const QFont& font,
+                                 const QPoint& point) {
+  const Geometry g = geometry(itemRect, card, font);
+  for (qsizetype i = 0; i < g.actions.size(); ++i)
+    if (g.actions[i].contains(point)) return int(i);
+  return -1;
+}
+
+QString RecordCardDelegate::tipAt(const QRect& itemRect, const RecordCard& card, const QFont& font,
+                                  const QPoint& point) {
+  const Geometry g = geometry(itemRect, card, font);
+  const int action = actionAt(itemRect, card, font, point);
+  if (action >= 0) return card.actions[action].tip;
+  bool cut = cutShort(card.title, titleFont(font), g.title.width());
+  for (qsizetype i = 0; i < card.lines.size(); ++i)
+    cut = cut || cutShort(card.lines[i].text, lineFont(font, card.lines[i].bold), g.lines[i].width());
+  if (!cut || !g.card.contains(point)) return QString();
+  QStringList texts{card.title};
+  for (const CardText& line : card.lines) texts << line.text;
+  return texts.join(QLatin1Char('\n'));
+}
+
+void RecordCardDelegate::setHover(const QPersistentModelIndex& index, int action) {
+  hoverIndex_ = index;
+  hoverAction_ = action;
+}
+
+void RecordCardDelegate::setKeyboardAction(const QPersistentModelIndex& index, int action) {
+  keyboardIndex_ = index;
+  keyboardAction_ = action;
+}
+
+QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const RecordCard* card = cardOf(index);
+  return QSize(option.rect.width(), cardHeight(option.font, card ? card->lines.size() : 0));
+}
+
+void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const RecordCard* card = cardOf(index);
+  if (!card) return;
+  const QFont& font = option.font;
+  const Geometry g = geometry(option.rect, *card, font);
+  const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+  const bool focused = option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Active);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+  painter->fillPath(shape, option.palette.base());
+  if (card->tint) painter->fillPath(shape, *card->tint);
+  painter->setPen(QPen(focused ? kFocus : hovered ? kHoverBorder : kBorder, focused ? 2 : 1));
+  painter->drawPath(shape);
+
+  if (!card->icon.isNull()) {
+    if (card->iconBackground.isValid()) {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(card->iconBackground);
+      painter->drawEllipse(g.icon);
+    }
+    const QRect glyph(g.icon.center() - QPoint(kIconSize / 2 - 1, kIconSize / 2 - 1), QSize(kIconSize, kIconSize));
+    card->icon.paint(painter, glyph);
+  }
+
+  const QColor text = option.palette.color(QPalette::Text);
+  drawLine(*painter, g.title, card->title, titleFont(font), text);
+  for (qsizetype i = 0; i < card->lines.size(); ++i) {
+    const CardText& line = card->lines[i];
+    drawLine(*painter, g.lines[i], line.text, lineFont(font, line.bold),
+             line.colour.isValid() ? line.colour : kLineColour);
+  }
+
+  painter->setFont(badgeFont(font));
+  for (qsizetype i = 0; i < card->badges.size(); ++i) {
+    const CardBadge& badge = card->badges[i];
+    painter->setPen(badge.border.isValid() ? QPen(badge.border) : QPen(Qt::NoPen));
+    painter->setBrush(badge.background);
+    painter->drawRoundedRect(QRectF(g.badges[i]).adjusted(0.5, 0.5, -0.5, -0.5), kBadgeHeight / 2.0,
+                             kBadgeHeight / 2.0);
+    painter->setPen(badge.foreground);
+    painter->drawText(g.badges[i], Qt::AlignCenter, badge.text);
+  }
+
+  if (!card->amount.text.isEmpty()) {
+    painter->setFont(amountFont(font));
+    painter->setPen(card->amount.colour.isValid() ? card->amount.colour : text);
+    painter->drawText(g.amount, Qt::AlignRight | Qt::AlignVCenter, card->amount.text);
+  }
+
+  for (qsizetype i = 0; i < card->actions.size(); ++i) {
+    const CardAction& action = card->actions[i];
+    const QRect box = g.actions[i];
+    const bool underMouse = hoverIndex_ == index && hoverAction_ == i && action.enabled;
+    const bool underKeys = focused && keyboardIndex_ == index && keyboardAction_ == i;
+    if (underMouse) {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(QColor(0, 0, 0, 20));
+      painter->drawEllipse(box.adjusted(2, 2, -2, -2));
+    }
+    if (underKeys) {
+      painter->setPen(QPen(kFocus, 2));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawEllipse(QRectF(box).adjusted(2, 2, -2, -2));
+    }
+    const QRect glyph(box.center() - QPoint(kIconSize / 2 - 1, kIconSize / 2 - 1), QSize(kIconSize, kIconSize));
+    action.icon.paint(painter, glyph, Qt::AlignCenter, action.enabled ? QIcon::Normal : QIcon::Disabled);
+  }
+  painter->restore();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// A list of record cards (RecordListModel, usually behind a RecordFilterProxy) painted by a
+// RecordCardDelegate, with the cards' actions by mouse and keyboard:
+//   - a click on an action presses it; hovering an action shows its tooltip, hovering a text
+//     cut short shows it whole;
+//   - Up/Down/Page keys move between cards, Left/Right between the current card's actions,
+//     Enter or Space presses the action the keys stand on (else the card's first one), and an
+//     action's own key (Delete, F2) presses it directly.
+// A disabled action takes no press. Only the cards in view are painted; no widget per card.
+
+#include <QListView>
+#include <QPersistentModelIndex>
+
+class RecordCardDelegate;
+struct RecordCard;
+
+class RecordListView : public QListView {
+  Q_OBJECT
+
+public:
+  explicit RecordListView(QWidget* parent = nullptr);
+
+  RecordCardDelegate* cardDelegate() const { return delegate_; }
+  // The action rectangle of `action` on the card at `index`, in viewport coordinates (for tests
+  // and tooltips); empty when the card is not laid out.
+  QRect actionRect(const QModelIndex& index, int action) const;
+
+signals:
+  // An enabled action was pressed on the card of the record `id`.
+  void actionTriggered(const QString& id, const QString& action);
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+  int actionUnder(const QPoint& point, QModelIndex* index) const;
+  void press(const QModelIndex& index, int action);
+  void setKeyboardAction(int action);
+
+  RecordCardDelegate* delegate_;
+  QPersistentModelIndex pressedIndex_;
+  int pressedAction_ = -1;
+  int keyboardAction_ = -1;
+};

@@ -1,0 +1,280 @@
+// The kit's record list: the model kept by record id (each sync changes only what differs, in
+// the fewest signals, under QAbstractItemModelTester), the search and sort proxy, and the card
+// view's actions by mouse and keyboard, its tooltips and its painting of cut-short and
+// right-to-left texts.
+
+#include "base/value_notifier.h"
+#include "ui/kit/record_card_delegate.h"
+#include "ui/kit/record_filter_proxy.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/record_list_view.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+RecordCard card(const QString& id, const QString& title = QString(), const QString& amount = QStringLiteral("1.00")) {
+  RecordCard made{.id = id, .title = title.isEmpty() ? id : title};
+  made.lines = {{.text = QStringLiteral("line of ") + id}};
+  made.amount = {.text = amount};
+  made.searchKeys = {made.title.toLower()};
+  return made;
+}
+
+QList<RecordCard> cards(const QStringList& ids) {
+  QList<RecordCard> made;
+  for (const QString& id : ids) made << card(id);
+  return made;
+}
+
+QStringList idsOf(const QAbstractItemModel& model) {
+  QStringList ids;
+  for (int row = 0; row < model.rowCount(); ++row) ids << model.index(row, 0).data(RecordListModel::IdRole).toString();
+  return ids;
+}
+
+// Every structural signal of a model, counted.
+struct Signals {
+  explicit Signals(QAbstractItemModel* model)
+      : changed(model, &QAbstractItemModel::dataChanged), inserted(model, &QAbstractItemModel::rowsInserted),
+        removed(model, &QAbstractItemModel::rowsRemoved), moved(model, &QAbstractItemModel::rowsMoved),
+        reset(model, &QAbstractItemModel::modelReset) {}
+  void clear() {
+    for (QSignalSpy* spy : {&changed, &inserted, &removed, &moved, &reset}) spy->clear();
+  }
+  QSignalSpy changed, inserted, removed, moved, reset;
+};
+
+TEST(RecordListModel, ASyncChangesOnlyWhatDiffersByRecordId) {
+  QList<RecordCard> now = cards({"a", "b", "c", "d", "e"});
+  RecordListModel model([&] { return now; });
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  Signals spy(&model);
+  model.refresh();
+  EXPECT_EQ(idsOf(model), QStringList({"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(spy.inserted.size(), 1) << "the first load is one insert";
+
+  const struct {
+    const char* what;
+    std::function<void(QList<RecordCard>&)> change;
+    QStringList ids;
+    int changed, inserted, removed, moved, reset;
+  } cases[] = {
+      {"nothing changed", [](QList<RecordCard>&) {}, {"a", "b", "c", "d", "e"}, 0, 0, 0, 0, 0},
+      {"one amount", [](QList<RecordCard>& c) { c[2].amount.text = "9.00"; }, {"a", "b", "c", "d", "e"}, 1, 0, 0, 0, 0},
+      {"one action disabled", [](QList<RecordCard>& c) { c[1].actions = {{.name = "x", .enabled = false}}; },
+       {"a", "b", "c", "d", "e"}, 1, 0, 0, 0, 0},
+      {"every card at once, in one signal",
+       [](QList<RecordCard>& c) {
+         for (RecordCard& one : c) one.amount.text = "2.00";
+       },
+       {"a", "b", "c", "d", "e"}, 1, 0, 0, 0, 0},
+      {"one added in the middle", [](QList<RecordCard>& c) { c.insert(2, card("n")); },
+       {"a", "b", "n", "c", "d", "e"}, 0, 1, 0, 0, 0},
+      {"two apart removed", [](QList<RecordCard>& c) { c.remove(4); c.remove(1); }, {"a", "n", "c", "e"}, 0, 0, 2, 0, 0},
+      {"a run added at the end", [](QList<RecordCard>& c) { c << card("x") << card("y"); },
+       {"a", "n", "c", "e", "x", "y"}, 0, 1, 0, 0, 0},
+      {"one moved and changed", [](QList<RecordCard>& c) { c.move(4, 0); c[0].title = "X"; },
+       {"x", "a", "n", "c", "e", "y"}, 1, 0, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    spy.clear();
+    c.change(now);
+    model.refresh();
+    EXPECT_EQ(idsOf(model), c.ids);
+    for (int row = 0; row < model.rowCount(); ++row) EXPECT_TRUE(sameCard(model.card(row), now[row])) << row;
+    EXPECT_EQ(spy.changed.size(), c.changed);
+    EXPECT_EQ(spy.inserted.size(), c.inserted);
+    EXPECT_EQ(spy.removed.size(), c.removed);
+    EXPECT_EQ(spy.moved.size(), c.moved);
+    EXPECT_EQ(spy.reset.size(), c.reset);
+    for (qsizetype i = 0; i < now.size(); ++i) EXPECT_EQ(model.rowOf(now[i].id), i);
+  }
+  EXPECT_EQ(model.rowOf("gone"), -1);
+}
+
+TEST(RecordListModel, FollowsItsCountersAndResetsOnlyForAWholesaleReorder) {
+  QStringList ids;
+  for (int i = 0; i < 200; ++i) ids << QString::number(i);
+  QList<RecordCard> now = cards(ids);
+  RecordListModel model([&] { return now; });
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ValueNotifier<int> counter(0);
+  model.follow(counter);
+  counter.setValue(1);
+  EXPECT_EQ(model.rowCount(), 200);
+  Signals spy(&model);
+  std::reverse(now.begin(), now.end());
+  counter.setValue(2);
+  EXPECT_EQ(spy.reset.size(), 1);
+  EXPECT_EQ(model.card(0).id, "199");
+  // The model keeps working after the reset.
+  now.removeFirst();
+  counter.setValue(3);
+  EXPECT_EQ(spy.removed.size(), 1);
+  EXPECT_EQ(model.rowCount(), 199);
+}
+
+TEST(RecordFilterProxy, ShowsTheCardsWhoseKeysHoldTheQueryAndFollowsChanges) {
+  QList<RecordCard> now{card("1", "Cotton"), card("2", "Silk"), card("3", "Bolt")};
+  now[1].searchKeys << "bottle";
+  RecordListModel model([&] { return now; });
+  model.refresh();
+  RecordFilterProxy proxy;
+  proxy.setSourceModel(&model);
+  QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  const struct {
+    const char* query;
+    QStringList ids;
+  } cases[] = {{"", {"1", "2", "3"}}, {"bo", {"2", "3"}}, {"cot", {"1"}}, {"zz", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    proxy.setQuery(QString::fromLatin1(c.query));
+    EXPECT_EQ(idsOf(proxy), c.ids);
+  }
+  // A record changed elsewhere joins or leaves the running search.
+  proxy.setQuery("bo");
+  now[0].searchKeys = {"boat"};
+  now[2].searchKeys = {"nut"};
+  model.refresh();
+  EXPECT_EQ(idsOf(proxy), QStringList({"1", "2"}));
+  // Sorting by the cards' sort keys, when a page asks for it.
+  now[0].sortKey = 3;
+  now[1].sortKey = 1;
+  now[2].sortKey = 2;
+  model.refresh();
+  proxy.setQuery("");
+  proxy.sort(0);
+  EXPECT_EQ(idsOf(proxy), QStringList({"2", "3", "1"}));
+}
+
+class RecordListViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    now = {card("1", "Cotton"), card("2", "Silk"), card("3", "Wool")};
+    for (RecordCard& c : now)
+      c.actions = {{.name = "edit", .tip = "Edit " + c.title, .key = Qt::Key_F2},
+                   {.name = "delete", .tip = "Delete " + c.title, .key = Qt::Key_Delete}};
+    now[2].actions[1].enabled = false;
+    model.refresh();
+    proxy.setSourceModel(&model);
+    view.setModel(&proxy);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QObject::connect(&view, &RecordListView::actionTriggered,
+                     [this](const QString& id, const QString& action) { pressed << id + ":" + action; });
+  }
+
+  QModelIndex at(int row) { return proxy.index(row, 0); }
+
+  QList<RecordCard> now;
+  RecordListModel model{[this] { return now; }};
+  RecordFilterProxy proxy;
+  RecordListView view;
+  QStringList pressed;
+};
+
+TEST_F(RecordListViewTest, ActionsByMouseAndKeyboard) {
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.actionRect(at(1), 0).center());
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.actionRect(at(0), 1).center());
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.actionRect(at(2), 1).center());  // disabled
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(at(2)).topLeft() + QPoint(30, 20));
+  EXPECT_EQ(pressed, QStringList({"2:edit", "1:delete"}));
+  EXPECT_EQ(view.currentIndex().row(), 2) << "a click on a card makes it current";
+
+  pressed.clear();
+  view.setFocus();
+  view.setCurrentIndex(at(0));
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    QStringList pressed;
+  } cases[] = {
+      {"Enter presses the first action", {Qt::Key_Return}, {"1:edit"}},
+      {"Right stands on the first, then the next", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, {"1:delete"}},
+      {"an action's own key", {Qt::Key_Up, Qt::Key_Down, Qt::Key_Delete}, {"2:delete"}},
+      {"a disabled action is skipped and takes no key", {Qt::Key_Down, Qt::Key_Delete, Qt::Key_Right, Qt::Key_Right,
+                                                         Qt::Key_Return, Qt::Key_F2}, {"3:edit", "3:edit"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pressed.clear();
+    for (const Qt::Key key : c.keys) QTest::keyClick(&view, key);
+    EXPECT_EQ(pressed, c.pressed);
+  }
+}
+
+TEST_F(RecordListViewTest, TipsNamesAndCutShortTexts) {
+  const QRect first = view.visualRect(at(0));
+  EXPECT_EQ(RecordCardDelegate::tipAt(first, now[0], view.font(), view.actionRect(at(0), 1).center()), "Delete Cotton");
+  EXPECT_EQ(RecordCardDelegate::tipAt(first, now[0], view.font(), first.topLeft() + QPoint(80, 20)), "")
+      << "nothing is cut short";
+  EXPECT_EQ(at(0).data(Qt::AccessibleTextRole).toString(), "Cotton, line of 1, 1.00");
+  EXPECT_EQ(at(2).data(Qt::AccessibleDescriptionRole).toString(), "Edit Wool") << "the enabled actions";
+
+  // A long name is cut with "…" and shown whole as the tooltip; the amount and actions stay.
+  now[0].title = QString(80, QLatin1Char('W'));
+  model.refresh();
+  view.resize(420, 400);
+  QApplication::processEvents();
+  const QRect narrow = view.visualRect(at(0));
+  const RecordCardDelegate::Geometry g = RecordCardDelegate::geometry(narrow, now[0], view.font());
+  EXPECT_LE(g.title.right(), g.amount.left());
+  EXPECT_LE(g.amount.right(), g.actions[0].left());
+  EXPECT_LE(g.actions[1].right(), g.card.right());
+  EXPECT_EQ(RecordCardDelegate::tipAt(narrow, now[0], view.font(), g.title.center()),
+            now[0].title + QStringLiteral("\nline of 1"));
+}
+
+// Where the title's ink falls in its box when painted: the first and last columns holding any.
+std::pair<int, int> inkColumns(const RecordCard& shown, const QFont& font) {
+  RecordListModel model([shown] { return QList<RecordCard>{shown}; });
+  model.refresh();
+  const QRect item(0, 0, 500, RecordCardDelegate::cardHeight(font, shown.lines.size()));
+  QImage image(item.size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QStyleOptionViewItem option;
+  option.rect = item;
+  option.font = font;
+  option.palette = QApplication::palette();
+  RecordCardDelegate delegate;
+  delegate.paint(&painter, option, model.index(0));
+  painter.end();
+  const QRect title = RecordCardDelegate::geometry(item, shown, font).title;
+  int first = -1, last = -1;
+  for (int x = title.left(); x <= title.right(); ++x)
+    for (int y = title.top(); y <= title.bottom(); ++y)
+      if (qGray(image.pixel(x, y)) < 160) {
+        if (first < 0) first = x - title.left();
+        last = x - title.left();
+        break;
+      }
+  return {first, last};
+}
+
+TEST(RecordCardDelegate, ARightToLeftTitleSitsAtTheRightOfItsLine) {
+  const QFont font = QApplication::font();
+  RecordCard latin = card("1", QStringLiteral("Cotton"));
+  RecordCard urdu = card("2", QStringLiteral("\u0633\u0648\u062A\u06CC \u062F\u06BE\u0627\u06AF\u06C1"));
+  urdu.lines.clear();
+  latin.lines.clear();
+  const int width = RecordCardDelegate::geometry(QRect(0, 0, 500, 80), latin, font).title.width();
+  const auto [latinFirst, latinLast] = inkColumns(latin, font);
+  const auto [urduFirst, urduLast] = inkColumns(urdu, font);
+  ASSERT_GE(latinFirst, 0);
+  ASSERT_GE(urduFirst, 0);
+  EXPECT_LT(latinFirst, 4) << "a left-to-right title starts at the left";
+  EXPECT_GT(urduLast, width - 6) << "a right-to-left title ends at the right";
+  EXPECT_GT(urduFirst, width / 2);
+}
+
+}  // namespace

@@ -148,6 +148,17 @@ select is(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-
 select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1', null, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) -> 'parties'),
           3, 'without p_since every row comes');
 
+-- Pulls in commit order: rows written by transactions at or after the cursor; the cursor of the
+-- next pull never passes a transaction still running (this one).
+select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_changes('00000000-0000-0000-0000-0000000000d1', pg_current_xact_id()::text, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) -> 'parties'),
+          3, 'rows written by a transaction at the cursor come');
+select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_changes('00000000-0000-0000-0000-0000000000d1', (pg_current_xact_id()::text::bigint + 1)::text, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) -> 'parties'),
+          0, 'rows written before the cursor do not');
+select ok((pg_temp.staff_call($$select public.pull_owner_changes('00000000-0000-0000-0000-0000000000d1', null, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) ->> 'cursor')::bigint
+          <= pg_current_xact_id()::text::bigint, 'the next cursor is at or below every running transaction');
+select is(pg_temp.staff_call($$select public.pull_owner_changes('00000000-0000-0000-0000-0000000000d1', '12; drop', '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) ->> 'reason',
+          'invalid_payload', 'a cursor that is not digits is refused');
+
 -- ---------------------------------------------------------------------------------------------
 -- Staff delta
 -- ---------------------------------------------------------------------------------------------

@@ -103,6 +103,8 @@ BusinessMutationEngine::Prepared BusinessMutationEngine::prepareRow(const Busine
   if (command.type == kSaleSave) {
     const QString saleKey = saleKeyOf(command);
     if (!saleKey.isEmpty()) open = store_.loadOpenBusinessMutationForTouchedEntity(kSaleSave, saleKey);
+    // A row that has gone out once keeps its payload: the backend may hold it already.
+    if (open && open->lastAttemptAt) open.reset();
   }
   prepared.reused = open.has_value();
   const QString touched = jsonList(command.touchedEntities);

@@ -13,9 +13,10 @@
 //
 // A command's row and its local step's writes commit together (WriteContext::commit): a crash
 // leaves both or neither. A command whose local step fails leaves a conflicted row holding the
-// error's text, never replayed. A "sale.save" reuses the open row of the same sale, so only the
-// latest save is sent; when such a later save fails, the reused row keeps the last good save and
-// the failure is recorded in a row of its own. No session secret is stored in a row: the staff
+// error's text, never replayed. A "sale.save" reuses the open row of the same sale while that row
+// has never been sent, so only the latest save is sent; once sent (its last attempt stamped), a
+// row's payload is never rewritten and a later save is a new command. When such a later save
+// fails, the reused row keeps the last good save and the failure is recorded in a row of its own. No session secret is stored in a row: the staff
 // token is added when the row is sent (outbox_payload.h).
 
 #include "async/task.h"

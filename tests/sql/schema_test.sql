@@ -38,6 +38,8 @@ create function pg_temp.expected_type(p_column text) returns text language sql i
                       'calculated_salary', 'balance') then 'double precision'
     -- Receipt numbers are 64-bit on the client; a larger one must not fail the whole push.
     when p_column = 'receipt_no' then 'bigint'
+    -- The id of the transaction that last wrote the row: pulls follow the commit order by it.
+    when p_column = 'change_xid' then 'bigint'
     when p_column in ('review_status', 'permission_version', 'version', 'max_uses', 'use_count',
                       'default_sale_tab', 'app_lock_iterations', 'year', 'month', 'total_present_days',
                       'total_absent_days', 'total_half_days', 'total_leave_days') then 'integer'
@@ -73,7 +75,8 @@ select ok(p.prosecdef and exists (select 1 from unnest(p.proconfig) c where c li
                      'claim_otp_code', 'get_qr_tokens_for_sync', 'revoke_qr_token', 'claim_device_slot',
                      'touch_device_last_seen', 'release_device_slot', 'force_release_device', 'soft_delete_role',
                      'soft_delete_role_permissions_for_role', 'update_app_user_access', 'replace_role_permissions',
-                     'replace_user_permission_overrides', 'realtime_principal');
+                     'replace_user_permission_overrides', 'realtime_principal', 'pull_owner_changes',
+                     'sync_horizon', 'get_qr_tokens_changed');
 select is((select count(distinct proname)::int from pg_proc where pronamespace = 'public'::regnamespace
              and proname in ('apply_mutation', 'pull_owner_snapshot', 'push_owner_delta', 'replace_party_balance_entries',
                              'replace_party_balance_entries_for_qr', 'apply_stock_deltas', 'upsert_owner_settings',

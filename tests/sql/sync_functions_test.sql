@@ -53,8 +53,10 @@ select is((select row(owner_uid, pending_balance, updated_at, lines -> 0 ->> 'it
              from public.sales where sale_id = 'sale-1'),
           row('00000000-0000-0000-0000-0000000000d1', 10::float8, '2024-03-05T09:07:00Z'::timestamptz, 'Bolt')::text,
           'the sale is stored under the owner with the update time the device wrote');
-select is(pg_temp.staff_mutation('cmd-sale-1', 'sale.save', pg_temp.sale_payload('sale-1', 99)),
-          '{"ok": true, "status": "duplicate"}', 'the same uuid again answers ok');
+select is(pg_temp.staff_mutation('cmd-sale-1', 'sale.save', pg_temp.sale_payload('sale-1', 10)),
+          '{"ok": true, "status": "duplicate"}', 'the same command again answers ok');
+select is(pg_temp.staff_mutation('cmd-sale-1', 'sale.save', pg_temp.sale_payload('sale-1', 99)) ->> 'reason',
+          'payload_mismatch', 'the same uuid with an edited sale is refused, never answered duplicate');
 select is((select pending_balance from public.sales where sale_id = 'sale-1'), 10::float8,
           'the repeated uuid changes nothing');
 select is((select count(*)::int from public.processed_commands where command_uuid = 'cmd-sale-1'), 1,
@@ -84,6 +86,11 @@ select is(pg_temp.owner_call($$select public.apply_mutation('cmd-party', '000000
           '{"ok": true, "status": "duplicate"}', 'the owner''s repeat answers ok');
 select is((select count(*)::int from public.business_mutations where command_uuid = 'cmd-party'), 1,
           'the owner''s command is journalled once');
+select is(pg_temp.owner_call($$select public.apply_mutation('cmd-party', '00000000-0000-0000-0000-0000000000d1',
+                                 '00000000-0000-0000-0000-0000000000d1', 'party.create', '{"name":"Acme Ltd","phone":""}', '{}')$$)
+          ->> 'reason', 'payload_mismatch', 'the same uuid with other content is refused, never answered duplicate');
+select is((select payload ->> 'name' from public.business_mutations where command_uuid = 'cmd-party'), 'Acme',
+          'the journal keeps the content carried out');
 
 -- Refusals, each answered with status "rejected".
 insert into public.sales (sale_id, owner_uid, pending_balance) values ('sale-of-d2', '00000000-0000-0000-0000-0000000000d2', 0);
@@ -148,6 +155,17 @@ select is(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-
           'invalid_payload', 'an unreadable p_since is refused');
 select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000d1', null, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) -> 'parties'),
           3, 'without p_since every row comes');
+
+-- Pulls in commit order: rows written by transactions at or after the cursor; the cursor of the
+-- next pull never passes a transaction still running (this one).
+select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_changes('00000000-0000-0000-0000-0000000000d1', pg_current_xact_id()::text, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) -> 'parties'),
+          3, 'rows written by a transaction at the cursor come');
+select is(jsonb_array_length(pg_temp.staff_call($$select public.pull_owner_changes('00000000-0000-0000-0000-0000000000d1', (pg_current_xact_id()::text::bigint + 1)::text, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) -> 'parties'),
+          0, 'rows written before the cursor do not');
+select ok((pg_temp.staff_call($$select public.pull_owner_changes('00000000-0000-0000-0000-0000000000d1', null, '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) ->> 'cursor')::bigint
+          <= pg_current_xact_id()::text::bigint, 'the next cursor is at or below every running transaction');
+select is(pg_temp.staff_call($$select public.pull_owner_changes('00000000-0000-0000-0000-0000000000d1', '12; drop', '$TOKEN', 'qr_5afe0000-0000-4000-8000-0000000000d0')$$) ->> 'reason',
+          'invalid_payload', 'a cursor that is not digits is refused');
 
 -- ---------------------------------------------------------------------------------------------
 -- Staff delta
@@ -294,8 +312,10 @@ select is((select row(owner_uid, customer_name, amount, method, date, updated_at
           row('00000000-0000-0000-0000-0000000000d1', 'Bilal', 25::float8, 'Bank', '2024-06-01T00:00:00Z'::timestamptz,
               '2024-06-01T10:00:00Z'::timestamptz, 'Till')::text,
           'the payment is stored under the owner with its date, method, name and audit fields');
-select is(pg_temp.staff_mutation('cmd-cp-1', 'customer_payment.create', pg_temp.payment_payload(99)) ->> 'status', 'duplicate',
+select is(pg_temp.staff_mutation('cmd-cp-1', 'customer_payment.create', pg_temp.payment_payload(25)) ->> 'status', 'duplicate',
           'the same command again is a duplicate');
+select is(pg_temp.staff_mutation('cmd-cp-1', 'customer_payment.create', pg_temp.payment_payload(99)) ->> 'status', 'rejected',
+          'the same uuid with another amount is refused');
 select is((select amount from public.customer_payment_entries where payment_id = 'cp-1'), 25::float8, 'and changes nothing');
 select is(pg_temp.staff_mutation('cmd-cp-bare', 'customer_payment.create', pg_temp.payment_payload(5) - 'customer_payment') ->> 'reason',
           'invalid_payload', 'a customer payment command without its row is refused');

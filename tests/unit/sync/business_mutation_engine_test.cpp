@@ -181,6 +181,23 @@ TEST_F(SaleSaveTest, ALaterSaveOfTheSameSaleReusesItsOpenRow) {
   EXPECT_EQ(rows().size(), 2) << "a synced row is not reused";
 }
 
+TEST_F(SaleSaveTest, ASaveAfterTheRowWasSentIsANewCommandAndTheSentPayloadStays) {
+  runTask(engine->submit(saleSave(1)));
+  BusinessMutationOutbox sent = rows().value(0);
+  // The replay stamps a row as it sends it.
+  sent.lastAttemptAt = DateTime::now();
+  store().upsertBusinessMutation(sent);
+
+  runTask(engine->submit(saleSave(2)));
+  const auto open = store().loadOpenBusinessMutations();
+  ASSERT_EQ(open.size(), 2);
+  EXPECT_EQ(open[0].commandUuid, sent.commandUuid);
+  EXPECT_EQ(receiptOf(open[0]), 1) << "a payload that went out is never rewritten";
+  EXPECT_NE(open[1].commandUuid, sent.commandUuid);
+  EXPECT_EQ(receiptOf(open[1]), 2);
+  EXPECT_EQ(payloadOf(open[1])["command_uuid"].toString(), open[1].commandUuid);
+}
+
 TEST_F(SaleSaveTest, AFailedLaterSaveKeepsTheLastGoodSaveOpen) {
   runTask(engine->submit(saleSave(1)));
   const QString good = rows().value(0).commandUuid;

@@ -151,7 +151,7 @@ QString sizeText(std::int64_t bytes) {
 }  // namespace
 
 FullCause fullCause(std::int64_t freeDiskBytes, std::int64_t roomBelowLimitBytes) {
-  return freeDiskBytes < roomBelowLimitBytes ? FullCause::Disk : FullCause::SizeLimit;
+  return freeDiskBytes >= 0 && freeDiskBytes < roomBelowLimitBytes ? FullCause::Disk : FullCause::SizeLimit;
 }
 
 void SqliteDatabase::fail(int code, const QString& context, const QString& detail) {

@@ -156,7 +156,8 @@ private:
 
 // What filled up when SQLite answers SQLITE_FULL (it says "database or disk is full" for both):
 // the disk, when it has less free space than the database may still grow by below its size
-// limit; otherwise the size limit.
+// limit; otherwise the size limit. A negative free space is an unknown one (the folder's file
+// system could not be found, as inside a chroot): it blames the limit, which is known.
 enum class FullCause { Disk, SizeLimit };
 FullCause fullCause(std::int64_t freeDiskBytes, std::int64_t roomBelowLimitBytes);
 

@@ -169,6 +169,7 @@ TEST(FullCauseTest, TheDiskIsFullWhenItHasLessRoomThanTheDatabaseMayStillTake) {
       {20 * 1024 * MiB, 0, FullCause::SizeLimit},  // the limit reached, the disk roomy
       {4096, 4096, FullCause::SizeLimit},          // both at their end: the limit is the one to name
       {50 * MiB, 2 * MiB, FullCause::SizeLimit},
+      {-1, 2 * MiB, FullCause::SizeLimit},  // the free space could not be read
   };
   for (const auto& c : cases)
     EXPECT_EQ(fullCause(c.freeDisk, c.roomBelowLimit), c.cause)

@@ -3,23 +3,24 @@
 #include "access/auth_service.h"
 #include "access/permission_service.h"
 #include "async/spawn.h"
-#include "base/errors.h"
 #include "domain/validators.h"
 #include "records/review_status.h"
 #include "state/app_state.h"
 #include "state/linked_sale_lines.h"
 #include "ui/items/delete_item_dialog.h"
 #include "ui/items/edit_item_dialog.h"
-#include "ui/items/item_list.h"
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
-#include "ui/items/item_title_bar.h"
 #include "ui/items/item_total_footer.h"
 #include "ui/items/new_item_form.h"
+#include "ui/kit/busy_overlay.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/memory_text_field.h"
+#include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_model.h"
+#include "ui/kit/record_list_panel.h"
 #include "ui/kit/record_list_view.h"
+#include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
 
 #include <QLineEdit>
@@ -42,23 +43,32 @@ AddItemPage::AddItemPage(Services services, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  titleBar_ = new ItemTitleBar(this);
+  titleBar_ = new PageTitleBar(
+      ItemTexts::kTitle, {.back = true, .search = PageTitleBar::SearchPlacement::below, .searchHint = ItemTexts::kSearchHint},
+      this);
   layout->addWidget(titleBar_);
   form_ = new NewItemForm(s_.permissions, this);
   auto* formBox = new QVBoxLayout;
   formBox->setContentsMargins(16, 12, 16, 4);
   formBox->addWidget(form_);
   layout->addLayout(formBox);
-  list_ = new ItemList(*model_, this);
+  list_ = new RecordListPanel(*model_, {.noRecords = ItemTexts::kNoItemsYet, .noMatch = ItemTexts::kNoItemsFound}, this);
+  list_->view()->setAccessibleName(QStringLiteral("Items"));
+  // Every item card has one line under its name: one height serves all, so only the cards in
+  // view are measured.
+  list_->view()->setUniformItemSizes(true);
   layout->addWidget(list_, 1);
   footer_ = new ItemTotalFooter(this);
   layout->addWidget(footer_);
 
-  connect(titleBar_, &ItemTitleBar::backClicked, this, [this] {
+  new BusyOverlay(this);
+  connect(this, &Page::busyChanged, this, &AddItemPage::followBusy);
+  connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
     s_.state.scheduleSyncAfterSave();
     emit closeRequested();
   });
-  connect(titleBar_, &ItemTitleBar::searchChanged, list_, &ItemList::setQuery);
+  connect(titleBar_, &PageTitleBar::searchChanged, list_,
+          [this](const QString& text) { list_->setQuery(ItemPageRules::searchQuery(text)); });
   connect(list_->view(), &RecordListView::actionTriggered, this, &AddItemPage::act);
   connect(form_, &NewItemForm::saveRequested, this, [this] { spawn(save()); });
   s_.state.itemsVersion.addListener(this, [this] { refresh(); });
@@ -91,7 +101,7 @@ QList<RecordCard> AddItemPage::cards() const {
   const ItemCardRights session{.staffSession = s_.auth.isQRUser(),
                                .mayUpdate = s_.permissions.hasPermission(kUpdate),
                                .mayAdjust = s_.permissions.hasPermission(kAdjust),
-                               .busy = busy_};
+                               .busy = isBusy()};
   QList<RecordCard> cards;
   cards.reserve(s_.state.items.size());
   for (const Item& item : s_.state.items)
@@ -120,22 +130,22 @@ const Item* AddItemPage::liveItem(const QString& itemId) const {
   return nullptr;
 }
 
-void AddItemPage::setBusy(bool busy) {
-  busy_ = busy;
+void AddItemPage::followBusy(bool busy) {
   form_->setBusy(busy);
   model_->refresh();
 }
 
 Task<> AddItemPage::save() {
-  if (busy_ || !s_.permissions.hasPermission(kUpdate)) co_return;
+  if (isBusy() || !s_.permissions.hasPermission(kUpdate)) co_return;
   const QString name = form_->name().trimmed();
   if (const std::optional<QString> problem = Validators::validateItemName(name)) {
     s_.snackBars.showMessage(*problem);
     co_return;
   }
   Item item = ItemPageRules::newItem(name, form_->category(), form_->quantityText(), form_->priceText());
-  setBusy(true);
-  if (!co_await perform(s_.state.manualItems.createManualItem(std::move(item)), Refusal::argumentByMessage)) co_return;
+  if (!co_await runBusy(this, &s_.snackBars, s_.state.manualItems.createManualItem(std::move(item)),
+                        RefusalForm::argumentMessage))
+    co_return;
   s_.snackBars.showMessage(ItemTexts::kItemSaved);
   form_->clearAfterSave();
   // The next item starts in the name, whichever control saved this one.
@@ -143,12 +153,15 @@ Task<> AddItemPage::save() {
 }
 
 Task<> AddItemPage::editItem(QString itemId) {
-  if (busy_ || !s_.permissions.hasPermission(kUpdate)) co_return;
+  if (isBusy() || !s_.permissions.hasPermission(kUpdate)) co_return;
   const Item* held = liveItem(itemId);
   if (!held || PurchaseInventory::isPurchaseManagedItem(*held)) co_return;
-  const Item before = *held;
+  co_await runBusy(this, &s_.snackBars, editFlow(*held), RefusalForm::argumentMessage);
+}
+
+Task<> AddItemPage::editFlow(Item before) {
   QPointer<AddItemPage> self(this);
-  setBusy(true);
+  AppState& state = s_.state;
   // A child of the page: it goes with the page, which then ends this edit unanswered.
   auto* dialog = new EditItemDialog(before, this);
   const int answer = co_await s_.dialogs.show(dialog);
@@ -156,45 +169,28 @@ Task<> AddItemPage::editItem(QString itemId) {
   const Item edited =
       ItemPageRules::editedItem(before, dialog->categoryText(), dialog->quantityText(), dialog->priceText());
   dialog->deleteLater();
-  if (answer != QDialog::Accepted) {
-    setBusy(false);
-    co_return;
-  }
-  co_await perform(s_.state.manualItems.updateManualItem(edited), Refusal::argumentByMessage);
+  if (answer != QDialog::Accepted) co_return;
+  co_await state.manualItems.updateManualItem(edited);
 }
 
 Task<> AddItemPage::deleteItem(QString itemId) {
-  if (busy_ || !s_.permissions.hasPermission(kAdjust)) co_return;
+  if (isBusy() || !s_.permissions.hasPermission(kAdjust)) co_return;
   const Item* held = liveItem(itemId);
   if (!held || PurchaseInventory::isPurchaseManagedItem(*held)) co_return;
+  // A refused delete (permission, a read-only device) must not look like success.
+  co_await runBusy(this, &s_.snackBars, deleteFlow(std::move(itemId), held->name), RefusalForm::full);
+}
+
+Task<> AddItemPage::deleteFlow(QString itemId, QString name) {
   QPointer<AddItemPage> self(this);
-  setBusy(true);
+  AppState& state = s_.state;
   // The count is of the very lines the delete removes.
-  auto* dialog = new DeleteItemDialog(held->name, int(linkedSaleLines(s_.state.sales, held->name).size()), this);
+  auto* dialog = new DeleteItemDialog(name, int(linkedSaleLines(state.sales, name).size()), this);
   const int answer = co_await s_.dialogs.show(dialog);
   if (!self) co_return;
   dialog->deleteLater();
-  if (answer != QDialog::Accepted) {
-    setBusy(false);
-    co_return;
-  }
-  // A refused delete (permission, a read-only device) must not look like success.
-  co_await perform(s_.state.manualItems.deleteItem(std::move(itemId)), Refusal::fullText);
-}
-
-Task<bool> AddItemPage::perform(Task<> change, Refusal refusal) {
-  QPointer<AddItemPage> self(this);
-  SnackBarHost& snackBars = s_.snackBars;
-  std::optional<QString> failure;
-  try {
-    co_await std::move(change);
-  } catch (const std::exception& error) {
-    failure = refusal == Refusal::argumentByMessage ? ItemPageRules::refusalText(error) : errorText(error);
-  }
-  if (!self) co_return false;
-  setBusy(false);
-  if (failure) snackBars.showMessage(*failure);
-  co_return !failure;
+  if (answer != QDialog::Accepted) co_return;
+  co_await state.manualItems.deleteItem(std::move(itemId));
 }
 
 Task<> AddItemPage::decide(QString itemId, QString action) {
@@ -212,7 +208,7 @@ Task<> AddItemPage::decide(QString itemId, QString action) {
     else if (pendingEdit) co_await s_.state.manualItems.revertItemEdit(itemId);
     else co_await s_.state.manualItems.restoreItem(itemId);
   } catch (const std::exception& error) {
-    failure = errorText(error);
+    failure = refusalText(error, RefusalForm::full);
   }
   if (!self) co_return;
   deciding_.remove(itemId);

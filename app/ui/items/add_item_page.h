@@ -8,8 +8,8 @@
 // only the cards it changed), the search as a filter over it, and the cards' actions answered
 // here by item id.
 //
-// One change at a time: while a save, an edit or a delete runs (its dialog included), "Add Item",
-// "Edit item" and "Delete item" take no press. A refused operation is shown as a snack bar.
+// One change at a time (runBusy): while a save, an edit or a delete runs (its dialog included),, "Add Item", "Edit item" and "Delete item" take no press. A refused operation is
+// shown as a snack bar.
 
 #include "records/item.h"
 #include "ui/items/item_cards.h"
@@ -20,12 +20,12 @@
 class AppState;
 class AuthService;
 class DialogPresenter;
-class ItemList;
-class ItemTitleBar;
 class ItemTotalFooter;
 class NewItemForm;
+class PageTitleBar;
 class PermissionService;
 class RecordListModel;
+class RecordListPanel;
 class SnackBarHost;
 
 class AddItemPage : public Page {
@@ -51,10 +51,9 @@ public:
   Task<> editItem(QString itemId);
   Task<> deleteItem(QString itemId);
 
-  bool isBusy() const { return busy_; }
-  ItemTitleBar* titleBar() const { return titleBar_; }
+  PageTitleBar* titleBar() const { return titleBar_; }
   NewItemForm* form() const { return form_; }
-  ItemList* list() const { return list_; }
+  RecordListPanel* list() const { return list_; }
   RecordListModel* model() const { return model_; }
   ItemTotalFooter* footer() const { return footer_; }
 
@@ -69,25 +68,21 @@ private:
   ItemCardRights rightsOf(const Item& item, ItemCardRights session) const;
   void act(const QString& itemId, const QString& action);
   const Item* liveItem(const QString& itemId) const;
-  void setBusy(bool busy);
+  void followBusy(bool busy);
+  // The dialogs and the operations they lead to, run busy.
+  Task<> editFlow(Item before);
+  Task<> deleteFlow(QString itemId, QString name);
   // The owner's decision on an item under review; a refusal is shown in full.
   Task<> decide(QString itemId, QString action);
   Task<> confirmReview(QString itemId);
 
-  // How a refusal reads: an invalid argument by its message alone, or every refusal in full.
-  enum class Refusal { argumentByMessage, fullText };
-  // Awaits a change the page started busy: then the page is free again and a refusal is shown.
-  // True when the change went through and the page is still there.
-  Task<bool> perform(Task<> change, Refusal refusal);
-
   Services s_;
   const ItemCardIcons icons_;
   RecordListModel* model_;
-  ItemTitleBar* titleBar_;
+  PageTitleBar* titleBar_;
   NewItemForm* form_;
-  ItemList* list_;
+  RecordListPanel* list_;
   ItemTotalFooter* footer_;
-  bool busy_ = false;
   // The items whose review decision runs.
   QSet<QString> deciding_;
 };

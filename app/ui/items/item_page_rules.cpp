@@ -1,6 +1,5 @@
 #include "ui/items/item_page_rules.h"
 
-#include "base/errors.h"
 #include "base/number_text.h"
 #include "domain/validators.h"
 #include "ui/items/item_texts.h"
@@ -73,11 +72,6 @@ Item editedItem(const Item& held, const QString& categoryText, const QString& qu
   edited.deleted = held.deleted;
   edited.sourcePurchaseId = held.sourcePurchaseId;
   return edited;
-}
-
-QString refusalText(const std::exception& error) {
-  if (const auto* argument = dynamic_cast<const ArgumentError*>(&error)) return argument->message();
-  return errorText(error);
 }
 
 }  // namespace ItemPageRules

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <exception>
 
 namespace ItemPageRules {
 
@@ -43,9 +42,5 @@ Item newItem(const QString& name, const QString& category, const QString& quanti
 // that is not a number keeps the held value; the held item's id, times, deleted flag and purchase
 // stay.
 Item editedItem(const Item& held, const QString& categoryText, const QString& quantityText, const QString& priceText);
-
-// A refused operation as the page shows it: an invalid argument by its message alone, anything
-// else by its full text.
-QString refusalText(const std::exception& error);
 
 }  // namespace ItemPageRules

@@ -3,3 +3,9 @@
 Page::Page(QWidget* parent) : QWidget(parent) {}
 
 Task<bool> Page::maybeLeave() { co_return true; }
+
+void Page::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  emit busyChanged(busy);
+}

@@ -7,7 +7,7 @@
 
 #include "ui/items/delete_item_dialog.h"
 #include "ui/items/edit_item_dialog.h"
-#include "ui/items/item_title_bar.h"
+#include "ui/kit/page_title_bar.h"
 #include "ui/kit/memory_text_field.h"
 
 #include <QAbstractItemModelTester>

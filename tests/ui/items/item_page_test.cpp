@@ -9,7 +9,7 @@
 #include "records/sale.h"
 #include "ui/items/delete_item_dialog.h"
 #include "ui/items/edit_item_dialog.h"
-#include "ui/items/item_title_bar.h"
+#include "ui/kit/page_title_bar.h"
 #include "ui/kit/memory_options_list.h"
 #include "ui/kit/memory_text_field.h"
 

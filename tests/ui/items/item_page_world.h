@@ -15,7 +15,7 @@
 #include "records/user_permission_override.h"
 #include "state/app_state.h"
 #include "ui/items/add_item_page.h"
-#include "ui/items/item_list.h"
+#include "ui/kit/record_list_panel.h"
 #include "ui/items/item_total_footer.h"
 #include "ui/items/new_item_form.h"
 #include "ui/kit/dialog_presenter.h"

@@ -4,7 +4,7 @@
 #include "common/run_task.h"
 #include "common/screenshots.h"
 #include "ui/items/add_item_page.h"
-#include "ui/items/item_title_bar.h"
+#include "ui/kit/page_title_bar.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "ui/shell/quick_actions_grid.h"
 #include "ui/shell/shell_test_world.h"
@@ -39,7 +39,7 @@ TEST(ItemsModule, TheInventoryTileOpensTheItemPageAndBackReturnsHome) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !wrapper->isLoading(); }, 5000));
   auto* page = qobject_cast<AddItemPage*>(wrapper->child());
   ASSERT_NE(page, nullptr);
-  QTest::mouseClick(page->titleBar()->findChild<QToolButton*>(QStringLiteral("itemsBack")), Qt::LeftButton);
+  QTest::mouseClick(page->titleBar()->backButton(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.top() == home; }, 5000));
 
   // The second opening shows a fresh page at once; Back from the keyboard leaves it too.

@@ -1,0 +1,31 @@
+#include "ui/kit/run_busy.h"
+
+#include "base/errors.h"
+#include "ui/kit/page.h"
+#include "ui/kit/snack_bar_host.h"
+
+#include <QPointer>
+#include <optional>
+
+QString refusalText(const std::exception& error, RefusalForm form) {
+  if (form == RefusalForm::argumentMessage)
+    if (const auto* argument = dynamic_cast<const ArgumentError*>(&error)) return argument->message();
+  return errorText(error);
+}
+
+Task<bool> runBusy(Page* page, SnackBarHost* snackBars, Task<> change, RefusalForm form) {
+  if (!page || page->isBusy()) co_return false;
+  QPointer<Page> self(page);
+  QPointer<SnackBarHost> messages(snackBars);
+  page->setBusy(true);
+  std::optional<QString> refusal;
+  try {
+    co_await std::move(change);
+  } catch (const std::exception& error) {
+    refusal = refusalText(error, form);
+  }
+  if (!self) co_return false;
+  self->setBusy(false);
+  if (refusal && messages) messages->showMessage(*refusal);
+  co_return !refusal;
+}

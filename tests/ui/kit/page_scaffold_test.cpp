@@ -38,8 +38,8 @@ struct HeldChange {
   }
 };
 
-struct World {
-  World() {
+struct BusyPageWorld {
+  BusyPageWorld() {
     window.resize(800, 600);
     page = new Page(&window);
     page->resize(800, 600);
@@ -52,20 +52,20 @@ struct World {
 
 Task<> keepResult(Task<bool> run, std::shared_ptr<std::optional<bool>> result) { *result = co_await std::move(run); }
 
-std::shared_ptr<std::optional<bool>> start(World& world, Task<> change, RefusalForm form = RefusalForm::full) {
+std::shared_ptr<std::optional<bool>> startChange(BusyPageWorld& world, Task<> change, RefusalForm form = RefusalForm::full) {
   auto result = std::make_shared<std::optional<bool>>();
   spawn(keepResult(runBusy(world.page, &world.snackBars, std::move(change), form), result));
   return result;
 }
 
 TEST(RunBusy, OneChangeAtATimeAndThePageIsFreeAfterIt) {
-  World world;
+  BusyPageWorld world;
   HeldChange first, second;
   QSignalSpy busy(world.page, &Page::busyChanged);
-  const auto firstResult = start(world, first.run());
+  const auto firstResult = startChange(world, first.run());
   EXPECT_TRUE(world.page->isBusy());
   // A second press while the first runs starts nothing.
-  const auto secondResult = start(world, second.run());
+  const auto secondResult = startChange(world, second.run());
   EXPECT_EQ(second.started, 0);
   ASSERT_TRUE(secondResult->has_value());
   EXPECT_FALSE(**secondResult);
@@ -95,10 +95,10 @@ TEST(RunBusy, ARefusalIsShownInTheFormThePageNames) {
       {std::make_exception_ptr(std::runtime_error("disk gone")), RefusalForm::full, QStringLiteral("disk gone")},
   };
   for (const Case& c : cases) {
-    World world;
+    BusyPageWorld world;
     HeldChange change;
     change.error = c.error;
-    const auto result = start(world, change.run(), c.form);
+    const auto result = startChange(world, change.run(), c.form);
     change.release.fire();
     QCoreApplication::processEvents();
     ASSERT_TRUE(result->has_value());
@@ -109,9 +109,9 @@ TEST(RunBusy, ARefusalIsShownInTheFormThePageNames) {
 }
 
 TEST(RunBusy, APageGoneMidChangeIsNotTouched) {
-  World world;
+  BusyPageWorld world;
   HeldChange change;
-  const auto result = start(world, change.run());
+  const auto result = startChange(world, change.run());
   delete world.page;
   change.release.fire();
   QCoreApplication::processEvents();
@@ -120,16 +120,16 @@ TEST(RunBusy, APageGoneMidChangeIsNotTouched) {
 }
 
 TEST(BusyOverlay, CoversThePageOnlyOnceAChangeTakesLong) {
-  World world;
+  BusyPageWorld world;
   auto* overlay = new BusyOverlay(world.page);
   HeldChange quick, slow;
-  start(world, quick.run());
+  startChange(world, quick.run());
   quick.release.fire();
   QCoreApplication::processEvents();
   QTest::qWait(BusyOverlay::kDelayMs + 100);
   EXPECT_FALSE(overlay->isVisible());
 
-  start(world, slow.run());
+  startChange(world, slow.run());
   EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 5000));
   EXPECT_EQ(overlay->geometry(), world.page->rect());
   slow.release.fire();

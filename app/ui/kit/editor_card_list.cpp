@@ -1,0 +1,177 @@
+#include "ui/kit/editor_card_list.h"
+
+#include "ui/kit/editor_card.h"
+#include "ui/kit/record_list_model.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QScrollBar>
+#include <QSet>
+#include <algorithm>
+
+EditorCardList::EditorCardList(Factory make, QWidget* parent) : QAbstractScrollArea(parent), make_(std::move(make)) {
+  setObjectName(QStringLiteral("editorCardList"));
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  verticalScrollBar()->setSingleStep(24);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    for (auto it = bound_.cbegin(); it != bound_.cend(); ++it) {
+      EditorCard* card = it.value();
+      const bool had = old && card->isAncestorOf(old);
+      const bool has = now && card->isAncestorOf(now);
+      if (has && !had) scrollToRecord(it.key());
+      // Left without unsaved input: the card shows the record as it is now again.
+      if (had && !has && !card->hasUnsavedInput()) {
+        const int row = rows_.value(it.key(), -1);
+        if (row >= 0 && model_) card->bind(model_->index(row, 0));
+      }
+    }
+    layOutCards();
+  });
+}
+
+void EditorCardList::setModel(QAbstractItemModel* model) {
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model) {
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      connect(model, signal, this, &EditorCardList::relayout);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &EditorCardList::relayout);
+    connect(model, &QAbstractItemModel::modelReset, this, &EditorCardList::relayout);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &EditorCardList::relayout);
+    connect(model, &QAbstractItemModel::dataChanged, this, &EditorCardList::rebindChanged);
+  }
+  relayout();
+}
+
+void EditorCardList::setHeightOf(HeightOf heightOf) {
+  heightOf_ = std::move(heightOf);
+  relayout();
+}
+
+void EditorCardList::setSpacing(int spacing) {
+  spacing_ = spacing;
+  relayout();
+}
+
+EditorCard* EditorCardList::cardOf(const QString& id) const { return bound_.value(id, nullptr); }
+
+bool EditorCardList::isHeld(const EditorCard* card) const {
+  const QWidget* focus = QApplication::focusWidget();
+  return card->hasUnsavedInput() || (focus && card->isAncestorOf(focus));
+}
+
+EditorCard* EditorCardList::takeCard() {
+  if (!spare_.isEmpty()) return spare_.takeLast();
+  EditorCard* card = make_(viewport());
+  card->setParent(viewport());
+  return card;
+}
+
+void EditorCardList::release(const QString& id) {
+  EditorCard* card = bound_.take(id);
+  if (!card) return;
+  card->hide();
+  spare_.append(card);
+}
+
+int EditorCardList::rowAt(int y) const {
+  if (ids_.isEmpty()) return -1;
+  // tops_ has one entry past the last row: the end of the list.
+  const auto after = std::upper_bound(tops_.cbegin(), tops_.cend() - 1, y);
+  return std::clamp(int(after - tops_.cbegin()) - 1, 0, int(ids_.size()) - 1);
+}
+
+void EditorCardList::relayout() {
+  ids_.clear();
+  tops_.clear();
+  rows_.clear();
+  const int rows = model_ ? model_->rowCount() : 0;
+  ids_.reserve(rows);
+  rows_.reserve(rows);
+  for (int row = 0; row < rows; ++row) {
+    ids_.append(model_->index(row, 0).data(RecordListModel::IdRole).toString());
+    rows_.insert(ids_.last(), row);
+  }
+  // Cards of records that are gone go back to the spares, typed input or not: the record is no more.
+  for (const QString& id : bound_.keys())
+    if (!rows_.contains(id)) release(id);
+  if (!heightOf_ && uniformHeight_ < 0 && rows > 0) {
+    EditorCard* probe = takeCard();
+    probe->bind(model_->index(0, 0));
+    uniformHeight_ = std::max(1, probe->sizeHint().height());
+    probe->hide();
+    spare_.append(probe);
+  }
+  tops_.reserve(rows + 1);
+  int top = 0;
+  for (int row = 0; row < rows; ++row) {
+    tops_.append(top);
+    top += (heightOf_ ? heightOf_(model_->index(row, 0)) : uniformHeight_) + spacing_;
+  }
+  tops_.append(top);
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setRange(0, std::max(0, top - viewport()->height()));
+  layOutCards();
+}
+
+void EditorCardList::layOutCards() {
+  if (!model_) return;
+  const int scroll = verticalScrollBar()->value();
+  const int width = viewport()->width();
+  int first = 0;
+  int last = -1;
+  if (!ids_.isEmpty()) {
+    first = std::max(0, rowAt(scroll) - kMarginRows);
+    last = std::min(int(ids_.size()) - 1, rowAt(scroll + viewport()->height()) + kMarginRows);
+  }
+  QSet<QString> wanted;
+  for (int row = first; row <= last; ++row) wanted.insert(ids_[row]);
+  for (const QString& id : bound_.keys())
+    if (!wanted.contains(id) && !isHeld(bound_.value(id))) release(id);
+  for (int row = first; row <= last; ++row) {
+    EditorCard* card = bound_.value(ids_[row], nullptr);
+    if (!card) {
+      card = takeCard();
+      card->bind(model_->index(row, 0));
+      bound_.insert(ids_[row], card);
+    }
+  }
+  // Every bound card at its row's place; a held card far out of view lies outside the viewport.
+  for (auto it = bound_.cbegin(); it != bound_.cend(); ++it) {
+    const int row = rows_.value(it.key(), -1);
+    if (row < 0) continue;
+    it.value()->setGeometry(0, rowTop(row) - scroll, width, tops_[row + 1] - tops_[row] - spacing_);
+    it.value()->show();
+  }
+}
+
+void EditorCardList::rebindChanged(const QModelIndex& first, const QModelIndex& last) {
+  if (heightOf_) {
+    relayout();
+  }
+  for (int row = first.row(); row <= last.row() && row < int(ids_.size()); ++row) {
+    EditorCard* card = bound_.value(ids_[row], nullptr);
+    if (card && !isHeld(card)) card->bind(model_->index(row, 0));
+  }
+}
+
+void EditorCardList::scrollToRecord(const QString& id) {
+  const int row = rows_.value(id, -1);
+  if (row < 0) return;
+  QScrollBar* bar = verticalScrollBar();
+  const int top = rowTop(row);
+  const int bottom = tops_[row + 1] - spacing_;
+  if (top < bar->value()) bar->setValue(top);
+  else if (bottom > bar->value() + viewport()->height()) bar->setValue(bottom - viewport()->height());
+  layOutCards();
+}
+
+void EditorCardList::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setRange(0, std::max(0, (tops_.isEmpty() ? 0 : tops_.last()) - viewport()->height()));
+  layOutCards();
+}
+
+void EditorCardList::scrollContentsBy(int, int) { layOutCards(); }

@@ -1,0 +1,78 @@
+#pragma once
+
+// A scrolling list of editor cards (EditorCard) over a model of records (each row has its record
+// id in RecordListModel::IdRole) that scales to any number of records: widgets exist only for the
+// rows in view plus a margin above and below, and a card scrolled out of that window is bound to
+// the next row that comes into it. A card is known by its record id, so a change elsewhere that
+// inserts, removes or moves rows keeps every card with its record:
+//   - a card with unsaved input (or the keyboard focus) is kept alive and never rebound, even when
+//     it is scrolled far out of view;
+//   - a changed record rebinds its card unless that card holds unsaved input;
+//   - a removed record's card is freed for reuse, its input with it.
+// Cards have one height, or each row its own (`heightOf`), so the scroll range is known without a
+// widget per row. Tab moves through the fields of the cards in view; a card that takes the focus
+// is scrolled into view.
+//
+//   auto* list = new EditorCardList([](QWidget* parent) { return new SaleCard(parent); }, this);
+//   list->setModel(proxy);
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class EditorCard;
+class QAbstractItemModel;
+
+class EditorCardList : public QAbstractScrollArea {
+  Q_OBJECT
+
+public:
+  using Factory = std::function<EditorCard*(QWidget* parent)>;
+  using HeightOf = std::function<int(const QModelIndex& index)>;
+  // Rows made beyond each edge of the view.
+  static constexpr int kMarginRows = 3;
+
+  explicit EditorCardList(Factory make, QWidget* parent = nullptr);
+
+  void setModel(QAbstractItemModel* model);
+  QAbstractItemModel* model() const { return model_; }
+  // Each row's own height (default: every card's size hint, the first card's).
+  void setHeightOf(HeightOf heightOf);
+  void setSpacing(int spacing);
+
+  // The card bound to the record `id`, or null when no card shows it now.
+  EditorCard* cardOf(const QString& id) const;
+  // Scrolls the record's row into view (its card made if needed).
+  void scrollToRecord(const QString& id);
+  // How many card widgets exist (bound and spare), for tests and benchmarks.
+  int cardWidgets() const { return int(bound_.size() + spare_.size()); }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+private:
+  void relayout();
+  void layOutCards();
+  // Whether the card must stay with its record: unsaved input or the focus inside.
+  bool isHeld(const EditorCard* card) const;
+  EditorCard* takeCard();
+  void release(const QString& id);
+  int rowTop(int row) const { return tops_[row]; }
+  int rowAt(int y) const;
+  void rebindChanged(const QModelIndex& first, const QModelIndex& last);
+
+  Factory make_;
+  HeightOf heightOf_;
+  QPointer<QAbstractItemModel> model_;
+  int spacing_ = 8;
+  int uniformHeight_ = -1;
+  // The top of each row and, last, the end of the list, in content coordinates.
+  QList<int> tops_;
+  QList<QString> ids_;
+  QHash<QString, int> rows_;
+  QHash<QString, EditorCard*> bound_;
+  QList<EditorCard*> spare_;
+};

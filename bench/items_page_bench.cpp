@@ -176,6 +176,7 @@ double bareListMs(Window& w, const QStringList& names) {
 void BM_ItemCards(benchmark::State& state) {
   const ItemCardIcons icons = ItemCardIcons::make();
   const ItemCardRights rights{.changeable = true, .mayUpdate = true, .mayAdjust = true};
+  shopItems();  // made once, outside the timing
   for (auto _ : state) {
     QList<RecordCard> cards;
     cards.reserve(shopItems().size());
@@ -185,18 +186,21 @@ void BM_ItemCards(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemCards)->Unit(benchmark::kMillisecond);
 
-// One item changed: the model builds every card and repaints the one that differs.
+// One item changed while one screen of cards was made: the model takes the item ids again and
+// makes and compares only the cards made so far.
 void BM_ModelSyncOneChange(benchmark::State& state) {
   const ItemCardIcons icons = ItemCardIcons::make();
   const ItemCardRights rights{.changeable = true, .mayUpdate = true, .mayAdjust = true};
   QList<Item> items = shopItems();
-  RecordListModel model([&] {
-    QList<RecordCard> cards;
-    cards.reserve(items.size());
-    for (const Item& item : items) cards.append(ItemCards::cardOf(item, rights, icons));
-    return cards;
-  });
+  RecordListModel model(RecordListModel::RowsBuilder([&] {
+    RecordListModel::Rows rows;
+    for (const Item& item : std::as_const(items)) rows.ids.append(item.itemId);
+    rows.card = [&, snapshot = items](int row) { return ItemCards::cardOf(snapshot[row], rights, icons); };
+    rows.searchKeys = [snapshot = items](int row) { return ItemCards::searchKeysOf(snapshot[row]); };
+    return rows;
+  }));
   model.refresh();
+  for (int row = 4990; row < 5020; ++row) model.card(row);
   int round = 0;
   for (auto _ : state) {
     items[5000].price = ++round;

@@ -37,7 +37,7 @@ const QString kAdjust = QStringLiteral("inventory.adjust");
 AddItemPage::AddItemPage(Services services, QWidget* parent)
     : Page(parent), s_(services), icons_(ItemCardIcons::make()) {
   setObjectName(QStringLiteral("addItemPage"));
-  model_ = new RecordListModel([this] { return cards(); }, this);
+  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
   model_->follow(s_.state.itemsVersion);
 
   auto* layout = new QVBoxLayout(this);
@@ -96,17 +96,30 @@ void AddItemPage::refresh() {
   footer_->setTotal(ItemPageRules::totalValue(s_.state.items));
 }
 
-QList<RecordCard> AddItemPage::cards() const {
+RecordListModel::Rows AddItemPage::rows() const {
   // What holds for the whole session, asked once per refresh rather than once per item.
   const ItemCardRights session{.staffSession = s_.auth.isQRUser(),
                                .mayUpdate = s_.permissions.hasPermission(kUpdate),
                                .mayAdjust = s_.permissions.hasPermission(kAdjust),
                                .busy = isBusy()};
-  QList<RecordCard> cards;
-  cards.reserve(s_.state.items.size());
-  for (const Item& item : s_.state.items)
-    if (!item.deleted) cards.append(ItemCards::cardOf(item, rightsOf(item, session), icons_));
-  return cards;
+  // The items as they are now, shared rather than copied: a card made later reads this snapshot.
+  const QList<Item> items = s_.state.items;
+  QList<int> live;
+  RecordListModel::Rows rows;
+  live.reserve(items.size());
+  rows.ids.reserve(items.size());
+  for (int at = 0; at < int(items.size()); ++at) {
+    if (items[at].deleted) continue;
+    live.append(at);
+    rows.ids.append(items[at].itemId);
+  }
+  rows.searchKeys = [items, live](int row) { return ItemCards::searchKeysOf(items[live[row]]); };
+  QPointer<const AddItemPage> self(this);
+  rows.card = [self, items, live = std::move(live), session](int row) {
+    const Item& item = items[live[row]];
+    return self ? ItemCards::cardOf(item, self->rightsOf(item, session), self->icons_) : RecordCard{.id = item.itemId};
+  };
+  return rows;
 }
 
 ItemCardRights AddItemPage::rightsOf(const Item& item, ItemCardRights session) const {

@@ -14,6 +14,7 @@
 #include "records/item.h"
 #include "ui/items/item_cards.h"
 #include "ui/kit/page.h"
+#include "ui/kit/record_list_model.h"
 
 #include <QSet>
 
@@ -24,7 +25,6 @@ class ItemTotalFooter;
 class NewItemForm;
 class PageTitleBar;
 class PermissionService;
-class RecordListModel;
 class RecordListPanel;
 class SnackBarHost;
 
@@ -63,7 +63,7 @@ signals:
 
 private:
   void refresh();
-  QList<RecordCard> cards() const;
+  RecordListModel::Rows rows() const;
   // The session's rights with those of `item` filled in.
   ItemCardRights rightsOf(const Item& item, ItemCardRights session) const;
   void act(const QString& itemId, const QString& action);

@@ -34,6 +34,8 @@ ItemCardIcons ItemCardIcons::make() {
 
 namespace ItemCards {
 
+QStringList searchKeysOf(const Item& item) { return {item.name.toLower(), item.category.toLower()}; }
+
 RecordCard cardOf(const Item& item, const ItemCardRights& rights, const ItemCardIcons& icons) {
   const bool noStock = item.quantity <= 0;
   RecordCard card{.id = item.itemId,
@@ -45,7 +47,7 @@ RecordCard cardOf(const Item& item, const ItemCardRights& rights, const ItemCard
                              .bold = noStock}},
                   .amount = {.text = numberTextFixed2(item.price), .colour = kPriceBlue},
                   .tint = reviewTint(item.reviewStatus),
-                  .searchKeys = {item.name.toLower(), item.category.toLower()}};
+                  .searchKeys = searchKeysOf(item)};
   const bool deleting = isPendingDelete(item.reviewStatus);
   if (rights.underReview && rights.staffSession) {
     CardBadge badge = kPendingBadge;

@@ -42,5 +42,7 @@ struct ItemCardIcons {
 namespace ItemCards {
 
 RecordCard cardOf(const Item& item, const ItemCardRights& rights, const ItemCardIcons& icons);
+// What the item page's search matches: the name and the category, lower-cased.
+QStringList searchKeysOf(const Item& item);
 
 }  // namespace ItemCards

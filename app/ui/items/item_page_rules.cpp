@@ -5,6 +5,7 @@
 #include "ui/items/item_texts.h"
 
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -15,11 +16,13 @@ QStringList categoryOptions(const QList<Item>& items, const QList<FormMemorySugg
                       QStringLiteral("Box"),       QStringLiteral("Can"),   QStringLiteral("Carton"),
                       QStringLiteral("Gram (g)"),  QStringLiteral("KG"),    QStringLiteral("Litre (L)"),
                       QStringLiteral("Pack"),      QStringLiteral("Piece"), QStringLiteral("Roll")};
+  // Thousands of items share a few categories: the distinct ones first, then sorted.
+  QSet<QString> distinct(options.cbegin(), options.cend());
   for (const Item& item : items)
-    if (!item.deleted && !item.category.trimmed().isEmpty()) options << item.category;
-  for (const FormMemorySuggestion& suggestion : rememberedCategories) options << suggestion.value;
+    if (!item.deleted && !item.category.trimmed().isEmpty()) distinct.insert(item.category);
+  for (const FormMemorySuggestion& suggestion : rememberedCategories) distinct.insert(suggestion.value);
+  options = QStringList(distinct.cbegin(), distinct.cend());
   std::sort(options.begin(), options.end());
-  options.erase(std::unique(options.begin(), options.end()), options.end());
   return options;
 }
 

@@ -12,9 +12,10 @@ void RecordFilterProxy::setQuery(const QString& query) {
 
 bool RecordFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
   if (query_.isEmpty()) return true;
-  const RecordCard* card = RecordListModel::cardAt(sourceModel()->index(sourceRow, 0, sourceParent));
-  if (!card) return true;
-  for (const QString& key : card->searchKeys)
+  const std::optional<QStringList> keys =
+      RecordListModel::searchKeysAt(sourceModel()->index(sourceRow, 0, sourceParent));
+  if (!keys) return true;
+  for (const QString& key : *keys)
     if (key.contains(query_)) return true;
   return false;
 }

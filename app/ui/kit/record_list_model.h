@@ -1,13 +1,20 @@
 #pragma once
 
-// A list of record cards kept by record id. The page hands it a builder (the cards of the records
-// as they are now) and the change counters the records follow; whenever a counter moves the model
-// builds the cards again and changes only what differs: a card that changed is one dataChanged,
-// a record that came or went is one row inserted or removed, a record that moved is one row
-// moved. The view's current row, selection, scroll position and focus therefore survive every
-// change made elsewhere; only a wholesale reorder of many rows resets the list.
+// A list of record cards kept by record id. The page hands it a builder (the records as they are
+// now) and the change counters the records follow; whenever a counter moves the model takes the
+// records again and changes only what differs: a card that changed is one dataChanged, a record
+// that came or went is one row inserted or removed, a record that moved is one row moved. The
+// view's current row, selection, scroll position and focus therefore survive every change made
+// elsewhere; only a wholesale reorder of many rows resets the list.
 //
-//   auto* model = new RecordListModel([this] { return cards(); }, this);
+// Two kinds of builder:
+//   - `Builder`: every card at once (small lists, tests);
+//   - `RowsBuilder`: the records' ids and a way to make the card of one row. A card is made only
+//     when something asks for it (the view paints it, a search reads its keys), so opening a list
+//     of 10,000 records makes the cards of one screen. After a change only the cards made so far
+//     are made again and compared; a card nobody has seen has nothing to repaint.
+//
+//   auto* model = new RecordListModel([this] { return rows(); }, this);
 //   model->follow(state.itemsVersion);
 
 #include "ui/kit/record_card.h"
@@ -15,6 +22,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <functional>
+#include <optional>
 
 class ChangeNotifier;
 
@@ -24,8 +32,18 @@ class RecordListModel : public QAbstractListModel {
 public:
   enum Role { IdRole = Qt::UserRole + 1 };
   using Builder = std::function<QList<RecordCard>()>;
+  // The records listed now: their ids in order, and the card of the record at a row. `card` is
+  // kept until the next refresh, so it must hold (or share) what it reads.
+  struct Rows {
+    QStringList ids;
+    std::function<RecordCard(int row)> card;
+    // The search keys of a row without making its card (optional: else the card's).
+    std::function<QStringList(int row)> searchKeys{};
+  };
+  using RowsBuilder = std::function<Rows()>;
 
   explicit RecordListModel(Builder build, QObject* parent = nullptr);
+  explicit RecordListModel(RowsBuilder build, QObject* parent = nullptr);
 
   // Builds the cards again whenever `counter` notifies, for as long as the model lives.
   void follow(ChangeNotifier& counter);
@@ -33,23 +51,40 @@ public:
   void refresh();
   // Brings the rows in step with `cards` (ids unique).
   void sync(QList<RecordCard> cards);
+  // Brings the rows in step with `rows` (ids unique); cards are made when asked for.
+  void sync(Rows rows);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  const RecordCard& card(int row) const { return cards_[row]; }
+  // The card of a row, made now if nobody asked for it before.
+  const RecordCard& card(int row) const;
+  // How many cards were made and are held (for tests and benchmarks).
+  int madeCards() const;
   // The row of the record, or -1.
   int rowOf(const QString& id) const;
   // The card behind an index of this model or of any proxy chain over it; null for others.
   static const RecordCard* cardAt(const QModelIndex& index);
+  // The search keys of the record behind such an index, without making a card that is not made;
+  // nothing for an index of another model.
+  static std::optional<QStringList> searchKeysAt(const QModelIndex& index);
 
 private:
-  void removeGone(const QList<RecordCard>& cards);
+  void removeGone();
+  // The row of `id` in the rows being brought in (-1: not among them).
+  int newRowOf(const QString& id) const;
   void indexRows() const;
 
-  Builder build_;
-  QList<RecordCard> cards_;
+  RowsBuilder build_;
+  bool eager_ = false;
+  QStringList ids_;
+  // The card of each row once made; the rows last taken make the others.
+  mutable QList<std::optional<RecordCard>> cards_;
+  Rows current_;
+  mutable std::optional<QHash<QString, int>> newRows_;
+  // Rows are being inserted, removed or moved: `ids_` and `current_` differ in order.
+  bool moving_ = false;
   // Id -> row, rebuilt when rows moved since.
   mutable QHash<QString, int> rows_;
   mutable bool rowsStale_ = true;

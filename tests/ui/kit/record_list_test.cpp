@@ -122,6 +122,127 @@ TEST(RecordListModel, FollowsItsCountersAndResetsOnlyForAWholesaleReorder) {
   EXPECT_EQ(model.rowCount(), 199);
 }
 
+// The records of a lazily built list: a title per id, each card made from the snapshot the rows
+// were taken from, and a count of the cards made.
+struct LazyRecords {
+  QStringList ids;
+  QHash<QString, QString> titles;
+  int made = 0;
+
+  RecordListModel::Rows rows() {
+    RecordListModel::Rows rows;
+    rows.ids = ids;
+    rows.card = [this, ids = ids, titles = titles](int row) {
+      ++made;
+      return RecordCard{.id = ids[row], .title = titles.value(ids[row]), .searchKeys = {titles.value(ids[row]).toLower()}};
+    };
+    rows.searchKeys = [ids = ids, titles = titles](int row) { return QStringList{titles.value(ids[row]).toLower()}; };
+    return rows;
+  }
+};
+
+TEST(RecordListModel, ALazyListMakesTheCardsAskedForAndTellsOnlyTheirChanges) {
+  LazyRecords records;
+  for (int i = 0; i < 10000; ++i) {
+    records.ids << QStringLiteral("r%1").arg(i);
+    records.titles.insert(records.ids.last(), QStringLiteral("Record %1").arg(i));
+  }
+  RecordListModel model(RecordListModel::RowsBuilder([&] { return records.rows(); }));
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  model.refresh();
+  EXPECT_EQ(model.rowCount(), 10000);
+  EXPECT_LT(records.made, 10);  // the tester's own look at the first rows only
+
+  // A search reads the keys without making cards.
+  RecordFilterProxy proxy;
+  proxy.setSourceModel(&model);
+  const int madeBefore = records.made;
+  proxy.setQuery(QStringLiteral("record 999"));
+  EXPECT_EQ(proxy.rowCount(), 11);
+  EXPECT_EQ(records.made, madeBefore);
+  proxy.setQuery(QString());
+
+  EXPECT_EQ(model.card(5000).title, QStringLiteral("Record 5000"));
+  Signals spy(&model);
+  records.titles[QStringLiteral("r5000")] = QStringLiteral("Changed");
+  records.titles[QStringLiteral("r7000")] = QStringLiteral("Changed unseen");
+  model.refresh();
+  ASSERT_EQ(spy.changed.count(), 1);
+  EXPECT_EQ(spy.changed.first().at(0).toModelIndex().row(), 5000);
+  EXPECT_EQ(spy.changed.first().at(1).toModelIndex().row(), 5000);
+  EXPECT_EQ(model.index(7000).data().toString(), QStringLiteral("Changed unseen"));
+  EXPECT_LT(model.madeCards(), 20);
+}
+
+TEST(RecordListModel, ACardAskedForWhileRowsMoveIsTheCardOfItsRecord) {
+  // A view over the list asks for cards while the model inserts, removes and moves rows; after
+  // every refresh each row must show its own record, whatever was made in between.
+  LazyRecords records;
+  // Many more rows than are ever asked for, so most cards are still unmade when a signal asks.
+  for (int i = 0; i < 800; ++i) {
+    records.ids << QStringLiteral("r%1").arg(i);
+    records.titles.insert(records.ids.last(), QStringLiteral("t%1").arg(i));
+  }
+  RecordListModel model(RecordListModel::RowsBuilder([&] { return records.rows(); }));
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model, [&](const QModelIndex&, int first, int last) {
+    for (int row = std::max(0, first - 2); row <= std::min(model.rowCount() - 1, last + 2); ++row) model.card(row);
+  });
+  QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, [&](const QModelIndex&, int first, int) {
+    for (int row = std::max(0, first - 2); row < std::min(model.rowCount(), first + 2); ++row) model.card(row);
+  });
+  QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
+                   [&](const QModelIndex&, int, int, const QModelIndex&, int to) {
+                     for (int row = std::max(0, to - 2); row < std::min(model.rowCount(), to + 2); ++row) model.card(row);
+                   });
+  // Every dataChanged names a record whose title changed this round, never a bystander.
+  QSet<QString> edited;
+  QStringList toldUnchanged;
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                   [&](const QModelIndex& first, const QModelIndex& last) {
+                     for (int row = first.row(); row <= last.row(); ++row) {
+                       const QString id = model.index(row).data(RecordListModel::IdRole).toString();
+                       if (!edited.contains(id)) toldUnchanged << id;
+                     }
+                   });
+  model.refresh();
+  std::uint32_t seed = 7;
+  const auto next = [&seed](int bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % std::uint32_t(bound));
+  };
+  int added = 0;
+  for (int round = 0; round < 60; ++round) {
+    edited.clear();
+    for (int change = 0; change < 3; ++change) {
+      switch (next(4)) {
+        case 0: {
+          const QString id = QStringLiteral("n%1").arg(added++);
+          records.ids.insert(next(int(records.ids.size()) + 1), id);
+          records.titles.insert(id, QStringLiteral("new ") + id);
+          break;
+        }
+        case 1:
+          if (records.ids.size() > 5) records.ids.removeAt(next(int(records.ids.size())));
+          break;
+        case 2:
+          records.ids.move(next(int(records.ids.size())), next(int(records.ids.size())));
+          break;
+        default: {
+          const QString id = records.ids[next(int(records.ids.size()))];
+          records.titles[id] = QStringLiteral("edit %1").arg(round);
+          edited.insert(id);
+        }
+      }
+    }
+    model.refresh();
+    ASSERT_EQ(toldUnchanged, QStringList()) << round;
+    ASSERT_EQ(idsOf(model), records.ids) << round;
+  }
+  for (int row = 0; row < model.rowCount(); ++row)
+    ASSERT_EQ(model.index(row).data().toString(), records.titles.value(records.ids[row])) << " row " << row;
+}
+
 TEST(RecordFilterProxy, ShowsTheCardsWhoseKeysHoldTheQueryAndFollowsChanges) {
   QList<RecordCard> now{card("1", "Cotton"), card("2", "Silk"), card("3", "Bolt")};
   now[1].searchKeys << "bottle";

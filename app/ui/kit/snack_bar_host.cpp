@@ -96,6 +96,7 @@ void SnackBarHost::close(SnackBarClosedReason reason, bool showQueued) {
   const QString text = current_->text;
   current_.reset();
   hide();
+  setCovered(0);
   emit messageClosed(text, reason);
   // A slot of messageClosed may have shown a message already.
   if (showQueued && !current_ && !queue_.empty()) {
@@ -116,6 +117,13 @@ void SnackBarHost::place() {
   const int height = std::max(kMinimumBarHeight, textHeight + 28) + 2 * kShadowRoom;
   setGeometry(area.left() + margin.left() - kShadowRoom, area.bottom() + 1 - margin.bottom() - height + kShadowRoom,
               width + 2 * kShadowRoom, height);
+  setCovered(height - kShadowRoom + margin.bottom());
+}
+
+void SnackBarHost::setCovered(int height) {
+  if (height == covered_) return;
+  covered_ = height;
+  emit coveredHeightChanged(height);
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {

@@ -47,8 +47,14 @@ public:
   const std::optional<SnackBarMessage>& current() const { return current_; }
   QString currentText() const { return current_ ? current_->text : QString(); }
 
+  // How much of the window's bottom the message showing covers, in pixels (0: none shows).
+  int coveredHeight() const { return covered_; }
+
 signals:
   void messageClosed(const QString& text, SnackBarClosedReason reason);
+  // coveredHeight() changed: the window keeps its content above the message, so a page's
+  // bottom line (a total, a save button) is never hidden under it.
+  void coveredHeightChanged(int height);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,10 +64,12 @@ private:
   void display(SnackBarMessage message);
   void close(SnackBarClosedReason reason, bool showQueued = true);
   void place();
+  void setCovered(int height);
 
   QLabel* text_;
   QPushButton* action_;
   QTimer timer_;
   std::optional<SnackBarMessage> current_;
   std::deque<SnackBarMessage> queue_;
+  int covered_ = 0;
 };

@@ -4,11 +4,14 @@
 #include "common/run_task.h"
 #include "common/screenshots.h"
 #include "ui/items/add_item_page.h"
+#include "ui/items/item_total_footer.h"
+#include "ui/kit/snack_bar_host.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "ui/shell/quick_actions_grid.h"
 #include "ui/shell/shell_test_world.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -39,6 +42,18 @@ TEST(ItemsModule, TheInventoryTileOpensTheItemPageAndBackReturnsHome) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !wrapper->isLoading(); }, 5000));
   auto* page = qobject_cast<AddItemPage*>(wrapper->child());
   ASSERT_NE(page, nullptr);
+
+  // A message at the window's foot never hides the page's total.
+  world.root->snackBars().showMessage(QStringLiteral("Item saved"));
+  QApplication::processEvents();
+  const QRect message = world.root->snackBars().geometry().adjusted(8, 8, -8, -8);
+  const QRect total(page->footer()->mapTo(world.root.get(), QPoint(0, 0)), page->footer()->size());
+  EXPECT_LE(total.bottom(), message.top()) << "the total ends above the message";
+  world.root->snackBars().closeMessage();
+  QApplication::processEvents();
+  EXPECT_EQ(QRect(page->footer()->mapTo(world.root.get(), QPoint(0, 0)), page->footer()->size()).bottom(),
+            world.root->height() - 1);
+
   QTest::mouseClick(page->titleBar()->backButton(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.top() == home; }, 5000));
 

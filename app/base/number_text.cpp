@@ -1,5 +1,6 @@
 #include "base/number_text.h"
 
+#include <QLocale>
 #include <charconv>
 #include <algorithm>
 #include <cmath>
@@ -60,3 +61,10 @@ QString numberTextFixed(double value, int decimals) {
 }
 
 QString numberTextFixed2(double value) { return numberTextFixed(value, 2); }
+
+std::optional<double> parseTypedNumber(const QString& text) {
+  bool ok = false;
+  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The text of a number written into a message or text form: the shortest decimal text that
 // reads back as the same double, with one decimal for whole numbers (5 -> "5.0").
@@ -14,3 +15,8 @@ QString numberText(double value);
 QString numberTextFixed2(double value);
 // The same with `decimals` decimals (0 to 20): numberTextFixed(2.26, 1) is "2.3".
 QString numberTextFixed(double value, int decimals);
+
+// A number as a user typed it: blanks around it allowed, the C locale's decimal point; nothing
+// for text that is no number, and for "nan" and "inf", which read as numbers but are no
+// quantity, rate or price.
+std::optional<double> parseTypedNumber(const QString& text);

@@ -1,6 +1,7 @@
 #include "ui/items/item_page_rules.h"
 
 #include "base/number_text.h"
+#include "domain/standard_categories.h"
 #include "domain/validators.h"
 #include "ui/items/item_texts.h"
 
@@ -12,10 +13,8 @@
 namespace ItemPageRules {
 
 QStringList categoryOptions(const QList<Item>& items, const QList<FormMemorySuggestion>& rememberedCategories) {
-  QStringList options{ItemTexts::kDefaultCategory, QStringLiteral("Bag"),   QStringLiteral("Bottle"),
-                      QStringLiteral("Box"),       QStringLiteral("Can"),   QStringLiteral("Carton"),
-                      QStringLiteral("Gram (g)"),  QStringLiteral("KG"),    QStringLiteral("Litre (L)"),
-                      QStringLiteral("Pack"),      QStringLiteral("Piece"), QStringLiteral("Roll")};
+  QStringList options = standardCategories();
+  options.prepend(ItemTexts::kDefaultCategory);
   // Thousands of items share a few categories: the distinct ones first, then sorted.
   QSet<QString> distinct(options.cbegin(), options.cend());
   for (const Item& item : items)
@@ -43,13 +42,7 @@ double totalValue(const QList<Item>& items) {
   return total;
 }
 
-std::optional<double> parseNumber(const QString& text) {
-  bool ok = false;
-  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-  // "nan" and "inf" read as numbers but are no quantity or price.
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<double> parseNumber(const QString& text) { return parseTypedNumber(text); }
 
 QString stockText(double quantity) { return quantity <= 0 ? ItemTexts::kNoStock : numberTextFixed2(quantity); }
 

@@ -7,6 +7,7 @@
 #include "records/review_status.h"
 #include "state/app_state.h"
 #include "state/linked_sale_lines.h"
+#include "ui/access/review_decisions.h"
 #include "ui/items/delete_item_dialog.h"
 #include "ui/items/edit_item_dialog.h"
 #include "ui/items/item_page_rules.h"
@@ -37,6 +38,7 @@ const QString kAdjust = QStringLiteral("inventory.adjust");
 AddItemPage::AddItemPage(Services services, QWidget* parent)
     : Page(parent), s_(services), icons_(ItemCardIcons::make()) {
   setObjectName(QStringLiteral("addItemPage"));
+  decisions_ = new ReviewDecisions(s_.snackBars, [this] { model_->refresh(); }, this);
   model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
   model_->follow(s_.state.itemsVersion);
 
@@ -127,7 +129,7 @@ ItemCardRights AddItemPage::rightsOf(const Item& item, ItemCardRights session) c
   session.changeable = !underReview && !PurchaseInventory::isPurchaseManagedItem(item) &&
                        s_.state.writes().canEmployeeModify(item);
   session.underReview = underReview;
-  session.deciding = deciding_.contains(item.itemId);
+  session.deciding = decisions_->isDeciding(item.itemId);
   return session;
 }
 
@@ -208,25 +210,11 @@ Task<> AddItemPage::deleteFlow(QString itemId, QString name) {
 
 Task<> AddItemPage::decide(QString itemId, QString action) {
   const Item* held = liveItem(itemId);
-  if (!held || deciding_.contains(itemId)) co_return;
-  const bool pendingEdit = isPendingEdit(held->reviewStatus);
-  QPointer<AddItemPage> self(this);
-  SnackBarHost& snackBars = s_.snackBars;
-  RecordListModel* model = model_;
-  deciding_.insert(itemId);
-  model->refresh();
-  std::optional<QString> failure;
-  try {
-    if (action == ItemActions::kConfirm) co_await confirmReview(itemId);
-    else if (pendingEdit) co_await s_.state.manualItems.revertItemEdit(itemId);
-    else co_await s_.state.manualItems.restoreItem(itemId);
-  } catch (const std::exception& error) {
-    failure = refusalText(error, RefusalForm::full);
-  }
-  if (!self) co_return;
-  deciding_.remove(itemId);
-  model->refresh();
-  if (failure) snackBars.showMessage(*failure);
+  if (!held) co_return;
+  AppState& state = s_.state;
+  if (action == ItemActions::kConfirm) co_await decisions_->run(itemId, confirmReview(itemId));
+  else if (isPendingEdit(held->reviewStatus)) co_await decisions_->run(itemId, state.manualItems.revertItemEdit(itemId));
+  else co_await decisions_->run(itemId, state.manualItems.restoreItem(itemId));
 }
 
 Task<> AddItemPage::confirmReview(QString itemId) {

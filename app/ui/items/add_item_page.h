@@ -16,7 +16,6 @@
 #include "ui/kit/page.h"
 #include "ui/kit/record_list_model.h"
 
-#include <QSet>
 
 class AppState;
 class AuthService;
@@ -25,6 +24,7 @@ class ItemTotalFooter;
 class NewItemForm;
 class PageTitleBar;
 class PermissionService;
+class ReviewDecisions;
 class RecordListPanel;
 class SnackBarHost;
 
@@ -83,6 +83,5 @@ private:
   NewItemForm* form_;
   RecordListPanel* list_;
   ItemTotalFooter* footer_;
-  // The items whose review decision runs.
-  QSet<QString> deciding_;
+  ReviewDecisions* decisions_;
 };

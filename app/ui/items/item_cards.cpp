@@ -15,11 +15,6 @@ const QColor kNoStockRed(0xD3, 0x2F, 0x2F);
 // Figures in a blue dark enough for small text on white and on the review tints (5.7:1).
 const QColor kPriceBlue(0x15, 0x65, 0xC0);
 const QColor kIconCircle = QColor::fromRgb(theme_colors::kAccentContainer);
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kOrange(0xE6, 0x51, 0x00);
-const CardBadge kPendingBadge{.foreground = QColor(0xA8, 0x3B, 0x00),
-                              .background = QColor(0xFF, 0xF3, 0xE0),
-                              .border = QColor(0xFF, 0xB7, 0x4D)};
 
 }  // namespace
 
@@ -27,9 +22,7 @@ ItemCardIcons ItemCardIcons::make() {
   return {.item = ShellIcons::icon(QStringLiteral("inventory_2"), kPriceBlue, kIconSize),
           .edit = ShellIcons::icon(QStringLiteral("edit"), kPriceBlue, kIconSize),
           .remove = ShellIcons::icon(QStringLiteral("delete"), kNoStockRed, kIconSize),
-          .confirm = ShellIcons::icon(QStringLiteral("check_circle"), kGreen, kIconSize),
-          .restore = ShellIcons::icon(QStringLiteral("restore"), kOrange, kIconSize),
-          .revert = ShellIcons::icon(QStringLiteral("undo"), kOrange, kIconSize)};
+          .review = ReviewCardIcons::make(kIconSize)};
 }
 
 namespace ItemCards {
@@ -46,24 +39,9 @@ RecordCard cardOf(const Item& item, const ItemCardRights& rights, const ItemCard
                              .colour = noStock ? kNoStockRed : QColor(),
                              .bold = noStock}},
                   .amount = {.text = numberTextFixed2(item.price), .colour = kPriceBlue},
-                  .tint = reviewTint(item.reviewStatus),
                   .searchKeys = searchKeysOf(item)};
-  const bool deleting = isPendingDelete(item.reviewStatus);
-  if (rights.underReview && rights.staffSession) {
-    CardBadge badge = kPendingBadge;
-    badge.text = deleting ? QStringLiteral("Pending delete") : QStringLiteral("Pending edit");
-    card.badges.append(badge);
-  }
-  if (rights.underReview && !rights.staffSession) {
-    card.actions.append({.name = ItemActions::kConfirm,
-                         .icon = icons.confirm,
-                         .tip = deleting ? QStringLiteral("Confirm deletion") : QStringLiteral("Confirm edit"),
-                         .enabled = !rights.deciding});
-    card.actions.append({.name = ItemActions::kReject,
-                         .icon = deleting ? icons.restore : icons.revert,
-                         .tip = deleting ? QStringLiteral("Restore") : QStringLiteral("Revert edit"),
-                         .enabled = !rights.deciding});
-  }
+  addReviewParts(card, rights.underReview ? item.reviewStatus : 0, rights.staffSession, rights.deciding, icons.review);
+  card.tint = reviewTint(item.reviewStatus);
   if (rights.changeable && rights.mayUpdate)
     card.actions.append({.name = ItemActions::kEdit,
                          .icon = icons.edit,

@@ -6,6 +6,7 @@
 // item under review, else "Edit item" and "Delete item" on an item the session may change.
 
 #include "records/item.h"
+#include "ui/access/review_card_parts.h"
 #include "ui/kit/record_card.h"
 
 #include <QIcon>
@@ -14,9 +15,8 @@
 namespace ItemActions {
 inline const QString kEdit = QStringLiteral("editItem");
 inline const QString kDelete = QStringLiteral("deleteItem");
-inline const QString kConfirm = QStringLiteral("reviewConfirm");
-// Restore for a pending delete, revert for a pending edit.
-inline const QString kReject = QStringLiteral("reviewReject");
+inline const QString kConfirm = ReviewCardActions::kConfirm;
+inline const QString kReject = ReviewCardActions::kReject;
 }  // namespace ItemActions
 
 // What the session may do with one item right now.
@@ -35,7 +35,8 @@ struct ItemCardRights {
 
 // The icons every card shares: made once, so an unchanged card compares equal.
 struct ItemCardIcons {
-  QIcon item, edit, remove, confirm, restore, revert;
+  QIcon item, edit, remove;
+  ReviewCardIcons review;
   static ItemCardIcons make();
 };
 

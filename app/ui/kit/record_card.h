@@ -54,6 +54,9 @@ struct RecordCard {
   std::optional<QColor> tint{};
   QList<CardBadge> badges{};
   QList<CardAction> actions{};
+  // The action a click on the card's body and Enter (with no action chosen by the arrow keys)
+  // press, such as opening the record; empty: Enter presses the first action, a click none.
+  QString primaryAction{};
   // What a search matches, lower-cased.
   QStringList searchKeys{};
   // What a sorting list orders by.

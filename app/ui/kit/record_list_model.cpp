@@ -21,7 +21,7 @@ bool sameAction(const CardAction& a, const CardAction& b) {
 bool sameCard(const RecordCard& a, const RecordCard& b) {
   return a.id == b.id && a.title == b.title && a.lines == b.lines && a.amount == b.amount && a.tint == b.tint &&
          a.badges == b.badges && a.iconBackground == b.iconBackground && a.icon.cacheKey() == b.icon.cacheKey() &&
-         a.searchKeys == b.searchKeys && a.sortKey == b.sortKey &&
+         a.searchKeys == b.searchKeys && a.sortKey == b.sortKey && a.primaryAction == b.primaryAction &&
          std::equal(a.actions.begin(), a.actions.end(), b.actions.begin(), b.actions.end(), sameAction);
 }
 

@@ -23,6 +23,17 @@ RecordListView::RecordListView(QWidget* parent) : QListView(parent), delegate_(n
   viewport()->setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   setTabKeyNavigation(false);
+  // A click on a card's body (not on an action) presses its primary action.
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    const RecordCard* card = RecordListModel::cardAt(index);
+    if (card) press(index, primaryActionOf(*card));
+  });
+}
+
+int RecordListView::primaryActionOf(const RecordCard& card) {
+  for (qsizetype i = 0; i < card.actions.size(); ++i)
+    if (!card.primaryAction.isEmpty() && card.actions[i].name == card.primaryAction) return int(i);
+  return -1;
 }
 
 QRect RecordListView::actionRect(const QModelIndex& index, int action) const {
@@ -82,7 +93,8 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Enter:
       case Qt::Key_Space:
         if (!enabled.isEmpty()) {
-          press(current, at >= 0 ? keyboardAction_ : enabled.first());
+          const int primary = primaryActionOf(*card);
+          press(current, at >= 0 ? keyboardAction_ : primary >= 0 ? primary : enabled.first());
           event->accept();
           return;
         }

@@ -5,8 +5,9 @@
 //   - a click on an action presses it; hovering an action shows its tooltip, hovering a text
 //     cut short shows it whole;
 //   - Up/Down/Page keys move between cards, Left/Right between the current card's actions,
-//     Enter or Space presses the action the keys stand on (else the card's first one), and an
-//     action's own key (Delete, F2) presses it directly.
+//     Enter or Space presses the action the keys stand on (else the card's primary action, else
+//     its first one), and an action's own key (Delete, F2) presses it directly;
+//   - a click on a card's body presses its primary action (opening the record).
 // A disabled action takes no press. Only the cards in view are painted; no widget per card.
 
 #include <QListView>
@@ -40,6 +41,8 @@ protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+  // The index of the card's primary action among its actions, or -1.
+  static int primaryActionOf(const RecordCard& card);
   int actionUnder(const QPoint& point, QModelIndex* index) const;
   void press(const QModelIndex& index, int action);
   void setKeyboardAction(int action);

@@ -1,0 +1,97 @@
+#include "ui/sales/customer_dialog.h"
+
+#include "ui/kit/memory_text_field.h"
+#include "ui/sales/sale_texts.h"
+#include "ui/shell/shell_icons.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNameLength = 100;
+const QColor kFieldIconGrey(0x61, 0x61, 0x61);
+
+// A button that Enter in a field does not press: the fields decide what Enter does.
+QPushButton* customerDialogButton(const QString& label, const QString& objectName, QWidget* parent) {
+  auto* button = new QPushButton(label, parent);
+  button->setObjectName(objectName);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+}  // namespace
+
+CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("customerDialog"));
+  setWindowTitle(fields.title);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 20, 24, 16);
+  layout->setSpacing(12);
+  auto* title = new QLabel(fields.title, this);
+  title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600;"));
+  layout->addWidget(title);
+
+  name_ = new MemoryTextField(this);
+  name_->setObjectName(QStringLiteral("customerName"));
+  name_->setLabelText(SaleTexts::kCustomerName);
+  name_->setMaxLength(kNameLength);
+  name_->setPrefixIcon(ShellIcons::icon(QStringLiteral("person"), kFieldIconGrey, 20));
+  name_->setSuggestions(fields.suggestions);
+  name_->setText(fields.name);
+  name_->setMinimumWidth(320);
+  layout->addWidget(name_);
+
+  phone_ = new QLineEdit(fields.phone, this);
+  phone_->setObjectName(QStringLiteral("customerPhone"));
+  phone_->setPlaceholderText(fields.suggestions.isEmpty() ? SaleTexts::kPhone : SaleTexts::kPhoneNumber);
+  phone_->setAccessibleName(phone_->placeholderText());
+  phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+  phone_->addAction(ShellIcons::icon(QStringLiteral("phone"), kFieldIconGrey, 20), QLineEdit::LeadingPosition);
+  auto* form = new QFormLayout;
+  form->addRow(phone_->placeholderText(), phone_);
+  if (fields.agent) {
+    agent_ = new QLineEdit(*fields.agent, this);
+    agent_->setObjectName(QStringLiteral("customerAgent"));
+    agent_->setAccessibleName(SaleTexts::kAgentField);
+    agent_->setPlaceholderText(fields.agentHelp);
+    form->addRow(SaleTexts::kAgentField, agent_);
+  }
+  layout->addLayout(form);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* cancel = customerDialogButton(SaleTexts::kCancel, QStringLiteral("cancelButton"), this);
+  save_ = customerDialogButton(SaleTexts::kSave, QStringLiteral("saveButton"), this);
+  buttons->addWidget(cancel);
+  buttons->addWidget(save_);
+  layout->addLayout(buttons);
+
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save_, &QPushButton::clicked, this, &CustomerDialog::saveRequested);
+  // A picked customer brings its phone along, when it has one.
+  connect(name_, &MemoryTextField::suggestionSelected, this, [this](const FormMemorySuggestion& picked) {
+    const QString phone = picked.phone.value_or(QString()).trimmed();
+    if (!phone.isEmpty()) phone_->setText(phone);
+  });
+  connect(name_, &MemoryTextField::submitted, phone_, [this] { phone_->setFocus(); });
+  QLineEdit* last = agent_ ? agent_ : phone_;
+  if (agent_) connect(phone_, &QLineEdit::returnPressed, agent_, [this] { agent_->setFocus(); });
+  connect(last, &QLineEdit::returnPressed, this, &CustomerDialog::saveRequested);
+  name_->lineEdit()->setFocus();
+}
+
+QString CustomerDialog::name() const { return name_->text(); }
+QString CustomerDialog::phone() const { return phone_->text(); }
+
+std::optional<QString> CustomerDialog::agent() const {
+  if (!agent_) return std::nullopt;
+  return agent_->text().trimmed();
+}
+
+void CustomerDialog::setBusy(bool busy) { save_->setEnabled(!busy); }

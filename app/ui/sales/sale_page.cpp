@@ -1,0 +1,312 @@
+#include "ui/sales/sale_page.h"
+
+#include "access/auth_service.h"
+#include "access/permission_service.h"
+#include "async/spawn.h"
+#include "records/review_status.h"
+#include "state/app_state.h"
+#include "ui/access/review_decisions.h"
+#include "ui/kit/busy_overlay.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/memory_text_field.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/kit/record_list_panel.h"
+#include "ui/kit/record_list_view.h"
+#include "ui/kit/run_busy.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/sales/customer_dialog.h"
+#include "ui/sales/customer_page_rules.h"
+#include "ui/sales/sale_texts.h"
+#include "ui/shell/shell_icons.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCustomersCreate = QStringLiteral("customers.create");
+const QString kCustomersUpdate = QStringLiteral("customers.update");
+const QString kCustomersDelete = QStringLiteral("customers.delete");
+const QString kSalesCreate = QStringLiteral("sales.create");
+const QString kSalesUpdate = QStringLiteral("sales.update");
+const QColor kTabIconGrey(0x42, 0x47, 0x4E);
+
+}  // namespace
+
+SalePage::SalePage(Services services, QWidget* parent)
+    : Page(parent), s_(services), icons_(CustomerCardIcons::make()) {
+  setObjectName(QStringLiteral("salePage"));
+  decisions_ = new ReviewDecisions(s_.snackBars, [this] { model_->refresh(); }, this);
+  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
+  model_->follow(s_.state.customersVersion);
+  // Balances move with every sale and payment.
+  model_->follow(s_.state.salesVersion);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  titleBar_ = new PageTitleBar(SaleTexts::kSelectCustomer,
+                               {.back = true, .search = PageTitleBar::SearchPlacement::inRow, .searchHint = SaleTexts::kSearch},
+                               this);
+  layout->addWidget(titleBar_);
+  bodies_ = new QStackedWidget(this);
+  list_ = new RecordListPanel(
+      *model_,
+      {.noRecords = SaleTexts::kNoCustomersYet + QLatin1Char('\n') + SaleTexts::kTapToAddCustomer,
+       .noMatch = SaleTexts::kNoCustomersFound},
+      this);
+  list_->view()->setAccessibleName(SaleTexts::kWholesale);
+  // Every customer card has the same two lines under its name.
+  list_->view()->setUniformItemSizes(true);
+  bodies_->addWidget(list_);
+  auto* retail = new QLabel(SaleTexts::kRetailBodyComing, this);
+  retail->setObjectName(QStringLiteral("retailBody"));
+  retail->setAlignment(Qt::AlignCenter);
+  bodies_->addWidget(retail);
+  layout->addWidget(bodies_, 1);
+  tabs_ = new QTabBar(this);
+  tabs_->setObjectName(QStringLiteral("saleTabs"));
+  tabs_->setExpanding(true);
+  tabs_->setDrawBase(false);
+  tabs_->addTab(ShellIcons::icon(QStringLiteral("point_of_sale"), kTabIconGrey, 22), SaleTexts::kWholesale);
+  tabs_->addTab(ShellIcons::icon(QStringLiteral("shopping_cart"), kTabIconGrey, 22), SaleTexts::kRetail);
+  layout->addWidget(tabs_);
+  add_ = new QPushButton(ShellIcons::icon(QStringLiteral("person_add"), Qt::white, 20), SaleTexts::kAddCustomer, this);
+  add_->setObjectName(QStringLiteral("addCustomerButton"));
+  add_->setStyleSheet(QStringLiteral("QPushButton { background: #1565C0; color: white; border-radius: 16px; "
+                                     "padding: 10px 18px; font-weight: 600; }"
+                                     "QPushButton:focus { border: 2px solid #0D47A1; }"
+                                     "QPushButton:disabled { background: #90A4AE; }"));
+  new BusyOverlay(this);
+
+  connect(titleBar_, &PageTitleBar::backClicked, this, &SalePage::closeRequested);
+  connect(titleBar_, &PageTitleBar::searchChanged, list_,
+          [this](const QString& text) { list_->setQuery(CustomerPageRules::searchQuery(text)); });
+  connect(list_->view(), &RecordListView::actionTriggered, this, &SalePage::act);
+  connect(tabs_, &QTabBar::tabBarClicked, this, &SalePage::chooseTab);
+  connect(add_, &QPushButton::clicked, this, [this] { spawn(addCustomer()); });
+  connect(this, &Page::busyChanged, this, [this] {
+    refreshControls();
+    model_->refresh();
+  });
+  s_.permissions.stateChanges().addListener(this, [this] {
+    refreshControls();
+    model_->refresh();
+  });
+  model_->refresh();
+  // The stored tab, once it is read; the Wholesale tab until then.
+  const int stored = s_.state.settings.getDefaultSaleTab();
+  tabs_->setCurrentIndex(stored == retailTab ? retailTab : wholesaleTab);
+  bodies_->setCurrentIndex(tabs_->currentIndex());
+  refreshControls();
+  setFocusProxy(list_->view());
+}
+
+int SalePage::currentTab() const { return tabs_->currentIndex(); }
+
+void SalePage::chooseTab(int tab) {
+  if (tab < 0) return;
+  tabs_->setCurrentIndex(tab);
+  bodies_->setCurrentIndex(tab);
+  refreshControls();
+  const bool maySell = CustomerPageRules::remembersTab(s_.permissions.hasPermission(kSalesCreate),
+                                                       s_.permissions.hasPermission(kSalesUpdate));
+  if (maySell) s_.state.settings.setDefaultSaleTab(tab);
+}
+
+void SalePage::refreshControls() {
+  const bool wholesale = currentTab() == wholesaleTab;
+  titleBar_->setTitle(wholesale ? SaleTexts::kSelectCustomer
+                                : (width() < PageTitleBar::kNarrowWidth ? SaleTexts::kRetail : SaleTexts::kRetailSale));
+  titleBar_->searchField()->setVisible(wholesale);
+  add_->setVisible(wholesale && s_.permissions.hasPermission(kCustomersCreate));
+  add_->setEnabled(!isBusy());
+  placeAddButton();
+}
+
+void SalePage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  refreshControls();
+}
+
+void SalePage::placeAddButton() {
+  add_->adjustSize();
+  const QRect body = bodies_->geometry();
+  add_->move(body.right() - add_->width() - 16, body.bottom() - add_->height() - 16);
+  add_->raise();
+}
+
+RecordListModel::Rows SalePage::rows() const {
+  const CustomerCardRights session{.staffSession = s_.auth.isQRUser(),
+                                   .mayUpdate = s_.permissions.hasPermission(kCustomersUpdate),
+                                   .mayDelete = s_.permissions.hasPermission(kCustomersDelete),
+                                   .busy = isBusy()};
+  const QList<Customer> customers = s_.state.customerOperations.getWholesaleCustomers();
+  RecordListModel::Rows rows;
+  rows.ids.reserve(customers.size());
+  for (const Customer& customer : customers) rows.ids.append(customer.customerId);
+  rows.searchKeys = [customers](int row) { return CustomerPageRules::searchKeysOf(customers[row]); };
+  QPointer<const SalePage> self(this);
+  rows.card = [self, customers, session](int row) {
+    const Customer& customer = customers[row];
+    if (!self) return RecordCard{.id = customer.customerId};
+    const double balance = self->s_.state.customerPaymentOperations.customerBalance(customer.customerId);
+    return CustomerCards::cardOf(customer, balance, self->rightsOf(customer, session), self->icons_);
+  };
+  return rows;
+}
+
+CustomerCardRights SalePage::rightsOf(const Customer& customer, CustomerCardRights session) const {
+  session.underReview = WriteFrame::isPendingReviewRecord(customer);
+  session.changeable = s_.state.writes().canEmployeeModify(customer);
+  session.deciding = decisions_->isDeciding(customer.customerId);
+  return session;
+}
+
+void SalePage::act(const QString& customerId, const QString& action) {
+  if (action == CustomerActions::kOpen) openCustomer(customerId);
+  else if (action == CustomerActions::kEdit) spawn(editCustomer(customerId));
+  else if (action == CustomerActions::kDelete) spawn(deleteCustomer(customerId));
+  else if (action == ReviewCardActions::kConfirm || action == ReviewCardActions::kReject) spawn(decide(customerId, action));
+}
+
+void SalePage::openCustomer(const QString& customerId) {
+  const Customer* customer = s_.state.customerOperations.liveCustomer(customerId);
+  if (!customer) return;
+  if (std::optional<Sale> latest = CustomerPageRules::latestSaleOf(s_.state.sales, customerId)) {
+    emit saleFormRequested(*latest);
+    return;
+  }
+  if (!s_.permissions.hasPermission(kSalesCreate)) {
+    s_.snackBars.showMessage(SaleTexts::kNoSalesYetFor + QLatin1Char('"') + customer->name + QLatin1Char('"'));
+    return;
+  }
+  Sale seed = Sale::create();
+  seed.customerId = customer->customerId;
+  seed.customerName = customer->name;
+  seed.phone = customer->phone;
+  // Taking the number moves the receipt counter on, whether or not this sale is ever saved.
+  seed.receiptNo = s_.state.saleOperations.nextSaleNumber();
+  emit saleFormRequested(seed);
+}
+
+Task<> SalePage::addCustomer() {
+  if (isBusy() || !s_.permissions.hasPermission(kCustomersCreate)) co_return;
+  co_await runBusy(this, &s_.snackBars, addFlow(), RefusalForm::argumentMessage);
+}
+
+Task<> SalePage::addFlow() {
+  QPointer<SalePage> self(this);
+  auto* dialog = new CustomerDialog({.title = SaleTexts::kAddCustomer,
+                                     .agent = s_.state.canAssignAgents() ? std::optional<QString>(QString()) : std::nullopt,
+                                     .agentHelp = SaleTexts::kAgentOptional,
+                                     .suggestions = s_.state.suggestionMemos.customerMemorySuggestions()},
+                                    this);
+  connect(dialog, &CustomerDialog::saveRequested, this, [this, dialog] { spawn(saveNewCustomer(dialog)); });
+  co_await s_.dialogs.show(dialog);
+  if (!self) co_return;
+  dialog->deleteLater();
+}
+
+Task<> SalePage::saveNewCustomer(CustomerDialog* dialog) {
+  QPointer<CustomerDialog> open(dialog);
+  QPointer<SalePage> self(this);
+  SnackBarHost& snackBars = s_.snackBars;
+  const QString name = dialog->name().trimmed();
+  if (const std::optional<QString> refusal =
+          CustomerPageRules::addCustomerRefusal(name, s_.state.customerOperations.customerExists(name))) {
+    snackBars.showMessage(*refusal);
+    co_return;
+  }
+  dialog->setBusy(true);
+  std::optional<QString> failure;
+  try {
+    co_await s_.state.customerOperations.addCustomer(name, dialog->phone().trimmed(), dialog->agent());
+  } catch (const std::exception& error) {
+    failure = refusalText(error, RefusalForm::argumentMessage);
+  }
+  if (!open || !self) co_return;
+  dialog->setBusy(false);
+  if (failure) {
+    snackBars.showMessage(*failure);
+    co_return;
+  }
+  snackBars.showMessage(SaleTexts::kCustomerAdded);
+  dialog->accept();
+}
+
+Task<> SalePage::editCustomer(QString customerId) {
+  if (isBusy() || !s_.permissions.hasPermission(kCustomersUpdate)) co_return;
+  const Customer* customer = s_.state.customerOperations.liveCustomer(customerId);
+  if (!customer) co_return;
+  co_await runBusy(this, &s_.snackBars, editFlow(*customer), RefusalForm::argumentMessage);
+}
+
+Task<> SalePage::editFlow(Customer customer) {
+  QPointer<SalePage> self(this);
+  AppState& state = s_.state;
+  const bool agentEditable = state.canAssignAgents() && !customer.isRetail;
+  auto* dialog = new CustomerDialog(
+      {.title = SaleTexts::kEditCustomer,
+       .name = customer.name,
+       .phone = customer.phone,
+       .agent = agentEditable ? std::optional<QString>(state.customerOperations.agentNameForCustomer(customer.customerId)
+                                                           .value_or(QString()))
+                              : std::nullopt,
+       .agentHelp = SaleTexts::kAgentLeaveEmpty},
+      this);
+  connect(dialog, &CustomerDialog::saveRequested, dialog, &QDialog::accept);
+  const int answer = co_await s_.dialogs.show(dialog);
+  if (!self) co_return;
+  dialog->deleteLater();
+  if (answer != QDialog::Accepted) co_return;
+  co_await state.customerOperations.updateCustomer(customer.customerId, dialog->name().trimmed(),
+                                                   dialog->phone().trimmed(), dialog->agent());
+}
+
+Task<> SalePage::deleteCustomer(QString customerId) {
+  if (isBusy() || !s_.permissions.hasPermission(kCustomersDelete)) co_return;
+  const Customer* customer = s_.state.customerOperations.liveCustomer(customerId);
+  if (!customer) co_return;
+  co_await runBusy(this, &s_.snackBars, deleteFlow(*customer), RefusalForm::argumentMessage);
+}
+
+Task<> SalePage::deleteFlow(Customer customer) {
+  QPointer<SalePage> self(this);
+  AppState& state = s_.state;
+  SnackBarHost& snackBars = s_.snackBars;
+  DialogDescription question{.title = SaleTexts::kDeleteCustomer,
+                             .text = CustomerPageRules::deleteQuestion(customer.name),
+                             .icon = DialogIcon::Warning,
+                             .actions = {{SaleTexts::kCancel, false},
+                                         {SaleTexts::kDelete, true, DialogActionRole::Destructive}}};
+  const QVariant answer = co_await s_.dialogs.show(question);
+  if (!self || !answer.toBool()) co_return;
+  if (const std::optional<QString> reason = state.customerOperations.checkCanDeleteCustomer(customer.customerId)) {
+    snackBars.showMessage(*reason);
+    co_return;
+  }
+  co_await state.customerOperations.deleteCustomerCascade(customer.customerId);
+  if (!self) co_return;
+  // A staff user's delete waits for the owner: it must not read as done.
+  snackBars.showMessage(s_.auth.isQRUser() ? QStringLiteral("Deletion sent for approval")
+                                           : CustomerPageRules::deletedMessage(customer.name));
+}
+
+Task<> SalePage::decide(QString customerId, QString action) {
+  const Customer* customer = s_.state.customerOperations.liveCustomer(customerId);
+  if (!customer) co_return;
+  CustomerOperations& customers = s_.state.customerOperations;
+  const bool pendingDelete = isPendingDelete(customer->reviewStatus);
+  if (action == ReviewCardActions::kConfirm)
+    co_await decisions_->run(customerId, pendingDelete ? customers.deleteCustomerCascade(customerId)
+                                                       : customers.restoreCustomer(customerId));
+  else
+    co_await decisions_->run(customerId, pendingDelete ? customers.restoreCustomer(customerId)
+                                                       : customers.revertCustomerEdit(customerId));
+}

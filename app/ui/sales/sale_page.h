@@ -1,0 +1,91 @@
+#pragma once
+
+// The sales module's page: a Wholesale and a Retail tab chosen in a bar at the bottom (the choice
+// remembered for a user who may sell). The Wholesale tab lists the wholesale customers, newest
+// first, as painted cards (CustomerCards) with the search in the title bar; a customer is added,
+// edited and deleted here, a staff user's pending change is decided by the owner on its card,
+// and opening a customer asks for its sale form with the sale it opens on (the latest, or a new
+// one for a user who may create sales).
+//
+// Every change is an operation of the business state, run one at a time (runBusy) with its
+// refusal shown as a snack bar; the list follows the customers', sales' and permissions' changes
+// in place, so the search, the current card and the scroll position stay.
+
+#include "records/customer.h"
+#include "records/sale.h"
+#include "ui/kit/page.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/sales/customer_cards.h"
+
+class AppState;
+class AuthService;
+class CustomerDialog;
+class DialogPresenter;
+class PageTitleBar;
+class PermissionService;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class RecordListPanel;
+class ReviewDecisions;
+class SnackBarHost;
+
+class SalePage : public Page {
+  Q_OBJECT
+
+public:
+  struct Services {
+    AppState& state;
+    PermissionService& permissions;
+    const AuthService& auth;
+    DialogPresenter& dialogs;
+    SnackBarHost& snackBars;
+  };
+  enum Tab { wholesaleTab = 0, retailTab = 1 };
+
+  explicit SalePage(Services services, QWidget* parent = nullptr);
+
+  // The page's operations, as its controls run them.
+  void chooseTab(int tab);
+  Task<> addCustomer();
+  Task<> editCustomer(QString customerId);
+  Task<> deleteCustomer(QString customerId);
+  void openCustomer(const QString& customerId);
+
+  int currentTab() const;
+  PageTitleBar* titleBar() const { return titleBar_; }
+  RecordListPanel* customerList() const { return list_; }
+  RecordListModel* model() const { return model_; }
+  QTabBar* tabBar() const { return tabs_; }
+  QPushButton* addButton() const { return add_; }
+
+signals:
+  // Open the sale form of a customer on `seed`: its latest sale, or a new unsaved one.
+  void saleFormRequested(const Sale& seed);
+  void closeRequested();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  RecordListModel::Rows rows() const;
+  CustomerCardRights rightsOf(const Customer& customer, CustomerCardRights session) const;
+  void act(const QString& customerId, const QString& action);
+  void refreshControls();
+  void placeAddButton();
+  Task<> addFlow();
+  Task<> saveNewCustomer(CustomerDialog* dialog);
+  Task<> editFlow(Customer customer);
+  Task<> deleteFlow(Customer customer);
+  Task<> decide(QString customerId, QString action);
+
+  Services s_;
+  const CustomerCardIcons icons_;
+  ReviewDecisions* decisions_;
+  RecordListModel* model_;
+  PageTitleBar* titleBar_;
+  QStackedWidget* bodies_;
+  RecordListPanel* list_;
+  QTabBar* tabs_;
+  QPushButton* add_;
+};

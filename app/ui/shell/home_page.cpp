@@ -1,6 +1,7 @@
 #include "ui/shell/home_page.h"
 
 #include "access/auth_service.h"
+#include "access/permission_keys.h"
 #include "async/spawn.h"
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
@@ -134,7 +135,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
   profitLayout->addWidget(profit_);
   profitGate_ = new AllPermissionsGate(
       c_.services.permissions,
-      {QStringLiteral("purchase.access"), QStringLiteral("sales.access"), QStringLiteral("expense.access")}, profitBox,
+      {PermissionKeys::kPurchaseAccess, PermissionKeys::kSalesAccess, PermissionKeys::kExpenseAccess}, profitBox,
       nullptr, home);
   layout->addWidget(profitGate_);
   connect(overview_, &OverviewSection::periodChanged, profit_, &ProfitCard::setPeriod);

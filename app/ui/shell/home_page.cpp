@@ -6,7 +6,7 @@
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
 #include "ui/fonts/font_download_progress_bar.h"
-#include "ui/fonts/jameel_font_service.h"
+#include "flows/jameel_font_service.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"

@@ -4,6 +4,7 @@
 #include "async/spawn.h"
 #include "platform/installed_version.h"
 #include "platform/installer_hand_over.h"
+#include "ui/shell/first_frame.h"
 #include "ui/shell/shell_root.h"
 #include "ui/update/app_update_service.h"
 
@@ -53,6 +54,10 @@ ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion moti
   auto* parts = new ShellParts(updateSettings(services), window);
   auto* root = new ShellRoot(shellServicesOf(services, parts->updates), motion, window);
   window->setCentralWidget(root);
-  spawn([root]() -> Task<> { co_await root->start(); });
+  // The window and its splash come first: the start-up's load runs once they are on screen.
+  spawn([root]() -> Task<> {
+    co_await firstFrameOnScreen(root);
+    co_await root->start();
+  });
   return root;
 }

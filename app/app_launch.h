@@ -15,5 +15,5 @@ class ShellRoot;
 ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates);
 
 // `services` must outlive the window's content. Answers the shell's root (the window's central
-// widget); its start-up is running.
+// widget); its start-up begins once the window's first frame with the splash is on screen.
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion);

@@ -22,6 +22,7 @@
 #include "platform/protected_secrets.h"
 #include "domain/stock_batch_service.h"
 #include "remote/backend_client.h"
+#include "remote/host_name.h"
 #include "store/data_folder_lock.h"
 #include "store/device_identity_service.h"
 #include "store/local_database.h"
@@ -40,7 +41,7 @@
 #include "sync/sync_fence.h"
 #include "sync/sync_service.h"
 #include "sync/table_gateway.h"
-#include "ui/fonts/jameel_font_service.h"
+#include "flows/jameel_font_service.h"
 
 #include <QObject>
 #include <QString>
@@ -70,7 +71,7 @@ public:
   EnvService env;
   LocalDatabase database;
   LocalStorageService store;
-  DeviceIdentityService deviceIdentity{store};
+  DeviceIdentityService deviceIdentity{store, fullyQualifiedHostName};
   StockBatchService stockBatches;
   BackendClient backend;
   TableGateway tables{backend};

@@ -1,10 +1,10 @@
 #include "entry_point_arguments.h"
+#include "guarded_application.h"
 #include "host_runner.h"
 #ifdef _WIN32
 #include "windows_host.h"
 #endif
 
-#include <QApplication>
 #include <QIcon>
 
 int main(int argc, char** argv) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = entryPointArguments(argc, argv);
 #endif
 
-  QApplication application(argc, argv);
+  GuardedApplication application(argc, argv);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/merovane/merovane.png")));
   // The desktop matches the windows with the installed launcher entry (and its icon) by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(MEROVANE_APP_ID));

@@ -17,28 +17,27 @@ PermissionModuleDefinition module(const QString& accessPermission, const char* p
 const QList<PermissionModuleDefinition>& all() {
   using namespace PermissionKeys;
   static const QList<PermissionModuleDefinition> modules{
-      module(
-          kPurchaseAccess, "purchase", "Purchase", "Parties, purchases, and purchase payments.",
-          "shopping_bag_outlined", QColor(0x21, 0x96, 0xF3),
-          {"parties.view", "parties.create", "parties.update", "parties.delete", "purchases.view", "purchases.create",
-           "purchases.update", "purchases.delete", "payments.view", "payments.create", "payments.delete"}),
+      module(kPurchaseAccess, "purchase", "Purchase", "Parties, purchases, and purchase payments.",
+             "shopping_bag_outlined", QColor(0x21, 0x96, 0xF3),
+             {kPartiesView, kPartiesCreate, kPartiesUpdate, kPartiesDelete, kPurchasesView, kPurchasesCreate,
+              kPurchasesUpdate, kPurchasesDelete, kPaymentsView, kPaymentsCreate, kPaymentsDelete}),
       module(kSalesAccess, "sale", "Sales", "Customers, sales, and customer payments.", "point_of_sale_outlined",
              QColor(0x4C, 0xAF, 0x50),
-             {"sales.view", "sales.create", "sales.update", "sales.delete", "customers.view", "customers.create",
-              "customers.update", "customers.delete", "customer_payments.view", "customer_payments.create"}),
+             {kSalesView, kSalesCreate, kSalesUpdate, kSalesDelete, kCustomersView, kCustomersCreate, kCustomersUpdate,
+              kCustomersDelete, kCustomerPaymentsView, kCustomerPaymentsCreate}),
       module(kInventoryAccess, "items", "Inventory", "Items, stock updates, and stock adjustments.",
              "inventory_2_outlined", QColor(0x00, 0x96, 0x88),
-             {"inventory.view", "inventory.update", "inventory.adjust", "stock_batches.view"}),
+             {kInventoryView, kInventoryUpdate, kInventoryAdjust, kStockBatchesView}),
       module(kExpenseAccess, "expense", "Expense", "Factory expenses and expense history.",
              "account_balance_wallet_outlined", QColor(0xFF, 0x57, 0x22),
-             {"expenses.view", "expenses.create", "expenses.delete"}),
+             {kExpensesView, kExpensesCreate, kExpensesDelete}),
       module(kEmployeesAccess, "employee", "Employees", "Employees, attendance, and salary management.",
              "people_outlined", QColor(0x3F, 0x51, 0xB5),
-             {"employees.view", "employees.create", "employees.update", "employees.delete", "employees.manage",
-              "attendance.view", "attendance.mark", "salary.view", "salary.process"}),
+             {kEmployeesView, kEmployeesCreate, kEmployeesUpdate, kEmployeesDelete, kEmployeesManage, kAttendanceView,
+              kAttendanceMark, kSalaryView, kSalaryProcess}),
       // The ledger owns no key of its own: it reads the inventory module's.
       module(kLedgerAccess, "ledger", "Ledger", "Inventory movement ledger and reporting.", "menu_book_outlined",
-             QColor(0x79, 0x55, 0x48), {"inventory.view", "stock_batches.view"}),
+             QColor(0x79, 0x55, 0x48), {kInventoryView, kStockBatchesView}),
   };
   return modules;
 }
@@ -117,8 +116,8 @@ const PermissionSet& offlineBusinessPermissions() {
       offline.insert(m.accessPermission);
       offline.insertAll(m.permissions);
     }
-    offline.insert(QStringLiteral("settings.view"));
-    offline.insert(QStringLiteral("settings.edit"));
+    offline.insert(PermissionKeys::kSettingsView);
+    offline.insert(PermissionKeys::kSettingsEdit);
     return offline;
   }();
   return keys;

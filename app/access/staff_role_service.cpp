@@ -2,6 +2,7 @@
 
 #include "access/access_functions.h"
 #include "access/access_tables.h"
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "records/role.h"
 #include "store/local_storage_service.h"
@@ -32,13 +33,10 @@ QStringList missingFrom(const QHash<QString, Permission>& catalogue, const QStri
 }  // namespace
 
 const QStringList& StaffRoleService::retailPermissionNames() {
-  static const QStringList kNames{QStringLiteral("sales.view"),
-                                  QStringLiteral("sales.create"),
-                                  QStringLiteral("sales.update"),
-                                  QStringLiteral("customers.view"),
-                                  QStringLiteral("customer_payments.view"),
-                                  QStringLiteral("customer_payments.create"),
-                                  QStringLiteral("inventory.view")};
+  static const QStringList kNames{
+      PermissionKeys::kSalesView,     PermissionKeys::kSalesCreate,          PermissionKeys::kSalesUpdate,
+      PermissionKeys::kCustomersView, PermissionKeys::kCustomerPaymentsView, PermissionKeys::kCustomerPaymentsCreate,
+      PermissionKeys::kInventoryView};
   return kNames;
 }
 

@@ -1,7 +1,6 @@
 #include "async/awaiters.h"
 
 #include <QCoreApplication>
-#include <QNetworkReply>
 #include <QTimer>
 #include <stdexcept>
 
@@ -56,13 +55,6 @@ void SuspendPoint::abandon() {
   promise->abandonChain();  // may destroy the frame holding `this`
 }
 
-bool ReplyAwaiter::await_ready() const { return reply_->isFinished(); }
-
-void ReplyAwaiter::start() {
-  point_.abandonIfDestroyed(reply_);
-  QObject::connect(reply_, &QNetworkReply::finished, point_.guard(), [this] { point_.complete(); });
-}
-
 void DelayAwaiter::start() {
   QTimer::singleShot(duration_, Qt::PreciseTimer, point_.guard(), [this] { point_.complete(); });
 }
@@ -74,11 +66,6 @@ void watchWorker(SuspendPoint& point, const QFuture<void>& future) {
 }
 
 }  // namespace task_detail
-
-task_detail::ReplyAwaiter awaitReply(QNetworkReply* reply, QObject* context) {
-  if (!reply) throw std::invalid_argument("awaitReply: null QNetworkReply");
-  return task_detail::ReplyAwaiter(reply, context);
-}
 
 task_detail::DelayAwaiter delay(std::chrono::milliseconds duration, QObject* context) {
   return task_detail::DelayAwaiter(duration, context);

@@ -1,9 +1,8 @@
 #pragma once
 
-// Awaiters for the three things a Merovane coroutine may wait on: a network reply, a timer and
-// the one worker computation.
+// Awaiters for the things a Merovane coroutine may wait on: a timer and the one worker
+// computation here, a network reply in remote/reply_awaiter.h (the network belongs to remote).
 //
-//   QNetworkReply* r = co_await awaitReply(manager.get(request), this);
 //   co_await delay(std::chrono::milliseconds(300), this);
 //   auto job = [pw, salt] { return derive(pw, salt); };  // named first: see the GCC 12 note in task.h
 //   QByteArray key = co_await runOnWorker(std::move(job), this);
@@ -24,9 +23,8 @@
 //   co_await may use the context (`this` of a page) freely: it only runs when it is alive.
 // - The context must be alive when co_await starts.
 //
-// Awaiting a destroyed object: if the QNetworkReply itself is destroyed before the coroutine is
-// resumed (for example because its QNetworkAccessManager was deleted), the chain is abandoned in
-// the same way: there is no reply to hand back.
+// Awaiting a destroyed object (SuspendPoint::abandonIfDestroyed): if the awaited object itself is
+// destroyed before the coroutine is resumed, the chain is abandoned in the same way.
 //
 // All awaiters are UI-thread only and must be awaited from Task coroutines.
 
@@ -43,8 +41,6 @@
 #include <utility>
 
 #include "async/task.h"
-
-class QNetworkReply;
 
 namespace task_detail {
 
@@ -92,23 +88,6 @@ private:
   PromiseBase* promise_ = nullptr;
   bool completed_ = false;
   bool done_ = false;  // resumed or abandoned: nothing more may happen
-};
-
-class ReplyAwaiter {
-public:
-  ReplyAwaiter(QNetworkReply* reply, QObject* context) noexcept : reply_(reply), point_(context) {}
-  bool await_ready() const;
-  template <class P>
-  void await_suspend(std::coroutine_handle<P> coroutine) {
-    point_.suspend(coroutine);
-    start();
-  }
-  QNetworkReply* await_resume() const noexcept { return reply_; }
-
-private:
-  void start();
-  QNetworkReply* reply_;
-  SuspendPoint point_;
 };
 
 class DelayAwaiter {
@@ -188,13 +167,6 @@ private:
 };
 
 }  // namespace task_detail
-
-// Suspends until `reply` has finished (its finished() signal) and gives back the same reply.
-// HTTP and network errors do not throw: inspect reply->error() and the status attribute.
-// A reply that has already finished is returned at once, without suspending.
-// The reply stays owned by the caller (delete it with deleteLater() when done).
-// Throws std::invalid_argument for a null reply.
-task_detail::ReplyAwaiter awaitReply(QNetworkReply* reply, QObject* context = nullptr);
 
 // Suspends for `duration` (a precise single-shot QTimer); a zero duration yields to the event loop.
 task_detail::DelayAwaiter delay(std::chrono::milliseconds duration, QObject* context = nullptr);

@@ -5,7 +5,6 @@
 #include "documents/document_fonts.h"
 #include "documents/document_parts.h"
 #include "documents/pdf_flow.h"
-#include "documents/stamp_loader.h"
 #include "domain/ledger/ledger_service.h"
 
 #include <QBuffer>
@@ -291,9 +290,4 @@ QByteArray renderLedgerPdf(const LedgerPdfRequest& request, const std::optional<
     flow.finish();
   }
   return output.data();
-}
-
-Task<QByteArray> buildLedgerPdf(LedgerPdfRequest request, std::optional<QString> stampSource, StampLoader& stamps) {
-  const std::optional<QByteArray> stamp = co_await stamps.load(stampSource);
-  co_return renderLedgerPdf(request, stamp, DateTime::now());
 }

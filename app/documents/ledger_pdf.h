@@ -28,8 +28,3 @@ struct LedgerPdfRequest {
 // totals and the stamp row. `today` is the date printed in the heading.
 QByteArray renderLedgerPdf(const LedgerPdfRequest& request, const std::optional<QByteArray>& stamp,
                            const DateTime& today);
-
-class StampLoader;
-
-// Loads the stamp from `stampSource` (a stamp that cannot be loaded is left out), then renders.
-Task<QByteArray> buildLedgerPdf(LedgerPdfRequest request, std::optional<QString> stampSource, StampLoader& stamps);

@@ -5,7 +5,6 @@
 #include "documents/document_fonts.h"
 #include "documents/document_parts.h"
 #include "documents/pdf_flow.h"
-#include "documents/stamp_loader.h"
 #include "domain/ledger/ledger_service.h"
 
 #include <QBuffer>
@@ -110,10 +109,4 @@ QByteArray renderStockReportPdf(const StockReportPdfRequest& request, const std:
     flow.finish();
   }
   return output.data();
-}
-
-Task<QByteArray> buildStockReportPdf(StockReportPdfRequest request, std::optional<QString> stampSource,
-                                     StampLoader& stamps) {
-  const std::optional<QByteArray> stamp = co_await stamps.load(stampSource);
-  co_return renderStockReportPdf(request, stamp, DateTime::now());
 }

@@ -28,9 +28,3 @@ QString stockQuantityText(double quantity);
 // The stock report as PDF bytes; `today` is the date of the closing "Generated: " line.
 QByteArray renderStockReportPdf(const StockReportPdfRequest& request, const std::optional<QByteArray>& stamp,
                                 const DateTime& today);
-
-class StampLoader;
-
-// Loads the stamp from `stampSource` (a stamp that cannot be loaded is left out), then renders.
-Task<QByteArray> buildStockReportPdf(StockReportPdfRequest request, std::optional<QString> stampSource,
-                                     StampLoader& stamps);

@@ -1,7 +1,7 @@
 #include "remote/http_exchange.h"
 
-#include "async/awaiters.h"
 #include "remote/backend_exception.h"
+#include "remote/reply_awaiter.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,5 +1,6 @@
 #include "state/attendance_operations.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "domain/periods/filter_range.h"
 #include "state/app_state.h"
@@ -58,7 +59,7 @@ Task<> AttendanceOperations::deleteAttendanceRecord(QString attendanceId) {
 
 Task<> AttendanceOperations::markLocal(WriteContext write, DateTime date, QString employeeId, QString status,
                                        std::optional<QString> overrideReason, AttendanceRecord* marked) {
-  state_.writes().requirePermission(QStringLiteral("attendance.mark"));
+  state_.writes().requirePermission(PermissionKeys::kAttendanceMark);
   const AttendanceValidationResult check = validateAttendanceDate(date, employeeId);
   if (!check.isValid)
     throw ArgumentError(check.message.value_or(QStringLiteral("Cannot mark attendance for this date")));
@@ -85,7 +86,7 @@ Task<> AttendanceOperations::markLocal(WriteContext write, DateTime date, QStrin
 }
 
 Task<> AttendanceOperations::markTodayLocal(WriteContext write, QString employeeId, AttendanceRecord* marked) {
-  state_.writes().requirePermission(QStringLiteral("attendance.mark"));
+  state_.writes().requirePermission(PermissionKeys::kAttendanceMark);
   const DateTime now = DateTime::now();
   if (getAttendanceForDate(employeeId, now)) throw ArgumentError(QStringLiteral("Attendance already marked for today"));
   if (!state_.employeeOperations.getEmployeeById(employeeId)) throw ArgumentError(QStringLiteral("Employee not found"));
@@ -98,7 +99,7 @@ Task<> AttendanceOperations::markTodayLocal(WriteContext write, QString employee
 
 Task<> AttendanceOperations::updateLocal(WriteContext write, QString attendanceId, QString status,
                                          std::optional<QString> overrideReason, AttendanceRecord* changed) {
-  state_.writes().requirePermission(QStringLiteral("attendance.mark"));
+  state_.writes().requirePermission(PermissionKeys::kAttendanceMark);
   const qsizetype index = findLiveIndex(attendanceId);
   if (index < 0) throw ArgumentError(QStringLiteral("Attendance record not found"));
   AttendanceRecord record = state_.attendanceRecords[index];
@@ -115,7 +116,7 @@ Task<> AttendanceOperations::updateLocal(WriteContext write, QString attendanceI
 }
 
 Task<> AttendanceOperations::deleteLocal(WriteContext write, QString attendanceId) {
-  state_.writes().requirePermission(QStringLiteral("attendance.mark"));
+  state_.writes().requirePermission(PermissionKeys::kAttendanceMark);
   const qsizetype index = findLiveIndex(attendanceId);
   if (index < 0) co_return;
   AttendanceRecord record = state_.attendanceRecords[index];

@@ -1,5 +1,6 @@
 #include "state/customer_operations.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "domain/validators.h"
 #include "state/app_state.h"
@@ -121,7 +122,7 @@ CustomerOperations::AgentChoice CustomerOperations::resolveAgent(const std::opti
       throw ArgumentError(quoted(agent) +
                           QStringLiteral(" is already a wholesale customer; pick a different agent name"));
   // A new agent is a retail customer created with the customer, under the same permission.
-  state_.writes().requirePermission(QStringLiteral("customers.create"));
+  state_.writes().requirePermission(PermissionKeys::kCustomersCreate);
   requireValidName(agent);
   Customer created = Customer::create(agent, QString());
   created.isRetail = true;
@@ -166,7 +167,7 @@ Task<Customer> CustomerOperations::addRetailCustomer(QString name, QString phone
 
 Task<> CustomerOperations::addLocal(WriteContext write, QString name, QString phone, std::optional<QString> agentName,
                                     bool retail, std::shared_ptr<std::optional<Customer>> created) {
-  state_.writes().requirePermission(QStringLiteral("customers.create"));
+  state_.writes().requirePermission(PermissionKeys::kCustomersCreate);
   const QString accepted = acceptNewName(name);
   AgentChoice agent = retail ? AgentChoice{} : resolveAgent(agentName, accepted);
   Customer customer = Customer::create(accepted, Validators::sanitizeString(phone, kPhoneLength));
@@ -213,7 +214,7 @@ Task<> CustomerOperations::updateCustomer(QString customerId, QString name, QStr
 
 Task<> CustomerOperations::updateLocal(WriteContext write, QString customerId, QString name, QString phone,
                                        std::optional<QString> agentName) {
-  state_.writes().requirePermission(QStringLiteral("customers.update"));
+  state_.writes().requirePermission(PermissionKeys::kCustomersUpdate);
   const QString id = customerId.trimmed();
   if (id.isEmpty()) co_return;
   const QString newName = Validators::sanitizeString(name, kNameLength);
@@ -308,7 +309,7 @@ Task<> CustomerOperations::deleteCustomerCascade(QString customerId, std::option
 }
 
 Task<> CustomerOperations::deleteLocal(WriteContext write, QString customerId) {
-  state_.writes().requirePermission(QStringLiteral("customers.delete"));
+  state_.writes().requirePermission(PermissionKeys::kCustomersDelete);
   if (customerId.isEmpty()) co_return;
   if (const std::optional<QString> refusal = checkCanDeleteCustomer(customerId)) throw ArgumentError(*refusal);
   Customer* held = findLive(customerId);

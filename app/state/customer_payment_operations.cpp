@@ -1,9 +1,10 @@
 #include "state/customer_payment_operations.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "state/app_state.h"
-#include "state/held_records.h"
 #include "state/customer_balances.h"
+#include "state/held_records.h"
 #include "state/review_rights.h"
 #include "store/local_storage_service.h"
 
@@ -46,7 +47,7 @@ Task<> CustomerPaymentOperations::addCustomerPayment(CustomerPayment payment, st
 }
 
 Task<> CustomerPaymentOperations::addLocal(WriteContext write, CustomerPayment payment) {
-  state_.writes().requirePermission(QStringLiteral("customer_payments.create"));
+  state_.writes().requirePermission(PermissionKeys::kCustomerPaymentsCreate);
   requireValidAmount(payment.amount);
   guardTransactAgainstCustomer(payment.customerId);
   write.commit([&] { state_.storage().upsertCustomerPaymentEntry(payment); });

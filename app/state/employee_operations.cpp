@@ -1,5 +1,6 @@
 #include "state/employee_operations.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "domain/validators.h"
 #include "state/app_state.h"
@@ -58,7 +59,7 @@ Task<> EmployeeOperations::deleteEmployee(QString employeeId) {
 }
 
 Task<> EmployeeOperations::addLocal(WriteContext write, Employee employee) {
-  state_.writes().requirePermission(QStringLiteral("employees.create"));
+  state_.writes().requirePermission(PermissionKeys::kEmployeesCreate);
   if (const std::optional<QString> refusal = Validators::validatePartyName(employee.name))
     throw ArgumentError(*refusal);
   requireUniqueName(employee.name, QString());
@@ -72,7 +73,7 @@ Task<> EmployeeOperations::addLocal(WriteContext write, Employee employee) {
 }
 
 Task<> EmployeeOperations::updateLocal(WriteContext write, Employee employee) {
-  state_.writes().requirePermission(QStringLiteral("employees.update"));
+  state_.writes().requirePermission(PermissionKeys::kEmployeesUpdate);
   const qsizetype index = findLiveIndex(employee.employeeId);
   if (index < 0) throw ArgumentError(QStringLiteral("Employee not found"));
   if (employee.name != state_.employees[index].name) requireUniqueName(employee.name, employee.employeeId);
@@ -85,7 +86,7 @@ Task<> EmployeeOperations::updateLocal(WriteContext write, Employee employee) {
 }
 
 Task<> EmployeeOperations::deleteLocal(WriteContext write, QString employeeId) {
-  state_.writes().requirePermission(QStringLiteral("employees.delete"));
+  state_.writes().requirePermission(PermissionKeys::kEmployeesDelete);
   const qsizetype index = findLiveIndex(employeeId);
   if (index < 0) co_return;
   Employee employee = state_.employees[index];

@@ -1,5 +1,6 @@
 #include "state/expense_operations.h"
 
+#include "access/permission_keys.h"
 #include "state/app_state.h"
 #include "state/held_records.h"
 #include "state/restore_on_failure.h"
@@ -47,7 +48,7 @@ void ExpenseOperations::saveWithin(const WriteContext& write, FactoryExpense exp
     if (held->reviewStatus != 0) carryReviewRequest(expense, *held);
     else stampNewPendingEdit(frame, expense, *held);
   }
-  frame.requirePermission(QStringLiteral("expenses.create"));
+  frame.requirePermission(PermissionKeys::kExpensesCreate);
   expense.updatedAt = DateTime::now();
 
   qsizetype index = -1;
@@ -90,7 +91,7 @@ Task<> ExpenseOperations::deleteFactoryExpense(QString expenseId, std::optional<
 Task<> ExpenseOperations::deleteLocal(WriteContext write, QString expenseId) {
   const FactoryExpense* held = findAny(expenseId);
   if (!held || held->deleted) co_return;
-  state_.writes().requirePermission(QStringLiteral("expenses.delete"));
+  state_.writes().requirePermission(PermissionKeys::kExpensesDelete);
   const DateTime now = DateTime::now();
   FactoryExpense expense = *held;
   expense.deleted = true;

@@ -1,5 +1,6 @@
 // Deleting a manual item, with the sale lines that sold it.
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "domain/stock_batch_service.h"
 #include "domain/stock_candidates.h"
@@ -86,7 +87,7 @@ Task<> ManualItemOperations::deleteItem(QString itemId, std::optional<WriteConte
 }
 
 Task<> ManualItemOperations::deleteLocal(WriteContext write, QString itemId) {
-  state_.writes().requirePermission(QStringLiteral("inventory.adjust"));
+  state_.writes().requirePermission(PermissionKeys::kInventoryAdjust);
   const qsizetype position = findAny(itemId);
   if (position < 0) co_return;
   Item item = state_.items[position];

@@ -1,5 +1,6 @@
 #include "state/manual_item_operations.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "base/number_text.h"
 #include "domain/stock_batch_service.h"
@@ -124,7 +125,7 @@ Task<> ManualItemOperations::updateLocal(WriteContext write, Item item, ReviewCh
 
 void ManualItemOperations::upsertManualItem(const WriteContext& write, Item item, std::optional<qsizetype> position,
                                             ReviewChange review) {
-  state_.writes().requirePermission(QStringLiteral("inventory.update"));
+  state_.writes().requirePermission(PermissionKeys::kInventoryUpdate);
   if (std::optional<QString> problem = Validators::validateItemName(item.name)) throw ArgumentError(*problem);
   if (item.quantity < 0) throw ArgumentError(QStringLiteral("Quantity must be greater than or equal to 0"));
   if (item.price < 0) throw ArgumentError(QStringLiteral("Price must be greater than or equal to 0"));

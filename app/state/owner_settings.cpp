@@ -1,5 +1,6 @@
 #include "state/owner_settings.h"
 
+#include "access/permission_keys.h"
 #include "async/spawn.h"
 #include "base/errors.h"
 #include "base/number_text.h"
@@ -164,20 +165,20 @@ void OwnerSettings::writeOption(const QString& name, const QString& value) {
 }
 
 void OwnerSettings::setPurchaseAddToInventory(bool value) {
-  if (!session_.hasPermission(QStringLiteral("purchases.create")) &&
-      !session_.hasPermission(QStringLiteral("purchases.update")))
+  if (!session_.hasPermission(PermissionKeys::kPurchasesCreate) &&
+      !session_.hasPermission(PermissionKeys::kPurchasesUpdate))
     throw StateError(QStringLiteral("Permission denied: purchase_add_to_inventory"));
   writeOption(QStringLiteral("purchase_add_to_inventory"), value, state_.purchaseAddToInventoryNotifier);
 }
 
 void OwnerSettings::setIndependentSales(bool value) {
-  if (!trimmedScope().isEmpty() && !session_.hasPermission(QStringLiteral("settings.edit")))
+  if (!trimmedScope().isEmpty() && !session_.hasPermission(PermissionKeys::kSettingsEdit))
     throw StateError(QStringLiteral("Permission denied: independent_sales"));
   writeOption(QStringLiteral("independent_sales"), value, state_.independentSalesNotifier);
 }
 
 void OwnerSettings::setSalesAgents(bool value) {
-  if (!trimmedScope().isEmpty() && !session_.hasPermission(QStringLiteral("settings.edit")))
+  if (!trimmedScope().isEmpty() && !session_.hasPermission(PermissionKeys::kSettingsEdit))
     throw StateError(QStringLiteral("Permission denied: sales_agents"));
   writeOption(QStringLiteral("sales_agents"), value, state_.salesAgentsNotifier);
 }
@@ -210,7 +211,7 @@ void OwnerSettings::setAppName(const QString& name) {
 }
 
 void OwnerSettings::setFontSettings(const QString& english, const QString& urdu) {
-  state_.writes().requirePermission(QStringLiteral("settings.edit"));
+  state_.writes().requirePermission(PermissionKeys::kSettingsEdit);
   if (trimmedScope().isEmpty()) return;
   const FontSettings fonts{normalizeEnglishFont(english), normalizeUrduFont(urdu)};
   write(Scope::ownerOnly, QStringLiteral("english_font"), fonts.english);
@@ -221,7 +222,7 @@ void OwnerSettings::setFontSettings(const QString& english, const QString& urdu)
 }
 
 void OwnerSettings::setTaxSettings(bool enabled, const QString& percentageText, const QString& registrationNumber) {
-  state_.writes().requirePermission(QStringLiteral("settings.edit"));
+  state_.writes().requirePermission(PermissionKeys::kSettingsEdit);
   if (trimmedScope().isEmpty()) return;
   if (const std::optional<QString> message = TaxUtils::validateTaxPercentageText(percentageText, enabled))
     throw ArgumentError(*message);

@@ -1,5 +1,6 @@
 #include "state/party_operations.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "domain/validators.h"
 #include "state/app_state.h"
@@ -79,7 +80,7 @@ Task<> PartyOperations::addParty(QString name, QString phone, std::optional<Writ
 }
 
 Task<> PartyOperations::addLocal(WriteContext write, QString name, QString phone) {
-  state_.writes().requirePermission(QStringLiteral("parties.create"));
+  state_.writes().requirePermission(PermissionKeys::kPartiesCreate);
   const QString cleanName = Validators::sanitizeString(name);
   requireValidName(cleanName);
   if (partyExists(cleanName)) throw duplicateName(cleanName);
@@ -120,7 +121,7 @@ Task<> PartyOperations::updateParty(QString partyId, QString name, QString phone
 }
 
 Task<> PartyOperations::updateLocal(WriteContext write, QString partyId, QString name, QString phone) {
-  state_.writes().requirePermission(QStringLiteral("parties.update"));
+  state_.writes().requirePermission(PermissionKeys::kPartiesUpdate);
   if (updateWithin(write, partyId, name, phone)) state_.requestCloudSync();
   co_return;
 }
@@ -194,7 +195,7 @@ Task<> PartyOperations::deleteParty(QString partyId, std::optional<WriteContext>
 }
 
 Task<> PartyOperations::deleteLocal(WriteContext write, QString partyId) {
-  state_.writes().requirePermission(QStringLiteral("parties.delete"));
+  state_.writes().requirePermission(PermissionKeys::kPartiesDelete);
   const QString id = partyId.trimmed();
   if (id.isEmpty()) co_return;
   if (std::optional<QString> refusal = checkCanDeleteParty(id)) throw ArgumentError(*refusal);
@@ -264,7 +265,7 @@ Task<> PartyOperations::revertPartyEdit(QString partyId) {
 }
 
 Task<> PartyOperations::revertLocal(WriteContext write, QString partyId, QString name, QString phone) {
-  state_.writes().requirePermission(QStringLiteral("parties.update"));
+  state_.writes().requirePermission(PermissionKeys::kPartiesUpdate);
   RestoreOnFailure guard(state_.parties, state_.purchases, state_.payments);
   write.commit([&] {
     updateWithin(write, partyId, name, phone);

@@ -1,5 +1,6 @@
 #include "state/party_payments.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "state/app_state.h"
 #include "state/held_records.h"
@@ -103,7 +104,7 @@ void PartyPayments::saveWithin(const WriteContext& write, Payment payment) {
   if (!party) throw ArgumentError(QStringLiteral("Party not found for partyId: ") + partyId);
   payment.partyName = party->name;
   payment.partyId = party->partyId;
-  state_.writes().requirePermission(QStringLiteral("payments.create"));
+  state_.writes().requirePermission(PermissionKeys::kPaymentsCreate);
 
   qsizetype heldIndex = -1;
   for (qsizetype i = 0; i < state_.payments.size(); ++i)
@@ -155,7 +156,7 @@ Task<> PartyPayments::deletePaymentById(QString paymentId, std::optional<WriteCo
 }
 
 Task<> PartyPayments::deleteLocal(WriteContext write, QString paymentId) {
-  state_.writes().requirePermission(QStringLiteral("payments.delete"));
+  state_.writes().requirePermission(PermissionKeys::kPaymentsDelete);
   const Payment* held = findLive(paymentId);
   if (!held) co_return;
   const DateTime now = DateTime::now();

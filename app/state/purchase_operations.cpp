@@ -1,5 +1,6 @@
 #include "state/purchase_operations.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "domain/stock_batch_service.h"
 #include "state/app_state.h"
@@ -85,8 +86,8 @@ void PurchaseOperations::saveWithin(const WriteContext& write, Purchase purchase
   const QString partyId = purchase.partyId.trimmed();
   if (partyId.isEmpty()) throw ArgumentError(QStringLiteral("PartyId missing. Please select a valid party."));
   const qsizetype heldIndex = indexOf(purchase.purchaseId);
-  state_.writes().requirePermission(heldIndex >= 0 ? QStringLiteral("purchases.update")
-                                                   : QStringLiteral("purchases.create"));
+  state_.writes().requirePermission(heldIndex >= 0 ? PermissionKeys::kPurchasesUpdate
+                                                   : PermissionKeys::kPurchasesCreate);
 
   RestoreOnFailure guard(state_.parties, state_.purchases, state_.partyBalances);
   write.commit([&] {
@@ -142,7 +143,7 @@ Task<> PurchaseOperations::softDeletePurchase(QString purchaseId, std::optional<
 }
 
 Task<> PurchaseOperations::deleteLocal(WriteContext write, QString purchaseId) {
-  state_.writes().requirePermission(QStringLiteral("purchases.delete"));
+  state_.writes().requirePermission(PermissionKeys::kPurchasesDelete);
   const qsizetype index = indexOf(purchaseId);
   if (index < 0) co_return;
   if (std::optional<QString> refusal = checkCanDeletePurchase(purchaseId)) throw ArgumentError(*refusal);

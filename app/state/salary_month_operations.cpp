@@ -1,5 +1,6 @@
 #include "state/salary_month_operations.h"
 
+#include "access/permission_keys.h"
 #include "async/spawn.h"
 #include "base/errors.h"
 #include "domain/periods/filter_range.h"
@@ -58,7 +59,7 @@ Task<EmployeeSalaryMonth> SalaryMonthOperations::closeSalaryMonth(QString employ
 
 Task<> SalaryMonthOperations::closeLocal(WriteContext write, QString employeeId, int month, int year,
                                          EmployeeSalaryMonth* closed) {
-  state_.writes().requirePermission(QStringLiteral("salary.process"));
+  state_.writes().requirePermission(PermissionKeys::kSalaryProcess);
   if (std::optional<EmployeeSalaryMonth> stored = state_.storage().getSalaryMonth(employeeId, year, month)) {
     *closed = *stored;
     co_return;
@@ -96,7 +97,7 @@ Task<> SalaryMonthOperations::payment(QString salaryMonthId, PaymentAction kind,
 }
 
 Task<> SalaryMonthOperations::paymentLocal(WriteContext write, QString salaryMonthId, PaymentAction kind, double amount) {
-  state_.writes().requirePermission(QStringLiteral("salary.process"));
+  state_.writes().requirePermission(PermissionKeys::kSalaryProcess);
   const auto held =
       std::find_if(state_.salaryMonths.cbegin(), state_.salaryMonths.cend(),
                    [&](const EmployeeSalaryMonth& s) { return !s.deleted && s.salaryMonthId == salaryMonthId; });

@@ -1,5 +1,6 @@
 #include "state/sale_operations.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "base/ids.h"
 #include "records/review_status.h"
@@ -137,7 +138,7 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   sale.updatedAt = DateTime::now();
   sale.deleted = false;
   const qsizetype position = findHeld(sale.saleId);
-  state_.writes().requirePermission(position < 0 ? QStringLiteral("sales.create") : QStringLiteral("sales.update"));
+  state_.writes().requirePermission(position < 0 ? PermissionKeys::kSalesCreate : PermissionKeys::kSalesUpdate);
   const QString customerId = requireCustomer(sale);
   // The sale is kept under the id that passed the check, so balances (which compare ids as
   // stored) count it for that customer.
@@ -276,7 +277,7 @@ Task<> SaleOperations::saveStaffSale(WriteContext write, Sale sale) {
   sale.stockApplied = false;
   sale.cloudStockApplied = false;
   const qsizetype position = findHeld(sale.saleId);
-  state_.writes().requirePermission(position < 0 ? QStringLiteral("sales.create") : QStringLiteral("sales.update"));
+  state_.writes().requirePermission(position < 0 ? PermissionKeys::kSalesCreate : PermissionKeys::kSalesUpdate);
   const QString customerId = requireCustomer(sale);
   if (position >= 0) {
     const Sale& held = heldAt(position);
@@ -326,7 +327,7 @@ Task<> SaleOperations::deleteSale(QString saleId, std::optional<WriteContext> wi
 }
 
 Task<> SaleOperations::deleteLocal(WriteContext write, QString saleId) {
-  state_.writes().requirePermission(QStringLiteral("sales.delete"));
+  state_.writes().requirePermission(PermissionKeys::kSalesDelete);
   const QString id = saleId.trimmed();
   const qsizetype position = id.isEmpty() ? -1 : findHeld(id);
   if (position < 0 || heldAt(position).deleted) co_return;

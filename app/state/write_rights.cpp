@@ -1,5 +1,6 @@
 #include "state/write_rights.h"
 
+#include "access/permission_keys.h"
 #include "base/errors.h"
 #include "state/app_state.h"
 
@@ -10,8 +11,8 @@ void requireReviewAuthority(const AppState& state) {
 
 void requirePurchaseRowRight(const WriteFrame& frame) {
   try {
-    frame.requirePermission(QStringLiteral("purchases.create"));
+    frame.requirePermission(PermissionKeys::kPurchasesCreate);
   } catch (const StateError&) {
-    frame.requirePermission(QStringLiteral("purchases.update"));
+    frame.requirePermission(PermissionKeys::kPurchasesUpdate);
   }
 }

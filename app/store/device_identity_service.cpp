@@ -3,7 +3,7 @@
 #include "base/ids.h"
 #include "store/settings_store.h"
 
-#include <QHostInfo>
+#include <QSysInfo>
 
 DeviceIdentityService::DeviceIdentityService(SettingsStore& settings, NameProbe nameProbe)
     : settings_(settings), probe_(std::move(nameProbe)) {}
@@ -35,15 +35,12 @@ QString DeviceIdentityService::resolveName() {
   return name;
 }
 
-// The computer's fully qualified DNS name ("" when the system gives none); "Unknown device"
-// when asking fails.
+// The probe's name, else the host name ("" when the system gives none); "Unknown device" when
+// asking fails.
 QString DeviceIdentityService::probeDeviceName() {
   try {
     if (probe_) return probe_();
-    const QString host = QHostInfo::localHostName();
-    const QString domain = QHostInfo::localDomainName();
-    if (host.isEmpty()) return QStringLiteral("");
-    return domain.isEmpty() ? host : host + QLatin1Char('.') + domain;
+    return QSysInfo::machineHostName();
   } catch (...) {
     return QStringLiteral("Unknown device");
   }

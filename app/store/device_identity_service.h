@@ -26,8 +26,9 @@ public:
   // Probes the computer's name; may throw (the name then becomes "Unknown device").
   using NameProbe = std::function<QString()>;
 
-  // A service keeping the identity in `settings`, which must outlive it. Without a probe it asks
-  // the system for the computer's fully qualified name.
+  // A service keeping the identity in `settings`, which must outlive it. The application passes
+  // the computer's fully qualified DNS name (remote/host_name.h); without a probe the name is the
+  // host name alone.
   explicit DeviceIdentityService(SettingsStore& settings, NameProbe nameProbe = {});
   DeviceIdentityService(const DeviceIdentityService&) = delete;
   DeviceIdentityService& operator=(const DeviceIdentityService&) = delete;

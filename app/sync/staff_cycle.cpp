@@ -10,6 +10,7 @@
 // behind, so they are never mixed.
 
 #include "access/auth_service.h"
+#include "access/permission_keys.h"
 #include "access/permission_service.h"
 #include "store/local_storage_service.h"
 #include "sync/outbox_replay.h"
@@ -30,9 +31,11 @@ StaffCredentials staffOf(const AuthService& auth) {
 // Items, stock batches and stock movements go with the delta only for a staff user who may change
 // stock: one of these permissions.
 bool maySendStock(const PermissionService& permissions) {
-  for (const char* key : {"purchase.access", "purchases.create", "purchases.update", "purchases.delete",
-                          "inventory.access", "inventory.update", "inventory.adjust"}) {
-    if (permissions.hasPermission(QString::fromUtf8(key))) return true;
+  for (const QString& key :
+       {PermissionKeys::kPurchaseAccess, PermissionKeys::kPurchasesCreate, PermissionKeys::kPurchasesUpdate,
+        PermissionKeys::kPurchasesDelete, PermissionKeys::kInventoryAccess, PermissionKeys::kInventoryUpdate,
+        PermissionKeys::kInventoryAdjust}) {
+    if (permissions.hasPermission(key)) return true;
   }
   return false;
 }

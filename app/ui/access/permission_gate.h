@@ -3,9 +3,9 @@
 // Widgets that show one control only when the signed-in session holds a permission, following
 // every state the permission service publishes:
 //
-//   auto* add = new PermissionGate(permissions, "sales.create", addButton);
-//   auto* profit = new AllPermissionsGate(permissions, {"purchase.access", "sales.access",
-//                                                        "expense.access"}, profitCard, new QWidget);
+//   auto* add = new PermissionGate(permissions, PermissionKeys::kSalesCreate, addButton);
+//   auto* profit = new AllPermissionsGate(permissions, {PermissionKeys::kPurchaseAccess,
+//       PermissionKeys::kSalesAccess, PermissionKeys::kExpenseAccess}, profitCard, new QWidget);
 //
 // The gate takes the child (and the fallback) as its own. When it shows nothing it hides itself,
 // so a layout gives it no room. Gates only hide controls; operations check their keys themselves.

@@ -1,13 +1,7 @@
 #include "ui/access/qr_scanner_page.h"
 
-#include "access/credential_claim.h"
-#include "access/credential_formats.h"
-#include "access/permission_realtime_service.h"
-#include "access/permission_service.h"
-#include "access/sign_in_service.h"
 #include "async/spawn.h"
-#include "state/app_state.h"
-#include "sync/sync_service.h"
+#include "flows/staff_sign_in.h"
 #include "ui/access/access_page_bar.h"
 #include "ui/access/access_look.h"
 #include "ui/access/access_symbols.h"
@@ -21,15 +15,9 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace {
 
-const QString kNotACode = QStringLiteral("Enter a QZ code or an 8-character one-time code.");
-const QString kRefused = QStringLiteral("Invalid or expired access code. Please try again.");
-const QString kSyncRejected = QStringLiteral(
-    "Login was accepted, but server sync rejected the session. Ask your admin for fresh access and try again.");
-const QString kFailedPrefix = QStringLiteral("Login failed: ");
 constexpr int kFormMaxWidth = 520;
 
 // A band with a symbol and a text: the information and error banners.
@@ -132,55 +120,23 @@ void QRScannerPage::processCredential(const QString& rawInput) {
   if (isProcessing_) return;
   const QString input = rawInput.trimmed();
   if (input.isEmpty()) return;
-  // A QR credential first: text starting with "QZ-" is one even if it also reads as a code.
-  const bool qr = CredentialFormats::isQrTokenInput(input);
-  if (!qr && !CredentialFormats::isOtpCodeInput(input)) {
-    setErrorMessage(kNotACode);
+  if (const std::optional<QString> refusal = staff_sign_in::formatRefusal(input)) {
+    setErrorMessage(*refusal);
     return;
   }
   setProcessing(true);
   setErrorMessage(QString());
 
-  spawn([self = QPointer<QRScannerPage>(this), s = services_, input, qr]() -> Task<> {
-    try {
-      // Chosen before the await: GCC 12 mishandles a co_await inside a conditional expression.
-      Task<QRLoginResult> claiming = qr ? s.claim.validateAndUseTokenDetailed(input) : s.claim.claimOtpDetailed(input);
-      const QRLoginResult result = co_await std::move(claiming);
-      if (!result.user) {
-        if (self) self->finishWithError(result.error.value_or(kRefused));
-        co_return;
-      }
-      const AppUser& user = *result.user;
-      const QString ownerUid = user.ownerUid;
-      const QString staffUserId = user.userId;
-
-      s.permissions.clear();
-      s.state.clearAllCaches(false);
-      // The backend's session token, never the typed credential: a used credential opens nothing.
-      s.signIn.setUserForQRLogin(AuthUser{staffUserId, user.email}, ownerUid, result.sessionToken, staffUserId);
-      s.state.bindUser(staffUserId, false);
-
-      bool synced = false;
-      try {
-        synced = co_await s.sync.sync(ownerUid, true);
-      } catch (const std::exception& e) {
-        qWarning("QRScannerPage: the first sync of the staff session failed: %s", e.what());
-      }
-      if (!synced) {
-        co_await s.signIn.signOut();
-        if (self) self->finishWithError(kSyncRejected);
-        co_return;
-      }
-
-      s.permissions.initializeSession(staffUserId);
-      spawn(s.permissionRealtime.start(ownerUid));
-      co_await s.state.tryPendingGuestOfflineMerge();
-      if (!self) co_return;
-      self->setProcessing(false);
-      emit self->signedIn();
-    } catch (const std::exception& e) {
-      if (self) self->finishWithError(kFailedPrefix + QString::fromUtf8(e.what()));
+  spawn([self = QPointer<QRScannerPage>(this), s = services_, input]() -> Task<> {
+    Task<std::optional<QString>> signingIn = staff_sign_in::signIn(s, input);
+    const std::optional<QString> error = co_await std::move(signingIn);
+    if (!self) co_return;
+    if (error) {
+      self->finishWithError(*error);
+      co_return;
     }
+    self->setProcessing(false);
+    emit self->signedIn();
   });
 }
 

@@ -3,39 +3,27 @@
 // The staff sign-in: a staff device joins the owner's data with the access code the owner issued,
 // a QR credential ("QZ-...") or a one-time code ("XXXX-XXXX"), typed or pasted (no camera).
 //
-// A sign-in claims the credential, clears the previous session's permissions and business data,
-// binds the staff session under the session token the backend answered, binds the business state,
-// synchronises the owner's data in full, starts the permission session and its listener, merges
-// guest data kept on this device and then reports signedIn(): the shell replaces every open page
-// with a fresh home page, so Back cannot return here. A sync that does not complete signs the
-// staff session out again. One sign-in runs at a time; the typed text stays after every failure.
+// The page runs the staff sign-in flow (flows/staff_sign_in.h) and, when it succeeds, reports
+// signedIn(): the shell replaces every open page with a fresh home page, so Back cannot return
+// here. One sign-in runs at a time; the typed text stays after every failure.
 
 #include <QString>
 #include <QWidget>
 
-class AppState;
-class CredentialClaim;
-class PermissionRealtimeService;
-class PermissionService;
+#ifndef Q_MOC_RUN
+#include "flows/staff_sign_in.h"
+#endif
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedLayout;
-class SignInService;
-class SyncService;
 
 class QRScannerPage : public QWidget {
   Q_OBJECT
 public:
   // Every service must outlive the page (a sign-in that outlives the page goes on without it).
-  struct Services {
-    CredentialClaim& claim;
-    PermissionService& permissions;
-    AppState& state;
-    SignInService& signIn;
-    SyncService& sync;
-    PermissionRealtimeService& permissionRealtime;
-  };
+  using Services = staff_sign_in::Services;
 
   explicit QRScannerPage(Services services, QWidget* parent = nullptr);
 

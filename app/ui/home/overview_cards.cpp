@@ -1,5 +1,6 @@
 #include "ui/home/overview_cards.h"
 
+#include "access/permission_keys.h"
 #include "ui/home/home_colours.h"
 #include "ui/kit/theme_colors.h"
 
@@ -21,19 +22,19 @@ QList<OverviewCardSpec> overviewSpecs(const OverviewSnapshot& overview, const Sa
   const QColor deepOrange(home_colours::kDeepOrange);
   return {
       {QStringLiteral("Total Purchase"), overview.totalPurchase, QStringLiteral("shopping_cart"), accent,
-       QStringLiteral("purchase.access"), QStringLiteral("purchase")},
+       PermissionKeys::kPurchaseAccess, QStringLiteral("purchase")},
       {QStringLiteral("Total Sales"), overview.totalSales, QStringLiteral("sell"), QColor(home_colours::kGreen),
-       QStringLiteral("sales.access"), QStringLiteral("sale")},
+       PermissionKeys::kSalesAccess, QStringLiteral("sale")},
       {QStringLiteral("Party Pending"), overview.pendingParty, QStringLiteral("group"),
-       QColor(home_colours::kRedAccent), QStringLiteral("purchase.access"), QStringLiteral("purchase")},
+       QColor(home_colours::kRedAccent), PermissionKeys::kPurchaseAccess, QStringLiteral("purchase")},
       {QStringLiteral("Customer Pending"), overview.pendingCustomer, QStringLiteral("person"), deepOrange,
-       QStringLiteral("sales.access"), QStringLiteral("sale")},
+       PermissionKeys::kSalesAccess, QStringLiteral("sale")},
       {QStringLiteral("Total Expenses"), overview.totalExpenses, QStringLiteral("account_balance_wallet"), deepOrange,
-       QStringLiteral("expense.access"), QStringLiteral("expense")},
+       PermissionKeys::kExpenseAccess, QStringLiteral("expense")},
       {QStringLiteral("Inventory Value"), overview.totalInventoryValue, QStringLiteral("inventory_2"),
-       QColor(home_colours::kTeal), QStringLiteral("inventory.access"), QStringLiteral("items")},
+       QColor(home_colours::kTeal), PermissionKeys::kInventoryAccess, QStringLiteral("items")},
       {QStringLiteral("Salaries Paid"), salaries.totalPaid, QStringLiteral("payments"),
-       QColor(home_colours::kBlueAccent), QStringLiteral("employees.access"), QStringLiteral("employee")},
+       QColor(home_colours::kBlueAccent), PermissionKeys::kEmployeesAccess, QStringLiteral("employee")},
   };
 }
 

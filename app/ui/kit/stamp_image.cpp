@@ -1,24 +1,21 @@
 #include "ui/kit/stamp_image.h"
 
-#include "async/awaiters.h"
 #include "async/spawn.h"
+#include "remote/stamp_loader.h"
 #include "ui/kit/stamp_source.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QUrl>
-#include <memory>
 
 namespace {
+// The picture at an http(s) address, through the one stamp loader; nothing on any failure.
 Task<std::optional<QImage>> fetchPicture(QUrl address, QNetworkAccessManager* network, QObject* context) {
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network->get(QNetworkRequest(address)),
-                                                                 [](QNetworkReply* r) { r->deleteLater(); });
-  co_await awaitReply(reply.get(), context);
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->error() != QNetworkReply::NoError || status != 200) co_return std::nullopt;
+  StampLoader loader(*network);
+  // The address as QUrl writes it: the scheme in lower case, as the loader takes it.
+  Task<std::optional<QByteArray>> loading = loader.load(address.toString(), context);
+  const std::optional<QByteArray> bytes = co_await std::move(loading);
   QImage image;
-  if (!image.loadFromData(reply->readAll()) || image.isNull()) co_return std::nullopt;
+  if (!bytes || !image.loadFromData(*bytes) || image.isNull()) co_return std::nullopt;
   co_return image;
 }
 }  // namespace

@@ -7,9 +7,9 @@
 namespace {
 constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 4;
-constexpr int kIconSize = 14;
-constexpr int kGap = 4;
-constexpr double kRadius = 12;
+constexpr int kBadgeIconSize = 14;
+constexpr int kBadgeGap = 4;
+constexpr double kBadgeRadius = 12;
 
 // The level's icon in a 14 x 14 box at the painter's origin, in `colour`.
 void paintIcon(QPainter& painter, StockLevel::Kind kind, const QColor& colour) {
@@ -69,8 +69,8 @@ QFont StockWarningBadge::textFont() const {
 
 QSize StockWarningBadge::sizeHint() const {
   const QFontMetrics metrics(textFont());
-  const int width = kPaddingX + kIconSize + kGap + metrics.horizontalAdvance(level_.text) + kPaddingX;
-  const int height = kPaddingY + std::max(kIconSize, metrics.height()) + kPaddingY;
+  const int width = kPaddingX + kBadgeIconSize + kBadgeGap + metrics.horizontalAdvance(level_.text) + kPaddingX;
+  const int height = kPaddingY + std::max(kBadgeIconSize, metrics.height()) + kPaddingY;
   return {width, height};
 }
 
@@ -86,15 +86,16 @@ void StockWarningBadge::paintEvent(QPaintEvent*) {
   const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   painter.setPen(QPen(border, 1));
   painter.setBrush(fill);
-  painter.drawRoundedRect(pill, kRadius, kRadius);
+  painter.drawRoundedRect(pill, kBadgeRadius, kBadgeRadius);
 
   painter.save();
-  painter.translate(kPaddingX, (height() - kIconSize) / 2.0);
+  painter.translate(kPaddingX, (height() - kBadgeIconSize) / 2.0);
   paintIcon(painter, level_.kind, colour);
   painter.restore();
 
   painter.setFont(textFont());
   painter.setPen(colour);
-  const QRect textArea(kPaddingX + kIconSize + kGap, 0, width() - (kPaddingX + kIconSize + kGap), height());
+  const QRect textArea(kPaddingX + kBadgeIconSize + kBadgeGap, 0, width() - (kPaddingX + kBadgeIconSize + kBadgeGap),
+                       height());
   painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, level_.text);
 }

@@ -1,11 +1,12 @@
 #include "ui/shell/home_page.h"
 
 #include "access/auth_service.h"
+#include "access/permission_keys.h"
 #include "async/spawn.h"
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
 #include "ui/fonts/font_download_progress_bar.h"
-#include "ui/fonts/jameel_font_service.h"
+#include "flows/jameel_font_service.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
@@ -134,7 +135,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
   profitLayout->addWidget(profit_);
   profitGate_ = new AllPermissionsGate(
       c_.services.permissions,
-      {QStringLiteral("purchase.access"), QStringLiteral("sales.access"), QStringLiteral("expense.access")}, profitBox,
+      {PermissionKeys::kPurchaseAccess, PermissionKeys::kSalesAccess, PermissionKeys::kExpenseAccess}, profitBox,
       nullptr, home);
   layout->addWidget(profitGate_);
   connect(overview_, &OverviewSection::periodChanged, profit_, &ProfitCard::setPeriod);

@@ -3,11 +3,12 @@
 #include "access/app_lock_controller.h"
 #include "async/spawn.h"
 #include "base/errors.h"
+#include "flows/jameel_font_service.h"
+#include "flows/start_up.h"
 #include "state/app_state.h"
 #include "ui/access/access_denied_page.h"
 #include "ui/access/app_lock_gate.h"
 #include "ui/access/qr_scanner_page.h"
-#include "ui/fonts/jameel_font_service.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
@@ -17,7 +18,6 @@
 #include "ui/shell/splash_screen.h"
 #include "ui/shell/splash_sequence.h"
 #include "ui/shell/start_failure_screen.h"
-#include "ui/shell/start_up.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -66,7 +66,18 @@ Task<> ShellRoot::start() {
   QPointer<ShellRoot> self(this);
   std::optional<QString> failure;
   try {
-    co_await runStartUp(services_);
+    Task<> startingUp = runStartUp({.state = services_.state,
+                                    .store = services_.store,
+                                    .env = services_.env,
+                                    .auth = services_.auth,
+                                    .signIn = services_.signIn,
+                                    .permissions = services_.permissions,
+                                    .permissionRealtime = services_.permissionRealtime,
+                                    .sync = services_.sync,
+                                    .appLockStore = services_.appLockStore,
+                                    .appLock = services_.appLock,
+                                    .fonts = services_.fonts});
+    co_await std::move(startingUp);
   } catch (const std::exception& error) {
     failure = errorText(error);
   }

@@ -2,7 +2,7 @@
 
 #include "async/spawn.h"
 #include "base/errors.h"
-#include "ui/update/update_texts.h"
+#include "flows/update_texts.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

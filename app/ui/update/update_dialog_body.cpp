@@ -2,7 +2,7 @@
 
 #include "ui/kit/theme_colors.h"
 #include "ui/shell/shell_icons.h"
-#include "ui/update/update_texts.h"
+#include "flows/update_texts.h"
 
 #include <QColor>
 #include <QFrame>

@@ -7,8 +7,8 @@
 #include "common/local_backend.h"
 #include "common/run_task.h"
 #include "ui/fonts/font_download_progress_bar.h"
-#include "ui/fonts/jameel_font_file.h"
-#include "ui/fonts/jameel_font_service.h"
+#include "flows/jameel_font_file.h"
+#include "flows/jameel_font_service.h"
 #include "ui/fonts/font_test_support.h"
 #include "ui/fonts/padded_system_font.h"
 

@@ -13,7 +13,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/update/app_update_service.h"
 #include "ui/update/update_dialog.h"
-#include "ui/update/update_texts.h"
+#include "flows/update_texts.h"
 
 #include <QCryptographicHash>
 #include <QDir>

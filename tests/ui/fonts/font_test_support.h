@@ -3,8 +3,8 @@
 // What the font tests share: the folders a font service works in, made for one test, with what
 // the service leaves in them, and a record of every value its progress takes.
 
-#include "ui/fonts/jameel_font_file.h"
-#include "ui/fonts/jameel_font_service.h"
+#include "flows/jameel_font_file.h"
+#include "flows/jameel_font_service.h"
 
 #include <QDir>
 #include <QFile>

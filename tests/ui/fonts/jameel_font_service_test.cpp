@@ -2,8 +2,8 @@
 // count as the font, what the cache does at start, and what each kind of download leaves behind.
 
 #include "common/run_task.h"
-#include "ui/fonts/jameel_font_file.h"
-#include "ui/fonts/jameel_font_service.h"
+#include "flows/jameel_font_file.h"
+#include "flows/jameel_font_service.h"
 #include "ui/fonts/font_test_support.h"
 #include "ui/fonts/padded_system_font.h"
 #include "ui/fonts/scripted_http_server.h"

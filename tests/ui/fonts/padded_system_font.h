@@ -4,7 +4,7 @@
 // size: the font engine reads a font's tables through their offsets, so the trailing bytes do not
 // stop it loading. Stands in for the published file, which the tests do not have.
 
-#include "ui/fonts/jameel_font_file.h"
+#include "flows/jameel_font_file.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "base/errors.h"
 #include "common/screenshots.h"
 #include "ui/update/update_dialog.h"
-#include "ui/update/update_texts.h"
+#include "flows/update_texts.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -16,6 +16,7 @@
 #include "async/spawn.h"
 #include "async/task.h"
 #include "common/run_task.h"
+#include "remote/reply_awaiter.h"
 #include "unit/async/async_test_support.h"
 
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "documents/stamp_loader.h"
+#include "remote/stamp_loader.h"
 #include "documents/urdu_text.h"
 
 #include <QImage>

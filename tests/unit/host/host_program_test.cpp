@@ -122,6 +122,21 @@ TEST_F(HostProgramTest, ShowsTheWindowAfterItsFirstFrameAndEndsWithZeroWhenItClo
   EXPECT_FALSE(result.errors.contains(kCreateFailedMessage)) << result.errors.toStdString();
 }
 
+TEST_F(HostProgramTest, AnExceptionEscapingAnEventHandlerIsPrintedAndTheApplicationGoesOn) {
+  const auto installation = install(Library::Reporting);
+  const ProgramRun result = run(installation->program(), {QStringLiteral("--throw")}, elsewhere.path());
+  EXPECT_FALSE(result.crashed) << result.errors.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+  const QList<QByteArray> errors = result.errors.split('\n');
+  const qsizetype uncaught = errors.indexOf("UNCAUGHT PLUME ERROR: the stub's handler failed");
+  ASSERT_GE(uncaught, 0) << result.errors.toStdString();
+  ASSERT_LT(uncaught + 2, errors.size());
+  EXPECT_EQ(errors[uncaught + 1], "STACK TRACE:");
+  EXPECT_EQ(errors[uncaught + 2], "QObject \"failingHandler\" handling event type 1000");
+  EXPECT_TRUE(result.output.contains("after-throw\n")) << "the next event is handled";
+  EXPECT_TRUE(result.output.contains("shown title=")) << "and the window still comes up";
+}
+
 TEST_F(HostProgramTest, FailsWithMessageAndCodeOneWhenTheApplicationCannotBeCreated) {
   const struct {
     Library library;

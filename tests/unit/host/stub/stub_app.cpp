@@ -1,9 +1,11 @@
 // A stand-in for the application library, used to watch the `merovane` program from outside.
 // It reports on standard output what the program gave it and how the window came up, then closes
-// the window as soon as it is shown. Given the argument "--refuse" it declines to start.
+// the window as soon as it is shown. Given the argument "--refuse" it declines to start; given
+// "--throw", an event handler throws before the window closes.
 
 #include "app_entry.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -51,6 +54,23 @@ private:
   bool reported_ = false;
 };
 
+// Throws from its handler of the first event; reports the second, which shows the application
+// went on.
+class FailingHandler : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) throw std::runtime_error("the stub's handler failed");
+    if (event->type() == QEvent::User + 1) {
+      report("after-throw");
+      return true;
+    }
+    return QObject::event(event);
+  }
+};
+
 }  // namespace
 
 extern "C" MEROVANE_APP_EXPORT bool merovane_app_main(QMainWindow* window, int argumentCount,
@@ -64,5 +84,11 @@ extern "C" MEROVANE_APP_EXPORT bool merovane_app_main(QMainWindow* window, int a
   auto* content = new QWidget(window);
   window->setCentralWidget(content);
   new Watcher(window, content);
+  if (received.contains(QStringLiteral("--throw"))) {
+    auto* failing = new FailingHandler(content);
+    failing->setObjectName(QStringLiteral("failingHandler"));
+    QCoreApplication::postEvent(failing, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(failing, new QEvent(QEvent::Type(QEvent::User + 1)));
+  }
   return true;
 }

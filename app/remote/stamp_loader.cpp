@@ -1,6 +1,6 @@
-#include "documents/stamp_loader.h"
+#include "remote/stamp_loader.h"
 
-#include "async/awaiters.h"
+#include "remote/reply_awaiter.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -31,7 +31,7 @@ std::optional<QByteArray> StampLoader::decodeDataUrl(const QString& source) {
   return std::nullopt;
 }
 
-Task<std::optional<QByteArray>> StampLoader::load(std::optional<QString> source) {
+Task<std::optional<QByteArray>> StampLoader::load(std::optional<QString> source, QObject* context) {
   const QString trimmed = source ? source->trimmed() : QString();
   if (trimmed.isEmpty()) co_return std::nullopt;
   if (trimmed.startsWith(QLatin1String("data:"))) co_return decodeDataUrl(trimmed);
@@ -49,7 +49,7 @@ Task<std::optional<QByteArray>> StampLoader::load(std::optional<QString> source)
   // The time limit is on the whole request, not on a pause between bytes.
   QNetworkReply* pending = reply.get();
   QTimer::singleShot(kFetchTimeoutMs, pending, [pending] { pending->abort(); });
-  co_await awaitReply(reply.get());
+  co_await awaitReply(reply.get(), context);
   if (reply->error() != QNetworkReply::NoError) co_return std::nullopt;
   if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) co_return std::nullopt;
   co_return reply->readAll();

@@ -1,4 +1,4 @@
-#include "ui/fonts/jameel_font_file.h"
+#include "flows/jameel_font_file.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 #include "common/run_task.h"
-#include "documents/stamp_loader.h"
+#include "remote/stamp_loader.h"
 
 #include <QNetworkAccessManager>
 #include <QTcpServer>

@@ -1,8 +1,8 @@
-#include "ui/fonts/jameel_font_service.h"
+#include "flows/jameel_font_service.h"
 
-#include "ui/fonts/font_file_transfer.h"
-#include "ui/fonts/jameel_font_file.h"
 #include "async/spawn.h"
+#include "flows/jameel_font_file.h"
+#include "remote/font_file_transfer.h"
 
 #include <QDir>
 #include <QFile>

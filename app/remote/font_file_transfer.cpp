@@ -1,6 +1,6 @@
-#include "ui/fonts/font_file_transfer.h"
+#include "remote/font_file_transfer.h"
 
-#include "async/awaiters.h"
+#include "remote/reply_awaiter.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>

@@ -15,11 +15,37 @@
 // and reaches the caller, which shows it instead of the root.
 
 #include "async/task.h"
-#include "ui/shell/shell_services.h"
 
 #include <QString>
+
+class AppLockController;
+class AppLockStore;
+class AppState;
+class AuthService;
+class EnvService;
+class JameelFontService;
+class LocalStorageService;
+class PermissionRealtimeService;
+class PermissionService;
+class SignInService;
+class SyncService;
+
+// Every service must outlive the start-up.
+struct StartUpServices {
+  AppState& state;
+  LocalStorageService& store;
+  EnvService& env;
+  AuthService& auth;
+  SignInService& signIn;
+  PermissionService& permissions;
+  PermissionRealtimeService& permissionRealtime;
+  SyncService& sync;
+  AppLockStore& appLockStore;
+  AppLockController& appLock;
+  JameelFontService& fonts;
+};
 
 // The installed version as the user sees it: the build's version text without its build number.
 QString installedVersion();
 
-Task<> runStartUp(ShellServices services);
+Task<> runStartUp(StartUpServices services);

@@ -1,4 +1,4 @@
-#include "ui/shell/start_up.h"
+#include "flows/start_up.h"
 
 #include "access/app_lock_controller.h"
 #include "access/auth_service.h"
@@ -8,11 +8,11 @@
 #include "async/spawn.h"
 #include "base/build_info.h"
 #include "base/env_service.h"
+#include "flows/jameel_font_service.h"
 #include "state/app_lock_store.h"
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
 #include "sync/sync_service.h"
-#include "ui/fonts/jameel_font_service.h"
 
 #include <QDebug>
 
@@ -21,14 +21,14 @@ namespace {
 const QString kOfflineModeSetting = QStringLiteral("offline_mode");
 
 // The four settings both branches end with.
-void loadScopeSettings(ShellServices& s) {
+void loadScopeSettings(StartUpServices& s) {
   s.state.settings.loadAppName();
   s.state.settings.loadFontSettings();
   s.state.settings.loadStampImage();
   s.appLockStore.loadAppLockSettings();
 }
 
-Task<> restoreOnlineSession(ShellServices s) {
+Task<> restoreOnlineSession(StartUpServices s) {
   co_await s.signIn.restoreSession();
   if (!s.auth.currentUser()) {
     try {
@@ -53,8 +53,8 @@ Task<> restoreOnlineSession(ShellServices s) {
 
 QString installedVersion() { return BuildInfo::versionText().section(QLatin1Char('+'), 0, 0); }
 
-Task<> runStartUp(ShellServices services) {
-  ShellServices& s = services;
+Task<> runStartUp(StartUpServices services) {
+  StartUpServices& s = services;
   co_await s.fonts.loadFromCacheIfPresent();
   s.store.init();
   s.env.loadForStartup();

@@ -1,8 +1,7 @@
 # permission_key_check: fails, naming file and line, when a permission key is written as text
-# outside the access vocabulary. The item page still names its keys as text and is left out until
-# it uses the constants.
+# outside the access vocabulary.
 add_test(NAME permission_key_check
-  COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${CMAKE_SOURCE_DIR}/app -DSKIP=ui/items
+  COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${CMAKE_SOURCE_DIR}/app
           -P ${CMAKE_SOURCE_DIR}/scripts/check-permission-keys.cmake)
 set_tests_properties(permission_key_check PROPERTIES LABELS unit)
 

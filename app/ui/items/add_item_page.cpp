@@ -1,6 +1,7 @@
 #include "ui/items/add_item_page.h"
 
 #include "access/auth_service.h"
+#include "access/permission_keys.h"
 #include "access/permission_service.h"
 #include "async/spawn.h"
 #include "domain/validators.h"
@@ -30,8 +31,8 @@
 
 namespace {
 
-const QString kUpdate = QStringLiteral("inventory.update");
-const QString kAdjust = QStringLiteral("inventory.adjust");
+const QString& kUpdate = PermissionKeys::kInventoryUpdate;
+const QString& kAdjust = PermissionKeys::kInventoryAdjust;
 
 }  // namespace
 

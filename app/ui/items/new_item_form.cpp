@@ -1,5 +1,6 @@
 #include "ui/items/new_item_form.h"
 
+#include "access/permission_keys.h"
 #include "base/number_text.h"
 #include "ui/access/permission_gate.h"
 #include "ui/items/item_page_rules.h"
@@ -83,7 +84,7 @@ NewItemForm::NewItemForm(PermissionService& permissions, QWidget* parent)
                                      " padding: 10px; font-weight: 600; }"
                                      "QPushButton:disabled { background: #90A4AE; }")
                           .arg(QColor::fromRgb(theme_colors::kAccent).name()));
-  layout->addWidget(new PermissionGate(permissions, QStringLiteral("inventory.update"), add_, nullptr, this));
+  layout->addWidget(new PermissionGate(permissions, PermissionKeys::kInventoryUpdate, add_, nullptr, this));
 
   connect(add_, &QPushButton::clicked, this, &NewItemForm::saveRequested);
   connect(name_, &MemoryTextField::suggestionSelected, this, &NewItemForm::fillFrom);

@@ -1,6 +1,7 @@
 #include "ui/sales/sale_page.h"
 
 #include "access/auth_service.h"
+#include "access/permission_keys.h"
 #include "access/permission_service.h"
 #include "async/spawn.h"
 #include "records/review_status.h"
@@ -29,11 +30,11 @@
 
 namespace {
 
-const QString kCustomersCreate = QStringLiteral("customers.create");
-const QString kCustomersUpdate = QStringLiteral("customers.update");
-const QString kCustomersDelete = QStringLiteral("customers.delete");
-const QString kSalesCreate = QStringLiteral("sales.create");
-const QString kSalesUpdate = QStringLiteral("sales.update");
+using PermissionKeys::kCustomersCreate;
+using PermissionKeys::kCustomersDelete;
+using PermissionKeys::kCustomersUpdate;
+using PermissionKeys::kSalesCreate;
+using PermissionKeys::kSalesUpdate;
 const QColor kTabIconGrey(0x42, 0x47, 0x4E);
 
 }  // namespace
@@ -303,10 +304,11 @@ Task<> SalePage::decide(QString customerId, QString action) {
   if (!customer) co_return;
   CustomerOperations& customers = s_.state.customerOperations;
   const bool pendingDelete = isPendingDelete(customer->reviewStatus);
-  if (action == ReviewCardActions::kConfirm)
-    co_await decisions_->run(customerId, pendingDelete ? customers.deleteCustomerCascade(customerId)
-                                                       : customers.restoreCustomer(customerId));
-  else
-    co_await decisions_->run(customerId, pendingDelete ? customers.restoreCustomer(customerId)
-                                                       : customers.revertCustomerEdit(customerId));
+  // Confirm deletes a pending delete and keeps a pending edit; the other button restores a
+  // pending delete and reverts a pending edit. (A named task: GCC 12 mishandles a conditional
+  // temporary inside co_await.)
+  Task<> decision = action == ReviewCardActions::kConfirm
+                        ? (pendingDelete ? customers.deleteCustomerCascade(customerId) : customers.restoreCustomer(customerId))
+                        : (pendingDelete ? customers.restoreCustomer(customerId) : customers.revertCustomerEdit(customerId));
+  co_await decisions_->run(customerId, std::move(decision));
 }

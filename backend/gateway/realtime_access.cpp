@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-bool RealtimePrincipal::mayRead(const QString& rowOwnerUid, const QString& rowUserId) const {
+bool RealtimePrincipal::mayRead(const QString& rowOwnerUid) const {
   switch (scope) {
     case Scope::Everything:
       return true;
@@ -14,7 +14,9 @@ bool RealtimePrincipal::mayRead(const QString& rowOwnerUid, const QString& rowUs
     case Scope::Rows:
       break;
   }
-  return (!ownerUid.isEmpty() && rowOwnerUid == ownerUid) || (!userId.isEmpty() && rowUserId == userId);
+  // A row is the subscriber's only within its own tenant: another tenant's row that happens to
+  // carry the subscriber's user id is not.
+  return !ownerUid.isEmpty() && rowOwnerUid == ownerUid;
 }
 
 RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteArray& jwtSecret, PgConnection& db) {

@@ -9,8 +9,8 @@
 struct RealtimePrincipal {
   enum class Scope { Nothing, Everything, Rows };
   Scope scope = Scope::Nothing;
-  QString ownerUid;  // rows whose owner_uid is this ...
-  QString userId;    // ... or whose user_id is this
+  QString ownerUid;  // rows whose owner_uid is this, and no others
+  QString userId;    // the signed-in user: the owner, or the staff user of a staff session
 
   // The credential's end: a JWT's "exp" (seconds since the epoch, 0: none), the sign-in session
   // it belongs to, or the staff session token that is checked again whenever access may change.
@@ -18,7 +18,7 @@ struct RealtimePrincipal {
   QString sessionId;
   QByteArray staffToken;
 
-  bool mayRead(const QString& rowOwnerUid, const QString& rowUserId) const;
+  bool mayRead(const QString& rowOwnerUid) const;
 };
 
 // Resolves a join's access token: a valid owner JWT of a live sign-in sees its own rows, the

@@ -165,7 +165,7 @@ void RealtimeSession::deliver(const FeedChange& change, const QJsonObject& recor
   expireChannels();
   for (auto it = channels_.cbegin(); it != channels_.cend(); ++it) {
     const Channel& channel = it.value();
-    if (!channel.principal.mayRead(change.ownerUid, change.userId)) continue;
+    if (!channel.principal.mayRead(change.ownerUid)) continue;
     QJsonArray ids;
     for (const RealtimeBinding& b : channel.bindings)
       if (b.matches(change, record, oldRecord)) ids.append(double(b.id));

@@ -3,6 +3,7 @@
 #include "jwt.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUuid>
@@ -91,8 +92,18 @@ TEST(GatewayAuth, SignUpRefusesDuplicatesAndWeakInput) {
 TEST(GatewayAuth, BadBearerTokensAnswer401) {
   const QByteArray secret = gatewayBackend().jwtSecret;
   const double future = double(QDateTime::currentSecsSinceEpoch() + 3600);
-  const QJsonObject ownerClaims{
-      {"role", "authenticated"}, {"sub", "00000000-0000-0000-0000-000000000001"}, {"exp", future}};
+  const QJsonObject ownerClaims{{"role", "authenticated"},
+                                {"sub", "00000000-0000-0000-0000-000000000001"},
+                                {"aud", jwt::kUserAudience},
+                                {"iss", jwt::kIssuer},
+                                {"exp", future}};
+  // A token the gateway would accept but for the one claim changed.
+  const auto with = [&](const QString& claim, const QJsonValue& value) {
+    QJsonObject claims = ownerClaims;
+    if (value.isUndefined()) claims.remove(claim);
+    else claims[claim] = value;
+    return jwt::sign(claims, secret);
+  };
   QJsonObject expired = ownerClaims;
   expired["exp"] = double(QDateTime::currentSecsSinceEpoch() - 10);
   QJsonObject noExpiry = ownerClaims;
@@ -109,8 +120,14 @@ TEST(GatewayAuth, BadBearerTokensAnswer401) {
       {"expired", jwt::sign(expired, secret)},
       {"without expiry", jwt::sign(noExpiry, secret)},
       {"alg none", unsignedToken},
-      {"superuser role", jwt::sign(QJsonObject{{"role", "postgres"}, {"exp", future}}, secret)},
-      {"user role without sub", jwt::sign(QJsonObject{{"role", "authenticated"}, {"exp", future}}, secret)},
+      {"superuser role", with("role", "postgres")},
+      {"user role without sub", with("sub", QJsonValue::Undefined)},
+      {"another issuer", with("iss", "https://elsewhere.example/auth/v1")},
+      {"no issuer", with("iss", QJsonValue::Undefined)},
+      {"another audience", with("aud", "other-service")},
+      {"no audience", with("aud", QJsonValue::Undefined)},
+      {"an audience list without ours", with("aud", QJsonArray{"a", "b"})},
+      {"a key of another issuer", jwt::sign(QJsonObject{{"role", "anon"}, {"exp", future}}, secret)},
   };
   for (const auto& [what, token] : tokens) {
     for (const QString& path : {QString("/rest/v1/parties"), QString("/auth/v1/user")}) {
@@ -120,6 +137,9 @@ TEST(GatewayAuth, BadBearerTokensAnswer401) {
   }
   const HttpAnswer noKey = call("GET", "/rest/v1/parties", {}, {}, {{"apikey", ""}});
   EXPECT_EQ(noKey.status, 401);
+  // The same claims as issued by the gateway are accepted, an audience list naming ours too.
+  EXPECT_EQ(call("GET", "/rest/v1/parties", jwt::sign(ownerClaims, secret)).status, 200);
+  EXPECT_EQ(call("GET", "/rest/v1/parties", with("aud", QJsonArray{"other", "authenticated"})).status, 200);
 }
 
 TEST(GatewayRobustness, GarbageOnTheWireLeavesTheGatewayServing) {

@@ -195,6 +195,38 @@ TEST(GatewayRealtime, SubscribersReceiveTheirOwnersChangesOnly) {
     EXPECT_NE(m.value("topic").toString(), spyTopic) << "a row of another owner leaked";
 }
 
+// A subscriber filtering on user_id: another tenant may write rows carrying that id (an
+// override names any user id), and those must not reach the subscriber.
+TEST(GatewayRealtime, AFilterOnUserIdDeliversRowsOfTheSubscribersOwnerOnly) {
+  const Owner alice = signUpOwner();
+  const Owner bob = signUpOwner();
+  RealtimeClient aliceClient;
+  const QJsonArray mine{QJsonObject{{"event", "*"},
+                                    {"schema", "public"},
+                                    {"table", "user_permission_overrides"},
+                                    {"filter", "user_id=eq." + alice.uid}}};
+  ASSERT_EQ(aliceClient.join("realtime:mine", mine, alice.accessToken).value("payload").toObject().value("status"),
+            "ok");
+  const auto writeOverride = [](const Owner& owner, const QString& id, const QString& userId) {
+    const HttpAnswer answer =
+        call("POST", "/rest/v1/user_permission_overrides", owner.accessToken,
+             QJsonDocument(QJsonObject{{"id", id}, {"owner_uid", owner.uid}, {"user_id", userId},
+                                       {"permission_name", "sales.view"}, {"allowed", true}})
+                 .toJson());
+    ASSERT_EQ(answer.status, 201) << answer.body.toStdString();
+  };
+  writeOverride(bob, QUuid::createUuid().toString(QUuid::WithoutBraces), alice.uid);
+  const QString last = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  writeOverride(alice, last, alice.uid);
+
+  const QList<QJsonObject> seen = aliceClient.changesUntil(
+      [&](const QJsonObject& m) { return data(m).value("record").toObject().value("id") == last; });
+  ASSERT_FALSE(seen.isEmpty());
+  for (const QJsonObject& m : seen)
+    EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), alice.uid)
+        << "another tenant's row carrying the subscriber's user id arrived";
+}
+
 
 struct StaffSession {
   QString userId;
@@ -342,6 +374,7 @@ TEST(GatewayRealtime, ChannelsEndWithTheirCredentials) {
   const QByteArray shortLived = jwt::sign(QJsonObject{{"role", "authenticated"},
                                                       {"sub", owner.uid},
                                                       {"aud", "authenticated"},
+                                                      {"iss", jwt::kIssuer},
                                                       {"exp", double(QDateTime::currentSecsSinceEpoch() + 2)}},
                                           gatewayBackend().jwtSecret);
   ASSERT_EQ(

@@ -17,7 +17,9 @@
 // for this one only): their refresh tokens and realtime channels end at once.
 class AuthHandler {
 public:
-  AuthHandler(PgConnection& db, QByteArray jwtSecret) : db_(db), jwtSecret_(std::move(jwtSecret)) {}
+  // `guesses` counts failed password guesses; it may be shared with other handlers.
+  AuthHandler(PgConnection& db, QByteArray jwtSecret, GuessLimiter& guesses)
+      : db_(db), jwtSecret_(std::move(jwtSecret)), guesses_(guesses) {}
 
   // Prepares what sign-ins need from the database, once it is open.
   void prepare() { decoyHash(); }
@@ -25,7 +27,7 @@ public:
   // path: what follows "/auth/v1/".
   HttpReply handle(const HttpRequest& request, const QString& path);
 
-  // Told of every session that ends here (sign-out).
+  // Told of every session that ends here (sign-out), on the thread that served it.
   void onSessionEnded(std::function<void(const QString& sessionId)> listener) { sessionEnded_ = std::move(listener); }
 
 private:
@@ -44,7 +46,7 @@ private:
 
   PgConnection& db_;
   QByteArray jwtSecret_;
-  GuessLimiter guesses_;
+  GuessLimiter& guesses_;
   QByteArray decoyHash_;
   std::function<void(const QString&)> sessionEnded_;
 };

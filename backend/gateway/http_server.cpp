@@ -3,12 +3,14 @@
 #include "api_error.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <sys/socket.h>
+#include <utility>
 
 namespace {
 
@@ -114,25 +116,44 @@ QString parseHead(const QByteArray& head, HttpRequest& request, QByteArray& vers
 
 }  // namespace
 
-// One client connection: reads a head, asks for admission, reads or streams the body, serves,
-// and starts over for the next request on the same connection.
+// One client connection: reads a head, asks for admission, reads or streams the body, has the
+// request served, sends the answer, and starts over for the next request on the same connection.
 class HttpConnection : public QObject {
 public:
-  HttpConnection(HttpServer* server, QTcpSocket* socket) : QObject(server), server_(server), socket_(socket) {
+  HttpConnection(HttpServer* server, QTcpSocket* socket, QString peer)
+      : QObject(server), server_(server), socket_(socket), peer_(std::move(peer)) {
     socket_->setParent(this);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, &HttpConnection::onDeadline);
     connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::onReadable);
     connect(socket_, &QTcpSocket::bytesWritten, this, &HttpConnection::onWritten);
     connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::finish);
+    deadline_.start(HttpServer::kHeadMilliseconds);
     QTimer::singleShot(0, this, &HttpConnection::onReadable);
+  }
+  ~HttpConnection() override {
+    releaseBudget();
+    server_->connectionEnded(this, peer_);
   }
 
 private:
-  enum class State { Head, Body, Sending, Discarding, Closed };
+  enum class State { Head, Body, Serving, Sending, Discarding, Closed };
 
   void onReadable() {
     if (state_ == State::Head) readHead();
     if (state_ == State::Body) readBody();
     if (state_ == State::Discarding) discard();
+  }
+
+  // A head that has not arrived in time, or a body that stopped arriving: the connection
+  // ends, with 408 when the client had started sending.
+  void onDeadline() {
+    if (state_ == State::Head && socket_ && socket_->bytesAvailable() == 0) {
+      socket_->abort();
+      return finish();
+    }
+    if (state_ == State::Head) return refuse(plainError(408, "The request head did not arrive in time"));
+    if (state_ == State::Body) return refuse(plainError(408, "The request body stopped arriving"));
   }
 
   void readHead() {
@@ -142,8 +163,9 @@ private:
       if (peeked.size() > kMaxHeadBytes) refuse(plainError(431, "The request head is too large"));
       return;
     }
+    deadline_.stop();
     request_ = HttpRequest();
-    request_.peerAddress = peerText(socket_);
+    request_.peerAddress = peer_;
     QByteArray version;
     const QString problem = parseHead(peeked.left(end), request_, version);
     if (!problem.isEmpty()) {
@@ -200,23 +222,21 @@ private:
       }
       request_.bodyFile = admission.spoolFile;
     } else {
-      // Bodies held in memory share one budget, so that many large ones at once cannot
-      // exhaust it; the body buffer grows as bytes arrive rather than by the declared size.
-      if (server_->bufferedBodyBytes_ + length > HttpServer::kBufferedBodyBudget)
-        return refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
-      accounted_ = length;
-      server_->bufferedBodyBytes_ += accounted_;
-      request_.body.reserve(std::min(length, kReadChunk * 16));
+      // The buffer grows as bytes arrive: a declared length alone holds no memory.
+      request_.body.reserve(std::min(length, kReadChunk));
     }
     if (request_.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0 && length > 0)
       socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
     state_ = State::Body;
+    deadline_.start(HttpServer::kBodyIdleMilliseconds);
   }
 
   void readBody() {
+    bool progressed = false;
     while (remaining_ > 0 && socket_->bytesAvailable() > 0) {
       const QByteArray chunk = socket_->read(std::min(remaining_, kReadChunk));
       if (chunk.isEmpty()) break;
+      progressed = true;
       remaining_ -= chunk.size();
       if (spool_) {
         if (spool_->write(chunk) != chunk.size()) {
@@ -224,29 +244,56 @@ private:
           return refuse(plainError(500, "the upload could not be stored"));
         }
       } else {
+        // Bodies held in memory share one budget, counted by the bytes that arrived.
+        if (server_->bufferedBodyBytes_ + chunk.size() > HttpServer::kBufferedBodyBudget)
+          return refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
+        accounted_ += chunk.size();
+        server_->bufferedBodyBytes_ += chunk.size();
         request_.body.append(chunk);
       }
     }
-    if (remaining_ > 0) return;
+    if (remaining_ > 0) {
+      if (progressed) deadline_.start(HttpServer::kBodyIdleMilliseconds);
+      return;
+    }
+    deadline_.stop();
     if (spool_) {
       spool_->close();
       spool_.reset();
     }
-    HttpReply reply;
+    serve();
+  }
+
+  // Hands the request over; its answer comes back on the event loop, to this connection while
+  // it lasts. The body's share of the budget is given back with the answer, when its bytes are
+  // gone, and a spooled body the service did not take over is removed then.
+  void serve() {
+    state_ = State::Serving;
+    const QPointer<HttpConnection> self(this);
+    HttpServer* server = server_;
+    const qint64 held = std::exchange(accounted_, 0);
+    const QString bodyFile = request_.bodyFile;
+    HttpRequest request = std::exchange(request_, HttpRequest());
+    auto done = [self, server, held, bodyFile](HttpReply reply) {
+      QMetaObject::invokeMethod(
+          server,
+          [self, server, held, bodyFile, reply = std::move(reply)] {
+            server->bufferedBodyBytes_ -= held;
+            if (!bodyFile.isEmpty()) QFile::remove(bodyFile);
+            if (self && self->state_ == State::Serving) self->send(reply, self->keepAlive_);
+          },
+          Qt::QueuedConnection);
+    };
     try {
-      reply = server_->service_.serve(request_);
+      server_->service_.serve(std::move(request), std::move(done));
     } catch (const std::exception& e) {
-      reply = plainError(500, QString::fromUtf8(e.what()));
+      send(plainError(500, QString::fromUtf8(e.what())), false);
     }
-    // The service takes the spooled file over on success; whatever is left is dropped.
-    if (!request_.bodyFile.isEmpty()) QFile::remove(request_.bodyFile);
-    request_ = HttpRequest();
-    releaseBudget();
-    send(reply, keepAlive_);
   }
 
   // Answers without reading the body; the connection ends afterwards.
   void refuse(const HttpReply& reply) {
+    deadline_.stop();
     dropSpool();
     releaseBudget();
     send(reply, false);
@@ -292,6 +339,7 @@ private:
     if (download_ || socket_->bytesToWrite() > 0) return;
     if (keepOpen_) {
       state_ = State::Head;
+      deadline_.start(HttpServer::kHeadMilliseconds);
       if (socket_->bytesAvailable() > 0) QTimer::singleShot(0, this, &HttpConnection::onReadable);
       return;
     }
@@ -333,6 +381,7 @@ private:
   void finish() {
     if (state_ == State::Closed) return;
     state_ = State::Closed;
+    deadline_.stop();
     dropSpool();
     releaseBudget();
     if (!request_.bodyFile.isEmpty()) QFile::remove(request_.bodyFile);
@@ -341,6 +390,8 @@ private:
 
   HttpServer* server_;
   QTcpSocket* socket_;
+  const QString peer_;
+  QTimer deadline_;  // the head's or the body's, as the state says
   State state_ = State::Head;
   HttpRequest request_;
   qint64 remaining_ = 0;
@@ -358,7 +409,11 @@ HttpServer::HttpServer(Service service, QObject* parent)
   connect(&webSockets_, &QWebSocketServer::newConnection, this, &HttpServer::newWebSocketConnection);
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+  // Connections report their end to this server, so they go while it is whole.
+  const QSet<HttpConnection*> open = std::exchange(connections_, {});
+  qDeleteAll(open);
+}
 
 quint16 HttpServer::listen(const QHostAddress& address, quint16 port) {
   if (!tcp_.listen(address, port)) return 0;
@@ -366,5 +421,29 @@ quint16 HttpServer::listen(const QHostAddress& address, quint16 port) {
 }
 
 void HttpServer::onNewConnection() {
-  while (QTcpSocket* socket = tcp_.nextPendingConnection()) new HttpConnection(this, socket);
+  while (QTcpSocket* socket = tcp_.nextPendingConnection()) {
+    const QString peer = peerText(socket);
+    int& count = connectionsByPeer_[peer];
+    if (count >= kConnectionsPerAddress) {
+      // Answered at once and closed; nothing of the request is read.
+      const HttpReply reply = plainError(429, "Too many connections from this address");
+      socket->write("HTTP/1.1 429 Too Many Requests\r\nContent-Type: " + reply.contentType +
+                    "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                    reply.body);
+      socket->disconnectFromHost();
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      QTimer::singleShot(kDiscardMilliseconds, socket, &QTcpSocket::abort);
+      if (count == 0) connectionsByPeer_.remove(peer);
+      continue;
+    }
+    ++count;
+    connections_.insert(new HttpConnection(this, socket, peer));
+  }
+}
+
+void HttpServer::connectionEnded(HttpConnection* connection, const QString& peer) {
+  connections_.remove(connection);
+  const auto it = connectionsByPeer_.find(peer);
+  if (it == connectionsByPeer_.end()) return;
+  if (--*it <= 0) connectionsByPeer_.erase(it);
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+QString freshEmail() { return "guess-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.test"; }
+
 QByteArray passwordBody(const QString& email, const QString& password) {
   return QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson();
 }
@@ -156,8 +158,6 @@ TEST(GatewayRobustness, GarbageOnTheWireLeavesTheGatewayServing) {
   EXPECT_EQ(answer.status, 400);
   EXPECT_EQ(call("GET", "/nowhere", gatewayBackend().anonKey).status, 404);
 }
-
-QString freshEmail() { return "guess-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.test"; }
 
 HttpAnswer signInFrom(const QHostAddress& source, const QString& email, const QString& password) {
   return callFrom(source, "POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
@@ -337,11 +337,7 @@ qint64 countOf(PGconn* db, const char* sql) {
 // before pgcrypto's for as long as this test runs.
 TEST(GatewayAuth, AnUnknownAddressCostsOneHashLikeAWrongPassword) {
   const Owner owner = signUpOwner();
-  const QByteArray conninfo = QString("host=%1 port=%2 user=postgres dbname=postgres")
-                                  .arg(gatewayBackend().pgHost)
-                                  .arg(gatewayBackend().pgPort)
-                                  .toUtf8();
-  PGconn* db = PQconnectdb(conninfo.constData());
+  PGconn* db = PQconnectdb(databaseConninfo().constData());
   ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
   PGresult* made =
       PQexec(db,

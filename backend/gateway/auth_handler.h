@@ -17,9 +17,10 @@
 // for this one only): their refresh tokens and realtime channels end at once.
 class AuthHandler {
 public:
-  // `guesses` counts failed password guesses; it may be shared with other handlers.
-  AuthHandler(PgConnection& db, QByteArray jwtSecret, GuessLimiter& guesses)
-      : db_(db), jwtSecret_(std::move(jwtSecret)), guesses_(guesses) {}
+  // `guesses` counts failed password guesses, `signUpRefusals` sign-ups refused because the
+  // address is taken (which tell that an account exists); both may be shared with other handlers.
+  AuthHandler(PgConnection& db, QByteArray jwtSecret, GuessLimiter& guesses, GuessLimiter& signUpRefusals)
+      : db_(db), jwtSecret_(std::move(jwtSecret)), guesses_(guesses), signUpRefusals_(signUpRefusals) {}
 
   // Prepares what sign-ins need from the database, once it is open.
   void prepare() { decoyHash(); }
@@ -31,7 +32,7 @@ public:
   void onSessionEnded(std::function<void(const QString& sessionId)> listener) { sessionEnded_ = std::move(listener); }
 
 private:
-  HttpReply signUp(const QJsonObject& body);
+  HttpReply signUp(const HttpRequest& request, const QJsonObject& body);
   HttpReply passwordGrant(const HttpRequest& request, const QJsonObject& body);
   HttpReply refreshGrant(const QJsonObject& body);
   HttpReply currentUser(const HttpRequest& request);
@@ -47,6 +48,7 @@ private:
   PgConnection& db_;
   QByteArray jwtSecret_;
   GuessLimiter& guesses_;
+  GuessLimiter& signUpRefusals_;
   QByteArray decoyHash_;
   std::function<void(const QString&)> sessionEnded_;
 };

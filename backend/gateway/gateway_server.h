@@ -42,6 +42,7 @@ private:
   StorageHandler storage_;
   RealtimeHub realtime_;
   GuessLimiter passwordGuesses_;
+  GuessLimiter signUpRefusals_;
   HttpServer http_;
   // Last, so that its threads are joined before anything they answer to goes.
   RequestWorkers workers_;

@@ -6,7 +6,8 @@
 #include <deque>
 #include <mutex>
 
-// Failed password guesses, counted over a sliding window per account and per source address.
+// Failures (wrong passwords; sign-ups refused for a taken address), counted over a sliding
+// window per account and per source address.
 // Either count reaching its limit refuses further guesses for that account or from that source
 // until the oldest failures leave the window; a refused guess is not checked at all.
 //

@@ -20,6 +20,7 @@ public:
     QByteArray jwtSecret;
     QString dataDirectory;
     GuessLimiter* passwordGuesses = nullptr;  // shared by every worker
+    GuessLimiter* signUpRefusals = nullptr;   // shared by every worker
     // Told of every sign-in session that ends here; called on the worker's thread.
     std::function<void(const QString& sessionId)> sessionEnded;
   };

@@ -91,6 +91,27 @@ TEST(GatewayAuth, SignUpRefusesDuplicatesAndWeakInput) {
   }
 }
 
+// A sign-up refused for a taken address tells that the account exists. One address is refused
+// 10 times in 15 minutes and one source 30 times; beyond, sign-ups answer 429 whatever the
+// address, while other sources still sign up.
+TEST(GatewayAuth, TakenAddressesCannotBeTriedInBulk) {
+  const auto signUpFrom = [](const QHostAddress& source, const QString& email) {
+    return callFrom(source, "POST", "/auth/v1/signup", {}, passwordBody(email, "another password")).status;
+  };
+  const QHostAddress source("127.0.0.66");
+  const Owner first = signUpOwner();
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(signUpFrom(source, first.email), 422) << "refusal " << i;
+  EXPECT_EQ(signUpFrom(source, first.email), 429) << "an address is refused 10 times at most";
+  EXPECT_EQ(signUpFrom(source, freshEmail()), 200) << "other addresses are not held back yet";
+
+  for (int owner = 0; owner < 2; ++owner) {
+    const Owner taken = signUpOwner();
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(signUpFrom(source, taken.email), 422) << "refusal " << i;
+  }
+  EXPECT_EQ(signUpFrom(source, freshEmail()), 429) << "a source is refused 30 times at most";
+  EXPECT_EQ(signUpFrom(QHostAddress("127.0.0.67"), freshEmail()), 200) << "another source still signs up";
+}
+
 TEST(GatewayAuth, BadBearerTokensAnswer401) {
   const QByteArray secret = gatewayBackend().jwtSecret;
   const double future = double(QDateTime::currentSecsSinceEpoch() + 3600);

@@ -2,6 +2,7 @@
 
 #include "jwt.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -58,4 +59,36 @@ RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteA
   } catch (const PgException& e) {
     return {std::nullopt, "Invalid token: " + QString::fromUtf8(e.error().message)};
   }
+}
+
+QByteArray RealtimePrincipal::credentialKey() const {
+  if (!staffToken.isEmpty()) return "staff:" + staffToken;
+  if (!sessionId.isEmpty()) return "session:" + sessionId.toUtf8();
+  if (scope == Scope::Rows && !userId.isEmpty()) return "user:" + userId.toUtf8();
+  return {};
+}
+
+QHash<QByteArray, QString> refusedStaffTokens(const QSet<QByteArray>& tokens, PgConnection& db) {
+  QHash<QByteArray, QString> refused;
+  if (tokens.isEmpty()) return refused;
+  QJsonArray list;
+  for (const QByteArray& token : tokens) list.append(QString::fromUtf8(token));
+  if (!db.ensureOpen()) {
+    for (const QByteArray& token : tokens) refused.insert(token, "database unavailable");
+    return refused;
+  }
+  try {
+    const PgResult result = db.exec(
+        "SELECT t, public.realtime_principal(t)::text FROM jsonb_array_elements_text($1::jsonb) AS t",
+        {QJsonDocument(list).toJson(QJsonDocument::Compact)});
+    for (int row = 0; row < result.rowCount(); ++row) {
+      const QJsonObject answer = QJsonDocument::fromJson(result.value(row, 1)).object();
+      if (answer.value("ok").toBool() != true)
+        refused.insert(result.value(row, 0), "Invalid token: " + answer.value("reason").toString("not authorised"));
+    }
+  } catch (const PgException& e) {
+    // As a single check would: a token that cannot be checked opens nothing.
+    for (const QByteArray& token : tokens) refused.insert(token, "Invalid token: " + QString::fromUtf8(e.error().message));
+  }
+  return refused;
 }

@@ -2,6 +2,8 @@
 
 #include "pg_connection.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -19,6 +21,9 @@ struct RealtimePrincipal {
   QByteArray staffToken;
 
   bool mayRead(const QString& rowOwnerUid) const;
+  // The credential the channel counts against: the staff session, else the sign-in session,
+  // else the user; empty for the service role and the anonymous key.
+  QByteArray credentialKey() const;
 };
 
 // Resolves a join's access token: a valid owner JWT of a live sign-in sees its own rows, the
@@ -30,3 +35,7 @@ struct RealtimeAccess {
 };
 
 RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteArray& jwtSecret, PgConnection& db);
+
+// Checks staff session tokens again, all of them in one statement: answers the refusal of each
+// token that no longer opens channels; valid tokens are absent.
+QHash<QByteArray, QString> refusedStaffTokens(const QSet<QByteArray>& tokens, PgConnection& db);

@@ -333,6 +333,42 @@ TEST(GatewayRealtime, LeavingAChannelIsAcknowledged) {
   EXPECT_EQ(reply.value("payload").toObject().value("status").toString(), "ok");
 }
 
+// A socket holds at most 100 channels, and one credential at most 100 over all its sockets: a
+// join beyond either is refused, the channels held keep receiving, and a channel left makes room.
+TEST(GatewayRealtime, ChannelsAreLimitedPerSocketAndPerCredential) {
+  const Owner owner = signUpOwner();
+  const Owner other = signUpOwner();
+  const auto status = [](const QJsonObject& reply) {
+    return reply.value("payload").toObject().value("status").toString();
+  };
+  RealtimeClient first;
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(status(first.join("realtime:c" + QString::number(i), rolesOf(owner.uid), owner.accessToken)), "ok")
+        << "channel " << i;
+  EXPECT_EQ(status(first.join("realtime:c100", rolesOf(owner.uid), owner.accessToken)), "error")
+      << "a 101st channel on one socket";
+  EXPECT_EQ(status(first.join("realtime:other", rolesOf(other.uid), other.accessToken)), "error")
+      << "a 101st channel on one socket, whatever its credential";
+  EXPECT_EQ(status(first.join("realtime:c7", rolesOf(owner.uid), owner.accessToken)), "ok")
+      << "joining an open topic again replaces its channel";
+
+  RealtimeClient second;
+  EXPECT_EQ(status(second.join("realtime:more", rolesOf(owner.uid), owner.accessToken)), "error")
+      << "the credential holds its 100 channels on the first socket";
+  EXPECT_EQ(status(second.join("realtime:other", rolesOf(other.uid), other.accessToken)), "ok")
+      << "another credential is not held back";
+
+  first.send(QJsonObject{{"topic", "realtime:c0"}, {"event", "phx_leave"}, {"payload", QJsonObject()}, {"ref", "out"}});
+  EXPECT_EQ(status(first.next([](const QJsonObject& m) { return m.value("ref") == "out"; })), "ok");
+  EXPECT_EQ(status(second.join("realtime:more", rolesOf(owner.uid), owner.accessToken)), "ok")
+      << "a channel left makes room for the credential";
+
+  const QString roleId = newId();
+  upsertRole(owner, roleId, "Clerk");
+  EXPECT_FALSE(second.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, roleId); }).isEmpty())
+      << "the channels held keep receiving";
+}
+
 bool isClose(const QJsonObject& m, const QString& topic) {
   return m.value("topic") == topic && m.value("event") == "phx_close";
 }

@@ -3,12 +3,13 @@
 #include "api_error.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <sys/socket.h>
 #include <utility>
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 constexpr qint64 kReadChunk = 1024 * 1024;
+// The most body bytes read for one connection before other connections have their turn.
+constexpr qint64 kReadPerTurn = 4 * kReadChunk;
 constexpr qint64 kSendChunk = 256 * 1024;
 // A refused body still in flight is read and dropped up to this much, so that the peer sees
 // the answer instead of a reset; beyond it the connection is cut.
@@ -233,27 +236,20 @@ private:
 
   void readBody() {
     bool progressed = false;
-    while (remaining_ > 0 && socket_->bytesAvailable() > 0) {
-      const QByteArray chunk = socket_->read(std::min(remaining_, kReadChunk));
-      if (chunk.isEmpty()) break;
+    qint64 thisTurn = 0;
+    while (remaining_ > 0 && socket_->bytesAvailable() > 0 && thisTurn < kReadPerTurn) {
+      const qint64 want = std::min({remaining_, kReadChunk, socket_->bytesAvailable()});
+      const qint64 got = spool_ ? spoolFromSocket(want) : bufferFromSocket(want);
+      if (state_ != State::Body) return;  // refused
+      if (got <= 0) break;
       progressed = true;
-      remaining_ -= chunk.size();
-      if (spool_) {
-        if (spool_->write(chunk) != chunk.size()) {
-          dropSpool();
-          return refuse(plainError(500, "the upload could not be stored"));
-        }
-      } else {
-        // Bodies held in memory share one budget, counted by the bytes that arrived.
-        if (server_->bufferedBodyBytes_ + chunk.size() > HttpServer::kBufferedBodyBudget)
-          return refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
-        accounted_ += chunk.size();
-        server_->bufferedBodyBytes_ += chunk.size();
-        request_.body.append(chunk);
-      }
+      remaining_ -= got;
+      thisTurn += got;
     }
     if (remaining_ > 0) {
       if (progressed) deadline_.start(HttpServer::kBodyIdleMilliseconds);
+      // A fast large body is read a few megabytes at a time, other connections in between.
+      if (socket_->bytesAvailable() > 0) QTimer::singleShot(0, this, &HttpConnection::onReadable);
       return;
     }
     deadline_.stop();
@@ -262,6 +258,39 @@ private:
       spool_.reset();
     }
     serve();
+  }
+
+  // Appends up to `want` bytes to the spooled body; answers how many, or refuses the request.
+  qint64 spoolFromSocket(qint64 want) {
+    const QByteArray chunk = socket_->read(want);
+    if (!chunk.isEmpty() && spool_->write(chunk) != chunk.size()) {
+      dropSpool();
+      refuse(plainError(500, "the upload could not be stored"));
+      return -1;
+    }
+    return chunk.size();
+  }
+
+  // Reads up to `want` bytes straight into the body held in memory, whose buffer grows by
+  // doubling; answers how many, or refuses the request when the shared budget is spent.
+  qint64 bufferFromSocket(qint64 want) {
+    // Bodies held in memory share one budget, counted by the bytes that arrived.
+    if (server_->bufferedBodyBytes_ + want > HttpServer::kBufferedBodyBudget) {
+      refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
+      return -1;
+    }
+    QByteArray& body = request_.body;
+    const qsizetype at = body.size();
+    if (at + want > body.capacity())
+      body.reserve(std::max<qint64>(at + want, std::min(2 * body.capacity(), at + remaining_)));
+    body.resize(at + want);
+    const qint64 got = socket_->read(body.data() + at, want);
+    body.resize(at + std::max<qint64>(got, 0));
+    if (got > 0) {
+      accounted_ += got;
+      server_->bufferedBodyBytes_ += got;
+    }
+    return got;
   }
 
   // Hands the request over; its answer comes back on the event loop, to this connection while
@@ -427,9 +456,8 @@ void HttpServer::onNewConnection() {
     if (count >= kConnectionsPerAddress) {
       // Answered at once and closed; nothing of the request is read.
       const HttpReply reply = plainError(429, "Too many connections from this address");
-      socket->write("HTTP/1.1 429 Too Many Requests\r\nContent-Type: " + reply.contentType +
-                    "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                    reply.body);
+      socket->write("HTTP/1.1 429 Too Many Requests\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
+                    QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
       socket->disconnectFromHost();
       connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
       QTimer::singleShot(kDiscardMilliseconds, socket, &QTcpSocket::abort);

@@ -241,7 +241,7 @@ HttpReply AuthHandler::startSession(const PgResult& userRow) {
 HttpReply AuthHandler::sessionReply(const PgResult& userRow, const QString& sessionId, const QByteArray& parentToken) {
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   const QJsonObject user = userJson(userRow);
-  const QJsonObject claims{{"aud", jwt::kUserAudience}, {"iss", jwt::kIssuer},
+  const QJsonObject claims{{"aud", jwt::kUserAudience},  {"iss", jwt::kIssuer},
                            {"sub", user.value("id")},    {"email", user.value("email")},
                            {"role", user.value("role")}, {"session_id", sessionId},
                            {"iat", double(now)},         {"exp", double(now + kAccessTokenSeconds)}};

@@ -51,7 +51,8 @@ bool GatewayServer::start(QString* error) {
   // A session that ends at sign-out ends its realtime channels too, before its answer leaves
   // (both reach the event loop in this order).
   shared.sessionEnded = [this](const QString& sessionId) {
-    QMetaObject::invokeMethod(this, [this, sessionId] { realtime_.endSession(sessionId); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, sessionId] { realtime_.endSession(sessionId); }, Qt::QueuedConnection);
   };
   if (!workers_.start(kRequestWorkers, shared, error)) return false;
   return realtime_.start(error);

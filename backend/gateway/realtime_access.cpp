@@ -78,9 +78,9 @@ QHash<QByteArray, QString> refusedStaffTokens(const QSet<QByteArray>& tokens, Pg
     return refused;
   }
   try {
-    const PgResult result = db.exec(
-        "SELECT t, public.realtime_principal(t)::text FROM jsonb_array_elements_text($1::jsonb) AS t",
-        {QJsonDocument(list).toJson(QJsonDocument::Compact)});
+    const PgResult result =
+        db.exec("SELECT t, public.realtime_principal(t)::text FROM jsonb_array_elements_text($1::jsonb) AS t",
+                {QJsonDocument(list).toJson(QJsonDocument::Compact)});
     for (int row = 0; row < result.rowCount(); ++row) {
       const QJsonObject answer = QJsonDocument::fromJson(result.value(row, 1)).object();
       if (answer.value("ok").toBool() != true)
@@ -88,7 +88,8 @@ QHash<QByteArray, QString> refusedStaffTokens(const QSet<QByteArray>& tokens, Pg
     }
   } catch (const PgException& e) {
     // As a single check would: a token that cannot be checked opens nothing.
-    for (const QByteArray& token : tokens) refused.insert(token, "Invalid token: " + QString::fromUtf8(e.error().message));
+    for (const QByteArray& token : tokens)
+      refused.insert(token, "Invalid token: " + QString::fromUtf8(e.error().message));
   }
   return refused;
 }

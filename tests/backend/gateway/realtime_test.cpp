@@ -208,11 +208,13 @@ TEST(GatewayRealtime, AFilterOnUserIdDeliversRowsOfTheSubscribersOwnerOnly) {
   ASSERT_EQ(aliceClient.join("realtime:mine", mine, alice.accessToken).value("payload").toObject().value("status"),
             "ok");
   const auto writeOverride = [](const Owner& owner, const QString& id, const QString& userId) {
-    const HttpAnswer answer =
-        call("POST", "/rest/v1/user_permission_overrides", owner.accessToken,
-             QJsonDocument(QJsonObject{{"id", id}, {"owner_uid", owner.uid}, {"user_id", userId},
-                                       {"permission_name", "sales.view"}, {"allowed", true}})
-                 .toJson());
+    const HttpAnswer answer = call("POST", "/rest/v1/user_permission_overrides", owner.accessToken,
+                                   QJsonDocument(QJsonObject{{"id", id},
+                                                             {"owner_uid", owner.uid},
+                                                             {"user_id", userId},
+                                                             {"permission_name", "sales.view"},
+                                                             {"allowed", true}})
+                                       .toJson());
     ASSERT_EQ(answer.status, 201) << answer.body.toStdString();
   };
   writeOverride(bob, QUuid::createUuid().toString(QUuid::WithoutBraces), alice.uid);
@@ -226,7 +228,6 @@ TEST(GatewayRealtime, AFilterOnUserIdDeliversRowsOfTheSubscribersOwnerOnly) {
     EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), alice.uid)
         << "another tenant's row carrying the subscriber's user id arrived";
 }
-
 
 struct StaffSession {
   QString userId;

@@ -178,10 +178,11 @@ TEST_F(StaffClaimTest, CodesAreDrawnByTheBackendAndAnOwnerCannotPublishACodeOfIt
   // The row the owner could once publish with a code of its choosing: refused alike whether the
   // code is already issued or not, so the answer tells nothing about other owners' codes.
   const auto publishOwnCode = [&](const QString& code) {
-    QJsonObject row{{"token_id", newId()}, {"owner_uid", ownerUid}, {"role_id", roleId}, {"otp", code},
-                    {"credential_type", "otp"}};
+    QJsonObject row{
+        {"token_id", newId()}, {"owner_uid", ownerUid}, {"role_id", roleId}, {"otp", code}, {"credential_type", "otp"}};
     try {
-      (void)runTask(owner->client.from(QStringLiteral("qr_login_tokens")).upsert(QJsonArray{row}, QStringLiteral("token_id")));
+      (void)runTask(
+          owner->client.from(QStringLiteral("qr_login_tokens")).upsert(QJsonArray{row}, QStringLiteral("token_id")));
     } catch (const BackendException& error) {
       return std::pair(error.status(), error.code());
     }
@@ -194,7 +195,8 @@ TEST_F(StaffClaimTest, CodesAreDrawnByTheBackendAndAnOwnerCannotPublishACodeOfIt
   // Issuing is limited per owner; a refused issue keeps nothing.
   int issuedCodes = 2;
   try {
-    for (; issuedCodes <= 40; ++issuedCodes) (void)runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
+    for (; issuedCodes <= 40; ++issuedCodes)
+      (void)runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
     ADD_FAILURE() << "an owner issued codes without limit";
   } catch (const QRTokenGenerationException& error) {
     EXPECT_EQ(error.message(), "Unable to publish one-time code to cloud. Check internet and try again.");

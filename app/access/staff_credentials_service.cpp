@@ -5,23 +5,13 @@
 #include "async/task.h"
 #include "base/ids.h"
 #include "records/role.h"
-#include "remote/backend_exception.h"
 #include "store/local_storage_service.h"
 
 #include <QtGlobal>
 
-namespace {
-
-const QString kOtpUniqueKey = QStringLiteral("qr_login_tokens_otp_hash_key");
-
-}  // namespace
-
 StaffCredentialsService::StaffCredentialsService(LocalStorageService& store, ProtectedSecrets& secrets,
-                                                 CredentialPublisher& publisher, std::function<QString()> otpCodes)
-    : store_(store),
-      publisher_(publisher),
-      otpCache_(store, secrets),
-      otpCodes_(otpCodes ? std::move(otpCodes) : std::function<QString()>(CredentialFormats::newOtpCode)) {}
+                                                 CredentialPublisher& publisher)
+    : store_(store), publisher_(publisher), otpCache_(store, secrets) {}
 
 void StaffCredentialsService::setOwnerUid(const QString& uid) { store_.setScope(uid); }
 
@@ -57,27 +47,13 @@ Task<QRLoginToken> StaffCredentialsService::generateToken(CredentialRequest requ
 
 Task<GeneratedOtpCredential> StaffCredentialsService::generateOtp(CredentialRequest request) {
   QRLoginToken record = newRecord(request, QString(), QStringLiteral("otp"), newId());
-  QString code = otpCodes_();
-  bool published = false;
-  bool retry = false;
+  QString code;
   try {
-    co_await publisher_.publishOtpToken(record, code);
-    published = true;
-  } catch (const std::exception& error) {
-    retry = isOtpUniqueConflict(error);
-  }
-  if (!published && retry) {
-    record = newRecord(request, QString(), QStringLiteral("otp"), newId());
-    code = otpCodes_();
-    try {
-      co_await publisher_.publishOtpToken(record, code);
-      published = true;
-    } catch (const std::exception&) {
-    }
-  }
-  if (!published)
+    code = co_await publisher_.issueOtpCode(record);
+  } catch (const std::exception&) {
     throw QRTokenGenerationException(
         QStringLiteral("Unable to publish one-time code to cloud. Check internet and try again."));
+  }
 
   try {
     store_.upsertQRLoginToken(record);
@@ -86,12 +62,6 @@ Task<GeneratedOtpCredential> StaffCredentialsService::generateOtp(CredentialRequ
     qWarning("The issued one-time code could not be kept locally: %s", error.what());
   }
   co_return GeneratedOtpCredential{.token = record, .code = code};
-}
-
-bool StaffCredentialsService::isOtpUniqueConflict(const std::exception& error) {
-  if (const auto* backend = dynamic_cast<const BackendException*>(&error))
-    if (backend->code() == QLatin1String("23505") || backend->message().contains(kOtpUniqueKey)) return true;
-  return QString::fromUtf8(error.what()).contains(kOtpUniqueKey);
 }
 
 QString StaffCredentialsService::defaultRoleId() {

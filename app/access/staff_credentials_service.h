@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class CredentialPublisher;
@@ -43,15 +42,13 @@ struct GeneratedOtpCredential {
 // UI thread only; every service passed in must outlive this one.
 class StaffCredentialsService {
 public:
-  // `otpCodes` draws a new one-time code in its display form (the secure generator unless given).
-  StaffCredentialsService(LocalStorageService& store, ProtectedSecrets& secrets, CredentialPublisher& publisher,
-                          std::function<QString()> otpCodes = {});
+  StaffCredentialsService(LocalStorageService& store, ProtectedSecrets& secrets, CredentialPublisher& publisher);
 
   // Binds the local store to the session's owner.
   void setOwnerUid(const QString& uid);
 
   // Fail with QRTokenGenerationException when the credential cannot be published; nothing is
-  // kept then. A code the backend already holds is replaced once by a fresh one.
+  // kept then. A one-time code is drawn by the backend as it publishes the record.
   Task<QRLoginToken> generateToken(CredentialRequest request);
   Task<GeneratedOtpCredential> generateOtp(CredentialRequest request);
 
@@ -64,17 +61,12 @@ public:
   // changes nothing and answers false.
   Task<bool> revokeToken(QString tokenId);
 
-  // Whether a failed publication was the backend's refusal of a code it already holds.
-  static bool isOtpUniqueConflict(const std::exception& error);
-
 private:
   QRLoginToken newRecord(const CredentialRequest& request, const QString& token, const QString& credentialType,
                          const QString& tokenId);
   QString defaultRoleId();
-  Task<> publishOtp(QRLoginToken record, QString code);
 
   LocalStorageService& store_;
   CredentialPublisher& publisher_;
   OtpCodeCache otpCache_;
-  std::function<QString()> otpCodes_;
 };

@@ -72,7 +72,7 @@ QStringList column(const PgResult& rows, int c) {
 
 HttpReply AuthHandler::handle(const HttpRequest& request, const QString& path) {
   const QJsonObject body = parseBody(request.body);
-  if (path == "signup" && request.method == "POST") return signUp(body);
+  if (path == "signup" && request.method == "POST") return signUp(request, body);
   if (path == "token" && request.method == "POST") {
     const QString grant = request.query.queryItemValue("grant_type");
     if (grant == "password") return passwordGrant(request, body);
@@ -91,8 +91,12 @@ const QByteArray& AuthHandler::decoyHash() {
   return decoyHash_;
 }
 
-HttpReply AuthHandler::signUp(const QJsonObject& body) {
+HttpReply AuthHandler::signUp(const HttpRequest& request, const QJsonObject& body) {
   const EmailCheck email = checkEmail(body.value("email").toString());
+  // A sign-up refused for a taken address tells that the account exists: a source gets few
+  // such answers before all its sign-ups wait, so that addresses cannot be tried in bulk.
+  if (!signUpRefusals_.allows(email.address, request.peerAddress))
+    return apiError(429, "over_request_rate_limit", "Too many sign-up attempts. Try again later.");
   if (!email.problem.isEmpty())
     return apiError(400, "validation_failed", "Unable to validate email address: " + email.problem);
   if (isStaffDomain(email.address))
@@ -120,7 +124,10 @@ HttpReply AuthHandler::signUp(const QJsonObject& body) {
         {email.address.toUtf8(), password, meta});
     return startSession(row);
   } catch (const PgException& e) {
-    if (e.error().sqlState == "23505") return apiError(422, "user_already_exists", "User already registered");
+    if (e.error().sqlState == "23505") {
+      signUpRefusals_.recordFailure(email.address, request.peerAddress);
+      return apiError(422, "user_already_exists", "User already registered");
+    }
     if (e.error().sqlState.startsWith("22"))
       return apiError(422, "validation_failed", QString::fromUtf8(e.error().message));
     throw ApiError::fromDatabase(e.error(), true);
@@ -234,7 +241,7 @@ HttpReply AuthHandler::startSession(const PgResult& userRow) {
 HttpReply AuthHandler::sessionReply(const PgResult& userRow, const QString& sessionId, const QByteArray& parentToken) {
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   const QJsonObject user = userJson(userRow);
-  const QJsonObject claims{{"aud", "authenticated"},     {"iss", "merovane-local"},
+  const QJsonObject claims{{"aud", jwt::kUserAudience},  {"iss", jwt::kIssuer},
                            {"sub", user.value("id")},    {"email", user.value("email")},
                            {"role", user.value("role")}, {"session_id", sessionId},
                            {"iat", double(now)},         {"exp", double(now + kAccessTokenSeconds)}};

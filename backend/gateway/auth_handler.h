@@ -17,7 +17,10 @@
 // for this one only): their refresh tokens and realtime channels end at once.
 class AuthHandler {
 public:
-  AuthHandler(PgConnection& db, QByteArray jwtSecret) : db_(db), jwtSecret_(std::move(jwtSecret)) {}
+  // `guesses` counts failed password guesses, `signUpRefusals` sign-ups refused because the
+  // address is taken (which tell that an account exists); both may be shared with other handlers.
+  AuthHandler(PgConnection& db, QByteArray jwtSecret, GuessLimiter& guesses, GuessLimiter& signUpRefusals)
+      : db_(db), jwtSecret_(std::move(jwtSecret)), guesses_(guesses), signUpRefusals_(signUpRefusals) {}
 
   // Prepares what sign-ins need from the database, once it is open.
   void prepare() { decoyHash(); }
@@ -25,11 +28,11 @@ public:
   // path: what follows "/auth/v1/".
   HttpReply handle(const HttpRequest& request, const QString& path);
 
-  // Told of every session that ends here (sign-out).
+  // Told of every session that ends here (sign-out), on the thread that served it.
   void onSessionEnded(std::function<void(const QString& sessionId)> listener) { sessionEnded_ = std::move(listener); }
 
 private:
-  HttpReply signUp(const QJsonObject& body);
+  HttpReply signUp(const HttpRequest& request, const QJsonObject& body);
   HttpReply passwordGrant(const HttpRequest& request, const QJsonObject& body);
   HttpReply refreshGrant(const QJsonObject& body);
   HttpReply currentUser(const HttpRequest& request);
@@ -44,7 +47,8 @@ private:
 
   PgConnection& db_;
   QByteArray jwtSecret_;
-  GuessLimiter guesses_;
+  GuessLimiter& guesses_;
+  GuessLimiter& signUpRefusals_;
   QByteArray decoyHash_;
   std::function<void(const QString&)> sessionEnded_;
 };

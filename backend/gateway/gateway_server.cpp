@@ -34,27 +34,27 @@ qint64 functionBodyLimit(const QString& name) {
 GatewayServer::GatewayServer(const GatewaySettings& settings, QObject* parent)
     : QObject(parent),
       jwtSecret_(settings.jwtSecret),
+      dataDirectory_(settings.dataDirectory),
       catalogue_(db_),
-      rest_(db_, catalogue_, settings.jwtSecret),
-      auth_(db_, settings.jwtSecret),
       storage_(db_, settings.jwtSecret, settings.dataDirectory),
       realtime_(db_, catalogue_, settings.jwtSecret),
-      http_(HttpServer::Service{[this](const HttpRequest& head) { return admit(head); },
-                                [this](const HttpRequest& request) { return dispatch(request); },
-                                [this](const HttpRequest& head) { return admitWebSocket(head); }}) {
+      http_(HttpServer::Service{
+          [this](const HttpRequest& head) { return admit(head); },
+          [this](HttpRequest request, HttpServer::Done done) { workers_.post(std::move(request), std::move(done)); },
+          [this](const HttpRequest& head) { return admitWebSocket(head); }}) {
   connect(&http_, &HttpServer::newWebSocketConnection, this, &GatewayServer::acceptWebSockets);
-  // A session that ends at sign-out ends its realtime channels too.
-  auth_.onSessionEnded([this](const QString& sessionId) { realtime_.endSession(sessionId); });
 }
 
 bool GatewayServer::start(QString* error) {
   if (!db_.open(error)) return false;
-  try {
-    auth_.prepare();
-  } catch (const PgException& e) {
-    *error = QString::fromUtf8(e.error().message);
-    return false;
-  }
+  RequestHandlers::Shared shared{jwtSecret_, dataDirectory_, &passwordGuesses_, &signUpRefusals_, {}};
+  // A session that ends at sign-out ends its realtime channels too, before its answer leaves
+  // (both reach the event loop in this order).
+  shared.sessionEnded = [this](const QString& sessionId) {
+    QMetaObject::invokeMethod(
+        this, [this, sessionId] { realtime_.endSession(sessionId); }, Qt::QueuedConnection);
+  };
+  if (!workers_.start(kRequestWorkers, shared, error)) return false;
   return realtime_.start(error);
 }
 
@@ -95,21 +95,4 @@ BodyAdmission GatewayServer::admit(const HttpRequest& head) {
     admission.refusal = e.reply();
   }
   return admission;
-}
-
-HttpReply GatewayServer::dispatch(const HttpRequest& request) {
-  try {
-    if (!db_.ensureOpen()) throw ApiError(503, "PGRST000", "Database connection lost");
-    if (request.path.startsWith("/storage/v1/")) return storage_.handle(request, request.path.mid(12));
-    requireApiKey(request, jwtSecret_);
-    if (request.path.startsWith("/rest/v1/")) return rest_.handle(request, request.path.mid(9));
-    if (request.path.startsWith("/auth/v1/")) return auth_.handle(request, request.path.mid(9));
-    throw ApiError(404, "PGRST125", "Invalid path specified in request URL", request.path);
-  } catch (const ApiError& e) {
-    return e.reply();
-  } catch (const PgException& e) {
-    return ApiError::fromDatabase(e.error(), false).reply();
-  } catch (const std::exception& e) {
-    return ApiError(500, "PGRST000", "Internal gateway error", QString::fromUtf8(e.what())).reply();
-  }
 }

@@ -27,10 +27,12 @@ void GuessLimiter::prune(QHash<QString, Window>& table, qint64 now) {
 }
 
 bool GuessLimiter::allows(const QString& account, const QString& source, qint64 now) {
+  const std::lock_guard lock(mutex_);
   return count(byAccount_, account, now) < kFailuresPerAccount && count(bySource_, source, now) < kFailuresPerSource;
 }
 
 void GuessLimiter::recordFailure(const QString& account, const QString& source, qint64 now) {
+  const std::lock_guard lock(mutex_);
   prune(byAccount_, now);
   prune(bySource_, now);
   byAccount_[account].push_back(now);

@@ -4,16 +4,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <sys/socket.h>
+#include <utility>
 
 namespace {
 
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 constexpr qint64 kReadChunk = 1024 * 1024;
+// The most body bytes read for one connection before other connections have their turn.
+constexpr qint64 kReadPerTurn = 4 * kReadChunk;
 constexpr qint64 kSendChunk = 256 * 1024;
 // A refused body still in flight is read and dropped up to this much, so that the peer sees
 // the answer instead of a reset; beyond it the connection is cut.
@@ -114,25 +119,44 @@ QString parseHead(const QByteArray& head, HttpRequest& request, QByteArray& vers
 
 }  // namespace
 
-// One client connection: reads a head, asks for admission, reads or streams the body, serves,
-// and starts over for the next request on the same connection.
+// One client connection: reads a head, asks for admission, reads or streams the body, has the
+// request served, sends the answer, and starts over for the next request on the same connection.
 class HttpConnection : public QObject {
 public:
-  HttpConnection(HttpServer* server, QTcpSocket* socket) : QObject(server), server_(server), socket_(socket) {
+  HttpConnection(HttpServer* server, QTcpSocket* socket, QString peer)
+      : QObject(server), server_(server), socket_(socket), peer_(std::move(peer)) {
     socket_->setParent(this);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, &HttpConnection::onDeadline);
     connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::onReadable);
     connect(socket_, &QTcpSocket::bytesWritten, this, &HttpConnection::onWritten);
     connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::finish);
+    deadline_.start(HttpServer::kHeadMilliseconds);
     QTimer::singleShot(0, this, &HttpConnection::onReadable);
+  }
+  ~HttpConnection() override {
+    releaseBudget();
+    server_->connectionEnded(this, peer_);
   }
 
 private:
-  enum class State { Head, Body, Sending, Discarding, Closed };
+  enum class State { Head, Body, Serving, Sending, Discarding, Closed };
 
   void onReadable() {
     if (state_ == State::Head) readHead();
     if (state_ == State::Body) readBody();
     if (state_ == State::Discarding) discard();
+  }
+
+  // A head that has not arrived in time, or a body that stopped arriving: the connection
+  // ends, with 408 when the client had started sending.
+  void onDeadline() {
+    if (state_ == State::Head && socket_ && socket_->bytesAvailable() == 0) {
+      socket_->abort();
+      return finish();
+    }
+    if (state_ == State::Head) return refuse(plainError(408, "The request head did not arrive in time"));
+    if (state_ == State::Body) return refuse(plainError(408, "The request body stopped arriving"));
   }
 
   void readHead() {
@@ -142,8 +166,9 @@ private:
       if (peeked.size() > kMaxHeadBytes) refuse(plainError(431, "The request head is too large"));
       return;
     }
+    deadline_.stop();
     request_ = HttpRequest();
-    request_.peerAddress = peerText(socket_);
+    request_.peerAddress = peer_;
     QByteArray version;
     const QString problem = parseHead(peeked.left(end), request_, version);
     if (!problem.isEmpty()) {
@@ -200,53 +225,104 @@ private:
       }
       request_.bodyFile = admission.spoolFile;
     } else {
-      // Bodies held in memory share one budget, so that many large ones at once cannot
-      // exhaust it; the body buffer grows as bytes arrive rather than by the declared size.
-      if (server_->bufferedBodyBytes_ + length > HttpServer::kBufferedBodyBudget)
-        return refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
-      accounted_ = length;
-      server_->bufferedBodyBytes_ += accounted_;
-      request_.body.reserve(std::min(length, kReadChunk * 16));
+      // The buffer grows as bytes arrive: a declared length alone holds no memory.
+      request_.body.reserve(std::min(length, kReadChunk));
     }
     if (request_.header("expect").compare("100-continue", Qt::CaseInsensitive) == 0 && length > 0)
       socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
     state_ = State::Body;
+    deadline_.start(HttpServer::kBodyIdleMilliseconds);
   }
 
   void readBody() {
-    while (remaining_ > 0 && socket_->bytesAvailable() > 0) {
-      const QByteArray chunk = socket_->read(std::min(remaining_, kReadChunk));
-      if (chunk.isEmpty()) break;
-      remaining_ -= chunk.size();
-      if (spool_) {
-        if (spool_->write(chunk) != chunk.size()) {
-          dropSpool();
-          return refuse(plainError(500, "the upload could not be stored"));
-        }
-      } else {
-        request_.body.append(chunk);
-      }
+    bool progressed = false;
+    qint64 thisTurn = 0;
+    while (remaining_ > 0 && socket_->bytesAvailable() > 0 && thisTurn < kReadPerTurn) {
+      const qint64 want = std::min({remaining_, kReadChunk, socket_->bytesAvailable()});
+      const qint64 got = spool_ ? spoolFromSocket(want) : bufferFromSocket(want);
+      if (state_ != State::Body) return;  // refused
+      if (got <= 0) break;
+      progressed = true;
+      remaining_ -= got;
+      thisTurn += got;
     }
-    if (remaining_ > 0) return;
+    if (remaining_ > 0) {
+      if (progressed) deadline_.start(HttpServer::kBodyIdleMilliseconds);
+      // A fast large body is read a few megabytes at a time, other connections in between.
+      if (socket_->bytesAvailable() > 0) QTimer::singleShot(0, this, &HttpConnection::onReadable);
+      return;
+    }
+    deadline_.stop();
     if (spool_) {
       spool_->close();
       spool_.reset();
     }
-    HttpReply reply;
-    try {
-      reply = server_->service_.serve(request_);
-    } catch (const std::exception& e) {
-      reply = plainError(500, QString::fromUtf8(e.what()));
+    serve();
+  }
+
+  // Appends up to `want` bytes to the spooled body; answers how many, or refuses the request.
+  qint64 spoolFromSocket(qint64 want) {
+    const QByteArray chunk = socket_->read(want);
+    if (!chunk.isEmpty() && spool_->write(chunk) != chunk.size()) {
+      dropSpool();
+      refuse(plainError(500, "the upload could not be stored"));
+      return -1;
     }
-    // The service takes the spooled file over on success; whatever is left is dropped.
-    if (!request_.bodyFile.isEmpty()) QFile::remove(request_.bodyFile);
-    request_ = HttpRequest();
-    releaseBudget();
-    send(reply, keepAlive_);
+    return chunk.size();
+  }
+
+  // Reads up to `want` bytes straight into the body held in memory, whose buffer grows by
+  // doubling; answers how many, or refuses the request when the shared budget is spent.
+  qint64 bufferFromSocket(qint64 want) {
+    // Bodies held in memory share one budget, counted by the bytes that arrived.
+    if (server_->bufferedBodyBytes_ + want > HttpServer::kBufferedBodyBudget) {
+      refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
+      return -1;
+    }
+    QByteArray& body = request_.body;
+    const qsizetype at = body.size();
+    if (at + want > body.capacity())
+      body.reserve(std::max<qint64>(at + want, std::min(2 * body.capacity(), at + remaining_)));
+    body.resize(at + want);
+    const qint64 got = socket_->read(body.data() + at, want);
+    body.resize(at + std::max<qint64>(got, 0));
+    if (got > 0) {
+      accounted_ += got;
+      server_->bufferedBodyBytes_ += got;
+    }
+    return got;
+  }
+
+  // Hands the request over; its answer comes back on the event loop, to this connection while
+  // it lasts. The body's share of the budget is given back with the answer, when its bytes are
+  // gone, and a spooled body the service did not take over is removed then.
+  void serve() {
+    state_ = State::Serving;
+    const QPointer<HttpConnection> self(this);
+    HttpServer* server = server_;
+    const qint64 held = std::exchange(accounted_, 0);
+    const QString bodyFile = request_.bodyFile;
+    HttpRequest request = std::exchange(request_, HttpRequest());
+    auto done = [self, server, held, bodyFile](HttpReply reply) {
+      QMetaObject::invokeMethod(
+          server,
+          [self, server, held, bodyFile, reply = std::move(reply)] {
+            server->bufferedBodyBytes_ -= held;
+            if (!bodyFile.isEmpty()) QFile::remove(bodyFile);
+            if (self && self->state_ == State::Serving) self->send(reply, self->keepAlive_);
+          },
+          Qt::QueuedConnection);
+    };
+    try {
+      server_->service_.serve(std::move(request), std::move(done));
+    } catch (const std::exception& e) {
+      send(plainError(500, QString::fromUtf8(e.what())), false);
+    }
   }
 
   // Answers without reading the body; the connection ends afterwards.
   void refuse(const HttpReply& reply) {
+    deadline_.stop();
     dropSpool();
     releaseBudget();
     send(reply, false);
@@ -292,6 +368,7 @@ private:
     if (download_ || socket_->bytesToWrite() > 0) return;
     if (keepOpen_) {
       state_ = State::Head;
+      deadline_.start(HttpServer::kHeadMilliseconds);
       if (socket_->bytesAvailable() > 0) QTimer::singleShot(0, this, &HttpConnection::onReadable);
       return;
     }
@@ -333,6 +410,7 @@ private:
   void finish() {
     if (state_ == State::Closed) return;
     state_ = State::Closed;
+    deadline_.stop();
     dropSpool();
     releaseBudget();
     if (!request_.bodyFile.isEmpty()) QFile::remove(request_.bodyFile);
@@ -341,6 +419,8 @@ private:
 
   HttpServer* server_;
   QTcpSocket* socket_;
+  const QString peer_;
+  QTimer deadline_;  // the head's or the body's, as the state says
   State state_ = State::Head;
   HttpRequest request_;
   qint64 remaining_ = 0;
@@ -358,7 +438,11 @@ HttpServer::HttpServer(Service service, QObject* parent)
   connect(&webSockets_, &QWebSocketServer::newConnection, this, &HttpServer::newWebSocketConnection);
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+  // Connections report their end to this server, so they go while it is whole.
+  const QSet<HttpConnection*> open = std::exchange(connections_, {});
+  qDeleteAll(open);
+}
 
 quint16 HttpServer::listen(const QHostAddress& address, quint16 port) {
   if (!tcp_.listen(address, port)) return 0;
@@ -366,5 +450,28 @@ quint16 HttpServer::listen(const QHostAddress& address, quint16 port) {
 }
 
 void HttpServer::onNewConnection() {
-  while (QTcpSocket* socket = tcp_.nextPendingConnection()) new HttpConnection(this, socket);
+  while (QTcpSocket* socket = tcp_.nextPendingConnection()) {
+    const QString peer = peerText(socket);
+    int& count = connectionsByPeer_[peer];
+    if (count >= kConnectionsPerAddress) {
+      // Answered at once and closed; nothing of the request is read.
+      const HttpReply reply = plainError(429, "Too many connections from this address");
+      socket->write("HTTP/1.1 429 Too Many Requests\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
+                    QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+      socket->disconnectFromHost();
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      QTimer::singleShot(kDiscardMilliseconds, socket, &QTcpSocket::abort);
+      if (count == 0) connectionsByPeer_.remove(peer);
+      continue;
+    }
+    ++count;
+    connections_.insert(new HttpConnection(this, socket, peer));
+  }
+}
+
+void HttpServer::connectionEnded(HttpConnection* connection, const QString& peer) {
+  connections_.remove(connection);
+  const auto it = connectionsByPeer_.find(peer);
+  if (it == connectionsByPeer_.end()) return;
+  if (--*it <= 0) connectionsByPeer_.erase(it);
 }

@@ -2,7 +2,9 @@
 
 #include "http_message.h"
 
+#include <QHash>
 #include <QHostAddress>
+#include <QSet>
 #include <QObject>
 #include <QTcpServer>
 #include <QWebSocket>
@@ -12,6 +14,7 @@
 #include <optional>
 
 class QTcpSocket;
+class HttpConnection;
 
 // What the service decides from a request's head, before any of its body is read.
 struct BodyAdmission {
@@ -25,12 +28,22 @@ struct BodyAdmission {
 // or oversized body is never read, and an admitted large body arrives piecewise between other
 // connections' requests instead of being gathered whole before anything else is served.
 // WebSocket upgrades of accepted paths go to a QWebSocketServer untouched.
+//
+// What a few clients can hold: bodies in memory count against one budget by the bytes that
+// arrived (a declared length costs nothing until its bytes come); a head must arrive within
+// kHeadMilliseconds of the connection's turn to send one, and a body may pause at most
+// kBodyIdleMilliseconds (408 after either); one address holds at most kConnectionsPerAddress
+// connections at once (429 beyond).
 class HttpServer : public QObject {
   Q_OBJECT
 public:
+  // Takes a request's answer; may be called on any thread, once.
+  using Done = std::function<void(HttpReply reply)>;
+
   struct Service {
     std::function<BodyAdmission(const HttpRequest& head)> admit;
-    std::function<HttpReply(const HttpRequest& request)> serve;
+    // Serves a complete request, here or elsewhere, and hands its answer to `done`.
+    std::function<void(HttpRequest request, Done done)> serve;
     // For an upgrade request: an empty answer accepts it, otherwise the refusal to send.
     std::function<std::optional<HttpReply>(const HttpRequest& head)> admitWebSocket;
   };
@@ -55,7 +68,15 @@ private:
 
   // The most request body bytes held in memory at once, over all connections.
   static constexpr qint64 kBufferedBodyBudget = 768LL * 1024 * 1024;
+  static constexpr int kHeadMilliseconds = 10000;
+  static constexpr int kBodyIdleMilliseconds = 10000;
+  static constexpr int kConnectionsPerAddress = 64;
+
+  void connectionEnded(HttpConnection* connection, const QString& peer);
+
   qint64 bufferedBodyBytes_ = 0;
+  QHash<QString, int> connectionsByPeer_;
+  QSet<HttpConnection*> connections_;
 
   Service service_;
   QTcpServer tcp_;

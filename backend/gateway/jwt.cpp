@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 
@@ -53,6 +54,13 @@ Verified verify(const QByteArray& token, const QByteArray& secret) {
   const QJsonValue exp = claims->value("exp");
   if (!exp.isDouble() || exp.toDouble() <= double(QDateTime::currentSecsSinceEpoch()))
     return {std::nullopt, Failure::Expired};
+  if (claims->value("iss").toString() != QLatin1String(kIssuer)) return {std::nullopt, Failure::WrongIssuer};
+  if (claims->value("role").toString() == QLatin1String("authenticated")) {
+    const QJsonValue aud = claims->value("aud");
+    const bool named = aud.isArray() ? aud.toArray().contains(QJsonValue(QLatin1String(kUserAudience)))
+                                     : aud.toString() == QLatin1String(kUserAudience);
+    if (!named) return {std::nullopt, Failure::WrongAudience};
+  }
   return {claims, Failure::Malformed};
 }
 
@@ -62,6 +70,10 @@ QString failureText(Failure failure) {
       return "JWT expired";
     case Failure::BadSignature:
       return "JWSError JWSInvalidSignature";
+    case Failure::WrongIssuer:
+      return "JWT issuer is not accepted";
+    case Failure::WrongAudience:
+      return "JWT not in audience";
     case Failure::Malformed:
       break;
   }

@@ -15,7 +15,7 @@ namespace {
 constexpr double kLongLivedKeyExpiry = 4102444800.0;
 
 int signToken(const GatewaySettings& settings) {
-  const QJsonObject claims{{"role", settings.signTokenRole}, {"iss", "merovane-local"}, {"exp", kLongLivedKeyExpiry}};
+  const QJsonObject claims{{"role", settings.signTokenRole}, {"iss", jwt::kIssuer}, {"exp", kLongLivedKeyExpiry}};
   std::printf("%s\n", jwt::sign(claims, settings.jwtSecret).constData());
   return 0;
 }

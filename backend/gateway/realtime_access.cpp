@@ -2,10 +2,11 @@
 
 #include "jwt.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-bool RealtimePrincipal::mayRead(const QString& rowOwnerUid, const QString& rowUserId) const {
+bool RealtimePrincipal::mayRead(const QString& rowOwnerUid) const {
   switch (scope) {
     case Scope::Everything:
       return true;
@@ -14,7 +15,9 @@ bool RealtimePrincipal::mayRead(const QString& rowOwnerUid, const QString& rowUs
     case Scope::Rows:
       break;
   }
-  return (!ownerUid.isEmpty() && rowOwnerUid == ownerUid) || (!userId.isEmpty() && rowUserId == userId);
+  // A row is the subscriber's only within its own tenant: another tenant's row that happens to
+  // carry the subscriber's user id is not.
+  return !ownerUid.isEmpty() && rowOwnerUid == ownerUid;
 }
 
 RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteArray& jwtSecret, PgConnection& db) {
@@ -56,4 +59,37 @@ RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteA
   } catch (const PgException& e) {
     return {std::nullopt, "Invalid token: " + QString::fromUtf8(e.error().message)};
   }
+}
+
+QByteArray RealtimePrincipal::credentialKey() const {
+  if (!staffToken.isEmpty()) return "staff:" + staffToken;
+  if (!sessionId.isEmpty()) return "session:" + sessionId.toUtf8();
+  if (scope == Scope::Rows && !userId.isEmpty()) return "user:" + userId.toUtf8();
+  return {};
+}
+
+QHash<QByteArray, QString> refusedStaffTokens(const QSet<QByteArray>& tokens, PgConnection& db) {
+  QHash<QByteArray, QString> refused;
+  if (tokens.isEmpty()) return refused;
+  QJsonArray list;
+  for (const QByteArray& token : tokens) list.append(QString::fromUtf8(token));
+  if (!db.ensureOpen()) {
+    for (const QByteArray& token : tokens) refused.insert(token, "database unavailable");
+    return refused;
+  }
+  try {
+    const PgResult result =
+        db.exec("SELECT t, public.realtime_principal(t)::text FROM jsonb_array_elements_text($1::jsonb) AS t",
+                {QJsonDocument(list).toJson(QJsonDocument::Compact)});
+    for (int row = 0; row < result.rowCount(); ++row) {
+      const QJsonObject answer = QJsonDocument::fromJson(result.value(row, 1)).object();
+      if (answer.value("ok").toBool() != true)
+        refused.insert(result.value(row, 0), "Invalid token: " + answer.value("reason").toString("not authorised"));
+    }
+  } catch (const PgException& e) {
+    // As a single check would: a token that cannot be checked opens nothing.
+    for (const QByteArray& token : tokens)
+      refused.insert(token, "Invalid token: " + QString::fromUtf8(e.error().message));
+  }
+  return refused;
 }

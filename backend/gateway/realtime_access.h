@@ -2,6 +2,8 @@
 
 #include "pg_connection.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -9,8 +11,8 @@
 struct RealtimePrincipal {
   enum class Scope { Nothing, Everything, Rows };
   Scope scope = Scope::Nothing;
-  QString ownerUid;  // rows whose owner_uid is this ...
-  QString userId;    // ... or whose user_id is this
+  QString ownerUid;  // rows whose owner_uid is this, and no others
+  QString userId;    // the signed-in user: the owner, or the staff user of a staff session
 
   // The credential's end: a JWT's "exp" (seconds since the epoch, 0: none), the sign-in session
   // it belongs to, or the staff session token that is checked again whenever access may change.
@@ -18,7 +20,10 @@ struct RealtimePrincipal {
   QString sessionId;
   QByteArray staffToken;
 
-  bool mayRead(const QString& rowOwnerUid, const QString& rowUserId) const;
+  bool mayRead(const QString& rowOwnerUid) const;
+  // The credential the channel counts against: the staff session, else the sign-in session,
+  // else the user; empty for the service role and the anonymous key.
+  QByteArray credentialKey() const;
 };
 
 // Resolves a join's access token: a valid owner JWT of a live sign-in sees its own rows, the
@@ -30,3 +35,7 @@ struct RealtimeAccess {
 };
 
 RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteArray& jwtSecret, PgConnection& db);
+
+// Checks staff session tokens again, all of them in one statement: answers the refusal of each
+// token that no longer opens channels; valid tokens are absent.
+QHash<QByteArray, QString> refusedStaffTokens(const QSet<QByteArray>& tokens, PgConnection& db);

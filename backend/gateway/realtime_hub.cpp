@@ -1,6 +1,7 @@
 #include "realtime_hub.h"
 
 #include <QJsonDocument>
+#include <utility>
 
 namespace {
 
@@ -23,10 +24,15 @@ RealtimeHub::RealtimeHub(PgConnection& db, Catalogue& catalogue, QByteArray jwtS
   staffSweep_.start(kStaffSweepMilliseconds);
 }
 
+RealtimeHub::~RealtimeHub() {
+  // Sessions release their channels' counts as they go, while the tally is still there.
+  qDeleteAll(std::exchange(sessions_, {}));
+}
+
 bool RealtimeHub::start(QString* error) { return feed_.start(error); }
 
 void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
-  auto* session = new RealtimeSession(std::move(socket), jwtSecret_, db_, this);
+  auto* session = new RealtimeSession(std::move(socket), jwtSecret_, db_, channels_, this);
   sessions_.insert(session);
   connect(session, &RealtimeSession::closed, this, [this](RealtimeSession* s) {
     sessions_.remove(s);
@@ -39,7 +45,11 @@ void RealtimeHub::endSession(const QString& sessionId) {
 }
 
 void RealtimeHub::revalidateStaff(const QString& ownerUid) {
-  for (RealtimeSession* s : std::as_const(sessions_)) s->revalidateStaff(ownerUid);
+  QSet<QByteArray> tokens;
+  for (const RealtimeSession* s : std::as_const(sessions_)) tokens.unite(s->staffTokens(ownerUid));
+  const QHash<QByteArray, QString> refused = refusedStaffTokens(tokens, db_);
+  if (refused.isEmpty()) return;
+  for (RealtimeSession* s : std::as_const(sessions_)) s->endRefusedStaff(refused);
 }
 
 void RealtimeHub::onChange(const FeedChange& change) {

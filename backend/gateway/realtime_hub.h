@@ -13,11 +13,14 @@
 // The realtime endpoint: owns the WebSocket sessions and fans each change of the feed out to
 // them. Staff channels are checked again after every change of their owner's access rows (after
 // that change is delivered, so that a deactivation reaches the device before its channel ends),
-// whenever a staff credential or session of the owner changes, and once a minute (idle ends).
+// whenever a staff credential or session of the owner changes, and once a minute (idle ends);
+// each check asks the database once for every staff token concerned, however many channels
+// share a token.
 class RealtimeHub : public QObject {
   Q_OBJECT
 public:
   RealtimeHub(PgConnection& db, Catalogue& catalogue, QByteArray jwtSecret, QObject* parent = nullptr);
+  ~RealtimeHub() override;
   bool start(QString* error);
   void accept(std::unique_ptr<QWebSocket> socket);
   // A sign-in session ended (sign-out): its channels end now.
@@ -31,6 +34,7 @@ private:
   Catalogue& catalogue_;
   QByteArray jwtSecret_;
   ChangeFeed feed_;
+  ChannelTally channels_;  // open channels per credential, over every session
   QSet<RealtimeSession*> sessions_;
   QTimer staffSweep_;
 };

@@ -13,13 +13,30 @@ bool present(const QJsonValue& v) { return !v.isNull() && !v.isUndefined(); }
 }  // namespace
 
 RealtimeSession::RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray jwtSecret, PgConnection& db,
-                                 QObject* parent)
-    : QObject(parent), socket_(std::move(socket)), jwtSecret_(std::move(jwtSecret)), db_(db) {
+                                 ChannelTally& tally, QObject* parent)
+    : QObject(parent), socket_(std::move(socket)), jwtSecret_(std::move(jwtSecret)), db_(db), tally_(tally) {
   arrays_ = QUrlQuery(socket_->requestUrl()).queryItemValue("vsn") == "2.0.0";
   expiry_.setSingleShot(true);
   connect(&expiry_, &QTimer::timeout, this, &RealtimeSession::expireChannels);
   connect(socket_.get(), &QWebSocket::textMessageReceived, this, &RealtimeSession::onMessage);
-  connect(socket_.get(), &QWebSocket::disconnected, this, [this] { emit closed(this); });
+  connect(socket_.get(), &QWebSocket::disconnected, this, [this] {
+    releaseChannels();
+    emit closed(this);
+  });
+}
+
+RealtimeSession::~RealtimeSession() { releaseChannels(); }
+
+void RealtimeSession::releaseChannels() {
+  for (const Channel& c : std::as_const(channels_)) tally_.remove(c.principal.credentialKey());
+  channels_.clear();
+}
+
+void RealtimeSession::dropChannel(const QString& topic) {
+  const auto it = channels_.constFind(topic);
+  if (it == channels_.cend()) return;
+  tally_.remove(it->principal.credentialKey());
+  channels_.erase(it);
 }
 
 void RealtimeSession::send(const QString& topic, const QString& event, const QJsonObject& payload,
@@ -89,6 +106,12 @@ void RealtimeSession::join(const QString& topic, const QJsonObject& payload, con
     channel.bindings.append(*binding);
     described.append(binding->describe());
   }
+  // A join again on an open topic replaces its channel.
+  dropChannel(topic);
+  if (channels_.size() >= kChannelsPerSocket)
+    return reply(topic, ref, "error", QJsonObject{{"reason", "Too many channels on this connection"}}, joinRef);
+  if (!tally_.tryAdd(channel.principal.credentialKey()))
+    return reply(topic, ref, "error", QJsonObject{{"reason", "Too many channels for this credential"}}, joinRef);
   channels_.insert(topic, channel);
   scheduleExpiry();
   reply(topic, ref, "ok", QJsonObject{{"postgres_changes", described}}, joinRef);
@@ -100,6 +123,11 @@ void RealtimeSession::updateToken(const QString& topic, const QJsonObject& paylo
   const RealtimeAccess access =
       resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
   if (!access.principal) return endChannel(topic, access.refusal);
+  tally_.remove(it->principal.credentialKey());
+  if (!tally_.tryAdd(access.principal->credentialKey())) {
+    it->principal = RealtimePrincipal{};  // counted against nothing now
+    return endChannel(topic, "Too many channels for this credential");
+  }
   it->principal = *access.principal;
   scheduleExpiry();
   if (present(ref)) reply(topic, ref, "ok", {}, it->joinRef);
@@ -107,7 +135,7 @@ void RealtimeSession::updateToken(const QString& topic, const QJsonObject& paylo
 
 void RealtimeSession::leave(const QString& topic, const QJsonValue& ref) {
   const QJsonValue joinRef = channels_.value(topic).joinRef;
-  channels_.remove(topic);
+  dropChannel(topic);
   reply(topic, ref, "ok", {}, joinRef);
   send(topic, "phx_close", {}, joinRef, joinRef);
 }
@@ -116,7 +144,7 @@ void RealtimeSession::endChannel(const QString& topic, const QString& reason) {
   const auto it = channels_.constFind(topic);
   if (it == channels_.cend()) return;
   const QJsonValue joinRef = it->joinRef;
-  channels_.erase(it);
+  dropChannel(topic);
   send(topic, "system", QJsonObject{{"status", "error"}, {"message", reason}, {"extension", "system"}}, QJsonValue(),
        joinRef);
   send(topic, "phx_close", QJsonObject{{"reason", reason}}, joinRef, joinRef);
@@ -141,15 +169,21 @@ void RealtimeSession::expireChannels() {
   scheduleExpiry();
 }
 
-void RealtimeSession::revalidateStaff(const QString& ownerUid) {
-  QList<QPair<QString, QString>> refused;
+QSet<QByteArray> RealtimeSession::staffTokens(const QString& ownerUid) const {
+  QSet<QByteArray> tokens;
+  for (const Channel& c : channels_)
+    if (!c.principal.staffToken.isEmpty() && (ownerUid.isEmpty() || c.principal.ownerUid == ownerUid))
+      tokens.insert(c.principal.staffToken);
+  return tokens;
+}
+
+void RealtimeSession::endRefusedStaff(const QHash<QByteArray, QString>& refused) {
+  QList<QPair<QString, QString>> ended;
   for (auto it = channels_.cbegin(); it != channels_.cend(); ++it) {
-    const RealtimePrincipal& p = it->principal;
-    if (p.staffToken.isEmpty() || (!ownerUid.isEmpty() && p.ownerUid != ownerUid)) continue;
-    const RealtimeAccess access = resolveRealtimeAccess(p.staffToken, jwtSecret_, db_);
-    if (!access.principal) refused.append({it.key(), access.refusal});
+    const auto reason = refused.constFind(it->principal.staffToken);
+    if (!it->principal.staffToken.isEmpty() && reason != refused.cend()) ended.append({it.key(), *reason});
   }
-  for (const auto& [topic, reason] : refused) endChannel(topic, reason);
+  for (const auto& [topic, reason] : ended) endChannel(topic, reason);
 }
 
 void RealtimeSession::endSignInSession(const QString& sessionId) {
@@ -165,7 +199,7 @@ void RealtimeSession::deliver(const FeedChange& change, const QJsonObject& recor
   expireChannels();
   for (auto it = channels_.cbegin(); it != channels_.cend(); ++it) {
     const Channel& channel = it.value();
-    if (!channel.principal.mayRead(change.ownerUid, change.userId)) continue;
+    if (!channel.principal.mayRead(change.ownerUid)) continue;
     QJsonArray ids;
     for (const RealtimeBinding& b : channel.bindings)
       if (b.matches(change, record, oldRecord)) ids.append(double(b.id));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "change_feed.h"
+#include "channel_tally.h"
 #include "realtime_access.h"
 #include "realtime_binding.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <QWebSocket>
 #include <memory>
@@ -19,20 +21,30 @@ class PgConnection;
 // Heartbeats on "phoenix"; phx_join / phx_leave / access_token on "realtime:<name>" topics;
 // postgres_changes events for the rows each channel's credential may read.
 //
+// A socket holds at most kChannelsPerSocket channels, and a credential at most
+// ChannelTally::kPerCredential over all sockets; a join beyond either is refused.
+//
 // A channel lives as long as its credential: when the JWT expires, its sign-in ends, or a staff
 // session is refused on a later check, the channel gets a system error and phx_close and
 // receives nothing more, until the client joins again with a fresh token.
 class RealtimeSession : public QObject {
   Q_OBJECT
 public:
-  RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray jwtSecret, PgConnection& db,
+  static constexpr int kChannelsPerSocket = 100;
+
+  // `tally` must outlive the session's channels (they are released when the socket closes).
+  RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray jwtSecret, PgConnection& db, ChannelTally& tally,
                   QObject* parent = nullptr);
+  ~RealtimeSession() override;
 
   // columns: [{"name","type"}] of the changed table.
   void deliver(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord,
                const QJsonArray& columns);
-  // Checks the staff channels of the owner (all staff channels for an empty owner) again.
-  void revalidateStaff(const QString& ownerUid);
+  // The staff session tokens of the owner's channels (of every staff channel for an empty
+  // owner), to be checked again.
+  QSet<QByteArray> staffTokens(const QString& ownerUid) const;
+  // Ends the channels of staff tokens that a later check refused (token -> reason).
+  void endRefusedStaff(const QHash<QByteArray, QString>& refused);
   // Ends the channels joined with tokens of this sign-in session.
   void endSignInSession(const QString& sessionId);
 
@@ -51,6 +63,9 @@ private:
   void updateToken(const QString& topic, const QJsonObject& payload, const QJsonValue& ref);
   void leave(const QString& topic, const QJsonValue& ref);
   void endChannel(const QString& topic, const QString& reason);
+  // Forgets a channel and its count against its credential.
+  void dropChannel(const QString& topic);
+  void releaseChannels();
   void scheduleExpiry();
   void expireChannels();
   void reply(const QString& topic, const QJsonValue& ref, const QString& status, const QJsonObject& response,
@@ -61,6 +76,7 @@ private:
   std::unique_ptr<QWebSocket> socket_;
   QByteArray jwtSecret_;
   PgConnection& db_;
+  ChannelTally& tally_;
   bool arrays_ = false;  // the 2.0.0 serializer
   QHash<QString, Channel> channels_;
   QTimer expiry_;

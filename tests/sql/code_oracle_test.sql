@@ -38,23 +38,11 @@ select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000c2
                              'on conflict (otp_hash) do nothing')) ->> 'error',
           '42501', 'an owner cannot publish a code''s hash');
 
--- The limit: 30 codes an hour per owner, the seeded code included; other owners are unaffected,
--- and rows without a code (the credential sync's pushes) never count.
-select is((select array_agg(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000c2',
-                                            tests.insert_sql('qr_login_tokens',
-                                              jsonb_build_object('token_id', 'one-' || i, 'otp', 'Y7Y7' || lpad(i::text, 4, '0'),
-                                                                 'owner_uid', '00000000-0000-0000-0000-0000000000c2',
-                                                                 'credential_type', 'otp'))) ->> 'error' order by i)
-             from generate_series(1, 30) i)[29:30],
-          array[null, 'MV002'], 'the 30th code within the hour (the seeded one included) is published, the 31st is refused');
+-- Rows without a code (the credential sync's pushes) are still written by owners.
 select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000c2',
             tests.insert_sql('qr_login_tokens', '{"token_id":"no-code","owner_uid":"00000000-0000-0000-0000-0000000000c2",
                                                   "credential_type":"otp","expires_at":"2030-01-01T00:00:00Z"}')),
-          '1', 'a row without a code is still stored past the limit');
-select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000c1',
-            tests.insert_sql('qr_login_tokens', '{"token_id":"c1-next","owner_uid":"00000000-0000-0000-0000-0000000000c1",
-                                                  "otp":"X6X6-X6X6","credential_type":"otp"}')),
-          '1', 'another owner still publishes codes');
+          '1', 'a row without a code is stored');
 select is(tests.staff($$select public.claim_otp_code('C1C1C1C1', 'qr_c1000000-0000-4000-8000-000000000001')$$) ->> 'ok',
           'true', 'the live code of the owner guessed at still works');
 

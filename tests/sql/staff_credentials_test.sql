@@ -112,15 +112,13 @@ select is((select count(*)::int from app_private.staff_sessions s, otp_claim c
             where to_jsonb(s)::text like '%' || (c.a ->> 'session_token') || '%'), 0,
           'session tokens are not stored');
 
--- The publication of a code that is already issued fails on the key the client recognises.
-select is(r ->> 'error', '23505', 'publishing an issued code again is a unique violation')
-  from (select tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000a1',
-                               tests.insert_sql('qr_login_tokens',
-                                                '{"token_id":"dup","owner_uid":"00000000-0000-0000-0000-0000000000a1","token":null,"otp":"K7M2-P9QX","credential_type":"otp"}')) r) x;
-select ok(r ->> 'message' like '%qr_login_tokens_otp_hash_key%', 'the violation names qr_login_tokens_otp_hash_key')
-  from (select tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000a1',
-                               tests.insert_sql('qr_login_tokens',
-                                                '{"token_id":"dup","owner_uid":"00000000-0000-0000-0000-0000000000a1","otp":"K7M2-P9QX","credential_type":"otp"}')) r) x;
+-- An owner cannot publish a code of its own choosing, an issued one included: codes are drawn by
+-- the server, so no answer tells whether a code is already issued.
+select is(r ->> 'error', '42501', 'publishing a code chosen by the owner is refused: ' || label)
+  from (values ('an issued code', 'K7M2-P9QX'), ('a fresh code', 'K7M2-P9QZ')) v(label, code),
+       lateral (select tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000a1',
+                                       tests.insert_sql('qr_login_tokens',
+                                                        jsonb_build_object('otp', code) || '{"token_id":"dup","owner_uid":"00000000-0000-0000-0000-0000000000a1","token":null,"credential_type":"otp"}')) r) x;
 
 -- A stale copy pushed by an owner device (as the client upserts: every column from the row)
 -- neither lowers the use count nor clears the claim nor changes the credential text.

@@ -72,11 +72,11 @@ select is(tests.gateway($$select public.realtime_principal('@session:QZ-E8E8-E8E
 -- ---------------------------------------------------------------------------------------------
 -- One-time codes: one claim, within 60 minutes of publication, whatever the row says.
 -- ---------------------------------------------------------------------------------------------
-select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000e7',
-          tests.insert_sql('qr_login_tokens', '{"token_id":"otp-open","owner_uid":"00000000-0000-0000-0000-0000000000e7","otp":"A1B2-C3D4",
-                                                "role_id":"role-00000000-0000-0000-0000-0000000000e7","expires_at":"2099-01-01T00:00:00Z",
-                                                "max_uses":null,"credential_type":"otp"}')),
-          '1'::jsonb, 'the owner publishes a code without a use limit, valid until 2099');
+create temp table open_code on commit drop as
+  select tests.owner('00000000-0000-0000-0000-0000000000e7',
+                     $$select public.issue_otp_code('00000000-0000-0000-0000-0000000000e7', 'otp-open',
+                       'role-00000000-0000-0000-0000-0000000000e7', '2099-01-01T00:00:00Z')$$) ->> 'code' as code;
+select isnt(code, null, 'the owner issues a code asking for validity until 2099') from open_code;
 select is((select row(max_uses, expires_at)::text from public.qr_login_tokens where token_id = 'otp-open'),
           row(1, now() + interval '60 minutes')::text, 'the server keeps one use and 60 minutes');
 select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000e7',
@@ -91,12 +91,12 @@ begin
   return tests.staff(format('select public.claim_otp_code(%L, %L)', p_code, p_user));
 end
 $$;
-select is(pg_temp.claim_code('A1B2C3D4', 'qr_e7000000-0000-4000-8000-000000000011', '10.9.0.1') ->> 'ok', 'true',
-          'the code is claimed once');
-select is(pg_temp.claim_code('A1B2C3D4', 'qr_e7000000-0000-4000-8000-000000000012', '10.9.0.2') ->> 'reason', 'already_used',
-          'a second claim is refused');
-select is(pg_temp.claim_code('A1B2C3D4', 'qr_e7000000-0000-4000-8000-000000000013', '10.9.0.3') ->> 'reason', 'already_used',
-          'and a third');
+select is(pg_temp.claim_code(code, 'qr_e7000000-0000-4000-8000-000000000011', '10.9.0.1') ->> 'ok', 'true',
+          'the code is claimed once') from open_code;
+select is(pg_temp.claim_code(code, 'qr_e7000000-0000-4000-8000-000000000012', '10.9.0.2') ->> 'reason', 'already_used',
+          'a second claim is refused') from open_code;
+select is(pg_temp.claim_code(code, 'qr_e7000000-0000-4000-8000-000000000013', '10.9.0.3') ->> 'reason', 'already_used',
+          'and a third') from open_code;
 
 -- A code stored without an expiry (as an older row might be) cannot be claimed; one whose hour
 -- is over cannot either.

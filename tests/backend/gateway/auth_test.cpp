@@ -3,6 +3,7 @@
 #include "jwt.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUuid>
@@ -11,6 +12,8 @@
 #include <libpq-fe.h>
 
 namespace {
+
+QString freshEmail() { return "guess-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.test"; }
 
 QByteArray passwordBody(const QString& email, const QString& password) {
   return QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson();
@@ -88,11 +91,42 @@ TEST(GatewayAuth, SignUpRefusesDuplicatesAndWeakInput) {
   }
 }
 
+// A sign-up refused for a taken address tells that the account exists. One address is refused
+// 10 times in 15 minutes and one source 30 times; beyond, sign-ups answer 429 whatever the
+// address, while other sources still sign up.
+TEST(GatewayAuth, TakenAddressesCannotBeTriedInBulk) {
+  const auto signUpFrom = [](const QHostAddress& source, const QString& email) {
+    return callFrom(source, "POST", "/auth/v1/signup", {}, passwordBody(email, "another password")).status;
+  };
+  const QHostAddress source("127.0.0.66");
+  const Owner first = signUpOwner();
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(signUpFrom(source, first.email), 422) << "refusal " << i;
+  EXPECT_EQ(signUpFrom(source, first.email), 429) << "an address is refused 10 times at most";
+  EXPECT_EQ(signUpFrom(source, freshEmail()), 200) << "other addresses are not held back yet";
+
+  for (int owner = 0; owner < 2; ++owner) {
+    const Owner taken = signUpOwner();
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(signUpFrom(source, taken.email), 422) << "refusal " << i;
+  }
+  EXPECT_EQ(signUpFrom(source, freshEmail()), 429) << "a source is refused 30 times at most";
+  EXPECT_EQ(signUpFrom(QHostAddress("127.0.0.67"), freshEmail()), 200) << "another source still signs up";
+}
+
 TEST(GatewayAuth, BadBearerTokensAnswer401) {
   const QByteArray secret = gatewayBackend().jwtSecret;
   const double future = double(QDateTime::currentSecsSinceEpoch() + 3600);
-  const QJsonObject ownerClaims{
-      {"role", "authenticated"}, {"sub", "00000000-0000-0000-0000-000000000001"}, {"exp", future}};
+  const QJsonObject ownerClaims{{"role", "authenticated"},
+                                {"sub", "00000000-0000-0000-0000-000000000001"},
+                                {"aud", jwt::kUserAudience},
+                                {"iss", jwt::kIssuer},
+                                {"exp", future}};
+  // A token the gateway would accept but for the one claim changed.
+  const auto with = [&](const QString& claim, const QJsonValue& value) {
+    QJsonObject claims = ownerClaims;
+    if (value.isUndefined()) claims.remove(claim);
+    else claims[claim] = value;
+    return jwt::sign(claims, secret);
+  };
   QJsonObject expired = ownerClaims;
   expired["exp"] = double(QDateTime::currentSecsSinceEpoch() - 10);
   QJsonObject noExpiry = ownerClaims;
@@ -109,8 +143,14 @@ TEST(GatewayAuth, BadBearerTokensAnswer401) {
       {"expired", jwt::sign(expired, secret)},
       {"without expiry", jwt::sign(noExpiry, secret)},
       {"alg none", unsignedToken},
-      {"superuser role", jwt::sign(QJsonObject{{"role", "postgres"}, {"exp", future}}, secret)},
-      {"user role without sub", jwt::sign(QJsonObject{{"role", "authenticated"}, {"exp", future}}, secret)},
+      {"superuser role", with("role", "postgres")},
+      {"user role without sub", with("sub", QJsonValue::Undefined)},
+      {"another issuer", with("iss", "https://elsewhere.example/auth/v1")},
+      {"no issuer", with("iss", QJsonValue::Undefined)},
+      {"another audience", with("aud", "other-service")},
+      {"no audience", with("aud", QJsonValue::Undefined)},
+      {"an audience list without ours", with("aud", QJsonArray{"a", "b"})},
+      {"a key of another issuer", jwt::sign(QJsonObject{{"role", "anon"}, {"exp", future}}, secret)},
   };
   for (const auto& [what, token] : tokens) {
     for (const QString& path : {QString("/rest/v1/parties"), QString("/auth/v1/user")}) {
@@ -120,6 +160,9 @@ TEST(GatewayAuth, BadBearerTokensAnswer401) {
   }
   const HttpAnswer noKey = call("GET", "/rest/v1/parties", {}, {}, {{"apikey", ""}});
   EXPECT_EQ(noKey.status, 401);
+  // The same claims as issued by the gateway are accepted, an audience list naming ours too.
+  EXPECT_EQ(call("GET", "/rest/v1/parties", jwt::sign(ownerClaims, secret)).status, 200);
+  EXPECT_EQ(call("GET", "/rest/v1/parties", with("aud", QJsonArray{"other", "authenticated"})).status, 200);
 }
 
 TEST(GatewayRobustness, GarbageOnTheWireLeavesTheGatewayServing) {
@@ -136,8 +179,6 @@ TEST(GatewayRobustness, GarbageOnTheWireLeavesTheGatewayServing) {
   EXPECT_EQ(answer.status, 400);
   EXPECT_EQ(call("GET", "/nowhere", gatewayBackend().anonKey).status, 404);
 }
-
-QString freshEmail() { return "guess-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.test"; }
 
 HttpAnswer signInFrom(const QHostAddress& source, const QString& email, const QString& password) {
   return callFrom(source, "POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
@@ -317,11 +358,7 @@ qint64 countOf(PGconn* db, const char* sql) {
 // before pgcrypto's for as long as this test runs.
 TEST(GatewayAuth, AnUnknownAddressCostsOneHashLikeAWrongPassword) {
   const Owner owner = signUpOwner();
-  const QByteArray conninfo = QString("host=%1 port=%2 user=postgres dbname=postgres")
-                                  .arg(gatewayBackend().pgHost)
-                                  .arg(gatewayBackend().pgPort)
-                                  .toUtf8();
-  PGconn* db = PQconnectdb(conninfo.constData());
+  PGconn* db = PQconnectdb(databaseConninfo().constData());
   ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
   PGresult* made =
       PQexec(db,

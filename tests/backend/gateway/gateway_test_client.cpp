@@ -61,6 +61,13 @@ HttpAnswer call(const QByteArray& method, const QString& pathAndQuery, const QBy
   return answer;
 }
 
+QByteArray databaseConninfo() {
+  return QString("host=%1 port=%2 user=postgres dbname=postgres")
+      .arg(gatewayBackend().pgHost)
+      .arg(gatewayBackend().pgPort)
+      .toUtf8();
+}
+
 Owner signUpOwner() {
   Owner owner;
   owner.email = "owner-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.test";

@@ -36,6 +36,10 @@ HttpAnswer call(const QByteArray& method, const QString& pathAndQuery, const QBy
 HttpAnswer callFrom(const QHostAddress& source, const QByteArray& method, const QString& pathAndQuery,
                     const QByteArray& token, const QByteArray& body = {}, const Headers& headers = {});
 
+// The connection parameters of the backend's database as libpq takes them, for tests that
+// reach PostgreSQL directly.
+QByteArray databaseConninfo();
+
 // A freshly signed-up owner account.
 struct Owner {
   QString uid;

@@ -195,6 +195,39 @@ TEST(GatewayRealtime, SubscribersReceiveTheirOwnersChangesOnly) {
     EXPECT_NE(m.value("topic").toString(), spyTopic) << "a row of another owner leaked";
 }
 
+// A subscriber filtering on user_id: another tenant may write rows carrying that id (an
+// override names any user id), and those must not reach the subscriber.
+TEST(GatewayRealtime, AFilterOnUserIdDeliversRowsOfTheSubscribersOwnerOnly) {
+  const Owner alice = signUpOwner();
+  const Owner bob = signUpOwner();
+  RealtimeClient aliceClient;
+  const QJsonArray mine{QJsonObject{{"event", "*"},
+                                    {"schema", "public"},
+                                    {"table", "user_permission_overrides"},
+                                    {"filter", "user_id=eq." + alice.uid}}};
+  ASSERT_EQ(aliceClient.join("realtime:mine", mine, alice.accessToken).value("payload").toObject().value("status"),
+            "ok");
+  const auto writeOverride = [](const Owner& owner, const QString& id, const QString& userId) {
+    const HttpAnswer answer = call("POST", "/rest/v1/user_permission_overrides", owner.accessToken,
+                                   QJsonDocument(QJsonObject{{"id", id},
+                                                             {"owner_uid", owner.uid},
+                                                             {"user_id", userId},
+                                                             {"permission_name", "sales.view"},
+                                                             {"allowed", true}})
+                                       .toJson());
+    ASSERT_EQ(answer.status, 201) << answer.body.toStdString();
+  };
+  writeOverride(bob, QUuid::createUuid().toString(QUuid::WithoutBraces), alice.uid);
+  const QString last = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  writeOverride(alice, last, alice.uid);
+
+  const QList<QJsonObject> seen = aliceClient.changesUntil(
+      [&](const QJsonObject& m) { return data(m).value("record").toObject().value("id") == last; });
+  ASSERT_FALSE(seen.isEmpty());
+  for (const QJsonObject& m : seen)
+    EXPECT_EQ(data(m).value("record").toObject().value("owner_uid").toString(), alice.uid)
+        << "another tenant's row carrying the subscriber's user id arrived";
+}
 
 struct StaffSession {
   QString userId;
@@ -301,6 +334,42 @@ TEST(GatewayRealtime, LeavingAChannelIsAcknowledged) {
   EXPECT_EQ(reply.value("payload").toObject().value("status").toString(), "ok");
 }
 
+// A socket holds at most 100 channels, and one credential at most 100 over all its sockets: a
+// join beyond either is refused, the channels held keep receiving, and a channel left makes room.
+TEST(GatewayRealtime, ChannelsAreLimitedPerSocketAndPerCredential) {
+  const Owner owner = signUpOwner();
+  const Owner other = signUpOwner();
+  const auto status = [](const QJsonObject& reply) {
+    return reply.value("payload").toObject().value("status").toString();
+  };
+  RealtimeClient first;
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(status(first.join("realtime:c" + QString::number(i), rolesOf(owner.uid), owner.accessToken)), "ok")
+        << "channel " << i;
+  EXPECT_EQ(status(first.join("realtime:c100", rolesOf(owner.uid), owner.accessToken)), "error")
+      << "a 101st channel on one socket";
+  EXPECT_EQ(status(first.join("realtime:other", rolesOf(other.uid), other.accessToken)), "error")
+      << "a 101st channel on one socket, whatever its credential";
+  EXPECT_EQ(status(first.join("realtime:c7", rolesOf(owner.uid), owner.accessToken)), "ok")
+      << "joining an open topic again replaces its channel";
+
+  RealtimeClient second;
+  EXPECT_EQ(status(second.join("realtime:more", rolesOf(owner.uid), owner.accessToken)), "error")
+      << "the credential holds its 100 channels on the first socket";
+  EXPECT_EQ(status(second.join("realtime:other", rolesOf(other.uid), other.accessToken)), "ok")
+      << "another credential is not held back";
+
+  first.send(QJsonObject{{"topic", "realtime:c0"}, {"event", "phx_leave"}, {"payload", QJsonObject()}, {"ref", "out"}});
+  EXPECT_EQ(status(first.next([](const QJsonObject& m) { return m.value("ref") == "out"; })), "ok");
+  EXPECT_EQ(status(second.join("realtime:more", rolesOf(owner.uid), owner.accessToken)), "ok")
+      << "a channel left makes room for the credential";
+
+  const QString roleId = newId();
+  upsertRole(owner, roleId, "Clerk");
+  EXPECT_FALSE(second.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, roleId); }).isEmpty())
+      << "the channels held keep receiving";
+}
+
 bool isClose(const QJsonObject& m, const QString& topic) {
   return m.value("topic") == topic && m.value("event") == "phx_close";
 }
@@ -342,6 +411,7 @@ TEST(GatewayRealtime, ChannelsEndWithTheirCredentials) {
   const QByteArray shortLived = jwt::sign(QJsonObject{{"role", "authenticated"},
                                                       {"sub", owner.uid},
                                                       {"aud", "authenticated"},
+                                                      {"iss", jwt::kIssuer},
                                                       {"exp", double(QDateTime::currentSecsSinceEpoch() + 2)}},
                                           gatewayBackend().jwtSecret);
   ASSERT_EQ(

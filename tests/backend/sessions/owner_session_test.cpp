@@ -87,7 +87,7 @@ TEST_F(OwnerSessionTest, SignOutEndsTheSessionHereAndAfterARestart) {
 TEST_F(OwnerSessionTest, ASignInThatFailsAfterPublishingTheUserLeavesNoSessionBehind) {
   QTemporaryDir folder;
   FailingOnboarding failing;
-  std::unique_ptr<SessionDevice> device = newDevice(folder, {}, &failing);
+  std::unique_ptr<SessionDevice> device = newDevice(folder, &failing);
   const AuthException error = signInFailure(*device, ownerEmail, ownerPassword);
   EXPECT_EQ(error.code(), "sign-in-error");
   EXPECT_EQ(error.message(), "onboarding broke");

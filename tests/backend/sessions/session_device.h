@@ -19,12 +19,11 @@
 #include "sync/table_gateway.h"
 
 #include <QDir>
-#include <functional>
 
 struct SessionDevice {
   // `folder` must outlive the device.
   // `peers` (when given) must outlive the device.
-  explicit SessionDevice(const QString& folder, std::function<QString()> otpCodes = {}, SessionPeers* peers = nullptr)
+  explicit SessionDevice(const QString& folder, SessionPeers* peers = nullptr)
       : client(QUrl(LocalBackend::shared().url), QString::fromUtf8(LocalBackend::shared().anonKey), options(folder)),
         database(folder),
         store(database),
@@ -39,7 +38,7 @@ struct SessionDevice {
                 .peers = peers ? *peers : noPeers}),
         tables(client),
         publisher(client, tables),
-        credentials(store, secrets, publisher, std::move(otpCodes)),
+        credentials(store, secrets, publisher),
         claim(client, store) {}
 
   static BackendClient::Options options(const QString& folder) {

@@ -26,10 +26,9 @@ protected:
     roleId = viewer.roleId;
   }
 
-  static std::unique_ptr<SessionDevice> newDevice(QTemporaryDir& folder, std::function<QString()> otpCodes = {},
-                                                  SessionPeers* peers = nullptr) {
+  static std::unique_ptr<SessionDevice> newDevice(QTemporaryDir& folder, SessionPeers* peers = nullptr) {
     EXPECT_TRUE(folder.isValid());
-    return std::make_unique<SessionDevice>(folder.path(), std::move(otpCodes), peers);
+    return std::make_unique<SessionDevice>(folder.path(), peers);
   }
 
   CredentialRequest request(std::chrono::seconds validity = std::chrono::hours(24)) const {

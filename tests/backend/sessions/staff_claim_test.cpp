@@ -3,10 +3,13 @@
 // session sealed across restarts, and loses it when the owner revokes the credential.
 
 #include "access/credential_formats.h"
+#include "base/ids.h"
+#include "remote/backend_exception.h"
 #include "backend/sessions/sessions_fixture.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -167,33 +170,42 @@ TEST_F(StaffClaimTest, EachRefusalShowsItsMessage) {
             "Too many attempts. Wait a few minutes and try again.");
 }
 
-TEST_F(StaffClaimTest, ACodeTheBackendAlreadyHoldsIsReplacedOnceByAFreshOne) {
-  const GeneratedOtpCredential taken = runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
+TEST_F(StaffClaimTest, CodesAreDrawnByTheBackendAndAnOwnerCannotPublishACodeOfItsOwn) {
+  const GeneratedOtpCredential first = runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
+  const GeneratedOtpCredential second = runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
+  EXPECT_NE(first.code, second.code);
 
-  int drawn = 0;
-  StaffCredentialsService clashingOnce(owner->store, owner->secrets, owner->publisher,
-                                       [&] { return drawn++ == 0 ? taken.code : CredentialFormats::newOtpCode(); });
-  const GeneratedOtpCredential fresh = runTask(clashingOnce.generateOtp(request(std::chrono::minutes(15))));
-  EXPECT_EQ(drawn, 2);
-  EXPECT_NE(fresh.code, taken.code);
-  std::unique_ptr<SessionDevice> staff = newDevice(staffFolder);
-  EXPECT_TRUE(claimAndBind(*staff, fresh.code, true).user);
+  // The row the owner could once publish with a code of its choosing: refused alike whether the
+  // code is already issued or not, so the answer tells nothing about other owners' codes.
+  const auto publishOwnCode = [&](const QString& code) {
+    QJsonObject row{
+        {"token_id", newId()}, {"owner_uid", ownerUid}, {"role_id", roleId}, {"otp", code}, {"credential_type", "otp"}};
+    try {
+      (void)runTask(
+          owner->client.from(QStringLiteral("qr_login_tokens")).upsert(QJsonArray{row}, QStringLiteral("token_id")));
+    } catch (const BackendException& error) {
+      return std::pair(error.status(), error.code());
+    }
+    return std::pair(200, QString());
+  };
+  const auto issued = publishOwnCode(first.code);
+  EXPECT_NE(issued.first, 200);
+  EXPECT_EQ(publishOwnCode(CredentialFormats::newOtpCode()), issued);
 
-  // A second clash is not retried again: the issue fails and nothing is kept.
-  const qsizetype keptBefore = owner->store.loadQRLoginTokens().size();
-  drawn = 0;
-  StaffCredentialsService alwaysClashing(owner->store, owner->secrets, owner->publisher, [&] {
-    ++drawn;
-    return taken.code;
-  });
+  // Issuing is limited per owner; a refused issue keeps nothing.
+  int issuedCodes = 2;
   try {
-    (void)runTask(alwaysClashing.generateOtp(request(std::chrono::minutes(15))));
-    ADD_FAILURE() << "a code the backend holds was issued";
+    for (; issuedCodes <= 40; ++issuedCodes)
+      (void)runTask(owner->credentials.generateOtp(request(std::chrono::minutes(15))));
+    ADD_FAILURE() << "an owner issued codes without limit";
   } catch (const QRTokenGenerationException& error) {
     EXPECT_EQ(error.message(), "Unable to publish one-time code to cloud. Check internet and try again.");
   }
-  EXPECT_EQ(drawn, 2);
-  EXPECT_EQ(owner->store.loadQRLoginTokens().size(), keptBefore);
+  EXPECT_EQ(issuedCodes, 30);
+  EXPECT_EQ(owner->store.loadQRLoginTokens().size(), 30);
+
+  std::unique_ptr<SessionDevice> staff = newDevice(staffFolder);
+  EXPECT_TRUE(claimAndBind(*staff, second.code, true).user);
 }
 
 TEST_F(StaffClaimTest, RevokingTheCredentialEndsItsStaffSession) {

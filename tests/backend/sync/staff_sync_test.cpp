@@ -7,9 +7,12 @@
 #include "common/run_task.h"
 #include "cutting_proxy.h"
 #include "records/business_mutation_outbox.h"
+#include "sync/business_mutation_engine.h"
+#include "sync/sale_save_payload.h"
 #include "sync/row_codec.h"
 #include "sync/sync_cursor.h"
 #include "sync/sync_keys.h"
+#include "backend_transaction.h"
 #include "sync_device.h"
 
 #include <QJsonDocument>
@@ -179,9 +182,12 @@ TEST_F(StaffSync, RefusedRowsStayPendingAndAreReportedWhileTheOthersGoThrough) {
 
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    ASSERT_TRUE(till->syncNow());
+    const SyncResult result = till->syncNow();
+    ASSERT_TRUE(result.completed);
+    EXPECT_FALSE(result) << "a sync whose changes were refused is no success";
+    EXPECT_TRUE(result.refusalSummary().startsWith("2 changes were refused: ")) << result.refusalSummary().toStdString();
     QStringList refused;
-    for (const SyncRowIssue& issue : till->sync->lastReport().refused)
+    for (const SyncRowIssue& issue : result.report.refused)
       refused.append(issue.table + QLatin1Char(':') + issue.key + QLatin1Char(':') + issue.reason);
     refused.sort();
     EXPECT_EQ(refused, QStringList({QStringLiteral("employee_salary_months:") + id("SM-1") +
@@ -198,7 +204,7 @@ TEST_F(StaffSync, ACutNetworkLeavesEverythingPendingAndTheNextSyncDuplicatesNoth
     const char* request;
     CuttingProxy::Failure failure;
   } cases[] = {{"rpc/push_owner_delta", CuttingProxy::Failure::DroppedConnection},
-               {"rpc/pull_owner_snapshot", CuttingProxy::Failure::ServerError},
+               {"rpc/pull_owner_changes", CuttingProxy::Failure::ServerError},
                {"rpc/apply_mutation", CuttingProxy::Failure::DroppedConnection}};
   int round = 0;
   for (const auto& c : cases) {
@@ -251,6 +257,72 @@ TEST_F(StaffSync, AWriteMadeDuringTheSyncIsPushedByTheNextOne) {
 
   ASSERT_TRUE(till->syncNow());
   EXPECT_TRUE(backendParties().contains(id("PA-mid")));
+}
+
+// The engine's sync requests go nowhere: the test syncs by hand.
+class NoSyncRequests final : public SyncRequests {
+public:
+  void requestSync(const QString&) override {}
+};
+
+TEST_F(StaffSync, ASaleEditedAfterItsSaveWasSentReachesTheBackend) {
+  CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
+  auto till = staffDevice(proxy.url());
+  ASSERT_TRUE(till->syncNow());
+  NoSyncRequests noSync;
+  BusinessMutationEngine engine(till->store(), till->services().deviceIdentity, till->services().session, noSync);
+  Sale sale = Sale::create();
+  sale.saleId = id("SA-1");
+  sale.receiptNo = 7;
+  sale.customerName = QStringLiteral("RETAIL");
+  const auto save = [&](double balance, const char* operation) {
+    sale.pendingBalance = balance;
+    sale.updatedAt = DateTime::now();
+    BusinessMutationCommand command;
+    command.type = BusinessMutationEngine::kSaleSave;
+    command.payload = saleSaveMutationPayload(sale, QString::fromUtf8(operation));
+    command.touchedEntities = {QStringLiteral("sale:") + sale.saleId};
+    command.ownerUid = till->owner;
+    LocalStorageService* store = &till->store();
+    Sale saved = sale;
+    command.apply = [store, saved](WriteContext context) mutable -> Task<> {
+      context.commit([&] { store->upsertSale(saved); });
+      co_return;
+    };
+    runTask(engine.submit(std::move(command)));
+  };
+  const auto backendBalance = [&] {
+    for (const Sale& stored : runTask(owner_->tables().pullSales(owner_->owner, SyncCursorStore::epoch())))
+      if (stored.saleId == sale.saleId) return stored.pendingBalance;
+    return -1.0;
+  };
+
+  // The save goes out and is carried out; the pull after it fails, so the sync ends unfinished.
+  save(10, "create");
+  proxy.failRequests("rpc/pull_owner_changes", CuttingProxy::Failure::ServerError);
+  EXPECT_FALSE(till->syncNow());
+  proxy.heal();
+  EXPECT_EQ(backendBalance(), 10);
+
+  // Edited now, the sale is another command: the one sent keeps its payload, and both arrive.
+  save(25, "update");
+  const SyncResult result = till->syncNow();
+  EXPECT_TRUE(result) << result.refusalSummary().toStdString();
+  EXPECT_EQ(backendBalance(), 25) << "the edit made after the first save was sent was lost";
+  EXPECT_TRUE(till->store().loadOpenBusinessMutations().isEmpty());
+}
+
+TEST_F(StaffSync, ATransactionRunningDuringTheSnapshotReachesTheNextOne) {
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+  expectRowOfATransactionRunningDuringAPullInTheNextPull(*till, id("PA-earlier"), id("PA-later"));
+}
+
+TEST_F(StaffSync, ACompletedStaffSyncConfirmsTheDeviceSlotAsTheOwnersDoes) {
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+  EXPECT_EQ(till->heartbeat.started, 1);
+  EXPECT_GE(owner_->heartbeat.started, 1);
 }
 
 TEST_F(StaffSync, AnEmptyBalanceSetNeverReplacesTheBackendsBalances) {

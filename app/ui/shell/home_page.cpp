@@ -159,7 +159,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
 }
 
 void HomePage::refresh() {
-  appBar_->refresh(session_->isRefreshing());
+  appBar_->refresh(session_->isRefreshing(), session_->unseenRefusals());
   banner_->refresh(signedInName());
   followRetailBinding();
   const bool retail = retailCustomerId_.has_value();

@@ -133,14 +133,22 @@ Task<> HomeSession::onRefresh() {
   const std::optional<QString> owner = s_.auth.syncOwnerUid();
   if (!owner) co_return;
   isRefreshing_ = true;
+  // Starting the next sync is the user's sign of having seen what the last one refused.
+  unseenRefusals_.reset();
   emit changed();
   QPointer<HomeSession> self(this);
-  const bool synced = co_await s_.sync.sync(*owner);
+  const SyncResult synced = co_await s_.sync.syncAndReport(*owner);
   if (!self) co_return;
   isRefreshing_ = false;
+  // Refused changes are no success: they stay on this device, unsent, and the sync control
+  // names them until the user syncs again.
+  const QString refusals = synced.refusalSummary();
+  if (!refusals.isEmpty()) unseenRefusals_ = refusals;
   emit changed();
-  if (synced) {
+  if (synced.succeeded()) {
     emit notice(HomeTexts::kSynced, NoticeTone::success, std::chrono::seconds(2));
+  } else if (!refusals.isEmpty()) {
+    emit notice(refusals, NoticeTone::failure, std::chrono::seconds(8));
   } else {
     emit notice(HomeTexts::kSyncFailed, NoticeTone::failure, std::chrono::seconds(2));
   }

@@ -4,6 +4,7 @@
 
 #include "backend/remote/backend_test_support.h"
 #include "common/screenshots.h"
+#include "records/employee_salary_month.h"
 #include "state/app_state.h"
 #include "ui/shell/home_session.h"
 #include "ui/shell/quick_actions_grid.h"
@@ -90,6 +91,46 @@ TEST_F(CloudHomeTest, OwnerSignsInSeesHomeUnderItsNameAndLogsOutWithTheCloudWord
   EXPECT_FALSE(world->services.auth.currentUser());
   EXPECT_FALSE(world->services.state.boundUserId);
   EXPECT_FALSE(home->session().lastUserId());
+}
+
+// A change the backend refuses is no success: the sync says what was refused and why, and the sync
+// control keeps naming it until the user syncs again; once mended it goes and the sync succeeds.
+TEST_F(CloudHomeTest, AManualSyncWithARefusedChangeNamesItOnTheSyncControl) {
+  auto world = newWorld();
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  signIn(home, email, password);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world->loginOverlayShown(); }, 30000));
+  const QString uid = world->services.auth.currentUser()->uid;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return home->session().lastUserId() == uid; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world->services.sync.isSyncing(); }, 60000));
+
+  // The backend takes no thirteenth month.
+  EmployeeSalaryMonth sheet =
+      EmployeeSalaryMonth::create("EM-1", 2024, 13, 30000, uid, SalaryDayCounts{20, 3, 2, 1}, "SM-bad");
+  sheet.updatedAt = DateTime::now();
+  world->services.store.upsertSalaryMonth(sheet);
+  auto* sync = home->findChild<QAbstractButton*>(QStringLiteral("syncButton"));
+  // The session is busy from the click to its notice.
+  const auto syncOnce = [&] {
+    QTest::mouseClick(sync, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !home->session().isRefreshing(); }, 60000));
+  };
+
+  syncOnce();
+  const QString expected = QStringLiteral("1 change was refused: employee_salary_months SM-bad (");
+  EXPECT_TRUE(world->snack().startsWith(expected)) << world->snack().toStdString();
+  ASSERT_TRUE(home->session().unseenRefusals());
+  EXPECT_TRUE(home->session().unseenRefusals()->startsWith(expected));
+  EXPECT_EQ(sync->toolTip(), *home->session().unseenRefusals());
+
+  sheet.month = 2;
+  sheet.updatedAt = DateTime::now();
+  world->services.store.upsertSalaryMonth(sheet);
+  syncOnce();
+  EXPECT_EQ(world->snack(), HomeTexts::kSynced);
+  EXPECT_FALSE(home->session().unseenRefusals());
+  EXPECT_EQ(sync->toolTip(), HomeTexts::kSync);
 }
 
 TEST_F(CloudHomeTest, AKeptOwnerSessionIsRestoredBoundAndSynchronisedAtTheNextStart) {

@@ -87,7 +87,7 @@ Task<QStringList> pushBusinessMutations(BackendClient* client, QList<BusinessMut
     const QJsonObject object = answer.toObject();
     const QString reason = memberText(object, QStringLiteral("reason")).value_or(QStringLiteral("unknown"));
     // A refused session says nothing about the command: it stays pending for a later sync.
-    if (isSessionRefusal(reason)) throw StateError(QStringLiteral("apply_mutation refused the session: ") + reason);
+    if (isSessionRefusal(reason)) throwRefusal(QStringLiteral("apply_mutation refused the session: ") + reason, reason);
     throw BusinessMutationReplayException(
         row.commandUuid, memberText(object, QStringLiteral("status")).value_or(QStringLiteral("rejected")), reason,
         accepted);

@@ -50,7 +50,7 @@ bool OwnerSyncSnapshot::holdsAccessRows() const {
 OwnerSyncSnapshot decodeOwnerSnapshot(const QJsonValue& answer) {
   if (!answer.isObject()) throw StateError(kFunction + QStringLiteral(" returned invalid payload"));
   const QJsonObject object = answer.toObject();
-  if (!isSuccess(object)) throw StateError(kFunction + QStringLiteral(" rejected: ") + reasonOf(object));
+  if (!isSuccess(object)) throwRefusal(kFunction + QStringLiteral(" rejected: ") + reasonOf(object), reasonOf(object));
 
   OwnerSyncSnapshot snapshot;
   snapshot.serverTs = serverTimeOf(object);

@@ -2,6 +2,7 @@
 
 #include "async/signal_awaiter.h"
 #include "async/spawn.h"
+#include "sync/function_answer.h"
 #include "sync/pinned_writer.h"
 
 #include <QDebug>
@@ -80,8 +81,13 @@ Task<> SyncService::execute(std::shared_ptr<Run> run, bool forceFullPull) {
     ~EndsRun() { run.done.fire(); }
   } endsRun{*run};
   SyncReport report;
+  std::optional<QString> sessionEnded;
   try {
     run->result.completed = co_await runCycle(run->ownerUid, forceFullPull, &report);
+  } catch (const StaffSessionEndedError& ended) {
+    qWarning().noquote() << QStringLiteral("SyncService: the staff session has ended → ") + errorText(ended);
+    sessionEnded = ended.reason();
+    run->result.completed = false;
   } catch (const SyncStopped& stopped) {
     qWarning().noquote() << "SyncService: sync stopped:" << stopped.message();
     run->result.completed = false;
@@ -92,6 +98,8 @@ Task<> SyncService::execute(std::shared_ptr<Run> run, bool forceFullPull) {
   for (const SyncRowIssue& issue : report.refused + report.failedTables + report.skippedPulled)
     qWarning().noquote() << "SyncService: not synced:" << issue.table << issue.key << issue.reason;
   run->result.report = report;
+  // Started before the callers learn the result, so that none of them writes on meanwhile.
+  if (sessionEnded && services_.staffSessionEnded) services_.staffSessionEnded(*sessionEnded);
   lastReport_ = std::move(report);
   if (running_ == run) running_.reset();
   run->done.fire();

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class AuthService;
@@ -69,6 +70,9 @@ public:
     // Started at the end of every completed sync, an owner's or a staff session's; none: no
     // heartbeat.
     SlotHeartbeat* heartbeat = nullptr;
+    // Called when the backend answered a staff session's call with the end of that session (its
+    // credential revoked or expired, its user deactivated), with the reason; none: nothing.
+    std::function<void(const QString& reason)> staffSessionEnded{};
   };
 
   explicit SyncService(Services services);

@@ -21,7 +21,8 @@ void HomeSession::start() {
   // Each published user is handled on its own; a handler waits only for its own binding.
   s_.auth.onAuthStateChange(this, [this](const AuthUserPtr& user) {
     loginRequired_ = needsLogin(user);
-    loginError_.reset();
+    // A staff session the backend ended says why on the sign-in screen.
+    loginError_ = user ? std::nullopt : s_.signIn.staffSessionEndMessage();
     emit changed();
     if (user) spawn([this, user]() -> Task<> { co_await onAuthenticated(user); });
   });

@@ -7,6 +7,7 @@
 #include "common/run_task.h"
 #include "cutting_proxy.h"
 #include "records/business_mutation_outbox.h"
+#include "access/sign_in_service.h"
 #include "sync/business_mutation_engine.h"
 #include "sync/sale_save_payload.h"
 #include "sync/row_codec.h"
@@ -16,6 +17,7 @@
 #include "sync_device.h"
 
 #include <QJsonDocument>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -323,6 +325,65 @@ TEST_F(StaffSync, ACompletedStaffSyncConfirmsTheDeviceSlotAsTheOwnersDoes) {
   ASSERT_TRUE(till->syncNow());
   EXPECT_EQ(till->heartbeat.started, 1);
   EXPECT_GE(owner_->heartbeat.started, 1);
+}
+
+// The backend answers the calls of an ended staff session with its end: the sync fails, and the
+// application signs the device out, unbinds its books and says why on the sign-in screen.
+TEST_F(StaffSync, AStaffSessionTheOwnerEndsIsSignedOutByTheNextSync) {
+  struct Case {
+    const char* name;
+    std::function<void(Device& till)> end;
+    QString reason;
+  } cases[] = {
+      {"deactivated",
+       [&](Device& till) {
+         const QJsonValue answer = runTask(owner_->backend().rpc(
+             QStringLiteral("update_app_user_access"),
+             {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_target_user_id"), till.userId},
+              {QStringLiteral("p_role_id"), QJsonValue()}, {QStringLiteral("p_is_active"), false}}));
+         EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool());
+       },
+       QStringLiteral("user_inactive")},
+      {"revoked",
+       [&](Device&) {
+         const QJsonValue answer = runTask(owner_->backend().rpc(
+             QStringLiteral("revoke_qr_token"),
+             {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_token_id"), lastTokenId_}}));
+         EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool());
+       },
+       QStringLiteral("token_revoked")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto till = staffDevice();
+    AppServices& app = till->services();
+    ASSERT_TRUE(runTask(app.sync.sync(till->owner), 60000));
+    app.state.bindUser(till->userId, false);
+    ASSERT_TRUE(app.state.scopeOwnerUid);
+    c.end(*till);
+
+    EXPECT_FALSE(runTask(app.sync.sync(till->owner), 60000));
+    EXPECT_FALSE(app.state.scopeOwnerUid) << "the books stayed bound for writes";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.auth.currentUser() == nullptr; }, 30000));
+    EXPECT_FALSE(app.auth.qrToken());
+    EXPECT_EQ(app.signIn.staffSessionEndMessage(), SignInService::staffSessionEndMessageFor(c.reason));
+  }
+}
+
+// A revoke whose call never reached the backend says so; the owner's next sync carries it, and
+// the staff session ends then.
+TEST_F(StaffSync, ARevokeThatNeverReachedTheBackendIsCarriedByTheOwnersNextSync) {
+  CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
+  owner_ = std::make_unique<Device>(proxy.url(), email_, kPassword);
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+
+  proxy.failRequests("rpc/revoke_qr_token", CuttingProxy::Failure::DroppedConnection);
+  EXPECT_FALSE(runTask(owner_->services().credentials.revokeToken(lastTokenId_)));
+  proxy.heal();
+  EXPECT_TRUE(owner_->services().credentials.getActiveTokens().isEmpty());
+  ASSERT_TRUE(owner_->syncNow());
+  EXPECT_FALSE(till->syncNow().completed) << "the revoked credential's session still works";
 }
 
 TEST_F(StaffSync, AnEmptyBalanceSetNeverReplacesTheBackendsBalances) {

@@ -3,6 +3,8 @@
 // a kept owner session is restored at the next start and synchronised without waiting for it.
 
 #include "backend/remote/backend_test_support.h"
+#include "access/device_slot_messages.h"
+#include "access/device_slot_service.h"
 #include "common/screenshots.h"
 #include "records/employee_salary_month.h"
 #include "state/app_state.h"
@@ -131,6 +133,32 @@ TEST_F(CloudHomeTest, AManualSyncWithARefusedChangeNamesItOnTheSyncControl) {
   EXPECT_EQ(world->snack(), HomeTexts::kSynced);
   EXPECT_FALSE(home->session().unseenRefusals());
   EXPECT_EQ(sync->toolTip(), HomeTexts::kSync);
+}
+
+// A device that lost its slot is read-only and says so under the bar; "Reclaim" asks the backend
+// for the slot again and, once granted, the strip goes and the device writes again.
+TEST_F(CloudHomeTest, ADisplacedDeviceShowsTheSlotBannerAndReclaimsItsSlot) {
+  auto world = newWorld();
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  signIn(home, email, password);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world->loginOverlayShown(); }, 30000));
+  DeviceSlotService& slotService = world->services.deviceSlots;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<DeviceSlotActive>(slotService.state()); }, 30000));
+  auto* banner = home->findChild<QWidget*>(QStringLiteral("deviceSlotBanner"));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->isVisible());
+
+  slotService.markDisplacedFromPushRejection();
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(home->findChild<QLabel*>(QStringLiteral("deviceSlotText"))->text(),
+            deviceSlotBannerText(DeviceSlotDisplaced{}));
+  saveScreenshot(*world->root, "shell", "home_device_slot_banner");
+
+  QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("deviceSlotReclaim")), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisible(); }, 30000));
+  EXPECT_TRUE(std::holds_alternative<DeviceSlotActive>(slotService.state()));
+  EXPECT_EQ(world->snack(), QStringLiteral("Slot reclaimed \u2014 full access"));
 }
 
 TEST_F(CloudHomeTest, AKeptOwnerSessionIsRestoredBoundAndSynchronisedAtTheNextStart) {

@@ -47,7 +47,8 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
                        .appLock = services.appLock,
                        .credentialClaim = services.credentialClaim,
                        .updates = updates,
-                       .fonts = services.fonts};
+                       .fonts = services.fonts,
+                       .deviceSlots = services.deviceSlots};
 }
 
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion) {

@@ -3,7 +3,10 @@
 #include "base/build_info.h"
 #include "platform/app_paths.h"
 
+#include "async/spawn.h"
+
 #include <QDir>
+#include <QJsonObject>
 
 namespace {
 
@@ -29,6 +32,12 @@ AppServices::AppServices(const Settings& settings, QObject* parent)
              .temporaryFolder = AppPaths::temporaryDirectory(),
              .backendUrl = settings.backendUrl,
              .offlineMode = [this] { return state.offlineMode; }}) {}
+
+void AppServices::endStaffSession(const QString& reason) {
+  // The books go at once; the sign-out's network steps follow.
+  state.unbindUser();
+  spawn(signIn.signOutIfStaffSessionEnded(QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("reason"), reason}}));
+}
 
 PermissionRealtimeActions AppServices::permissionRealtimeActions() {
   return {.sessionUserId = [this] { return permissions.userId(); },

@@ -120,7 +120,8 @@ public:
                     .state = syncStateHooks,
                     .reset = syncResetSteps,
                     .settings = cloudSettings,
-                    .heartbeat = &slotHeartbeat}};
+                    .heartbeat = &slotHeartbeat,
+                    .staffSessionEnded = [this](const QString& reason) { endStaffSession(reason); }}};
   SyncServiceActivity syncActivity{sync, backend.url().host()};
   BusinessMutationEngine engine{store, deviceIdentity, session, sync};
   AppState state{{.store = store,
@@ -151,4 +152,7 @@ public:
 
 private:
   PermissionRealtimeActions permissionRealtimeActions();
+  // The backend ended the staff session (reason as it answered): signed out, books unbound, so
+  // that no write is taken after it.
+  void endStaffSession(const QString& reason);
 };

@@ -4,14 +4,20 @@
 // table, one prepared statement). Then a second sync with nothing to do, whose HTTP requests are
 // counted at a forwarding proxy in front of the gateway.
 //
-// Prints sync_first_pull_s, sync_first_pull_baseline_s, sync_first_pull_ratio (sync ÷ baseline)
-// and sync_noop_requests.
+// Last, a sync that carries one changed row (a party saved on the device), on the large shop and,
+// as its baseline, on an empty shop of a second owner in the same run: the median time of a few
+// such syncs and the requests of one, counted at the proxy.
+//
+// Prints sync_first_pull_s, sync_first_pull_baseline_s, sync_first_pull_ratio (sync ÷ baseline),
+// sync_noop_requests, sync_step_ms, sync_step_empty_ms, sync_step_ratio (large ÷ empty) and
+// sync_step_requests.
 
 #include "app_services.h"
 #include "backend/sync/cutting_proxy.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"
 #include "large_shop/large_shop.h"
+#include "records/party.h"
 #include "sync/row_codec.h"
 
 #include <QCoreApplication>
@@ -23,6 +29,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -30,7 +37,9 @@
 namespace {
 
 const QString kEmail = QStringLiteral("bench-sync-owner@example.test");
+const QString kEmptyEmail = QStringLiteral("bench-sync-empty-owner@example.test");
 const QString kPassword = QStringLiteral("bench password");
+constexpr int kSteps = 5;
 
 // The tables a full pull reads by select, in the sync's order.
 const char* const kTables[] = {"parties",
@@ -116,12 +125,12 @@ bool loadShop(const LocalBackend& backend, const QString& ownerUid) {
 
 // A device of the owner: its services on `folder`, signed in against `url`.
 std::unique_ptr<AppServices> signedInDevice(const QString& folder, const QString& url, const LocalBackend& backend,
-                                            QObject* parent) {
+                                            QObject* parent, const QString& email = kEmail) {
   auto services = std::make_unique<AppServices>(
       AppServices::Settings{folder, QUrl(url), QString::fromUtf8(backend.anonKey)}, parent);
-  const AuthResponse signedIn = runTask(services->backend.auth().signInWithPassword(kEmail, kPassword));
+  const AuthResponse signedIn = runTask(services->backend.auth().signInWithPassword(email, kPassword));
   const QString owner = signedIn.user ? signedIn.user->id : QString();
-  services->auth.startOwnerSession({owner, kEmail});
+  services->auth.startOwnerSession({owner, email});
   services->store.setScope(owner);
   services->permissions.initializeSession(owner);
   return services;
@@ -161,6 +170,36 @@ double baselineSeconds(const LocalBackend& backend, const QString& ownerUid, con
   const double seconds = clock.nsecsElapsed() / 1e9;
   sqlite3_close(db);
   return seconds;
+}
+
+struct StepFigures {
+  double ms = 0;
+  int requests = 0;
+};
+
+// Syncs of one changed row each on a device of `email` that has synced before (its data in
+// `folder`), through a counting proxy: the median time and the requests of the last.
+bool changedRowSteps(const QString& folder, const LocalBackend& backend, const QString& email, QObject* parent,
+                     StepFigures* figures) {
+  CuttingProxy proxy{QUrl(backend.url)};
+  auto device = signedInDevice(folder, proxy.url(), backend, parent, email);
+  const QString ownerUid = device->auth.currentUser() ? device->auth.currentUser()->uid : QString();
+  std::vector<double> times;
+  for (int step = 0; step < kSteps; ++step) {
+    // Business keys are unique across owners.
+    Party party = Party::create(QStringLiteral("Step party %1").arg(step), QString(),
+                                QStringLiteral("step-party-%1-%2").arg(ownerUid).arg(step));
+    device->store.upsertParty(party);
+    const int before = proxy.requests();
+    QElapsedTimer clock;
+    clock.start();
+    if (!runTask(device->sync.sync(ownerUid), 600 * 1000)) return false;
+    times.push_back(clock.nsecsElapsed() / 1e6);
+    figures->requests = proxy.requests() - before;
+  }
+  std::sort(times.begin(), times.end());
+  figures->ms = times[times.size() / 2];
+  return true;
 }
 
 }  // namespace
@@ -219,10 +258,37 @@ int main(int argc, char** argv) {
     noopRequests = proxy.requests() - before;
   }
 
+  StepFigures large;
+  if (!changedRowSteps(folder.path(), backend, kEmail, &root, &large)) {
+    std::fprintf(stderr, "sync_first_pull_bench: a sync of one changed row failed on the large shop\n");
+    return 1;
+  }
+  // The same steps on an empty shop, after its own first sync.
+  http(network, "POST", backend.url + QStringLiteral("/auth/v1/signup"), backend.anonKey, {},
+       QJsonDocument(QJsonObject{{"email", kEmptyEmail}, {"password", kPassword}}).toJson());
+  QTemporaryDir emptyFolder;
+  StepFigures empty;
+  {
+    auto device = signedInDevice(emptyFolder.path(), backend.url, backend, &root, kEmptyEmail);
+    const QString emptyOwner = device->auth.currentUser() ? device->auth.currentUser()->uid : QString();
+    if (!runTask(device->sync.sync(emptyOwner), 600 * 1000)) {
+      std::fprintf(stderr, "sync_first_pull_bench: the empty shop's first sync failed\n");
+      return 1;
+    }
+  }
+  if (!changedRowSteps(emptyFolder.path(), backend, kEmptyEmail, &root, &empty)) {
+    std::fprintf(stderr, "sync_first_pull_bench: a sync of one changed row failed on the empty shop\n");
+    return 1;
+  }
+
   std::printf("sync_first_pull_rows=%lld\n", static_cast<long long>(rows));
   std::printf("sync_first_pull_s=%.3f\n", syncSeconds);
   std::printf("sync_first_pull_baseline_s=%.3f\n", baseline);
   std::printf("sync_first_pull_ratio=%.3f\n", baseline > 0 ? syncSeconds / baseline : 0.0);
   std::printf("sync_noop_requests=%d\n", noopRequests);
+  std::printf("sync_step_ms=%.1f\n", large.ms);
+  std::printf("sync_step_empty_ms=%.1f\n", empty.ms);
+  std::printf("sync_step_ratio=%.3f\n", empty.ms > 0 ? large.ms / empty.ms : 0.0);
+  std::printf("sync_step_requests=%d\n", large.requests);
   return 0;
 }

@@ -58,6 +58,7 @@ Task<> SignInService::restoreSession() {
 
 Task<AuthUser> SignInService::startOwnerSession(QString uid, QString email, bool bindScope) {
   const AuthUser user{.uid = uid, .email = email};
+  staffSessionEndMessage_.reset();
   s_.auth.startOwnerSession(user);
   // The next start must never resume a staff session over an owner account.
   s_.staffSession.remove();
@@ -93,6 +94,7 @@ bool SignInService::restoreQrSession() {
 
 void SignInService::setUserForQRLogin(const AuthUser& user, const QString& ownerUid, const QString& token,
                                       const QString& tokenUserId) {
+  staffSessionEndMessage_.reset();
   const QString actingUser = tokenUserId.isEmpty() ? user.uid : tokenUserId;
   s_.auth.startStaffSession(user, {.ownerUid = ownerUid, .token = token, .tokenUserId = actingUser});
   try {
@@ -126,8 +128,18 @@ bool SignInService::endsStaffSession(const QJsonValue& answer) {
          endedReasons.contains(object.value(QStringLiteral("reason")).toString());
 }
 
+QString SignInService::staffSessionEndMessageFor(const QString& reason) {
+  if (reason == QStringLiteral("user_inactive"))
+    return QStringLiteral("Your account was deactivated by the admin, so you were signed out. Ask your admin for "
+                          "fresh access.");
+  return QStringLiteral("Your access code was revoked or has expired, so you were signed out. Ask your admin for "
+                        "fresh access.");
+}
+
 Task<bool> SignInService::signOutIfStaffSessionEnded(QJsonValue answer) {
   if (!s_.auth.isQrSession() || !endsStaffSession(answer)) co_return false;
+  // Set before the user goes, so that whoever follows the sign-out can show why.
+  staffSessionEndMessage_ = staffSessionEndMessageFor(answer.toObject().value(QStringLiteral("reason")).toString());
   co_await signOut();
   co_return true;
 }

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class AuthClient;
 class LocalStorageService;
@@ -55,6 +56,11 @@ public:
   // signs the session out when it says so; true when it did.
   Task<bool> signOutIfStaffSessionEnded(QJsonValue answer);
   static bool endsStaffSession(const QJsonValue& answer);
+  // Why the backend ended the last staff session signed out here, for the sign-in screen; none
+  // once anyone signs in again.
+  const std::optional<QString>& staffSessionEndMessage() const { return staffSessionEndMessage_; }
+  // The message for a reason that ended a staff session.
+  static QString staffSessionEndMessageFor(const QString& reason);
 
 private:
   // What a failed sign-in puts back.
@@ -70,6 +76,7 @@ private:
   void putBack(const SessionSnapshot& before);
 
   Services s_;
+  std::optional<QString> staffSessionEndMessage_;
   // Lives as long as this service: the auth-state listener is dropped with it.
   QObject listenerContext_;
 };

@@ -190,6 +190,8 @@ private:
   // scope or the scope changed since `generation`.
   bool loadScope(LoadKind kind, std::uint64_t generation);
   void refreshDerivedStateInTurn();
+  // refreshLocalState's body, under the caller's turn.
+  void refreshLocalStateInTurn(std::uint64_t generation);
   void refreshCountersFromData();
   void persistDerivedState();
 
@@ -199,7 +201,9 @@ private:
 
   Task<> reloadForUserScope();
   Task<> connectToCloudFromOffline(QString guestScope, QString accountScope, QString userId);
+  // Waits for the write turn and merges; the InTurn form runs under the caller's turn.
   Task<> tryMergePendingGuestOfflineData(QString ownerUid);
+  Task<> mergePendingGuestOfflineDataInTurn(QString ownerUid);
   QString ensureOfflineGuestOwnerUid();
   void rememberOfflinePrincipal(const QString& userId, const QString& ownerUid);
 

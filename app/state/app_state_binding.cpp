@@ -123,17 +123,25 @@ Task<> AppState::connectToCloudFromOffline(QString guestScope, QString accountSc
   // Errors are dropped: the pending guest id stays and the next bind or merge tries again.
   try {
     if (!guestScope.trimmed().isEmpty() && !pendingGuestOwnerUid) pendingGuestOwnerUid = guestScope.trimmed();
+    // No write runs from the change of scope to the reload: one made while the backend is asked
+    // about the account would land in the account's scope while the guest's books are shown.
+    const WriteTurn turn = co_await engine_.queue().acquire();
     offlineMode = false;
     bindScope(accountScope, userId);
     store_.saveAppSetting(kOfflineMode, QStringLiteral("false"));
-    co_await tryMergePendingGuestOfflineData(accountScope);
-    co_await refreshLocalState();
+    co_await mergePendingGuestOfflineDataInTurn(accountScope);
+    refreshLocalStateInTurn(scopeGeneration_);
     sync_.requestSync(accountScope);
   } catch (...) {
   }
 }
 
 Task<> AppState::tryMergePendingGuestOfflineData(QString ownerUid) {
+  const WriteTurn turn = co_await engine_.queue().acquire();
+  co_await mergePendingGuestOfflineDataInTurn(std::move(ownerUid));
+}
+
+Task<> AppState::mergePendingGuestOfflineDataInTurn(QString ownerUid) {
   const QString guest = trimmed(pendingGuestOwnerUid);
   const QString owner = ownerUid.trimmed();
   if (guest.isEmpty() || owner.isEmpty()) co_return;
@@ -156,7 +164,6 @@ Task<> AppState::tryMergePendingGuestOfflineData(QString ownerUid) {
     co_return;
   }
   {
-    const WriteTurn turn = co_await engine_.queue().acquire();
     store_.transaction([&] {
       store_.reStampOwnerUid(guest, owner);
       // The account's next synchronisation starts from the beginning and pushes the moved rows.

@@ -69,7 +69,11 @@ Task<> AppState::initializeFromStorage() {
 Task<> AppState::refreshLocalState() {
   const std::uint64_t generation = scopeGeneration_;
   const WriteTurn turn = co_await engine_.queue().acquire();
-  if (!loadScope(LoadKind::refresh, generation)) co_return;
+  refreshLocalStateInTurn(generation);
+}
+
+void AppState::refreshLocalStateInTurn(std::uint64_t generation) {
+  if (!loadScope(LoadKind::refresh, generation)) return;
   refreshDerivedStateInTurn();
   priceMemory.backfillIfNeeded();
 }

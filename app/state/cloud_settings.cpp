@@ -19,6 +19,9 @@ Task<bool> CloudSettings::push(bool rethrowOnFailure) {
   if (scope.isEmpty() || state_.offlineMode) co_return false;
   try {
     co_await takeNewerRemoteLock(scope);
+    // The settings gathered now are the current scope's: when the scope changed during the
+    // await they are another owner's, and must not go out under this one.
+    if (state_.ownerUidOrEmpty() != scope || state_.offlineMode) co_return false;
     const UserSettingsValues values = gather();
     co_await exchange_.pushSettings(scope, values);
   } catch (...) {

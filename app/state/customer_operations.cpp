@@ -196,24 +196,28 @@ Task<> CustomerOperations::updateCustomer(QString customerId, QString name, QStr
   payload.insert(QStringLiteral("agentName"), jsonOrNull(agentName));
   const QString id = customerId.trimmed();
   WriteFrame& frame = state_.writes();
-  StaffRule staffRule = [this, &frame, id]() -> std::optional<EngineWrite> {
-    if (Customer* held = findLive(id); held && frame.requireEmployeeOwnershipOrOwner(*held, QStringLiteral("customer")))
-      frame.stampPendingEdit(*held);
-    return std::nullopt;
+  // `stampPending`: a staff user's edit of their own customer, which becomes a pending edit. The
+  // stamp goes on the stored copy inside the local step, so a refused edit leaves no mark.
+  const auto command = [this, customerId, name, phone, agentName, payload](bool stampPending) {
+    LocalStep step = [this, customerId, name, phone, agentName, stampPending](WriteContext write) {
+      return updateLocal(std::move(write), customerId, name, phone, agentName, stampPending);
+    };
+    return EngineWrite{
+        .commandType = QStringLiteral("customer.update"),
+        .payload = payload,
+        .touchedEntities = {QStringLiteral("customer:") + customerId, QStringLiteral("customerName:") + name},
+        .localStep = std::move(step)};
   };
-  LocalStep step = [this, customerId, name, phone, agentName](WriteContext write) {
-    return updateLocal(std::move(write), customerId, name, phone, agentName);
+  StaffRule staffRule = [this, &frame, id, command]() -> std::optional<EngineWrite> {
+    const Customer* held = findLive(id);
+    if (!held || !frame.requireEmployeeOwnershipOrOwner(*held, QStringLiteral("customer"))) return std::nullopt;
+    return command(true);
   };
-  EngineWrite command{
-      .commandType = QStringLiteral("customer.update"),
-      .payload = std::move(payload),
-      .touchedEntities = {QStringLiteral("customer:") + customerId, QStringLiteral("customerName:") + name},
-      .localStep = std::move(step)};
-  co_await frame.submit(std::move(within), std::move(command), std::move(staffRule));
+  co_await frame.submit(std::move(within), command(false), std::move(staffRule));
 }
 
 Task<> CustomerOperations::updateLocal(WriteContext write, QString customerId, QString name, QString phone,
-                                       std::optional<QString> agentName) {
+                                       std::optional<QString> agentName, bool stampPending) {
   state_.writes().requirePermission(PermissionKeys::kCustomersUpdate);
   const QString id = customerId.trimmed();
   if (id.isEmpty()) co_return;
@@ -233,6 +237,7 @@ Task<> CustomerOperations::updateLocal(WriteContext write, QString customerId, Q
   updated.phone = newPhone;
   updated.updatedAt = now;
   if (agentName) updated.agentId = agent.agentId;
+  if (stampPending) state_.writes().stampPendingEdit(updated);
 
   // The rename reaches the customer's sales (deleted ones too), payments made with any sale, and
   // the separate payments.

@@ -71,7 +71,7 @@ private:
   Task<> addLocal(WriteContext write, QString name, QString phone, std::optional<QString> agentName, bool retail,
                   std::shared_ptr<std::optional<Customer>> created);
   Task<> updateLocal(WriteContext write, QString customerId, QString name, QString phone,
-                     std::optional<QString> agentName);
+                     std::optional<QString> agentName, bool stampPending);
   Task<> deleteLocal(WriteContext write, QString customerId);
   Customer* findAny(const QString& customerId);
   Customer* findLive(const QString& customerId);

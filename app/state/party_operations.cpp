@@ -102,32 +102,38 @@ Task<> PartyOperations::addLocal(WriteContext write, QString name, QString phone
 // ---- Update ----
 
 Task<> PartyOperations::updateParty(QString partyId, QString name, QString phone, std::optional<WriteContext> within) {
-  EngineWrite write{QStringLiteral("party.update"),
-                    {},
-                    {QStringLiteral("party:") + partyId, partyNamePart(name)},
-                    [this, partyId, name, phone](WriteContext context) {
-                      return updateLocal(std::move(context), partyId, name, phone);
-                    }};
-  write.payload.insert(QStringLiteral("partyId"), partyId);
-  write.payload.insert(QStringLiteral("name"), name);
-  write.payload.insert(QStringLiteral("phone"), phone);
-  WriteFrame& frame = state_.writes();
-  StaffRule rule = [this, &frame, partyId]() -> std::optional<EngineWrite> {
-    Party* held = findLive(partyId.trimmed());
-    if (held && frame.requireEmployeeOwnershipOrOwner(*held, kPartyKind)) frame.stampPendingEdit(*held);
-    return std::nullopt;
+  // `stampPending`: a staff user's edit of their own party, which becomes a pending edit. The
+  // stamp goes on the stored copy inside the local step, so a refused edit leaves no mark.
+  const auto command = [this, partyId, name, phone](bool stampPending) {
+    EngineWrite write{QStringLiteral("party.update"),
+                      {},
+                      {QStringLiteral("party:") + partyId, partyNamePart(name)},
+                      [this, partyId, name, phone, stampPending](WriteContext context) {
+                        return updateLocal(std::move(context), partyId, name, phone, stampPending);
+                      }};
+    write.payload.insert(QStringLiteral("partyId"), partyId);
+    write.payload.insert(QStringLiteral("name"), name);
+    write.payload.insert(QStringLiteral("phone"), phone);
+    return write;
   };
-  co_await frame.submit(std::move(within), std::move(write), std::move(rule));
+  WriteFrame& frame = state_.writes();
+  StaffRule rule = [this, &frame, partyId, command]() -> std::optional<EngineWrite> {
+    const Party* held = findLive(partyId.trimmed());
+    if (!held || !frame.requireEmployeeOwnershipOrOwner(*held, kPartyKind)) return std::nullopt;
+    return command(true);
+  };
+  co_await frame.submit(std::move(within), command(false), std::move(rule));
 }
 
-Task<> PartyOperations::updateLocal(WriteContext write, QString partyId, QString name, QString phone) {
+Task<> PartyOperations::updateLocal(WriteContext write, QString partyId, QString name, QString phone,
+                                    bool stampPending) {
   state_.writes().requirePermission(PermissionKeys::kPartiesUpdate);
-  if (updateWithin(write, partyId, name, phone)) state_.requestCloudSync();
+  if (updateWithin(write, partyId, name, phone, stampPending)) state_.requestCloudSync();
   co_return;
 }
 
 bool PartyOperations::updateWithin(const WriteContext& write, const QString& partyId, const QString& name,
-                                   const QString& phone) {
+                                   const QString& phone, bool stampPending) {
   const QString id = partyId.trimmed();
   if (id.isEmpty()) return false;
   const QString cleanName = Validators::sanitizeString(name);
@@ -142,6 +148,7 @@ bool PartyOperations::updateWithin(const WriteContext& write, const QString& par
   party.name = cleanName;
   party.phone = sanitisedPhone(phone);
   party.updatedAt = now;
+  if (stampPending) state_.writes().stampPendingEdit(party);
   QList<Purchase> purchases = state_.purchases;
   QList<Purchase> renamedPurchases = renameParty(purchases, id, cleanName, now);
   QList<Payment> payments = state_.payments;

@@ -38,11 +38,13 @@ public:
 
 private:
   Task<> addLocal(WriteContext write, QString name, QString phone);
-  Task<> updateLocal(WriteContext write, QString partyId, QString name, QString phone);
+  Task<> updateLocal(WriteContext write, QString partyId, QString name, QString phone, bool stampPending);
   Task<> deleteLocal(WriteContext write, QString partyId);
   Task<> revertLocal(WriteContext write, QString partyId, QString name, QString phone);
-  // The update's body inside a running write; false when nothing changed.
-  bool updateWithin(const WriteContext& write, const QString& partyId, const QString& name, const QString& phone);
+  // The update's body inside a running write; false when nothing changed. `stampPending` makes the
+  // stored copy a staff user's pending edit.
+  bool updateWithin(const WriteContext& write, const QString& partyId, const QString& name, const QString& phone,
+                    bool stampPending = false);
   Party* findLive(const QString& partyId);
   Party* findAny(const QString& partyId);
 

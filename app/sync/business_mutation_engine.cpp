@@ -42,6 +42,8 @@ struct BusinessMutationEngine::Prepared {
   MutationActorContext actor;
   OrderedJsonObject commandPayload;
   bool reused = false;
+  // The sale's entity key of a "sale.save"; empty for other commands.
+  QString saleKey;
 
   // The command's payload followed by the engine's keys. The staff session's token is not among
   // them: a stored row holds no secret.
@@ -58,6 +60,18 @@ struct BusinessMutationEngine::Prepared {
     deviceEntry.insert(QStringLiteral("name"), actor.deviceName);
     payload.insert(QStringLiteral("device"), deviceEntry);
     return payload.toJson();
+  }
+
+  // A new row (a new command uuid) for the same command as `row`, holding this payload.
+  void startNewRow() {
+    const BusinessMutationOutbox old = row;
+    row = BusinessMutationOutbox(BusinessMutationOutbox::New{.actorUid = old.actorUid,
+                                                             .baseRevisionsJson = old.baseRevisionsJson,
+                                                             .commandType = old.commandType,
+                                                             .deviceId = old.deviceId,
+                                                             .ownerUid = old.ownerUid,
+                                                             .touchedEntitiesJson = old.touchedEntitiesJson});
+    row.payloadJson = storedPayload();
   }
 };
 
@@ -102,6 +116,7 @@ BusinessMutationEngine::Prepared BusinessMutationEngine::prepareRow(const Busine
   std::optional<BusinessMutationOutbox> open;
   if (command.type == kSaleSave) {
     const QString saleKey = saleKeyOf(command);
+    prepared.saleKey = saleKey;
     if (!saleKey.isEmpty()) open = store_.loadOpenBusinessMutationForTouchedEntity(kSaleSave, saleKey);
     // A row that has gone out once keeps its payload: the backend may hold it already.
     if (open && open->lastAttemptAt) open.reset();
@@ -145,7 +160,10 @@ Task<> BusinessMutationEngine::submitInTurn(WriteTurn turn, BusinessMutationComm
   state->store = &store_;
   state->actor = prepared->actor;
   state->commandUuid = prepared->row.commandUuid;
-  state->storeRowWithin = [this, prepared] {
+  // The state owns this function: it holds the state by address, not by a shared pointer.
+  state->storeRowWithin = [this, prepared, held = state.get()] {
+    renewIfSentMeanwhile(*prepared);
+    held->commandUuid = prepared->row.commandUuid;
     BusinessMutationOutbox& row = prepared->row;
     row.status = BusinessMutationStatus::pending;
     row.errorMessage = QStringLiteral("");
@@ -171,21 +189,21 @@ Task<> BusinessMutationEngine::submitInTurn(WriteTurn turn, BusinessMutationComm
   if (!syncOwner.isEmpty()) sync_.requestSync(syncOwner);
 }
 
+void BusinessMutationEngine::renewIfSentMeanwhile(Prepared& prepared) {
+  if (!prepared.reused) return;
+  const std::optional<BusinessMutationOutbox> stored =
+      store_.loadOpenBusinessMutationForTouchedEntity(kSaleSave, prepared.saleKey);
+  if (stored && stored->commandUuid == prepared.row.commandUuid && !stored->lastAttemptAt) return;
+  prepared.startNewRow();
+  prepared.reused = false;
+}
+
 void BusinessMutationEngine::recordFailure(const Prepared& prepared, const WriteContext& context,
                                            const QString& message) {
   Prepared failed = prepared;
   // A reused "sale.save" row whose new payload was rolled back still holds the last save that
   // succeeded: it stays open, and the failed save is recorded in a row of its own.
-  if (prepared.reused && !context.state_->rowStored) {
-    const BusinessMutationOutbox& old = prepared.row;
-    failed.row = BusinessMutationOutbox(BusinessMutationOutbox::New{.actorUid = old.actorUid,
-                                                                    .baseRevisionsJson = old.baseRevisionsJson,
-                                                                    .commandType = old.commandType,
-                                                                    .deviceId = old.deviceId,
-                                                                    .ownerUid = old.ownerUid,
-                                                                    .touchedEntitiesJson = old.touchedEntitiesJson});
-    failed.row.payloadJson = failed.storedPayload();
-  }
+  if (prepared.reused && !context.state_->rowStored) failed.startNewRow();
   BusinessMutationOutbox& row = failed.row;
   const DateTime now = DateTime::now();
   row.status = BusinessMutationStatus::conflicted;

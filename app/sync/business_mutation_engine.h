@@ -59,6 +59,9 @@ public:
 private:
   struct Prepared;
   Prepared prepareRow(const BusinessMutationCommand& command, const QString& scope);
+  // A reused row that was sent (or settled) while the local step ran keeps what went out: the
+  // save then becomes a command of its own.
+  void renewIfSentMeanwhile(Prepared& prepared);
   void recordFailure(const Prepared& prepared, const WriteContext& context, const QString& message);
   WriteContext directContext();
 

@@ -11,9 +11,18 @@ QString reasonOf(const QJsonObject& answer) {
   return reason.isString() ? reason.toString() : QStringLiteral("unknown");
 }
 
-bool isSessionRefusal(const QString& reason) {
-  static const QStringList reasons{QStringLiteral("invalid_token"),     QStringLiteral("token_revoked"),
-                                   QStringLiteral("token_expired"),     QStringLiteral("user_inactive"),
-                                   QStringLiteral("not_authenticated"), QStringLiteral("rate_limited")};
+bool endsStaffSession(const QString& reason) {
+  static const QStringList reasons{QStringLiteral("invalid_token"), QStringLiteral("token_revoked"),
+                                   QStringLiteral("token_expired"), QStringLiteral("user_inactive")};
   return reasons.contains(reason);
+}
+
+void throwRefusal(const QString& message, const QString& reason) {
+  if (endsStaffSession(reason)) throw StaffSessionEndedError(message, reason);
+  throw StateError(message);
+}
+
+bool isSessionRefusal(const QString& reason) {
+  static const QStringList reasons{QStringLiteral("not_authenticated"), QStringLiteral("rate_limited")};
+  return endsStaffSession(reason) || reasons.contains(reason);
 }

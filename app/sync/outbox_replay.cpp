@@ -87,7 +87,7 @@ Task<QStringList> pushBusinessMutations(BackendClient* client, QList<BusinessMut
     const QJsonObject object = answer.toObject();
     const QString reason = memberText(object, QStringLiteral("reason")).value_or(QStringLiteral("unknown"));
     // A refused session says nothing about the command: it stays pending for a later sync.
-    if (isSessionRefusal(reason)) throw StateError(QStringLiteral("apply_mutation refused the session: ") + reason);
+    if (isSessionRefusal(reason)) throwRefusal(QStringLiteral("apply_mutation refused the session: ") + reason, reason);
     throw BusinessMutationReplayException(
         row.commandUuid, memberText(object, QStringLiteral("status")).value_or(QStringLiteral("rejected")), reason,
         accepted);
@@ -96,14 +96,11 @@ Task<QStringList> pushBusinessMutations(BackendClient* client, QList<BusinessMut
 }
 
 Task<> pushOpenBusinessMutations(PinnedWriter writer, BackendClient* client, ReplaySession session,
-                                 QStringList* accepted) {
-  QList<BusinessMutationOutbox> open = writer.withOwner([&](LocalStorageService& store) {
-    QList<BusinessMutationOutbox> rows = store.loadOpenBusinessMutations();
-    if (session.staff)
-      for (BusinessMutationOutbox& row : rows) row = withStaffCommandRow(std::move(row), store);
-    return rows;
-  });
-  if (open.isEmpty() || session.readOnly) co_return;
+                                 QStringList* accepted, QList<SyncRowIssue>* refused) {
+  if (session.readOnly) co_return;
+  QList<BusinessMutationOutbox> open =
+      writer.withOwner([&](LocalStorageService& store) { return store.loadOpenBusinessMutations(); });
+  if (open.isEmpty()) co_return;
   if (!session.staff) {
     QList<QString> sales;
     QList<BusinessMutationOutbox> others;
@@ -116,6 +113,19 @@ Task<> pushOpenBusinessMutations(PinnedWriter writer, BackendClient* client, Rep
     open = std::move(others);
     if (open.isEmpty()) co_return;
   }
+  // From here on each row's payload is what goes, and it stays so: a later edit of the same
+  // record becomes a command of its own (business_mutation_engine.h), and a repeat of this one
+  // sends the same payload, which the backend answers as a duplicate.
+  writer.withOwner([&](LocalStorageService& store) {
+    store.transaction([&] {
+      const DateTime now = DateTime::now();
+      for (BusinessMutationOutbox& row : open) {
+        if (session.staff) row = withStaffCommandRow(std::move(row), store);
+        row.lastAttemptAt = now;
+        store.upsertBusinessMutation(row);
+      }
+    });
+  });
   std::optional<BusinessMutationReplayException> refusal;
   // The call is made before the await: GCC 12 destroys a temporary argument of a coroutine call
   // inside a co_await expression twice, which frees the session's token under it.
@@ -128,6 +138,13 @@ Task<> pushOpenBusinessMutations(PinnedWriter writer, BackendClient* client, Rep
   }
   if (!refusal) co_return;
   *accepted += refusal->acceptedCommandUuids();
+  const auto refusedRow = std::find_if(open.cbegin(), open.cend(), [&](const BusinessMutationOutbox& row) {
+    return row.commandUuid == refusal->commandUuid();
+  });
+  refused->append({.table = refusedRow != open.cend() ? refusedRow->commandType : QString(),
+                   .key = refusal->commandUuid(),
+                   .reason = refusal->reason(),
+                   .holdsCursor = false});
   writer.withOwner([&](LocalStorageService& store) {
     store.markBusinessMutationConflicted(refusal->commandUuid(), refusal->reason());
   });

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "records/business_mutation_outbox.h"
 #include "sync/pinned_writer.h"
+#include "sync/push_refusal.h"
 
 #include <QList>
 #include <QString>
@@ -55,7 +56,8 @@ struct ReplaySession {
 
 // Replays the writer's owner's open commands and appends the accepted uuids to `accepted`. An
 // owner's sales are not replayed: they reach the backend through the sales table, so their
-// commands are marked synced at once. A refused command is marked conflicted with the reason and
-// ends the replay; later commands wait for the next sync. Every other failure propagates.
+// commands are marked synced at once. A refused command is marked conflicted with the reason,
+// appended to `refused` (table: the command's kind, key: its uuid) and ends the replay; later
+// commands wait for the next sync. Every other failure propagates.
 Task<> pushOpenBusinessMutations(PinnedWriter writer, BackendClient* client, ReplaySession session,
-                                 QStringList* accepted);
+                                 QStringList* accepted, QList<SyncRowIssue>* refused);

@@ -57,7 +57,7 @@ SyncRowIssue issueOf(const DeltaRow& row, const QString& reason) {
 }
 
 [[noreturn]] void failSession(const QString& reason) {
-  throw StateError(QStringLiteral("QR delta push rejected by server: ") + reason);
+  throwRefusal(QStringLiteral("QR delta push rejected by server: ") + reason, reason);
 }
 
 // What a staff function answered: its answer when it took the call, else the reason it refused

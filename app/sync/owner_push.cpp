@@ -56,9 +56,9 @@ Task<> pushAccessTable(QList<Record> records, TableGateway* tables, Task<> (Tabl
 // The party balances go as one set; a refusal of the set is reported and fails nothing else.
 Task<> pushPartyBalances(QList<PartyBalanceEntry> entries, QString ownerUid, TableGateway* tables,
                          OwnerPushOutcome* outcome, std::exception_ptr* firstFailure) {
-  // The push replaces the backend's whole set. An empty local set stands for nothing (it is what a
-  // local clear leaves): it must not wipe the balances the backend holds.
-  if (entries.isEmpty()) co_return;
+  // The push replaces the backend's whole set, an empty one included: the merge before the push
+  // took in every balance the backend changed since the last pull (all of them after a local
+  // clear, which takes the pull cursor with it), so what is missing here was removed here.
   try {
     co_await tables->pushPartyBalanceEntries(std::move(entries), ownerUid);
   } catch (const StateError& refusal) {
@@ -86,7 +86,7 @@ Task<> pushSettings(SyncSettingsSteps* settings, QString ownerUid, DateTime sinc
 }  // namespace
 
 Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, SyncSettingsSteps* settings,
-                                    DateTime since, DateTime pushSince) {
+                                    QString pullFrom, DateTime pushSince) {
   OwnerPushOutcome outcome;
   const QString owner = writer.ownerUid();
 
@@ -97,12 +97,12 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, S
   // Rows that cannot be stored come again in the pull phase, which reports them.
   TableRows sets = readUploadSets(writer, pushSince);
   if (holdsBusinessChanges(sets)) {
-    TableRows merged = co_await pullBusinessTables(tables, owner, since);
+    TableRows merged = co_await pullBusinessTables(tables, owner, pullFrom);
     savePulledRows(writer, merged, false);
     sets = readUploadSets(writer, pushSince);
   } else {
     TableRows merged;
-    merged.partyBalanceEntries = co_await tables->pullPartyBalanceEntries(owner, since);
+    merged.partyBalanceEntries = co_await tables->pullChanged<PartyBalanceEntry>(owner, pullFrom);
     savePulledRows(writer, merged, false);
     sets.partyBalanceEntries =
         writer.withOwner([](LocalStorageService& s) { return s.loadAllPartyBalanceEntriesForSync(); });

@@ -18,8 +18,8 @@ struct OwnerPushOutcome {
   QList<SyncRowIssue> failedTables;
 };
 
-// `since` is the pull cursor the merge pulls from; `pushSince` where the upload sets start.
+// `pullFrom` is the change cursor the merge pulls from; `pushSince` where the upload sets start.
 // A failure that is not a refusal (no answer, an expired session, a server error) fails the
 // phase after every business table's push has been tried.
 Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, SyncSettingsSteps* settings,
-                                    DateTime since, DateTime pushSince);
+                                    QString pullFrom, DateTime pushSince);

@@ -5,9 +5,11 @@
 #include "sync/function_answer.h"
 #include "sync/row_codec.h"
 
+#include <algorithm>
+
 namespace {
 
-const QString kFunction = QStringLiteral("pull_owner_snapshot");
+const QString kFunction = QStringLiteral("pull_owner_changes");
 
 // The member's rows: none when it is missing or null; otherwise it must be a list of objects.
 template <class Record>
@@ -28,6 +30,16 @@ std::optional<DateTime> serverTimeOf(const QJsonObject& answer) {
   return DateTime::tryParse(value.toString());
 }
 
+// The change cursor of the next pull: digits.
+std::optional<QString> cursorOf(const QJsonObject& answer) {
+  const QJsonValue value = answer.value(QStringLiteral("cursor"));
+  if (value.isUndefined() || value.isNull()) return std::nullopt;
+  const QString text = value.toString();
+  if (!value.isString() || text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+    throw RowDecodeError(kFunction + QStringLiteral(": \"cursor\" is not a change cursor"));
+  return text;
+}
+
 }  // namespace
 
 bool OwnerSyncSnapshot::holdsAccessRows() const {
@@ -38,10 +50,11 @@ bool OwnerSyncSnapshot::holdsAccessRows() const {
 OwnerSyncSnapshot decodeOwnerSnapshot(const QJsonValue& answer) {
   if (!answer.isObject()) throw StateError(kFunction + QStringLiteral(" returned invalid payload"));
   const QJsonObject object = answer.toObject();
-  if (!isSuccess(object)) throw StateError(kFunction + QStringLiteral(" rejected: ") + reasonOf(object));
+  if (!isSuccess(object)) throwRefusal(kFunction + QStringLiteral(" rejected: ") + reasonOf(object), reasonOf(object));
 
   OwnerSyncSnapshot snapshot;
   snapshot.serverTs = serverTimeOf(object);
+  snapshot.cursor = cursorOf(object);
   TableRows& r = snapshot.rows;
   decodeMember(object, "parties", r.parties);
   decodeMember(object, "customers", r.customers);
@@ -69,10 +82,10 @@ OwnerSyncSnapshot decodeOwnerSnapshot(const QJsonValue& answer) {
   return snapshot;
 }
 
-Task<OwnerSyncSnapshot> pullOwnerSnapshotForQR(BackendClient* client, StaffCredentials staff, QString ownerUid,
-                                               DateTime since) {
+Task<OwnerSyncSnapshot> pullOwnerChangesForQR(BackendClient* client, StaffCredentials staff, QString ownerUid,
+                                              QString fromCursor) {
   QJsonObject params{{QStringLiteral("p_owner_uid"), ownerUid},
-                     {QStringLiteral("p_since"), instantValue(since)},
+                     {QStringLiteral("p_from"), fromCursor},
                      {QStringLiteral("p_token"), staff.token},
                      {QStringLiteral("p_token_user_id"), staff.userId}};
   const QJsonValue answer = co_await client->rpc(kFunction, std::move(params));

@@ -1,7 +1,7 @@
 #pragma once
 
-// A staff device's pull: everything of the owner that changed since a time, in one answer of the
-// database function "pull_owner_snapshot", decoded with the same row codecs as the owner's pulls.
+// A staff device's pull: everything of the owner written by backend transactions at or after a
+// change cursor (sync_cursor.h), in one answer of the database function "pull_owner_changes", decoded with the same row codecs as the owner's pulls.
 
 #include "async/task.h"
 #include "sync/pulled_rows.h"
@@ -17,20 +17,22 @@ struct OwnerSyncSnapshot {
   TableRows rows{};
   // The owner's settings row, when the answer carried one.
   std::optional<QJsonObject> userSettings{};
-  // The backend's time when it read the rows: the next pull starts there.
+  // The backend's time when it read the rows.
   std::optional<DateTime> serverTs{};
+  // The commit horizon read before the rows: the next pull starts there.
+  std::optional<QString> cursor{};
 
   // Whether any role, app user, role permission or override came: the access set is then pulled
   // whole, since a partial set could resolve permissions wrongly.
   bool holdsAccessRows() const;
 };
 
-// Decodes an answer of "pull_owner_snapshot". Throws StateError "pull_owner_snapshot returned
-// invalid payload" for an answer that is not an object, "pull_owner_snapshot rejected: " and
+// Decodes an answer of "pull_owner_changes". Throws StateError "pull_owner_changes returned
+// invalid payload" for an answer that is not an object, "pull_owner_changes rejected: " and
 // the reason for a refusal, and RowDecodeError for a member or row of the wrong form.
 OwnerSyncSnapshot decodeOwnerSnapshot(const QJsonValue& answer);
 
-// The owner's rows changed at or after `since`. Fails as above, or with the backend client's
-// error when the call fails.
-Task<OwnerSyncSnapshot> pullOwnerSnapshotForQR(BackendClient* client, StaffCredentials staff, QString ownerUid,
-                                               DateTime since);
+// The owner's rows written at or after the change cursor `fromCursor` (empty: all). Fails as
+// above, or with the backend client's error when the call fails.
+Task<OwnerSyncSnapshot> pullOwnerChangesForQR(BackendClient* client, StaffCredentials staff, QString ownerUid,
+                                              QString fromCursor);

@@ -39,34 +39,38 @@ SkippedRows saveRoles(LocalStorageService& store, QList<Role>& roles) {
 
 }  // namespace
 
-Task<TableRows> pullBusinessTables(TableGateway* tables, QString ownerUid, DateTime since) {
+Task<TableRows> pullBusinessTables(TableGateway* tables, QString ownerUid, QString fromCursor) {
   TableRows rows;
-  rows.parties = co_await tables->pullParties(ownerUid, since);
-  rows.customers = co_await tables->pullCustomers(ownerUid, since);
-  rows.items = co_await tables->pullItems(ownerUid, since);
-  rows.purchases = co_await tables->pullPurchases(ownerUid, since);
-  rows.sales = co_await tables->pullSales(ownerUid, since);
-  rows.payments = co_await tables->pullPayments(ownerUid, since);
-  rows.factoryExpenses = co_await tables->pullFactoryExpenses(ownerUid, since);
-  rows.customerPaymentEntries = co_await tables->pullCustomerPaymentEntries(ownerUid, since);
-  rows.employees = co_await tables->pullEmployees(ownerUid, since);
-  rows.attendanceRecords = co_await tables->pullAttendanceRecords(ownerUid, since);
-  rows.salaryMonths = co_await tables->pullSalaryMonths(ownerUid, since);
-  rows.stockBatches = co_await tables->pullStockBatches(ownerUid, since);
-  rows.stockMovements = co_await tables->pullStockMovements(ownerUid, since);
-  rows.customerItemPrices = co_await tables->pullCustomerItemPrices(ownerUid, since);
-  rows.itemEditHistory = co_await tables->pullItemEditHistory(ownerUid, since);
-  rows.partyBalanceEntries = co_await tables->pullPartyBalanceEntries(ownerUid, since);
+  const QString& o = ownerUid;
+  const QString& from = fromCursor;
+  rows.parties = co_await tables->pullChanged<Party>(o, from);
+  rows.customers = co_await tables->pullChanged<Customer>(o, from);
+  rows.items = co_await tables->pullChanged<Item>(o, from);
+  rows.purchases = co_await tables->pullChanged<Purchase>(o, from);
+  rows.sales = co_await tables->pullChanged<Sale>(o, from);
+  rows.payments = co_await tables->pullChanged<Payment>(o, from);
+  rows.factoryExpenses = co_await tables->pullChanged<FactoryExpense>(o, from);
+  rows.customerPaymentEntries = co_await tables->pullChanged<CustomerPaymentEntry>(o, from);
+  rows.employees = co_await tables->pullChanged<Employee>(o, from);
+  rows.attendanceRecords = co_await tables->pullChanged<AttendanceRecord>(o, from);
+  rows.salaryMonths = co_await tables->pullChanged<EmployeeSalaryMonth>(o, from);
+  rows.stockBatches = co_await tables->pullChanged<StockBatch>(o, from);
+  rows.stockMovements = co_await tables->pullChanged<StockMovement>(o, from);
+  rows.customerItemPrices = co_await tables->pullChanged<CustomerItemPrice>(o, from);
+  rows.itemEditHistory = co_await tables->pullChanged<ItemEditHistory>(o, from);
+  rows.partyBalanceEntries = co_await tables->pullChanged<PartyBalanceEntry>(o, from);
   co_return rows;
 }
 
-Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, DateTime since) {
-  TableRows rows = co_await pullBusinessTables(tables, ownerUid, since);
-  rows.qrTokens = co_await tables->pullQRTokens(since);
-  rows.roles = co_await tables->pullRoles(ownerUid, since);
-  rows.appUsers = co_await tables->pullAppUsers(ownerUid, since);
-  rows.rolePermissions = co_await tables->pullRolePermissions(ownerUid, since);
-  rows.userOverrides = co_await tables->pullUserOverrides(ownerUid, since);
+Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, QString fromCursor) {
+  TableRows rows = co_await pullBusinessTables(tables, ownerUid, fromCursor);
+  const QString& o = ownerUid;
+  const QString& from = fromCursor;
+  rows.qrTokens = co_await tables->pullQRTokensChanged(from);
+  rows.roles = co_await tables->pullChanged<Role>(o, from);
+  rows.appUsers = co_await tables->pullChanged<AppUser>(o, from);
+  rows.rolePermissions = co_await tables->pullChanged<RolePermission>(o, from);
+  rows.userOverrides = co_await tables->pullChanged<UserPermissionOverride>(o, from);
   co_return rows;
 }
 

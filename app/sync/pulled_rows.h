@@ -36,11 +36,12 @@ struct TableRows {
   QList<UserPermissionOverride> userOverrides;
 };
 
-// The owner's rows of the sixteen business tables changed at or after `since`, one table after
-// another; one failed pull fails the whole.
-Task<TableRows> pullBusinessTables(TableGateway* tables, QString ownerUid, DateTime since);
+// The owner's rows of the sixteen business tables written by backend transactions at or after the
+// change cursor `fromCursor` (empty: all), one table after another; one failed pull fails the
+// whole.
+Task<TableRows> pullBusinessTables(TableGateway* tables, QString ownerUid, QString fromCursor);
 // The business tables and then the five access tables.
-Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, DateTime since);
+Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, QString fromCursor);
 
 // The writer's owner's rows of every table changed after `since` (the upload sets), and every
 // party balance entry of the owner (a push of them replaces the owner's whole set).

@@ -4,10 +4,10 @@
 // A staff device has no backend account. Everything goes through the backend's staff functions,
 // authorised by the session's token; the backend checks the staff user's permissions row by row.
 //
-// Its two cursors run on two clocks: the pull cursor is the backend's time of the snapshot it
-// stored last, the push cursor this device's time when the sync started (the time every row
-// written since is stamped after). Comparing one with the other clock's rows would leave rows
-// behind, so they are never mixed.
+// Its pulls follow the backend's commit order (the change cursor, sync_cursor.h); its pushes
+// follow this device's clock: the push cursor is this device's time when the sync started (the
+// time every row written since is stamped after). The backend's time of the last snapshot is
+// kept for the reset and settings steps, which compare it with the backend's own times.
 
 #include "access/auth_service.h"
 #include "access/permission_keys.h"
@@ -17,6 +17,7 @@
 #include "sync/owner_delta.h"
 #include "sync/owner_snapshot.h"
 #include "sync/pinned_writer.h"
+#include "sync/slot_heartbeat.h"
 #include "sync/sync_cursor.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
@@ -42,10 +43,10 @@ bool maySendStock(const PermissionService& permissions) {
 
 // Replays the open commands with the session's token.
 Task<> replayStaffCommands(const PinnedWriter& writer, BackendClient* client, const AuthService& auth,
-                           QStringList* accepted) {
+                           QStringList* accepted, QList<SyncRowIssue>* refused) {
   // Passed as a named copy: GCC 12 destroys a temporary argument of a coroutine a second time.
   const ReplaySession session(true, false, staffOf(auth).token);
-  return pushOpenBusinessMutations(writer, client, session, accepted);
+  return pushOpenBusinessMutations(writer, client, session, accepted, refused);
 }
 
 // Sends the rows changed after `since`, then the party balances when they are due and stand for
@@ -85,6 +86,7 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   const DateTime since = fullPull ? SyncCursorStore::epoch() : cursors.staffPullCursor(ownerUid);
   // On this device's clock.
   const DateTime pushSince = fullPull ? SyncCursorStore::epoch() : cursors.staffPushCursor(ownerUid);
+  QString pullFrom = fullPull ? QString() : cursors.staffChangeCursor(ownerUid);
   const DateTime start = DateTime::now().toUtc();
   const PinnedWriter writer(s.store, s.fence, ownerUid);
   const bool readOnly = s.session.revokedDeviceSlot().has_value();
@@ -92,15 +94,19 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   // A reset still owed to the backend is the owner's to carry out; one made elsewhere is followed.
   const std::optional<DateTime> remoteReset = co_await s.reset.lastRemoteResetAt(ownerUid);
   writer.requireCurrent();
-  if (s.reset.followRemoteReset(ownerUid, false, remoteReset, since)) s.state.clearAllCaches();
+  if (s.reset.followRemoteReset(ownerUid, false, remoteReset, since)) {
+    s.state.clearAllCaches();
+    pullFrom.clear();
+  }
 
   // A forced full pull (the sign-in's) only pulls; so does a session without its credentials.
   const bool pushes =
       !readOnly && !forceFullPull && !staffOf(s.auth).token.isEmpty() && !staffOf(s.auth).userId.isEmpty();
   QStringList accepted;
   QList<SyncRowIssue> held;
+  QList<SyncRowIssue> refusedCommands;
   if (pushes) {
-    co_await replayStaffCommands(writer, &s.backend, s.auth, &accepted);
+    co_await replayStaffCommands(writer, &s.backend, s.auth, &accepted, &refusedCommands);
     // Each call's arguments are bound before it is awaited: GCC 12 destroys the argument copies
     // of a coroutine call made inside a co_await expression twice when the call throws.
     Task<QList<SyncRowIssue>> pushing = pushStaffChanges(writer, &s.backend, ownerUid, staffOf(s.auth), pushSince,
@@ -108,13 +114,12 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
     held = co_await std::move(pushing);
     co_await s.settings.pushSettingsIfChangedSince(ownerUid, pushSince);
   }
-  report->refused = held;
+  report->refused = held + refusedCommands;
 
-  Task<OwnerSyncSnapshot> pulling = pullOwnerSnapshotForQR(&s.backend, staffOf(s.auth), ownerUid, since);
+  Task<OwnerSyncSnapshot> pulling = pullOwnerChangesForQR(&s.backend, staffOf(s.auth), ownerUid, pullFrom);
   OwnerSyncSnapshot snapshot = co_await std::move(pulling);
-  if (!forceFullPull && since > SyncCursorStore::epoch() && snapshot.holdsAccessRows()) {
-    Task<OwnerSyncSnapshot> pullingAll =
-        pullOwnerSnapshotForQR(&s.backend, staffOf(s.auth), ownerUid, SyncCursorStore::epoch());
+  if (!pullFrom.isEmpty() && snapshot.holdsAccessRows()) {
+    Task<OwnerSyncSnapshot> pullingAll = pullOwnerChangesForQR(&s.backend, staffOf(s.auth), ownerUid, QString());
     snapshot = co_await std::move(pullingAll);
   }
   // Items and sales follow the backend's copy: their stock figures are the owner's.
@@ -129,9 +134,10 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   if (!readOnly) {
     // Without a push the push cursor stays, so that nothing written before is skipped.
     const DateTime nextPush = pushes ? pushCursorAfter(start, held) : cursors.staffPushCursor(ownerUid);
-    cursors.saveStaff(ownerUid, snapshot.serverTs.value_or(start), nextPush);
+    cursors.saveStaff(ownerUid, snapshot.serverTs.value_or(start), nextPush, snapshot.cursor.value_or(QString()));
   }
   if (fullPull || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
   s.store.markBusinessMutationsSynced(accepted);
+  if (s.heartbeat) s.heartbeat->startHeartbeat();
   co_return true;
 }

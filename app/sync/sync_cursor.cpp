@@ -28,8 +28,17 @@ DateTime SyncCursorStore::pushCursor(const QString& ownerUid) {
   return push && *push < pull ? *push : pull;
 }
 
-void SyncCursorStore::save(const QString& ownerUid, const DateTime& pull, const DateTime& push) {
-  saveBoth(sync_keys::cursor(ownerUid), pull, sync_keys::pushCursor(ownerUid), push);
+void SyncCursorStore::save(const QString& ownerUid, const DateTime& pull, const DateTime& push, const QString& change) {
+  saveAll({sync_keys::cursor(ownerUid), sync_keys::pushCursor(ownerUid), sync_keys::changeCursor(ownerUid)},
+          {pull.toUtcIso8601String(), push.toUtcIso8601String(), change});
+}
+
+QString SyncCursorStore::changeCursor(const QString& ownerUid) {
+  return store_.loadAppSetting(sync_keys::changeCursor(ownerUid)).value_or(QString());
+}
+
+QString SyncCursorStore::staffChangeCursor(const QString& ownerUid) {
+  return store_.loadAppSetting(sync_keys::staffChangeCursor(ownerUid)).value_or(QString());
 }
 
 DateTime SyncCursorStore::staffPullCursor(const QString& ownerUid) {
@@ -40,15 +49,16 @@ DateTime SyncCursorStore::staffPushCursor(const QString& ownerUid) {
   return read(sync_keys::staffPushCursor(ownerUid)).value_or(epoch());
 }
 
-void SyncCursorStore::saveStaff(const QString& ownerUid, const DateTime& pull, const DateTime& push) {
-  saveBoth(sync_keys::staffPullCursor(ownerUid), pull, sync_keys::staffPushCursor(ownerUid), push);
+void SyncCursorStore::saveStaff(const QString& ownerUid, const DateTime& pull, const DateTime& push,
+                                const QString& change) {
+  saveAll({sync_keys::staffPullCursor(ownerUid), sync_keys::staffPushCursor(ownerUid),
+           sync_keys::staffChangeCursor(ownerUid)},
+          {pull.toUtcIso8601String(), push.toUtcIso8601String(), change});
 }
 
-void SyncCursorStore::saveBoth(const QString& pullKey, const DateTime& pull, const QString& pushKey,
-                               const DateTime& push) {
+void SyncCursorStore::saveAll(const QStringList& keys, const QStringList& values) {
   store_.transaction([&] {
-    store_.saveAppSetting(pullKey, pull.toUtcIso8601String());
-    store_.saveAppSetting(pushKey, push.toUtcIso8601String());
+    for (qsizetype i = 0; i < keys.size(); ++i) store_.saveAppSetting(keys[i], values[i]);
   });
 }
 

@@ -20,6 +20,9 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   const bool fullPull = forceFullPull || !cursors.baselineDone(ownerUid);
   DateTime since = fullPull ? SyncCursorStore::epoch() : cursors.pullCursor(ownerUid);
   DateTime pushSince = fullPull ? SyncCursorStore::epoch() : cursors.pushCursor(ownerUid);
+  // Pulls follow the backend's commit order (sync_cursor.h); the times above only pace the pushes
+  // and the settings.
+  QString pullFrom = fullPull ? QString() : cursors.changeCursor(ownerUid);
   // The next cursor. Every row this device writes from now on is stamped later, so none of
   // them can fall behind it, whatever the pulled rows' times.
   const DateTime start = DateTime::now().toUtc();
@@ -38,17 +41,24 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   const std::optional<DateTime> remoteReset = co_await s.reset.lastRemoteResetAt(ownerUid);
   writer.requireCurrent();
   // The wipe takes the cursors with it; this sync goes on from its own `since`.
-  if (s.reset.followRemoteReset(ownerUid, resetDone, remoteReset, since)) s.state.clearAllCaches();
+  if (s.reset.followRemoteReset(ownerUid, resetDone, remoteReset, since)) {
+    s.state.clearAllCaches();
+    pullFrom.clear();
+  }
 
   OwnerPushOutcome pushed;
-  if (!readOnly) pushed = co_await runOwnerPush(writer, &s.tables, &s.settings, since, pushSince);
+  if (!readOnly) pushed = co_await runOwnerPush(writer, &s.tables, &s.settings, pullFrom, pushSince);
   report->refused = pushed.refused;
   report->failedTables = pushed.failedTables;
   QStringList accepted;
-  const ReplaySession replay(false, readOnly, std::nullopt);
-  co_await pushOpenBusinessMutations(writer, &s.backend, replay, &accepted);
+  // An owner's replay sends no token; an empty one (not none) keeps GCC 12 at -O1 with the
+  // sanitizers from taking the empty optional's move for a read of an uninitialised string.
+  const ReplaySession replay(false, readOnly, QString());
+  co_await pushOpenBusinessMutations(writer, &s.backend, replay, &accepted, &report->refused);
 
-  TableRows pulled = co_await pullAllTables(&s.tables, ownerUid, since);
+  // Read after this device's own writes, so that they are not pulled again by the next sync.
+  const QString horizon = co_await s.tables.commitHorizon();
+  TableRows pulled = co_await pullAllTables(&s.tables, ownerUid, pullFrom);
   report->skippedPulled = savePulledRows(writer, pulled, false);
 
   writer.requireCurrent();
@@ -59,7 +69,7 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   writer.requireCurrent();
   // A read-only device keeps its cursors, so that what it holds unsent is pushed once it may
   // write again.
-  if (!readOnly) cursors.save(ownerUid, start, pushCursorAfter(start, pushed.refused + pushed.failedTables));
+  if (!readOnly) cursors.save(ownerUid, start, pushCursorAfter(start, pushed.refused + pushed.failedTables), horizon);
   if (fullPull || resetDone || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
   s.store.markBusinessMutationsSynced(accepted);
   if (s.heartbeat) s.heartbeat->startHeartbeat();

@@ -11,6 +11,13 @@ namespace sync_keys {
 inline QString cursor(const QString& ownerUid) { return QStringLiteral("sync_last_at_") + ownerUid; }
 // Where the next upload sets start: behind the cursor while rows held back are still owed.
 inline QString pushCursor(const QString& ownerUid) { return QStringLiteral("sync_push_at_") + ownerUid; }
+// Where the next pull starts in the backend's commit order: the commit horizon (digits) the last
+// pull read. Missing: the next pull starts from the beginning.
+inline QString changeCursor(const QString& ownerUid) { return QStringLiteral("sync_pull_change_") + ownerUid; }
+// The same for a staff session of the owner.
+inline QString staffChangeCursor(const QString& ownerUid) {
+  return QStringLiteral("sync_staff_pull_change_") + ownerUid;
+}
 // A staff device's pull cursor: the server time of the last snapshot it stored. Kept apart from
 // the owner's cursors, which are on this device's clock.
 inline QString staffPullCursor(const QString& ownerUid) { return QStringLiteral("sync_staff_pull_at_") + ownerUid; }
@@ -29,7 +36,8 @@ inline QString resetFollowed(const QString& ownerUid) { return QStringLiteral("s
 // The keys that describe how far this device is in step with the owner's backend data; they go
 // with that data when it is wiped.
 inline QStringList progressKeys(const QString& ownerUid) {
-  return {cursor(ownerUid), pushCursor(ownerUid), staffPullCursor(ownerUid), staffPushCursor(ownerUid),
+  return {cursor(ownerUid),         pushCursor(ownerUid),        staffPullCursor(ownerUid),
+          staffPushCursor(ownerUid), changeCursor(ownerUid),      staffChangeCursor(ownerUid),
           baselineDone(ownerUid)};
 }
 

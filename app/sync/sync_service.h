@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class AuthService;
@@ -29,13 +30,27 @@ class SyncSettingsSteps;
 class SyncStateHooks;
 class TableGateway;
 
-// What the last sync could not carry: rows the backend refused (their tables' other rows went
-// through), access tables whose push failed, and pulled rows that could not be stored. Refused
-// and failed rows are sent again by the next sync.
+// What the last sync could not carry: rows and commands the backend refused (their tables' other
+// rows went through), access tables whose push failed, and pulled rows that could not be stored.
+// Refused rows and failed tables stay pending: the next sync sends them again and reports them
+// again while the backend refuses them. A refused command is marked conflicted.
 struct SyncReport {
   QList<SyncRowIssue> refused;
   QList<SyncRowIssue> failedTables;
   QList<SyncRowIssue> skippedPulled;
+};
+
+// The answer of one sync: whether the cycle ran to its end, and what it could not carry. A sync
+// that ran to its end with changes refused is no success: they did not reach the backend.
+struct SyncResult {
+  bool completed = false;
+  SyncReport report{};
+
+  // Ran to its end, and the backend took every change.
+  bool succeeded() const { return completed && report.refused.isEmpty() && report.failedTables.isEmpty(); }
+  explicit operator bool() const { return succeeded(); }
+  // "2 changes were refused: parties PA-1 (permission_denied); …", empty when none was.
+  QString refusalSummary() const;
 };
 
 class SyncService final : public SyncRequests {
@@ -52,8 +67,12 @@ public:
     SyncStateHooks& state;
     SyncResetSteps& reset;
     SyncSettingsSteps& settings;
-    // Started at the end of every completed owner sync; none: no heartbeat.
+    // Started at the end of every completed sync, an owner's or a staff session's; none: no
+    // heartbeat.
     SlotHeartbeat* heartbeat = nullptr;
+    // Called when the backend answered a staff session's call with the end of that session (its
+    // credential revoked or expired, its user deactivated), with the reason; none: nothing.
+    std::function<void(const QString& reason)> staffSessionEnded{};
   };
 
   explicit SyncService(Services services);
@@ -61,8 +80,11 @@ public:
   SyncService(const SyncService&) = delete;
   SyncService& operator=(const SyncService&) = delete;
 
-  // One cycle for the owner; true when it completed. Never throws: a failure is printed and
-  // gives false.
+  // One cycle for the owner, and what it could not carry. Never throws: a failure is printed and
+  // answers a result that did not complete.
+  Task<SyncResult> syncAndReport(QString ownerUid, bool forceFullPull = false);
+  // The same, answering only whether the cycle ran to its end: for callers that need to know the
+  // session still works (a sign-in, an access change), not whether the backend took every change.
   Task<bool> sync(QString ownerUid, bool forceFullPull = false);
   // Starts a sync of the owner without waiting for it.
   void requestSync(const QString& ownerUid) override;
@@ -75,7 +97,7 @@ private:
   struct Run;
 
   Task<> runFollowUp(std::shared_ptr<Run> ahead, std::shared_ptr<Run> followUp);
-  Task<bool> runInTurn(QString ownerUid, bool forceFullPull);
+  Task<SyncResult> runInTurn(QString ownerUid, bool forceFullPull);
   Task<> execute(std::shared_ptr<Run> run, bool forceFullPull);
   // The cycle itself (sync_cycle.cpp); throws on failure.
   Task<bool> runCycle(QString ownerUid, bool forceFullPull, SyncReport* report);

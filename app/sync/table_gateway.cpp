@@ -6,6 +6,7 @@
 #include "sync/row_codec.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +82,33 @@ QString linkKey(const RolePermission& r) { return r.ownerUid + QChar(31) + r.rol
 QString definitionKey(const Permission& r) { return r.ownerUid + QLatin1Char(':') + r.name; }
 
 }  // namespace
+
+Task<QString> TableGateway::commitHorizon() {
+  const QString name = QStringLiteral("sync_horizon");
+  QJsonObject params;
+  const QJsonValue answer = co_await client_->rpc(name, std::move(params));
+  const QString horizon = answer.toObject().value(QStringLiteral("horizon")).toString();
+  if (!isSuccess(answer) || horizon.isEmpty() || !std::all_of(horizon.cbegin(), horizon.cend(), [](QChar c) {
+        return c.isDigit();
+      }))
+    throw StateError(name + QStringLiteral(" returned invalid payload"));
+  co_return horizon;
+}
+
+Task<QJsonArray> TableGateway::selectCommitted(QString table, QString ownerUid, QString fromCursor) {
+  TableRequest request = client_->from(table);
+  request.eq(QStringLiteral("owner_uid"), ownerUid);
+  if (!fromCursor.isEmpty()) request.gte(QStringLiteral("change_xid"), fromCursor);
+  co_return co_await request.select();
+}
+
+Task<QList<QRLoginToken>> TableGateway::pullQRTokensChanged(QString fromCursor) {
+  const QString name = QStringLiteral("get_qr_tokens_changed");
+  QJsonObject params{{QStringLiteral("p_from"), fromCursor}};
+  const QJsonValue answer = co_await client_->rpc(name, std::move(params));
+  if (!answer.isArray()) throw RowDecodeError(name + QStringLiteral(": the answer is not a list of rows"));
+  co_return decodeRows<QRLoginToken>(answer.toArray());
+}
 
 Task<QList<Sale>> TableGateway::pullSales(QString ownerUid, DateTime since) {
   return pullTable<Sale>(client_, std::move(ownerUid), since);

@@ -23,6 +23,7 @@
 #include "records/stock_batch.h"
 #include "records/stock_movement.h"
 #include "records/user_permission_override.h"
+#include "sync/row_codec.h"
 #include "sync/row_values.h"
 
 #include <QHash>
@@ -53,6 +54,19 @@ public:
   template <class Record, class KeyOf, class UpdatedAtOf>
   static QList<Record> _dedupeLatest(const QList<Record>& records, KeyOf keyOf, UpdatedAtOf updatedAtOf);
 
+  // Pulls in the backend's commit order. The commit horizon: the oldest backend transaction still
+  // running, as digits; read it before the pulls it ends, and start the next pulls there.
+  Task<QString> commitHorizon();
+  // The owner's rows of the record's table written by transactions at or after `fromCursor`
+  // (a commit horizon; empty: every row), decoded.
+  template <class Record>
+  Task<QList<Record>> pullChanged(QString ownerUid, QString fromCursor);
+  // The session owner's credentials written at or after `fromCursor`, through the database
+  // function "get_qr_tokens_changed".
+  Task<QList<QRLoginToken>> pullQRTokensChanged(QString fromCursor);
+
+  // Pulls by the rows' own update times (the writing device's clock): for reading what the
+  // backend holds, never to follow it, since a row stamped by a slow clock can come late.
   // Sales side.
   Task<QList<Sale>> pullSales(QString ownerUid, DateTime since);
   Task<QList<Customer>> pullCustomers(QString ownerUid, DateTime since);
@@ -131,8 +145,17 @@ public:
   Task<QList<Permission>> fetchPermissionsByNames(QString ownerUid, QStringList names);
 
 private:
+  Task<QJsonArray> selectCommitted(QString table, QString ownerUid, QString fromCursor);
+
   BackendClient* client_;
 };
+
+template <class Record>
+Task<QList<Record>> TableGateway::pullChanged(QString ownerUid, QString fromCursor) {
+  const QString table = QString::fromUtf8(Record::schema().backendTable().table);
+  const QJsonArray answer = co_await selectCommitted(table, std::move(ownerUid), std::move(fromCursor));
+  co_return decodeRows<Record>(answer);
+}
 
 template <class Record, class KeyOf, class UpdatedAtOf>
 QList<Record> TableGateway::_dedupeLatest(const QList<Record>& records, KeyOf keyOf, UpdatedAtOf updatedAtOf) {

@@ -72,7 +72,11 @@ HttpReply callFunction(PgConnection& db, Catalogue& catalogue, const RequestIden
   else sql = "SELECT to_json(" + call + ")::text";
 
   RequestTransaction tx(db, identity);
-  const PgResult result = tx.exec(sql, {body.trimmed().isEmpty() ? QByteArray("{}") : body});
+  // The body goes as the one parameter only when an argument reads it: a statement given a
+  // parameter it never uses is refused.
+  PgParams parameters;
+  if (!first) parameters.emplace_back(body.trimmed().isEmpty() ? QByteArray("{}") : body);
+  const PgResult result = tx.exec(sql, parameters);
   tx.commit();
   if (chosen->returnType == "void") return HttpReply::empty(204);
   return HttpReply::json(200, result.isNull(0, 0) ? QByteArray("null") : result.value(0, 0));

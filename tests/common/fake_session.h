@@ -3,6 +3,7 @@
 // Stand-ins for the session, permission and synchronisation services that the business state and
 // the mutation engine reach through their seams; each test sets the answers it needs.
 
+#include "async/signal_awaiter.h"
 #include "async/task.h"
 #include "state/state_session.h"
 #include "sync/mutation_session.h"
@@ -57,9 +58,12 @@ public:
   enum class Answer { holdsData, empty, unknown };
   Answer answer = Answer::empty;
   QStringList asked;
+  // When set, each answer waits until it fires (a backend that is slow to answer).
+  OneShotEvent* gate = nullptr;
 
   Task<bool> hasAnyOwnedData(QString ownerUid) override {
     asked << ownerUid;
+    if (gate) co_await gate->wait();
     if (answer == Answer::unknown) throw std::runtime_error("items: network unreachable");
     co_return answer == Answer::holdsData;
   }

@@ -132,7 +132,13 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
   refresh(false);
 }
 
-void HomeAppBar::refresh(bool isRefreshing) {
+void HomeAppBar::refresh(bool isRefreshing, const std::optional<QString>& refusals) {
+  // Refused changes mark the sync control in the failure colour and name themselves on it.
+  const QString syncText = refusals ? *refusals : HomeTexts::kSync;
+  sync_->setToolTip(syncText);
+  sync_->setAccessibleName(syncText);
+  sync_->setProperty("refused", refusals.has_value());
+  sync_->setIcon(ShellIcons::icon(QStringLiteral("sync"), refusals ? QColor(theme_colors::kError) : kIcon));
   auto* slot = static_cast<QStackedLayout*>(syncSlot_->layout());
   slot->setCurrentIndex(isRefreshing ? 1 : state_.offlineMode ? 2 : 0);
   progress_->setVisible(isRefreshing);

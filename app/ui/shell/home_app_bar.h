@@ -6,6 +6,7 @@
 // app name and the environment by itself; the rest is set by refresh().
 
 #include <QWidget>
+#include <optional>
 
 class AppState;
 class EnvService;
@@ -21,7 +22,8 @@ public:
   // Both must outlive the bar. `settingsAvailable`: the settings page exists.
   HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, QWidget* parent = nullptr);
 
-  void refresh(bool isRefreshing);
+  // `refusals`: what the last sync could not carry, shown on the sync control (none: nothing).
+  void refresh(bool isRefreshing, const std::optional<QString>& refusals = std::nullopt);
 
 signals:
   void recentActivityRequested();

@@ -17,6 +17,7 @@
 #include "ui/home/recent_activity_widget.h"
 #include "ui/home/retail_binding.h"
 #include "ui/home/retail_home.h"
+#include "ui/shell/device_slot_banner.h"
 #include "ui/shell/home_app_bar.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
@@ -67,6 +68,12 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   column->addWidget(appBar_);
   // Between the bar and the body stand the page's strips (device slot, font download); the body
   // is always the column's last widget and takes the remaining height.
+  auto* slotBanner = new DeviceSlotBanner(c_.services.deviceSlots, this);
+  connect(slotBanner, &DeviceSlotBanner::reclaimed, this, [this](const QString& message, bool success) {
+    showNotice(message, success ? HomeSession::NoticeTone::success : HomeSession::NoticeTone::failure,
+               std::chrono::seconds(4));
+  });
+  column->addWidget(slotBanner);
   column->addWidget(new FontDownloadProgressBar(c_.services.fonts.progress, this));
   column->addWidget(buildBody(), 1);
 
@@ -160,7 +167,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
 }
 
 void HomePage::refresh() {
-  appBar_->refresh(session_->isRefreshing());
+  appBar_->refresh(session_->isRefreshing(), session_->unseenRefusals());
   banner_->refresh(signedInName());
   followRetailBinding();
   const bool retail = retailCustomerId_.has_value();

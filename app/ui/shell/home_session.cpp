@@ -21,7 +21,8 @@ void HomeSession::start() {
   // Each published user is handled on its own; a handler waits only for its own binding.
   s_.auth.onAuthStateChange(this, [this](const AuthUserPtr& user) {
     loginRequired_ = needsLogin(user);
-    loginError_.reset();
+    // A staff session the backend ended says why on the sign-in screen.
+    loginError_ = user ? std::nullopt : s_.signIn.staffSessionEndMessage();
     emit changed();
     if (user) spawn([this, user]() -> Task<> { co_await onAuthenticated(user); });
   });
@@ -133,14 +134,22 @@ Task<> HomeSession::onRefresh() {
   const std::optional<QString> owner = s_.auth.syncOwnerUid();
   if (!owner) co_return;
   isRefreshing_ = true;
+  // Starting the next sync is the user's sign of having seen what the last one refused.
+  unseenRefusals_.reset();
   emit changed();
   QPointer<HomeSession> self(this);
-  const bool synced = co_await s_.sync.sync(*owner);
+  const SyncResult synced = co_await s_.sync.syncAndReport(*owner);
   if (!self) co_return;
   isRefreshing_ = false;
+  // Refused changes are no success: they stay on this device, unsent, and the sync control
+  // names them until the user syncs again.
+  const QString refusals = synced.refusalSummary();
+  if (!refusals.isEmpty()) unseenRefusals_ = refusals;
   emit changed();
-  if (synced) {
+  if (synced.succeeded()) {
     emit notice(HomeTexts::kSynced, NoticeTone::success, std::chrono::seconds(2));
+  } else if (!refusals.isEmpty()) {
+    emit notice(refusals, NoticeTone::failure, std::chrono::seconds(8));
   } else {
     emit notice(HomeTexts::kSyncFailed, NoticeTone::failure, std::chrono::seconds(2));
   }

@@ -36,6 +36,9 @@ public:
   bool isRefreshing() const { return isRefreshing_; }
   const std::optional<QString>& loginError() const { return loginError_; }
   const std::optional<QString>& lastUserId() const { return lastUserId_; }
+  // What the last manual sync could not carry because the backend refused it ("2 changes were
+  // refused: …"), until the user starts the next one.
+  const std::optional<QString>& unseenRefusals() const { return unseenRefusals_; }
 
   // Whether the user still has to sign in or choose the offline app.
   bool needsLogin(const AuthUserPtr& user) const;
@@ -64,4 +67,5 @@ private:
   bool isRefreshing_ = false;
   std::optional<QString> lastUserId_;
   std::optional<QString> loginError_;
+  std::optional<QString> unseenRefusals_;
 };

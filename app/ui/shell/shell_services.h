@@ -9,6 +9,7 @@ class AppState;
 class AuthService;
 class CloudSettings;
 class CredentialClaim;
+class DeviceSlotService;
 class EnvService;
 class JameelFontService;
 class LocalStorageService;
@@ -33,4 +34,5 @@ struct ShellServices {
   CredentialClaim& credentialClaim;
   UpdateCheck& updates;
   JameelFontService& fonts;
+  DeviceSlotService& deviceSlots;
 };

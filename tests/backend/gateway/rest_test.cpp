@@ -265,6 +265,14 @@ TEST_F(RestTest, FunctionsAnswerTheirJson) {
   EXPECT_EQ(answer.object().value("code").toString(), "PGRST202");
   EXPECT_EQ(call("POST", "/rest/v1/rpc/no_such_function", owner_->accessToken, "{}").status, 404);
   EXPECT_EQ(call("POST", "/rest/v1/rpc/mark_owner_reset", owner_->accessToken, "[]").status, 400);
+
+  // A function without arguments, called with an empty object and with no body at all.
+  for (const char* body : {"{}", ""}) {
+    answer = call("POST", "/rest/v1/rpc/sync_horizon", owner_->accessToken, body);
+    ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+    EXPECT_EQ(answer.object().value("ok"), QJsonValue(true));
+    EXPECT_TRUE(answer.object().value("horizon").isString());
+  }
 }
 
 // Answers several megabytes long, with every kind of character JSON escapes and one value

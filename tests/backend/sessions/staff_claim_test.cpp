@@ -232,4 +232,42 @@ TEST_F(StaffClaimTest, RevokingTheCredentialEndsItsStaffSession) {
   EXPECT_FALSE(staff->signIn.restoreQrSession());
 }
 
+// A revoke whose call never reached the backend leaves the credential ended on the owner's copy;
+// the owner's next push of that copy ends the staff session, and a later push of an older copy
+// does not bring it back. A credential that simply runs out ends its session too.
+TEST_F(StaffClaimTest, ACredentialEndedByTheOwnersPushOrByItsExpiryEndsItsStaffSession) {
+  const auto claimed = [&](std::unique_ptr<SessionDevice>& staff, QTemporaryDir& folder) {
+    const QRLoginToken qr = runTask(owner->credentials.generateToken(request()));
+    staff = newDevice(folder);
+    EXPECT_TRUE(claimAndBind(*staff, qr.token, false).user);
+    EXPECT_TRUE(accepted(staffCall(*staff, *staff->auth.qrToken())));
+    return qr;
+  };
+  const auto reason = [](const QJsonValue& answer) { return answer.toObject().value("reason").toString(); };
+
+  std::unique_ptr<SessionDevice> pushedStaff;
+  const QRLoginToken pushed = claimed(pushedStaff, staffFolder);
+  const QRLoginToken older = *owner->store.getQRLoginTokenById(pushed.tokenId);
+  QRLoginToken ended = older;
+  ended.expiresAt = DateTime::now();
+  ended.updatedAt = DateTime::now();
+  runTask(owner->tables.pushQRTokens({ended}));
+  EXPECT_EQ(reason(staffCall(*pushedStaff, *pushedStaff->auth.qrToken())), "token_revoked");
+  runTask(owner->tables.pushQRTokens({older}));
+  EXPECT_EQ(reason(staffCall(*pushedStaff, *pushedStaff->auth.qrToken())), "token_revoked")
+      << "an older copy of the credential revived its session";
+
+  QTemporaryDir otherFolder;
+  std::unique_ptr<SessionDevice> expiredStaff;
+  const QRLoginToken expiring = claimed(expiredStaff, otherFolder);
+  // The expiry passes without any write of the credential (no trigger runs).
+  sql(QStringLiteral("set session_replication_role = replica; "
+                     "update public.qr_login_tokens set expires_at = now() - interval '1 second' "
+                     "where token_id = '%1'")
+          .arg(expiring.tokenId)
+          .toUtf8()
+          .constData());
+  EXPECT_EQ(reason(staffCall(*expiredStaff, *expiredStaff->auth.qrToken())), "token_expired");
+}
+
 }  // namespace

@@ -64,9 +64,11 @@ TEST_F(CloudStockDeltas, ASaleWhoseDeltasFailedIsSentByALaterSyncOnce) {
 
   // The deltas cannot be sent: the sync still completes, the sale stays owed and is reported.
   proxy.failRequests("POST /rest/v1/rpc/apply_stock_deltas", CuttingProxy::Failure::ServerError);
-  ASSERT_TRUE(shop->syncNow());
+  const SyncResult owed = shop->syncNow();
+  ASSERT_TRUE(owed.completed);
+  EXPECT_FALSE(owed) << "a sync that could not send the deltas is no success";
   EXPECT_GT(proxy.failedRequests(), 0);
-  EXPECT_FALSE(shop->sync->lastReport().failedTables.isEmpty());
+  EXPECT_FALSE(owed.report.failedTables.isEmpty());
   EXPECT_EQ(backendBolts(*shop), 10);
   EXPECT_FALSE(cloudStockApplied(*shop, sale.saleId));
 

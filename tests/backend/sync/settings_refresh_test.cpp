@@ -1,6 +1,8 @@
 // The refresh of the owner's settings row that pages start: it applies a row newer than the local
 // change, asks the backend at most once per period, and never fails, even with the backend down.
 
+#include "async/awaiters.h"
+#include "async/spawn.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"
 #include "cutting_proxy.h"
@@ -60,6 +62,22 @@ TEST_F(SettingsRefresh, ANewerRowIsAppliedAndTheBackendIsAskedOncePerPeriod) {
   shop->services().state.clearAllCaches();
   runTask(cloud.refreshSettingsFromCloudIfStale(minutes(5)));
   EXPECT_EQ(appName(*shop), QStringLiteral("Noor Brothers"));
+}
+
+TEST_F(SettingsRefresh, APushWhoseScopeChangesWhileItWaitsForTheBackendSendsNothing) {
+  auto shop = boundDevice();
+  std::optional<bool> pushed;
+  spawn([&]() -> Task<> { pushed = co_await shop->services().cloudSettings.push(false); });
+  ASSERT_FALSE(pushed.has_value()) << "the push did not wait for the backend";
+  // The books are unbound (the session ended) while the push waits: what the settings then hold
+  // must not go out under the owner the push started with.
+  shop->services().state.unbindUser();
+  for (int poll = 0; poll < 3000 && !pushed; ++poll)
+    runTask([]() -> Task<> { co_await delay(std::chrono::milliseconds(20)); }());
+  ASSERT_TRUE(pushed.has_value());
+  EXPECT_FALSE(*pushed);
+  EXPECT_FALSE(runTask(shop->services().settingsExchange.pullSettings(shop->owner)).has_value())
+      << "settings were sent under the scope the push started with";
 }
 
 TEST_F(SettingsRefresh, ALocalChangeNewerThanTheRowIsKept) {

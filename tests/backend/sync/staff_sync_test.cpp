@@ -7,12 +7,17 @@
 #include "common/run_task.h"
 #include "cutting_proxy.h"
 #include "records/business_mutation_outbox.h"
+#include "access/sign_in_service.h"
+#include "sync/business_mutation_engine.h"
+#include "sync/sale_save_payload.h"
 #include "sync/row_codec.h"
 #include "sync/sync_cursor.h"
 #include "sync/sync_keys.h"
+#include "backend_transaction.h"
 #include "sync_device.h"
 
 #include <QJsonDocument>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -179,9 +184,12 @@ TEST_F(StaffSync, RefusedRowsStayPendingAndAreReportedWhileTheOthersGoThrough) {
 
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    ASSERT_TRUE(till->syncNow());
+    const SyncResult result = till->syncNow();
+    ASSERT_TRUE(result.completed);
+    EXPECT_FALSE(result) << "a sync whose changes were refused is no success";
+    EXPECT_TRUE(result.refusalSummary().startsWith("2 changes were refused: ")) << result.refusalSummary().toStdString();
     QStringList refused;
-    for (const SyncRowIssue& issue : till->sync->lastReport().refused)
+    for (const SyncRowIssue& issue : result.report.refused)
       refused.append(issue.table + QLatin1Char(':') + issue.key + QLatin1Char(':') + issue.reason);
     refused.sort();
     EXPECT_EQ(refused, QStringList({QStringLiteral("employee_salary_months:") + id("SM-1") +
@@ -198,7 +206,7 @@ TEST_F(StaffSync, ACutNetworkLeavesEverythingPendingAndTheNextSyncDuplicatesNoth
     const char* request;
     CuttingProxy::Failure failure;
   } cases[] = {{"rpc/push_owner_delta", CuttingProxy::Failure::DroppedConnection},
-               {"rpc/pull_owner_snapshot", CuttingProxy::Failure::ServerError},
+               {"rpc/pull_owner_changes", CuttingProxy::Failure::ServerError},
                {"rpc/apply_mutation", CuttingProxy::Failure::DroppedConnection}};
   int round = 0;
   for (const auto& c : cases) {
@@ -251,6 +259,131 @@ TEST_F(StaffSync, AWriteMadeDuringTheSyncIsPushedByTheNextOne) {
 
   ASSERT_TRUE(till->syncNow());
   EXPECT_TRUE(backendParties().contains(id("PA-mid")));
+}
+
+// The engine's sync requests go nowhere: the test syncs by hand.
+class NoSyncRequests final : public SyncRequests {
+public:
+  void requestSync(const QString&) override {}
+};
+
+TEST_F(StaffSync, ASaleEditedAfterItsSaveWasSentReachesTheBackend) {
+  CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
+  auto till = staffDevice(proxy.url());
+  ASSERT_TRUE(till->syncNow());
+  NoSyncRequests noSync;
+  BusinessMutationEngine engine(till->store(), till->services().deviceIdentity, till->services().session, noSync);
+  Sale sale = Sale::create();
+  sale.saleId = id("SA-1");
+  sale.receiptNo = 7;
+  sale.customerName = QStringLiteral("RETAIL");
+  const auto save = [&](double balance, const char* operation) {
+    sale.pendingBalance = balance;
+    sale.updatedAt = DateTime::now();
+    BusinessMutationCommand command;
+    command.type = BusinessMutationEngine::kSaleSave;
+    command.payload = saleSaveMutationPayload(sale, QString::fromUtf8(operation));
+    command.touchedEntities = {QStringLiteral("sale:") + sale.saleId};
+    command.ownerUid = till->owner;
+    LocalStorageService* store = &till->store();
+    Sale saved = sale;
+    command.apply = [store, saved](WriteContext context) mutable -> Task<> {
+      context.commit([&] { store->upsertSale(saved); });
+      co_return;
+    };
+    runTask(engine.submit(std::move(command)));
+  };
+  const auto backendBalance = [&] {
+    for (const Sale& stored : runTask(owner_->tables().pullSales(owner_->owner, SyncCursorStore::epoch())))
+      if (stored.saleId == sale.saleId) return stored.pendingBalance;
+    return -1.0;
+  };
+
+  // The save goes out and is carried out; the pull after it fails, so the sync ends unfinished.
+  save(10, "create");
+  proxy.failRequests("rpc/pull_owner_changes", CuttingProxy::Failure::ServerError);
+  EXPECT_FALSE(till->syncNow());
+  proxy.heal();
+  EXPECT_EQ(backendBalance(), 10);
+
+  // Edited now, the sale is another command: the one sent keeps its payload, and both arrive.
+  save(25, "update");
+  const SyncResult result = till->syncNow();
+  EXPECT_TRUE(result) << result.refusalSummary().toStdString();
+  EXPECT_EQ(backendBalance(), 25) << "the edit made after the first save was sent was lost";
+  EXPECT_TRUE(till->store().loadOpenBusinessMutations().isEmpty());
+}
+
+TEST_F(StaffSync, ATransactionRunningDuringTheSnapshotReachesTheNextOne) {
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+  expectRowOfATransactionRunningDuringAPullInTheNextPull(*till, id("PA-earlier"), id("PA-later"));
+}
+
+TEST_F(StaffSync, ACompletedStaffSyncConfirmsTheDeviceSlotAsTheOwnersDoes) {
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+  EXPECT_EQ(till->heartbeat.started, 1);
+  EXPECT_GE(owner_->heartbeat.started, 1);
+}
+
+// The backend answers the calls of an ended staff session with its end: the sync fails, and the
+// application signs the device out, unbinds its books and says why on the sign-in screen.
+TEST_F(StaffSync, AStaffSessionTheOwnerEndsIsSignedOutByTheNextSync) {
+  struct Case {
+    const char* name;
+    std::function<void(Device& till)> end;
+    QString reason;
+  } cases[] = {
+      {"deactivated",
+       [&](Device& till) {
+         const QJsonValue answer = runTask(owner_->backend().rpc(
+             QStringLiteral("update_app_user_access"),
+             {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_target_user_id"), till.userId},
+              {QStringLiteral("p_role_id"), QJsonValue()}, {QStringLiteral("p_is_active"), false}}));
+         EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool());
+       },
+       QStringLiteral("user_inactive")},
+      {"revoked",
+       [&](Device&) {
+         const QJsonValue answer = runTask(owner_->backend().rpc(
+             QStringLiteral("revoke_qr_token"),
+             {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_token_id"), lastTokenId_}}));
+         EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool());
+       },
+       QStringLiteral("token_revoked")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto till = staffDevice();
+    AppServices& app = till->services();
+    ASSERT_TRUE(runTask(app.sync.sync(till->owner), 60000));
+    app.state.bindUser(till->userId, false);
+    ASSERT_TRUE(app.state.scopeOwnerUid);
+    c.end(*till);
+
+    EXPECT_FALSE(runTask(app.sync.sync(till->owner), 60000));
+    EXPECT_FALSE(app.state.scopeOwnerUid) << "the books stayed bound for writes";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.auth.currentUser() == nullptr; }, 30000));
+    EXPECT_FALSE(app.auth.qrToken());
+    EXPECT_EQ(app.signIn.staffSessionEndMessage(), SignInService::staffSessionEndMessageFor(c.reason));
+  }
+}
+
+// A revoke whose call never reached the backend says so; the owner's next sync carries it, and
+// the staff session ends then.
+TEST_F(StaffSync, ARevokeThatNeverReachedTheBackendIsCarriedByTheOwnersNextSync) {
+  CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
+  owner_ = std::make_unique<Device>(proxy.url(), email_, kPassword);
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow());
+
+  proxy.failRequests("rpc/revoke_qr_token", CuttingProxy::Failure::DroppedConnection);
+  EXPECT_FALSE(runTask(owner_->services().credentials.revokeToken(lastTokenId_)));
+  proxy.heal();
+  EXPECT_TRUE(owner_->services().credentials.getActiveTokens().isEmpty());
+  ASSERT_TRUE(owner_->syncNow());
+  EXPECT_FALSE(till->syncNow().completed) << "the revoked credential's session still works";
 }
 
 TEST_F(StaffSync, AnEmptyBalanceSetNeverReplacesTheBackendsBalances) {

@@ -56,6 +56,24 @@ TEST_F(SyncCycle, TwoDevicesEditingInTurnConverge) {
   EXPECT_EQ(backendParties(*first), expected);
 }
 
+TEST_F(SyncCycle, AnOwnersClearedBalanceListReachesTheBackendAndDoesNotComeBack) {
+  auto shop = device();
+  shop->writeParty(id("PA-1"), "Mill");
+  shop->store().savePartyBalances({{id("PA-1"), 120.0}}, false);
+  ASSERT_TRUE(shop->syncNow());
+  ASSERT_EQ(runTask(shop->tables().pullChanged<PartyBalanceEntry>(shop->owner, QString())).size(), 1);
+
+  // The party's last balance goes on this device.
+  shop->store().savePartyBalances({}, true);
+  ASSERT_TRUE(shop->syncNow());
+  EXPECT_TRUE(runTask(shop->tables().pullChanged<PartyBalanceEntry>(shop->owner, QString())).isEmpty());
+  EXPECT_TRUE(shop->store().loadAllPartyBalanceEntriesForSync().isEmpty());
+
+  auto fresh = device();
+  ASSERT_TRUE(fresh->syncNow());
+  EXPECT_TRUE(fresh->store().loadAllPartyBalanceEntriesForSync().isEmpty()) << "the cleared balance came back";
+}
+
 TEST_F(SyncCycle, AResetOwedToTheBackendIsCarriedOutAndTheOtherDeviceFollowsItOnce) {
   auto first = device();
   auto second = device();
@@ -108,11 +126,18 @@ TEST_F(SyncCycle, ARefusedRowIsReportedAndStaysPendingWhileItsTableGoesThrough) 
   };
 
   for (int attempt = 0; attempt < 2; ++attempt) {
-    ASSERT_TRUE(shop->syncNow());
-    const SyncReport& report = shop->sync->lastReport();
+    const SyncResult result = shop->syncNow();
+    ASSERT_TRUE(result.completed);
+    EXPECT_FALSE(result) << "a sync whose changes were refused is no success";
+    const SyncReport& report = result.report;
     ASSERT_EQ(report.refused.size(), 1) << "attempt " << attempt;
     EXPECT_EQ(report.refused[0].table, "employee_salary_months");
     EXPECT_EQ(report.refused[0].key, id("SM-bad"));
+    EXPECT_FALSE(report.refused[0].reason.isEmpty());
+    EXPECT_TRUE(result.refusalSummary().startsWith(QStringLiteral("1 change was refused: employee_salary_months ") +
+                                                   id("SM-bad") + QStringLiteral(" (")))
+        << result.refusalSummary().toStdString();
+    EXPECT_EQ(shop->sync->lastReport().refused.size(), 1);
     EXPECT_EQ(storedSheets(), QStringList({id("SM-1"), id("SM-2")}));
   }
   EXPECT_EQ(backendParties(*shop).keys(), QStringList{id("PA-1")});
@@ -166,7 +191,7 @@ TEST_F(SyncCycle, AFailedAttemptKeepsRowsPendingAndTheNextSyncLosesAndDuplicates
 
 // Starts a sync without waiting; its result lands in `result`.
 void startSync(Device& device, bool force, std::optional<bool>& result) {
-  spawn([&device, force, &result]() -> Task<> { result = co_await device.sync->sync(device.owner, force); });
+  spawn([&device, force, &result]() -> Task<> { result = (co_await device.sync->syncAndReport(device.owner, force)).succeeded(); });
 }
 
 bool waitFor(const std::function<bool()>& condition) {
@@ -274,7 +299,13 @@ TEST_F(SyncCycle, TheReplaySendsOpenCommandsInOrderAndStopsAtARefusal) {
   EXPECT_EQ(statusOf(refused), BusinessMutationStatus::pending);
   proxy.heal();
 
-  ASSERT_TRUE(shop->syncNow());
+  const SyncResult result = shop->syncNow();
+  ASSERT_TRUE(result.completed);
+  EXPECT_FALSE(result) << "a refused command is no success";
+  ASSERT_EQ(result.report.refused.size(), 1);
+  EXPECT_EQ(result.report.refused[0].table, "no.such.command");
+  EXPECT_EQ(result.report.refused[0].key, refused);
+  EXPECT_EQ(result.report.refused[0].reason, "unknown_kind");
   EXPECT_EQ(statusOf(sale), BusinessMutationStatus::synced);
   EXPECT_EQ(statusOf(accepted), BusinessMutationStatus::synced);
   EXPECT_EQ(statusOf(refused), BusinessMutationStatus::conflicted);

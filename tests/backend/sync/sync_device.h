@@ -8,6 +8,7 @@
 #include "common/run_task.h"
 #include "sync/sync_cursor.h"
 #include "sync/sync_cycle_steps.h"
+#include "sync/slot_heartbeat.h"
 #include "sync/sync_service.h"
 
 #include <QMap>
@@ -31,6 +32,13 @@ public:
 
   QList<DateTime> pulledSince;
   std::function<void()> duringPull;
+};
+
+// Counts the heartbeats a sync starts.
+class CountingHeartbeat final : public SlotHeartbeat {
+public:
+  void startHeartbeat() override { ++started; }
+  int started = 0;
 };
 
 // What a claimed staff credential opens: the owner, the staff user and its session token.
@@ -62,7 +70,8 @@ public:
     bind();
   }
 
-  bool syncNow(bool force = false) { return runTask(sync->sync(owner, force), 60000); }
+  // True (as a condition) only when the sync ran to its end and the backend took every change.
+  SyncResult syncNow(bool force = false) { return runTask(sync->syncAndReport(owner, force), 60000); }
   LocalStorageService& store() { return services_->store; }
   TableGateway& tables() { return services_->tables; }
   BackendClient& backend() { return services_->backend; }
@@ -94,6 +103,7 @@ public:
   // The owner's uid, or the staff user's id.
   QString userId;
   std::unique_ptr<SyncService> sync;
+  CountingHeartbeat heartbeat;
 
 private:
   void open(const QString& backendUrl, const QByteArray& anonKey, const QString& dataFolder) {
@@ -113,7 +123,8 @@ private:
                                                                .fence = services_->syncFence,
                                                                .state = services_->syncStateHooks,
                                                                .reset = services_->syncResetSteps,
-                                                               .settings = settings_});
+                                                               .settings = settings_,
+                                                               .heartbeat = &heartbeat});
   }
 
   QTemporaryDir dir_;

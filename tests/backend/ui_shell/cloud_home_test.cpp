@@ -3,7 +3,10 @@
 // a kept owner session is restored at the next start and synchronised without waiting for it.
 
 #include "backend/remote/backend_test_support.h"
+#include "access/device_slot_messages.h"
+#include "access/device_slot_service.h"
 #include "common/screenshots.h"
+#include "records/employee_salary_month.h"
 #include "state/app_state.h"
 #include "ui/shell/home_session.h"
 #include "ui/shell/quick_actions_grid.h"
@@ -90,6 +93,72 @@ TEST_F(CloudHomeTest, OwnerSignsInSeesHomeUnderItsNameAndLogsOutWithTheCloudWord
   EXPECT_FALSE(world->services.auth.currentUser());
   EXPECT_FALSE(world->services.state.boundUserId);
   EXPECT_FALSE(home->session().lastUserId());
+}
+
+// A change the backend refuses is no success: the sync says what was refused and why, and the sync
+// control keeps naming it until the user syncs again; once mended it goes and the sync succeeds.
+TEST_F(CloudHomeTest, AManualSyncWithARefusedChangeNamesItOnTheSyncControl) {
+  auto world = newWorld();
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  signIn(home, email, password);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world->loginOverlayShown(); }, 30000));
+  const QString uid = world->services.auth.currentUser()->uid;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return home->session().lastUserId() == uid; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world->services.sync.isSyncing(); }, 60000));
+
+  // The backend takes no thirteenth month.
+  EmployeeSalaryMonth sheet =
+      EmployeeSalaryMonth::create("EM-1", 2024, 13, 30000, uid, SalaryDayCounts{20, 3, 2, 1}, "SM-bad");
+  sheet.updatedAt = DateTime::now();
+  world->services.store.upsertSalaryMonth(sheet);
+  auto* sync = home->findChild<QAbstractButton*>(QStringLiteral("syncButton"));
+  // The session is busy from the click to its notice.
+  const auto syncOnce = [&] {
+    QTest::mouseClick(sync, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !home->session().isRefreshing(); }, 60000));
+  };
+
+  syncOnce();
+  const QString expected = QStringLiteral("1 change was refused: employee_salary_months SM-bad (");
+  EXPECT_TRUE(world->snack().startsWith(expected)) << world->snack().toStdString();
+  ASSERT_TRUE(home->session().unseenRefusals());
+  EXPECT_TRUE(home->session().unseenRefusals()->startsWith(expected));
+  EXPECT_EQ(sync->toolTip(), *home->session().unseenRefusals());
+
+  sheet.month = 2;
+  sheet.updatedAt = DateTime::now();
+  world->services.store.upsertSalaryMonth(sheet);
+  syncOnce();
+  EXPECT_EQ(world->snack(), HomeTexts::kSynced);
+  EXPECT_FALSE(home->session().unseenRefusals());
+  EXPECT_EQ(sync->toolTip(), HomeTexts::kSync);
+}
+
+// A device that lost its slot is read-only and says so under the bar; "Reclaim" asks the backend
+// for the slot again and, once granted, the strip goes and the device writes again.
+TEST_F(CloudHomeTest, ADisplacedDeviceShowsTheSlotBannerAndReclaimsItsSlot) {
+  auto world = newWorld();
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  signIn(home, email, password);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world->loginOverlayShown(); }, 30000));
+  DeviceSlotService& slotService = world->services.deviceSlots;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<DeviceSlotActive>(slotService.state()); }, 30000));
+  auto* banner = home->findChild<QWidget*>(QStringLiteral("deviceSlotBanner"));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->isVisible());
+
+  slotService.markDisplacedFromPushRejection();
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(home->findChild<QLabel*>(QStringLiteral("deviceSlotText"))->text(),
+            deviceSlotBannerText(DeviceSlotDisplaced{}));
+  saveScreenshot(*world->root, "shell", "home_device_slot_banner");
+
+  QTest::mouseClick(home->findChild<QAbstractButton*>(QStringLiteral("deviceSlotReclaim")), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisible(); }, 30000));
+  EXPECT_TRUE(std::holds_alternative<DeviceSlotActive>(slotService.state()));
+  EXPECT_EQ(world->snack(), QStringLiteral("Slot reclaimed \u2014 full access"));
 }
 
 TEST_F(CloudHomeTest, AKeptOwnerSessionIsRestoredBoundAndSynchronisedAtTheNextStart) {

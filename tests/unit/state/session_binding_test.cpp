@@ -1,6 +1,7 @@
 #include "unit/state/state_fixture.h"
 
 #include "async/awaiters.h"
+#include "async/spawn.h"
 
 #include <chrono>
 
@@ -55,6 +56,36 @@ TEST_F(StateTest, GuestModeKeepsOneGuestIdPerComputer) {
   EXPECT_EQ(state->scopeOwnerUid, guest);
   EXPECT_EQ(store().loadAppSetting("local_uid"), guest);
   EXPECT_TRUE(sync.requested.isEmpty()) << "a guest never synchronises";
+}
+
+// From the change of scope to the reload no write runs: one made while the backend is asked about
+// the account waits, then lands in the account's books beside the guest's moved ones.
+TEST_F(StateTest, AWriteMadeWhileAGuestConnectsWaitsForTheAccountsBooks) {
+  session.owner.reset();
+  runTask(state->initOfflineMode());
+  storeParty(*state->scopeOwnerUid, QStringLiteral("guest-party"));
+  OneShotEvent answer;
+  probe.gate = &answer;
+
+  session.owner = QStringLiteral("acc");
+  state->bindUser(QStringLiteral("acc"));
+  bool written = false;
+  spawn([&]() -> Task<> {
+    co_await state->partyOperations.addParty(QStringLiteral("Bakery"), QString());
+    written = true;
+  });
+  settle(20ms);
+  EXPECT_EQ(probe.asked, QStringList{"acc"});
+  EXPECT_FALSE(written) << "a write ran while the account was being checked";
+
+  answer.fire();
+  settle(20ms);
+  EXPECT_TRUE(written);
+  QStringList names;
+  for (const Party& party : state->parties) names << party.name;
+  names.sort();
+  EXPECT_EQ(names, QStringList({"Bakery", "Party guest-party"}));
+  EXPECT_EQ(store().getByKey<Party>(QStringLiteral("guest-party"))->ownerUid, "acc");
 }
 
 struct MergeCase {

@@ -5,6 +5,7 @@
 #include "sync/device_slot_revoked_exception.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -196,6 +197,41 @@ TEST_F(SaleSaveTest, ASaveAfterTheRowWasSentIsANewCommandAndTheSentPayloadStays)
   EXPECT_NE(open[1].commandUuid, sent.commandUuid);
   EXPECT_EQ(receiptOf(open[1]), 2);
   EXPECT_EQ(payloadOf(open[1])["command_uuid"].toString(), open[1].commandUuid);
+}
+
+// The open row goes out (or is settled at the end of a sync) while a later save's local step runs:
+// that save must not rewrite the row under its old uuid, or it would be marked synced unsent.
+TEST_F(SaleSaveTest, ASaveWhoseReusedRowIsSentWhileItsLocalStepRunsBecomesANewCommand) {
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled" : "sent");
+    for (const BusinessMutationOutbox& row : rows()) store().markBusinessMutationsSynced({row.commandUuid});
+    runTask(engine->submit(saleSave(1)));
+    const BusinessMutationOutbox first = store().loadOpenBusinessMutations().value(0);
+    LocalStorageService* s = &store();
+    auto edit = saleSave(2);
+    LocalStep step = std::move(edit.apply);
+    edit.apply = [s, first, settled, step](WriteContext context) -> Task<> {
+      // What the sync does meanwhile.
+      BusinessMutationOutbox sent = first;
+      sent.lastAttemptAt = DateTime::now();
+      s->upsertBusinessMutation(sent);
+      if (settled) s->markBusinessMutationsSynced({first.commandUuid});
+      co_await step(std::move(context));
+    };
+    runTask(engine->submit(std::move(edit)));
+
+    const auto stored = rows();
+    const auto sameUuid = [&](const BusinessMutationOutbox& row) { return row.commandUuid == first.commandUuid; };
+    const auto kept = std::find_if(stored.cbegin(), stored.cend(), sameUuid);
+    ASSERT_NE(kept, stored.cend());
+    EXPECT_EQ(receiptOf(*kept), 1) << "the payload that went out was rewritten";
+    const auto open = store().loadOpenBusinessMutations();
+    const auto edited = std::find_if(open.cbegin(), open.cend(), [&](const BusinessMutationOutbox& row) {
+      return !sameUuid(row) && receiptOf(row) == 2;
+    });
+    ASSERT_NE(edited, open.cend()) << "the edit is not waiting to be sent";
+    EXPECT_EQ(payloadOf(*edited)["command_uuid"].toString(), edited->commandUuid);
+  }
 }
 
 TEST_F(SaleSaveTest, AFailedLaterSaveKeepsTheLastGoodSaveOpen) {

@@ -124,6 +124,9 @@ struct FieldOptions {
   // A number with a finite read default must be finite: NaN and infinity are refused on write
   // (without one, NaN is the field's "no value" and is kept).
   std::optional<T> readDefault = std::nullopt;
+  // An optional number (which has no finite read default): when it holds a value, that value must
+  // be finite, or the record is refused on write as above.
+  bool finite = false;
   // For enumerations: the number of values; a stored index outside 0..enumCount-1 reads as the
   // first value (or the read default).
   int enumCount = 0;
@@ -201,6 +204,7 @@ public:
                  .newIdWhenMissing = options.newIdWhenMissing,
                  .unparseableIsNone = options.unparseableIsNone} {
     if constexpr (std::is_same_v<T, double>) finite_ = options.readDefault && std::isfinite(*options.readDefault);
+    if constexpr (std::is_same_v<T, std::optional<double>>) finite_ = options.finite;
   }
   // A type without a row form (a list of numbers) never travels.
   void writeRow(RowSink& sink, const R& r) const override {
@@ -215,6 +219,10 @@ public:
   std::optional<QString> refusal(const R& r) const override {
     if constexpr (std::is_same_v<T, double>) {
       if (finite_ && !std::isfinite(r.*member_))
+        return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
+    }
+    if constexpr (std::is_same_v<T, std::optional<double>>) {
+      if (finite_ && r.*member_ && !std::isfinite(*(r.*member_)))
         return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
     }
     return std::nullopt;

@@ -38,6 +38,13 @@ struct Unstorable {
 const Unstorable kUnstorable[] = {
     {"empty key", [] { return datedRow(""); }, R"(TestRow: a record needs a non-blank "rowId")"},
     {"blank key", [] { return datedRow(" \t "); }, R"(TestRow: a record needs a non-blank "rowId")"},
+    {"key of invisible characters", [] { return datedRow(QStringLiteral("\u200B\u2060\uFEFF \u200D")); },
+     R"(TestRow: a record needs a non-blank "rowId")"},
+    // Looked up trimmed, such a row could never be found again.
+    {"key with blanks around it", [] { return datedRow(" S1 "); },
+     R"(TestRow " S1 ": the key "rowId" must not begin or end with a blank)"},
+    {"key with a line break after it", [] { return datedRow("S1\n"); },
+     "TestRow \"S1\n\": the key \"rowId\" must not begin or end with a blank"},
     {"NaN amount",
      [] {
        TestRow r = datedRow("k");
@@ -52,6 +59,21 @@ const Unstorable kUnstorable[] = {
        return r;
      },
      R"(TestRow "k": "amount" must be a finite number)"},
+    // A date the wire text could not carry back (its years are 1 to 9999, in UTC).
+    {"date in the year 10000",
+     [] {
+       TestRow r = datedRow("k");
+       r.deletedAt = DateTime::utc(10000, 1, 1);
+       return r;
+     },
+     R"(TestRow "k": "deletedAt" must lie within the years 1 to 9999)"},
+    {"date before the year 1",
+     [] {
+       TestRow r = datedRow("k");
+       r.createdAt = DateTime::utc(1, 1, 1).addMicroseconds(-1);
+       return r;
+     },
+     R"(TestRow "k": "createdAt" must lie within the years 1 to 9999)"},
     {"infinite quantity of an embedded line",
      [] {
        TestRow r = datedRow("k");

@@ -488,6 +488,13 @@ public:
     rowColumns_.push_back({std::move(write), std::move(read)});
     return std::move(*this);
   }
+  // A cache its owner writes whole from what it holds (never read to build another record): a row
+  // of it that does not decode is that cache's own error, which the next write of the row mends,
+  // never damage that stops every write to the file.
+  RecordSchema&& rewrittenWhole() && {
+    rewrittenWhole_ = true;
+    return std::move(*this);
+  }
   // A non-unique index over several real columns (each declared before).
   RecordSchema&& compositeIndex(QStringList columns) && {
     compositeIndexes_.push_back(std::move(columns));
@@ -549,6 +556,7 @@ public:
 
   const QString& collection() const { return collection_; }
   CollectionKind kind() const { return kind_; }
+  bool isRewrittenWhole() const { return rewrittenWhole_; }
   bool hasKey() const { return key_ != nullptr; }
   const QString& keyColumn() const { return keyColumn_; }
   const QString& ownerColumn() const { return ownerColumn_; }
@@ -696,6 +704,7 @@ private:
 
   QString collection_;
   CollectionKind kind_ = CollectionKind::local;
+  bool rewrittenWhole_ = false;
   std::optional<SealedSecret> secret_;
   std::vector<std::unique_ptr<FieldSpec<R>>> fields_;
   std::vector<QStringList> compositeIndexes_;

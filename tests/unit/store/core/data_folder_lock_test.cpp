@@ -20,14 +20,15 @@ namespace {
 class DataFolderLockTest : public ::testing::Test {
 protected:
   QString lockPath() const { return QDir(folder.path()).filePath(QString::fromLatin1(DataFolderLock::kFileName)); }
-  // A lock file with `contents`, last written a minute ago (by a program that has gone since).
+  // A lock file with `contents`, last written a few seconds ago by a program that has gone since
+  // (well within the half minute after which any lock file counts as left behind).
   void leaveLockFile(const QByteArray& contents) {
     QFile file(lockPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(contents);
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-5), QFileDevice::FileModificationTime));
   }
 
   QTemporaryDir folder;

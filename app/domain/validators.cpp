@@ -1,5 +1,7 @@
 #include "domain/validators.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kMaxNameLength = 100;
@@ -45,6 +47,12 @@ std::optional<QString> Validators::validateCustomerName(const QString& text) {
 
 std::optional<QString> Validators::validatePartyName(const QString& text) {
   return validateRecordName(text, QStringLiteral("Party name cannot be empty"));
+}
+
+std::optional<QString> Validators::validateAmount(double value, const QString& label) {
+  if (!std::isfinite(value)) return label + QStringLiteral(" must be a finite number");
+  if (value < 0) return label + QStringLiteral(" must be greater than or equal to 0");
+  return std::nullopt;
 }
 
 std::optional<QString> Validators::validatePhone(const QString& text) {

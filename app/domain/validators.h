@@ -20,6 +20,8 @@ public:
   static std::optional<QString> validatePartyName(const QString& text);
   // At most 20 code units before trimming; empty is accepted.
   static std::optional<QString> validatePhone(const QString& text);
+  // An entered amount or quantity called `label` ("Price"): a finite number, 0 or more.
+  static std::optional<QString> validateAmount(double value, const QString& label);
 
 private:
   static std::optional<QString> validateRecordName(const QString& text, const QString& emptyMessage);

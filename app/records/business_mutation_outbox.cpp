@@ -40,7 +40,7 @@ const RecordSchema<BusinessMutationOutbox>& BusinessMutationOutbox::schema() {
   static const auto s =
       RecordSchema<R>("BusinessMutationOutbox", CollectionKind::local)
           .id(&R::id)
-          .key("commandUuid", &R::commandUuid)
+          .key("commandUuid", &R::commandUuid, {.required = true})
           .owner("ownerUid", &R::ownerUid)
           .field("actorUid", &R::actorUid, {.indexed = true})
           .field("deviceId", &R::deviceId, {.indexed = true})

@@ -24,6 +24,7 @@ const RecordSchema<CachedPermissions>& CachedPermissions::schema() {
                             .field("roleId", &C::roleId)
                             .field("permissionVersion", &C::permissionVersion)
                             .field("cachedAt", &C::cachedAt)
-                            .field("isStale", &C::isStale);
+                            .field("isStale", &C::isStale)
+                            .rewrittenWhole();
   return s;
 }

@@ -93,7 +93,7 @@ const RecordSchema<Employee>& Employee::schema() {
           .owner("ownerUid", &Employee::ownerUid)
           .field("name", &Employee::name, {.required = true})
           .field("phone", &Employee::phone)
-          .field("monthlySalary", &Employee::monthlySalary)
+          .field("monthlySalary", &Employee::monthlySalary, {.readDefault = 0.0})
           .field("joinDate", &Employee::joinDate)
           .field("photoUrl", &Employee::photoUrl)
           .field("isActive", &Employee::isActive, {.readDefault = true})

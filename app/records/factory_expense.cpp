@@ -30,7 +30,7 @@ double FactoryExpense::total() const {
 const RecordSchema<ExpenseLine>& ExpenseLine::schema() {
   static const auto s = RecordSchema<ExpenseLine>()
                             .field("name", &ExpenseLine::name)
-                            .field("expenseValue", &ExpenseLine::expenseValue)
+                            .field("expenseValue", &ExpenseLine::expenseValue, {.finite = true})
                             .field("isSaved", &ExpenseLine::isSaved)
                             .field("deleted", &ExpenseLine::deleted)
                             .field("dateTime", &ExpenseLine::dateTime)

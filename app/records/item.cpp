@@ -89,9 +89,9 @@ const RecordSchema<Item>& Item::schema() {
                             .owner("ownerUid", &Item::ownerUid, {.required = true})
                             .reviewFields()
                             .computed("previousPrice", [](const Item& i) { return i.previousPrice(); })
-                            .field("price", &Item::price, {.required = true})
+                            .field("price", &Item::price, {.readDefault = 0.0, .required = true})
                             .list("priceHistory", &Item::priceHistory, ItemPriceEntry::schema())
-                            .field("quantity", &Item::quantity, {.required = true})
+                            .field("quantity", &Item::quantity, {.readDefault = 0.0, .required = true})
                             .field("sourcePurchaseId", &Item::sourcePurchaseId, {.indexed = true})
                             .updatedAt("updatedAt", &Item::updatedAt);
   return s;

@@ -124,6 +124,9 @@ struct FieldOptions {
   // A number with a finite read default must be finite: NaN and infinity are refused on write
   // (without one, NaN is the field's "no value" and is kept).
   std::optional<T> readDefault = std::nullopt;
+  // An optional number (which has no finite read default): when it holds a value, that value must
+  // be finite, or the record is refused on write as above.
+  bool finite = false;
   // For enumerations: the number of values; a stored index outside 0..enumCount-1 reads as the
   // first value (or the read default).
   int enumCount = 0;
@@ -166,7 +169,7 @@ public:
   virtual void readMissing(R& record) const = 0;
   virtual SqlValue columnValue(const R& record) const = 0;
   // Why the record's value cannot be stored (a non-finite number where the declaration wants a
-  // finite one), naming the field; nothing when it can.
+  // finite one, an instant its wire text could not carry), naming the field; nothing when it can.
   virtual std::optional<QString> refusal(const R&) const { return std::nullopt; }
   // The backend row form: writes the field's columns; reads them back (local-only fields do
   // neither).
@@ -181,6 +184,22 @@ public:
 };
 
 namespace record_schema_detail {
+
+// Text with nothing visible: white space and invisible formatting characters (zero-width space
+// and joiners, the byte-order mark, soft hyphens) only.
+inline bool isBlankKey(const QString& key) {
+  for (const QChar c : key)
+    if (!c.isSpace() && c.category() != QChar::Other_Format) return false;
+  return true;
+}
+
+// Whether an instant lies within the years 1 to 9999 in UTC: the years its wire text (ISO 8601,
+// in UTC) is read back in. An instant beyond them would be stored but never pulled again.
+inline bool withinWireYears(const DateTime& instant) {
+  static const DateTime earliest = DateTime::utc(1, 1, 1);
+  static const DateTime latest = DateTime::utc(9999, 12, 31, 23, 59, 59, 999, 999);
+  return instant >= earliest && instant <= latest;
+}
 
 template <class R, class T>
 class MemberField final : public FieldSpec<R> {
@@ -201,6 +220,7 @@ public:
                  .newIdWhenMissing = options.newIdWhenMissing,
                  .unparseableIsNone = options.unparseableIsNone} {
     if constexpr (std::is_same_v<T, double>) finite_ = options.readDefault && std::isfinite(*options.readDefault);
+    if constexpr (std::is_same_v<T, std::optional<double>>) finite_ = options.finite;
   }
   // A type without a row form (a list of numbers) never travels.
   void writeRow(RowSink& sink, const R& r) const override {
@@ -216,6 +236,17 @@ public:
     if constexpr (std::is_same_v<T, double>) {
       if (finite_ && !std::isfinite(r.*member_))
         return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
+    }
+    if constexpr (std::is_same_v<T, std::optional<double>>) {
+      if (finite_ && r.*member_ && !std::isfinite(*(r.*member_)))
+        return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
+    }
+    if constexpr (std::is_same_v<T, DateTime> || std::is_same_v<T, std::optional<DateTime>>) {
+      const DateTime* instant = nullptr;
+      if constexpr (std::is_same_v<T, DateTime>) instant = &(r.*member_);
+      else if (r.*member_) instant = &*(r.*member_);
+      if (instant && !withinWireYears(*instant))
+        return QLatin1Char('"') + this->name + QStringLiteral("\" must lie within the years 1 to 9999");
     }
     return std::nullopt;
   }
@@ -383,9 +414,12 @@ public:
     id_ = member;
     return std::move(*this);
   }
-  // The business key: unique and case-sensitive across all owners.
+  // The business key: unique and case-sensitive across all owners. A business or access record's
+  // key (a local record's too when declared required) must be visible text without blanks around
+  // it: rows are looked up by their key as given, trimmed.
   RecordSchema&& key(const char* name, QString R::*member, FieldOptions<QString> options = {}) && {
     key_ = member;
+    keyChecked_ = kind_ != CollectionKind::local || options.required;
     keyColumn_ = QString::fromUtf8(name);
     keyRowColumn_ = options.column ? QString::fromUtf8(options.column) : snakeCase(keyColumn_);
     options.unique = true;
@@ -454,6 +488,13 @@ public:
     rowColumns_.push_back({std::move(write), std::move(read)});
     return std::move(*this);
   }
+  // A cache its owner writes whole from what it holds (never read to build another record): a row
+  // of it that does not decode is that cache's own error, which the next write of the row mends,
+  // never damage that stops every write to the file.
+  RecordSchema&& rewrittenWhole() && {
+    rewrittenWhole_ = true;
+    return std::move(*this);
+  }
   // A non-unique index over several real columns (each declared before).
   RecordSchema&& compositeIndex(QStringList columns) && {
     compositeIndexes_.push_back(std::move(columns));
@@ -515,6 +556,7 @@ public:
 
   const QString& collection() const { return collection_; }
   CollectionKind kind() const { return kind_; }
+  bool isRewrittenWhole() const { return rewrittenWhole_; }
   bool hasKey() const { return key_ != nullptr; }
   const QString& keyColumn() const { return keyColumn_; }
   const QString& ownerColumn() const { return ownerColumn_; }
@@ -548,12 +590,20 @@ public:
   bool hasUpdatedAt() const { return updatedAt_ != nullptr; }
   bool hasCreatedAt() const { return createdAt_ != nullptr; }
 
-  // Why the record cannot be stored, naming the collection, the key and the field: a blank
-  // business key (of a business or access record; a local setting may have any key), or a
-  // non-finite number where the declaration wants a finite one. Nothing when it can be stored.
+  // Why the record cannot be stored, naming the collection, the key and the field: a business key
+  // (of a business or access record, or declared required; a local setting may have any key) that
+  // is blank (white space and invisible characters only) or has blanks around it, a non-finite
+  // number where the declaration wants a finite one, or an instant outside the years 1 to 9999.
+  // Nothing when it can be stored.
   std::optional<QString> refusal(const R& r) const {
-    if (key_ && kind_ != CollectionKind::local && (r.*key_).trimmed().isEmpty())
-      return collection_ + QStringLiteral(": a record needs a non-blank \"") + keyColumn_ + QLatin1Char('"');
+    if (keyChecked_) {
+      const QString& key = r.*key_;
+      if (record_schema_detail::isBlankKey(key))
+        return collection_ + QStringLiteral(": a record needs a non-blank \"") + keyColumn_ + QLatin1Char('"');
+      if (key.trimmed().size() != key.size())
+        return collection_ + QStringLiteral(" \"") + key + QStringLiteral("\": the key \"") + keyColumn_ +
+               QStringLiteral("\" must not begin or end with a blank");
+    }
     if (std::optional<QString> problem = fieldRefusal(r)) {
       const QString where = key_ ? collection_ + QStringLiteral(" \"") + r.*key_ + QLatin1Char('"') : collection_;
       return where + QStringLiteral(": ") + *problem;
@@ -654,6 +704,7 @@ private:
 
   QString collection_;
   CollectionKind kind_ = CollectionKind::local;
+  bool rewrittenWhole_ = false;
   std::optional<SealedSecret> secret_;
   std::vector<std::unique_ptr<FieldSpec<R>>> fields_;
   std::vector<QStringList> compositeIndexes_;
@@ -661,6 +712,7 @@ private:
   mutable bool columnsReady_ = false;
   std::int64_t R::*id_ = nullptr;
   QString R::*key_ = nullptr;
+  bool keyChecked_ = false;
   QString R::*owner_ = nullptr;
   bool R::*deleted_ = nullptr;
   DateTime R::*createdAt_ = nullptr;

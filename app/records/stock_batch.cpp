@@ -38,7 +38,7 @@ const RecordSchema<StockBatch>& StockBatch::schema() {
                             .field("category", &B::category)
                             .computed("consumedQuantity", [](const B& b) { return b.consumedQuantity(); })
                             .computed("consumptionPercent", [](const B& b) { return b.consumptionPercent(); })
-                            .field("costPrice", &B::costPrice)
+                            .field("costPrice", &B::costPrice, {.readDefault = 0.0})
                             .createdAt("createdAt", &B::createdAt, {.indexed = true})
                             .auditFields()
                             .deletedFlag("deleted", &B::deleted)
@@ -47,11 +47,11 @@ const RecordSchema<StockBatch>& StockBatch::schema() {
                             .computed("isFullyConsumed", [](const B& b) { return b.isFullyConsumed(); })
                             .owner("ownerUid", &B::ownerUid)
                             .field("productName", &B::productName, {.indexed = true})
-                            .field("remainingQuantity", &B::remainingQuantity)
+                            .field("remainingQuantity", &B::remainingQuantity, {.readDefault = 0.0})
                             .field("sourceId", &B::sourceId, {.indexed = true})
                             .field("sourceType", &B::sourceType,
                                    {.indexed = true, .enumCount = 3, .names = {"purchase", "manualAdd", "adjustment"}})
-                            .field("totalQuantity", &B::totalQuantity)
+                            .field("totalQuantity", &B::totalQuantity, {.readDefault = 0.0})
                             .updatedAt("updatedAt", &B::updatedAt, {.indexed = true});
   return s;
 }

@@ -138,7 +138,8 @@ public:
 
   // ---- Loads (app_state_loads.cpp) ----
 
-  // The start-up load of the bound scope: every list, then the derived state. Errors are dropped.
+  // The start-up load of the bound scope: every list, then the derived state. Errors are dropped,
+  // except those of a damaged file (a page or a row that cannot be read), which reach the caller.
   Task<> initializeFromStorage();
   // Reloads the lists of the bound scope (the item edit history stays as held); called after each
   // pull of a synchronisation. Errors reach the caller. Never call it from inside a write: it

@@ -55,7 +55,9 @@ bool AppState::loadScope(LoadKind kind, std::uint64_t generation) {
 
 Task<> AppState::initializeFromStorage() {
   const std::uint64_t generation = scopeGeneration_;
-  // A failed start-up load leaves the lists as they were; the next load tries again.
+  // A failed start-up load leaves the lists as they were; the next load tries again. A damaged
+  // file is the exception: it refuses every write and the next load meets the same damage, so
+  // the user is told what cannot be read instead of being shown empty lists.
   try {
     const WriteTurn turn = co_await engine_.queue().acquire();
     if (!loadScope(LoadKind::startUp, generation)) co_return;
@@ -63,6 +65,7 @@ Task<> AppState::initializeFromStorage() {
     refreshDerivedStateInTurn();
     priceMemory.backfillIfNeeded();
   } catch (...) {
+    if (store_.database().isDamaged()) throw;
   }
 }
 

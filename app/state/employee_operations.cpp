@@ -62,6 +62,7 @@ Task<> EmployeeOperations::addLocal(WriteContext write, Employee employee) {
   state_.writes().requirePermission(PermissionKeys::kEmployeesCreate);
   if (const std::optional<QString> refusal = Validators::validatePartyName(employee.name))
     throw ArgumentError(*refusal);
+  requireSoundSalary(employee);
   requireUniqueName(employee.name, QString());
   employee.ownerUid = state_.scopeOwnerUid.value_or(QString());
   employee.touch();
@@ -76,6 +77,7 @@ Task<> EmployeeOperations::updateLocal(WriteContext write, Employee employee) {
   state_.writes().requirePermission(PermissionKeys::kEmployeesUpdate);
   const qsizetype index = findLiveIndex(employee.employeeId);
   if (index < 0) throw ArgumentError(QStringLiteral("Employee not found"));
+  requireSoundSalary(employee);
   if (employee.name != state_.employees[index].name) requireUniqueName(employee.name, employee.employeeId);
   employee.touch();
   write.commit([&] { state_.storage().upsertEmployee(employee); });
@@ -121,6 +123,12 @@ QList<Employee> EmployeeOperations::getActiveEmployees() const {
   std::stable_sort(active.begin(), active.end(),
                    [](const Employee& a, const Employee& b) { return QString::compare(a.name, b.name) < 0; });
   return active;
+}
+
+void EmployeeOperations::requireSoundSalary(const Employee& employee) {
+  if (const std::optional<QString> refusal =
+          Validators::validateAmount(employee.monthlySalary, QStringLiteral("Monthly salary")))
+    throw ArgumentError(*refusal);
 }
 
 void EmployeeOperations::requireUniqueName(const QString& name, const QString& exceptId) const {

@@ -41,6 +41,8 @@ private:
   Task<> updateLocal(WriteContext write, Employee employee);
   Task<> deleteLocal(WriteContext write, QString employeeId);
 
+  // A monthly salary that is a finite number, 0 or more (ArgumentError otherwise).
+  static void requireSoundSalary(const Employee& employee);
   // Throws the "already exists" refusal when a live employee other than `exceptId` has the name.
   void requireUniqueName(const QString& name, const QString& exceptId) const;
   qsizetype findLiveIndex(const QString& employeeId) const;

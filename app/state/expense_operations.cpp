@@ -1,6 +1,8 @@
 #include "state/expense_operations.h"
 
 #include "access/permission_keys.h"
+#include "base/errors.h"
+#include "domain/validators.h"
 #include "state/app_state.h"
 #include "state/held_records.h"
 #include "state/restore_on_failure.h"
@@ -49,6 +51,10 @@ void ExpenseOperations::saveWithin(const WriteContext& write, FactoryExpense exp
     else stampNewPendingEdit(frame, expense, *held);
   }
   frame.requirePermission(PermissionKeys::kExpensesCreate);
+  for (const ExpenseLine& line : expense.lines)
+    if (line.expenseValue)
+      if (std::optional<QString> problem = Validators::validateAmount(*line.expenseValue, QStringLiteral("Expense value")))
+        throw ArgumentError(*problem);
   expense.updatedAt = DateTime::now();
 
   qsizetype index = -1;

@@ -127,8 +127,10 @@ void ManualItemOperations::upsertManualItem(const WriteContext& write, Item item
                                             ReviewChange review) {
   state_.writes().requirePermission(PermissionKeys::kInventoryUpdate);
   if (std::optional<QString> problem = Validators::validateItemName(item.name)) throw ArgumentError(*problem);
-  if (item.quantity < 0) throw ArgumentError(QStringLiteral("Quantity must be greater than or equal to 0"));
-  if (item.price < 0) throw ArgumentError(QStringLiteral("Price must be greater than or equal to 0"));
+  if (std::optional<QString> problem = Validators::validateAmount(item.quantity, QStringLiteral("Quantity")))
+    throw ArgumentError(*problem);
+  if (std::optional<QString> problem = Validators::validateAmount(item.price, QStringLiteral("Price")))
+    throw ArgumentError(*problem);
 
   const DateTime now = DateTime::now();
   item.updatedAt = now;

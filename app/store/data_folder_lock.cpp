@@ -1,12 +1,31 @@
 #include "store/data_folder_lock.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <chrono>
+
+namespace {
+
+// How old a lock file that names no owner must be before it counts as left behind, and how old
+// one that names a process that cannot be checked must be (QLockFile's own wait).
+constexpr std::chrono::milliseconds kOwnerlessLockAge{1};
+constexpr std::chrono::milliseconds kUncheckableLockAge{30000};
+
+}  // namespace
 
 DataFolderLock::DataFolderLock(const QString& folder)
     : folder_(folder), file_(QDir(folder).filePath(QString::fromLatin1(kFileName))) {}
 
 bool DataFolderLock::tryLock() {
   QDir().mkpath(folder_);
+  // A lock file that names no owner (left empty or cut short by a kill) is taken over at once when
+  // no running process holds it open locked, instead of after QLockFile's half minute: nothing in
+  // it could show that its owner still runs. (A process taking the lock holds it before it writes.)
+  qint64 pid = 0;
+  QString host;
+  QString application;
+  const bool ownerless = QFileInfo::exists(file_.fileName()) && !file_.getLockInfo(&pid, &host, &application);
+  file_.setStaleLockTime(ownerless ? kOwnerlessLockAge : kUncheckableLockAge);
   return file_.tryLock(0);
 }
 

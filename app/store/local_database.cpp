@@ -12,7 +12,10 @@ namespace {
 std::vector<DeclaredCollection> declaredCollections() {
   std::vector<DeclaredCollection> collections;
   forEachType(AllCollections{}, [&]<class Record>() {
-    collections.push_back({Record::schema().collection(), Record::schema().ddl()});
+    QStringList columns{QStringLiteral("id")};
+    for (const auto* column : Record::schema().columns()) columns << column->name;
+    columns << QStringLiteral("data");
+    collections.push_back({Record::schema().collection(), Record::schema().ddl(), columns});
   });
   return collections;
 }

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <QSet>
+#include <QHash>
 
 namespace {
 
@@ -45,6 +45,30 @@ QStringList tableNames(SqliteDatabase& database) {
   return names;
 }
 
+// The columns of the file's table `table`, in order.
+QStringList columnNames(SqliteDatabase& database, const QString& table) {
+  StatementUse st(database.statement(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid")));
+  st->bindText(1, table);
+  QStringList names;
+  while (st->step()) names << st->columnText(0);
+  return names;
+}
+
+// Whether a table of the file could have been made from `collection`'s declaration: its row id and
+// body are there, and no column the declaration does not have.
+bool laidOutAs(const QStringList& columns, const DeclaredCollection& collection) {
+  if (!columns.contains(QStringLiteral("id")) || !columns.contains(QStringLiteral("data"))) return false;
+  for (const QString& column : columns)
+    if (!collection.columns.contains(column)) return false;
+  return true;
+}
+
+QString quotedList(const QStringList& names) {
+  QStringList quoted;
+  for (const QString& name : names) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+  return quoted.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 int LocalLayout::latestVersion() { return layoutSteps().back().version; }
@@ -68,14 +92,20 @@ int LocalLayout::inspect(SqliteDatabase& database) const {
     throw notOurs(path, QStringLiteral("it belongs to another application, id %1").arg(applicationId));
   if (version != 0)
     throw notOurs(path, QStringLiteral("it has a layout version, %1, without Merovane's mark").arg(version));
-  QSet<QString> declared;
-  for (const auto& collection : collections_) declared.insert(collection.name);
+  QHash<QString, const DeclaredCollection*> declared;
+  for (const auto& collection : collections_) declared.insert(collection.name, &collection);
   QStringList unknown;
-  for (const QString& table : tableNames(database))
-    if (!declared.contains(table)) unknown << QLatin1Char('"') + table + QLatin1Char('"');
+  QStringList otherwiseLaidOut;
+  for (const QString& table : tableNames(database)) {
+    const DeclaredCollection* collection = declared.value(table);
+    if (!collection) unknown << table;
+    else if (!laidOutAs(columnNames(database, table), *collection)) otherwiseLaidOut << table;
+  }
   if (!unknown.isEmpty())
-    throw notOurs(path,
-                  QStringLiteral("it holds tables Merovane does not know: ") + unknown.join(QStringLiteral(", ")));
+    throw notOurs(path, QStringLiteral("it holds tables Merovane does not know: ") + quotedList(unknown));
+  if (!otherwiseLaidOut.isEmpty())
+    throw notOurs(path, QStringLiteral("it holds tables with Merovane's names but other columns: ") +
+                            quotedList(otherwiseLaidOut));
   return 0;
 }
 

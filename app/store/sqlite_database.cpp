@@ -181,6 +181,11 @@ void SqliteDatabase::fail(int code, const QString& context, const QString& detai
   }
 }
 
+void SqliteDatabase::failDamaged(const QString& message) {
+  damaged_ = true;
+  throw StoreError(message, SQLITE_CORRUPT);
+}
+
 void SqliteDatabase::refuseWriteWhenDamaged() {
   if (damaged_)
     throw StoreError(QStringLiteral("Local database error (write): the file %1 is damaged and needs repair; "

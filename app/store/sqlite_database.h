@@ -108,6 +108,13 @@ public:
   // the database refuse every later write; a full database says whether the disk or the size
   // limit is full.
   [[noreturn]] void fail(int code, const QString& context, const QString& detail);
+  // Throws `message` as the StoreError of damage the store itself found (a row whose body does
+  // not decode): like a malformed page, it makes the database refuse every later write, so that
+  // nothing is written beside rows that cannot be read.
+  [[noreturn]] void failDamaged(const QString& message);
+  // True once damage was found (a malformed page or a row that does not decode): from then on
+  // every write is refused until the file is repaired and opened again.
+  bool isDamaged() const { return damaged_; }
 
 private:
   SqliteDatabase(sqlite3* db, QString path, std::int64_t maxBytes)

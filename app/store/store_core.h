@@ -280,7 +280,7 @@ private:
   template <class R>
   void readRowInto(const SqlStatement& st, R& record);
   template <class R>
-  R decodedRow(const SqlStatement& st) const;
+  R decodedRow(const SqlStatement& st);
   template <class R>
   static QString whereClause(const QList<Filter>& filters);
   static void bindFilters(SqlStatement& st, const QList<Filter>& filters);

@@ -312,8 +312,8 @@ void StoreCore::readRowInto(const SqlStatement& st, R& record) {
 }
 
 template <class R>
-R StoreCore::decodedRow(const SqlStatement& st) const {
-  const QCborValue stored = storedBody(st, R::schema().collection());
+R StoreCore::decodedRow(const SqlStatement& st) {
+  const QCborValue stored = storedBody(st, R::schema().collection(), database(), !R::schema().isRewrittenWhole());
   R record = decodeStored(R::schema(), stored);
   if (const auto* secret = R::schema().sealedSecret()) {
     const QCborValue sealed = stored.toMap().value(secret->name);

@@ -10,8 +10,12 @@
 
 // The body of the row `row` stands on (a row of "id", "data" and, for a collection with a
 // business key, the key): its CBOR map. A body that does not decode as a map is a StoreError
-// naming the collection and the row's key (or local id), never a blank record.
-QCborValue storedBody(const SqlStatement& row, const QString& collection);
+// naming the collection and the row's key (or local id), never a blank record. With
+// `marksDamaged` it also marks `database` damaged, so that nothing more is written to it (a load
+// that cannot read every row must not go on as if the row were not there); a cache that is
+// rewritten whole passes false, as the next write of the row mends it.
+QCborValue storedBody(const SqlStatement& row, const QString& collection, SqliteDatabase& database,
+                      bool marksDamaged);
 
 // Reads the record of that row straight from its body's bytes, its texts shared through `pool`.
 // False when the body is not a map or not in the form the store

@@ -1,5 +1,8 @@
 #include "unit/state/staff_fixture.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using EmployeeOperationsTest = StaffTest;
@@ -33,6 +36,34 @@ TEST_F(EmployeeOperationsTest, NamesAreUniqueAmongLiveEmployeesIgnoringCase) {
 
   Employee stranger = Employee::create(QStringLiteral("X"), kOwner, std::nullopt, 1);
   EXPECT_EQ(refusal(state->employeeOperations.updateEmployee(stranger)), "Invalid argument(s): Employee not found");
+}
+
+// A salary that is not a finite number of 0 or more is refused on adding and on editing, and
+// nothing is held or stored.
+TEST_F(EmployeeOperationsTest, ASalaryMustBeAFiniteNumberOfZeroOrMore) {
+  const Employee ali = hire(QStringLiteral("Ali"));
+  const struct {
+    const char* name;
+    double salary;
+    const char* refusal;
+  } cases[] = {
+      {"not a number", std::nan(""), "Invalid argument(s): Monthly salary must be a finite number"},
+      {"infinite", std::numeric_limits<double>::infinity(), "Invalid argument(s): Monthly salary must be a finite number"},
+      {"negative", -5000, "Invalid argument(s): Monthly salary must be greater than or equal to 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Employee employee = Employee::create(QStringLiteral("Bilal"), kOwner, std::nullopt, c.salary);
+    EXPECT_EQ(refusal(state->employeeOperations.addEmployee(employee)), QString::fromLatin1(c.refusal));
+    EXPECT_FALSE(state->employeeOperations.getEmployeeById(employee.employeeId));
+    EXPECT_FALSE(store().containsKey<Employee>(employee.employeeId));
+    EXPECT_EQ(refusal(state->employeeOperations.updateEmployee(ali.copyWith(ali.name, std::nullopt, c.salary))),
+              QString::fromLatin1(c.refusal));
+    EXPECT_EQ(state->employeeOperations.getEmployeeById(ali.employeeId)->monthlySalary, 30000);
+    EXPECT_EQ(store().getByKey<Employee>(ali.employeeId)->monthlySalary, 30000);
+  }
+  // Nothing is a salary too.
+  EXPECT_EQ(refusal(state->employeeOperations.updateEmployee(ali.copyWith(ali.name, std::nullopt, 0))), QString());
 }
 
 TEST_F(EmployeeOperationsTest, AnEditCanClearThePhone) {

@@ -4,7 +4,9 @@
 #include "records/business_mutation_outbox.h"
 #include "records/customer_item_price.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -123,6 +125,13 @@ TEST_F(ManualItemTest, RefusalsChangeNothing) {
        Validators::validateItemName(slashName).value_or(QStringLiteral("accepted"))},
       {"negative quantity", nothing, [&] { return create(newItem(kSilk, -1, 1)); },
        QStringLiteral("Quantity must be greater than or equal to 0")},
+      {"price not a number", nothing, [&] { return create(newItem(kSilk, 1, std::nan(""))); },
+       QStringLiteral("Price must be a finite number")},
+      {"infinite quantity", nothing,
+       [&] { return create(newItem(kSilk, std::numeric_limits<double>::infinity(), 1)); },
+       QStringLiteral("Quantity must be a finite number")},
+      {"quantity not a number on an edit", nothing, [&] { return update(*heldItem(cotton.itemId), std::nan("")); },
+       QStringLiteral("Quantity must be a finite number")},
       {"negative price", nothing,
        [&] {
          Item edited = *heldItem(cotton.itemId);

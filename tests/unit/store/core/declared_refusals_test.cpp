@@ -1,4 +1,5 @@
 #include "common/temp_store.h"
+#include "records/all_collections.h"
 #include "unit/store/core/test_row.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,13 @@ struct Unstorable {
 const Unstorable kUnstorable[] = {
     {"empty key", [] { return datedRow(""); }, R"(TestRow: a record needs a non-blank "rowId")"},
     {"blank key", [] { return datedRow(" \t "); }, R"(TestRow: a record needs a non-blank "rowId")"},
+    {"key of invisible characters", [] { return datedRow(QStringLiteral("\u200B\u2060\uFEFF \u200D")); },
+     R"(TestRow: a record needs a non-blank "rowId")"},
+    // Looked up trimmed, such a row could never be found again.
+    {"key with blanks around it", [] { return datedRow(" S1 "); },
+     R"(TestRow " S1 ": the key "rowId" must not begin or end with a blank)"},
+    {"key with a line break after it", [] { return datedRow("S1\n"); },
+     "TestRow \"S1\n\": the key \"rowId\" must not begin or end with a blank"},
     {"NaN amount",
      [] {
        TestRow r = datedRow("k");
@@ -51,6 +59,21 @@ const Unstorable kUnstorable[] = {
        return r;
      },
      R"(TestRow "k": "amount" must be a finite number)"},
+    // A date the wire text could not carry back (its years are 1 to 9999, in UTC).
+    {"date in the year 10000",
+     [] {
+       TestRow r = datedRow("k");
+       r.deletedAt = DateTime::utc(10000, 1, 1);
+       return r;
+     },
+     R"(TestRow "k": "deletedAt" must lie within the years 1 to 9999)"},
+    {"date before the year 1",
+     [] {
+       TestRow r = datedRow("k");
+       r.createdAt = DateTime::utc(1, 1, 1).addMicroseconds(-1);
+       return r;
+     },
+     R"(TestRow "k": "createdAt" must lie within the years 1 to 9999)"},
     {"infinite quantity of an embedded line",
      [] {
        TestRow r = datedRow("k");
@@ -108,6 +131,70 @@ TEST_F(StoreRefusalsTest, PulledRowsThatCannotBeStoredAreSkippedAndReportedAndTh
   QList<TestRow> bulk = pulled;
   EXPECT_EQ(s.bulkUpsert(bulk).size(), std::size(kUnstorable));
   EXPECT_EQ(s.count<TestRow>(), 2);
+}
+
+// The amounts and quantities of stock, items, staff and expenses are refused when not finite, as
+// those of sales, payments and purchases are; an expense line may still have no value at all.
+TEST_F(StoreRefusalsTest, TheAmountsOfStockItemsStaffAndExpensesMustBeFinite) {
+  auto& s = store();
+  const auto refusal = [&](auto record) -> QString {
+    record.ownerUid = QStringLiteral("owner");
+    try {
+      s.putByKey(record);
+    } catch (const StoreError& e) {
+      return e.message();
+    }
+    return QString();
+  };
+  const auto batch = [](void (*change)(StockBatch&)) {
+    StockBatch b;
+    b.batchId = QStringLiteral("b1");
+    change(b);
+    return b;
+  };
+  const auto sheet = [](void (*change)(EmployeeSalaryMonth&)) {
+    EmployeeSalaryMonth m = EmployeeSalaryMonth::create(QStringLiteral("e1"), 2026, 3, 30000);
+    m.salaryMonthId = QStringLiteral("m1");
+    change(m);
+    return m;
+  };
+  const struct {
+    const char* name;
+    QString refusal;
+    QString expected;
+  } cases[] = {
+      {"batch remaining", refusal(batch([](StockBatch& b) { b.remainingQuantity = kNaN; })),
+       R"(StockBatch "b1": "remainingQuantity" must be a finite number)"},
+      {"batch total", refusal(batch([](StockBatch& b) { b.totalQuantity = kInfinity; })),
+       R"(StockBatch "b1": "totalQuantity" must be a finite number)"},
+      {"batch cost", refusal(batch([](StockBatch& b) { b.costPrice = -kInfinity; })),
+       R"(StockBatch "b1": "costPrice" must be a finite number)"},
+      {"item price", refusal(Item::create(QStringLiteral("General"), QStringLiteral("Tea"), kNaN, 1)),
+       R"(": "price" must be a finite number)"},
+      {"item quantity", refusal(Item::create(QStringLiteral("General"), QStringLiteral("Tea"), 1, kInfinity)),
+       R"(": "quantity" must be a finite number)"},
+      {"employee salary", refusal(Employee::create(QStringLiteral("Ali"), QStringLiteral("owner"), std::nullopt, kNaN)),
+       R"(": "monthlySalary" must be a finite number)"},
+      {"sheet salary", refusal(sheet([](EmployeeSalaryMonth& m) { m.monthlySalary = kInfinity; })),
+       R"(EmployeeSalaryMonth "m1": "monthlySalary" must be a finite number)"},
+      {"sheet earned salary", refusal(sheet([](EmployeeSalaryMonth& m) { m.calculatedSalary = kNaN; })),
+       R"(EmployeeSalaryMonth "m1": "calculatedSalary" must be a finite number)"},
+      {"expense value",
+       refusal(FactoryExpense::create(DateTime::local(2026, 3, 1),
+                                      {ExpenseLine::create("Tea", 5), ExpenseLine::create("Oil", kInfinity)},
+                                      QStringLiteral("x1"))),
+       R"(FactoryExpense "x1": "lines[1].expenseValue" must be a finite number)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.refusal.endsWith(c.expected)) << c.refusal.toStdString();
+  }
+  EXPECT_EQ(s.count<StockBatch>() + s.count<Item>() + s.count<Employee>() + s.count<EmployeeSalaryMonth>() +
+                s.count<FactoryExpense>(),
+            0);
+  EXPECT_EQ(refusal(FactoryExpense::create(DateTime::local(2026, 3, 1), {ExpenseLine::create("Tea")},
+                                           QStringLiteral("x2"))),
+            QString());
 }
 
 TEST_F(StoreRefusalsTest, NaNStaysWhereItMeansNoValue) {

@@ -108,6 +108,20 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
        },
        "is not a Merovane database (it holds tables Merovane does not know: \"customers\"); the file was left "
        "unchanged"},
+      {"another program's tables under our names",
+       [&] {
+         runSql(file(),
+                "CREATE TABLE \"Sale\" (id INTEGER PRIMARY KEY, amount REAL); INSERT INTO \"Sale\" (amount) VALUES (5)");
+       },
+       "is not a Merovane database (it holds tables with Merovane's names but other columns: \"Sale\"); the file "
+       "was left unchanged"},
+      {"our names with a column of another program's",
+       [&] {
+         runSql(file(),
+                "CREATE TABLE \"AppSetting\" (id INTEGER PRIMARY KEY, data BLOB, colour TEXT); "
+                "CREATE TABLE \"Item\" (id INTEGER PRIMARY KEY, data BLOB)");
+       },
+       "it holds tables with Merovane's names but other columns: \"AppSetting\""},
       {"another program's mark", [&] { runSql(file(), "PRAGMA application_id=1234; CREATE TABLE t (x)"); },
        "is not a Merovane database (it belongs to another application, id 1234)"},
       {"a version without our mark", [&] { runSql(file(), "PRAGMA user_version=3; CREATE TABLE \"Sale\" (x)"); },

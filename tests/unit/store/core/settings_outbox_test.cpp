@@ -65,6 +65,26 @@ protected:
   const DateTime t0 = DateTime::local(2024, 5, 1, 9, 0);
 };
 
+// A queued command is found again by its id: one that is empty or blank is refused and nothing is
+// queued. (A setting, by contrast, may have any key.)
+TEST_F(OutboxStoreTest, ACommandWithoutAnIdIsRefused) {
+  auto& s = storeFor(QStringLiteral("owner"));
+  for (const QString& uuid : {QString(), QStringLiteral("  "), QStringLiteral("\u200B")}) {
+    SCOPED_TRACE(uuid.toStdString());
+    auto command = row("sale.save", "[\"S1\"]", t0);
+    command.commandUuid = uuid;
+    try {
+      s.upsertBusinessMutation(command);
+      ADD_FAILURE() << "the command was queued";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.message(), R"(BusinessMutationOutbox: a record needs a non-blank "commandUuid")");
+    }
+  }
+  auto spaced = row("sale.save", "[\"S1\"]", t0, " c1 ");
+  EXPECT_THROW(s.upsertBusinessMutation(spaced), StoreError);
+  EXPECT_TRUE(s.loadOpenBusinessMutations().isEmpty());
+}
+
 TEST_F(OutboxStoreTest, OpenRowsInReplayOrder) {
   auto& s = storeFor(QStringLiteral("owner"));
   auto b = row("sale.save", "[]", t0, "bbbb");

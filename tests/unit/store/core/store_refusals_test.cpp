@@ -1,10 +1,14 @@
 // What the store refuses at its boundary, each with an error that says what and why, and
 // nothing lost or half written.
 
+#include "common/stored_rows.h"
 #include "common/temp_store.h"
+#include "store/stored_body_codec.h"
 #include "unit/store/core/test_row.h"
 
 #include <QDir>
+#include <functional>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -121,10 +125,63 @@ TEST_F(StoreRefusalTest, AStoredBodyThatDoesNotDecodeIsAnErrorNamingTheCollectio
             .arg(entryId)))
         << byId.toStdString();
   }
-  // The damaged row can be written over, and reads again.
+  // From the first row that does not decode, the file is damaged as a malformed page makes it:
+  // nothing more is written beside the rows that cannot be read (a load that lost a sale must not
+  // give its receipt number again), and what is intact still reads.
+  const QString refusal = QStringLiteral(
+                              "Local database error (write): the file %1 is damaged and needs repair; it can still be "
+                              "read, but nothing is written to it until it is repaired")
+                              .arg(databasePath());
   TestRow again = row(QStringLiteral("sale-7"), QStringLiteral("written again"));
-  s.putByKey(again);
-  EXPECT_EQ(s.getByKey<TestRow>(QStringLiteral("sale-7"))->label, "written again");
+  EXPECT_EQ(storeError([&] { s.putByKey(again); }), refusal);
+  QList<TestRow> fresh{row(QStringLiteral("sale-8"))};
+  EXPECT_EQ(storeError([&] { s.bulkUpsert(fresh); }), refusal);
+  EXPECT_EQ(storeError([&] { s.saveAppSetting(QStringLiteral("theme"), QStringLiteral("dark")); }), refusal);
+  EXPECT_EQ(s.count<TestRow>(), 1);
+
+  // Repaired (here: the row written again from outside) and opened again, the file reads and
+  // takes writes as before.
+  overwriteBody("TestRow", encodeStored(TestRow::schema(), row(QStringLiteral("sale-7"), QStringLiteral("mended"))));
+  overwriteBody("TestEntry", QByteArray("\xa0", 1));
+  reopen();
+  auto& mended = storeFor(QStringLiteral("owner"));
+  EXPECT_EQ(mended.getByKey<TestRow>(QStringLiteral("sale-7"))->label, "mended");
+  mended.putByKey(again);
+  EXPECT_EQ(mended.getByKey<TestRow>(QStringLiteral("sale-7"))->label, "written again");
+}
+
+// A body that does not decode met in the middle of a load stops the load as a whole (no list
+// with a row missing) and the writes after it, whichever way the load reads its rows.
+TEST_F(StoreRefusalTest, ARowThatDoesNotDecodeInALoadStopsTheWritesAfterIt) {
+  const struct {
+    const char* name;
+    std::function<void(LocalStorageService&)> load;
+  } loads[] = {
+      {"a load of the owner's rows", [](LocalStorageService& s) { s.loadOwned<TestRow>(); }},
+      {"a row visited at a time",
+       [](LocalStorageService& s) { s.visitOwned<TestRow>({}, [](qsizetype) {}, [](const TestRow&) {}); }},
+      {"a filtered query", [](LocalStorageService& s) { s.findAll<TestRow>({}); }},
+      {"a sync load",
+       [](LocalStorageService& s) {
+         s.loadForSync<TestRow>(DateTime::fromMicrosecondsSinceEpoch(std::numeric_limits<std::int64_t>::min()));
+       }},
+  };
+  for (const auto& load : loads) {
+    SCOPED_TRACE(load.name);
+    reopen();
+    auto& s = storeFor(QStringLiteral("owner"));
+    createTestTables(s);
+    s.clear<TestRow>();
+    QList<TestRow> rows{row(QStringLiteral("a")), row(QStringLiteral("b")), row(QStringLiteral("c"))};
+    s.bulkUpsert(rows);
+    stored_rows::rewriteStoredBytes(databasePath(), QStringLiteral("TestRow"), QStringLiteral("rowId"),
+                                    QStringLiteral("b"), QByteArray("\xa2\x61", 2));
+    const QString error = storeError([&] { load.load(s); });
+    EXPECT_TRUE(error.contains(QStringLiteral("the stored TestRow with key \"b\" does not decode"))) << error.toStdString();
+    TestRow fresh = row(QStringLiteral("d"));
+    EXPECT_TRUE(storeError([&] { s.putByKey(fresh); }).contains(QStringLiteral("nothing is written to it")));
+    EXPECT_EQ(s.count<TestRow>(), 3);
+  }
 }
 
 TEST_F(StoreRefusalTest, TheSizeLimitHasItsOwnMessageAndKeepsWhatWasSaved) {

@@ -25,7 +25,7 @@ void fillAudit(AuditedRecord& r) {
 }
 
 Item fullItem(const QString& id) {
-  Item item = Item::create("Paint", "Red", 12.5, kNaN);
+  Item item = Item::create("Paint", "Red", 12.5, 3.25);
   item.itemId = id;
   item.sourcePurchaseId = "P1";
   item.deletedAt = kT.addSeconds(5);
@@ -70,7 +70,6 @@ TEST_F(InventoryStoreTest, everyFieldSurvivesWriteAndRead) {
   const auto items = store.loadAllItemsForSync(DateTime::epoch());
   ASSERT_EQ(items.size(), 1);
   EXPECT_TRUE(sameFields(item, items[0]));
-  EXPECT_TRUE(std::isnan(items[0].quantity));
   EXPECT_EQ(items[0].priceHistory.size(), 2);
   EXPECT_EQ(items[0].previousPrice(), 12.5);
   EXPECT_EQ(items[0].ownerUid, "owner-1");
@@ -89,7 +88,7 @@ TEST_F(InventoryStoreTest, everyFieldSurvivesWriteAndRead) {
   EXPECT_TRUE(sameFields(edit, history[0]));
 
   StockBatch batch = batchAt("b1", kT, true);
-  batch.remainingQuantity = kNaN;
+  batch.remainingQuantity = 0.5;
   batch.sourceType = StockSourceType::adjustment;
   batch.sourceId = "P1::L1";
   batch.costPrice = 7.25;
@@ -137,8 +136,9 @@ TEST_F(InventoryStoreTest, missingValuesReadAsTheirDefaults) {
   const StockBatch read = store.loadStockBatches().value(0);
   EXPECT_EQ(read.sourceType, StockSourceType::purchase);
   EXPECT_EQ(read.createdAt, DateTime::epoch());
-  EXPECT_TRUE(std::isnan(read.remainingQuantity));
-  EXPECT_FALSE(read.isAvailable() || read.isFullyConsumed());
+  // Stock amounts are stored finite; an old row without one reads as nothing left.
+  EXPECT_EQ(read.remainingQuantity, 0);
+  EXPECT_TRUE(read.isFullyConsumed());
 
   StockMovement movement = StockMovement::create();
   movement.movementId = "m1";
@@ -169,7 +169,7 @@ TEST_F(InventoryStoreTest, missingValuesReadAsTheirDefaults) {
   for (const char* gone : {"price", "reviewStatus", "createdAt", "itemId"}) data.remove(QString::fromLatin1(gone));
   stored_rows::rewriteStoredData(db, "Item", "itemId", "item-1", data);
   const Item i = store.loadItems().value(0);
-  EXPECT_TRUE(std::isnan(i.price));
+  EXPECT_EQ(i.price, 0);
   EXPECT_EQ(i.reviewStatus, 0);
   EXPECT_EQ(i.createdAt, DateTime::epoch());
   EXPECT_EQ(i.itemId, "");

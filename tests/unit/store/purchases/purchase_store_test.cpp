@@ -195,11 +195,15 @@ TEST_F(PurchaseStoreTest, MissingAndNotANumberValuesReadAsTheRecordsDefaults) {
   EXPECT_EQ(partyBack.phone, "");
   EXPECT_EQ(partyBack.updatedAt, DateTime::epoch());
 
-  FactoryExpense sheet =
-      FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Oil", std::nan(""))}, QString("FE"));
+  FactoryExpense sheet = FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Oil", 5.0)}, QString("FE"));
   s.upsertFactoryExpense(sheet);
   QCborMap sheetData = stored_rows::storedData(db, "FactoryExpense", "factoryExpenseId", "FE");
-  EXPECT_EQ(sheetData.value("lines").toArray().at(0).toMap().value("amount").toDouble(), 0);  // NaN is no value
+  QCborArray sheetLines = sheetData.value("lines").toArray();
+  QCborMap sheetLine = sheetLines[0].toMap();
+  sheetLine.insert(QStringLiteral("expenseValue"), std::nan(""));  // a stored NaN (a write refuses one)
+  sheetLines[0] = sheetLine;
+  sheetData.insert(QStringLiteral("lines"), sheetLines);
+  stored_rows::rewriteStoredData(db, "FactoryExpense", "factoryExpenseId", "FE", sheetData);
   const FactoryExpense sheetBack = *s.getByKey<FactoryExpense>("FE");
   EXPECT_FALSE(sheetBack.lines[0].expenseValue.has_value());  // a stored NaN reads back absent
   EXPECT_EQ(sheetBack.lines[0].linkedPurchaseId, "");

@@ -76,7 +76,7 @@ TEST_F(StaffStoreTest, MissingStoredValuesReadAsTheCollectionsDefaults) {
   stored_rows::keepOnly(db, "Employee", "employeeId", "E", {"employeeId"});
   const Employee eb = *s.getByKey<Employee>("E");
   EXPECT_TRUE(eb.isActive);
-  EXPECT_TRUE(std::isnan(eb.monthlySalary));
+  EXPECT_EQ(eb.monthlySalary, 0);  // an amount is stored finite; an old row without one reads 0
   EXPECT_EQ(eb.joinDate, DateTime::epoch());
   EXPECT_EQ(eb.name, "");
   EXPECT_FALSE(eb.phone.has_value());

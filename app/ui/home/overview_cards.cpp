@@ -1,6 +1,5 @@
 #include "ui/home/overview_cards.h"
 
-#include "ui/home/home_colours.h"
 #include "ui/kit/theme_colors.h"
 
 const QList<OverviewPeriod>& overviewPeriods() {
@@ -18,22 +17,22 @@ const QList<OverviewPeriod>& overviewPeriods() {
 
 QList<OverviewCardSpec> overviewSpecs(const OverviewSnapshot& overview, const SalarySnapshot& salaries) {
   const QColor accent(theme_colors::kAccent);
-  const QColor deepOrange(home_colours::kDeepOrange);
+  const QColor deepOrange(theme_colors::kDeepOrange);
   return {
       {QStringLiteral("Total Purchase"), overview.totalPurchase, QStringLiteral("shopping_cart"), accent,
        QStringLiteral("purchase.access"), QStringLiteral("purchase")},
-      {QStringLiteral("Total Sales"), overview.totalSales, QStringLiteral("sell"), QColor(home_colours::kGreen),
+      {QStringLiteral("Total Sales"), overview.totalSales, QStringLiteral("sell"), QColor(theme_colors::kGreen),
        QStringLiteral("sales.access"), QStringLiteral("sale")},
       {QStringLiteral("Party Pending"), overview.pendingParty, QStringLiteral("group"),
-       QColor(home_colours::kRedAccent), QStringLiteral("purchase.access"), QStringLiteral("purchase")},
+       QColor(theme_colors::kRedAccent), QStringLiteral("purchase.access"), QStringLiteral("purchase")},
       {QStringLiteral("Customer Pending"), overview.pendingCustomer, QStringLiteral("person"), deepOrange,
        QStringLiteral("sales.access"), QStringLiteral("sale")},
       {QStringLiteral("Total Expenses"), overview.totalExpenses, QStringLiteral("account_balance_wallet"), deepOrange,
        QStringLiteral("expense.access"), QStringLiteral("expense")},
       {QStringLiteral("Inventory Value"), overview.totalInventoryValue, QStringLiteral("inventory_2"),
-       QColor(home_colours::kTeal), QStringLiteral("inventory.access"), QStringLiteral("items")},
+       QColor(theme_colors::kTeal), QStringLiteral("inventory.access"), QStringLiteral("items")},
       {QStringLiteral("Salaries Paid"), salaries.totalPaid, QStringLiteral("payments"),
-       QColor(home_colours::kBlueAccent), QStringLiteral("employees.access"), QStringLiteral("employee")},
+       QColor(theme_colors::kBlueAccent), QStringLiteral("employees.access"), QStringLiteral("employee")},
   };
 }
 

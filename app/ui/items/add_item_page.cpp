@@ -21,6 +21,7 @@
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/error_texts.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -189,7 +190,8 @@ Task<bool> AddItemPage::perform(Task<> change, Refusal refusal) {
   try {
     co_await std::move(change);
   } catch (const std::exception& error) {
-    failure = refusal == Refusal::argumentByMessage ? ItemPageRules::refusalText(error) : errorText(error);
+    failure = refusal == Refusal::argumentByMessage ? ItemPageRules::refusalText(error)
+                                                    : userErrorText(error, ErrorForm::full);
   }
   if (!self) co_return false;
   setBusy(false);
@@ -212,7 +214,7 @@ Task<> AddItemPage::decide(QString itemId, QString action) {
     else if (pendingEdit) co_await s_.state.manualItems.revertItemEdit(itemId);
     else co_await s_.state.manualItems.restoreItem(itemId);
   } catch (const std::exception& error) {
-    failure = errorText(error);
+    failure = userErrorText(error, ErrorForm::full);
   }
   if (!self) co_return;
   deciding_.remove(itemId);

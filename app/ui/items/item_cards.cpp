@@ -6,30 +6,30 @@
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
 
 namespace {
 
 constexpr int kIconSize = 22;
-const QColor kNoStockRed(0xD3, 0x2F, 0x2F);
+const QColor kNoStockRed(theme_colors::kRed700);
 // Figures in a blue dark enough for small text on white and on the review tints (5.7:1).
-const QColor kPriceBlue(0x15, 0x65, 0xC0);
+const QColor kPriceBlue(theme_colors::kBlue800);
 const QColor kIconCircle = QColor::fromRgb(theme_colors::kAccentContainer);
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kOrange(0xE6, 0x51, 0x00);
-const CardBadge kPendingBadge{.foreground = QColor(0xA8, 0x3B, 0x00),
-                              .background = QColor(0xFF, 0xF3, 0xE0),
-                              .border = QColor(0xFF, 0xB7, 0x4D)};
+const QColor kGreen(theme_colors::kGreen800);
+const QColor kOrange(theme_colors::kOrange900);
+const CardBadge kPendingBadge{.foreground = QColor(theme_colors::kOnWarningContainer),
+                              .background = QColor(theme_colors::kPendingContainer),
+                              .border = QColor(theme_colors::kPendingBorder)};
 
 }  // namespace
 
 ItemCardIcons ItemCardIcons::make() {
-  return {.item = ShellIcons::icon(QStringLiteral("inventory_2"), kPriceBlue, kIconSize),
-          .edit = ShellIcons::icon(QStringLiteral("edit"), kPriceBlue, kIconSize),
-          .remove = ShellIcons::icon(QStringLiteral("delete"), kNoStockRed, kIconSize),
-          .confirm = ShellIcons::icon(QStringLiteral("check_circle"), kGreen, kIconSize),
-          .restore = ShellIcons::icon(QStringLiteral("restore"), kOrange, kIconSize),
-          .revert = ShellIcons::icon(QStringLiteral("undo"), kOrange, kIconSize)};
+  return {.item = Icons::icon(QStringLiteral("inventory_2"), kPriceBlue, kIconSize),
+          .edit = Icons::icon(QStringLiteral("edit"), kPriceBlue, kIconSize),
+          .remove = Icons::icon(QStringLiteral("delete"), kNoStockRed, kIconSize),
+          .confirm = Icons::icon(QStringLiteral("check_circle"), kGreen, kIconSize),
+          .restore = Icons::icon(QStringLiteral("restore"), kOrange, kIconSize),
+          .revert = Icons::icon(QStringLiteral("undo"), kOrange, kIconSize)};
 }
 
 namespace ItemCards {

@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "domain/validators.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/error_texts.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -76,8 +77,8 @@ Item editedItem(const Item& held, const QString& categoryText, const QString& qu
 }
 
 QString refusalText(const std::exception& error) {
-  if (const auto* argument = dynamic_cast<const ArgumentError*>(&error)) return argument->message();
-  return errorText(error);
+  if (dynamic_cast<const ArgumentError*>(&error)) return userErrorText(error, ErrorForm::messageOnly);
+  return userErrorText(error, ErrorForm::full);
 }
 
 }  // namespace ItemPageRules

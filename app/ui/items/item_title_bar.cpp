@@ -4,7 +4,10 @@
 #include "ui/items/item_texts.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -15,8 +18,7 @@
 
 ItemTitleBar::ItemTitleBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("itemTitleBar"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#itemTitleBar { background: white; border-bottom: 1px solid #E0E0E0; }"));
+  ThemeStyle::bar(this, theme_colors::kSurface, theme_colors::kDivider);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 16, 12);
   layout->setSpacing(8);
@@ -26,15 +28,14 @@ ItemTitleBar::ItemTitleBar(QWidget* parent) : QWidget(parent) {
   back->setObjectName(QStringLiteral("itemsBack"));
   back->setAutoRaise(true);
   back->setToolTip(QStringLiteral("Back"));
-  back->setIcon(ShellIcons::icon(QStringLiteral("arrow_back"), QColor::fromRgb(theme_colors::kText), 24));
+  back->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor::fromRgb(theme_colors::kText), 24));
   back->setIconSize(QSize(24, 24));
-  back->setStyleSheet(
-      QStringLiteral("QToolButton { border: none; padding: 6px; border-radius: 18px; }"
-                     "QToolButton:hover { background: #EEEEEE; }"));
+  ThemeStyle::bareToolButton(back, theme_colors::kPressedSurface, 18, 6);
+  takeTabFocus(back);
   connect(back, &QToolButton::clicked, this, &ItemTitleBar::backClicked);
   auto* title = new QLabel(ItemTexts::kTitle, this);
   title->setObjectName(QStringLiteral("itemsTitle"));
-  title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600;"));
+  ThemeStyle::text(title, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, 0);
   top->addWidget(back);
   top->addWidget(title, 1);
   layout->addLayout(top);
@@ -42,10 +43,10 @@ ItemTitleBar::ItemTitleBar(QWidget* parent) : QWidget(parent) {
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("itemSearch"));
   search_->setPlaceholderText(ItemTexts::kSearchHint);
-  search_->addAction(ShellIcons::icon(QStringLiteral("search"), QColor::fromRgb(theme_colors::kSecondaryText), 20),
+  search_->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgb(theme_colors::kSecondaryText), 20),
                      QLineEdit::LeadingPosition);
   clear_ =
-      search_->addAction(ShellIcons::icon(QStringLiteral("close"), QColor::fromRgb(theme_colors::kSecondaryText), 20),
+      search_->addAction(Icons::icon(QStringLiteral("close"), QColor::fromRgb(theme_colors::kSecondaryText), 20),
                          QLineEdit::TrailingPosition);
   clear_->setObjectName(QStringLiteral("clearSearch"));
   clear_->setToolTip(QStringLiteral("Clear"));

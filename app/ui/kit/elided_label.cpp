@@ -7,7 +7,6 @@ ElidedLabel::ElidedLabel(QWidget* parent) : ElidedLabel(QString(), parent) {}
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setTextFormat(Qt::PlainText);
-  setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
   updateTooltip();
 }
 
@@ -23,6 +22,7 @@ QString ElidedLabel::shownText() const {
 QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
+  if (tooltipFor_ != text() || tooltipWidth_ != contentsRect().width()) updateTooltip();
   QPainter painter(this);
   painter.setPen(palette().color(foregroundRole()));
   const bool rtl = text().isRightToLeft();
@@ -38,6 +38,8 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void ElidedLabel::updateTooltip() {
+  tooltipFor_ = text();
+  tooltipWidth_ = contentsRect().width();
   setAccessibleName(text());
   setToolTip(shownText() == text() ? QString() : text());
 }

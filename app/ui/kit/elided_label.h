@@ -13,10 +13,12 @@ public:
   explicit ElidedLabel(QWidget* parent = nullptr);
   explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
 
+  // Also reached through QLabel::setText: the tooltip follows the text at the next paint.
   void setText(const QString& text);
   // The text as painted now: the whole text, or its start followed by "…".
   QString shownText() const;
 
+  // As wide as the whole text when there is room, and as narrow as the layout needs.
   QSize minimumSizeHint() const override;
 
 protected:
@@ -25,4 +27,7 @@ protected:
 
 private:
   void updateTooltip();
+
+  QString tooltipFor_;
+  int tooltipWidth_ = -1;
 };

@@ -133,6 +133,12 @@ TEST(KeyboardRulesTest, ALongLabelIsCutAndShowsItsTextAsATooltip) {
   EXPECT_EQ(label->accessibleName(), longName);
   EXPECT_EQ(urdu->shownText(), QStringLiteral("چاول"));
   EXPECT_TRUE(urdu->toolTip().isEmpty()) << "a text that fits needs no tooltip";
+  // A page that holds it as a QLabel sets its text through QLabel: the tooltip still follows.
+  QLabel* asLabel = label;
+  asLabel->setText(longName + QStringLiteral(", sealed"));
+  label->repaint();
+  EXPECT_EQ(label->toolTip(), longName + QStringLiteral(", sealed"));
+  label->setText(longName);
   window.resize(1000, 80);
   QTest::qWait(0);
   EXPECT_EQ(label->shownText(), longName);

@@ -14,7 +14,9 @@
 ChoiceChips::ChoiceChips(const QStringList& options, QWidget* parent)
     : QWidget(parent), group_(new QButtonGroup(this)) {
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
+  // Room around the chips for the focus ring.
+  const int ring = theme_metrics::kFocusRingWidth + 1;
+  row->setContentsMargins(ring, ring, ring, ring);
   row->setSpacing(theme_metrics::kSpaceMedium);
   group_->setExclusive(true);
   for (int i = 0; i < options.size(); ++i) {
@@ -57,7 +59,7 @@ void ChoiceChips::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int gap = theme_metrics::kFocusRingWidth + 1;
   paintFocusRing(painter, QRectF(checked->geometry()).adjusted(-gap, -gap, gap, gap),
-                 theme_metrics::kRadiusButton + gap);
+                 theme_metrics::kRadiusMedium + gap);
 }
 
 void ChoiceChips::focusInEvent(QFocusEvent* event) {

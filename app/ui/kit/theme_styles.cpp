@@ -173,7 +173,7 @@ void choiceChip(QAbstractButton* chip) {
                                      " padding: 6px 14px; }"
                                      " QPushButton:checked { background: %5; color: %6; border-color: %7; font-weight: %8; }")
                           .arg(css(kSurface), css(kBodyText), css(kBorder))
-                          .arg(kRadiusButton)
+                          .arg(kRadiusMedium)
                           .arg(css(kAccentContainer), css(kOnTonalContainer), css(kAccentText))
                           .arg(kWeightSemiBold));
 }

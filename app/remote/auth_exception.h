@@ -13,6 +13,10 @@ public:
   AuthException(QString code, const QString& message);
 
   const QString& code() const { return code_; }
+  // The message is the sign-in's own word to the user (the backend's answer to the credentials,
+  // or a refusal of this class), not the text of some other failure on the way (no network, a
+  // local error): screens show it only then.
+  bool hasUserMessage() const { return hasUserMessage_; }
 
   // The answer carried no user.
   static AuthException signInFailed();
@@ -23,5 +27,8 @@ public:
   static AuthException fromSignInFailure(std::exception_ptr failure);
 
 private:
+  AuthException(QString code, const QString& message, bool hasUserMessage);
+
   QString code_;
+  bool hasUserMessage_ = true;
 };

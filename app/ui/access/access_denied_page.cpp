@@ -1,8 +1,10 @@
 #include "ui/access/access_denied_page.h"
 
 #include "ui/access/access_page_bar.h"
-#include "ui/access/access_look.h"
-#include "ui/access/access_symbols.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +36,8 @@ AccessDeniedPage::AccessDeniedPage(QWidget* parent) : QWidget(parent) {
 
   auto* symbol = new QLabel(this);
   symbol->setObjectName(QStringLiteral("blockedSymbol"));
-  symbol->setPixmap(AccessSymbols::blocked(access_look::kErrorRed).pixmap(QSize(80, 80), devicePixelRatioF()));
+  symbol->setPixmap(
+      Icons::icon(QStringLiteral("block"), QColor(theme_colors::kErrorText), 80).pixmap(QSize(80, 80), devicePixelRatioF()));
   symbol->setAlignment(Qt::AlignCenter);
   column->addWidget(symbol);
 
@@ -52,12 +55,14 @@ AccessDeniedPage::AccessDeniedPage(QWidget* parent) : QWidget(parent) {
 
   QLabel* hint = centredText(tr("Contact your administrator if you believe this is an error."), this);
   hint->setObjectName(QStringLiteral("hint"));
-  hint->setStyleSheet(QStringLiteral("color: #757575;"));
+  ThemeStyle::text(hint, 0, 0, theme_colors::kHintText);
   column->addWidget(hint);
 
   auto* goBack = new QPushButton(tr("Go Back"), this);
   goBack->setObjectName(QStringLiteral("goBackButton"));
   goBack->setMinimumWidth(140);
+  pressOnEnter(goBack);
+  setStartingFocus(this, goBack);
   connect(goBack, &QPushButton::clicked, this, &AccessDeniedPage::goBackRequested);
   column->addSpacing(8);
   column->addWidget(goBack, 0, Qt::AlignHCenter);

@@ -1,7 +1,9 @@
 #include "ui/access/access_page_bar.h"
 
-#include "ui/access/access_look.h"
-#include "ui/access/access_symbols.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +11,7 @@
 
 AccessPageBar::AccessPageBar(const QString& title, bool withBackArrow, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("accessPageBar"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#accessPageBar { background: #FFFFFF; border-bottom: 1px solid #E0E0E0; }"));
+  ThemeStyle::bar(this, theme_colors::kSurface, theme_colors::kDivider);
   setFixedHeight(56);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 0, 16, 0);
@@ -18,10 +19,12 @@ AccessPageBar::AccessPageBar(const QString& title, bool withBackArrow, QWidget* 
   if (withBackArrow) {
     auto* back = new QToolButton(this);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(AccessSymbols::arrowBack(access_look::kTitleText));
+    back->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(theme_colors::kText)));
     back->setIconSize(QSize(24, 24));
     back->setAutoRaise(true);
     back->setToolTip(tr("Back"));
+    back->setAccessibleName(tr("Back"));
+    takeTabFocus(back);
     connect(back, &QToolButton::clicked, this, &AccessPageBar::backClicked);
     layout->addWidget(back);
   } else {

@@ -4,12 +4,15 @@
 #include "access/auth_service.h"
 #include "async/spawn.h"
 #include "state/session_scope.h"
-#include "ui/access/access_look.h"
-#include "ui/access/access_symbols.h"
 #include "ui/access/app_lock_recovery_dialog.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/access/centred_row.h"
 #include "ui/kit/dialog_presenter.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,17 +32,11 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
                                DialogPresenter& dialogs, QWidget* parent)
     : Page(parent), controller_(controller), auth_(auth), scope_(scope), dialogs_(dialogs) {
   setObjectName(QStringLiteral("appLockOverlay"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#appLockOverlay { background: #263238; }"
-                               "#lockCard { background: white; border-radius: 12px; }"
-                               "#recoveryLink { border: none; color: %1; background: transparent; }"
-                               "#recoveryLink:disabled { color: #9E9E9E; }")
-                    .arg(access_look::kPrimary.name()) +
-                access_look::filledButtonStyle(QStringLiteral("#unlockButton")));
+  ThemeStyle::surface(this, theme_colors::kLockBackground);
 
   auto* card = new QWidget(this);
   card->setObjectName(QStringLiteral("lockCard"));
-  card->setAttribute(Qt::WA_StyledBackground);
+  ThemeStyle::surface(card, theme_colors::kSurface, 0, theme_metrics::kRadiusCard);
   card->setMaximumWidth(kCardMaxWidth);
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
   auto* outer = new QVBoxLayout(this);
@@ -53,7 +50,8 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   column->setSpacing(14);
 
   auto* symbol = new QLabel(card);
-  symbol->setPixmap(AccessSymbols::lock(access_look::kPrimary).pixmap(QSize(56, 56), devicePixelRatioF()));
+  symbol->setPixmap(Icons::icon(QStringLiteral("lock"), QColor(theme_colors::kBlue700), 56)
+                        .pixmap(QSize(56, 56), devicePixelRatioF()));
   symbol->setAlignment(Qt::AlignCenter);
   column->addWidget(symbol);
   auto* title = new QLabel(QStringLiteral("App Locked"), card);
@@ -71,9 +69,10 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   secret_->setObjectName(QStringLiteral("secretField"));
   secret_->setAccessibleName(QStringLiteral("PIN or password"));
   secret_->setEchoMode(QLineEdit::Password);
-  secret_->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px; lineedit-password-character: 8226; }"));
+  ThemeStyle::field(secret_, theme_metrics::kSpaceMedium, 0, true);
   label->setBuddy(secret_);
-  eye_ = secret_->addAction(AccessSymbols::eye(access_look::kIconGrey, false), QLineEdit::TrailingPosition);
+  eye_ = secret_->addAction(Icons::icon(QStringLiteral("visibility"), QColor(theme_colors::kGrey700)),
+                            QLineEdit::TrailingPosition);
   eye_->setObjectName(QStringLiteral("showSecretAction"));
   connect(eye_, &QAction::triggered, this, &AppLockOverlay::toggleHiding);
   connect(secret_, &QLineEdit::returnPressed, this, [this] {
@@ -92,13 +91,16 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   message_->setObjectName(QStringLiteral("lockMessage"));
   message_->setAlignment(Qt::AlignCenter);
   message_->setWordWrap(true);
-  message_->setStyleSheet(QStringLiteral("color: %1;").arg(access_look::kMessageRed.name()));
+  ThemeStyle::text(message_, 0, 0, theme_colors::kErrorText);
   column->addWidget(message_);
 
   unlock_ = new QPushButton(QStringLiteral("Unlock"), card);
   unlock_->setObjectName(QStringLiteral("unlockButton"));
-  unlock_->setIcon(AccessSymbols::openLock(Qt::white));
+  unlock_->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white));
   unlock_->setMinimumHeight(44);
+  ThemeStyle::filledButton(unlock_, theme_metrics::kRadiusSmall, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
+                           QStringLiteral("8px 16px"));
+  pressOnEnter(unlock_);
   unlockSpinner_ = BusySpinner::insideButton(unlock_, Qt::white);
   connect(unlock_, &QPushButton::clicked, this, &AppLockOverlay::unlock);
   column->addWidget(unlock_);
@@ -107,6 +109,8 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   recovery_->setObjectName(QStringLiteral("recoveryLink"));
   recovery_->setFlat(true);
   recovery_->setCursor(Qt::PointingHandCursor);
+  ThemeStyle::textButton(recovery_, theme_colors::kBlue700, 0, theme_metrics::kSpaceSmall, theme_colors::kDisabledText);
+  pressOnEnter(recovery_);
   connect(recovery_, &QPushButton::clicked, this, &AppLockOverlay::openRecovery);
   column->addWidget(recovery_, 0, Qt::AlignHCenter);
 
@@ -134,7 +138,7 @@ void AppLockOverlay::refresh() {
 
   unlock_->setEnabled(!disabled);
   unlock_->setText(busy ? QString() : QStringLiteral("Unlock"));
-  unlock_->setIcon(busy ? QIcon() : AccessSymbols::openLock(Qt::white));
+  unlock_->setIcon(busy ? QIcon() : Icons::icon(QStringLiteral("lock_open"), Qt::white));
   unlockSpinner_->setVisible(busy);
 
   link_ = lockRecoveryLink(scope_.offlineMode, auth_.currentUser() != nullptr, auth_.isQRUser());
@@ -147,7 +151,8 @@ void AppLockOverlay::refresh() {
 void AppLockOverlay::toggleHiding() {
   hidingText_ = !hidingText_;
   secret_->setEchoMode(hidingText_ ? QLineEdit::Password : QLineEdit::Normal);
-  eye_->setIcon(AccessSymbols::eye(access_look::kIconGrey, !hidingText_));
+  eye_->setIcon(Icons::icon(hidingText_ ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                            QColor(theme_colors::kGrey700)));
 }
 
 void AppLockOverlay::unlock() {

@@ -2,9 +2,11 @@
 
 #include "access/app_lock_controller.h"
 #include "async/spawn.h"
-#include "ui/access/access_look.h"
-#include "ui/access/access_symbols.h"
 #include "ui/access/busy_spinner.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,8 +67,8 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
     field_->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
   } else {
     field_->setEchoMode(QLineEdit::Password);
-    field_->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
-    field_->addAction(AccessSymbols::lock(access_look::kIconGrey), QLineEdit::LeadingPosition);
+    ThemeStyle::bulletPassword(field_);
+    field_->addAction(Icons::icon(QStringLiteral("lock"), QColor(theme_colors::kGrey700)), QLineEdit::LeadingPosition);
   }
   connect(field_, &QLineEdit::returnPressed, this, &AppLockRecoveryDialog::submit);
   layout->addWidget(field_);
@@ -74,7 +76,7 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
   error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("recoveryError"));
   error_->setWordWrap(true);
-  error_->setStyleSheet(QStringLiteral("color: %1;").arg(access_look::kMessageRed.name()));
+  ThemeStyle::text(error_, 0, 0, theme_colors::kErrorText);
   error_->hide();
   layout->addWidget(error_);
 
@@ -90,7 +92,8 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
   confirm_->setObjectName(QStringLiteral("confirmButton"));
   confirm_->setAutoDefault(false);
   confirm_->setMinimumWidth(96);
-  confirm_->setStyleSheet(access_look::filledButtonStyle(QStringLiteral("QPushButton")));
+  ThemeStyle::filledButton(confirm_, theme_metrics::kRadiusSmall, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
+                           QStringLiteral("8px 16px"));
   spinner_ = BusySpinner::insideButton(confirm_, Qt::white);
   connect(confirm_, &QPushButton::clicked, this, &AppLockRecoveryDialog::submit);
   buttons->addWidget(confirm_);

@@ -3,10 +3,13 @@
 #include "async/spawn.h"
 #include "flows/staff_sign_in.h"
 #include "ui/access/access_page_bar.h"
-#include "ui/access/access_look.h"
-#include "ui/access/access_symbols.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/access/centred_row.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,21 +24,20 @@ namespace {
 constexpr int kFormMaxWidth = 520;
 
 // A band with a symbol and a text: the information and error banners.
-QWidget* banner(const QString& name, const QIcon& symbol, const QString& background, const QString& foreground,
-                QLabel** text, QWidget* parent) {
+QWidget* banner(const QString& name, const QString& symbol, QRgb background, QRgb foreground, QLabel** text,
+                QWidget* parent) {
   auto* band = new QWidget(parent);
   band->setObjectName(name);
-  band->setAttribute(Qt::WA_StyledBackground);
-  band->setStyleSheet(
-      QStringLiteral("#%1 { background: %2; } #%1 QLabel { color: %3; }").arg(name, background, foreground));
+  ThemeStyle::surface(band, background);
   auto* row = new QHBoxLayout(band);
   row->setContentsMargins(16, 12, 16, 12);
   row->setSpacing(12);
   auto* icon = new QLabel(band);
-  icon->setPixmap(symbol.pixmap(QSize(22, 22), band->devicePixelRatioF()));
+  icon->setPixmap(Icons::icon(symbol, QColor(foreground), 22).pixmap(QSize(22, 22), band->devicePixelRatioF()));
   row->addWidget(icon, 0, Qt::AlignTop);
   *text = new QLabel(band);
   (*text)->setWordWrap(true);
+  ThemeStyle::text(*text, 0, 0, foreground);
   row->addWidget(*text, 1);
   return band;
 }
@@ -53,11 +55,11 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   page->addWidget(bar);
 
   QLabel* infoText = nullptr;
-  page->addWidget(banner(QStringLiteral("infoBanner"), AccessSymbols::info(access_look::kPrimary),
-                         QStringLiteral("#E3F2FD"), access_look::kPrimary.name(), &infoText, this));
+  page->addWidget(banner(QStringLiteral("infoBanner"), QStringLiteral("info"), theme_colors::kInfoContainer,
+                         theme_colors::kOnInfoContainer, &infoText, this));
   infoText->setText(QStringLiteral("Ask your admin for a one-time code or QZ session code."));
-  errorBanner_ = banner(QStringLiteral("errorBanner"), AccessSymbols::error(access_look::kErrorRed),
-                        QStringLiteral("#FFEBEE"), access_look::kErrorRed.name(), &errorText_, this);
+  errorBanner_ = banner(QStringLiteral("errorBanner"), QStringLiteral("error"), theme_colors::kErrorContainer,
+                        theme_colors::kOnErrorContainer, &errorText_, this);
   errorText_->setObjectName(QStringLiteral("errorText"));
   errorBanner_->hide();
   page->addWidget(errorBanner_);
@@ -82,15 +84,17 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   code_->setAccessibleName(QStringLiteral("Access Code"));
   code_->setPlaceholderText(QStringLiteral("XXXX-XXXX or QZ-..."));
   code_->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
-  code_->setStyleSheet(QStringLiteral("QLineEdit { padding: 10px; font-size: 15px; }"));
+  ThemeStyle::field(code_, 10, theme_metrics::kTextBodyLarge);
   label->setBuddy(code_);
   connect(code_, &QLineEdit::returnPressed, this, &QRScannerPage::submitManualCode);
   fields->addWidget(code_);
   login_ = new QPushButton(QStringLiteral("LOGIN"), formColumn);
   login_->setObjectName(QStringLiteral("loginButton"));
-  login_->setIcon(AccessSymbols::openLock(Qt::white));
+  login_->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white));
   login_->setMinimumHeight(44);
-  login_->setStyleSheet(access_look::filledButtonStyle(QStringLiteral("QPushButton")));
+  ThemeStyle::filledButton(login_, theme_metrics::kRadiusSmall, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
+                           QStringLiteral("8px 16px"));
+  pressOnEnter(login_);
   connect(login_, &QPushButton::clicked, this, &QRScannerPage::submitManualCode);
   fields->addWidget(login_);
   formCentre->addStretch(1);
@@ -102,7 +106,7 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   progress_->setObjectName(QStringLiteral("loggingIn"));
   auto* progressColumn = new QVBoxLayout(progress_);
   progressColumn->addStretch(1);
-  progressColumn->addWidget(new BusySpinner(access_look::kPrimary, 40, progress_), 0, Qt::AlignHCenter);
+  progressColumn->addWidget(new BusySpinner(QColor(theme_colors::kBlue700), 40, progress_), 0, Qt::AlignHCenter);
   auto* loggingIn = new QLabel(QStringLiteral("Logging in..."), progress_);
   loggingIn->setAlignment(Qt::AlignCenter);
   progressColumn->addWidget(loggingIn);

@@ -2,22 +2,23 @@
 
 #include "records/review_status.h"
 #include "ui/access/review_controls.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
 
 namespace {
 
-const QColor kDecisionGreen(0x2E, 0x7D, 0x32);
-const QColor kDecisionOrange(0xE6, 0x51, 0x00);
-const CardBadge kPendingBadge{.foreground = QColor(0xA8, 0x3B, 0x00),
-                              .background = QColor(0xFF, 0xF3, 0xE0),
-                              .border = QColor(0xFF, 0xB7, 0x4D)};
+const QColor kDecisionGreen(theme_colors::kGreen800);
+const QColor kDecisionOrange(theme_colors::kOrange900);
+const CardBadge kPendingBadge{.foreground = QColor(theme_colors::kOnWarningContainer),
+                              .background = QColor(theme_colors::kPendingContainer),
+                              .border = QColor(theme_colors::kPendingBorder)};
 
 }  // namespace
 
 ReviewCardIcons ReviewCardIcons::make(int size) {
-  return {.confirm = ShellIcons::icon(QStringLiteral("check_circle"), kDecisionGreen, size),
-          .restore = ShellIcons::icon(QStringLiteral("restore"), kDecisionOrange, size),
-          .revert = ShellIcons::icon(QStringLiteral("undo"), kDecisionOrange, size)};
+  return {.confirm = Icons::icon(QStringLiteral("check_circle"), kDecisionGreen, size),
+          .restore = Icons::icon(QStringLiteral("restore"), kDecisionOrange, size),
+          .revert = Icons::icon(QStringLiteral("undo"), kDecisionOrange, size)};
 }
 
 void addReviewParts(RecordCard& card, int reviewStatus, bool staffSession, bool deciding, const ReviewCardIcons& icons) {

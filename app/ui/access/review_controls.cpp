@@ -4,7 +4,12 @@
 #include "base/errors.h"
 #include "records/review_status.h"
 #include "ui/kit/snack_bar_host.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/error_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,9 +18,9 @@
 
 namespace {
 
-const QColor kRed(0xF4, 0x43, 0x36);
-const QColor kOrange(0xFF, 0x98, 0x00);
-const QColor kGreen(0x43, 0xA0, 0x47);
+const QColor kRed(theme_colors::kRed);
+const QColor kOrange(theme_colors::kOrange);
+const QColor kGreen(theme_colors::kGreen600);
 
 QColor withOpacity(QColor colour, double opacity) {
   colour.setAlpha(qRound(opacity * 255));
@@ -28,6 +33,7 @@ QToolButton* reviewButton(const QString& objectName, QWidget* parent) {
   button->setAutoRaise(true);
   button->setIconSize(QSize(22, 22));
   button->setCursor(Qt::PointingHandCursor);
+  pressOnEnter(button);
   return button;
 }
 
@@ -45,13 +51,15 @@ ReviewControls::ReviewControls(Actions actions, SnackBarHost& snackBars, QWidget
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   confirm_ = reviewButton(QStringLiteral("reviewConfirm"), this);
-  confirm_->setIcon(ShellIcons::icon(QStringLiteral("check_circle"), kGreen, 22));
+  confirm_->setIcon(Icons::icon(QStringLiteral("check_circle"), kGreen, 22));
   second_ = reviewButton(QStringLiteral("reviewReject"), this);
   chip_ = new QLabel(this);
   chip_->setObjectName(QStringLiteral("reviewChip"));
-  chip_->setStyleSheet(
-      QStringLiteral("QLabel { background: #FFF3E0; color: #E65100; border: 1px solid #FFB74D;"
-                     " border-radius: 10px; padding: 2px 8px; font-size: 12px; }"));
+  ThemeStyle::chip(chip_, {.text = theme_colors::kOnWarningContainer,
+                           .fill = theme_colors::kPendingContainer,
+                           .border = theme_colors::kPendingBorder,
+                           .pixelSize = theme_metrics::kTextSmall,
+                           .radius = theme_metrics::kRadiusChip});
   layout->addWidget(chip_);
   layout->addWidget(confirm_);
   layout->addWidget(second_);
@@ -76,7 +84,7 @@ void ReviewControls::setReview(int reviewStatus, bool staffSession) {
   second_->setVisible(underReview && !staffSession);
   confirm_->setToolTip(deleting ? QStringLiteral("Confirm deletion") : QStringLiteral("Confirm edit"));
   second_->setToolTip(deleting ? QStringLiteral("Restore") : QStringLiteral("Revert edit"));
-  second_->setIcon(ShellIcons::icon(deleting ? QStringLiteral("restore") : QStringLiteral("undo"), kOrange, 22));
+  second_->setIcon(Icons::icon(deleting ? QStringLiteral("restore") : QStringLiteral("undo"), kOrange, 22));
   setVisible(underReview);
   updateButtons();
 }
@@ -95,7 +103,7 @@ Task<> ReviewControls::run(Action action) {
   try {
     co_await action();
   } catch (const std::exception& error) {
-    failure = errorText(error);
+    failure = userErrorText(error, ErrorForm::full);
   }
   if (!self) co_return;
   running_ = false;

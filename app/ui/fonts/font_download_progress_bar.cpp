@@ -1,7 +1,9 @@
 #include "ui/fonts/font_download_progress_bar.h"
 
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -16,7 +18,6 @@ namespace {
 constexpr int kBarSteps = 1000;
 constexpr char16_t kDownloadGlyph = 0xe2c4;  // the icon font's "file_download"
 
-QString hex(QRgb argb) { return QColor::fromRgba(argb).name(); }
 
 }  // namespace
 
@@ -24,25 +25,22 @@ FontDownloadProgressBar::FontDownloadProgressBar(ValueNotifier<std::optional<dou
     : QWidget(parent), progress_(progress) {
   using namespace theme_colors;
   setObjectName(QStringLiteral("fontDownloadStrip"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#fontDownloadStrip { background: %1; }").arg(hex(kSurfaceContainerHighest)));
+  ThemeStyle::surface(this, kSurfaceContainerHighest);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   auto* icon = new QLabel(QString(QChar(kDownloadGlyph)), this);
-  QFont iconFont(ShellIcons::family());
-  iconFont.setPixelSize(16);
+  QFont iconFont(Icons::family());
+  iconFont.setPixelSize(theme_metrics::kTextSubtitle);
   icon->setFont(iconFont);
-  icon->setStyleSheet(QStringLiteral("color: %1;").arg(hex(kAccent)));
+  ThemeStyle::text(icon, 0, 0, kAccent);
   text_ = new QLabel(this);
   text_->setObjectName(QStringLiteral("fontDownloadText"));
-  text_->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(hex(kSecondaryText)));
+  ThemeStyle::text(text_, theme_metrics::kTextSmall, 0, kSecondaryText);
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("fontDownloadBar"));
   bar_->setTextVisible(false);
   bar_->setFixedHeight(5);
-  bar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
-                                     "QProgressBar::chunk { background: %2; border-radius: 2px; }")
-                          .arg(hex(kAccentContainer), hex(kAccent)));
+  ThemeStyle::progressBar(bar_, kAccentContainer, kAccent, theme_metrics::kSpaceTiny);
 
   auto* line = new QHBoxLayout;
   line->setSpacing(8);

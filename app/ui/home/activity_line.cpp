@@ -1,8 +1,10 @@
 #include "ui/home/activity_line.h"
 
 #include "base/formatting.h"
-#include "ui/home/home_colours.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_contrast.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,13 +12,13 @@
 ActivityLook activityLook(ActivityType type) {
   switch (type) {
     case ActivityType::purchaseLine:
-      return {QStringLiteral("arrow_downward"), QColor(home_colours::kBlue700)};
+      return {QStringLiteral("arrow_downward"), QColor(theme_colors::kBlue700)};
     case ActivityType::saleLine:
-      return {QStringLiteral("arrow_upward"), QColor(home_colours::kGreen700)};
+      return {QStringLiteral("arrow_upward"), QColor(theme_colors::kGreen700)};
     case ActivityType::customerPayment:
-      return {QStringLiteral("payment"), QColor(home_colours::kOrange700)};
+      return {QStringLiteral("payment"), QColor(theme_colors::kOrange700)};
     case ActivityType::partyPayment:
-      return {QStringLiteral("money"), QColor(home_colours::kTeal700)};
+      return {QStringLiteral("money"), QColor(theme_colors::kTeal700)};
   }
   return {};
 }
@@ -51,20 +53,21 @@ void ActivityLine::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(tint);
   painter.drawEllipse(mark);
-  ShellIcons::paint(painter, look.icon, mark.adjusted(8, 8, -8, -8), look.colour);
+  Icons::paint(painter, look.icon, mark.adjusted(8, 8, -8, -8), look.colour);
 
-  const QFont amountFont = sized(font(), 14, QFont::Bold);
-  const QFont timeFont = sized(font(), 11, QFont::Normal);
+  using namespace theme_metrics;
+  const QFont amountFont = sized(font(), kTextBody, QFont::Bold);
+  const QFont timeFont = sized(font(), kTextCaption, QFont::Normal);
   const QString amount = formatAmount(item_.amount);
   const QString time = RecentActivity::formatTime(item_.date);
   const int rightWidth =
       std::max(QFontMetrics(amountFont).horizontalAdvance(amount), QFontMetrics(timeFont).horizontalAdvance(time));
   const QRectF right(width() - rightWidth, 0, rightWidth, height());
   painter.setFont(amountFont);
-  painter.setPen(look.colour);
+  painter.setPen(readableText(look.colour, QColor(theme_colors::kSurface)));
   painter.drawText(QRectF(right.left(), 8, right.width(), 20), Qt::AlignRight | Qt::AlignVCenter, amount);
   painter.setFont(timeFont);
-  painter.setPen(QColor(home_colours::kGrey));
+  painter.setPen(QColor(theme_colors::kHintText));
   painter.drawText(QRectF(right.left(), 30, right.width(), 18), Qt::AlignRight | Qt::AlignVCenter, time);
 
   // The middle: title and quantity on the first line, who and the receipt on the second.
@@ -85,9 +88,10 @@ void ActivityLine::paintEvent(QPaintEvent*) {
     painter.setPen(extraColour);
     painter.drawText(QRectF(left + shownWidth + 8, top, extraWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, extra);
   };
-  line(8, item_.title, sized(font(), 14, QFont::Medium), QColor(0x21, 0x21, 0x21), RecentActivity::quantityText(item_),
-       sized(font(), 12, QFont::Normal), QColor(home_colours::kGrey600));
-  line(29, item_.subtitle, sized(font(), 12, QFont::Normal), QColor(home_colours::kGrey600),
-       item_.receiptNo ? QStringLiteral("#") + *item_.receiptNo : QString(), sized(font(), 11, QFont::Normal),
-       QColor(home_colours::kGrey));
+  const QColor hint(theme_colors::kHintText);
+  line(8, item_.title, sized(font(), kTextBody, QFont::Medium), QColor(theme_colors::kHeadingText),
+       RecentActivity::quantityText(item_), sized(font(), kTextSmall, QFont::Normal), hint);
+  line(29, item_.subtitle, sized(font(), kTextSmall, QFont::Normal), hint,
+       item_.receiptNo ? QStringLiteral("#") + *item_.receiptNo : QString(), sized(font(), kTextCaption, QFont::Normal),
+       hint);
 }

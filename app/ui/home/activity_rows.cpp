@@ -1,6 +1,7 @@
 #include "ui/home/activity_rows.h"
 
 #include "domain/tax_utils.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 
@@ -113,7 +114,7 @@ QString formatTime(const DateTime& value) {
 
 QString quantityText(const ActivityItem& row) {
   if (!(row.quantity > 0)) return QString();
-  return QString::number(row.quantity, 'f', 0) + QStringLiteral("×") + QString::number(row.rate, 'f', 0);
+  return numberTextFixed(row.quantity, 0) + QStringLiteral("×") + numberTextFixed(row.rate, 0);
 }
 
 }  // namespace RecentActivity

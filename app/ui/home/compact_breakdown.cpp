@@ -1,8 +1,10 @@
 #include "ui/home/compact_breakdown.h"
 
 #include "base/formatting.h"
-#include "ui/home/home_colours.h"
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_contrast.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,13 +18,15 @@ MiniBreakdownItem::MiniBreakdownItem(const QString& letter, const QColor& colour
   auto* tag = new QLabel(letter, this);
   tag->setAlignment(Qt::AlignCenter);
   tag->setFixedSize(22, 20);
-  tag->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: bold; color: %1;"
-                                    " background: rgba(%2, %3, %4, 31); border-radius: 6px;")
-                         .arg(colour.name())
-                         .arg(colour.red())
-                         .arg(colour.green())
-                         .arg(colour.blue()));
-  amount_->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 600; color: #616161;"));
+  QColor tint = colour;
+  tint.setAlpha(31);
+  ThemeStyle::chip(tag, {.text = readableText(colour, QColor(theme_colors::kSurface)).rgba(),
+                         .fill = tint.rgba(),
+                         .pixelSize = theme_metrics::kTextSmall,
+                         .weight = theme_metrics::kWeightBold,
+                         .radius = theme_metrics::kRadiusSmall,
+                         .padding = QStringLiteral("0")});
+  ThemeStyle::text(amount_, theme_metrics::kTextTiny, theme_metrics::kWeightSemiBold, theme_colors::kMutedText);
   amount_->setAlignment(Qt::AlignCenter);
   column->addWidget(tag, 0, Qt::AlignHCenter);
   column->addWidget(amount_, 0, Qt::AlignHCenter);
@@ -33,9 +37,9 @@ QString MiniBreakdownItem::amountText() const { return amount_->text(); }
 
 CompactBreakdown::CompactBreakdown(QWidget* parent)
     : QWidget(parent),
-      sales_(new MiniBreakdownItem(QStringLiteral("S"), QColor(home_colours::kGreen), this)),
+      sales_(new MiniBreakdownItem(QStringLiteral("S"), QColor(theme_colors::kGreen), this)),
       purchases_(new MiniBreakdownItem(QStringLiteral("P"), QColor(theme_colors::kAccent), this)),
-      expenses_(new MiniBreakdownItem(QStringLiteral("E"), QColor(home_colours::kDeepOrange), this)) {
+      expenses_(new MiniBreakdownItem(QStringLiteral("E"), QColor(theme_colors::kDeepOrange), this)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(10);

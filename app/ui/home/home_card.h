@@ -2,12 +2,15 @@
 
 // The white rounded panel the home body's lists sit on.
 
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+
 #include <QFrame>
 
 inline QFrame* homeCard(QWidget* parent) {
   auto* card = new QFrame(parent);
   card->setObjectName(QStringLiteral("homeCard"));
-  card->setStyleSheet(
-      QStringLiteral("#homeCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+  ThemeStyle::surface(card, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
   return card;
 }

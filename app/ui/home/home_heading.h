@@ -1,11 +1,17 @@
 #pragma once
 
-// The headings of the home body ("Overview", "Quick Actions", "Recent Activity"): 18 px semi-bold.
+// The headings of the home body ("Overview", "Quick Actions", "Recent Activity", the retail
+// row's name): 18 px semi-bold, one line, a long name cut with "…" (whole in its tooltip).
+
+#include "ui/kit/elided_label.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QLabel>
 
 inline QLabel* homeHeading(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #212121;"));
+  auto* label = new ElidedLabel(text, parent);
+  ThemeStyle::text(label, theme_metrics::kTextTitleSmall, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
   return label;
 }

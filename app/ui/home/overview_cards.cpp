@@ -1,7 +1,6 @@
 #include "ui/home/overview_cards.h"
 
 #include "access/permission_keys.h"
-#include "ui/home/home_colours.h"
 #include "ui/kit/theme_colors.h"
 
 const QList<OverviewPeriod>& overviewPeriods() {
@@ -19,22 +18,22 @@ const QList<OverviewPeriod>& overviewPeriods() {
 
 QList<OverviewCardSpec> overviewSpecs(const OverviewSnapshot& overview, const SalarySnapshot& salaries) {
   const QColor accent(theme_colors::kAccent);
-  const QColor deepOrange(home_colours::kDeepOrange);
+  const QColor deepOrange(theme_colors::kDeepOrange);
   return {
       {QStringLiteral("Total Purchase"), overview.totalPurchase, QStringLiteral("shopping_cart"), accent,
        PermissionKeys::kPurchaseAccess, QStringLiteral("purchase")},
-      {QStringLiteral("Total Sales"), overview.totalSales, QStringLiteral("sell"), QColor(home_colours::kGreen),
+      {QStringLiteral("Total Sales"), overview.totalSales, QStringLiteral("sell"), QColor(theme_colors::kGreen),
        PermissionKeys::kSalesAccess, QStringLiteral("sale")},
       {QStringLiteral("Party Pending"), overview.pendingParty, QStringLiteral("group"),
-       QColor(home_colours::kRedAccent), PermissionKeys::kPurchaseAccess, QStringLiteral("purchase")},
+       QColor(theme_colors::kRedAccent), PermissionKeys::kPurchaseAccess, QStringLiteral("purchase")},
       {QStringLiteral("Customer Pending"), overview.pendingCustomer, QStringLiteral("person"), deepOrange,
        PermissionKeys::kSalesAccess, QStringLiteral("sale")},
       {QStringLiteral("Total Expenses"), overview.totalExpenses, QStringLiteral("account_balance_wallet"), deepOrange,
        PermissionKeys::kExpenseAccess, QStringLiteral("expense")},
       {QStringLiteral("Inventory Value"), overview.totalInventoryValue, QStringLiteral("inventory_2"),
-       QColor(home_colours::kTeal), PermissionKeys::kInventoryAccess, QStringLiteral("items")},
+       QColor(theme_colors::kTeal), PermissionKeys::kInventoryAccess, QStringLiteral("items")},
       {QStringLiteral("Salaries Paid"), salaries.totalPaid, QStringLiteral("payments"),
-       QColor(home_colours::kBlueAccent), PermissionKeys::kEmployeesAccess, QStringLiteral("employee")},
+       QColor(theme_colors::kBlueAccent), PermissionKeys::kEmployeesAccess, QStringLiteral("employee")},
   };
 }
 

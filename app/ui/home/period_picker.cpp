@@ -1,8 +1,10 @@
 #include "ui/home/period_picker.h"
 
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
 #include "ui/home/overview_cards.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,8 +13,7 @@
 
 PeriodPicker::PeriodPicker(QWidget* parent) : QFrame(parent), icon_(new QLabel(this)), box_(new QComboBox(this)) {
   setObjectName(QStringLiteral("periodPicker"));
-  setStyleSheet(
-      QStringLiteral("#periodPicker { background: #F5F5F5; border: 1px solid #BDBDBD; border-radius: 8px; }"));
+  ThemeStyle::surface(this, theme_colors::kPageBackground, theme_colors::kBorderLight, theme_metrics::kRadiusMedium);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 2, 4, 2);
   row->setSpacing(4);
@@ -37,13 +38,9 @@ void PeriodPicker::showPeriod(const QString& key) {
 void PeriodPicker::setWide(bool wide) {
   if (wide == wide_) return;
   wide_ = wide;
-  const int iconPx = wide ? 16 : 14;
-  const int textPx = wide ? 13 : 12;
-  icon_->setText(QStringLiteral("<span style=\"font-family: '%1'; font-size: %2px; color: #616161;\">%3</span>")
-                     .arg(ShellIcons::family())
-                     .arg(iconPx)
-                     .arg(ShellIcons::glyph(QStringLiteral("calendar_today"))));
-  box_->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; color: #424242;"
-                                     " font-size: %1px; padding: 2px 4px; }")
-                          .arg(textPx));
+  using namespace theme_metrics;
+  const int iconPx = wide ? kTextSubtitle : kTextBody;
+  const int textPx = wide ? kTextLabel : kTextSmall;
+  icon_->setText(ThemeStyle::glyphText(QStringLiteral("calendar_today"), iconPx, theme_colors::kMutedText));
+  ThemeStyle::bareComboBox(box_, theme_colors::kBodyText, textPx);
 }

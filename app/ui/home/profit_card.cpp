@@ -4,11 +4,13 @@
 #include "state/app_state.h"
 #include "ui/home/compact_breakdown.h"
 #include "ui/home/fitted_text.h"
-#include "ui/home/home_colours.h"
 #include "ui/home/home_figure_rules.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
 #include "ui/home/overview_cards.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/theme_contrast.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +26,7 @@ struct ProfitStyle {
 };
 
 ProfitStyle styleFor(bool profit) {
-  using namespace home_colours;
+  using namespace theme_colors;
   if (profit) return {QColor(kGreen50), QColor(kGreen100), QColor(kGreen300), QColor(kGreen700), QColor(kGreen800)};
   return {QColor(kRed50), QColor(kRed100), QColor(kRed300), QColor(kRed700), QColor(kRed800)};
 }
@@ -37,7 +39,7 @@ ProfitCard::ProfitCard(AppState& state, QWidget* parent)
       period_(kAllTimePeriod),
       icon_(new QLabel(this)),
       label_(new QLabel(this)),
-      amount_(new FittedLabel(24, QFont::Bold, this)),
+      amount_(new FittedLabel(theme_metrics::kTextHeadline, QFont::Bold, this)),
       breakdown_(new CompactBreakdown(this)) {
   setObjectName(QStringLiteral("profitCard"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -67,14 +69,14 @@ void ProfitCard::refresh() {
   const ProfitFigures figures = profitFigures(state_.homeFigures.buildOverviewSnapshot(period_));
   profit_ = figures.profit;
   const ProfitStyle style = styleFor(profit_);
-  icon_->setText(
-      QStringLiteral("<span style=\"font-family: '%1'; font-size: 28px; color: %2;\">%3</span>")
-          .arg(ShellIcons::family(), style.icon.name(),
-               ShellIcons::glyph(profit_ ? QStringLiteral("trending_up") : QStringLiteral("trending_down"))));
+  icon_->setText(ThemeStyle::glyphText(profit_ ? QStringLiteral("trending_up") : QStringLiteral("trending_down"),
+                                        theme_metrics::kTextDisplay, style.icon.rgba()));
   label_->setText(figures.label);
-  label_->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(style.label.name()));
+  // The card's gradient ends in the medium tint: the texts keep their contrast over all of it.
+  ThemeStyle::text(label_, theme_metrics::kTextLabel, theme_metrics::kWeightSemiBold,
+                   readableText(style.label, style.medium).rgba());
   amount_->setText(formatAmount(figures.shownAmount));
-  amount_->setColour(style.icon);
+  amount_->setColour(readableText(style.icon, style.medium, kLargeTextContrast));
   breakdown_->setFigures(figures.sales, figures.purchases, figures.expenses);
   update();
 }

@@ -5,6 +5,9 @@
 #include "ui/home/activity_rows.h"
 #include "ui/home/home_card.h"
 #include "ui/shell/home_texts.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -19,7 +22,7 @@ RecentActivityWidget::RecentActivityWidget(AppState& state, QWidget* parent)
   empty_ = new QLabel(HomeTexts::kNoRecentActivity, this);
   empty_->setObjectName(QStringLiteral("recentActivityEmpty"));
   empty_->setAlignment(Qt::AlignCenter);
-  empty_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 14px; padding: 24px;"));
+  ThemeStyle::paddedText(empty_, theme_metrics::kTextBody, 0, theme_colors::kHintText, theme_metrics::kSpaceXXLarge);
   column->addWidget(empty_);
   card_ = homeCard(this);
   column->addWidget(card_);
@@ -33,9 +36,7 @@ RecentActivityWidget::RecentActivityWidget(AppState& state, QWidget* parent)
   seeMore_->setObjectName(QStringLiteral("seeMoreButton"));
   seeMore_->setFlat(true);
   seeMore_->setCursor(Qt::PointingHandCursor);
-  seeMore_->setStyleSheet(
-      QStringLiteral("QPushButton { color: #1E90FF; font-weight: 600; padding: 8px; border: none; }"
-                     " QPushButton:hover { background: rgba(30, 144, 255, 20); border-radius: 8px; }"));
+  ThemeStyle::textButton(seeMore_, theme_colors::kAccentText, theme_metrics::kWeightSemiBold, theme_metrics::kSpaceMedium);
   inside->addWidget(seeMore_);
   connect(seeMore_, &QPushButton::clicked, this, &RecentActivityWidget::showMore);
   state_.partiesVersion.addListener(this, [this] { refresh(); });
@@ -65,7 +66,8 @@ void RecentActivityWidget::refresh() {
     if (labels > 0) rows_->addSpacing(12);
     if (labels == labelPool_.size()) {
       auto* label = new QLabel(card_);
-      label->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px; font-weight: bold; padding: 4px 0;"));
+      ThemeStyle::paddedText(label, theme_metrics::kTextCaption, theme_metrics::kWeightBold, theme_colors::kHintText,
+                             theme_metrics::kSpaceSmall, 0);
       labelPool_ << label;
     }
     QLabel* label = labelPool_[labels++];

@@ -1,7 +1,6 @@
 #include "ui/home/retail_home.h"
 
 #include "state/app_state.h"
-#include "ui/home/home_colours.h"
 #include "ui/home/home_figure_rules.h"
 #include "ui/home/home_heading.h"
 #include "ui/home/retail_recent_activity.h"
@@ -9,6 +8,8 @@
 #include "ui/home/retail_sale_box.h"
 #include "ui/home/stat_card.h"
 #include "ui/shell/home_texts.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,9 +30,8 @@ RetailHome::RetailHome(AppState& state, OpenSaleForm openSaleForm, QWidget* pare
   heading_->setObjectName(QStringLiteral("retailHeading"));
   coming_->setObjectName(QStringLiteral("saleScreenComing"));
   coming_->setWordWrap(true);
-  coming_->setStyleSheet(
-      QStringLiteral("background: #FFF8E1; border: 1px solid #FFC107; border-radius: 8px;"
-                     " color: #FF6F00; font-weight: 600; padding: 12px;"));
+  ThemeStyle::notice(coming_, theme_colors::kWarningContainer, theme_colors::kWarningBorder,
+                     theme_colors::kOnWarningContainer);
   // No dead entry: without a sale form the box is not offered at all.
   saleBox_->setVisible(bool(openSaleForm_));
   coming_->setVisible(!openSaleForm_);
@@ -71,8 +71,8 @@ void RetailHome::refresh() {
                                                state_.customerPaymentOperations.customerBalance(customerId_));
   heading_->setText(HomeTexts::kRetailHeading + row.customer.name);
   const bool compact = compactRetailCards(window() ? window()->width() : width());
-  total_->setFigure(QColor(home_colours::kGreen), QStringLiteral("sell"), HomeTexts::kTotalSale, row.total);
-  pending_->setFigure(QColor(row.pending > 0 ? home_colours::kRed : home_colours::kGreen),
+  total_->setFigure(QColor(theme_colors::kGreen), QStringLiteral("sell"), HomeTexts::kTotalSale, row.total);
+  pending_->setFigure(QColor(row.pending > 0 ? theme_colors::kRed : theme_colors::kGreen),
                       QStringLiteral("pending_actions"), HomeTexts::kPending, row.pending);
   total_->setCompact(compact);
   pending_->setCompact(compact);

@@ -3,9 +3,11 @@
 #include "base/formatting.h"
 #include "domain/tax_utils.h"
 #include "ui/home/home_card.h"
-#include "ui/home/home_colours.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
 #include "ui/shell/home_texts.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -35,26 +37,26 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ShellIcons::paint(painter, QStringLiteral("receipt"), QRectF(0, (height() - 22) / 2.0, 22, 22),
-                      QColor(home_colours::kGreen700));
+    Icons::paint(painter, QStringLiteral("receipt"), QRectF(0, (height() - 22) / 2.0, 22, 22),
+                      QColor(theme_colors::kGreen700));
     QFont amount = font();
-    amount.setPixelSize(14);
+    amount.setPixelSize(theme_metrics::kTextBody);
     amount.setWeight(QFont::DemiBold);
     const int amountWidth = QFontMetrics(amount).horizontalAdvance(total_);
     painter.setFont(amount);
-    painter.setPen(QColor(0x21, 0x21, 0x21));
+    painter.setPen(QColor(theme_colors::kHeadingText));
     painter.drawText(QRectF(width() - amountWidth, 0, amountWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
                      total_);
     const double left = 34;
     const double textWidth = std::max(0.0, width() - amountWidth - 12 - left);
     QFont title = font();
-    title.setPixelSize(14);
+    title.setPixelSize(theme_metrics::kTextBody);
     painter.setFont(title);
     painter.drawText(QRectF(left, 5, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, title_);
     QFont date = font();
-    date.setPixelSize(12);
+    date.setPixelSize(theme_metrics::kTextSmall);
     painter.setFont(date);
-    painter.setPen(QColor(home_colours::kGrey600));
+    painter.setPen(QColor(theme_colors::kHintText));
     painter.drawText(QRectF(left, 25, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter, date_);
   }
 
@@ -75,7 +77,7 @@ RetailRecentActivity::RetailRecentActivity(QWidget* parent) : QWidget(parent) {
   inside->setSpacing(0);
   empty_ = new QLabel(HomeTexts::kNoRetailActivity, card);
   empty_->setAlignment(Qt::AlignCenter);
-  empty_->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 14px; padding: 16px;"));
+  ThemeStyle::paddedText(empty_, theme_metrics::kTextBody, 0, theme_colors::kHintText, theme_metrics::kSpaceXLarge);
   inside->addWidget(empty_);
   rows_ = new QVBoxLayout;
   rows_->setSpacing(0);
@@ -84,7 +86,7 @@ RetailRecentActivity::RetailRecentActivity(QWidget* parent) : QWidget(parent) {
     if (i > 0) {
       auto* divider = new QFrame(card);
       divider->setFixedHeight(1);
-      divider->setStyleSheet(QStringLiteral("background: #EEEEEE;"));
+      ThemeStyle::fill(divider, theme_colors::kDividerLight);
       dividers_ << divider;
       rows_->addWidget(divider);
     }

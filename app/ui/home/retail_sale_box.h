@@ -1,7 +1,8 @@
 #pragma once
 
 // The retail home's one large entry into the row's sale form: a pale green panel with a green
-// point-of-sale circle, "Add Sale" over a short hint, and a forward arrow. A click runs its action.
+// point-of-sale circle, "Add Sale" over a short hint, and a forward arrow. A click runs its action,
+// and so do Enter and Space while it has the keyboard focus.
 
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   std::function<void()> onTap_;

@@ -2,7 +2,11 @@
 
 #include "base/formatting.h"
 #include "ui/home/fitted_text.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_contrast.h"
+#include "ui/kit/focus_ring.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,6 +63,8 @@ void StatCard::setCompact(bool compact) {
 void StatCard::setOnTap(std::function<void()> onTap) {
   onTap_ = std::move(onTap);
   setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  // A card that opens something is a control: Tab reaches it and Enter or Space presses it.
+  setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 QSize StatCard::sizeHint() const { return {compact_ ? 160 : 240, heightFor(compact_)}; }
@@ -72,24 +78,26 @@ void StatCard::paintEvent(QPaintEvent*) {
   // A slight elevation: a soft line under the card, then the white card with its corners.
   const QRectF card = QRectF(rect()).adjusted(1, 0.5, -1, -1.5);
   QPainterPath outline;
-  outline.addRoundedRect(card, 12, 12);
-  painter.fillPath(outline.translated(0, 1), QColor(0, 0, 0, 22));
-  QColor surface = Qt::white;
-  if (onTap_ && pressed_) surface = QColor(0xEE, 0xEE, 0xEE);
-  else if (onTap_ && underMouse()) surface = QColor(0xFA, 0xFA, 0xFA);
+  using namespace theme_colors;
+  outline.addRoundedRect(card, theme_metrics::kRadiusCard, theme_metrics::kRadiusCard);
+  painter.fillPath(outline.translated(0, 1), QColor::fromRgba(kCardShadow));
+  QColor surface(kSurface);
+  if (onTap_ && pressed_) surface = QColor(kPressedSurface);
+  else if (onTap_ && underMouse()) surface = QColor(kHoverSurface);
   painter.fillPath(outline, surface);
-  painter.setPen(QPen(QColor(0, 0, 0, 14), 1));
+  painter.setPen(QPen(QColor::fromRgba(kCardEdge), 1));
   painter.drawPath(outline);
+  if (hasFocus()) paintFocusRing(painter, card, theme_metrics::kRadiusCard);
 
   const QRectF inner = card.adjusted(s.padding, s.padding, -s.padding, -s.padding);
   QColor tint = colour_;
   tint.setAlphaF(0.12);
   const QRectF iconBox(inner.left(), inner.top(), s.iconBox, s.iconBox);
   QPainterPath box;
-  box.addRoundedRect(iconBox, 8, 8);
+  box.addRoundedRect(iconBox, theme_metrics::kRadiusMedium, theme_metrics::kRadiusMedium);
   painter.fillPath(box, tint);
   const double iconInset = (s.iconBox - s.icon) / 2;
-  ShellIcons::paint(painter, icon_, iconBox.adjusted(iconInset, iconInset, -iconInset, -iconInset), colour_);
+  Icons::paint(painter, icon_, iconBox.adjusted(iconInset, iconInset, -iconInset, -iconInset), colour_);
 
   QFont labelFont = font();
   labelFont.setPixelSize(s.labelPx);
@@ -97,7 +105,7 @@ void StatCard::paintEvent(QPaintEvent*) {
   const QFontMetrics labelMetrics(labelFont);
   const QRectF labelBox(iconBox.right() + s.gap, inner.top(), inner.right() - iconBox.right() - s.gap, s.iconBox);
   painter.setFont(labelFont);
-  painter.setPen(QColor(0x75, 0x75, 0x75));
+  painter.setPen(readableText(QColor(kHintText), surface));
   painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
                    labelMetrics.elidedText(label_, Qt::ElideRight, int(labelBox.width())));
 
@@ -105,7 +113,20 @@ void StatCard::paintEvent(QPaintEvent*) {
   valueFont.setPixelSize(s.valuePx);
   valueFont.setWeight(QFont::DemiBold);
   const QRectF valueBox(inner.left(), iconBox.bottom() + s.rowGap, inner.width(), s.valuePx * 1.2);
-  drawFittedText(painter, valueBox, valueText_, valueFont, colour_, Qt::AlignLeft);
+  // The figure keeps the card's hue, darkened where the hue alone is too light to read.
+  drawFittedText(painter, valueBox, valueText_, valueFont, figureColour(surface), Qt::AlignLeft);
+}
+
+QColor StatCard::figureColour(const QColor& surface) const {
+  return readableText(colour_, surface, compact_ ? kBodyTextContrast : kLargeTextContrast);
+}
+
+void StatCard::keyPressEvent(QKeyEvent* event) {
+  if (onTap_ && isPressKey(event)) {
+    onTap_();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void StatCard::mousePressEvent(QMouseEvent* event) {

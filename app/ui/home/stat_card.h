@@ -2,7 +2,8 @@
 
 // One figure card of the home pages: an icon box and a label above an amount, in the card's
 // colour, on a white raised card; compact cards use smaller sizes. A card with a tap action
-// runs it when clicked. The amount is scaled down as a whole when it does not fit.
+// runs it when clicked, or when Enter or Space is pressed while it has the focus (it then takes
+// the keyboard focus and shows the focus ring). The amount is scaled down as a whole when it does not fit.
 
 #include <QColor>
 #include <QString>
@@ -34,8 +35,12 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  // The colour the amount is painted in on `surface`.
+  QColor figureColour(const QColor& surface) const;
+
   QColor colour_;
   QString icon_;
   QString label_;

@@ -2,7 +2,10 @@
 
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,14 +15,20 @@
 
 namespace {
 
-const QColor kRed(0xD3, 0x2F, 0x2F);
+const QColor kRed(theme_colors::kRed700);
 
-QLabel* plainLabel(const QString& text, const QString& objectName, const QString& style, QWidget* parent) {
+QLabel* plainLabel(const QString& text, const QString& objectName, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(objectName);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setStyleSheet(style);
+  return label;
+}
+
+QLabel* plainLabel(const QString& text, const QString& objectName, int pixelSize, int weight, QRgb colour,
+                   QWidget* parent) {
+  QLabel* label = plainLabel(text, objectName, parent);
+  ThemeStyle::text(label, pixelSize, weight, colour);
   return label;
 }
 
@@ -34,31 +43,31 @@ DeleteItemDialog::DeleteItemDialog(const QString& itemName, int linkedSaleLines,
 
   auto* header = new QHBoxLayout;
   auto* icon = new QLabel(this);
-  icon->setPixmap(ShellIcons::icon(QStringLiteral("warning"), kRed, 28).pixmap(28, 28));
+  icon->setPixmap(Icons::icon(QStringLiteral("warning"), kRed, 28).pixmap(28, 28));
   header->addWidget(icon);
-  header->addWidget(plainLabel(ItemTexts::kDeleteItemQuestion, QStringLiteral("deleteTitle"),
-                               QStringLiteral("color: %1; font-size: 20px; font-weight: 600;").arg(kRed.name()), this),
+  header->addWidget(plainLabel(ItemTexts::kDeleteItemQuestion, QStringLiteral("deleteTitle"), theme_metrics::kTextTitle,
+                               theme_metrics::kWeightSemiBold, theme_colors::kRed700, this),
                     1);
   layout->addLayout(header);
 
   layout->addWidget(plainLabel(QLatin1Char('"') + itemName + QLatin1Char('"'), QStringLiteral("deleteItemName"),
-                               QStringLiteral("font-weight: bold; font-size: 15px;"), this));
+                               theme_metrics::kTextBodyLarge, theme_metrics::kWeightBold, 0, this));
   if (linkedSaleLines > 0) {
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("deleteWarningBox"));
-    box->setStyleSheet(
-        QStringLiteral("#deleteWarningBox { background: #FFEBEE; border: 1px solid #FFCDD2;"
-                       " border-radius: 8px; }"));
+    ThemeStyle::surface(box, theme_colors::kErrorContainer, theme_colors::kErrorContainerBorder,
+                        theme_metrics::kRadiusMedium);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 8, 12, 8);
-    boxLayout->addWidget(
-        plainLabel(ItemTexts::kAlsoDeletes, QStringLiteral("deleteAlso"), QStringLiteral("font-weight: 600;"), box));
-    boxLayout->addWidget(plainLabel(ItemPageRules::saleLinesText(linkedSaleLines), QStringLiteral("deleteSaleLines"),
-                                    QStringLiteral("color: %1;").arg(kRed.name()), box));
+    boxLayout->addWidget(plainLabel(ItemTexts::kAlsoDeletes, QStringLiteral("deleteAlso"), 0,
+                                    theme_metrics::kWeightSemiBold, 0, box));
+    boxLayout->addWidget(plainLabel(ItemPageRules::saleLinesText(linkedSaleLines), QStringLiteral("deleteSaleLines"), 0,
+                                    0, theme_colors::kOnErrorContainer, box));
     layout->addWidget(box);
   }
-  layout->addWidget(plainLabel(ItemTexts::kCannotBeUndone, QStringLiteral("deleteCannotBeUndone"),
-                               QStringLiteral("font-style: italic; color: #616161;"), this));
+  QLabel* undone = plainLabel(ItemTexts::kCannotBeUndone, QStringLiteral("deleteCannotBeUndone"), this);
+  ThemeStyle::italicText(undone, theme_colors::kMutedText);
+  layout->addWidget(undone);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -67,7 +76,7 @@ DeleteItemDialog::DeleteItemDialog(const QString& itemName, int linkedSaleLines,
   auto* remove = new QPushButton(ItemTexts::kDelete, this);
   remove->setObjectName(QStringLiteral("deleteButton"));
   remove->setAutoDefault(false);
-  remove->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(kRed.name()));
+  ThemeStyle::text(remove, 0, theme_metrics::kWeightSemiBold, theme_colors::kRed700);
   buttons->addWidget(cancel);
   buttons->addWidget(remove);
   layout->addLayout(buttons);

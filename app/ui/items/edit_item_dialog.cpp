@@ -3,6 +3,9 @@
 #include "base/number_text.h"
 #include "ui/items/item_texts.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -38,14 +41,14 @@ EditItemDialog::EditItemDialog(const Item& item, QWidget* parent) : QDialog(pare
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(12);
   auto* title = new QLabel(ItemTexts::kEditItem, this);
-  title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600;"));
+  ThemeStyle::text(title, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, 0);
   layout->addWidget(title);
 
   name_ = field(QStringLiteral("editName"), item.name, this);
   name_->setReadOnly(true);
   auto* helper = new QLabel(ItemTexts::kRenamingNotSupported, this);
   helper->setObjectName(QStringLiteral("editNameHelper"));
-  helper->setStyleSheet(QStringLiteral("color: grey; font-size: 12px;"));
+  ThemeStyle::text(helper, theme_metrics::kTextSmall, 0, theme_colors::kHintText);
   category_ = field(QStringLiteral("editCategory"), item.category, this);
   quantity_ = field(QStringLiteral("editQuantity"), numberText(item.quantity), this);
   price_ = field(QStringLiteral("editPrice"), numberText(item.price), this);

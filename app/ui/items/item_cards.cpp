@@ -6,22 +6,22 @@
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
 
 namespace {
 
 constexpr int kIconSize = 22;
-const QColor kNoStockRed(0xD3, 0x2F, 0x2F);
+const QColor kNoStockRed(theme_colors::kRed700);
 // Figures in a blue dark enough for small text on white and on the review tints (5.7:1).
-const QColor kPriceBlue(0x15, 0x65, 0xC0);
+const QColor kPriceBlue(theme_colors::kBlue800);
 const QColor kIconCircle = QColor::fromRgb(theme_colors::kAccentContainer);
 
 }  // namespace
 
 ItemCardIcons ItemCardIcons::make() {
-  return {.item = ShellIcons::icon(QStringLiteral("inventory_2"), kPriceBlue, kIconSize),
-          .edit = ShellIcons::icon(QStringLiteral("edit"), kPriceBlue, kIconSize),
-          .remove = ShellIcons::icon(QStringLiteral("delete"), kNoStockRed, kIconSize),
+  return {.item = Icons::icon(QStringLiteral("inventory_2"), kPriceBlue, kIconSize),
+          .edit = Icons::icon(QStringLiteral("edit"), kPriceBlue, kIconSize),
+          .remove = Icons::icon(QStringLiteral("delete"), kNoStockRed, kIconSize),
           .review = ReviewCardIcons::make(kIconSize)};
 }
 

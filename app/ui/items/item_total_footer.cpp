@@ -3,22 +3,22 @@
 #include "base/number_text.h"
 #include "ui/items/item_texts.h"
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 ItemTotalFooter::ItemTotalFooter(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("itemTotalFooter"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#itemTotalFooter { background: white; border-top: 1px solid #E0E0E0; }"));
+  ThemeStyle::bar(this, theme_colors::kSurface, theme_colors::kDivider, true);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
   auto* label = new QLabel(ItemTexts::kTotalValue, this);
-  label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+  ThemeStyle::text(label, theme_metrics::kTextSubtitle, theme_metrics::kWeightSemiBold, 0);
   total_ = new QLabel(this);
   total_->setObjectName(QStringLiteral("totalValue"));
-  total_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;")
-                            .arg(QColor::fromRgb(theme_colors::kAccent).name()));
+  ThemeStyle::text(total_, theme_metrics::kTextTitleSmall, theme_metrics::kWeightBold, theme_colors::kAccentText);
   layout->addWidget(label);
   layout->addStretch();
   layout->addWidget(total_);

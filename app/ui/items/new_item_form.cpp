@@ -8,6 +8,8 @@
 #include "ui/kit/field_keys.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,13 +36,13 @@ MemoryTextField* numberField(const QString& label, const QString& objectName, QW
 NewItemForm::NewItemForm(PermissionService& permissions, QWidget* parent)
     : QFrame(parent), selectedCategory_(ItemTexts::kDefaultCategory) {
   setObjectName(QStringLiteral("newItemCard"));
-  setStyleSheet(QStringLiteral("#newItemCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 16);
   layout->setSpacing(10);
 
   auto* heading = new QLabel(ItemTexts::kNewItem, this);
-  heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+  ThemeStyle::text(heading, theme_metrics::kTextSubtitle, theme_metrics::kWeightSemiBold, 0);
   layout->addWidget(heading);
 
   name_ = new MemoryTextField(this);
@@ -54,7 +56,7 @@ NewItemForm::NewItemForm(PermissionService& permissions, QWidget* parent)
   categoryLayout->setSpacing(4);
   auto* categoryLabel = new QLabel(ItemTexts::kCategory, categoryBox);
   QFont small = categoryLabel->font();
-  small.setPixelSize(12);
+  small.setPixelSize(theme_metrics::kTextSmall);
   categoryLabel->setFont(small);
   category_ = new QComboBox(categoryBox);
   category_->setObjectName(QStringLiteral("categorySelector"));
@@ -80,10 +82,8 @@ NewItemForm::NewItemForm(PermissionService& permissions, QWidget* parent)
   add_ = new QPushButton(ItemTexts::kAddItem);
   add_->setObjectName(QStringLiteral("addItemButton"));
   add_->setCursor(Qt::PointingHandCursor);
-  add_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                     " padding: 10px; font-weight: 600; }"
-                                     "QPushButton:disabled { background: #90A4AE; }")
-                          .arg(QColor::fromRgb(theme_colors::kAccent).name()));
+  ThemeStyle::filledButton(add_, theme_metrics::kRadiusMedium, theme_colors::kAccentText,
+                           theme_colors::kBlueGreyDisabled, QStringLiteral("10px"));
   layout->addWidget(new PermissionGate(permissions, PermissionKeys::kInventoryUpdate, add_, nullptr, this));
 
   connect(add_, &QPushButton::clicked, this, &NewItemForm::saveRequested);

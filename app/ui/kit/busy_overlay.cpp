@@ -1,6 +1,7 @@
 #include "ui/kit/busy_overlay.h"
 
 #include "ui/kit/page.h"
+#include "ui/kit/theme_colors.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -60,5 +61,5 @@ bool BusyOverlay::eventFilter(QObject* watched, QEvent* event) {
 
 void BusyOverlay::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(255, 255, 255, 160));
+  painter.fillRect(rect(), QColor::fromRgba(theme_colors::kScrimLight));
 }

@@ -1,9 +1,12 @@
 #include "ui/kit/field_keys.h"
 
+#include "ui/kit/focus_ring.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -49,7 +52,34 @@ private:
   QLineEdit* field_;
 };
 
+class EnterMovesOn : public QObject {
+public:
+  EnterMovesOn(QWidget* field, QWidget* next, std::function<void()> submit)
+      : QObject(field), field_(field), next_(next), submit_(std::move(submit)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != field_ || event->type() != QEvent::KeyPress) return false;
+    if (!isEnterKey(static_cast<QKeyEvent*>(event))) return false;
+    if (next_) next_->setFocus(Qt::TabFocusReason);
+    else if (submit_) submit_();
+    return true;
+  }
+
+private:
+  QWidget* field_;
+  QPointer<QWidget> next_;
+  std::function<void()> submit_;
+};
+
 }  // namespace
+
+void enterMovesThrough(const QList<QWidget*>& fields, std::function<void()> submit) {
+  for (qsizetype i = 0; i < fields.size(); ++i) {
+    QWidget* next = i + 1 < fields.size() ? fields[i + 1] : nullptr;
+    if (next) QWidget::setTabOrder(fields[i], next);
+    fields[i]->installEventFilter(new EnterMovesOn(fields[i], next, next ? nullptr : submit));
+  }
+}
 
 void selectTextOnEntry(QLineEdit* field) { field->installEventFilter(new SelectOnEntry(field)); }
 

@@ -7,7 +7,16 @@
 //   clearOnEscape: Esc in a field that holds text clears it and goes no further; Esc in an empty
 //     field is left to the window (which goes back).
 
+//   enterMovesThrough: Enter in a form's field moves to the next field (as Tab does, so a number
+//     field's text is selected) and Enter in the last field submits the form; the fields also
+//     follow each other in this order under Tab.
+
+#include <QList>
+#include <functional>
+
 class QLineEdit;
+class QWidget;
 
 void selectTextOnEntry(QLineEdit* field);
 void clearOnEscape(QLineEdit* field);
+void enterMovesThrough(const QList<QWidget*>& fields, std::function<void()> submit);

@@ -1,6 +1,8 @@
 #include "ui/kit/memory_options_list.h"
 
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -49,10 +51,10 @@ public:
     if (highlighted) painter->fillRect(option.rect, QColor::fromRgba(theme_colors::kFocusRow));
     const QRect inner = option.rect.adjusted(16, 0, -16, 0);
     QFont title = option.font;
-    title.setPixelSize(14);
+    title.setPixelSize(theme_metrics::kTextBody);
     title.setWeight(highlighted ? QFont::DemiBold : QFont::Normal);
     QFont detail = option.font;
-    detail.setPixelSize(12);
+    detail.setPixelSize(theme_metrics::kTextSmall);
     const QString value = index.data(Qt::DisplayRole).toString();
     const QString subtitle = index.data(MemoryOptionsModel::SubtitleRole).toString();
     const QFontMetrics titleMetrics(title);
@@ -86,9 +88,7 @@ MemoryOptionsList::MemoryOptionsList(QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
   setFrameShape(QFrame::NoFrame);
-  setStyleSheet(
-      QStringLiteral("#memoryOptionsList { background: #ffffff; border: 1px solid #dcdcdc;"
-                     " border-radius: 4px; } QListView { border: none; background: transparent; }"));
+  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kMenuBorder, theme_metrics::kRadiusField);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);  // the style sheet's border is the frame
   layout->addWidget(view_);
@@ -96,6 +96,7 @@ MemoryOptionsList::MemoryOptionsList(QWidget* parent)
   view_->setItemDelegate(new OptionDelegate(this, view_));
   view_->setFocusPolicy(Qt::NoFocus);
   view_->setFrameShape(QFrame::NoFrame);
+  ThemeStyle::bareList(view_);
   view_->setUniformItemSizes(true);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,8 @@
 
 #include "domain/form_memory_suggestion_service.h"
 #include "ui/kit/memory_options_list.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_colors.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -21,7 +23,7 @@ MemoryTextField::MemoryTextField(QWidget* parent)
   layout->setSpacing(kLabelGap);
   label_->setObjectName(QStringLiteral("memoryFieldLabel"));
   QFont labelFont = label_->font();
-  labelFont.setPixelSize(12);
+  labelFont.setPixelSize(theme_metrics::kTextSmall);
   label_->setFont(labelFont);
   label_->hide();
   counter_->setObjectName(QStringLiteral("memoryFieldCounter"));
@@ -117,7 +119,7 @@ void MemoryTextField::updatePopup() {
     auto* shadow = new QGraphicsDropShadowEffect(popup_);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 70));
+    shadow->setColor(QColor::fromRgba(theme_colors::kPopupShadow));
     popup_->setGraphicsEffect(shadow);
     connect(popup_, &MemoryOptionsList::picked, this, &MemoryTextField::pick);
   }

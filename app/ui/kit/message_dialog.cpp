@@ -1,4 +1,6 @@
 #include "ui/kit/message_dialog.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,7 +59,7 @@ MessageDialog::MessageDialog(DialogDescription description, QWidget* parent)
   title->setObjectName(QStringLiteral("dialogTitle"));
   title->setWordWrap(true);
   QFont titleFont = title->font();
-  titleFont.setPixelSize(20);
+  titleFont.setPixelSize(theme_metrics::kTextTitle);
   titleFont.setWeight(QFont::DemiBold);
   title->setFont(titleFont);
   header->addWidget(title, 1);
@@ -73,18 +75,25 @@ MessageDialog::MessageDialog(DialogDescription description, QWidget* parent)
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
+  QPushButton* start = nullptr;
   for (const DialogAction& action : description_.actions) {
     auto* button = new QPushButton(action.label, this);
     button->setProperty("role", QLatin1String(roleName(action.role)));
-    // Only the primary button answers Enter, so Enter never deletes anything by accident.
+    // Enter presses the focused button, or the primary one from elsewhere in the dialog; a
+    // destructive button is never the default, so Enter never deletes anything by accident.
     button->setAutoDefault(false);
     button->setDefault(action.role == DialogActionRole::Primary);
+    pressOnEnter(button);
+    // The dialog starts on its primary button, else on its first that destroys nothing.
+    if (action.role == DialogActionRole::Primary || (!start && action.role != DialogActionRole::Destructive))
+      start = button;
     const QVariant result = action.result;
     connect(button, &QPushButton::clicked, this, [this, result] { choose(result); });
     buttons->addWidget(button);
     buttons_.append(button);
   }
   layout->addLayout(buttons);
+  if (start) setStartingFocus(this, start);
   setMinimumWidth(320);
 }
 

@@ -2,8 +2,10 @@
 
 #include "ui/kit/breakpoints.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QAction>
 #include <QEvent>
@@ -19,19 +21,14 @@ constexpr int kButtonIcon = 24;
 constexpr int kFieldIcon = 20;
 
 QIcon titleBarIcon(const QString& name, QRgb colour, int size) {
-  return ShellIcons::icon(name, QColor::fromRgb(colour), size);
+  return Icons::icon(name, QColor::fromRgb(colour), size);
 }
 
 }  // namespace
 
 PageTitleBar::PageTitleBar(const QString& title, Options options, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pageTitleBar"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#pageTitleBar { background: white; border-bottom: 1px solid #E0E0E0; }"
-                               "#pageTitleBar QToolButton { border: none; padding: 6px; border-radius: 18px; }"
-                               "#pageTitleBar QToolButton:hover { background: #EEEEEE; }"
-                               "#pageTitleBar QToolButton:focus { border: 2px solid #1565C0; }"
-                               "#pageTitle { font-size: 20px; font-weight: 600; }"));
+  ThemeStyle::bar(this, theme_colors::kSurface, theme_colors::kDivider);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 16, 12);
   layout->setSpacing(8);
@@ -52,6 +49,7 @@ PageTitleBar::PageTitleBar(const QString& title, Options options, QWidget* paren
   title_ = new QLabel(title, this);
   title_->setObjectName(QStringLiteral("pageTitle"));
   title_->setAccessibleName(title);
+  ThemeStyle::text(title_, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
   row->addWidget(title_, options.search == SearchPlacement::inRow ? 0 : 1);
 
   if (options.search != SearchPlacement::none) {
@@ -101,6 +99,7 @@ QToolButton* PageTitleBar::iconButton(const QString& objectName, const QIcon& ic
   button->setAccessibleName(tip);
   button->setIcon(icon);
   button->setIconSize(QSize(kButtonIcon, kButtonIcon));
+  ThemeStyle::bareToolButton(button, theme_colors::kPressedSurface, 18, 6);
   return button;
 }
 

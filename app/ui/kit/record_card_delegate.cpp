@@ -2,6 +2,8 @@
 
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_contrast.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -21,8 +23,8 @@ constexpr int kActionBox = 36;
 constexpr int kBadgeHeight = 22;
 constexpr int kBadgePad = 8;
 constexpr int kRadius = 10;
-const QColor kBorder(0xE0, 0xE0, 0xE0);
-const QColor kHoverBorder(0xBD, 0xBD, 0xBD);
+const QColor kBorder(theme_colors::kDivider);
+const QColor kHoverBorder(theme_colors::kBorderLight);
 // The secondary text on white reaches 9:1; the focus ring is the accent.
 const QColor kLineColour = QColor::fromRgb(theme_colors::kSecondaryText);
 const QColor kFocus = QColor::fromRgb(theme_colors::kAccent);
@@ -33,10 +35,19 @@ QFont sized(const QFont& base, int pixels, bool bold) {
   font.setWeight(bold ? QFont::DemiBold : QFont::Normal);
   return font;
 }
-QFont titleFont(const QFont& base) { return sized(base, 15, true); }
-QFont lineFont(const QFont& base, bool bold = false) { return sized(base, 13, bold); }
-QFont amountFont(const QFont& base) { return sized(base, 15, true); }
-QFont badgeFont(const QFont& base) { return sized(base, 12, true); }
+QFont titleFont(const QFont& base) { return sized(base, theme_metrics::kTextBodyLarge, true); }
+QFont lineFont(const QFont& base, bool bold = false) { return sized(base, theme_metrics::kTextLabel, bold); }
+QFont amountFont(const QFont& base) { return sized(base, theme_metrics::kTextBodyLarge, true); }
+QFont badgeFont(const QFont& base) { return sized(base, theme_metrics::kTextSmall, true); }
+
+// The colour of the card under its texts: the base with the review tint laid over it.
+QColor cardSurface(const QColor& base, const std::optional<QColor>& tint) {
+  if (!tint) return base;
+  const double a = tint->alphaF();
+  return QColor::fromRgbF(float(base.redF() * (1 - a) + tint->redF() * a),
+                          float(base.greenF() * (1 - a) + tint->greenF() * a),
+                          float(base.blueF() * (1 - a) + tint->blueF() * a));
+}
 
 int lineHeight(const QFont& base) { return QFontMetrics(lineFont(base, true)).height() + 2; }
 
@@ -175,12 +186,15 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     card->icon.paint(painter, glyph);
   }
 
+  // A page's colour for a line or the amount keeps its hue, darkened where it is too light to read
+  // on the card.
+  const QColor surface = cardSurface(option.palette.color(QPalette::Base), card->tint);
   const QColor text = option.palette.color(QPalette::Text);
   drawLine(*painter, g.title, card->title, titleFont(font), text);
   for (qsizetype i = 0; i < card->lines.size(); ++i) {
     const CardText& line = card->lines[i];
     drawLine(*painter, g.lines[i], line.text, lineFont(font, line.bold),
-             line.colour.isValid() ? line.colour : kLineColour);
+             readableText(line.colour.isValid() ? line.colour : kLineColour, surface));
   }
 
   painter->setFont(badgeFont(font));
@@ -196,7 +210,7 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
   if (!card->amount.text.isEmpty()) {
     painter->setFont(amountFont(font));
-    painter->setPen(card->amount.colour.isValid() ? card->amount.colour : text);
+    painter->setPen(readableText(card->amount.colour.isValid() ? card->amount.colour : text, surface));
     painter->drawText(g.amount, Qt::AlignRight | Qt::AlignVCenter, card->amount.text);
   }
 
@@ -207,7 +221,7 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool underKeys = focused && keyboardIndex_ == index && keyboardAction_ == i;
     if (underMouse) {
       painter->setPen(Qt::NoPen);
-      painter->setBrush(QColor(0, 0, 0, 20));
+      painter->setBrush(QColor::fromRgba(theme_colors::kHoverShade));
       painter->drawEllipse(box.adjusted(2, 2, -2, -2));
     }
     if (underKeys) {

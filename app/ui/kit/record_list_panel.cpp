@@ -3,6 +3,9 @@
 #include "ui/kit/record_filter_proxy.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_view.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,7 +19,7 @@ RecordListPanel::RecordListPanel(RecordListModel& model, EmptyTexts texts, QWidg
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("recordListMessage"));
   message_->setAlignment(Qt::AlignCenter);
-  message_->setStyleSheet(QStringLiteral("color: #616161; font-size: 15px;"));
+  ThemeStyle::text(message_, theme_metrics::kTextBodyLarge, 0, theme_colors::kMutedText);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 8, 0, 8);
   layout->setSpacing(0);

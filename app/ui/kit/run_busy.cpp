@@ -1,6 +1,7 @@
 #include "ui/kit/run_busy.h"
 
 #include "base/errors.h"
+#include "ui/kit/error_texts.h"
 #include "ui/kit/page.h"
 #include "ui/kit/snack_bar_host.h"
 
@@ -8,9 +9,8 @@
 #include <optional>
 
 QString refusalText(const std::exception& error, RefusalForm form) {
-  if (form == RefusalForm::argumentMessage)
-    if (const auto* argument = dynamic_cast<const ArgumentError*>(&error)) return argument->message();
-  return errorText(error);
+  const bool argument = dynamic_cast<const ArgumentError*>(&error) != nullptr;
+  return userErrorText(error, form == RefusalForm::argumentMessage && argument ? ErrorForm::messageOnly : ErrorForm::full);
 }
 
 Task<bool> runBusy(Page* page, SnackBarHost* snackBars, Task<> change, RefusalForm form) {

@@ -1,6 +1,8 @@
 #include "ui/kit/snack_bar_host.h"
 
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,7 +23,7 @@ SnackBarHost::SnackBarHost(QWidget* window) : QWidget(window), text_(new QLabel(
   text_->setObjectName(QStringLiteral("snackBarText"));
   text_->setWordWrap(true);
   QFont font = text_->font();
-  font.setPixelSize(14);
+  font.setPixelSize(theme_metrics::kTextBody);
   text_->setFont(font);
   action_->setObjectName(QStringLiteral("snackBarAction"));
   action_->setFlat(true);
@@ -79,8 +81,7 @@ void SnackBarHost::display(SnackBarMessage message) {
   text_->setPalette(colours);
   action_->setVisible(shown.action.has_value());
   action_->setText(shown.action ? shown.action->label : QString());
-  action_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 8px; }")
-                             .arg(QColor::fromRgba(theme_colors::kSnackAction).name()));
+  ThemeStyle::textButton(action_, theme_colors::kSnackAction, theme_metrics::kWeightSemiBold, theme_metrics::kSpaceMedium);
   place();
   show();
   raise();
@@ -142,7 +143,7 @@ void SnackBarHost::paintEvent(QPaintEvent*) {
   for (int i = depth; i > 0; --i) {
     QPainterPath shadow;
     shadow.addRoundedRect(bar.adjusted(-i / 2.0, 0, i / 2.0, i), radius + i / 2.0, radius + i / 2.0);
-    painter.fillPath(shadow, QColor(0, 0, 0, 10));
+    painter.fillPath(shadow, QColor::fromRgba(theme_colors::kSnackShadow));
   }
   QPainterPath shape;
   shape.addRoundedRect(bar, radius, radius);

@@ -1,18 +1,19 @@
 #include "ui/kit/stock_warning_badge.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-constexpr int kPaddingX = 8;
-constexpr int kPaddingY = 4;
+constexpr int kBadgePaddingX = 8;
+constexpr int kBadgePaddingY = 4;
 constexpr int kBadgeIconSize = 14;
 constexpr int kBadgeGap = 4;
 constexpr double kBadgeRadius = 12;
 
 // The level's icon in a 14 x 14 box at the painter's origin, in `colour`.
-void paintIcon(QPainter& painter, StockLevel::Kind kind, const QColor& colour) {
+void paintLevelIcon(QPainter& painter, StockLevel::Kind kind, const QColor& colour) {
   QPen pen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
@@ -61,7 +62,7 @@ StockWarningBadge::StockWarningBadge(double quantity, QWidget* parent, double lo
 
 QFont StockWarningBadge::textFont() const {
   QFont result = font();
-  result.setPixelSize(12);
+  result.setPixelSize(theme_metrics::kTextSmall);
   result.setWeight(QFont::DemiBold);
   result.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
   return result;
@@ -69,8 +70,8 @@ QFont StockWarningBadge::textFont() const {
 
 QSize StockWarningBadge::sizeHint() const {
   const QFontMetrics metrics(textFont());
-  const int width = kPaddingX + kBadgeIconSize + kBadgeGap + metrics.horizontalAdvance(level_.text) + kPaddingX;
-  const int height = kPaddingY + std::max(kBadgeIconSize, metrics.height()) + kPaddingY;
+  const int width = kBadgePaddingX + kBadgeIconSize + kBadgeGap + metrics.horizontalAdvance(level_.text) + kBadgePaddingX;
+  const int height = kBadgePaddingY + std::max(kBadgeIconSize, metrics.height()) + kBadgePaddingY;
   return {width, height};
 }
 
@@ -89,13 +90,12 @@ void StockWarningBadge::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(pill, kBadgeRadius, kBadgeRadius);
 
   painter.save();
-  painter.translate(kPaddingX, (height() - kBadgeIconSize) / 2.0);
-  paintIcon(painter, level_.kind, colour);
+  painter.translate(kBadgePaddingX, (height() - kBadgeIconSize) / 2.0);
+  paintLevelIcon(painter, level_.kind, colour);
   painter.restore();
 
   painter.setFont(textFont());
   painter.setPen(colour);
-  const QRect textArea(kPaddingX + kBadgeIconSize + kBadgeGap, 0, width() - (kPaddingX + kBadgeIconSize + kBadgeGap),
-                       height());
+  const QRect textArea(kBadgePaddingX + kBadgeIconSize + kBadgeGap, 0, width() - (kBadgePaddingX + kBadgeIconSize + kBadgeGap), height());
   painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, level_.text);
 }

@@ -3,6 +3,8 @@
 #include "base/value_notifier.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -18,18 +20,18 @@ QPalette Theme::palette() {
     palette.setColor(group, QPalette::Window, colour(kPageBackground));
     palette.setColor(group, QPalette::WindowText, colour(kText));
     palette.setColor(group, QPalette::Base, colour(kSurface));
-    palette.setColor(group, QPalette::AlternateBase, colour(0xFFF0F0F4));
+    palette.setColor(group, QPalette::AlternateBase, colour(kAlternateSurface));
     palette.setColor(group, QPalette::Text, colour(kText));
-    palette.setColor(group, QPalette::PlaceholderText, colour(0xFF73777F));
+    palette.setColor(group, QPalette::PlaceholderText, colour(kPlaceholderText));
     palette.setColor(group, QPalette::Button, colour(kSurface));
-    palette.setColor(group, QPalette::ButtonText, colour(kAccent));
+    palette.setColor(group, QPalette::ButtonText, colour(kAccentText));
     palette.setColor(group, QPalette::Highlight, colour(kAccent));
     palette.setColor(group, QPalette::HighlightedText, colour(kSurface));
-    palette.setColor(group, QPalette::Link, colour(kAccent));
+    palette.setColor(group, QPalette::Link, colour(kAccentText));
     palette.setColor(group, QPalette::ToolTipBase, colour(kSnackBackground));
     palette.setColor(group, QPalette::ToolTipText, colour(kSnackText));
   }
-  const QColor disabledText = colour(0x611A1C1E);  // the text colour at 38 %
+  const QColor disabledText = colour(kDisabledTextShade);
   palette.setColor(QPalette::Disabled, QPalette::Window, colour(kPageBackground));
   palette.setColor(QPalette::Disabled, QPalette::Base, colour(kPageBackground));
   palette.setColor(QPalette::Disabled, QPalette::Button, colour(kPageBackground));
@@ -41,31 +43,41 @@ QPalette Theme::palette() {
 
 QString Theme::styleSheet() {
   using namespace theme_colors;
-  const QString accent = colour(kAccent).name();
-  const QString error = colour(kError).name();
+  using namespace theme_metrics;
+  using ThemeStyle::css;
   // Input fields: dense, 1-pixel black outline, radius 4; the focused field is outlined in the
-  // accent colour, 2 pixels wide with the padding one pixel smaller so nothing moves.
+  // accent colour, 2 pixels wide with the padding one pixel smaller so nothing moves. A focused
+  // button shows the focus ring in place of its border, its padding again one ring smaller.
   return QStringLiteral(
              "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
-             " background: #ffffff; border: 1px solid #000000; border-radius: 4px; padding: 6px 8px;"
+             " background: %3; border: 1px solid %4; border-radius: %5px; padding: 6px 8px;"
              " selection-background-color: %1; }"
              "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
              " border: 2px solid %1; padding: 5px 7px; }"
-             "QLineEdit:disabled, QLineEdit:read-only { background: #f5f5f5; }"
-             "QPushButton { border: none; border-radius: 16px; padding: 8px 16px; min-height: 20px; color: %1; "
-             "font-weight: 600; }"
-             "QPushButton:hover { background: rgba(30, 144, 255, 20); }"
-             "QPushButton:disabled { color: rgba(26, 28, 30, 97); }"
-             "QPushButton[role=\"primary\"] { background: %1; color: #ffffff; }"
-             "QPushButton[role=\"primary\"]:disabled { background: rgba(26, 28, 30, 31); color: rgba(26, 28, 30, 97); }"
-             "QPushButton[role=\"destructive\"] { color: %2; }"
-             "QDialog { background: #ffffff; }")
-      .arg(accent, error);
+             "QLineEdit:disabled, QLineEdit:read-only { background: %6; }"
+             "QPushButton { border: none; border-radius: %7px; padding: 8px 16px; min-height: 20px; color: %2; "
+             "font-weight: %8; }"
+             "QPushButton:hover { background: %9; }"
+             "QPushButton:disabled { color: %10; }"
+             "QPushButton:focus { border: %11px solid %12; padding: 6px 14px; }"
+             "QPushButton[role=\"primary\"] { background: %2; color: %3; }"
+             "QPushButton[role=\"primary\"]:disabled { background: %13; color: %10; }"
+             "QPushButton[role=\"destructive\"] { color: %14; }"
+             "QToolButton:focus, QCheckBox:focus, QRadioButton:focus { border: %11px solid %12; border-radius: %5px; }"
+             "QDialog { background: %3; }")
+      .arg(css(kAccent), css(kAccentText), css(kSurface), css(kOutline))
+      .arg(kRadiusField)
+      .arg(css(kPageBackground))
+      .arg(kRadiusButton)
+      .arg(kWeightSemiBold)
+      .arg(css(kAccentHoverShade), css(kDisabledTextShade))
+      .arg(kFocusRingWidth)
+      .arg(css(kFocusRing), css(kDisabledFillShade), css(kError));
 }
 
 QFont Theme::font(const FontSettings& fonts) {
   QFont font = englishTextTheme(fonts.english, urduFallback(fonts.urdu));
-  font.setPixelSize(14);
+  font.setPixelSize(theme_metrics::kTextBody);
   return font;
 }
 

@@ -1,24 +1,24 @@
 #include "ui/sales/customer_cards.h"
 
+#include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/sales/customer_page_rules.h"
 #include "ui/sales/sale_texts.h"
-#include "ui/shell/shell_icons.h"
 
 namespace {
 
 constexpr int kCustomerIconSize = 22;
-const QColor kCustomerBlue(0x15, 0x65, 0xC0);
-const QColor kCustomerRed(0xC6, 0x28, 0x28);
-const QColor kCustomerGrey(0x61, 0x61, 0x61);
+const QColor kCustomerBlue(theme_colors::kBlue800);
+const QColor kCustomerRed(theme_colors::kRed800);
+const QColor kCustomerGrey(theme_colors::kMutedText);
 
 }  // namespace
 
 CustomerCardIcons CustomerCardIcons::make() {
-  return {.person = ShellIcons::icon(QStringLiteral("person"), kCustomerBlue, kCustomerIconSize),
-          .edit = ShellIcons::icon(QStringLiteral("edit"), kCustomerBlue, kCustomerIconSize),
-          .remove = ShellIcons::icon(QStringLiteral("delete"), kCustomerRed, kCustomerIconSize),
-          .open = ShellIcons::icon(QStringLiteral("arrow_forward"), kCustomerGrey, kCustomerIconSize),
+  return {.person = Icons::icon(QStringLiteral("person"), kCustomerBlue, kCustomerIconSize),
+          .edit = Icons::icon(QStringLiteral("edit"), kCustomerBlue, kCustomerIconSize),
+          .remove = Icons::icon(QStringLiteral("delete"), kCustomerRed, kCustomerIconSize),
+          .open = Icons::icon(QStringLiteral("arrow_forward"), kCustomerGrey, kCustomerIconSize),
           .review = ReviewCardIcons::make(kCustomerIconSize)};
 }
 

@@ -2,7 +2,10 @@
 
 #include "ui/kit/memory_text_field.h"
 #include "ui/sales/sale_texts.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,7 +17,7 @@
 namespace {
 
 constexpr int kNameLength = 100;
-const QColor kFieldIconGrey(0x61, 0x61, 0x61);
+const QColor kFieldIconGrey(theme_colors::kMutedText);
 
 // A button that Enter in a field does not press: the fields decide what Enter does.
 QPushButton* customerDialogButton(const QString& label, const QString& objectName, QWidget* parent) {
@@ -34,14 +37,14 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(12);
   auto* title = new QLabel(fields.title, this);
-  title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600;"));
+  ThemeStyle::text(title, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
   layout->addWidget(title);
 
   name_ = new MemoryTextField(this);
   name_->setObjectName(QStringLiteral("customerName"));
   name_->setLabelText(SaleTexts::kCustomerName);
   name_->setMaxLength(kNameLength);
-  name_->setPrefixIcon(ShellIcons::icon(QStringLiteral("person"), kFieldIconGrey, 20));
+  name_->setPrefixIcon(Icons::icon(QStringLiteral("person"), kFieldIconGrey, 20));
   name_->setSuggestions(fields.suggestions);
   name_->setText(fields.name);
   name_->setMinimumWidth(320);
@@ -52,7 +55,7 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
   phone_->setPlaceholderText(fields.suggestions.isEmpty() ? SaleTexts::kPhone : SaleTexts::kPhoneNumber);
   phone_->setAccessibleName(phone_->placeholderText());
   phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-  phone_->addAction(ShellIcons::icon(QStringLiteral("phone"), kFieldIconGrey, 20), QLineEdit::LeadingPosition);
+  phone_->addAction(Icons::icon(QStringLiteral("phone"), kFieldIconGrey, 20), QLineEdit::LeadingPosition);
   auto* form = new QFormLayout;
   form->addRow(phone_->placeholderText(), phone_);
   if (fields.agent) {

@@ -1,6 +1,7 @@
 #include "ui/sales/customer_page_rules.h"
 
 #include "base/number_text.h"
+#include "ui/kit/theme_colors.h"
 #include "ui/sales/sale_texts.h"
 
 namespace CustomerPageRules {
@@ -9,8 +10,8 @@ namespace {
 
 // Red for what the customer owes, green for none or a credit: dark enough for small text on
 // white and on the review tints.
-const QColor kOwedRed(0xC6, 0x28, 0x28);
-const QColor kSettledGreen(0x2E, 0x7D, 0x32);
+const QColor kOwedRed(theme_colors::kRed800);
+const QColor kSettledGreen(theme_colors::kGreen800);
 
 QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 

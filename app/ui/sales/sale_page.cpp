@@ -8,6 +8,10 @@
 #include "state/app_state.h"
 #include "ui/access/review_decisions.h"
 #include "ui/kit/busy_overlay.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/page_title_bar.h"
@@ -18,7 +22,6 @@
 #include "ui/sales/customer_dialog.h"
 #include "ui/sales/customer_page_rules.h"
 #include "ui/sales/sale_texts.h"
-#include "ui/shell/shell_icons.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +38,7 @@ using PermissionKeys::kCustomersDelete;
 using PermissionKeys::kCustomersUpdate;
 using PermissionKeys::kSalesCreate;
 using PermissionKeys::kSalesUpdate;
-const QColor kTabIconGrey(0x42, 0x47, 0x4E);
+const QColor kTabIconGrey(theme_colors::kSecondaryText);
 
 }  // namespace
 
@@ -74,15 +77,13 @@ SalePage::SalePage(Services services, QWidget* parent)
   tabs_->setObjectName(QStringLiteral("saleTabs"));
   tabs_->setExpanding(true);
   tabs_->setDrawBase(false);
-  tabs_->addTab(ShellIcons::icon(QStringLiteral("point_of_sale"), kTabIconGrey, 22), SaleTexts::kWholesale);
-  tabs_->addTab(ShellIcons::icon(QStringLiteral("shopping_cart"), kTabIconGrey, 22), SaleTexts::kRetail);
+  tabs_->addTab(Icons::icon(QStringLiteral("point_of_sale"), kTabIconGrey, 22), SaleTexts::kWholesale);
+  tabs_->addTab(Icons::icon(QStringLiteral("shopping_cart"), kTabIconGrey, 22), SaleTexts::kRetail);
   layout->addWidget(tabs_);
-  add_ = new QPushButton(ShellIcons::icon(QStringLiteral("person_add"), Qt::white, 20), SaleTexts::kAddCustomer, this);
+  add_ = new QPushButton(Icons::icon(QStringLiteral("person_add"), Qt::white, 20), SaleTexts::kAddCustomer, this);
   add_->setObjectName(QStringLiteral("addCustomerButton"));
-  add_->setStyleSheet(QStringLiteral("QPushButton { background: #1565C0; color: white; border-radius: 16px; "
-                                     "padding: 10px 18px; font-weight: 600; }"
-                                     "QPushButton:focus { border: 2px solid #0D47A1; }"
-                                     "QPushButton:disabled { background: #90A4AE; }"));
+  ThemeStyle::filledButton(add_, theme_metrics::kRadiusButton, theme_colors::kAccentText,
+                           theme_colors::kBlueGreyDisabled, QStringLiteral("10px 18px"));
   new BusyOverlay(this);
 
   connect(titleBar_, &PageTitleBar::backClicked, this, &SalePage::closeRequested);

@@ -4,6 +4,8 @@
 #include "access/device_slot_service.h"
 #include "async/spawn.h"
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -15,13 +17,12 @@
 DeviceSlotBanner::DeviceSlotBanner(DeviceSlotService& deviceSlots, QWidget* parent) : QWidget(parent), slots_(deviceSlots) {
   using namespace theme_colors;
   setObjectName(QStringLiteral("deviceSlotBanner"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#deviceSlotBanner { background: %1; }").arg(QColor::fromRgba(kSurfaceContainerHighest).name()));
+  ThemeStyle::surface(this, kSurfaceContainerHighest);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   text_ = new QLabel(this);
   text_->setObjectName(QStringLiteral("deviceSlotText"));
   text_->setWordWrap(true);
-  text_->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(QColor::fromRgba(kError).name()));
+  ThemeStyle::text(text_, theme_metrics::kTextLabel, 0, kErrorText);
   reclaim_ = new QPushButton(QStringLiteral("Reclaim"), this);
   reclaim_->setObjectName(QStringLiteral("deviceSlotReclaim"));
   connect(reclaim_, &QPushButton::clicked, this, [this] { spawn(reclaim()); });

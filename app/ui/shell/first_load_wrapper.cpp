@@ -5,7 +5,10 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/shell/module_routes.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -36,8 +39,7 @@ FirstLoadWrapper::FirstLoadWrapper(const QString& pageKey, QWidget* child, UiMot
 QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void()> closeRoute) {
   auto* overlay = new QWidget(this);
   overlay->setObjectName(QStringLiteral("firstLoadOverlay"));
-  overlay->setAttribute(Qt::WA_StyledBackground);
-  overlay->setStyleSheet(QStringLiteral("#firstLoadOverlay { background: #F5F5F5; }"));
+  ThemeStyle::surface(overlay, theme_colors::kPageBackground);
   auto* column = new QVBoxLayout(overlay);
   column->setContentsMargins(0, 0, 0, 0);
 
@@ -45,14 +47,16 @@ QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void(
   bar->setContentsMargins(4, 4, 4, 4);
   auto* back = new QToolButton(overlay);
   back->setObjectName(QStringLiteral("firstLoadBack"));
-  back->setIcon(ShellIcons::icon(QStringLiteral("arrow_back"), QColor(0x21, 0x21, 0x21)));
+  back->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(theme_colors::kHeadingText)));
   back->setIconSize(QSize(24, 24));
   back->setAutoRaise(true);
   back->setFixedSize(48, 48);
+  pressOnEnter(back);
+  ThemeStyle::roundToolButton(back, 24);
   connect(back, &QToolButton::clicked, this, [closeRoute = std::move(closeRoute)] { closeRoute(); });
   auto* heading = new QLabel(title, overlay);
   heading->setObjectName(QStringLiteral("firstLoadTitle"));
-  heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: #212121;"));
+  ThemeStyle::text(heading, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
   bar->addWidget(back);
   bar->addWidget(heading);
   bar->addStretch();
@@ -63,7 +67,7 @@ QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void(
   column->addSpacing(20);
   auto* loading = new QLabel(QStringLiteral("Loading ") + title + QStringLiteral("..."), overlay);
   loading->setObjectName(QStringLiteral("firstLoadMessage"));
-  loading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 500; color: #757575;"));
+  ThemeStyle::text(loading, theme_metrics::kTextSubtitle, theme_metrics::kWeightMedium, theme_colors::kHintText);
   column->addWidget(loading, 0, Qt::AlignHCenter);
   column->addStretch();
   return overlay;

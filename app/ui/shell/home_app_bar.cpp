@@ -6,7 +6,10 @@
 #include "ui/access/busy_spinner.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,25 +19,22 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kIcon(0x42, 0x42, 0x42);
+const QColor kIcon(theme_colors::kBodyText);
 
 QToolButton* action(const QString& icon, const QString& tooltip, const QString& objectName, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setObjectName(objectName);
-  button->setIcon(ShellIcons::icon(icon, kIcon));
+  button->setIcon(Icons::icon(icon, kIcon));
   button->setIconSize(QSize(24, 24));
   button->setToolTip(tooltip);
   button->setAccessibleName(tooltip);
   button->setAutoRaise(true);
-  // Like a tool bar's buttons, the bar's actions take no keyboard focus: a focused button would
-  // show its focus frame on the bar as soon as the window opens.
-  button->setFocusPolicy(Qt::NoFocus);
+  // Like a tool bar's buttons, Tab reaches the bar's actions but a click leaves the focus where
+  // it was; Enter or Space presses the focused one.
+  takeTabFocus(button);
   button->setFixedSize(48, 48);
   // Flat, with a round tint under the pointer instead of the style's raised square frame.
-  button->setStyleSheet(
-      QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
-                     " QToolButton:hover { background: rgba(0, 0, 0, 18); }"
-                     " QToolButton:pressed { background: rgba(0, 0, 0, 36); }"));
+  ThemeStyle::roundToolButton(button, 24);
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }
@@ -43,8 +43,7 @@ QToolButton* action(const QString& icon, const QString& tooltip, const QString& 
 HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, QWidget* parent)
     : QWidget(parent), state_(state), env_(env) {
   setObjectName(QStringLiteral("homeAppBar"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#homeAppBar { background: #F5F5F5; }"));
+  ThemeStyle::surface(this, theme_colors::kPageBackground);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -85,12 +84,15 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
   bar->addStretch();
   name_ = new QLabel(this);
   name_->setObjectName(QStringLiteral("appTitle"));
-  name_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: #212121;"));
+  ThemeStyle::text(name_, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
   version_ = new QLabel(this);
   version_->setObjectName(QStringLiteral("versionChip"));
-  version_->setStyleSheet(
-      QStringLiteral("font-size: 11px; font-weight: 600; color: #1E90FF;"
-                     " background: rgba(30, 144, 255, 26); border-radius: 8px; padding: 2px 6px;"));
+  ThemeStyle::chip(version_, {.text = theme_colors::kAccentText,
+                              .fill = theme_colors::kAccentChip,
+                              .pixelSize = theme_metrics::kTextCaption,
+                              .weight = theme_metrics::kWeightSemiBold,
+                              .radius = theme_metrics::kRadiusMedium,
+                              .padding = QStringLiteral("2px 6px")});
   badge_ = new QLabel(this);
   badge_->setObjectName(QStringLiteral("titleBadge"));
   bar->addWidget(name_);
@@ -122,9 +124,7 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
   progress_->setRange(0, 0);
   progress_->setTextVisible(false);
   progress_->setFixedHeight(3);
-  progress_->setStyleSheet(
-      QStringLiteral("QProgressBar { background: transparent; border: none; }"
-                     " QProgressBar::chunk { background: #1E90FF; }"));
+  ThemeStyle::progressBar(progress_, theme_colors::kTransparent, theme_colors::kAccent);
   column->addWidget(progress_);
 
   state_.appNameNotifier.addListener(this, [this] { refreshTitle(); });
@@ -138,7 +138,7 @@ void HomeAppBar::refresh(bool isRefreshing, const std::optional<QString>& refusa
   sync_->setToolTip(syncText);
   sync_->setAccessibleName(syncText);
   sync_->setProperty("refused", refusals.has_value());
-  sync_->setIcon(ShellIcons::icon(QStringLiteral("sync"), refusals ? QColor(theme_colors::kError) : kIcon));
+  sync_->setIcon(Icons::icon(QStringLiteral("sync"), refusals ? QColor(theme_colors::kError) : kIcon));
   auto* slot = static_cast<QStackedLayout*>(syncSlot_->layout());
   slot->setCurrentIndex(isRefreshing ? 1 : state_.offlineMode ? 2 : 0);
   progress_->setVisible(isRefreshing);
@@ -155,16 +155,23 @@ void HomeAppBar::refreshTitle() {
   name_->setText(HomeLayoutRules::titleAppName(state_.appNameNotifier.value(), screenWidth));
   version_->setText(QStringLiteral("v") + state_.appVersion);
   if (state_.offlineMode) {
-    badge_->setText(ShellIcons::richGlyph(QStringLiteral("cloud_off"), 14) + QStringLiteral(" ") + HomeTexts::kOffline);
-    badge_->setStyleSheet(
-        QStringLiteral("font-size: 11px; font-weight: bold; color: #616161; background: #EEEEEE;"
-                       " border: 1px solid #9E9E9E; border-radius: 10px; padding: 2px 8px;"));
+    badge_->setText(ThemeStyle::glyphText(QStringLiteral("cloud_off"), theme_metrics::kTextBody) + QStringLiteral(" ") +
+                    HomeTexts::kOffline);
+    ThemeStyle::chip(badge_, {.text = theme_colors::kMutedText,
+                              .fill = theme_colors::kPressedSurface,
+                              .border = theme_colors::kBorder,
+                              .pixelSize = theme_metrics::kTextCaption,
+                              .weight = theme_metrics::kWeightBold,
+                              .radius = theme_metrics::kRadiusChip});
     badge_->show();
   } else if (env_.env.value() == AppEnv::test) {
-    badge_->setText(ShellIcons::richGlyph(QStringLiteral("science"), 14) + QStringLiteral(" ") + HomeTexts::kTest);
-    badge_->setStyleSheet(
-        QStringLiteral("font-size: 11px; font-weight: bold; letter-spacing: 0.8px; color: #BF360C;"
-                       " background: #FBE9E7; border-radius: 10px; padding: 2px 8px;"));
+    badge_->setText(ThemeStyle::glyphText(QStringLiteral("science"), theme_metrics::kTextBody) + QStringLiteral(" ") +
+                    HomeTexts::kTest);
+    ThemeStyle::chip(badge_, {.text = theme_colors::kOnTestBadge,
+                              .fill = theme_colors::kTestBadge,
+                              .pixelSize = theme_metrics::kTextCaption,
+                              .weight = theme_metrics::kWeightBold,
+                              .radius = theme_metrics::kRadiusChip});
     badge_->show();
   } else {
     badge_->hide();

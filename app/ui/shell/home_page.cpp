@@ -26,6 +26,10 @@
 #include "ui/shell/module_routes.h"
 #include "ui/shell/quick_actions_grid.h"
 #include "ui/shell/welcome_banner.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -48,8 +52,7 @@ const QString kCredit = QStringLiteral("Merovane — bookkeeping for traders and
 HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWidget* parent)
     : Page(parent), c_(context), updatedTo_(std::move(updatedTo)) {
   setObjectName(QStringLiteral("homePage"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#homePage { background: #F5F5F5; }"));
+  ThemeStyle::surface(this, theme_colors::kPageBackground);
   session_ = new HomeSession(c_.services, c_.pageCache, this);
   navigation_ = new ModuleNavigation(
       c_, *session_, [this] { refresh(); }, this);
@@ -80,8 +83,7 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   // The login overlay: a barrier that a click does not dismiss, with the card near the top.
   loginOverlay_ = new QWidget(this);
   loginOverlay_->setObjectName(QStringLiteral("loginOverlay"));
-  loginOverlay_->setAttribute(Qt::WA_StyledBackground);
-  loginOverlay_->setStyleSheet(QStringLiteral("#loginOverlay { background: rgba(0, 0, 0, 140); }"));
+  ThemeStyle::surface(loginOverlay_, theme_colors::kScrim);
   loginCard_ = new LoginCard(loginOverlay_);
   connect(loginCard_, &LoginCard::loginRequested, this, [this] { spawn([this]() -> Task<> { co_await login(); }); });
   connect(loginCard_, &LoginCard::useOfflineRequested, this,
@@ -103,10 +105,10 @@ QWidget* HomePage::buildBody() {
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  ThemeStyle::surface(scroll_, theme_colors::kTransparent);
   auto* content = new QWidget(scroll_);
   content->setObjectName(QStringLiteral("homeContent"));
-  content->setStyleSheet(QStringLiteral("#homeContent { background: #F5F5F5; }"));
+  ThemeStyle::surface(content, theme_colors::kPageBackground);
   auto* layout = new QVBoxLayout(content);
   // The body is never squeezed below what its parts need: the scroll area scrolls instead.
   layout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -161,7 +163,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
   layout->addSpacing(16);
   auto* credit = new QLabel(kCredit, home);
   credit->setAlignment(Qt::AlignCenter);
-  credit->setStyleSheet(QStringLiteral("font-size: 12px; color: #9E9E9E;"));
+  ThemeStyle::text(credit, theme_metrics::kTextSmall, 0, theme_colors::kHintText);
   layout->addWidget(credit);
   return home;
 }
@@ -187,6 +189,13 @@ void HomePage::refresh() {
   if (session_->loginRequired()) {
     placeLoginOverlay();
     loginOverlay_->raise();
+  }
+  // The page's starting control: the sign-in card's e-mail field while the card stands over the
+  // page, else the body (the arrow keys scroll it, Tab goes on to the cards and quick actions).
+  // The focus moves there when the card comes or goes.
+  QWidget* start = session_->loginRequired() ? loginCard_->firstField() : static_cast<QWidget*>(scroll_);
+  if (start && focusProxy() != start) {
+    setStartingFocus(this, start);
   }
 }
 
@@ -254,7 +263,7 @@ void HomePage::paintEvent(QPaintEvent* event) {
     QTimer::singleShot(0, this, [this, version] {
       SnackBarMessage message;
       message.text = HomeTexts::kUpdatedTo + version;
-      message.background = QColor(0x38, 0x8E, 0x3C);
+      message.background = QColor(theme_colors::kSuccessFill);
       c_.snackBars.showMessage(message);
     });
   }
@@ -264,8 +273,8 @@ void HomePage::showNotice(const QString& text, HomeSession::NoticeTone tone, std
   SnackBarMessage message;
   message.text = text;
   message.duration = duration;
-  if (tone == HomeSession::NoticeTone::success) message.background = QColor(0x38, 0x8E, 0x3C);
-  if (tone == HomeSession::NoticeTone::failure) message.background = QColor(0xD3, 0x2F, 0x2F);
+  if (tone == HomeSession::NoticeTone::success) message.background = QColor(theme_colors::kSuccessFill);
+  if (tone == HomeSession::NoticeTone::failure) message.background = QColor(theme_colors::kFailureFill);
   c_.snackBars.showMessage(message);
 }
 

@@ -9,6 +9,7 @@
 #include "sync/sync_service.h"
 #include "ui/shell/home_texts.h"
 #include "ui/shell/module_routes.h"
+#include "ui/kit/error_texts.h"
 
 #include <QPointer>
 
@@ -67,10 +68,8 @@ Task<bool> HomeSession::handleLogin(QString email, QString password) {
   try {
     co_await s_.signIn.signInWithEmailAndPassword(email, password);
     signedIn = true;
-  } catch (const AuthException& error) {
-    failure = error.message();
-  } catch (const std::exception&) {
-    failure = HomeTexts::kUnableToSignIn;
+  } catch (const std::exception& error) {
+    failure = signInErrorText(error);
   }
   if (!self) co_return signedIn;
   isLoggingIn_ = false;
@@ -114,7 +113,7 @@ Task<> HomeSession::handleLogout() {
       s_.state.unbindUser();
     }
   } catch (const std::exception& error) {
-    failure = errorText(error);
+    failure = userErrorText(error, ErrorForm::full);
   }
   if (failure) {
     if (self) emit notice(HomeTexts::kLogoutFailed + *failure, NoticeTone::plain, std::chrono::seconds(4));

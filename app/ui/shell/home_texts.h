@@ -2,11 +2,13 @@
 
 // The home page's own texts, shown exactly as written here.
 
+#include "ui/kit/error_texts.h"
+
 #include <QString>
 
 namespace HomeTexts {
 inline const QString kEnterEmailAndPassword = QStringLiteral("Please enter email and password.");
-inline const QString kUnableToSignIn = QStringLiteral("Unable to sign in. Please try again.");
+inline const QString kUnableToSignIn = ErrorTexts::kUnableToSignIn;
 inline const QString kUnableToStartOffline = QStringLiteral("Unable to start offline mode. Please try again.");
 inline const QString kLogoutFailed = QStringLiteral("Logout failed: ");
 inline const QString kSynced = QStringLiteral("Synced successfully");

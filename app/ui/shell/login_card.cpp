@@ -3,7 +3,10 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/shell/home_texts.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -16,15 +19,12 @@
 
 namespace {
 
-const QColor kIconGrey(0x75, 0x75, 0x75);
+const QColor kIconGrey(theme_colors::kHintText);
 
-QLabel* text(const QString& content, int pixelSize, bool semiBold, const QString& colour, QWidget* parent) {
+QLabel* text(const QString& content, int pixelSize, bool semiBold, QRgb colour, QWidget* parent) {
   auto* label = new QLabel(content, parent);
   label->setWordWrap(true);
-  label->setStyleSheet(QStringLiteral("font-size: %1px; %2 color: %3;")
-                           .arg(pixelSize)
-                           .arg(semiBold ? QStringLiteral("font-weight: 600;") : QString())
-                           .arg(colour));
+  ThemeStyle::text(label, pixelSize, semiBold ? theme_metrics::kWeightSemiBold : 0, colour);
   return label;
 }
 
@@ -32,17 +32,18 @@ QLineEdit* field(const QString& label, const QString& icon, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setPlaceholderText(label);
   edit->setAccessibleName(label);
-  edit->addAction(ShellIcons::icon(icon, kIconGrey), QLineEdit::LeadingPosition);
+  edit->addAction(Icons::icon(icon, kIconGrey), QLineEdit::LeadingPosition);
   edit->setMinimumHeight(40);
+  ThemeStyle::field(edit, theme_metrics::kSpaceSmall);
   return edit;
 }
 
-QPushButton* button(const QString& label, const QString& objectName, const QString& style, QWidget* parent) {
+QPushButton* button(const QString& label, const QString& objectName, QWidget* parent) {
   auto* b = new QPushButton(label, parent);
   b->setObjectName(objectName);
   b->setMinimumHeight(40);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(style);
+  pressOnEnter(b);
   return b;
 }
 
@@ -50,20 +51,18 @@ QPushButton* button(const QString& label, const QString& objectName, const QStri
 
 LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("loginCard"));
-  setStyleSheet(QStringLiteral(
-      "#loginCard { background: white; border-radius: 12px; }"
-      "#loginCard QLineEdit { border: 1px solid black; border-radius: 4px; padding: 4px; background: white; }"));
+  ThemeStyle::surface(this, theme_colors::kSurface, 0, theme_metrics::kRadiusCard);
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(24);
   shadow->setOffset(0, 4);
-  shadow->setColor(QColor(0, 0, 0, 90));
+  shadow->setColor(QColor::fromRgba(theme_colors::kRaisedShadow));
   setGraphicsEffect(shadow);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 20);
   layout->setSpacing(10);
-  layout->addWidget(text(HomeTexts::kCloudSyncLogin, 18, true, QStringLiteral("#212121"), this));
-  layout->addWidget(text(HomeTexts::kLoginIsOptional, 13, false, QStringLiteral("#757575"), this));
+  layout->addWidget(text(HomeTexts::kCloudSyncLogin, theme_metrics::kTextTitleSmall, true, theme_colors::kHeadingText, this));
+  layout->addWidget(text(HomeTexts::kLoginIsOptional, theme_metrics::kTextLabel, false, theme_colors::kHintText, this));
 
   email_ = field(HomeTexts::kEmail, QStringLiteral("email"), this);
   email_->setObjectName(QStringLiteral("loginEmail"));
@@ -75,13 +74,13 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   reveal_->setObjectName(QStringLiteral("revealPassword"));
   reveal_->setCursor(Qt::PointingHandCursor);
   reveal_->setAutoRaise(true);
-  reveal_->setIcon(ShellIcons::icon(QStringLiteral("visibility_off"), kIconGrey));
-  reveal_->setStyleSheet(QStringLiteral("border: none;"));
+  reveal_->setIcon(Icons::icon(QStringLiteral("visibility_off"), kIconGrey));
+  ThemeStyle::bareToolButton(reveal_);
   connect(reveal_, &QToolButton::clicked, this, [this] {
     const bool hidden = password_->echoMode() == QLineEdit::Password;
     password_->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
     reveal_->setIcon(
-        ShellIcons::icon(hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), kIconGrey));
+        Icons::icon(hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), kIconGrey));
   });
   auto* passwordRow = new QHBoxLayout(password_);
   passwordRow->setContentsMargins(0, 0, 6, 0);
@@ -90,15 +89,13 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   layout->addWidget(email_);
   layout->addWidget(password_);
 
-  error_ = text(QString(), 12, false, QStringLiteral("#D32F2F"), this);
+  error_ = text(QString(), theme_metrics::kTextSmall, false, theme_colors::kErrorText, this);
   error_->setObjectName(QStringLiteral("loginError"));
   error_->hide();
   layout->addWidget(error_);
 
-  logIn_ = button(HomeTexts::kLogIn, QStringLiteral("logInButton"),
-                  QStringLiteral("QPushButton { background: #1E90FF; color: white; border: none; border-radius: 20px;"
-                                 " font-weight: 600; } QPushButton:disabled { background: #90C8FF; }"),
-                  this);
+  logIn_ = button(HomeTexts::kLogIn, QStringLiteral("logInButton"), this);
+  ThemeStyle::filledButton(logIn_, theme_metrics::kRadiusPill, theme_colors::kAccentText, theme_colors::kAccentDisabled);
   BusySpinner::insideButton(logIn_, Qt::white)->setObjectName(QStringLiteral("logInSpinner"));
   connect(logIn_, &QPushButton::clicked, this, &LoginCard::loginRequested);
   connect(password_, &QLineEdit::returnPressed, this, &LoginCard::loginRequested);
@@ -108,7 +105,8 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   signUp->setObjectName(QStringLiteral("signUpButton"));
   signUp->setFlat(true);
   signUp->setCursor(Qt::PointingHandCursor);
-  signUp->setStyleSheet(QStringLiteral("color: #1E90FF; border: none; padding: 4px;"));
+  pressOnEnter(signUp);
+  ThemeStyle::textButton(signUp, theme_colors::kAccentText, 0, theme_metrics::kSpaceSmall);
   connect(signUp, &QPushButton::clicked, this, &LoginCard::signUpRequested);
   layout->addWidget(signUp, 0, Qt::AlignRight);
 
@@ -116,30 +114,28 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   for (int side = 0; side < 2; ++side) {
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    ThemeStyle::rule(line, theme_colors::kDivider);
     divider->addWidget(line, 1);
-    if (side == 0) divider->addWidget(text(HomeTexts::kOr, 12, false, QStringLiteral("#757575"), this));
+    if (side == 0) divider->addWidget(text(HomeTexts::kOr, theme_metrics::kTextSmall, false, theme_colors::kHintText, this));
   }
   layout->addLayout(divider);
 
-  useOffline_ =
-      button(HomeTexts::kUseOffline, QStringLiteral("useOfflineButton"),
-             QStringLiteral("QPushButton { background: white; color: #1E90FF; border: 1px solid #9E9E9E;"
-                            " border-radius: 20px; font-weight: 600; } QPushButton:disabled { color: #9E9E9E; }"),
-             this);
-  useOffline_->setIcon(ShellIcons::icon(QStringLiteral("cloud_off"), QColor(theme_colors::kAccent), 18));
+  useOffline_ = button(HomeTexts::kUseOffline, QStringLiteral("useOfflineButton"), this);
+  ThemeStyle::outlinedButton(useOffline_, theme_metrics::kRadiusPill, theme_colors::kAccentText, theme_colors::kBorder,
+                             theme_colors::kDisabledText);
+  useOffline_->setIcon(Icons::icon(QStringLiteral("cloud_off"), QColor(theme_colors::kAccentText), 18));
   connect(useOffline_, &QPushButton::clicked, this, &LoginCard::useOfflineRequested);
   layout->addWidget(useOffline_);
 
-  scanQr_ =
-      button(HomeTexts::kScanQr, QStringLiteral("scanQrButton"),
-             QStringLiteral("QPushButton { background: #DCEBFF; color: #0B4F8A; border: none; border-radius: 20px;"
-                            " font-weight: 600; } QPushButton:disabled { color: #9E9E9E; }"),
-             this);
-  scanQr_->setIcon(ShellIcons::icon(QStringLiteral("qr_code_scanner"), QColor(0x0B, 0x4F, 0x8A), 18));
+  scanQr_ = button(HomeTexts::kScanQr, QStringLiteral("scanQrButton"), this);
+  ThemeStyle::tonalButton(scanQr_, theme_metrics::kRadiusPill, theme_colors::kTonalContainer,
+                          theme_colors::kOnTonalContainer, theme_colors::kDisabledText);
+  scanQr_->setIcon(Icons::icon(QStringLiteral("qr_code_scanner"), QColor(theme_colors::kOnTonalContainer), 18));
   connect(scanQr_, &QPushButton::clicked, this, &LoginCard::staffCodeRequested);
   layout->addWidget(scanQr_);
 }
+
+QWidget* LoginCard::firstField() const { return email_; }
 
 void LoginCard::showState(bool loggingIn, const std::optional<QString>& error, bool staffEntryAvailable) {
   logIn_->setEnabled(!loggingIn);

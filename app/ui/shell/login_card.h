@@ -21,6 +21,8 @@ public:
   // message under the password, and whether the staff code entry exists.
   void showState(bool loggingIn, const std::optional<QString>& error, bool staffEntryAvailable);
   void clearFields();
+  // The starting focus of the card: the e-mail field.
+  QWidget* firstField() const;
   QString email() const;
   QString password() const;
 

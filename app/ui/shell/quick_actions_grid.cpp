@@ -8,7 +8,11 @@
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
 #include "ui/shell/module_routes.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/focus_ring.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -24,7 +28,8 @@ QuickActionButton::QuickActionButton(const QString& icon, const QString& label, 
   setCursor(Qt::PointingHandCursor);
   // The theme's button rule sets a minimum height on polish that would let a layout squeeze the
   // tile to a plain button's height; with its padding this keeps the tile at its full 96 px.
-  setStyleSheet(QStringLiteral("QPushButton { min-height: 80px; }"));
+  ThemeStyle::paintedButton(this, 80);
+  pressOnEnter(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -33,20 +38,22 @@ void QuickActionButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath outline;
-  outline.addRoundedRect(tile, 12, 12);
-  painter.fillPath(outline, isDown() ? QColor(0xEE, 0xEE, 0xEE) : underMouse() ? QColor(0xFA, 0xFA, 0xFA) : Qt::white);
-  painter.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 1));
+  using namespace theme_colors;
+  outline.addRoundedRect(tile, theme_metrics::kRadiusCard, theme_metrics::kRadiusCard);
+  painter.fillPath(outline, QColor(isDown() ? kPressedSurface : underMouse() ? kHoverSurface : kSurface));
+  painter.setPen(QPen(QColor(kDivider), 1));
   painter.drawPath(outline);
+  if (hasFocus()) paintFocusRing(painter, tile, theme_metrics::kRadiusCard);
 
   QFont label = font();
-  label.setPixelSize(14);
+  label.setPixelSize(theme_metrics::kTextBody);
   label.setWeight(QFont::DemiBold);
   const QFontMetrics metrics(label);
   const double blockHeight = 30 + 8 + metrics.height();
   const double top = (height() - blockHeight) / 2;
-  ShellIcons::paint(painter, icon_, QRectF((width() - 30) / 2.0, top, 30, 30), colour_);
+  Icons::paint(painter, icon_, QRectF((width() - 30) / 2.0, top, 30, 30), colour_);
   painter.setFont(label);
-  painter.setPen(QColor(0x21, 0x21, 0x21));
+  painter.setPen(QColor(kHeadingText));
   painter.drawText(QRectF(4, top + 38, width() - 8, metrics.height()), Qt::AlignCenter,
                    metrics.elidedText(text(), Qt::ElideRight, width() - 8));
 }
@@ -79,9 +86,8 @@ QLabel* QuickActionsGrid::notice(const QString& text) {
   auto* label = new QLabel(text, content_);
   label->setObjectName(QStringLiteral("quickActionsNotice"));
   label->setWordWrap(true);
-  label->setStyleSheet(
-      QStringLiteral("background: #FFF8E1; border: 1px solid #FFC107; border-radius: 8px;"
-                     " color: #FF6F00; font-weight: 600; padding: 12px;"));
+  ThemeStyle::notice(label, theme_colors::kWarningContainer, theme_colors::kWarningBorder,
+                     theme_colors::kOnWarningContainer);
   return label;
 }
 

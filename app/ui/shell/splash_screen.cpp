@@ -1,13 +1,15 @@
 #include "ui/shell/splash_screen.h"
 
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QTimer>
 
 namespace {
-const QColor kSplashBlue(0x1E, 0x90, 0xFF);
+const QColor kSplashBlue(theme_colors::kAccent);
 const QString kTitle = QStringLiteral("Merovane");
 const QString kSubtitle = QStringLiteral("Smart Sale & Purchase Manager");
 }  // namespace
@@ -23,7 +25,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), kSplashBlue);
 
   QFont title = font();
-  title.setPointSizeF(28);
+  title.setPointSizeF(theme_metrics::kSplashTitlePoints);
   title.setBold(true);
   title.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
   QFont subtitle = font();
@@ -35,7 +37,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
   const double gap = 8;
   const double columnHeight = iconSize + gap + titleMetrics.height() + gap + subtitleMetrics.height();
   double y = (height() - columnHeight) / 2;
-  ShellIcons::paint(painter, QStringLiteral("storefront"), QRectF((width() - iconSize) / 2, y, iconSize, iconSize),
+  Icons::paint(painter, QStringLiteral("storefront"), QRectF((width() - iconSize) / 2, y, iconSize, iconSize),
                     Qt::white);
   y += iconSize + gap;
   painter.setPen(Qt::white);

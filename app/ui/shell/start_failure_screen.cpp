@@ -1,4 +1,5 @@
 #include "ui/shell/start_failure_screen.h"
+#include "ui/kit/theme_metrics.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -11,7 +12,7 @@ StartFailureScreen::StartFailureScreen(const QString& reason, QWidget* parent) :
   layout->addStretch();
   auto* title = new QLabel(QStringLiteral("Merovane could not start"), this);
   QFont titleFont = title->font();
-  titleFont.setPixelSize(20);
+  titleFont.setPixelSize(theme_metrics::kTextTitle);
   titleFont.setBold(true);
   title->setFont(titleFont);
   auto* detail = new QLabel(reason, this);

@@ -3,6 +3,8 @@
 #include "base/date_time.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/shell/home_layout_rules.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,8 +41,8 @@ WelcomeBanner::WelcomeBanner(QWidget* parent)
   title_->setObjectName(QStringLiteral("welcomeTitle"));
   date_->setObjectName(QStringLiteral("welcomeDate"));
   user_->setObjectName(QStringLiteral("welcomeUser"));
-  date_->setStyleSheet(QStringLiteral("color: #616161;"));
-  user_->setStyleSheet(QStringLiteral("color: #1E90FF; font-weight: 600;"));
+  ThemeStyle::text(date_, 0, 0, theme_colors::kMutedText);
+  ThemeStyle::text(user_, 0, theme_metrics::kWeightSemiBold, theme_colors::kAccentText);
   // The lines stand in a column centred in the banner; in the place of the banner's animation
   // there is nothing, as the application has no player for it.
   auto* row = new QHBoxLayout(this);

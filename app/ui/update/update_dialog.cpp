@@ -3,6 +3,9 @@
 #include "async/spawn.h"
 #include "base/errors.h"
 #include "flows/update_texts.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/error_texts.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -15,7 +18,7 @@ UpdateDialog::UpdateDialog(UpdateInfo info, std::optional<QString> currentVersio
   view_.currentVersion = currentVersion.value_or(QString());
   setWindowTitle(update_texts::title());
   if (view_.info.mandatory) setWindowFlag(Qt::WindowCloseButtonHint, false);
-  setStyleSheet(QStringLiteral("UpdateDialog { background: white; }"));
+  ThemeStyle::surface(this, theme_colors::kSurface);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   body_ = new UpdateDialogBody(this);
@@ -79,7 +82,7 @@ Task<> UpdateDialog::runUpdate(QPointer<UpdateDialog> dialog, StartUpdate startU
   try {
     co_await startUpdate(std::move(onProgress), std::move(onStatus));
   } catch (const std::exception& error) {
-    failure = errorText(error);
+    failure = userErrorText(error, ErrorForm::full);
   }
   // On success the last status (the installer is starting) stays until the process ends.
   if (!dialog || !failure) co_return;

@@ -1,8 +1,12 @@
 #include "ui/update/update_dialog_body.h"
 
 #include "ui/kit/theme_colors.h"
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
 #include "flows/update_texts.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/kit/elided_label.h"
+#include "ui/kit/keyboard_rules.h"
 
 #include <QColor>
 #include <QFrame>
@@ -18,59 +22,43 @@
 
 namespace {
 
-// A one-line label that cuts its text with an ellipsis at whatever width it gets.
-class ElidedLabel : public QLabel {
-public:
-  using QLabel::QLabel;
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
-  }
-};
-
-QString rgb(QRgb colour) { return QColor(colour).name(QColor::HexArgb); }
-
 QLabel* iconLabel(const QString& name, QRgb colour, int size, QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setPixmap(ShellIcons::icon(name, QColor(colour), size).pixmap(size, size));
+  label->setPixmap(Icons::icon(name, QColor(colour), size).pixmap(size, size));
   return label;
 }
 
-// A frame whose style rules apply to itself only, not to the widgets inside it.
-QFrame* styledBox(const QString& name, const QString& rules, QWidget* parent) {
+QFrame* namedBox(const QString& name, QWidget* parent) {
   auto* box = new QFrame(parent);
   box->setObjectName(name);
-  box->setStyleSheet(QLatin1Char('#') + name + QStringLiteral(" { ") + rules + QStringLiteral(" }"));
   return box;
 }
 
 QWidget* header(QLabel* chip, QWidget* parent) {
-  auto* box = styledBox(QStringLiteral("updateHeader"),
-                        QStringLiteral("border-radius: 16px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                       "stop:0 #1E90FF, stop:1 #1565C0);"),
-                        parent);
+  auto* box = namedBox(QStringLiteral("updateHeader"), parent);
+  ThemeStyle::gradientSurface(box, theme_colors::kAccent, theme_colors::kHeaderGradientEnd, theme_metrics::kRadiusButton);
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(14);
-  auto* badge = iconLabel(QStringLiteral("system_update"), 0xFFFFFFFF, 28, box);
+  auto* badge = iconLabel(QStringLiteral("system_update"), theme_colors::kOnHeader, 28, box);
   badge->setFixedSize(52, 52);
   badge->setAlignment(Qt::AlignCenter);
-  badge->setStyleSheet(QStringLiteral("background: rgba(255,255,255,51); border-radius: 26px;"));
+  ThemeStyle::chip(badge, {.text = theme_colors::kOnHeader, .fill = theme_colors::kOnHeaderBadge, .radius = 26,
+                           .padding = QStringLiteral("0")});
   layout->addWidget(badge);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(6);
   auto* title = new QLabel(update_texts::title(), box);
-  title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
+  ThemeStyle::text(title, theme_metrics::kTextTitle, theme_metrics::kWeightBold, theme_colors::kOnHeader);
   texts->addWidget(title);
   chip->setParent(box);
   chip->setObjectName(QStringLiteral("versionChip"));
-  chip->setStyleSheet(
-      QStringLiteral("color: white; background: rgba(255,255,255,46); border-radius: 10px; "
-                     "padding: 3px 10px; font-size: 12px; font-weight: 600;"));
+  ThemeStyle::chip(chip, {.text = theme_colors::kOnHeader,
+                          .fill = theme_colors::kOnHeaderChip,
+                          .pixelSize = theme_metrics::kTextSmall,
+                          .weight = theme_metrics::kWeightSemiBold,
+                          .radius = theme_metrics::kRadiusChip,
+                          .padding = QStringLiteral("3px 10px")});
   texts->addWidget(chip, 0, Qt::AlignLeft);
   layout->addLayout(texts, 1);
   return box;
@@ -86,7 +74,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   layout->addWidget(header(chip_, this));
 
   notesLabel_ = new QLabel(update_texts::whatsNew(), this);
-  notesLabel_->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px;"));
+  ThemeStyle::text(notesLabel_, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, 0);
   layout->addWidget(notesLabel_);
   notes_ = new QLabel(this);
   notes_->setObjectName(QStringLiteral("releaseNotes"));
@@ -99,14 +87,14 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   notesBox_->setWidgetResizable(true);
   notesBox_->setMaximumHeight(110);
   notesBox_->setFrameShape(QFrame::NoFrame);
-  notesBox_->setStyleSheet(
-      QStringLiteral("QScrollArea { background: #F3F6FA; border-radius: 12px; } "
-                     "QLabel { background: transparent; }"));
+  notesBox_->setObjectName(QStringLiteral("releaseNotesBox"));
+  ThemeStyle::surface(notesBox_, theme_colors::kNotesPanel, 0, theme_metrics::kRadiusCard);
+  ThemeStyle::fill(notes_, theme_colors::kTransparent);
   layout->addWidget(notesBox_);
   defaultNotes_ = new QLabel(update_texts::defaultNotes(), this);
   defaultNotes_->setObjectName(QStringLiteral("defaultNotes"));
   defaultNotes_->setWordWrap(true);
-  defaultNotes_->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(theme_colors::kSecondaryText)));
+  ThemeStyle::text(defaultNotes_, 0, 0, theme_colors::kSecondaryText);
   layout->addWidget(defaultNotes_);
 
   progressRow_ = new QWidget(this);
@@ -132,15 +120,12 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   bar_->setObjectName(QStringLiteral("progressBar"));
   bar_->setFixedHeight(8);
   bar_->setTextVisible(false);
-  bar_->setStyleSheet(
-      QStringLiteral("QProgressBar { background: #E3EAF3; border: none; border-radius: 4px; } "
-                     "QProgressBar::chunk { background: #1E90FF; border-radius: 4px; }"));
+  ThemeStyle::progressBar(bar_, theme_colors::kProgressTrack, theme_colors::kAccent, theme_metrics::kRadiusField);
   progress->addWidget(bar_);
   layout->addWidget(progressRow_);
 
-  errorBox_ =
-      styledBox(QStringLiteral("errorBox"),
-                QStringLiteral("background: #14BA1A1A; border: 1px solid #59BA1A1A; border-radius: 12px;"), this);
+  errorBox_ = namedBox(QStringLiteral("errorBox"), this);
+  ThemeStyle::surface(errorBox_, theme_colors::kErrorTint, theme_colors::kErrorTintBorder, theme_metrics::kRadiusCard);
   auto* errorLine = new QHBoxLayout(errorBox_);
   errorLine->setContentsMargins(12, 10, 12, 10);
   errorLine->addWidget(iconLabel(QStringLiteral("error_outline"), theme_colors::kError, 20, errorBox_), 0,
@@ -148,7 +133,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   errorText_ = new QLabel(errorBox_);
   errorText_->setObjectName(QStringLiteral("errorText"));
   errorText_->setWordWrap(true);
-  errorText_->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(theme_colors::kError)));
+  ThemeStyle::text(errorText_, 0, 0, theme_colors::kError);
   errorLine->addWidget(errorText_, 1);
   layout->addWidget(errorBox_);
 
@@ -158,18 +143,19 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   later_->setObjectName(QStringLiteral("laterButton"));
   later_->setAutoDefault(false);
   later_->setMinimumHeight(40);
-  later_->setStyleSheet(
-      QStringLiteral("QPushButton { border: 1px solid #1E90FF; border-radius: 12px; color: #1E90FF; "
-                     "background: white; padding: 0 12px; } QPushButton:disabled { color: #9AA5B1; "
-                     "border-color: #C7CFD8; }"));
+  ThemeStyle::outlinedButton(later_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentText,
+                             theme_colors::kOutlineDisabledText, theme_colors::kOutlineDisabledBorder,
+                             QStringLiteral("0 12px"));
+  pressOnEnter(later_);
   update_ = new QPushButton(this);
   update_->setObjectName(QStringLiteral("updateButton"));
   update_->setDefault(true);
   update_->setMinimumHeight(40);
-  update_->setStyleSheet(
-      QStringLiteral("QPushButton { border: none; border-radius: 12px; color: white; "
-                     "background: #1E90FF; font-weight: 600; padding: 0 12px; } "
-                     "QPushButton:disabled { background: #8CC4FF; }"));
+  ThemeStyle::filledButton(update_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled,
+                           QStringLiteral("0 12px"));
+  pressOnEnter(update_);
+  // The dialog starts on its primary button.
+  setStartingFocus(this, update_);
   buttons->addWidget(later_, 1);
   buttons->addWidget(update_, 2);
   layout->addLayout(buttons);
@@ -207,6 +193,6 @@ void UpdateDialogBody::refresh(const UpdateDialogView& view) {
   later_->setEnabled(!view.isUpdating);
   update_->setEnabled(!view.isUpdating);
   update_->setText(view.isUpdating ? update_texts::updating() : update_texts::updateNow());
-  update_->setIcon(ShellIcons::icon(view.isUpdating ? QStringLiteral("sync") : QStringLiteral("file_download"),
-                                    QColor(0xFFFFFFFF), 18));
+  update_->setIcon(Icons::icon(view.isUpdating ? QStringLiteral("sync") : QStringLiteral("file_download"),
+                                    QColor(theme_colors::kOnHeader), 18));
 }

@@ -213,6 +213,20 @@ TEST(ActivityRules, RowsFromTheLiveRecordsOfEachKindNewestFirst) {
                   }));
 }
 
+TEST(HomeRulesTest, ActivityQuantitiesAreWholeNumbersRoundedHalfAwayFromZero) {
+  const struct {
+    double quantity;
+    double rate;
+    const char* shown;
+  } cases[] = {{12, 450, "12×450"}, {2.5, 99.5, "3×100"}, {0.4, 10.49, "0×10"}, {3.7, 0.5, "4×1"}, {0, 450, ""}};
+  for (const auto& c : cases) {
+    ActivityItem row;
+    row.quantity = c.quantity;
+    row.rate = c.rate;
+    EXPECT_EQ(RecentActivity::quantityText(row), QString::fromUtf8(c.shown)) << c.quantity << "×" << c.rate;
+  }
+}
+
 Sale retailSale(const QString& customerId, std::int64_t receiptNo, const DateTime& date, double amount) {
   Sale sale = Sale::create();
   sale.customerId = customerId;

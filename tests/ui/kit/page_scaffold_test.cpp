@@ -92,7 +92,9 @@ TEST(RunBusy, ARefusalIsShownInTheFormThePageNames) {
        QStringLiteral("Invalid argument(s): Item name is required")},
       {std::make_exception_ptr(StateError(QStringLiteral("Device is read-only"))), RefusalForm::argumentMessage,
        QStringLiteral("Bad state: Device is read-only")},
-      {std::make_exception_ptr(std::runtime_error("disk gone")), RefusalForm::full, QStringLiteral("disk gone")},
+      // An unexpected failure never shows its own text.
+      {std::make_exception_ptr(std::runtime_error("std::bad_function_call")), RefusalForm::full,
+       QStringLiteral("Something went wrong. Please try again.")},
   };
   for (const Case& c : cases) {
     BusyPageWorld world;

@@ -64,7 +64,8 @@ TEST_F(ThemeTest, AppliesTheColoursFieldsAndFonts) {
   const QImage field = plain->grab().toImage();
   EXPECT_EQ(field.pixelColor(0, field.height() / 2), QColor(Qt::black));
   const QImage button = save->grab().toImage();
-  EXPECT_EQ(button.pixelColor(button.width() / 2, 3).rgba(), 0xFF1E90FFu) << "the primary button is filled";
+  // Filled in the accent darkened for its white text (4.5:1; the accent itself gives 3.2:1).
+  EXPECT_EQ(button.pixelColor(button.width() / 2, 3).rgba(), theme_colors::kAccentText) << "the primary button is filled";
 }
 
 TEST_F(ThemeTest, FollowsTheFontSettings) {

@@ -257,3 +257,33 @@ TEST_F(OfflineHomeTest, TheAccessDeniedRouteGoesBackToWhereItWasOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a server a sign-in fails on the network; the card asks to try again in the page's words
+// and never shows the failure's own text. The keyboard starts in the e-mail field and Enter in the
+// password signs in.
+TEST_F(OfflineHomeTest, SigningInWithoutAServerAsksToTryAgain) {
+  // A backend address where nothing listens: the connection is refused at once.
+  world.reset();
+  world = std::make_unique<ShellTestWorld>(folder.path(), QUrl(QStringLiteral("http://127.0.0.1:9")),
+                                           QStringLiteral("anon-key"));
+  HomePage* home = world->start();
+  ASSERT_NE(home, nullptr);
+  home->window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(home->window()));
+  auto* email = home->findChild<QLineEdit*>(QStringLiteral("loginEmail"));
+  auto* password = home->findChild<QLineEdit*>(QStringLiteral("loginPassword"));
+  auto* error = home->findChild<QLabel*>(QStringLiteral("loginError"));
+  EXPECT_TRUE(email->hasFocus()) << "the sign-in card's starting focus";
+  QTest::keyClicks(email, QStringLiteral("owner@example.com"));
+  password->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(password, QStringLiteral("secret"));
+  QTest::keyClick(password, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !home->session().isLoggingIn() && error->isVisible(); }, 20000));
+  EXPECT_EQ(error->text(), QStringLiteral("Unable to sign in. Please try again."));
+  EXPECT_FALSE(error->text().contains(QStringLiteral("Exception")));
+  EXPECT_EQ(email->text(), QStringLiteral("owner@example.com")) << "the fields keep their text";
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
-// The screens' icons, drawn from the Material icon font compiled into the application. Names are
-// the icon set's own ("history", "cloud_off"); an "_outlined" suffix, as the module catalogue
+// The application's one icon table: every icon a screen shows is drawn from the Material icon font
+// compiled into the application, so it looks the same on every desktop and at every scale. Names
+// are the icon set's own ("history", "cloud_off"); an "_outlined" suffix, as the module catalogue
 // names its icons, picks the same glyph.
 
 #include <QColor>
@@ -11,15 +12,13 @@
 class QPainter;
 class QRectF;
 
-namespace ShellIcons {
+namespace Icons {
 // The icon font's family (registered on first use).
 QString family();
-// The glyph of `name`; empty for a name the shell does not use.
+// The glyph of `name`; empty for a name the table does not hold.
 QString glyph(const QString& name);
-// The glyph as rich text for a label, at `pixelSize`.
-QString richGlyph(const QString& name, int pixelSize);
 // The icon drawn in `colour` at `size` logical pixels.
 QIcon icon(const QString& name, const QColor& colour, int size = 24);
 // Draws the icon to fill `box`.
 void paint(QPainter& painter, const QString& name, const QRectF& box, const QColor& colour);
-}  // namespace ShellIcons
+}  // namespace Icons

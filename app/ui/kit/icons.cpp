@@ -1,11 +1,11 @@
-#include "ui/shell/shell_icons.h"
+#include "ui/kit/icons.h"
 
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
-namespace ShellIcons {
+namespace Icons {
 
 QString family() {
   static const QString name = [] {
@@ -65,19 +65,16 @@ QString glyph(const QString& name) {
       {QStringLiteral("payment"), 0xe8a1},
       {QStringLiteral("arrow_forward"), 0xe5c8},
       {QStringLiteral("money"), 0xe57d},
+      {QStringLiteral("block"), 0xe14b},
+      {QStringLiteral("lock_open"), 0xe898},
+      {QStringLiteral("info"), 0xe88e},
+      {QStringLiteral("error"), 0xe000},
   };
   QString key = name;
   if (key.endsWith(QStringLiteral("_outlined"))) key.chop(9);
   const auto found = codepoints.find(key);
   if (found == codepoints.end()) return QString();
   return QString::fromUcs4(&found.value(), 1);
-}
-
-QString richGlyph(const QString& name, int pixelSize) {
-  return QStringLiteral("<span style=\"font-family: '%1'; font-size: %2px;\">%3</span>")
-      .arg(family())
-      .arg(pixelSize)
-      .arg(glyph(name));
 }
 
 void paint(QPainter& painter, const QString& name, const QRectF& box, const QColor& colour) {
@@ -105,4 +102,4 @@ QIcon icon(const QString& name, const QColor& colour, int size) {
   return result;
 }
 
-}  // namespace ShellIcons
+}  // namespace Icons

@@ -1,0 +1,36 @@
+#include "ui/kit/form_row.h"
+
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+FormRow::FormRow(const QString& label, QWidget* field, QWidget* parent)
+    : QWidget(parent), label_(new QLabel(label, this)), field_(field), error_(new QLabel(this)) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(theme_metrics::kSpaceSmall);
+  label_->setBuddy(field_);
+  ThemeStyle::text(label_, theme_metrics::kTextSmall, theme_metrics::kWeightMedium, theme_colors::kSecondaryText);
+  field_->setParent(this);
+  if (field_->accessibleName().isEmpty()) field_->setAccessibleName(label);
+  error_->setObjectName(QStringLiteral("formRowError"));
+  error_->setWordWrap(true);
+  ThemeStyle::text(error_, theme_metrics::kTextSmall, 0, theme_colors::kErrorText);
+  error_->hide();
+  column->addWidget(label_);
+  column->addWidget(field_);
+  column->addWidget(error_);
+  // The row hands the focus to its field.
+  setFocusProxy(field_);
+}
+
+void FormRow::setError(const QString& text) {
+  error_->setText(text);
+  error_->setVisible(!text.isEmpty());
+  field_->setAccessibleDescription(text);
+}
+
+QString FormRow::error() const { return error_->isHidden() ? QString() : error_->text(); }

@@ -1,0 +1,70 @@
+#include "ui/kit/theme_contrast.h"
+
+#include "ui/kit/theme_colors.h"
+
+#include <cmath>
+
+namespace {
+double linearChannel(double value) {
+  return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+}  // namespace
+
+double relativeLuminance(const QColor& colour) {
+  return 0.2126 * linearChannel(colour.redF()) + 0.7152 * linearChannel(colour.greenF()) +
+         0.0722 * linearChannel(colour.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = relativeLuminance(a);
+  const double lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableText(const QColor& colour, const QColor& background, double minimum) {
+  if (contrastRatio(colour, background) >= minimum) return colour;
+  const bool darken = relativeLuminance(background) > 0.18;
+  float hue = 0, saturation = 0, lightness = 0, alpha = 1;
+  colour.getHslF(&hue, &saturation, &lightness, &alpha);
+  QColor shade = colour;
+  // Steps of 0.5 % lightness; black or white at the end always reach the contrast asked for
+  // (at most 21:1), so the loop ends.
+  for (int step = 0; step < 200 && contrastRatio(shade, background) < minimum; ++step) {
+    lightness = std::clamp(lightness + (darken ? -0.005f : 0.005f), 0.0f, 1.0f);
+    shade = QColor::fromHslF(hue, saturation, lightness, alpha);
+  }
+  return shade;
+}
+
+const ThemeTextPair kThemeTextPairs[] = {
+    {"text on page", theme_colors::kText, theme_colors::kPageBackground, kBodyTextContrast},
+    {"secondary text on surface", theme_colors::kSecondaryText, theme_colors::kSurface, kBodyTextContrast},
+    {"placeholder on field", theme_colors::kPlaceholderText, theme_colors::kSurface, kBodyTextContrast},
+    {"accent text on surface", theme_colors::kAccentText, theme_colors::kSurface, kBodyTextContrast},
+    {"accent text on page", theme_colors::kAccentText, theme_colors::kPageBackground, kBodyTextContrast},
+    {"white on filled button", theme_colors::kSurface, theme_colors::kAccentText, kBodyTextContrast},
+    {"on tonal button", theme_colors::kOnTonalContainer, theme_colors::kTonalContainer, kBodyTextContrast},
+    {"chosen chip", theme_colors::kOnTonalContainer, theme_colors::kAccentContainer, kBodyTextContrast},
+    {"chip", theme_colors::kBodyText, theme_colors::kSurface, kBodyTextContrast},
+    {"snack text", theme_colors::kSnackText, theme_colors::kSnackBackground, kBodyTextContrast},
+    {"snack action", theme_colors::kSnackAction, theme_colors::kSnackBackground, kBodyTextContrast},
+    {"error on surface", theme_colors::kError, theme_colors::kSurface, kBodyTextContrast},
+    {"heading on page", theme_colors::kHeadingText, theme_colors::kPageBackground, kBodyTextContrast},
+    {"body on page", theme_colors::kBodyText, theme_colors::kPageBackground, kBodyTextContrast},
+    {"muted on page", theme_colors::kMutedText, theme_colors::kPageBackground, kBodyTextContrast},
+    {"muted on pressed", theme_colors::kMutedText, theme_colors::kPressedSurface, kBodyTextContrast},
+    {"hint on surface", theme_colors::kHintText, theme_colors::kSurface, kBodyTextContrast},
+    {"hint on page", theme_colors::kHintText, theme_colors::kPageBackground, kBodyTextContrast},
+    {"error text on surface", theme_colors::kErrorText, theme_colors::kSurface, kBodyTextContrast},
+    {"on error box", theme_colors::kOnErrorContainer, theme_colors::kErrorContainer, kBodyTextContrast},
+    {"on info box", theme_colors::kOnInfoContainer, theme_colors::kInfoContainer, kBodyTextContrast},
+    {"on warning box", theme_colors::kOnWarningContainer, theme_colors::kWarningContainer, kBodyTextContrast},
+    {"on pending chip", theme_colors::kOnWarningContainer, theme_colors::kPendingContainer, kBodyTextContrast},
+    {"on test badge", theme_colors::kOnTestBadge, theme_colors::kTestBadge, kBodyTextContrast},
+    {"white on success", theme_colors::kSurface, theme_colors::kSuccessFill, kBodyTextContrast},
+    {"white on failure", theme_colors::kSurface, theme_colors::kFailureFill, kBodyTextContrast},
+    {"white on access button", theme_colors::kSurface, theme_colors::kBlue700, kBodyTextContrast},
+    {"white on update header", theme_colors::kOnHeader, theme_colors::kHeaderGradientEnd, kBodyTextContrast},
+    {"retail sale title", theme_colors::kGreen800, theme_colors::kGreen50, kLargeTextContrast},
+};
+const int kThemeTextPairCount = int(std::size(kThemeTextPairs));

@@ -1,0 +1,244 @@
+#include "ui/kit/theme_styles.h"
+
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace ThemeStyle {
+
+namespace {
+
+using namespace theme_colors;
+using namespace theme_metrics;
+
+QString fontRules(int pixelSize, int weight) {
+  QString rules;
+  if (pixelSize > 0) rules += QStringLiteral(" font-size: %1px;").arg(pixelSize);
+  if (weight > 0) rules += QStringLiteral(" font-weight: %1;").arg(weight);
+  return rules;
+}
+
+// The focus ring of a control: a 2-pixel outline in the ring colour on its own border.
+QString focusRule(const QString& selector) {
+  return QStringLiteral(" %1:focus { border: %2px solid %3; }").arg(selector).arg(kFocusRingWidth).arg(css(kFocusRing));
+}
+
+// The widget by its object name, else by its class: the rule must not reach the children.
+QString selectorOf(const QWidget* widget) {
+  return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                        : QStringLiteral("#") + widget->objectName();
+}
+
+QString paddingRule(const QString& padding) {
+  return padding.isEmpty() ? QString() : QStringLiteral(" padding: %1;").arg(padding);
+}
+
+}  // namespace
+
+QString css(QRgb colour) {
+  const QColor c = QColor::fromRgba(colour);
+  if (c.alpha() == 255) return c.name();
+  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+void text(QWidget* label, int pixelSize, int weight, QRgb colour) {
+  QString rules = fontRules(pixelSize, weight);
+  if (colour != 0) rules += QStringLiteral(" color: %1;").arg(css(colour));
+  label->setStyleSheet(rules.trimmed());
+}
+
+void paddedText(QWidget* label, int pixelSize, int weight, QRgb colour, int padding, int horizontalPadding) {
+  label->setStyleSheet((fontRules(pixelSize, weight) + QStringLiteral(" color: %1; padding: %2px %3px;")
+                                                           .arg(css(colour))
+                                                           .arg(padding)
+                                                           .arg(horizontalPadding < 0 ? padding : horizontalPadding))
+                           .trimmed());
+}
+
+void italicText(QWidget* label, QRgb colour) {
+  label->setStyleSheet(QStringLiteral("font-style: italic; color: %1;").arg(css(colour)));
+}
+
+void surface(QWidget* widget, QRgb fill, QRgb border, int radius) {
+  widget->setAttribute(Qt::WA_StyledBackground);
+  QString rules = QStringLiteral("background: %1;").arg(css(fill));
+  if (border != 0) rules += QStringLiteral(" border: 1px solid %1;").arg(css(border));
+  if (radius > 0) rules += QStringLiteral(" border-radius: %1px;").arg(radius);
+  widget->setStyleSheet(QStringLiteral("%1 { %2 }").arg(selectorOf(widget), rules));
+}
+
+void gradientSurface(QWidget* widget, QRgb from, QRgb to, int radius) {
+  widget->setAttribute(Qt::WA_StyledBackground);
+  widget->setStyleSheet(QStringLiteral("%1 { border-radius: %2px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                                       "stop:0 %3, stop:1 %4); }")
+                            .arg(selectorOf(widget))
+                            .arg(radius)
+                            .arg(css(from), css(to)));
+}
+
+void bar(QWidget* widget, QRgb fill, QRgb line, bool lineAtTop) {
+  widget->setAttribute(Qt::WA_StyledBackground);
+  widget->setStyleSheet(QStringLiteral("%1 { background: %2; border-%3: 1px solid %4; }")
+                            .arg(selectorOf(widget), css(fill),
+                                 lineAtTop ? QStringLiteral("top") : QStringLiteral("bottom"), css(line)));
+}
+
+void fill(QWidget* widget, QRgb colour) {
+  widget->setStyleSheet(QStringLiteral("background: %1;").arg(css(colour)));
+}
+
+void chip(QLabel* label, const Chip& chip) {
+  QString rules = fontRules(chip.pixelSize, chip.weight);
+  rules += QStringLiteral(" color: %1; background: %2;").arg(css(chip.text), css(chip.fill));
+  if (chip.border != 0) rules += QStringLiteral(" border: 1px solid %1;").arg(css(chip.border));
+  rules += QStringLiteral(" border-radius: %1px; padding: %2;").arg(chip.radius).arg(chip.padding);
+  label->setStyleSheet(rules.trimmed());
+}
+
+void notice(QLabel* label, QRgb fill, QRgb border, QRgb text) {
+  label->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;"
+                                      " color: %4; font-weight: %5; padding: %6px;")
+                           .arg(css(fill), css(border))
+                           .arg(kRadiusMedium)
+                           .arg(css(text))
+                           .arg(kWeightSemiBold)
+                           .arg(kSpaceLarge));
+}
+
+void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding) {
+  const QString type = QString::fromLatin1(button->metaObject()->className());
+  button->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px;%5"
+                                       " font-weight: %6; } %1:disabled { background: %7; }")
+                            .arg(type, css(fill), css(kSurface))
+                            .arg(radius)
+                            .arg(paddingRule(padding))
+                            .arg(kWeightSemiBold)
+                            .arg(css(disabledFill)) +
+                        focusRule(type));
+}
+
+void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
+                    QRgb disabledBorder, const QString& padding) {
+  const QString type = QString::fromLatin1(button->metaObject()->className());
+  QString disabled = QStringLiteral("color: %1;").arg(css(disabledText));
+  if (disabledBorder != 0) disabled += QStringLiteral(" border-color: %1;").arg(css(disabledBorder));
+  button->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px;%6"
+                                       " font-weight: %7; } %1:disabled { %8 }")
+                            .arg(type, css(kSurface), css(text), css(border))
+                            .arg(radius)
+                            .arg(paddingRule(padding))
+                            .arg(kWeightSemiBold)
+                            .arg(disabled) +
+                        focusRule(type));
+}
+
+void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb disabledText) {
+  const QString type = QString::fromLatin1(button->metaObject()->className());
+  button->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px;"
+                                       " font-weight: %5; } %1:disabled { color: %6; }")
+                            .arg(type, css(fill), css(text))
+                            .arg(radius)
+                            .arg(kWeightSemiBold)
+                            .arg(css(disabledText)) +
+                        focusRule(type));
+}
+
+void textButton(QAbstractButton* button, QRgb colour, int weight, int padding, QRgb disabledText) {
+  const QString type = QString::fromLatin1(button->metaObject()->className());
+  QString rules = QStringLiteral("%1 { color: %2; background: transparent; border: none; padding: %3px;%4 }"
+                                 " %1:hover { background: %5; border-radius: %6px; }")
+                      .arg(type, css(colour))
+                      .arg(padding)
+                      .arg(fontRules(0, weight), css(kAccentHoverShade))
+                      .arg(kRadiusMedium);
+  if (disabledText != 0) rules += QStringLiteral(" %1:disabled { color: %2; }").arg(type, css(disabledText));
+  button->setStyleSheet(rules + focusRule(type));
+}
+
+void paintedButton(QAbstractButton* button, int minimumHeight) {
+  button->setStyleSheet(QStringLiteral("QPushButton { min-height: %1px; }").arg(minimumHeight));
+}
+
+void choiceChip(QAbstractButton* chip) {
+  chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                                     " padding: 6px 14px; }"
+                                     " QPushButton:checked { background: %5; color: %6; border-color: %7; font-weight: %8; }")
+                          .arg(css(kSurface), css(kBodyText), css(kBorder))
+                          .arg(kRadiusMedium)
+                          .arg(css(kAccentContainer), css(kOnTonalContainer), css(kAccentText))
+                          .arg(kWeightSemiBold));
+}
+
+void roundToolButton(QToolButton* button, int radius) {
+  button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; background: transparent; }"
+                                       " QToolButton:hover { background: %2; }"
+                                       " QToolButton:pressed { background: %3; }")
+                            .arg(radius)
+                            .arg(css(kHoverShade), css(kPressedShade)) +
+                        focusRule(QStringLiteral("QToolButton")));
+}
+
+void bareToolButton(QToolButton* button, QRgb hoverFill, int radius, int padding) {
+  QString rules = QStringLiteral("QToolButton { border: none; border-radius: %1px; padding: %2px; }").arg(radius).arg(padding);
+  if (hoverFill != 0) rules += QStringLiteral(" QToolButton:hover { background: %1; }").arg(css(hoverFill));
+  button->setStyleSheet(rules + focusRule(QStringLiteral("QToolButton")));
+}
+
+void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius) {
+  bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: %3px; }"
+                                    " QProgressBar::chunk { background: %2; border-radius: %3px; }")
+                         .arg(css(track), css(chunk))
+                         .arg(radius));
+}
+
+void rule(QFrame* line, QRgb colour) { line->setStyleSheet(QStringLiteral("color: %1;").arg(css(colour))); }
+
+void field(QLineEdit* field, int padding, int pixelSize, bool bullets) {
+  QString rules = QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: %3px; padding: %4px;%5")
+                      .arg(css(kSurface), css(kOutline))
+                      .arg(kRadiusField)
+                      .arg(padding)
+                      .arg(fontRules(pixelSize, 0));
+  if (bullets) rules += QStringLiteral(" lineedit-password-character: 8226;");
+  // The focused field keeps its size: the 2-pixel outline takes one pixel of the padding.
+  rules += QStringLiteral(" } QLineEdit:focus { border: 2px solid %1; padding: %2px; }")
+               .arg(css(kAccent))
+               .arg(std::max(0, padding - 1));
+  field->setStyleSheet(rules);
+}
+
+void bareList(QWidget* list) {
+  list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+}
+
+void bulletPassword(QLineEdit* field) { field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;")); }
+
+void bareComboBox(QComboBox* box, QRgb colour, int pixelSize) {
+  box->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; color: %1;"
+                                    " font-size: %2px; padding: 2px 4px; }"
+                                    " QComboBox:focus { border: %3px solid %4; border-radius: %5px; }")
+                         .arg(css(colour))
+                         .arg(pixelSize)
+                         .arg(kFocusRingWidth)
+                         .arg(css(kFocusRing))
+                         .arg(kRadiusField));
+}
+
+QString glyphText(const QString& iconName, int pixelSize, QRgb colour) {
+  const QString colourRule = colour != 0 ? QStringLiteral(" color: %1;").arg(css(colour)) : QString();
+  return QStringLiteral("<span style=\"font-family: '%1'; font-size: %2px;%3\">%4</span>")
+      .arg(Icons::family())
+      .arg(pixelSize)
+      .arg(colourRule, Icons::glyph(iconName));
+}
+
+}  // namespace ThemeStyle

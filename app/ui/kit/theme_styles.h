@@ -1,0 +1,85 @@
+#pragma once
+
+// The styles of single widgets, built from the theme's tokens (theme_colors.h, theme_metrics.h).
+// Screens call these instead of writing style sheets: no colour, size or style sheet is typed
+// anywhere else. Every style of a control that takes focus draws the focus ring.
+
+#include <QRgb>
+#include <QString>
+
+class QAbstractButton;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolButton;
+class QWidget;
+
+namespace ThemeStyle {
+
+// A colour as a style-sheet value ("#rrggbb", or "rgba(…)" when not opaque).
+QString css(QRgb colour);
+
+// Text of a label: its pixel size and weight (0 keeps the inherited one) and colour.
+void text(QWidget* label, int pixelSize, int weight, QRgb colour);
+// The same with a padding around the text (empty-list messages, section captions); a negative
+// horizontal padding takes the vertical one.
+void paddedText(QWidget* label, int pixelSize, int weight, QRgb colour, int padding, int horizontalPadding = -1);
+void italicText(QWidget* label, QRgb colour);
+// The widget's own background, with an optional 1-pixel border (0: none) and corner radius. The
+// rule names the widget by its object name (or its class), so children keep their own look.
+void surface(QWidget* widget, QRgb fill, QRgb border = 0, int radius = 0);
+// A rounded panel filled with a diagonal gradient from `from` to `to`.
+void gradientSurface(QWidget* widget, QRgb from, QRgb to, int radius);
+// A bar: a background with a 1-pixel line on its bottom (or top) edge.
+void bar(QWidget* widget, QRgb fill, QRgb line, bool lineAtTop = false);
+// A plain background for a divider line or a scroll area.
+void fill(QWidget* widget, QRgb colour);
+// A small rounded label.
+struct Chip {
+  QRgb text = 0;
+  QRgb fill = 0;
+  QRgb border = 0;
+  int pixelSize = 0;
+  int weight = 0;
+  int radius = 0;
+  QString padding = QStringLiteral("2px 8px");
+};
+void chip(QLabel* label, const Chip& chip);
+// A message box inside a page: a tinted rounded box with its border and text.
+void notice(QLabel* label, QRgb fill, QRgb border, QRgb text);
+// Buttons. Filled: white text on `fill`; outlined: text and border in colours; tonal: a light fill
+// with dark text; text: coloured text only, a tint under the pointer.
+// `padding` is a style-sheet padding ("8px 16px"); empty leaves the button's own.
+void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding = {});
+void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
+                    QRgb disabledBorder = 0, const QString& padding = {});
+void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb disabledText);
+void textButton(QAbstractButton* button, QRgb colour, int weight, int padding, QRgb disabledText = 0);
+// A push button that paints itself (a tile): the theme's button rule would give it a plain
+// button's minimum height on polish; this keeps `minimumHeight` (besides the padding).
+void paintedButton(QAbstractButton* button, int minimumHeight);
+// A chip of a ChoiceChips row: outlined, filled in the accent's tint while chosen.
+void choiceChip(QAbstractButton* chip);
+// A flat round tool button with a shade under the pointer and while pressed.
+void roundToolButton(QToolButton* button, int radius);
+// A tool button with no frame (an icon in a field or a bar), with the focus ring.
+void bareToolButton(QToolButton* button, QRgb hoverFill = 0, int radius = 0, int padding = 0);
+// A progress bar: its track and chunk.
+void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius = 0);
+// A horizontal rule drawn by a QFrame in `colour`.
+void rule(QFrame* line, QRgb colour);
+// A line edit in the theme's field look (outline, radius, focus outline) with its own padding and
+// text size (0 keeps the inherited one), optionally showing passwords as bullets.
+void field(QLineEdit* field, int padding, int pixelSize = 0, bool bullets = false);
+// A list view with neither frame nor background: the cards or the panel under it show.
+void bareList(QWidget* list);
+// A password field that shows bullets, in the theme's look otherwise.
+void bulletPassword(QLineEdit* field);
+// A combo box without a frame, in `colour` at `pixelSize`.
+void bareComboBox(QComboBox* box, QRgb colour, int pixelSize);
+// Rich text of one icon glyph in `colour` at `pixelSize`, for a label.
+QString glyphText(const QString& iconName, int pixelSize, QRgb colour = 0);
+
+}  // namespace ThemeStyle

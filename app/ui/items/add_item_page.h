@@ -14,6 +14,7 @@
 #include "records/item.h"
 #include "ui/items/item_cards.h"
 #include "ui/kit/page.h"
+#include "ui/kit/page_services.h"
 #include "ui/kit/record_list_model.h"
 
 
@@ -32,14 +33,7 @@ class AddItemPage : public Page {
   Q_OBJECT
 
 public:
-  // Every member must outlive the page.
-  struct Services {
-    AppState& state;
-    PermissionService& permissions;
-    const AuthService& auth;
-    DialogPresenter& dialogs;
-    SnackBarHost& snackBars;
-  };
+  using Services = PageServices;
 
   explicit AddItemPage(Services services, QWidget* parent = nullptr);
 

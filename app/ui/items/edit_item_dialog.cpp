@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "ui/items/item_texts.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/form_button.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -23,14 +24,6 @@ QLineEdit* field(const QString& objectName, const QString& text, QWidget* parent
   return edit;
 }
 
-// A button that Enter in a field does not press: the fields decide what Enter does.
-QPushButton* dialogButton(const QString& label, const QString& objectName, QWidget* parent) {
-  auto* button = new QPushButton(label, parent);
-  button->setObjectName(objectName);
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
 
 }  // namespace
 
@@ -68,8 +61,8 @@ EditItemDialog::EditItemDialog(const Item& item, QWidget* parent) : QDialog(pare
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* cancel = dialogButton(ItemTexts::kCancel, QStringLiteral("cancelButton"), this);
-  auto* save = dialogButton(ItemTexts::kSave, QStringLiteral("saveButton"), this);
+  auto* cancel = formButton(ItemTexts::kCancel, QStringLiteral("cancelButton"), this);
+  auto* save = formButton(ItemTexts::kSave, QStringLiteral("saveButton"), this);
   buttons->addWidget(cancel);
   buttons->addWidget(save);
   layout->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/memory_text_field.h"
 #include "ui/sales/sale_texts.h"
+#include "ui/kit/form_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -19,14 +20,6 @@ namespace {
 constexpr int kNameLength = 100;
 const QColor kFieldIconGrey(theme_colors::kMutedText);
 
-// A button that Enter in a field does not press: the fields decide what Enter does.
-QPushButton* customerDialogButton(const QString& label, const QString& objectName, QWidget* parent) {
-  auto* button = new QPushButton(label, parent);
-  button->setObjectName(objectName);
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
 
 }  // namespace
 
@@ -69,8 +62,8 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* cancel = customerDialogButton(SaleTexts::kCancel, QStringLiteral("cancelButton"), this);
-  save_ = customerDialogButton(SaleTexts::kSave, QStringLiteral("saveButton"), this);
+  auto* cancel = formButton(SaleTexts::kCancel, QStringLiteral("cancelButton"), this);
+  save_ = formButton(SaleTexts::kSave, QStringLiteral("saveButton"), this);
   buttons->addWidget(cancel);
   buttons->addWidget(save_);
   layout->addLayout(buttons);

@@ -14,6 +14,7 @@
 #include "records/customer.h"
 #include "records/sale.h"
 #include "ui/kit/page.h"
+#include "ui/kit/page_services.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/sales/customer_cards.h"
 
@@ -34,13 +35,7 @@ class SalePage : public Page {
   Q_OBJECT
 
 public:
-  struct Services {
-    AppState& state;
-    PermissionService& permissions;
-    const AuthService& auth;
-    DialogPresenter& dialogs;
-    SnackBarHost& snackBars;
-  };
+  using Services = PageServices;
   enum Tab { wholesaleTab = 0, retailTab = 1 };
 
   explicit SalePage(Services services, QWidget* parent = nullptr);

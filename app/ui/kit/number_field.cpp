@@ -3,7 +3,6 @@
 #include "base/number_text.h"
 #include "ui/kit/field_keys.h"
 
-#include <QLocale>
 #include <QValidator>
 #include <cmath>
 
@@ -40,10 +39,8 @@ NumberField::NumberField(Kind kind, QWidget* parent) : QLineEdit(parent), kind_(
 }
 
 std::optional<double> NumberField::parse(const QString& text, Kind kind) {
-  bool ok = false;
-  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  if (kind == Kind::quantity && value < 0) return std::nullopt;
+  const std::optional<double> value = parseTypedNumber(text);
+  if (value && kind == Kind::quantity && *value < 0) return std::nullopt;
   return value;
 }
 

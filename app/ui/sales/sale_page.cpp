@@ -23,6 +23,7 @@
 #include "ui/sales/customer_page_rules.h"
 #include "ui/sales/sale_texts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -79,11 +80,18 @@ SalePage::SalePage(Services services, QWidget* parent)
   tabs_->setDrawBase(false);
   tabs_->addTab(Icons::icon(QStringLiteral("point_of_sale"), kTabIconGrey, 22), SaleTexts::kWholesale);
   tabs_->addTab(Icons::icon(QStringLiteral("shopping_cart"), kTabIconGrey, 22), SaleTexts::kRetail);
-  layout->addWidget(tabs_);
   add_ = new QPushButton(Icons::icon(QStringLiteral("person_add"), Qt::white, 20), SaleTexts::kAddCustomer, this);
   add_->setObjectName(QStringLiteral("addCustomerButton"));
   ThemeStyle::filledButton(add_, theme_metrics::kRadiusButton, theme_colors::kAccentText,
                            theme_colors::kBlueGreyDisabled, QStringLiteral("10px 18px"));
+  // The add button stands in a row of its own under the list, never over a card, so the
+  // actions of the card at the list's foot stay reachable by mouse and keyboard.
+  auto* addRow = new QHBoxLayout;
+  addRow->setContentsMargins(16, 8, 16, 8);
+  addRow->addStretch(1);
+  addRow->addWidget(add_);
+  layout->addLayout(addRow);
+  layout->addWidget(tabs_);
   new BusyOverlay(this);
 
   connect(titleBar_, &PageTitleBar::backClicked, this, &SalePage::closeRequested);
@@ -128,19 +136,11 @@ void SalePage::refreshControls() {
   titleBar_->searchField()->setVisible(wholesale);
   add_->setVisible(wholesale && s_.permissions.hasPermission(kCustomersCreate));
   add_->setEnabled(!isBusy());
-  placeAddButton();
 }
 
 void SalePage::resizeEvent(QResizeEvent* event) {
   Page::resizeEvent(event);
   refreshControls();
-}
-
-void SalePage::placeAddButton() {
-  add_->adjustSize();
-  const QRect body = bodies_->geometry();
-  add_->move(body.right() - add_->width() - 16, body.bottom() - add_->height() - 16);
-  add_->raise();
 }
 
 RecordListModel::Rows SalePage::rows() const {
@@ -296,7 +296,7 @@ Task<> SalePage::deleteFlow(Customer customer) {
   co_await state.customerOperations.deleteCustomerCascade(customer.customerId);
   if (!self) co_return;
   // A staff user's delete waits for the owner: it must not read as done.
-  snackBars.showMessage(s_.auth.isQRUser() ? QStringLiteral("Deletion sent for approval")
+  snackBars.showMessage(s_.auth.isQRUser() ? SaleTexts::kDeletionSentForApproval
                                            : CustomerPageRules::deletedMessage(customer.name));
 }
 

@@ -67,7 +67,6 @@ private:
   CustomerCardRights rightsOf(const Customer& customer, CustomerCardRights session) const;
   void act(const QString& customerId, const QString& action);
   void refreshControls();
-  void placeAddButton();
   Task<> addFlow();
   Task<> saveNewCustomer(CustomerDialog* dialog);
   Task<> editFlow(Customer customer);

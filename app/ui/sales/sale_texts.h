@@ -38,6 +38,7 @@ inline const QString kDeleteCustomer = QStringLiteral("Delete Customer");
 inline const QString kCancel = QStringLiteral("Cancel");
 inline const QString kSave = QStringLiteral("Save");
 inline const QString kDelete = QStringLiteral("Delete");
+inline const QString kDeletionSentForApproval = QStringLiteral("Deletion sent for approval");
 inline const QString kRetailBodyComing = QStringLiteral("Walk-in sales are written here.");
 
 }  // namespace SaleTexts

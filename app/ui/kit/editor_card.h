@@ -5,6 +5,7 @@
 // to the record of its row as the user scrolls; a card with unsaved input is never rebound nor
 // reused, so what the user typed, the cursor and the focus survive every refresh.
 
+#include <QColor>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -19,4 +20,12 @@ public:
   virtual void bind(const QModelIndex& index) = 0;
   // True while the card holds typed input that is not saved yet.
   virtual bool hasUnsavedInput() const { return false; }
+
+protected:
+  // Paints the card's rounded surface with its edge, tinted by `tint` when it is valid.
+  void paintSurface(const QColor& tint = QColor());
+
+signals:
+  // The card's height changed (a row added, the card expanded): the list lays its rows out anew.
+  void heightChanged();
 };

@@ -9,7 +9,11 @@
 #include <QSet>
 #include <algorithm>
 
-EditorCardList::EditorCardList(Factory make, QWidget* parent) : QAbstractScrollArea(parent), make_(std::move(make)) {
+EditorCardList::EditorCardList(Factory make, QWidget* parent)
+    : EditorCardList([make = std::move(make)](QWidget* parent, int) { return make(parent); }, KindOf(), parent) {}
+
+EditorCardList::EditorCardList(KindFactory make, KindOf kindOf, QWidget* parent)
+    : QAbstractScrollArea(parent), make_(std::move(make)), kindOf_(std::move(kindOf)) {
   setObjectName(QStringLiteral("editorCardList"));
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -61,11 +65,28 @@ bool EditorCardList::isHeld(const EditorCard* card) const {
   return card->hasUnsavedInput() || (focus && card->isAncestorOf(focus));
 }
 
-EditorCard* EditorCardList::takeCard() {
-  if (!spare_.isEmpty()) return spare_.takeLast();
-  EditorCard* card = make_(viewport());
+int EditorCardList::kindOfRow(int row) const { return kindOf_ ? kindOf_(model_->index(row, 0)) : 0; }
+
+EditorCard* EditorCardList::takeCard(int kind) {
+  for (qsizetype i = spare_.size() - 1; i >= 0; --i)
+    if (kinds_.value(spare_[i]) == kind) return spare_.takeAt(i);
+  EditorCard* card = make_(viewport(), kind);
   card->setParent(viewport());
+  kinds_.insert(card, kind);
+  connect(card, &EditorCard::heightChanged, this, [this] {
+    // Inside a layout pass the pass measures again; otherwise the rows move now.
+    if (layingOut_) heightsMoved_ = true;
+    else relayout();
+  });
   return card;
+}
+
+int EditorCardList::heightOfRow(int row) const {
+  if (EditorCard* card = bound_.value(ids_[row], nullptr)) {
+    const int width = viewport()->width();
+    return std::max(1, card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height());
+  }
+  return heightOf_ ? heightOf_(model_->index(row, 0)) : uniformHeight_;
 }
 
 void EditorCardList::release(const QString& id) {
@@ -97,26 +118,47 @@ void EditorCardList::relayout() {
   for (const QString& id : bound_.keys())
     if (!rows_.contains(id)) release(id);
   if (!heightOf_ && uniformHeight_ < 0 && rows > 0) {
-    EditorCard* probe = takeCard();
+    EditorCard* probe = takeCard(kindOfRow(0));
     probe->bind(model_->index(0, 0));
     uniformHeight_ = std::max(1, probe->sizeHint().height());
     probe->hide();
     spare_.append(probe);
   }
+  measureRows();
+  layOutCards();
+}
+
+void EditorCardList::measureRows() {
+  const int rows = int(ids_.size());
+  tops_.clear();
   tops_.reserve(rows + 1);
   int top = 0;
   for (int row = 0; row < rows; ++row) {
     tops_.append(top);
-    top += (heightOf_ ? heightOf_(model_->index(row, 0)) : uniformHeight_) + spacing_;
+    top += heightOfRow(row) + spacing_;
   }
   tops_.append(top);
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setRange(0, std::max(0, top - viewport()->height()));
-  layOutCards();
 }
 
 void EditorCardList::layOutCards() {
-  if (!model_) return;
+  if (!model_ || layingOut_) return;
+  layingOut_ = true;
+  // Cards made or bound in a pass may turn out taller or shorter than the row's estimate: the
+  // rows are measured again and the pass repeats (twice at most; a card's height settles once
+  // it is bound and laid out at the list's width).
+  for (int pass = 0; pass < 3; ++pass) {
+    heightsMoved_ = false;
+    const QList<int> before = tops_;
+    placeCards();
+    measureRows();
+    if (!heightsMoved_ && tops_ == before) break;
+  }
+  layingOut_ = false;
+}
+
+void EditorCardList::placeCards() {
   const int scroll = verticalScrollBar()->value();
   const int width = viewport()->width();
   int first = 0;
@@ -132,7 +174,7 @@ void EditorCardList::layOutCards() {
   for (int row = first; row <= last; ++row) {
     EditorCard* card = bound_.value(ids_[row], nullptr);
     if (!card) {
-      card = takeCard();
+      card = takeCard(kindOfRow(row));
       card->bind(model_->index(row, 0));
       bound_.insert(ids_[row], card);
     }

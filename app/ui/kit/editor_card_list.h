@@ -10,7 +10,9 @@
 //   - a changed record rebinds its card unless that card holds unsaved input;
 //   - a removed record's card is freed for reuse, its input with it.
 // Cards have one height, or each row its own (`heightOf`), so the scroll range is known without a
-// widget per row. Tab moves through the fields of the cards in view; a card that takes the focus
+// widget per row; a card that exists is laid out at its own height, and a card whose height
+// changes (a row added, expanded) signals `heightChanged` and the rows below it move. Rows of
+// several kinds (a sale card, a payment row) each get a card of their kind (`kindOf`). Tab moves through the fields of the cards in view; a card that takes the focus
 // is scrolled into view.
 //
 //   auto* list = new EditorCardList([](QWidget* parent) { return new SaleCard(parent); }, this);
@@ -30,11 +32,15 @@ class EditorCardList : public QAbstractScrollArea {
 
 public:
   using Factory = std::function<EditorCard*(QWidget* parent)>;
+  using KindOf = std::function<int(const QModelIndex& index)>;
+  using KindFactory = std::function<EditorCard*(QWidget* parent, int kind)>;
   using HeightOf = std::function<int(const QModelIndex& index)>;
   // Rows made beyond each edge of the view.
   static constexpr int kMarginRows = 3;
 
   explicit EditorCardList(Factory make, QWidget* parent = nullptr);
+  // Rows of several kinds: `make` builds a card of the kind `kindOf` gives a row.
+  EditorCardList(KindFactory make, KindOf kindOf, QWidget* parent = nullptr);
 
   void setModel(QAbstractItemModel* model);
   QAbstractItemModel* model() const { return model_; }
@@ -56,15 +62,25 @@ protected:
 private:
   void relayout();
   void layOutCards();
+  void placeCards();
+  // The rows' tops from their heights, and the scroll range.
+  void measureRows();
   // Whether the card must stay with its record: unsaved input or the focus inside.
   bool isHeld(const EditorCard* card) const;
-  EditorCard* takeCard();
+  EditorCard* takeCard(int kind);
+  int kindOfRow(int row) const;
+  // The height of a row: its card's own when it has one, else `heightOf` or the uniform height.
+  int heightOfRow(int row) const;
   void release(const QString& id);
   int rowTop(int row) const { return tops_[row]; }
   int rowAt(int y) const;
   void rebindChanged(const QModelIndex& first, const QModelIndex& last);
 
-  Factory make_;
+  KindFactory make_;
+  KindOf kindOf_;
+  QHash<const EditorCard*, int> kinds_;
+  bool layingOut_ = false;
+  bool heightsMoved_ = false;
   HeightOf heightOf_;
   QPointer<QAbstractItemModel> model_;
   int spacing_ = 8;

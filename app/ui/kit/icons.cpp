@@ -19,6 +19,11 @@ QString family() {
 QString glyph(const QString& name) {
   static const QHash<QString, char32_t> codepoints{
       {QStringLiteral("storefront"), 0xea12},
+      {QStringLiteral("add_circle"), 0xe147},
+      {QStringLiteral("save"), 0xe161},
+      {QStringLiteral("expand_more"), 0xe5cf},
+      {QStringLiteral("expand_less"), 0xe5ce},
+      {QStringLiteral("add_shopping_cart"), 0xe854},
       {QStringLiteral("history"), 0xe889},
       {QStringLiteral("sync"), 0xe627},
       {QStringLiteral("logout"), 0xe9ba},

@@ -41,4 +41,55 @@ inline const QString kDelete = QStringLiteral("Delete");
 inline const QString kDeletionSentForApproval = QStringLiteral("Deletion sent for approval");
 inline const QString kRetailBodyComing = QStringLiteral("Walk-in sales are written here.");
 
+// The sale form and its cards.
+inline const QString kSaleForm = QStringLiteral("Sale Form");
+inline const QString kCustomer = QStringLiteral("Customer");
+inline const QString kAgentPrefix = QStringLiteral("Agent: ");
+inline const QString kBalance = QStringLiteral("Balance");
+inline const QString kNoPending = QStringLiteral("No pending");
+inline const QString kAddSale = QStringLiteral("Add Sale");
+inline const QString kNoSalesYet = QStringLiteral("No sales yet. Tap \"Add Sale\" to start.");
+inline const QString kTotalAmount = QStringLiteral("Total Amount");
+inline const QString kSaveOrDeleteUnsaved = QStringLiteral("Please save or delete unsaved sales");
+inline const QString kPayment = QStringLiteral("Payment");
+inline const QString kSalePrefix = QStringLiteral("Sale #");
+inline const QString kItem = QStringLiteral("Item");
+inline const QString kCategory = QStringLiteral("Category");
+inline const QString kQty = QStringLiteral("Qty");
+inline const QString kRate = QStringLiteral("Rate");
+inline const QString kTaxPrefix = QStringLiteral("Tax ");
+inline const QString kTotal = QStringLiteral("Total");
+inline const QString kTotalPrefix = QStringLiteral("Total ");
+inline const QString kCash = QStringLiteral("Cash");
+inline const QString kCredit = QStringLiteral("Credit");
+inline const QString kSavedMark = QStringLiteral("(saved)");
+inline const QString kMoreSuffix = QStringLiteral(" more");
+inline const QString kAddProduct = QStringLiteral("Add product");
+inline const QString kDeleteProduct = QStringLiteral("Delete product");
+inline const QString kDeleteSaleTip = QStringLiteral("Delete sale");
+inline const QString kSaveSale = QStringLiteral("Save Sale");
+inline const QString kEdit = QStringLiteral("Edit");
+inline const QString kAddValidProduct = QStringLiteral("Please add at least one valid product");
+inline const QString kOnlyOwnSales =
+    QStringLiteral("You can only delete sales you created. Ask an admin to remove this one.");
+inline const QString kRequestDeletion = QStringLiteral("Request Deletion");
+inline const QString kDeleteSale = QStringLiteral("Delete Sale");
+inline const QString kRequest = QStringLiteral("Request");
+inline const QString kConfirmEdit = QStringLiteral("Confirm edit");
+inline const QString kConfirmDeletion = QStringLiteral("Confirm deletion");
+inline const QString kRestoreSale = QStringLiteral("Restore sale");
+inline const QString kRevertEdit = QStringLiteral("Revert edit");
+inline const QString kPendingEdit = QStringLiteral("Pending edit");
+inline const QString kPendingDelete = QStringLiteral("Pending delete");
+inline const QString kSaleDate = QStringLiteral("Sale date");
+inline const QString kSaleTime = QStringLiteral("Sale time");
+
+// "Request deletion of Sale #12? …" and "Delete Sale #12?".
+inline QString requestDeletionQuestion(qint64 receiptNo) {
+  return QStringLiteral("Request deletion of Sale #%1? An admin must approve before it is removed. The stock returns "
+                        "to inventory now.")
+      .arg(receiptNo);
+}
+inline QString deleteSaleQuestion(qint64 receiptNo) { return QStringLiteral("Delete Sale #%1?").arg(receiptNo); }
+
 }  // namespace SaleTexts

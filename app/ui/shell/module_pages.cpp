@@ -1,7 +1,10 @@
 #include "ui/shell/module_pages.h"
 
+#include "async/spawn.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
+#include "ui/sales/sale_form_page.h"
+#include "ui/sales/sale_page.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
 
@@ -13,14 +16,34 @@ void closeRouteOf(Navigator& navigator, QWidget* page) {
   if (top == page || (top != nullptr && top->isAncestorOf(page))) navigator.pop();
 }
 
+PageServices pageServices(ShellContext& c) {
+  return {.state = c.services.state,
+          .permissions = c.services.permissions,
+          .auth = c.services.auth,
+          .dialogs = c.dialogs,
+          .snackBars = c.snackBars};
+}
+
 QWidget* itemsPage(ShellContext& c) {
-  auto* page = new AddItemPage({.state = c.services.state,
-                                .permissions = c.services.permissions,
-                                .auth = c.services.auth,
-                                .dialogs = c.dialogs,
-                                .snackBars = c.snackBars});
+  auto* page = new AddItemPage(pageServices(c));
   Navigator& navigator = c.navigator;
   QObject::connect(page, &AddItemPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
+  return page;
+}
+
+// Pushes a customer's sale form; Back leaves it once no card holds unsaved rows.
+void openSaleForm(ShellContext& c, const Sale& seed) {
+  auto* form = new SaleFormPage(pageServices(c), seed, {});
+  Navigator& navigator = c.navigator;
+  QObject::connect(form, &SaleFormPage::closeRequested, form, [&navigator, form] { closeRouteOf(navigator, form); });
+  spawn(navigator.push(form));
+}
+
+QWidget* salesPage(ShellContext& c) {
+  auto* page = new SalePage(pageServices(c));
+  Navigator& navigator = c.navigator;
+  QObject::connect(page, &SalePage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
+  QObject::connect(page, &SalePage::saleFormRequested, page, [&c](const Sale& seed) { openSaleForm(c, seed); });
   return page;
 }
 
@@ -28,4 +51,6 @@ QWidget* itemsPage(ShellContext& c) {
 
 void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("items"), [&context] { return itemsPage(context); });
+  routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
+  context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

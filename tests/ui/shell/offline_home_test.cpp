@@ -192,6 +192,12 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
   EXPECT_EQ(static_cast<FirstLoadWrapper*>(world->top())->findChild<QLabel*>(QStringLiteral("firstLoadTitle"))->text(),
             "Items");
+  world->root->navigator().pop();
+  QTest::qWait(20);
+  QTest::mouseClick(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_sale")), Qt::LeftButton);
+  ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
+  EXPECT_EQ(static_cast<FirstLoadWrapper*>(world->top())->findChild<QLabel*>(QStringLiteral("firstLoadTitle"))->text(),
+            "Sale");
 }
 
 TEST_F(OfflineHomeTest, GridColumnsFollowItsWidth) {

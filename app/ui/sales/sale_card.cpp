@@ -1,0 +1,581 @@
+#include "ui/sales/sale_card.h"
+
+#include "access/auth_service.h"
+#include "async/spawn.h"
+#include "base/formatting.h"
+#include "base/number_text.h"
+#include "domain/customer_keys.h"
+#include "records/review_status.h"
+#include "state/app_state.h"
+#include "ui/kit/date_time_fields.h"
+#include "ui/kit/elided_label.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/sales/sale_row_editor.h"
+#include "ui/sales/sale_texts.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace theme_metrics;
+
+QToolButton* iconButton(const QString& tip, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setToolTip(tip);
+  button->setAccessibleName(tip);
+  ThemeStyle::bareToolButton(button, theme_colors::kHoverShade, kRadiusSmall, 4);
+  pressOnEnter(button);
+  return button;
+}
+
+QLabel* textLabel(QWidget* parent, int size, int weight, QRgb colour) {
+  auto* label = new QLabel(parent);
+  ThemeStyle::text(label, size, weight, colour);
+  return label;
+}
+
+QFrame* divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  ThemeStyle::rule(line, theme_colors::kDivider);
+  return line;
+}
+
+bool isSavedSale(const Sale& sale) { return !SaleCardRules::liveLines(sale).isEmpty(); }
+
+}  // namespace
+
+SaleCard::SaleCard(SaleCardHost& host, QWidget* parent) : EditorCard(parent), host_(host) {
+  setObjectName(QStringLiteral("saleCard"));
+  root_ = new QVBoxLayout(this);
+  root_->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
+  root_->setSpacing(kSpaceMedium);
+  buildHeader();
+  buildBody();
+  buildSummary();
+}
+
+void SaleCard::buildHeader() {
+  header_ = new QWidget(this);
+  header_->setObjectName(QStringLiteral("saleCardHeader"));
+  header_->setCursor(Qt::PointingHandCursor);
+  header_->installEventFilter(this);
+  auto* row = new QHBoxLayout(header_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(kSpaceMedium);
+  expand_ = iconButton(QString(), header_);
+  expand_->setObjectName(QStringLiteral("expandSale"));
+  row->addWidget(expand_);
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(0);
+  title_ = textLabel(header_, kTextBodyLarge, kWeightBold, theme_colors::kHeadingText);
+  date_ = new QLabel(header_);
+  titles->addWidget(title_);
+  titles->addWidget(date_);
+  row->addLayout(titles);
+  headerProducts_ = new ElidedLabel(header_);
+  ThemeStyle::text(headerProducts_, kTextLabel, kWeightNormal, theme_colors::kBodyText);
+  row->addWidget(headerProducts_, 1);
+  headerTotal_ = new QLabel(header_);
+  headerKind_ = new QLabel(header_);
+  headerSaved_ = textLabel(header_, kTextSmall, kWeightNormal, theme_colors::kHintText);
+  headerSaved_->setText(SaleTexts::kSavedMark);
+  for (QLabel* label : {headerTotal_, headerKind_, headerSaved_}) row->addWidget(label);
+  confirm_ = iconButton(QString(), header_);
+  restore_ = iconButton(QString(), header_);
+  chip_ = new QLabel(header_);
+  deleteSale_ = iconButton(SaleTexts::kDeleteSaleTip, header_);
+  deleteSale_->setIcon(Icons::icon(QStringLiteral("delete"), QColor(theme_colors::kRed700), 20));
+  for (QWidget* part : {static_cast<QWidget*>(confirm_), static_cast<QWidget*>(restore_),
+                        static_cast<QWidget*>(chip_), static_cast<QWidget*>(deleteSale_)})
+    row->addWidget(part);
+  root_->addWidget(header_);
+
+  connect(expand_, &QToolButton::clicked, this, &SaleCard::toggleExpanded);
+  connect(deleteSale_, &QToolButton::clicked, this, [this] { spawn(deleteSale()); });
+  connect(confirm_, &QToolButton::clicked, this, [this] { spawn(confirmReview()); });
+  connect(restore_, &QToolButton::clicked, this, [this] { spawn(restoreOrRevertReview()); });
+}
+
+void SaleCard::buildBody() {
+  body_ = new QWidget(this);
+  auto* column = new QVBoxLayout(body_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kSpaceMedium);
+
+  dateLine_ = new QWidget(body_);
+  auto* dateRow = new QHBoxLayout(dateLine_);
+  dateRow->setContentsMargins(0, 0, 0, 0);
+  auto* calendar = new QLabel(dateLine_);
+  calendar->setPixmap(Icons::icon(QStringLiteral("calendar_today"), QColor(theme_colors::kSecondaryText), 18).pixmap(18));
+  dateField_ = new DateField(dateLine_);
+  dateField_->setAccessibleName(SaleTexts::kSaleDate);
+  timeField_ = new TimeField(dateLine_);
+  timeField_->setAccessibleName(SaleTexts::kSaleTime);
+  dateRow->addWidget(calendar);
+  dateRow->addWidget(dateField_);
+  dateRow->addWidget(timeField_);
+  dateRow->addStretch(1);
+  column->addWidget(dateLine_);
+
+  toggle_ = new QWidget(body_);
+  auto* toggleRow = new QHBoxLayout(toggle_);
+  toggleRow->setContentsMargins(0, 0, 0, 0);
+  toggleRow->setSpacing(0);
+  cash_ = new QPushButton(SaleTexts::kCash, toggle_);
+  credit_ = new QPushButton(SaleTexts::kCredit, toggle_);
+  auto* group = new QButtonGroup(toggle_);
+  for (QPushButton* button : {cash_, credit_}) {
+    button->setCheckable(true);
+    button->setMinimumSize(56, 40);
+    group->addButton(button);
+    toggleRow->addWidget(button);
+    pressOnEnter(button);
+  }
+  dateRow->addWidget(toggle_);
+
+  rowsBox_ = new QVBoxLayout;
+  rowsBox_->setSpacing(kSpaceMedium);
+  column->addLayout(rowsBox_);
+  column->addWidget(divider(body_));
+
+  footer_ = new QWidget(body_);
+  new QGridLayout(footer_);
+  footer_->layout()->setContentsMargins(0, 0, 0, 0);
+  grandTotal_ = new QLabel(footer_);
+  grandTotal_->setObjectName(QStringLiteral("saleGrandTotal"));
+  add_ = iconButton(SaleTexts::kAddProduct, footer_);
+  add_->setIconSize(QSize(30, 30));
+  saveEdit_ = new QPushButton(footer_);
+  saveEdit_->setObjectName(QStringLiteral("saveEditSale"));
+  pressOnEnter(saveEdit_);
+  column->addWidget(footer_);
+  root_->addWidget(body_);
+
+  connect(dateField_, &QDateEdit::dateChanged, this, [this] { rowEdited(); });
+  connect(timeField_, &QTimeEdit::timeChanged, this, [this] { rowEdited(); });
+  connect(cash_, &QPushButton::clicked, this, [this] { setLoan(false); });
+  connect(credit_, &QPushButton::clicked, this, [this] { setLoan(true); });
+  connect(add_, &QToolButton::clicked, this, &SaleCard::addProduct);
+  connect(saveEdit_, &QPushButton::clicked, this, [this] {
+    if (editing_) spawn(save());
+    else enterEditMode();
+  });
+}
+
+void SaleCard::buildSummary() {
+  summary_ = new QWidget(this);
+  auto* column = new QVBoxLayout(summary_);
+  column->setContentsMargins(kSpaceXXLarge, 0, 0, 0);
+  column->setSpacing(kSpaceSmall);
+  summaryLines_ = textLabel(summary_, kTextLabel, kWeightNormal, theme_colors::kBodyText);
+  summaryMore_ = textLabel(summary_, kTextSmall, kWeightNormal, theme_colors::kHintText);
+  column->addWidget(summaryLines_);
+  column->addWidget(summaryMore_);
+  column->addWidget(divider(summary_));
+  auto* totalRow = new QHBoxLayout;
+  auto* caption = textLabel(summary_, kTextLabel, kWeightMedium, theme_colors::kBodyText);
+  caption->setText(SaleTexts::kTotal);
+  summaryTotal_ = new QLabel(summary_);
+  totalRow->addWidget(caption);
+  totalRow->addStretch(1);
+  totalRow->addWidget(summaryTotal_);
+  column->addLayout(totalRow);
+  summaryKind_ = new QLabel(summary_);
+  column->addWidget(summaryKind_);
+  root_->addWidget(summary_);
+}
+
+// ---- Binding and rows ----
+
+void SaleCard::bind(const QModelIndex& index) {
+  SaleCardHolderPtr holder = host_.holderOf(index.data(RecordListModel::IdRole).toString());
+  if (!holder) return;
+  settings_ = host_.cardSettings();
+  if (holder != holder_) {
+    // Another sale: this widget starts afresh, as a new card would.
+    holder_ = std::move(holder);
+    loadedFingerprint_.clear();
+    editing_ = !isSavedSale(holder_->sale);
+    loadRows(false);
+  } else if (!holder_->hasUnsaved && !editing_) {
+    loadRows(true);
+  }
+  refresh();
+}
+
+bool SaleCard::hasUnsavedInput() const { return holder_ && holder_->hasUnsaved; }
+
+void SaleCard::loadRows(bool onlyWhenChanged) {
+  const Sale& sale = holder_->sale;
+  const QString fingerprint = SaleCardRules::fingerprint(sale);
+  if (onlyWhenChanged && fingerprint == loadedFingerprint_) return;
+  saleDate_ = sale.date;
+  {
+    const QSignalBlocker quietDate(dateField_);
+    const QSignalBlocker quietTime(timeField_);
+    const QDate today = QDate::currentDate();
+    // The bounds widen to hold an older sale's own date.
+    dateField_->setBounds(QDate(today.year() - 1, 1, 1), QDate(today.year() + 1, 1, 1));
+    const QDateTime local = sale.date.toLocal().toQDateTime();
+    dateField_->setValue(local.date());
+    timeField_->setValue(local.time());
+  }
+  loan_ = SaleCardRules::isLoanOf(sale);
+  const QList<SaleRow> rows = SaleCardRules::rowsOf(sale, blankRow());
+  while (rowEditors_.size() > rows.size()) removeRowAt(int(rowEditors_.size()) - 1);
+  for (int i = 0; i < int(rows.size()); ++i) {
+    if (i < rowEditors_.size()) rowEditors_[i]->setRow(rows[i]);
+    else appendRow(rows[i]);
+  }
+  loadedFingerprint_ = fingerprint;
+  holder_->hasUnsaved = false;
+}
+
+SaleRow SaleCard::blankRow() const {
+  const QStringList options = SaleCardRules::categoryOptions(host_.services().state.items,
+                                                             host_.services().state.suggestionMemos.categoryMemorySuggestions());
+  return {.category = options.isEmpty() ? QString() : options.first(), .taxPercentage = settings_.taxPercentage};
+}
+
+SaleRowEditor* SaleCard::appendRow(const SaleRow& row) {
+  auto* editor = new SaleRowEditor(body_);
+  AppState& state = host_.services().state;
+  editor->setCategories(
+      SaleCardRules::categoryOptions(state.items, state.suggestionMemos.categoryMemorySuggestions()));
+  editor->setRow(row);
+  editor->setWide(wide_);
+  editor->setAccent(accent());
+  rowsBox_->addWidget(editor);
+  // Shown now, not at the next turn of the event loop, so the card measures it at once.
+  editor->show();
+  rowEditors_.append(editor);
+  connect(editor, &SaleRowEditor::edited, this, &SaleCard::rowEdited);
+  connect(editor, &SaleRowEditor::suggestionPicked, this,
+          [this, editor](const FormMemorySuggestion& suggestion) { pickSuggestion(editor, suggestion); });
+  connect(editor, &SaleRowEditor::deleteRequested, this, [this, editor] {
+    const int at = int(rowEditors_.indexOf(editor));
+    if (at >= 0) spawn(deleteRow(at));
+  });
+  connect(editor, &SaleRowEditor::lastFieldSubmitted, this, [this, editor] {
+    const int at = int(rowEditors_.indexOf(editor));
+    if (at + 1 < rowEditors_.size()) rowEditors_[at + 1]->focusItem();
+    else saveEdit_->setFocus(Qt::TabFocusReason);
+  });
+  return editor;
+}
+
+void SaleCard::removeRowAt(int index) {
+  SaleRowEditor* editor = rowEditors_.takeAt(index);
+  editor->hide();
+  editor->deleteLater();
+}
+
+QList<SaleRow> SaleCard::rows() const {
+  QList<SaleRow> rows;
+  rows.reserve(rowEditors_.size());
+  for (const SaleRowEditor* editor : rowEditors_) rows.append(editor->row());
+  return rows;
+}
+
+void SaleCard::rowEdited() {
+  if (!holder_) return;
+  const QDateTime chosen(dateField_->value(), QTime(timeField_->value().hour(), timeField_->value().minute()));
+  const QDateTime shown = saleDate_.toLocal().toQDateTime();
+  // The fields show minutes: the sale keeps its exact time until the user picks another.
+  if (chosen != QDateTime(shown.date(), QTime(shown.time().hour(), shown.time().minute())))
+    saleDate_ = DateTime::fromQDateTime(chosen);
+  syncUnsavedFlag();
+  refreshTotals();
+}
+
+void SaleCard::pickSuggestion(SaleRowEditor* editor, const FormMemorySuggestion& suggestion) {
+  AppState& state = host_.services().state;
+  const Item* item = SaleCardRules::inventoryItem(state.items, suggestion.value);
+  const QString category = item && !item->category.trimmed().isEmpty() ? item->category
+                                                                         : suggestion.category.value_or(QString());
+  std::optional<QString> quantity;
+  std::optional<QString> rate;
+  if (!item) {
+    if (suggestion.rate.value_or(0) > 0) rate = numberTextFixed2(*suggestion.rate);
+  } else {
+    quantity = SaleCardRules::quantityText(item->quantity);
+    const std::optional<double> remembered =
+        state.priceMemory.customerItemPrice(customerKeyFor(holder_->sale.customerId), item->itemId);
+    rate = numberTextFixed2(remembered.value_or(item->price));
+  }
+  editor->applyPick(suggestion.value, category, quantity, rate);
+  editor->focusQuantity();
+}
+
+void SaleCard::syncUnsavedFlag() {
+  if (!holder_) return;
+  const bool was = holder_->hasUnsaved;
+  holder_->hasUnsaved = SaleCardRules::hasUnsaved(holder_->sale, rows(), loan_);
+  if (was && !holder_->hasUnsaved) host_.cardUnsavedCleared();
+}
+
+// ---- Operations without a write ----
+
+void SaleCard::toggleExpanded() {
+  if (!holder_) return;
+  holder_->isExpanded = !holder_->isExpanded;
+  refresh();
+}
+
+void SaleCard::enterEditMode() {
+  if (!holder_ || settings_.readOnly() || !settings_.canUpdate) return;
+  editing_ = true;
+  refresh();
+  if (!rowEditors_.isEmpty()) rowEditors_.first()->focusItem();
+}
+
+void SaleCard::addProduct() {
+  if (!holder_ || settings_.readOnly() || isLocked()) return;
+  SaleRowEditor* editor = appendRow(blankRow());
+  editor->setSuggestions(itemSuggestions());
+  syncUnsavedFlag();
+  refresh();
+  editor->focusItem();
+}
+
+void SaleCard::setLoan(bool loan) {
+  if (!holder_ || isLocked()) return;
+  loan_ = loan;
+  syncUnsavedFlag();
+  refresh();
+}
+
+bool SaleCard::isLocked() const {
+  if (!holder_ || !editing_) return true;
+  return isSavedSale(holder_->sale) ? !settings_.canUpdate : !settings_.canCreate;
+}
+
+DateTime SaleCard::editedDate() const { return saleDate_; }
+
+QColor SaleCard::accent() const {
+  return QColor(loan_ ? theme_colors::kDeepOrange : theme_colors::kGreen700);
+}
+
+QList<FormMemorySuggestion> SaleCard::itemSuggestions() const {
+  return host_.services().state.suggestionMemos.saleItemMemorySuggestionsFor(holder_->sale.customerId);
+}
+
+// ---- What the card shows ----
+
+void SaleCard::refresh() {
+  if (!holder_) return;
+  const bool locked = isLocked();
+  const QColor colour = accent();
+  const bool expanded = holder_->isExpanded;
+  // Suggestions are ranked over every sale of the shop: only a card being edited asks for them.
+  const QList<FormMemorySuggestion> suggestions = locked ? QList<FormMemorySuggestion>() : itemSuggestions();
+  for (SaleRowEditor* editor : rowEditors_) {
+    editor->setLocked(locked);
+    editor->setDeletable(settings_.canDelete);
+    editor->setAccent(colour);
+    editor->setSuggestions(suggestions);
+  }
+  dateField_->setEnabled(!locked);
+  timeField_->setEnabled(!locked);
+  cash_->setEnabled(!locked);
+  credit_->setEnabled(!locked);
+  cash_->setChecked(!loan_);
+  credit_->setChecked(loan_);
+  for (QPushButton* button : {cash_, credit_})
+    ThemeStyle::filledButton(button, kRadiusSmall, button->isChecked() ? colour.rgb() : theme_colors::kAlternateSurface,
+                             theme_colors::kBlueGreyDisabled, QStringLiteral("6px 12px"));
+  ThemeStyle::text(cash_->isChecked() ? credit_ : cash_, kTextLabel, kWeightMedium, theme_colors::kBodyText);
+
+  add_->setVisible(!settings_.readOnly());
+  add_->setEnabled(!locked);
+  add_->setIcon(Icons::icon(QStringLiteral("add_circle"), locked ? QColor(theme_colors::kGrey) : colour, 30));
+  const bool showSaveEdit = !settings_.readOnly() && (editing_ || settings_.canUpdate);
+  saveEdit_->setVisible(showSaveEdit);
+  saveEdit_->setText(editing_ ? SaleTexts::kSaveSale : SaleTexts::kEdit);
+  saveEdit_->setIcon(Icons::icon(editing_ ? QStringLiteral("save") : QStringLiteral("edit"), Qt::white, 18));
+  ThemeStyle::filledButton(saveEdit_, kRadiusMedium, editing_ ? colour.rgb() : theme_colors::kGrey700,
+                           theme_colors::kBlueGreyDisabled, QStringLiteral("8px 16px"));
+
+  body_->setVisible(expanded);
+  refreshHeader();
+  refreshSummary();
+  refreshTotals();
+  arrange();
+  update();
+  emitHeightIfChanged();
+}
+
+void SaleCard::refreshHeader() {
+  const Sale& sale = holder_->sale;
+  const QColor colour = accent();
+  const bool expanded = holder_->isExpanded;
+  expand_->setIcon(Icons::icon(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), colour, 24));
+  expand_->setToolTip(expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
+  title_->setText(SaleTexts::kSalePrefix + QString::number(sale.receiptNo));
+  date_->setText(formatDateTime(saleDate_));
+  ThemeStyle::text(date_, kTextSmall, kWeightMedium, colour.rgb());
+  const bool inline_ = !expanded && wide_;
+  headerProducts_->setVisible(inline_);
+  headerTotal_->setVisible(inline_);
+  headerKind_->setVisible(inline_);
+  headerSaved_->setVisible(inline_ && isSavedSale(sale));
+  headerKind_->setText(loan_ ? SaleTexts::kCredit : SaleTexts::kCash);
+  ThemeStyle::text(headerKind_, kTextLabel, kWeightSemiBold, colour.rgb());
+  ThemeStyle::text(headerTotal_, kTextLabel, kWeightBold, colour.rgb());
+  if (inline_) {
+    QStringList products;
+    for (const SaleRow& row : rows())
+      if (!row.isBlank())
+        products << (row.item.trimmed().isEmpty() ? SaleTexts::kItem : row.item.trimmed()) + QStringLiteral(" x") +
+                        SaleCardRules::quantityText(row.quantity());
+    headerProducts_->setText(products.join(QStringLiteral(", ")));
+  }
+
+  const bool pending = WriteFrame::isPendingReviewRecord(sale);
+  const bool pendingDelete = WriteFrame::isPendingDeleteRecord(sale);
+  const bool staff = host_.services().auth.isQRUser();
+  confirm_->setVisible(pending && !staff);
+  restore_->setVisible(pending && !staff);
+  chip_->setVisible(pending && staff);
+  if (pending) {
+    confirm_->setIcon(Icons::icon(QStringLiteral("check_circle"), QColor(theme_colors::kGreen700), 20));
+    confirm_->setToolTip(pendingDelete ? SaleTexts::kConfirmDeletion : SaleTexts::kConfirmEdit);
+    confirm_->setAccessibleName(confirm_->toolTip());
+    restore_->setIcon(Icons::icon(pendingDelete ? QStringLiteral("restore") : QStringLiteral("undo"),
+                                  QColor(theme_colors::kBlue700), 20));
+    restore_->setToolTip(pendingDelete ? SaleTexts::kRestoreSale : SaleTexts::kRevertEdit);
+    restore_->setAccessibleName(restore_->toolTip());
+    chip_->setText(pendingDelete ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit);
+    ThemeStyle::chip(chip_, {.text = pendingDelete ? theme_colors::kRed700 : theme_colors::kOrange900,
+                             .fill = pendingDelete ? theme_colors::kRed50 : theme_colors::kPendingContainer,
+                             .pixelSize = kTextSmall,
+                             .weight = kWeightSemiBold,
+                             .radius = kRadiusChip});
+  }
+  deleteSale_->setVisible(!pending && settings_.canDelete && host_.services().state.writes().canEmployeeModify(sale));
+}
+
+void SaleCard::refreshSummary() {
+  const bool shown = !holder_->isExpanded && !wide_;
+  summary_->setVisible(shown);
+  if (!shown) return;
+  QStringList lines;
+  int filled = 0;
+  const QFontMetrics metrics(summaryLines_->font());
+  const int nameWidth = std::max(80, width() - 140);
+  for (const SaleRow& row : rows()) {
+    if (row.isBlank()) continue;
+    if (++filled > kSummaryRows) continue;
+    const QString name = row.item.trimmed().isEmpty() ? SaleTexts::kItem : row.item.trimmed();
+    lines << QStringLiteral("<tr><td>%1</td><td align=\"right\">x%2</td></tr>")
+                 .arg(metrics.elidedText(name, Qt::ElideRight, nameWidth).toHtmlEscaped(),
+                      SaleCardRules::quantityText(row.quantity()));
+  }
+  summaryLines_->setText(QStringLiteral("<table width=\"100%\">") + lines.join(QString()) + QStringLiteral("</table>"));
+  summaryLines_->setVisible(!lines.isEmpty());
+  summaryMore_->setVisible(filled > kSummaryRows);
+  summaryMore_->setText(QStringLiteral("+") + QString::number(filled - kSummaryRows) + SaleTexts::kMoreSuffix);
+  QString kind = loan_ ? SaleTexts::kCredit : SaleTexts::kCash;
+  if (isSavedSale(holder_->sale)) kind += QLatin1Char(' ') + SaleTexts::kSavedMark;
+  summaryKind_->setText(kind);
+  ThemeStyle::text(summaryKind_, kTextLabel, kWeightSemiBold, accent().rgb());
+}
+
+void SaleCard::refreshTotals() {
+  if (!holder_) return;
+  const QString total = numberTextFixed2(SaleCardRules::grandTotal(rows()));
+  const QRgb colour = accent().rgb();
+  grandTotal_->setText(SaleTexts::kTotal + QLatin1Char('\n') + total);
+  ThemeStyle::text(grandTotal_, kTextTitleSmall, kWeightBold, colour);
+  headerTotal_->setText(SaleTexts::kTotalPrefix + total);
+  summaryTotal_->setText(total);
+  ThemeStyle::text(summaryTotal_, kTextBody, kWeightBold, colour);
+}
+
+void SaleCard::arrange() {
+  auto* grid = static_cast<QGridLayout*>(footer_->layout());
+  for (QWidget* part : {static_cast<QWidget*>(grandTotal_), static_cast<QWidget*>(add_),
+                        static_cast<QWidget*>(saveEdit_), toggle_})
+    grid->removeWidget(part);
+  auto* dateRow = static_cast<QHBoxLayout*>(dateLine_->layout());
+  dateRow->removeWidget(toggle_);
+  for (int column = 0; column < grid->columnCount(); ++column) grid->setColumnStretch(column, 0);
+  if (wide_) {
+    dateRow->addWidget(toggle_);
+    grid->addWidget(grandTotal_, 0, 0);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(add_, 0, 2);
+    grid->addWidget(saveEdit_, 0, 3);
+  } else {
+    grid->addWidget(grandTotal_, 0, 0);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(add_, 0, 2);
+    grid->addWidget(toggle_, 0, 3);
+    grid->addWidget(saveEdit_, 1, 0, 1, 4, Qt::AlignRight);
+  }
+  for (SaleRowEditor* editor : rowEditors_) editor->setWide(wide_);
+}
+
+void SaleCard::emitHeightIfChanged() {
+  layout()->activate();
+  const int height = sizeHint().height();
+  if (height == lastHeight_) return;
+  lastHeight_ = height;
+  emit heightChanged();
+}
+
+void SaleCard::resizeEvent(QResizeEvent* event) {
+  EditorCard::resizeEvent(event);
+  const bool wide = width() >= kWideFrom;
+  if (wide == wide_ || !holder_) {
+    wide_ = wide;
+    return;
+  }
+  wide_ = wide;
+  refreshHeader();
+  refreshSummary();
+  arrange();
+  emitHeightIfChanged();
+}
+
+bool SaleCard::event(QEvent* event) {
+  const bool handled = EditorCard::event(event);
+  // A part shown, hidden or resized inside: the card may have a new height.
+  if (event->type() == QEvent::LayoutRequest && holder_) emitHeightIfChanged();
+  return handled;
+}
+
+bool SaleCard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == header_ && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    toggleExpanded();
+    return true;
+  }
+  return EditorCard::eventFilter(watched, event);
+}
+
+void SaleCard::paintEvent(QPaintEvent*) {
+  const int status = holder_ ? holder_->sale.reviewStatus : 0;
+  QColor tint;
+  if (isPendingDelete(status)) {
+    tint = QColor(theme_colors::kRed);
+    tint.setAlphaF(0.06);
+  } else if (isPendingEdit(status)) {
+    tint = QColor(theme_colors::kOrange);
+    tint.setAlphaF(0.07);
+  }
+  paintSurface(tint);
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+// The editable card of one sale on a customer's sale form. Collapsed, it shows its title, date,
+// products and total; expanded, its product rows (SaleRowEditor), cash or credit, the date and
+// time, the total and the Save/Edit button. A saved sale opens locked; Edit unlocks it for a
+// user who may update sales, and a new sale opens in edit mode.
+//
+// The card edits a copy: its rows and the sale a save builds (SaleCardRules) leave the business
+// state untouched until the state's own save accepts the whole sale. A refused save (stock,
+// rights, a read-only device) keeps every typed row and changes nothing.
+//
+// The card is bound to its sale by the page's holder (SaleCardHolder): rows typed and not saved
+// mark the holder, so the page defers its refresh and the list keeps the card with its input.
+
+#ifndef Q_MOC_RUN
+#include "async/task.h"
+#endif
+#include "ui/kit/editor_card.h"
+#include "ui/sales/sale_card_host.h"
+#include "ui/sales/sale_card_rules.h"
+
+#include <QList>
+
+class DateField;
+class ElidedLabel;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class SaleRowEditor;
+class TimeField;
+
+class SaleCard : public EditorCard {
+  Q_OBJECT
+
+public:
+  static constexpr int kWideFrom = 641;
+  // A collapsed narrow card lists this many products, then "+n more".
+  static constexpr int kSummaryRows = 6;
+
+  SaleCard(SaleCardHost& host, QWidget* parent = nullptr);
+
+  void bind(const QModelIndex& index) override;
+  bool hasUnsavedInput() const override;
+
+  // The card's operations, as its controls run them.
+  Task<> save(bool silent = false);
+  Task<> deleteRow(int index);
+  Task<> deleteSale();
+  Task<> confirmReview();
+  Task<> restoreOrRevertReview();
+  void toggleExpanded();
+  void enterEditMode();
+  void addProduct();
+  void setLoan(bool loan);
+
+  const SaleCardHolderPtr& holder() const { return holder_; }
+  bool isEditing() const { return editing_; }
+  bool isLocked() const;
+  bool isLoan() const { return loan_; }
+  QList<SaleRow> rows() const;
+  QList<SaleRowEditor*> rowEditors() const { return rowEditors_; }
+  QPushButton* saveEditButton() const { return saveEdit_; }
+  QToolButton* addButton() const { return add_; }
+  QToolButton* deleteSaleButton() const { return deleteSale_; }
+  QToolButton* confirmButton() const { return confirm_; }
+  QToolButton* restoreButton() const { return restore_; }
+  QLabel* reviewChip() const { return chip_; }
+  QLabel* titleLabel() const { return title_; }
+  QLabel* grandTotalLabel() const { return grandTotal_; }
+  QPushButton* cashButton() const { return cash_; }
+  QPushButton* creditButton() const { return credit_; }
+  DateField* dateField() const { return dateField_; }
+  TimeField* timeField() const { return timeField_; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  void buildHeader();
+  void buildBody();
+  void buildSummary();
+  // Rows from the holder's sale, unless the sale is the one already loaded.
+  void loadRows(bool onlyWhenChanged);
+  SaleRowEditor* appendRow(const SaleRow& row);
+  void removeRowAt(int index);
+  SaleRow blankRow() const;
+  void rowEdited();
+  void pickSuggestion(SaleRowEditor* editor, const FormMemorySuggestion& suggestion);
+  void syncUnsavedFlag();
+  // Shows everything that is not typed text: rights, lock, accent, header, totals, layout.
+  void refresh();
+  void refreshTotals();
+  void refreshHeader();
+  void refreshSummary();
+  void arrange();
+  DateTime editedDate() const;
+  QColor accent() const;
+  SaleStockView stockView() const;
+  QList<FormMemorySuggestion> itemSuggestions() const;
+  Task<> saveFlow(bool silent);
+  Task<> deleteSaleFlow();
+  // Deletes the stored sale after the page's question; `own`: a staff user's request.
+  Task<> deleteStoredSale(bool own);
+  void emitHeightIfChanged();
+
+  SaleCardHost& host_;
+  SaleCardHolderPtr holder_;
+  SaleCardSettings settings_;
+  QString loadedFingerprint_;
+  // The date and time being edited: the sale's own until the user picks another minute.
+  DateTime saleDate_;
+  bool editing_ = false;
+  bool loan_ = false;
+  bool wide_ = true;
+  int lastHeight_ = -1;
+
+  QVBoxLayout* root_;
+  QWidget* header_;
+  QToolButton* expand_;
+  QLabel* title_;
+  QLabel* date_;
+  ElidedLabel* headerProducts_;
+  QLabel* headerTotal_;
+  QLabel* headerKind_;
+  QLabel* headerSaved_;
+  QToolButton* confirm_;
+  QToolButton* restore_;
+  QLabel* chip_;
+  QToolButton* deleteSale_;
+
+  QWidget* body_;
+  QWidget* dateLine_;
+  DateField* dateField_;
+  TimeField* timeField_;
+  QWidget* toggle_;
+  QPushButton* cash_;
+  QPushButton* credit_;
+  QVBoxLayout* rowsBox_;
+  QList<SaleRowEditor*> rowEditors_;
+  QWidget* footer_;
+  QLabel* grandTotal_;
+  QToolButton* add_;
+  QPushButton* saveEdit_;
+
+  QWidget* summary_;
+  QLabel* summaryLines_;
+  QLabel* summaryMore_;
+  QLabel* summaryTotal_;
+  QLabel* summaryKind_;
+};

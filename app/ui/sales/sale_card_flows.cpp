@@ -1,0 +1,163 @@
+// The sale card's operations that write: save, row delete, sale delete and the review decisions.
+// Each runs as the page's one change at a time (runBusy), so a second press while it runs
+// starts nothing, and each refusal is shown; after every await the card may be gone.
+
+#include "async/spawn.h"
+#include "domain/tax_utils.h"
+#include "state/app_state.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/run_busy.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/sales/sale_card.h"
+#include "ui/sales/sale_row_editor.h"
+#include "ui/sales/sale_texts.h"
+
+#include <QPointer>
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::milliseconds kLongMessage{4000};
+
+bool hasLiveLine(const Sale& sale) { return !SaleCardRules::liveLines(sale).isEmpty(); }
+
+}  // namespace
+
+SaleStockView SaleCard::stockView() const {
+  AppState& state = host_.services().state;
+  return {.items = state.items,
+          .reservedForPendingSales =
+              [&state](const QString& name) { return state.saleOperations.reservedQuantityForPendingSales(name); },
+          .independentSales = state.independentSalesNotifier.value()};
+}
+
+Task<> SaleCard::save(bool silent) {
+  if (!holder_ || settings_.readOnly()) co_return;
+  co_await runBusy(host_.page(), &host_.services().snackBars, saveFlow(silent), RefusalForm::argumentMessage);
+}
+
+Task<> SaleCard::saveFlow(bool silent) {
+  QPointer<SaleCard> self(this);
+  const SaleCardHolderPtr holder = holder_;
+  AppState& state = host_.services().state;
+  SnackBarHost& snackBars = host_.services().snackBars;
+  const QList<SaleRow> typed = rows();
+  const SaleStockView stock = stockView();
+  QList<SaleLine> lines = SaleCardRules::linesOf(typed, loan_, saleDate_, stock);
+  if (lines.isEmpty()) {
+    if (!silent) snackBars.showMessage(SaleTexts::kAddValidProduct, kLongMessage);
+    co_return;
+  }
+  if (const std::optional<QString> refusal = SaleCardRules::stockRefusal(holder->sale, typed, stock)) {
+    snackBars.showMessage(*refusal);
+    co_return;
+  }
+  const bool needsNumber = TaxUtils::taxAmount(lines) > 0 && holder->sale.taxRegistrationNumber.trimmed().isEmpty();
+  const QString registration = needsNumber ? state.settings.getTaxRegistrationNumber() : QString();
+  const Sale sale = SaleCardRules::savedSale(holder->sale, std::move(lines), settings_.customerName, settings_.phone,
+                                             saleDate_, registration);
+  // The business state checks the whole sale and stores it, or refuses and keeps what it held.
+  co_await state.saleOperations.addSale(sale);
+  // The holder shows the sale as stored, with the stock its lines took.
+  const QList<qsizetype>& held =
+      state.heldIndexes.sales.positions(std::as_const(state).sales, HeldIndexes::saleById, sale.saleId);
+  holder->sale = held.isEmpty() ? sale : std::as_const(state).sales.at(held.first());
+  holder->isExpanded = false;
+  if (!self) co_return;
+  if (!silent) editing_ = false;
+  syncUnsavedFlag();
+  if (!self) co_return;
+  refresh();
+  host_.cardSaved();
+}
+
+Task<> SaleCard::deleteRow(int index) {
+  if (!holder_ || !settings_.canDelete || index < 0 || index >= rowEditors_.size() || isLocked()) co_return;
+  if (!hasLiveLine(holder_->sale)) {
+    removeRowAt(index);
+    if (rowEditors_.isEmpty()) appendRow(blankRow());
+    syncUnsavedFlag();
+    refresh();
+    co_return;
+  }
+  QList<SaleRow> remaining = rows();
+  remaining.removeAt(index);
+  const bool anyLeft = std::any_of(remaining.cbegin(), remaining.cend(), [](const SaleRow& row) { return !row.isBlank(); });
+  if (!anyLeft) {
+    // The last row of a saved sale: removing it deletes the sale, which is asked first.
+    co_await deleteSale();
+    co_return;
+  }
+  // Other rows typed and not saved yet: the removal waits for Save with them, rather than
+  // storing edits the user has not confirmed.
+  const bool otherEdits = holder_->hasUnsaved;
+  removeRowAt(index);
+  syncUnsavedFlag();
+  refresh();
+  if (otherEdits) co_return;
+  co_await save(true);
+}
+
+Task<> SaleCard::deleteSale() {
+  if (!holder_ || !settings_.canDelete) co_return;
+  if (!hasLiveLine(holder_->sale)) {
+    // Never saved: nothing is stored, the card just goes.
+    host_.cardDeleted(holder_);
+    co_return;
+  }
+  co_await runBusy(host_.page(), &host_.services().snackBars, deleteSaleFlow(), RefusalForm::argumentMessage);
+}
+
+Task<> SaleCard::deleteSaleFlow() {
+  AppState& state = host_.services().state;
+  if (!state.writes().canEmployeeModify(holder_->sale)) {
+    host_.services().snackBars.showMessage(SaleTexts::kOnlyOwnSales);
+    co_return;
+  }
+  const bool own = state.writes().isOwnRecord(holder_->sale);
+  const qint64 receiptNo = holder_->sale.receiptNo;
+  DialogDescription question{
+      .title = own ? SaleTexts::kRequestDeletion : SaleTexts::kDeleteSale,
+      .text = own ? SaleTexts::requestDeletionQuestion(receiptNo) : SaleTexts::deleteSaleQuestion(receiptNo),
+      .icon = DialogIcon::Warning,
+      .actions = {{SaleTexts::kCancel, false},
+                  {own ? SaleTexts::kRequest : SaleTexts::kDelete, true, DialogActionRole::Destructive}}};
+  QPointer<SaleCard> self(this);
+  const SaleCardHolderPtr holder = holder_;
+  SnackBarHost& snackBars = host_.services().snackBars;
+  const QVariant answer = co_await host_.services().dialogs.show(question);
+  if (!self || !answer.toBool()) co_return;
+  co_await state.saleOperations.deleteSale(holder->sale.saleId);
+  if (own) {
+    // A staff user's delete waits for the owner: it must not read as done.
+    snackBars.showMessage(SaleTexts::kDeletionSentForApproval);
+    if (self) refresh();
+    co_return;
+  }
+  if (self) host_.cardDeleted(holder);
+}
+
+Task<> SaleCard::confirmReview() {
+  if (!holder_ || !WriteFrame::isPendingReviewRecord(holder_->sale)) co_return;
+  QPointer<SaleCard> self(this);
+  const SaleCardHolderPtr holder = holder_;
+  const bool pendingDelete = WriteFrame::isPendingDeleteRecord(holder->sale);
+  SaleOperations& sales = host_.services().state.saleOperations;
+  Task<> decision = pendingDelete ? sales.confirmSaleDelete(holder->sale.saleId) : sales.confirmSaleEdit(holder->sale.saleId);
+  if (!co_await runBusy(host_.page(), &host_.services().snackBars, std::move(decision), RefusalForm::full) || !self)
+    co_return;
+  if (pendingDelete) host_.cardDeleted(holder);
+  else refresh();
+}
+
+Task<> SaleCard::restoreOrRevertReview() {
+  if (!holder_ || !WriteFrame::isPendingReviewRecord(holder_->sale)) co_return;
+  QPointer<SaleCard> self(this);
+  const QString saleId = holder_->sale.saleId;
+  SaleOperations& sales = host_.services().state.saleOperations;
+  Task<> decision =
+      WriteFrame::isPendingDeleteRecord(holder_->sale) ? sales.restoreSale(saleId) : sales.revertSaleEdit(saleId);
+  if (!co_await runBusy(host_.page(), &host_.services().snackBars, std::move(decision), RefusalForm::full) || !self)
+    co_return;
+  refresh();
+}

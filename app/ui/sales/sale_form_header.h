@@ -1,0 +1,30 @@
+#pragma once
+
+// The sale form's customer header: the name (or "Customer"), the sales agent when agents are on,
+// and the customer's balance ("No pending" at 0; red while the customer owes, green otherwise).
+
+#include <QWidget>
+
+class ElidedLabel;
+class QLabel;
+
+class SaleFormHeader : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit SaleFormHeader(QWidget* parent = nullptr);
+
+  void setCustomer(const QString& name, const QString& agentName);
+  void setBalance(double balance);
+
+  QLabel* balanceLabel() const { return balance_; }
+  QLabel* agentLabel() const { return agent_; }
+
+  // The balance as the header shows it: "No pending", or two decimals.
+  static QString balanceText(double balance);
+
+private:
+  ElidedLabel* name_;
+  QLabel* agent_;
+  QLabel* balance_;
+};

@@ -1,0 +1,294 @@
+#include "ui/sales/sale_form_page.h"
+
+#include "access/permission_keys.h"
+#include "access/permission_service.h"
+#include "base/number_text.h"
+#include "state/app_state.h"
+#include "async/spawn.h"
+#include "ui/kit/busy_overlay.h"
+#include "ui/kit/editor_card_list.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/sales/payment_entry_card.h"
+#include "ui/sales/sale_card.h"
+#include "ui/sales/sale_form_header.h"
+#include "ui/sales/sale_texts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using namespace theme_metrics;
+using PermissionKeys::kSalesCreate;
+using PermissionKeys::kSalesDelete;
+using PermissionKeys::kSalesUpdate;
+
+constexpr std::chrono::milliseconds kLeaveMessage{4000};
+
+}  // namespace
+
+SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options options, QWidget* parent)
+    : Page(parent),
+      s_(services),
+      options_(options),
+      customerName_(seed.customerName),
+      customerId_(seed.customerId.value_or(QString())),
+      phone_(seed.phone),
+      scope_(SaleFormRules::scopeOf(customerId_)) {
+  setObjectName(QStringLiteral("saleFormPage"));
+  AppState& state = s_.state;
+  taxEnabled_ = state.settings.isTaxEnabled();
+  taxPercentage_ = state.settings.getTaxPercentage();
+  // The sale save reads the setting; the sales-agents one decides whether the agent shows.
+  state.settings.getIndependentSales();
+  state.settings.getSalesAgents();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (!options_.embedded) {
+    titleBar_ = new PageTitleBar(SaleTexts::kSaleForm, {.back = true}, this);
+    layout->addWidget(titleBar_);
+  }
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, 0);
+  content->setSpacing(kSpaceMedium);
+  layout->addLayout(content, 1);
+  if (!options_.embedded) {
+    header_ = new SaleFormHeader(this);
+    content->addWidget(header_);
+  }
+  addSale_ = new QPushButton(Icons::icon(QStringLiteral("add_shopping_cart"), Qt::white, 20), SaleTexts::kAddSale, this);
+  addSale_->setObjectName(QStringLiteral("addSaleButton"));
+  ThemeStyle::filledButton(addSale_, kRadiusMedium, theme_colors::kGreen700, theme_colors::kBlueGreyDisabled,
+                           QStringLiteral("10px 18px"));
+  pressOnEnter(addSale_);
+  content->addWidget(addSale_);
+
+  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
+  list_ = new EditorCardList(
+      [this](QWidget* parent, int kind) -> EditorCard* {
+        if (kind == paymentEntry)
+          return new PaymentEntryCard(
+              [this](const QString& id) -> std::optional<CustomerPayment> {
+                const int row = entryRows_.value(id, -1);
+                if (row < 0 || !entries_[row].payment) return std::nullopt;
+                return entries_[row].payment;
+              },
+              parent);
+        return new SaleCard(*this, parent);
+      },
+      [this](const QModelIndex& index) {
+        const int row = entryRows_.value(index.data(RecordListModel::IdRole).toString(), -1);
+        return row >= 0 && entries_[row].payment ? int(paymentEntry) : int(saleEntry);
+      },
+      this);
+  list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index); });
+  empty_ = new QLabel(SaleTexts::kNoSalesYet, this);
+  empty_->setObjectName(QStringLiteral("noSalesYet"));
+  empty_->setAlignment(Qt::AlignCenter);
+  ThemeStyle::text(empty_, kTextBody, kWeightNormal, theme_colors::kHintText);
+  bodies_ = new QStackedLayout;
+  bodies_->addWidget(list_);
+  bodies_->addWidget(empty_);
+  content->addLayout(bodies_, 1);
+
+  auto* footer = new QWidget(this);
+  footer->setObjectName(QStringLiteral("saleFormFooter"));
+  ThemeStyle::bar(footer, theme_colors::kSurface, theme_colors::kDivider, true);
+  auto* footerRow = new QHBoxLayout(footer);
+  footerRow->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
+  auto* caption = new QLabel(SaleTexts::kTotalAmount, footer);
+  ThemeStyle::text(caption, kTextBodyLarge, kWeightSemiBold, theme_colors::kBodyText);
+  total_ = new QLabel(footer);
+  total_->setObjectName(QStringLiteral("saleFormTotal"));
+  ThemeStyle::text(total_, kTextTitle, kWeightBold, theme_colors::kBlue800);
+  footerRow->addWidget(caption);
+  footerRow->addStretch(1);
+  footerRow->addWidget(total_);
+  layout->addWidget(footer);
+  new BusyOverlay(this);
+
+  if (titleBar_)
+    connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
+      QPointer<SaleFormPage> self(this);
+      spawn([](QPointer<SaleFormPage> page) -> Task<> {
+        if (page && co_await page->maybeLeave() && page) emit page->closeRequested();
+      }(self));
+    });
+  connect(addSale_, &QPushButton::clicked, this, &SaleFormPage::addSaleCard);
+  state.salesVersion.addListener(this, [this] { handleSalesChanged(); });
+  state.salesVersion.addListener(this, [this] { refreshTotal(); });
+  // Balances move with sales and payments; the separate payments are listed with the parties'.
+  state.salesVersion.addListener(this, [this] { refreshHeader(); });
+  state.partiesVersion.addListener(this, [this] {
+    payments_ = SaleFormRules::scopePayments(s_.state.customerPayments, scope_);
+    rebuild();
+    refreshHeader();
+  });
+  state.salesAgentsNotifier.addListener(this, [this] { refreshHeader(); });
+  s_.permissions.stateChanges().addListener(this, [this] {
+    refreshControls();
+    rebuild();
+  });
+
+  cards_ = SaleFormRules::loadCards(state.sales, scope_, s_.permissions.hasPermission(kSalesCreate),
+                                    [this] { return newBlankSale(); });
+  payments_ = SaleFormRules::scopePayments(state.customerPayments, scope_);
+  list_->setModel(model_);
+  rebuild();
+  refreshHeader();
+  refreshTotal();
+  refreshControls();
+}
+
+Sale SaleFormPage::newBlankSale() {
+  Sale sale = Sale::create();
+  // Taking the number moves the receipt counter on, whether or not this sale is ever saved.
+  sale.receiptNo = s_.state.saleOperations.nextSaleNumber();
+  sale.date = DateTime::now();
+  sale.customerId = scope_;
+  sale.customerName = customerName_;
+  sale.phone = phone_;
+  return sale;
+}
+
+// ---- Following the business state ----
+
+void SaleFormPage::handleSalesChanged() {
+  if (SaleFormRules::anyUnsaved(cards_)) {
+    pendingSync_ = true;
+    return;
+  }
+  pendingSync_ = false;
+  syncCards();
+}
+
+void SaleFormPage::flushPendingSyncIfSafe() {
+  if (!pendingSync_ || SaleFormRules::anyUnsaved(cards_)) return;
+  pendingSync_ = false;
+  syncCards();
+}
+
+void SaleFormPage::syncCards() {
+  cards_ = SaleFormRules::syncCards(cards_, s_.state.sales, scope_, s_.permissions.hasPermission(kSalesCreate),
+                                    [this] { return newBlankSale(); });
+  payments_ = SaleFormRules::scopePayments(s_.state.customerPayments, scope_);
+  rebuild();
+}
+
+void SaleFormPage::rebuild() {
+  entries_ = SaleFormRules::mergedEntries(cards_, payments_);
+  entryRows_.clear();
+  entryRows_.reserve(entries_.size());
+  for (int row = 0; row < int(entries_.size()); ++row) entryRows_.insert(entries_[row].id(), row);
+  model_->refresh();
+  // Every card in view takes the holders and rights as they are now; a card with typed rows
+  // keeps them (SaleCard::bind).
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    const QModelIndex index = model_->index(row, 0);
+    if (EditorCard* card = list_->cardOf(index.data(RecordListModel::IdRole).toString())) card->bind(index);
+  }
+  bodies_->setCurrentWidget(entries_.isEmpty() ? static_cast<QWidget*>(empty_) : list_);
+}
+
+RecordListModel::Rows SaleFormPage::rows() const {
+  QStringList ids;
+  ids.reserve(entries_.size());
+  for (const SaleFormEntry& entry : entries_) ids.append(entry.id());
+  return {.ids = ids, .card = [ids](int row) { return RecordCard{.id = ids[row], .title = ids[row]}; }};
+}
+
+int SaleFormPage::estimatedHeight(const QModelIndex& index) const {
+  const int row = entryRows_.value(index.data(RecordListModel::IdRole).toString(), -1);
+  if (row < 0 || entries_[row].payment) return 64;
+  const SaleCardHolder& holder = *entries_[row].card;
+  const bool wide = list_->viewport()->width() >= SaleCard::kWideFrom;
+  const int lines = std::max<int>(1, int(SaleCardRules::liveLines(holder.sale).size()));
+  if (holder.isExpanded) return 64 + 48 + lines * (wide ? 64 : 112) + 72;
+  if (wide) return 64;
+  return 64 + std::min(lines, SaleCard::kSummaryRows) * 20 + (lines > SaleCard::kSummaryRows ? 20 : 0) + 72;
+}
+
+SaleCardHolderPtr SaleFormPage::holderOf(const QString& entryId) const {
+  const int row = entryRows_.value(entryId, -1);
+  return row >= 0 ? entries_[row].card : nullptr;
+}
+
+SaleCardSettings SaleFormPage::cardSettings() const {
+  return {.customerName = customerName_,
+          .phone = phone_,
+          .taxPercentage = taxEnabled_ ? taxPercentage_ : 0,
+          .canCreate = s_.permissions.hasPermission(kSalesCreate),
+          .canUpdate = s_.permissions.hasPermission(kSalesUpdate),
+          .canDelete = s_.permissions.hasPermission(kSalesDelete)};
+}
+
+void SaleFormPage::cardSaved() {
+  rebuild();
+  flushPendingSyncIfSafe();
+}
+
+void SaleFormPage::cardDeleted(const SaleCardHolderPtr& holder) {
+  cards_.removeAll(holder);
+  rebuild();
+  flushPendingSyncIfSafe();
+}
+
+void SaleFormPage::cardUnsavedCleared() { flushPendingSyncIfSafe(); }
+
+// ---- Operations ----
+
+void SaleFormPage::addSaleCard() {
+  if (!s_.permissions.hasPermission(kSalesCreate)) return;
+  for (const SaleCardHolderPtr& holder : std::as_const(cards_)) holder->isExpanded = false;
+  cards_.prepend(std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = newBlankSale(), .isExpanded = true}));
+  rebuild();
+  list_->scrollToRecord(QStringLiteral("sale:") + cards_.first()->sale.saleId);
+}
+
+Task<bool> SaleFormPage::maybeLeave() {
+  if (options_.embedded) co_return true;
+  if (SaleFormRules::anyUnsaved(cards_)) {
+    s_.snackBars.showMessage(SaleTexts::kSaveOrDeleteUnsaved, kLeaveMessage);
+    co_return false;
+  }
+  co_return true;
+}
+
+double SaleFormPage::pageTotal() const { return SaleFormRules::pageTotal(s_.state.sales, scope_); }
+
+SaleCard* SaleFormPage::cardOf(const QString& saleId) const {
+  return qobject_cast<SaleCard*>(list_->cardOf(QStringLiteral("sale:") + saleId));
+}
+
+// ---- Header, footer and controls ----
+
+void SaleFormPage::refreshHeader() {
+  if (!header_) return;
+  AppState& state = s_.state;
+  const QString agent = state.salesAgentsNotifier.value()
+                            ? state.customerOperations.agentNameForCustomer(customerId_).value_or(QString())
+                            : QString();
+  header_->setCustomer(customerName_, agent);
+  header_->setBalance(state.customerPaymentOperations.customerBalance(scope_));
+}
+
+void SaleFormPage::refreshTotal() { total_->setText(numberTextFixed2(pageTotal())); }
+
+void SaleFormPage::refreshControls() {
+  const SaleCardSettings rights = cardSettings();
+  addSale_->setVisible(!rights.readOnly() && rights.canCreate);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The sales of one customer: every live sale as an editable card (SaleCard), merged by date with
+// the customer's separate payments, under a header with the customer's name, agent and balance,
+// with "Add Sale" above and the total of the customer's sales below.
+//
+// The page follows the business state without throwing away typed input: while any card holds
+// unsaved rows a change of the sales is only noted, and the cards are brought in step once the
+// last unsaved card is saved or cleared. Cards are kept by sale id (SaleCardHolder), so a card's
+// rows, cursor and focus survive every refresh, and the list makes widgets only for the cards in
+// view (EditorCardList), so a customer with thousands of sales opens at once.
+//
+// Leaving with unsaved rows is refused with "Please save or delete unsaved sales".
+
+#include "records/sale.h"
+#include "ui/kit/page.h"
+#include "ui/kit/page_services.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/sales/sale_card_host.h"
+#include "ui/sales/sale_form_rules.h"
+
+#include <QHash>
+#include <optional>
+
+class EditorCardList;
+class PageTitleBar;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class SaleCard;
+class SaleFormHeader;
+
+class SaleFormPage : public Page, public SaleCardHost {
+  Q_OBJECT
+
+public:
+  struct Options {
+    // Only the form: no title bar, no customer header, no leave guard.
+    bool embedded = false;
+    bool retailMode = false;
+  };
+  enum EntryKind { saleEntry = 0, paymentEntry = 1 };
+
+  // `seed` names the customer (its id, name and phone); the page shows all its sales.
+  SaleFormPage(PageServices services, const Sale& seed, Options options, QWidget* parent = nullptr);
+
+  // The page's operations, as its controls run them.
+  void addSaleCard();
+  Task<bool> maybeLeave() override;
+
+  const QList<SaleCardHolderPtr>& cards() const { return cards_; }
+  QString scope() const { return scope_; }
+  double pageTotal() const;
+  // The card widget showing the sale, when it is in view (or held with typed rows).
+  SaleCard* cardOf(const QString& saleId) const;
+  EditorCardList* list() const { return list_; }
+  PageTitleBar* titleBar() const { return titleBar_; }
+  SaleFormHeader* header() const { return header_; }
+  QPushButton* addSaleButton() const { return addSale_; }
+  QLabel* totalLabel() const { return total_; }
+  QLabel* emptyLabel() const { return empty_; }
+  bool hasPendingSync() const { return pendingSync_; }
+
+  // SaleCardHost
+  PageServices services() const override { return s_; }
+  Page* page() override { return this; }
+  SaleCardHolderPtr holderOf(const QString& entryId) const override;
+  SaleCardSettings cardSettings() const override;
+  void cardSaved() override;
+  void cardDeleted(const SaleCardHolderPtr& holder) override;
+  void cardUnsavedCleared() override;
+
+signals:
+  // Back was pressed and the page agreed to go.
+  void closeRequested();
+
+private:
+  Sale newBlankSale();
+  void handleSalesChanged();
+  void flushPendingSyncIfSafe();
+  void syncCards();
+  // The list and every card in view shown anew (rights, holders, entries).
+  void rebuild();
+  RecordListModel::Rows rows() const;
+  int estimatedHeight(const QModelIndex& index) const;
+  void refreshHeader();
+  void refreshTotal();
+  void refreshControls();
+
+  PageServices s_;
+  const Options options_;
+  const QString customerName_;
+  const QString customerId_;
+  const QString phone_;
+  const QString scope_;
+  bool taxEnabled_ = false;
+  double taxPercentage_ = 0;
+  bool pendingSync_ = false;
+  QList<SaleCardHolderPtr> cards_;
+  QList<CustomerPayment> payments_;
+  QList<SaleFormEntry> entries_;
+  QHash<QString, int> entryRows_;
+
+  PageTitleBar* titleBar_ = nullptr;
+  SaleFormHeader* header_ = nullptr;
+  QPushButton* addSale_;
+  RecordListModel* model_;
+  EditorCardList* list_;
+  QStackedLayout* bodies_;
+  QLabel* empty_;
+  QLabel* total_;
+};

@@ -1,0 +1,103 @@
+#include "ui/sales/sale_form_rules.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+QString SaleFormEntry::id() const {
+  return card ? QStringLiteral("sale:") + card->sale.saleId : QStringLiteral("payment:") + payment->paymentId;
+}
+
+namespace SaleFormRules {
+
+QString scopeOf(const QString& customerId) {
+  const QString trimmed = customerId.trimmed();
+  return trimmed.isEmpty() ? kRetailScope : trimmed;
+}
+
+bool matchesScope(const QString& scope, const std::optional<QString>& customerId) {
+  const QString id = customerId.value_or(QString()).trimmed();
+  if (scope == kRetailScope) return id.isEmpty() || id == kRetailScope;
+  return id == scope;
+}
+
+QList<const Sale*> scopeSales(const QList<Sale>& sales, const QString& scope) {
+  QList<const Sale*> found;
+  for (const Sale& sale : sales)
+    if (!sale.deleted && matchesScope(scope, sale.customerId)) found.append(&sale);
+  std::stable_sort(found.begin(), found.end(), [](const Sale* a, const Sale* b) {
+    if (a->date != b->date) return b->date < a->date;
+    return a->receiptNo > b->receiptNo;
+  });
+  return found;
+}
+
+QList<CustomerPayment> scopePayments(const QList<CustomerPayment>& payments, const QString& scope) {
+  QList<CustomerPayment> found;
+  for (const CustomerPayment& payment : payments)
+    if (!payment.deleted && matchesScope(scope, payment.customerId)) found.append(payment);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const CustomerPayment& a, const CustomerPayment& b) { return b.date < a.date; });
+  return found;
+}
+
+namespace {
+
+SaleCardHolderPtr holderOf(Sale sale, bool expanded) {
+  return std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = std::move(sale), .isExpanded = expanded});
+}
+
+}  // namespace
+
+QList<SaleCardHolderPtr> loadCards(const QList<Sale>& sales, const QString& scope, bool canCreate,
+                                   const std::function<Sale()>& newBlank) {
+  QList<SaleCardHolderPtr> cards;
+  if (canCreate) cards.append(holderOf(newBlank(), true));
+  for (const Sale* sale : scopeSales(sales, scope)) cards.append(holderOf(*sale, false));
+  return cards;
+}
+
+QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<Sale>& sales,
+                                   const QString& scope, bool canCreate, const std::function<Sale()>& newBlank) {
+  QSet<QString> stored;
+  for (const Sale& sale : sales) stored.insert(sale.saleId);
+  QHash<QString, SaleCardHolderPtr> byId;
+  QList<SaleCardHolderPtr> next;
+  for (const SaleCardHolderPtr& holder : current) {
+    if (stored.contains(holder->sale.saleId)) byId.insert(holder->sale.saleId, holder);
+    else next.append(holder);
+  }
+  const bool hasNeverSaved = !next.isEmpty();
+  for (const Sale* sale : scopeSales(sales, scope)) {
+    SaleCardHolderPtr holder = byId.value(sale->saleId);
+    if (holder) holder->sale = *sale;
+    else holder = holderOf(*sale, false);
+    next.append(holder);
+  }
+  if (!hasNeverSaved && canCreate) next.prepend(holderOf(newBlank(), true));
+  return next;
+}
+
+QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const QList<CustomerPayment>& payments) {
+  QList<SaleFormEntry> entries;
+  entries.reserve(cards.size() + payments.size());
+  for (const SaleCardHolderPtr& card : cards) entries.append({.card = card});
+  for (const CustomerPayment& payment : payments) entries.append({.payment = payment});
+  // Stable: equal dates keep the insertion order, cards before payments.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const SaleFormEntry& a, const SaleFormEntry& b) { return b.date() < a.date(); });
+  return entries;
+}
+
+double pageTotal(const QList<Sale>& sales, const QString& scope) {
+  double total = 0;
+  for (const Sale& sale : sales)
+    if (!sale.deleted && matchesScope(scope, sale.customerId)) total += sale.totalWithTax();
+  return total;
+}
+
+bool anyUnsaved(const QList<SaleCardHolderPtr>& cards) {
+  return std::any_of(cards.cbegin(), cards.cend(), [](const SaleCardHolderPtr& card) { return card->hasUnsaved; });
+}
+
+}  // namespace SaleFormRules

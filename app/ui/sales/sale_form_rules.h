@@ -1,0 +1,69 @@
+#pragma once
+
+// What the sale form page decides, without widgets: which sales and payments belong to the page's
+// customer, the cards it shows and in which order, how the cards follow the business state while
+// keeping the ones being edited, the list of cards and payments merged by date, and the total.
+
+#include "records/customer_payment.h"
+#include "records/sale.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One sale shown as a card. The page makes it and keeps it by sale id across every refresh; the
+// card reads the sale and writes the two flags.
+struct SaleCardHolder {
+  // The stored sale, as the business state holds it now; a new unsaved sale for a blank card.
+  Sale sale;
+  // The card shows its rows (the blank card added last); a save or the header toggles it.
+  bool isExpanded = false;
+  // The card's rows differ from the stored lines.
+  bool hasUnsaved = false;
+};
+using SaleCardHolderPtr = std::shared_ptr<SaleCardHolder>;
+
+// One line of the page's list: a sale card or a stored payment.
+struct SaleFormEntry {
+  SaleCardHolderPtr card{};
+  std::optional<CustomerPayment> payment{};
+  DateTime date() const { return card ? card->sale.date : payment->date; }
+  // The list keys: "sale:" or "payment:" with the record's id.
+  QString id() const;
+};
+
+namespace SaleFormRules {
+
+inline const QString kRetailScope = QStringLiteral("RETAIL");
+
+// The page's customer scope: the trimmed id, or the walk-in customer's "RETAIL" when blank.
+QString scopeOf(const QString& customerId);
+// A record of that customer id belongs to the page: the walk-in scope takes blank ids and
+// "RETAIL", any other scope its own id exactly.
+bool matchesScope(const QString& scope, const std::optional<QString>& customerId);
+// The live sales of the scope, newest first; equal dates by receipt number, highest first.
+QList<const Sale*> scopeSales(const QList<Sale>& sales, const QString& scope);
+// The live payments of the scope, newest first.
+QList<CustomerPayment> scopePayments(const QList<CustomerPayment>& payments, const QString& scope);
+
+// The cards when the page opens: one per live sale of the scope, and, for a user who may create
+// sales, a blank expanded one on top (made by `newBlank`).
+QList<SaleCardHolderPtr> loadCards(const QList<Sale>& sales, const QString& scope, bool canCreate,
+                                   const std::function<Sale()>& newBlank);
+// The cards brought in step with the business state: never-saved cards first as they stand, then
+// each live sale of the scope with its old holder (flags kept, sale replaced) or a new one; cards
+// of sales deleted or moved away are dropped; a blank card on top when none is left and the user
+// may create sales.
+QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<Sale>& sales,
+                                   const QString& scope, bool canCreate, const std::function<Sale()>& newBlank);
+// The cards and payments merged by date, newest first; on equal dates the cards come first, each
+// in its own order.
+QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const QList<CustomerPayment>& payments);
+// The total with tax of the scope's live sales (what is typed and unsaved does not count).
+double pageTotal(const QList<Sale>& sales, const QString& scope);
+// Any card holds unsaved rows.
+bool anyUnsaved(const QList<SaleCardHolderPtr>& cards);
+
+}  // namespace SaleFormRules

@@ -1,0 +1,222 @@
+#include "ui/sales/sale_row_editor.h"
+
+#include "base/number_text.h"
+#include "ui/kit/field_keys.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/memory_text_field.h"
+#include "ui/kit/number_field.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/sales/sale_texts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+NumberField* numberField(const QString& label, QWidget* parent) {
+  auto* field = new NumberField(NumberField::Kind::quantity, parent);
+  field->setPlaceholderText(label);
+  field->setAccessibleName(label);
+  field->setToolTip(label);
+  ThemeStyle::field(field, theme_metrics::kSpaceMedium);
+  selectTextOnEntry(field);
+  return field;
+}
+
+QLabel* figureBox(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setAlignment(Qt::AlignCenter);
+  label->setMinimumWidth(72);
+  return label;
+}
+
+}  // namespace
+
+SaleRowEditor::SaleRowEditor(QWidget* parent)
+    : QWidget(parent),
+      item_(new MemoryTextField(this)),
+      category_(new QComboBox(this)),
+      quantity_(numberField(SaleTexts::kQty, this)),
+      rate_(numberField(SaleTexts::kRate, this)),
+      tax_(figureBox(this)),
+      total_(figureBox(this)),
+      delete_(new QToolButton(this)),
+      grid_(new QGridLayout(this)),
+      accent_(theme_colors::kGreen700) {
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setHorizontalSpacing(theme_metrics::kSpaceMedium);
+  grid_->setVerticalSpacing(theme_metrics::kSpaceSmall);
+  item_->setLabelText(SaleTexts::kItem);
+  item_->lineEdit()->setAccessibleName(SaleTexts::kItem);
+  category_->setAccessibleName(SaleTexts::kCategory);
+  category_->setToolTip(SaleTexts::kCategory);
+  category_->setMinimumContentsLength(6);
+  category_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  delete_->setIcon(Icons::icon(QStringLiteral("close"), theme_colors::kRed700, 20));
+  delete_->setToolTip(SaleTexts::kDeleteProduct);
+  delete_->setAccessibleName(SaleTexts::kDeleteProduct);
+  ThemeStyle::bareToolButton(delete_, theme_colors::kHoverShade, theme_metrics::kRadiusSmall, 4);
+  pressOnEnter(delete_);
+
+  connect(item_, &MemoryTextField::edited, this, &SaleRowEditor::edited);
+  connect(item_, &MemoryTextField::suggestionSelected, this, &SaleRowEditor::suggestionPicked);
+  connect(item_, &MemoryTextField::submitted, this, [this] { focusQuantity(); });
+  connect(category_, &QComboBox::currentIndexChanged, this, &SaleRowEditor::edited);
+  for (NumberField* field : {quantity_, rate_})
+    connect(field, &QLineEdit::textEdited, this, [this] {
+      showFigures();
+      emit edited();
+    });
+  connect(quantity_, &QLineEdit::returnPressed, rate_, [this] { rate_->setFocus(Qt::TabFocusReason); });
+  connect(rate_, &QLineEdit::returnPressed, this, &SaleRowEditor::lastFieldSubmitted);
+  connect(delete_, &QToolButton::clicked, this, &SaleRowEditor::deleteRequested);
+  setTabOrder(item_->lineEdit(), category_);
+  setTabOrder(category_, quantity_);
+  setTabOrder(quantity_, rate_);
+  setTabOrder(rate_, delete_);
+  arrange();
+  paintAccent();
+  showFigures();
+}
+
+void SaleRowEditor::setRow(const SaleRow& row) {
+  const QSignalBlocker quietCategory(category_);
+  if (item_->text() != row.item) item_->setText(row.item);
+  if (quantity_->text() != row.quantityText) quantity_->setText(row.quantityText);
+  if (rate_->text() != row.rateText) rate_->setText(row.rateText);
+  taxPercentage_ = row.taxPercentage;
+  const int at = category_->findText(row.category);
+  if (at >= 0) category_->setCurrentIndex(at);
+  else if (!row.category.trimmed().isEmpty()) {
+    category_->insertItem(0, row.category);
+    category_->setCurrentIndex(0);
+  }
+  showFigures();
+}
+
+SaleRow SaleRowEditor::row() const {
+  return {.item = item_->text(),
+          .category = category_->currentText(),
+          .quantityText = quantity_->text(),
+          .rateText = rate_->text(),
+          .taxPercentage = taxPercentage_};
+}
+
+void SaleRowEditor::setCategories(const QStringList& options) {
+  const QString current = category_->currentText();
+  const QStringList shown = SaleCardRules::categoriesWithCurrent(options, current);
+  QStringList held;
+  for (int i = 0; i < category_->count(); ++i) held.append(category_->itemText(i));
+  if (held == shown) return;
+  const QSignalBlocker quiet(category_);
+  category_->clear();
+  category_->addItems(shown);
+  const int at = category_->findText(current);
+  category_->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+void SaleRowEditor::setSuggestions(const QList<FormMemorySuggestion>& suggestions) {
+  item_->setSuggestions(suggestions);
+}
+
+void SaleRowEditor::setWide(bool wide) {
+  if (arranged_ && wide == wide_) return;
+  wide_ = wide;
+  arrange();
+}
+
+void SaleRowEditor::arrange() {
+  arranged_ = true;
+  for (QWidget* part : {static_cast<QWidget*>(item_), static_cast<QWidget*>(category_),
+                        static_cast<QWidget*>(quantity_), static_cast<QWidget*>(rate_), static_cast<QWidget*>(tax_),
+                        static_cast<QWidget*>(total_), static_cast<QWidget*>(delete_)})
+    grid_->removeWidget(part);
+  for (int column = 0; column < grid_->columnCount(); ++column) grid_->setColumnStretch(column, 0);
+  if (wide_) {
+    grid_->addWidget(item_, 0, 0, Qt::AlignBottom);
+    grid_->addWidget(category_, 0, 1, Qt::AlignBottom);
+    grid_->addWidget(quantity_, 0, 2, Qt::AlignBottom);
+    grid_->addWidget(rate_, 0, 3, Qt::AlignBottom);
+    grid_->addWidget(tax_, 0, 4, Qt::AlignBottom);
+    grid_->addWidget(total_, 0, 5, Qt::AlignBottom);
+    grid_->addWidget(delete_, 0, 6, Qt::AlignBottom);
+    const int stretches[] = {4, 3, 2, 2, 2, 2, 0};
+    for (int column = 0; column < 7; ++column) grid_->setColumnStretch(column, stretches[column]);
+  } else {
+    grid_->addWidget(item_, 0, 0, 1, 2, Qt::AlignBottom);
+    grid_->addWidget(category_, 0, 2, 1, 2, Qt::AlignBottom);
+    grid_->addWidget(delete_, 0, 4, Qt::AlignBottom);
+    grid_->addWidget(quantity_, 1, 0);
+    grid_->addWidget(rate_, 1, 1);
+    grid_->addWidget(tax_, 1, 2);
+    grid_->addWidget(total_, 1, 3);
+    for (int column = 0; column < 4; ++column) grid_->setColumnStretch(column, 1);
+  }
+}
+
+void SaleRowEditor::setLocked(bool locked) {
+  item_->setReadOnly(locked);
+  category_->setEnabled(!locked);
+  quantity_->setReadOnly(locked);
+  rate_->setReadOnly(locked);
+  delete_->setEnabled(!locked);
+  delete_->setIcon(
+      Icons::icon(QStringLiteral("close"), QColor(locked ? theme_colors::kGrey : theme_colors::kRed700), 20));
+}
+
+void SaleRowEditor::setDeletable(bool deletable) { delete_->setVisible(deletable); }
+
+void SaleRowEditor::setAccent(const QColor& accent) {
+  if (accent == accent_) return;
+  accent_ = accent;
+  paintAccent();
+}
+
+void SaleRowEditor::applyPick(const QString& item, const QString& category, const std::optional<QString>& quantity,
+                              const std::optional<QString>& rate) {
+  item_->setText(item);
+  item_->lineEdit()->setCursorPosition(int(item.size()));
+  if (!category.trimmed().isEmpty()) {
+    int at = category_->findText(category);
+    if (at < 0) {
+      category_->insertItem(0, category);
+      at = 0;
+    }
+    category_->setCurrentIndex(at);
+  }
+  if (quantity) quantity_->setText(*quantity);
+  if (rate) rate_->setText(*rate);
+  showFigures();
+  emit edited();
+}
+
+void SaleRowEditor::focusItem() { item_->lineEdit()->setFocus(Qt::OtherFocusReason); }
+
+void SaleRowEditor::focusQuantity() { quantity_->setFocus(Qt::TabFocusReason); }
+
+void SaleRowEditor::showFigures() {
+  const SaleRow current = row();
+  tax_->setVisible(current.taxPercentage > 0);
+  tax_->setText(SaleTexts::kTaxPrefix + QString::number(current.taxPercentage, 'f', 1) + QStringLiteral("%\n") +
+                numberTextFixed2(current.tax()));
+  total_->setText(SaleTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(current.total() + current.tax()));
+}
+
+void SaleRowEditor::paintAccent() {
+  ThemeStyle::text(tax_, theme_metrics::kTextSmall, theme_metrics::kWeightSemiBold, theme_colors::kOrange900);
+  QColor faint = accent_;
+  faint.setAlpha(28);
+  ThemeStyle::chip(total_, {.text = accent_.rgb(),
+                            .fill = faint.rgba(),
+                            .pixelSize = theme_metrics::kTextSmall,
+                            .weight = theme_metrics::kWeightBold,
+                            .radius = theme_metrics::kRadiusSmall,
+                            .padding = QStringLiteral("4px 6px")});
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// One product row of a sale card: item (with the customer's remembered items), category,
+// quantity and rate, and, shown only, the row's tax and its total with tax. Wide (over 640
+// pixels) it is one line; narrow, the quantity, rate, tax and total go on a second line.
+//
+// The row keeps what the user typed; the card reads it back as a SaleRow. Enter moves from the
+// item to the quantity and on to the rate; Enter in the rate signals `lastFieldSubmitted`.
+
+#include "domain/form_memory_suggestion.h"
+#include "ui/sales/sale_card_rules.h"
+
+#include <QColor>
+#include <QWidget>
+
+class MemoryTextField;
+class NumberField;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QToolButton;
+
+class SaleRowEditor : public QWidget {
+  Q_OBJECT
+
+public:
+  static constexpr int kWideFrom = 641;
+
+  explicit SaleRowEditor(QWidget* parent = nullptr);
+
+  void setRow(const SaleRow& row);
+  SaleRow row() const;
+  // The categories offered, with the row's own first when it is not among them. A row whose
+  // category is blank or unknown takes the first option, as shown.
+  void setCategories(const QStringList& options);
+  void setSuggestions(const QList<FormMemorySuggestion>& suggestions);
+  void setWide(bool wide);
+  void setLocked(bool locked);
+  // The delete control: shown for a user who may delete sales.
+  void setDeletable(bool deletable);
+  void setAccent(const QColor& accent);
+  // Writes the item text, category, quantity and rate a suggestion brings.
+  void applyPick(const QString& item, const QString& category, const std::optional<QString>& quantity,
+                 const std::optional<QString>& rate);
+  void focusItem();
+  void focusQuantity();
+
+  MemoryTextField* itemField() const { return item_; }
+  QComboBox* categoryBox() const { return category_; }
+  NumberField* quantityField() const { return quantity_; }
+  NumberField* rateField() const { return rate_; }
+  QLabel* totalLabel() const { return total_; }
+  QLabel* taxLabel() const { return tax_; }
+  QToolButton* deleteButton() const { return delete_; }
+
+signals:
+  // Any edit of the row's texts or category.
+  void edited();
+  void suggestionPicked(const FormMemorySuggestion& suggestion);
+  void deleteRequested();
+  void lastFieldSubmitted();
+
+private:
+  void arrange();
+  void showFigures();
+  void paintAccent();
+
+  MemoryTextField* item_;
+  QComboBox* category_;
+  NumberField* quantity_;
+  NumberField* rate_;
+  QLabel* tax_;
+  QLabel* total_;
+  QToolButton* delete_;
+  QGridLayout* grid_;
+  double taxPercentage_ = 0;
+  bool wide_ = true;
+  bool arranged_ = false;
+  QColor accent_;
+};

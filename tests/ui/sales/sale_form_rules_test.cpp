@@ -1,0 +1,114 @@
+// The sale form's decisions without widgets: which records belong to the page's customer, the
+// order of the cards, how they follow the business state, the merged list and the total.
+
+#include "ui/sales/sale_form_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Sale saleOf(const QString& id, std::optional<QString> customer, DateTime date, qint64 receiptNo, bool deleted = false) {
+  Sale sale = Sale::create();
+  sale.saleId = id;
+  sale.customerId = std::move(customer);
+  sale.date = date;
+  sale.receiptNo = receiptNo;
+  sale.deleted = deleted;
+  return sale;
+}
+
+QStringList idsOf(const QList<SaleCardHolderPtr>& cards) {
+  QStringList ids;
+  for (const SaleCardHolderPtr& card : cards) ids << card->sale.saleId;
+  return ids;
+}
+
+const DateTime kNoon = DateTime::local(2026, 12, 1, 12);
+
+TEST(SaleFormRules, TheScopeTakesItsOwnIdOrEveryWalkInForm) {
+  const struct {
+    const char* scope;
+    std::optional<QString> id;
+    bool matches;
+  } cases[] = {{"c1", QStringLiteral("c1"), true},     {"c1", QStringLiteral(" c1 "), true},
+               {"c1", QStringLiteral("C1"), false},    {"c1", std::nullopt, false},
+               {"RETAIL", std::nullopt, true},         {"RETAIL", QStringLiteral(""), true},
+               {"RETAIL", QStringLiteral("RETAIL"), true}, {"RETAIL", QStringLiteral("c1"), false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SaleFormRules::matchesScope(QString::fromLatin1(c.scope), c.id), c.matches)
+        << c.scope << " / " << c.id.value_or(QStringLiteral("none")).toStdString();
+  EXPECT_EQ(SaleFormRules::scopeOf(QStringLiteral("  ")), QStringLiteral("RETAIL"));
+  EXPECT_EQ(SaleFormRules::scopeOf(QStringLiteral(" c1 ")), QStringLiteral("c1"));
+}
+
+TEST(SaleFormRules, CardsAreNewestFirstWithTheBlankOnTopForAUserWhoMayCreate) {
+  const QList<Sale> sales{saleOf("old", QStringLiteral("c1"), kNoon.addSeconds(-60), 1),
+                          saleOf("tie-low", QStringLiteral("c1"), kNoon, 2),
+                          saleOf("tie-high", QStringLiteral("c1"), kNoon, 3),
+                          saleOf("gone", QStringLiteral("c1"), kNoon, 4, true),
+                          saleOf("other", QStringLiteral("c2"), kNoon, 5)};
+  int blanks = 0;
+  const auto blank = [&blanks] { return saleOf(QStringLiteral("blank-%1").arg(++blanks), QStringLiteral("c1"), kNoon, 9); };
+  const QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(sales, QStringLiteral("c1"), true, blank);
+  EXPECT_EQ(idsOf(cards), QStringList({"blank-1", "tie-high", "tie-low", "old"}));
+  EXPECT_TRUE(cards.first()->isExpanded);
+  EXPECT_FALSE(cards[1]->isExpanded);
+  EXPECT_EQ(idsOf(SaleFormRules::loadCards(sales, QStringLiteral("c1"), false, blank)),
+            QStringList({"tie-high", "tie-low", "old"}));
+}
+
+TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
+  QList<Sale> sales{saleOf("s1", QStringLiteral("c1"), kNoon, 1), saleOf("s2", QStringLiteral("c1"), kNoon, 2)};
+  int blanks = 0;
+  const auto blank = [&blanks] { return saleOf(QStringLiteral("blank-%1").arg(++blanks), QStringLiteral("c1"), kNoon, 9); };
+  QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(sales, QStringLiteral("c1"), true, blank);
+  const SaleCardHolderPtr typed = cards[2];  // s1, with typed rows
+  typed->hasUnsaved = true;
+  typed->isExpanded = true;
+
+  // s2 deleted elsewhere, s3 added, s1 changed: the typed card keeps its holder and flags.
+  sales[0].receiptNo = 11;
+  sales[1].deleted = true;
+  sales.append(saleOf("s3", QStringLiteral("c1"), kNoon.addSeconds(60), 3));
+  cards = SaleFormRules::syncCards(cards, sales, QStringLiteral("c1"), true, blank);
+  EXPECT_EQ(idsOf(cards), QStringList({"blank-1", "s3", "s1"}));
+  EXPECT_EQ(cards[2], typed);
+  EXPECT_TRUE(cards[2]->hasUnsaved && cards[2]->isExpanded);
+  EXPECT_EQ(cards[2]->sale.receiptNo, 11);
+
+  // The blank card saved: no never-saved card is left, so a new blank one comes on top.
+  sales.append(cards[0]->sale);
+  cards = SaleFormRules::syncCards(cards, sales, QStringLiteral("c1"), true, blank);
+  EXPECT_EQ(idsOf(cards).first(), QStringLiteral("blank-2"));
+  EXPECT_EQ(cards.size(), 4);
+}
+
+TEST(SaleFormRules, TheMergedListPutsCardsBeforePaymentsOfTheSameTime) {
+  const QList<SaleCardHolderPtr> cards{
+      std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = saleOf("new", QStringLiteral("c1"), kNoon.addSeconds(60), 2)}),
+      std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = saleOf("same", QStringLiteral("c1"), kNoon, 1)})};
+  CustomerPayment same = CustomerPayment::create();
+  same.paymentId = QStringLiteral("p-same");
+  same.date = kNoon;
+  CustomerPayment newest = CustomerPayment::create();
+  newest.paymentId = QStringLiteral("p-newest");
+  newest.date = kNoon.addSeconds(120);
+  QStringList ids;
+  for (const SaleFormEntry& entry : SaleFormRules::mergedEntries(cards, {same, newest})) ids << entry.id();
+  EXPECT_EQ(ids, QStringList({"payment:p-newest", "sale:new", "sale:same", "payment:p-same"}));
+}
+
+TEST(SaleFormRules, ThePageTotalCountsLineTaxOfLiveSalesOnly) {
+  Sale taxed = saleOf("s1", QStringLiteral("c1"), kNoon, 1);
+  SaleLine line = SaleLine::create();
+  line.quantity = 2;
+  line.rate = 100;
+  line.taxPercentage = 10;
+  taxed.lines = {line};
+  Sale deleted = taxed;
+  deleted.saleId = QStringLiteral("s2");
+  deleted.deleted = true;
+  EXPECT_DOUBLE_EQ(SaleFormRules::pageTotal({taxed, deleted}, QStringLiteral("c1")), 220);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The sale form over the real business state: a sale typed into a card takes its stock first in,
+// first out and agrees with the journal, the balance and the page total; an edit gives stock back
+// and takes it again; a short sale is refused and changes nothing; typed rows survive writes made
+// elsewhere; a staff user's edit and delete wait for the owner; the leave guard.
+
+#include "common/screenshots.h"
+#include "records/review_status.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/sales/sale_form_header.h"
+#include "ui/sales/sale_form_world.h"
+
+#include <QLabel>
+
+namespace {
+
+const QStringList kSellerKeys{QStringLiteral("sales.access")};
+
+class SaleFormTest : public ::testing::Test {
+protected:
+  SaleFormWorld world;
+};
+
+TEST_F(SaleFormTest, ASaleTakesStockFirstInFirstOutAndAnEditMovesItBackAndOutAgain) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {3, 4});
+  world.stockItem(QStringLiteral("Rice"), {10}, 50);
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  ASSERT_EQ(world.form->cards().size(), 1);  // the blank card of a user who may sell
+  SaleCard* card = world.firstCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isEditing());
+
+  world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
+  world.typeRow(card, 1, QStringLiteral("Rice"), QStringLiteral("1"), QStringLiteral("50"));
+  world.typeRow(card, 2, QStringLiteral("sugar"), QStringLiteral("3"), QStringLiteral("100"));
+  QTest::mouseClick(card->creditButton(), Qt::LeftButton);
+  EXPECT_TRUE(world.form->cards().first()->hasUnsaved);
+  EXPECT_EQ(card->grandTotalLabel()->text(), QStringLiteral("Total\n550.00"));
+  world.save(card);
+
+  const QList<const Sale*> sales = world.liveSalesOf(customer);
+  ASSERT_EQ(sales.size(), 1);
+  EXPECT_EQ(SaleCardRules::liveLines(*sales.first()).size(), 3);
+  // Five bags of sugar: the older batch emptied first, then two of the newer.
+  EXPECT_EQ(world.batchRemaining(QStringLiteral("Sugar-batch-1")), 0);
+  EXPECT_EQ(world.batchRemaining(QStringLiteral("Sugar-batch-2")), 2);
+  EXPECT_EQ(world.itemStock(QStringLiteral("Sugar")), 2);
+  EXPECT_EQ(world.itemStock(QStringLiteral("Rice")), 9);
+  EXPECT_EQ(world.journalSold(QStringLiteral("Sugar")), 5);
+  EXPECT_EQ(world.journalSold(QStringLiteral("Rice")), 1);
+  EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("550.00"));
+  EXPECT_EQ(world.form->header()->balanceLabel()->text(), QStringLiteral("550.00"));
+  EXPECT_EQ(world.state().customerPaymentOperations.customerBalance(customer), 550);
+  // Saved: a new blank card on top, the saved one collapsed and locked.
+  ASSERT_EQ(world.form->cards().size(), 2);
+  SaleCard* saved = world.cardOf(*sales.first());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_FALSE(saved->isEditing());
+  EXPECT_FALSE(world.form->cards()[1]->isExpanded);
+
+  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_saved_1280x720"));
+
+  // The edit: one quantity up, then a row fewer. The row delete waits for Save with the other
+  // edit rather than storing it on its own.
+  QTest::mouseClick(saved->saveEditButton(), Qt::LeftButton);
+  ASSERT_TRUE(saved->isEditing());
+  saved->toggleExpanded();
+  world.settle();
+  SaleFormWorld::retype(saved->rowEditors()[0]->quantityField(), QStringLiteral("4"));
+  QTest::mouseClick(saved->rowEditors()[1]->deleteButton(), Qt::LeftButton);
+  world.settle();
+  ASSERT_EQ(saved->rowEditors().size(), 2);
+  EXPECT_EQ(SaleCardRules::liveLines(*world.stored(sales.first()->saleId)).size(), 3);
+  world.save(saved);
+
+  const Sale* edited = world.stored(sales.first()->saleId);
+  ASSERT_EQ(SaleCardRules::liveLines(*edited).size(), 2);
+  EXPECT_EQ(world.itemStock(QStringLiteral("Sugar")), 0);
+  EXPECT_EQ(world.batchRemaining(QStringLiteral("Sugar-batch-2")), 0);
+  EXPECT_EQ(world.itemStock(QStringLiteral("Rice")), 10);
+  EXPECT_EQ(world.journalSold(QStringLiteral("Sugar")), 7);
+  EXPECT_EQ(world.journalSold(QStringLiteral("Rice")), 0);
+  EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("700.00"));
+  EXPECT_EQ(world.state().customerPaymentOperations.customerBalance(customer), 700);
+}
+
+TEST_F(SaleFormTest, ASaleShortOfStockIsRefusedAndChangesNothing) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {3, 4});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  SaleCard* card = world.firstCard();
+  world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("5"), QStringLiteral("100"));
+  world.typeRow(card, 1, QStringLiteral("Sugar"), QStringLiteral("3"), QStringLiteral("100"));
+  const int journal = int(world.state().stockMovements.size());
+  world.save(card);
+
+  EXPECT_EQ(world.snack(), QStringLiteral("Sugar available: 4.00, trying: 5.00"));
+  EXPECT_TRUE(world.liveSalesOf(customer).isEmpty());
+  EXPECT_EQ(world.itemStock(QStringLiteral("Sugar")), 7);
+  EXPECT_EQ(int(world.state().stockMovements.size()), journal);
+  EXPECT_EQ(world.state().customerPaymentOperations.customerBalance(customer), 0);
+  // The card keeps every typed row and stays in edit mode.
+  ASSERT_EQ(card->rows().size(), 2);
+  EXPECT_EQ(card->rows()[0].quantityText, QStringLiteral("5"));
+  EXPECT_TRUE(card->isEditing());
+  EXPECT_TRUE(world.form->cards().first()->hasUnsaved);
+
+  // Nothing valid to save: the card says so.
+  SaleFormWorld::retype(card->rowEditors()[0]->quantityField(), QStringLiteral("0"));
+  SaleFormWorld::retype(card->rowEditors()[1]->quantityField(), QStringLiteral("0"));
+  world.save(card);
+  EXPECT_EQ(world.snack(), QStringLiteral("Please add at least one valid product"));
+}
+
+TEST_F(SaleFormTest, TypedRowsCursorAndFocusSurviveAWriteElsewhere) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {10});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  SaleCard* card = world.firstCard();
+  world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("12"), QStringLiteral("10"));
+  NumberField* quantity = card->rowEditors()[0]->quantityField();
+  quantity->setFocus();
+  quantity->setCursorPosition(1);
+  ASSERT_TRUE(quantity->hasFocus());
+
+  // Another screen (or a sync) saves a sale of this customer meanwhile.
+  Sale other = Sale::create();
+  other.customerId = customer;
+  other.customerName = QStringLiteral("Ali Traders");
+  other.receiptNo = world.state().saleOperations.nextSaleNumber();
+  other.date = DateTime::now().addSeconds(-3600);
+  SaleLine line = SaleLine::create();
+  line.itemName = QStringLiteral("Sugar");
+  line.quantity = 1;
+  line.rate = 10;
+  line.isSaved = true;
+  other.lines = {line};
+  runTask(world.state().saleOperations.addSale(other));
+  world.settle();
+
+  EXPECT_TRUE(world.form->hasPendingSync());
+  EXPECT_EQ(world.form->cards().size(), 1);
+  EXPECT_EQ(card->rows()[0].quantityText, QStringLiteral("12"));
+  EXPECT_EQ(quantity->cursorPosition(), 1);
+  EXPECT_TRUE(quantity->hasFocus());
+  EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("10.00"));
+
+  // The typed row cleared: the deferred refresh shows the other sale.
+  for (SaleRowEditor* row : card->rowEditors()) {
+    SaleFormWorld::retype(row->itemField()->lineEdit(), QString());
+    SaleFormWorld::retype(row->quantityField(), QString());
+    SaleFormWorld::retype(row->rateField(), QString());
+  }
+  world.settle();
+  EXPECT_FALSE(world.form->hasPendingSync());
+  EXPECT_EQ(world.form->cards().size(), 2);
+}
+
+TEST_F(SaleFormTest, TheLeaveGuardKeepsAPageWithUnsavedRows) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {10});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  // An untouched blank card may be left.
+  EXPECT_TRUE(runTask(world.form->maybeLeave()));
+  world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("1"), QStringLiteral("10"));
+  QTest::mouseClick(world.form->titleBar()->backButton(), Qt::LeftButton);
+  world.settle();
+  EXPECT_EQ(world.navigator->top(), world.form);
+  EXPECT_EQ(world.snack(), QStringLiteral("Please save or delete unsaved sales"));
+}
+
+TEST_F(SaleFormTest, AStaffUsersEditAndDeleteWaitForTheOwner) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {50});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.startStaff(kSellerKeys);
+  world.open(customer, QStringLiteral("Ali Traders"));
+  for (const QString& quantity : {QStringLiteral("2"), QStringLiteral("3")}) {
+    world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), quantity, QStringLiteral("10"));
+    world.save(world.firstCard());
+  }
+  QList<const Sale*> sales = world.liveSalesOf(customer);
+  ASSERT_EQ(sales.size(), 2);
+  const QString editedId = sales[0]->saleId;
+  const QString deletedId = sales[1]->saleId;
+
+  SaleCard* edited = world.form->cardOf(editedId);
+  ASSERT_NE(edited, nullptr);
+  QTest::mouseClick(edited->saveEditButton(), Qt::LeftButton);
+  edited->toggleExpanded();
+  world.settle();
+  SaleFormWorld::retype(edited->rowEditors()[0]->quantityField(), QStringLiteral("4"));
+  world.save(edited);
+  EXPECT_TRUE(isPendingEdit(world.stored(editedId)->reviewStatus));
+
+  SaleCard* deleted = world.form->cardOf(deletedId);
+  ASSERT_NE(deleted, nullptr);
+  world.dialogs.pressNext(QStringLiteral("Request"));
+  QTest::mouseClick(deleted->deleteSaleButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return isPendingDelete(world.stored(deletedId)->reviewStatus); }, 5000));
+  EXPECT_EQ(world.dialogs.seen().back().title, QStringLiteral("Request Deletion"));
+  EXPECT_EQ(world.snack(), QStringLiteral("Deletion sent for approval"));
+  world.settle();
+  deleted = world.form->cardOf(deletedId);
+  ASSERT_NE(deleted, nullptr);
+  EXPECT_TRUE(deleted->reviewChip()->isVisible());
+  EXPECT_EQ(deleted->reviewChip()->text(), QStringLiteral("Pending delete"));
+  EXPECT_FALSE(deleted->deleteSaleButton()->isVisible());
+  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_staff_1280x720"));
+
+  // The owner decides on the cards: the deletion confirmed, the edit reverted.
+  world.startOwner();
+  world.navigator->pop();
+  world.open(customer, QStringLiteral("Ali Traders"));
+  SaleCard* toConfirm = world.form->cardOf(deletedId);
+  ASSERT_NE(toConfirm, nullptr);
+  EXPECT_TRUE(toConfirm->confirmButton()->isVisible());
+  EXPECT_EQ(toConfirm->confirmButton()->toolTip(), QStringLiteral("Confirm deletion"));
+  QTest::mouseClick(toConfirm->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world.stored(deletedId)->deleted; }, 5000));
+  SaleCard* toRevert = world.form->cardOf(editedId);
+  ASSERT_NE(toRevert, nullptr);
+  EXPECT_EQ(toRevert->restoreButton()->toolTip(), QStringLiteral("Revert edit"));
+  QTest::mouseClick(toRevert->restoreButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world.stored(editedId)->reviewStatus == 0; }, 5000));
+  world.settle();
+  EXPECT_EQ(world.form->cardOf(deletedId), nullptr);
+  ASSERT_NE(world.form->cardOf(editedId), nullptr);
+  EXPECT_FALSE(world.form->cardOf(editedId)->restoreButton()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaleFormTest, Screenshots) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar 50kg"), {40, 60}, 4200);
+  world.stockItem(QStringLiteral("Basmati Rice"), {25}, 310);
+  world.stockItem(QStringLiteral("Cooking Oil 5L"), {12}, 2650);
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  const QList<QStringList> sales{{"Sugar 50kg", "4", "4300"},
+                                 {"Basmati Rice", "10", "320"},
+                                 {"Cooking Oil 5L", "2", "2700"}};
+  for (int i = 0; i < int(sales.size()); ++i) {
+    Sale sale = Sale::create();
+    sale.customerId = customer;
+    sale.customerName = QStringLiteral("Ali Traders");
+    sale.receiptNo = world.state().saleOperations.nextSaleNumber();
+    sale.date = DateTime::local(2026, 12, 10 + i, 10 + i, 30);
+    SaleLine line = SaleLine::create();
+    line.itemName = sales[i][0];
+    line.category = QStringLiteral("Bag");
+    line.quantity = sales[i][1].toDouble();
+    line.rate = sales[i][2].toDouble();
+    line.isSaved = true;
+    line.isLoan = i != 1;
+    sale.lines = {line};
+    runTask(world.state().saleOperations.addSale(sale));
+  }
+  CustomerPayment payment = CustomerPayment::create();
+  payment.customerId = customer;
+  payment.customerName = QStringLiteral("Ali Traders");
+  payment.amount = 15000;
+  payment.date = DateTime::local(2026, 12, 11, 16, 0);
+  runTask(world.state().customerPaymentOperations.addCustomerPayment(payment));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  ASSERT_EQ(world.form->cards().size(), 4);
+
+  // The blank card in edit mode with a row short of stock, its warning shown.
+  SaleCard* card = world.firstCard();
+  world.typeRow(card, 0, QStringLiteral("Sugar 50kg"), QStringLiteral("120"), QStringLiteral("4300"));
+  world.typeRow(card, 1, QStringLiteral("Basmati Rice"), QStringLiteral("5"), QStringLiteral("320"));
+  world.save(card);
+  ASSERT_EQ(world.snack(), QStringLiteral("Sugar 50kg available: 96.00, trying: 120.00"));
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600), QSize(420, 800)}) {
+    world.window.resize(size);
+    world.settle();
+    const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    EXPECT_FALSE(saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form") + suffix).isNull());
+  }
+  // Collapsed, the cards list their products (narrow) or sum them up in the header (wide).
+  card->toggleExpanded();
+  for (const QSize size : {QSize(1280, 720), QSize(420, 800)}) {
+    world.window.resize(size);
+    world.settle();
+    const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_collapsed") + suffix);
+  }
+}
+
+}  // namespace

@@ -9,7 +9,6 @@
 #include "ui/home/stat_card.h"
 #include "ui/shell/home_texts.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,18 +22,10 @@ RetailHome::RetailHome(AppState& state, OpenSaleForm openSaleForm, QWidget* pare
       total_(new StatCard(this)),
       pending_(new StatCard(this)),
       saleBox_(new RetailSaleBox([this] { openRetailSale(); }, this)),
-      coming_(new QLabel(HomeTexts::kSaleScreenComing, this)),
       recentHeading_(homeHeading(HomeTexts::kRecentActivity, this)),
       recent_(new RetailRecentActivity(this)) {
   setObjectName(QStringLiteral("retailHome"));
   heading_->setObjectName(QStringLiteral("retailHeading"));
-  coming_->setObjectName(QStringLiteral("saleScreenComing"));
-  coming_->setWordWrap(true);
-  ThemeStyle::notice(coming_, theme_colors::kWarningContainer, theme_colors::kWarningBorder,
-                     theme_colors::kOnWarningContainer);
-  // No dead entry: without a sale form the box is not offered at all.
-  saleBox_->setVisible(bool(openSaleForm_));
-  coming_->setVisible(!openSaleForm_);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
@@ -48,7 +39,6 @@ RetailHome::RetailHome(AppState& state, OpenSaleForm openSaleForm, QWidget* pare
   column->addLayout(cards);
   column->addSpacing(20);
   column->addWidget(saleBox_);
-  column->addWidget(coming_);
   column->addSpacing(20);
   column->addWidget(recentHeading_);
   column->addSpacing(12);

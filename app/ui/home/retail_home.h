@@ -2,8 +2,7 @@
 
 // The home body of a user bound to one retail row: "Retail: " and the row's name, its sales total
 // and pending balance, the "Add Sale" entry into its sale form, and its latest receipts. It
-// follows the parties and customers counters and updates its widgets in place. Without a sale
-// form in the application the entry is replaced by a notice that it is coming.
+// follows the parties and customers counters and updates its widgets in place.
 
 #include "records/sale.h"
 
@@ -24,7 +23,7 @@ class RetailHome : public QWidget {
 public:
   using OpenSaleForm = std::function<void(Sale seed)>;
 
-  // `state` must outlive the widget. An empty `openSaleForm`: no sale form yet.
+  // `state` must outlive the widget; `openSaleForm` opens the sale form on a seed sale.
   RetailHome(AppState& state, OpenSaleForm openSaleForm, QWidget* parent = nullptr);
 
   // The bound row's customer id.
@@ -39,7 +38,6 @@ public:
   StatCard* totalCard() const { return total_; }
   StatCard* pendingCard() const { return pending_; }
   RetailSaleBox* saleBox() const { return saleBox_; }
-  QLabel* comingNotice() const { return coming_; }
   RetailRecentActivity* recentActivity() const { return recent_; }
 
 private:
@@ -50,7 +48,6 @@ private:
   StatCard* total_;
   StatCard* pending_;
   RetailSaleBox* saleBox_;
-  QLabel* coming_;
   QLabel* recentHeading_;
   RetailRecentActivity* recent_;
 };

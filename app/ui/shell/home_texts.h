@@ -54,7 +54,6 @@ inline const QString kAddSale = QStringLiteral("Add Sale");
 inline const QString kAddSaleHint = QStringLiteral("Open your retail row and add a new sale.");
 inline const QString kNoRetailActivity = QStringLiteral("No activity yet for this retail row.");
 inline const QString kReceiptPrefix = QStringLiteral("Receipt #");
-inline const QString kSaleScreenComing = QStringLiteral("The Sale screen is on its way in an update.");
 inline const QString kUpdatedTo = QStringLiteral("App updated successfully to v");
 
 inline const QString kStaffWithoutModules = QStringLiteral(

@@ -27,6 +27,6 @@ struct ShellContext {
   UiMotion motion;
   // Builds the staff code-entry page; empty while the application has none.
   std::function<QWidget*()> staffSignInPage = {};
-  // Opens the sale form on a seed sale; empty while the application has no sale form.
+  // Opens the sale form on a seed sale (set with the module pages).
   std::function<void(Sale seed)> openSaleForm = {};
 };

@@ -40,8 +40,8 @@ protected:
   QString row;
 };
 
-TEST_F(RetailHomeTest, TheRowsFiguresReceiptsAndTheComingNoticeWithoutASaleForm) {
-  RetailHome home(services.state, {});
+TEST_F(RetailHomeTest, TheRowsFiguresAndReceipts) {
+  RetailHome home(services.state, [](Sale) {});
   home.resize(800, 600);
   home.setCustomerId(row);
   home.show();
@@ -52,10 +52,8 @@ TEST_F(RetailHomeTest, TheRowsFiguresReceiptsAndTheComingNoticeWithoutASaleForm)
   EXPECT_EQ(home.pendingCard()->valueText(), "200.00");
   EXPECT_NE(home.pendingCard()->colour(), home.totalCard()->colour()) << "a balance above 0 is red";
   EXPECT_EQ(home.recentActivity()->shownTitles(), QStringList({"Receipt #1"}));
-  EXPECT_FALSE(home.saleBox()->isVisibleTo(&home)) << "no dead entry";
-  EXPECT_TRUE(home.comingNotice()->isVisibleTo(&home));
-  EXPECT_EQ(home.comingNotice()->text(), HomeTexts::kSaleScreenComing);
-  saveScreenshot(home, "home", "retail_home_without_sale_form");
+  EXPECT_TRUE(home.saleBox()->isVisibleTo(&home));
+  saveScreenshot(home, "home", "retail_home_800x600");
 
   // A payment that settles the balance turns "Pending" green, in place.
   CustomerPayment settled = CustomerPayment::create();
@@ -75,8 +73,6 @@ TEST_F(RetailHomeTest, AddSaleOpensTheLatestSaleOrANewOneWithTheNextNumber) {
   home.resize(483, 800);
   home.setCustomerId(row);
   home.show();
-  EXPECT_TRUE(home.saleBox()->isVisibleTo(&home));
-  EXPECT_FALSE(home.comingNotice()->isVisibleTo(&home));
   QTest::mouseClick(home.saleBox(), Qt::LeftButton);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].saleId, services.state.sales.first().saleId);

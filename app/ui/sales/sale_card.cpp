@@ -63,7 +63,6 @@ SaleCard::SaleCard(SaleCardHost& host, QWidget* parent) : EditorCard(parent), ho
   root_->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
   root_->setSpacing(kSpaceMedium);
   buildHeader();
-  buildBody();
   buildSummary();
 }
 
@@ -162,7 +161,7 @@ void SaleCard::buildBody() {
   saveEdit_->setObjectName(QStringLiteral("saveEditSale"));
   pressOnEnter(saveEdit_);
   column->addWidget(footer_);
-  root_->addWidget(body_);
+  root_->insertWidget(1, body_);
 
   connect(dateField_, &QDateEdit::dateChanged, this, [this] { rowEdited(); });
   connect(timeField_, &QTimeEdit::timeChanged, this, [this] { rowEdited(); });
@@ -223,38 +222,47 @@ void SaleCard::loadRows(bool onlyWhenChanged) {
   const QString fingerprint = SaleCardRules::fingerprint(sale);
   if (onlyWhenChanged && fingerprint == loadedFingerprint_) return;
   saleDate_ = sale.date;
+  loan_ = SaleCardRules::isLoanOf(sale);
+  if (body_) loadEditors();
+  loadedFingerprint_ = fingerprint;
+  holder_->hasUnsaved = false;
+}
+
+void SaleCard::loadEditors() {
+  const Sale& sale = holder_->sale;
   {
     const QSignalBlocker quietDate(dateField_);
     const QSignalBlocker quietTime(timeField_);
     const QDate today = QDate::currentDate();
     // The bounds widen to hold an older sale's own date.
     dateField_->setBounds(QDate(today.year() - 1, 1, 1), QDate(today.year() + 1, 1, 1));
-    const QDateTime local = sale.date.toLocal().toQDateTime();
+    const QDateTime local = saleDate_.toLocal().toQDateTime();
     dateField_->setValue(local.date());
     timeField_->setValue(local.time());
   }
-  loan_ = SaleCardRules::isLoanOf(sale);
   const QList<SaleRow> rows = SaleCardRules::rowsOf(sale, blankRow());
   while (rowEditors_.size() > rows.size()) removeRowAt(int(rowEditors_.size()) - 1);
   for (int i = 0; i < int(rows.size()); ++i) {
     if (i < rowEditors_.size()) rowEditors_[i]->setRow(rows[i]);
     else appendRow(rows[i]);
   }
-  loadedFingerprint_ = fingerprint;
-  holder_->hasUnsaved = false;
+}
+
+void SaleCard::ensureBody() {
+  if (body_) return;
+  buildBody();
+  loadEditors();
 }
 
 SaleRow SaleCard::blankRow() const {
-  const QStringList options = SaleCardRules::categoryOptions(host_.services().state.items,
-                                                             host_.services().state.suggestionMemos.categoryMemorySuggestions());
+  const QStringList& options = host_.categoryOptions();
   return {.category = options.isEmpty() ? QString() : options.first(), .taxPercentage = settings_.taxPercentage};
 }
 
 SaleRowEditor* SaleCard::appendRow(const SaleRow& row) {
   auto* editor = new SaleRowEditor(body_);
-  AppState& state = host_.services().state;
-  editor->setCategories(
-      SaleCardRules::categoryOptions(state.items, state.suggestionMemos.categoryMemorySuggestions()));
+  editor->setCategories(host_.categoryOptions());
+  editor->setSuggestionSource([this] { return itemSuggestions(); });
   editor->setRow(row);
   editor->setWide(wide_);
   editor->setAccent(accent());
@@ -284,6 +292,8 @@ void SaleCard::removeRowAt(int index) {
 }
 
 QList<SaleRow> SaleCard::rows() const {
+  // A card never expanded has no editors: its rows are the stored lines.
+  if (!body_) return holder_ ? SaleCardRules::rowsOf(holder_->sale, SaleRow{}) : QList<SaleRow>();
   QList<SaleRow> rows;
   rows.reserve(rowEditors_.size());
   for (const SaleRowEditor* editor : rowEditors_) rows.append(editor->row());
@@ -291,7 +301,7 @@ QList<SaleRow> SaleCard::rows() const {
 }
 
 void SaleCard::rowEdited() {
-  if (!holder_) return;
+  if (!holder_ || !body_) return;
   const QDateTime chosen(dateField_->value(), QTime(timeField_->value().hour(), timeField_->value().minute()));
   const QDateTime shown = saleDate_.toLocal().toQDateTime();
   // The fields show minutes: the sale keeps its exact time until the user picks another.
@@ -339,13 +349,13 @@ void SaleCard::enterEditMode() {
   if (!holder_ || settings_.readOnly() || !settings_.canUpdate) return;
   editing_ = true;
   refresh();
-  if (!rowEditors_.isEmpty()) rowEditors_.first()->focusItem();
+  if (body_ && !rowEditors_.isEmpty()) rowEditors_.first()->focusItem();
 }
 
 void SaleCard::addProduct() {
   if (!holder_ || settings_.readOnly() || isLocked()) return;
+  ensureBody();
   SaleRowEditor* editor = appendRow(blankRow());
-  editor->setSuggestions(itemSuggestions());
   syncUnsavedFlag();
   refresh();
   editor->focusItem();
@@ -377,39 +387,11 @@ QList<FormMemorySuggestion> SaleCard::itemSuggestions() const {
 
 void SaleCard::refresh() {
   if (!holder_) return;
-  const bool locked = isLocked();
-  const QColor colour = accent();
-  const bool expanded = holder_->isExpanded;
-  // Suggestions are ranked over every sale of the shop: only a card being edited asks for them.
-  const QList<FormMemorySuggestion> suggestions = locked ? QList<FormMemorySuggestion>() : itemSuggestions();
-  for (SaleRowEditor* editor : rowEditors_) {
-    editor->setLocked(locked);
-    editor->setDeletable(settings_.canDelete);
-    editor->setAccent(colour);
-    editor->setSuggestions(suggestions);
+  if (holder_->isExpanded) ensureBody();
+  if (body_) {
+    refreshBody();
+    body_->setVisible(holder_->isExpanded);
   }
-  dateField_->setEnabled(!locked);
-  timeField_->setEnabled(!locked);
-  cash_->setEnabled(!locked);
-  credit_->setEnabled(!locked);
-  cash_->setChecked(!loan_);
-  credit_->setChecked(loan_);
-  for (QPushButton* button : {cash_, credit_})
-    ThemeStyle::filledButton(button, kRadiusSmall, button->isChecked() ? colour.rgb() : theme_colors::kAlternateSurface,
-                             theme_colors::kBlueGreyDisabled, QStringLiteral("6px 12px"));
-  ThemeStyle::text(cash_->isChecked() ? credit_ : cash_, kTextLabel, kWeightMedium, theme_colors::kBodyText);
-
-  add_->setVisible(!settings_.readOnly());
-  add_->setEnabled(!locked);
-  add_->setIcon(Icons::icon(QStringLiteral("add_circle"), locked ? QColor(theme_colors::kGrey) : colour, 30));
-  const bool showSaveEdit = !settings_.readOnly() && (editing_ || settings_.canUpdate);
-  saveEdit_->setVisible(showSaveEdit);
-  saveEdit_->setText(editing_ ? SaleTexts::kSaveSale : SaleTexts::kEdit);
-  saveEdit_->setIcon(Icons::icon(editing_ ? QStringLiteral("save") : QStringLiteral("edit"), Qt::white, 18));
-  ThemeStyle::filledButton(saveEdit_, kRadiusMedium, editing_ ? colour.rgb() : theme_colors::kGrey700,
-                           theme_colors::kBlueGreyDisabled, QStringLiteral("8px 16px"));
-
-  body_->setVisible(expanded);
   refreshHeader();
   refreshSummary();
   refreshTotals();
@@ -418,23 +400,63 @@ void SaleCard::refresh() {
   emitHeightIfChanged();
 }
 
+void SaleCard::refreshBody() {
+  const bool locked = isLocked();
+  const QColor colour = accent();
+  for (SaleRowEditor* editor : rowEditors_) {
+    editor->setLocked(locked);
+    editor->setDeletable(settings_.canDelete);
+    editor->setAccent(colour);
+  }
+  dateField_->setEnabled(!locked);
+  timeField_->setEnabled(!locked);
+  cash_->setEnabled(!locked);
+  credit_->setEnabled(!locked);
+  cash_->setChecked(!loan_);
+  credit_->setChecked(loan_);
+  // Styles are set only when the look changes: setting a style sheet costs a restyle.
+  const QString look = QStringLiteral("%1|%2|%3").arg(colour.name()).arg(loan_).arg(editing_);
+  if (look != bodyLook_) {
+    bodyLook_ = look;
+    for (QPushButton* button : {cash_, credit_})
+      ThemeStyle::filledButton(button, kRadiusSmall,
+                               button->isChecked() ? colour.rgb() : theme_colors::kAlternateSurface,
+                               theme_colors::kBlueGreyDisabled, QStringLiteral("6px 12px"));
+    ThemeStyle::text(cash_->isChecked() ? credit_ : cash_, kTextLabel, kWeightMedium, theme_colors::kBodyText);
+    saveEdit_->setText(editing_ ? SaleTexts::kSaveSale : SaleTexts::kEdit);
+    saveEdit_->setIcon(Icons::icon(editing_ ? QStringLiteral("save") : QStringLiteral("edit"), Qt::white, 18));
+    ThemeStyle::filledButton(saveEdit_, kRadiusMedium, editing_ ? colour.rgb() : theme_colors::kGrey700,
+                             theme_colors::kBlueGreyDisabled, QStringLiteral("8px 16px"));
+    ThemeStyle::text(grandTotal_, kTextTitleSmall, kWeightBold, colour.rgb());
+  }
+  add_->setVisible(!settings_.readOnly());
+  add_->setEnabled(!locked);
+  add_->setIcon(Icons::icon(QStringLiteral("add_circle"), locked ? QColor(theme_colors::kGrey) : colour, 30));
+  saveEdit_->setVisible(!settings_.readOnly() && (editing_ || settings_.canUpdate));
+}
+
 void SaleCard::refreshHeader() {
   const Sale& sale = holder_->sale;
   const QColor colour = accent();
   const bool expanded = holder_->isExpanded;
-  expand_->setIcon(Icons::icon(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), colour, 24));
-  expand_->setToolTip(expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
+  const bool pending = WriteFrame::isPendingReviewRecord(sale);
+  const bool pendingDelete = WriteFrame::isPendingDeleteRecord(sale);
+  const bool staff = host_.services().auth.isQRUser();
+  // Icons and styles are made only when the look changes: each costs a render or a restyle.
+  const QString look =
+      QStringLiteral("%1|%2|%3|%4|%5").arg(colour.name()).arg(expanded).arg(pending).arg(pendingDelete).arg(staff);
+  if (look != headerLook_) {
+    headerLook_ = look;
+    paintHeaderLook(colour, expanded, pending, pendingDelete);
+  }
   title_->setText(SaleTexts::kSalePrefix + QString::number(sale.receiptNo));
   date_->setText(formatDateTime(saleDate_));
-  ThemeStyle::text(date_, kTextSmall, kWeightMedium, colour.rgb());
   const bool inline_ = !expanded && wide_;
   headerProducts_->setVisible(inline_);
   headerTotal_->setVisible(inline_);
   headerKind_->setVisible(inline_);
   headerSaved_->setVisible(inline_ && isSavedSale(sale));
   headerKind_->setText(loan_ ? SaleTexts::kCredit : SaleTexts::kCash);
-  ThemeStyle::text(headerKind_, kTextLabel, kWeightSemiBold, colour.rgb());
-  ThemeStyle::text(headerTotal_, kTextLabel, kWeightBold, colour.rgb());
   if (inline_) {
     QStringList products;
     for (const SaleRow& row : rows())
@@ -444,28 +466,33 @@ void SaleCard::refreshHeader() {
     headerProducts_->setText(products.join(QStringLiteral(", ")));
   }
 
-  const bool pending = WriteFrame::isPendingReviewRecord(sale);
-  const bool pendingDelete = WriteFrame::isPendingDeleteRecord(sale);
-  const bool staff = host_.services().auth.isQRUser();
   confirm_->setVisible(pending && !staff);
   restore_->setVisible(pending && !staff);
   chip_->setVisible(pending && staff);
-  if (pending) {
-    confirm_->setIcon(Icons::icon(QStringLiteral("check_circle"), QColor(theme_colors::kGreen700), 20));
-    confirm_->setToolTip(pendingDelete ? SaleTexts::kConfirmDeletion : SaleTexts::kConfirmEdit);
-    confirm_->setAccessibleName(confirm_->toolTip());
-    restore_->setIcon(Icons::icon(pendingDelete ? QStringLiteral("restore") : QStringLiteral("undo"),
-                                  QColor(theme_colors::kBlue700), 20));
-    restore_->setToolTip(pendingDelete ? SaleTexts::kRestoreSale : SaleTexts::kRevertEdit);
-    restore_->setAccessibleName(restore_->toolTip());
-    chip_->setText(pendingDelete ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit);
-    ThemeStyle::chip(chip_, {.text = pendingDelete ? theme_colors::kRed700 : theme_colors::kOrange900,
-                             .fill = pendingDelete ? theme_colors::kRed50 : theme_colors::kPendingContainer,
-                             .pixelSize = kTextSmall,
-                             .weight = kWeightSemiBold,
-                             .radius = kRadiusChip});
-  }
   deleteSale_->setVisible(!pending && settings_.canDelete && host_.services().state.writes().canEmployeeModify(sale));
+}
+
+void SaleCard::paintHeaderLook(const QColor& colour, bool expanded, bool pending, bool pendingDelete) {
+  expand_->setIcon(Icons::icon(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), colour, 24));
+  expand_->setToolTip(expanded ? SaleTexts::kCollapse : SaleTexts::kExpand);
+  expand_->setAccessibleName(expand_->toolTip());
+  for (QLabel* label : {date_, headerKind_, headerTotal_, summaryKind_, summaryTotal_})
+    ThemeStyle::text(label, label == date_ ? kTextSmall : kTextLabel,
+                     label == date_ ? kWeightMedium : kWeightBold, colour.rgb());
+  if (!pending) return;
+  confirm_->setIcon(Icons::icon(QStringLiteral("check_circle"), QColor(theme_colors::kGreen700), 20));
+  confirm_->setToolTip(pendingDelete ? SaleTexts::kConfirmDeletion : SaleTexts::kConfirmEdit);
+  confirm_->setAccessibleName(confirm_->toolTip());
+  restore_->setIcon(Icons::icon(pendingDelete ? QStringLiteral("restore") : QStringLiteral("undo"),
+                                QColor(theme_colors::kBlue700), 20));
+  restore_->setToolTip(pendingDelete ? SaleTexts::kRestoreSale : SaleTexts::kRevertEdit);
+  restore_->setAccessibleName(restore_->toolTip());
+  chip_->setText(pendingDelete ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit);
+  ThemeStyle::chip(chip_, {.text = pendingDelete ? theme_colors::kRed700 : theme_colors::kOrange900,
+                           .fill = pendingDelete ? theme_colors::kRed50 : theme_colors::kPendingContainer,
+                           .pixelSize = kTextSmall,
+                           .weight = kWeightSemiBold,
+                           .radius = kRadiusChip});
 }
 
 void SaleCard::refreshSummary() {
@@ -491,21 +518,18 @@ void SaleCard::refreshSummary() {
   QString kind = loan_ ? SaleTexts::kCredit : SaleTexts::kCash;
   if (isSavedSale(holder_->sale)) kind += QLatin1Char(' ') + SaleTexts::kSavedMark;
   summaryKind_->setText(kind);
-  ThemeStyle::text(summaryKind_, kTextLabel, kWeightSemiBold, accent().rgb());
 }
 
 void SaleCard::refreshTotals() {
   if (!holder_) return;
   const QString total = numberTextFixed2(SaleCardRules::grandTotal(rows()));
-  const QRgb colour = accent().rgb();
-  grandTotal_->setText(SaleTexts::kTotal + QLatin1Char('\n') + total);
-  ThemeStyle::text(grandTotal_, kTextTitleSmall, kWeightBold, colour);
+  if (body_) grandTotal_->setText(SaleTexts::kTotal + QLatin1Char('\n') + total);
   headerTotal_->setText(SaleTexts::kTotalPrefix + total);
   summaryTotal_->setText(total);
-  ThemeStyle::text(summaryTotal_, kTextBody, kWeightBold, colour);
 }
 
 void SaleCard::arrange() {
+  if (!body_) return;
   auto* grid = static_cast<QGridLayout*>(footer_->layout());
   for (QWidget* part : {static_cast<QWidget*>(grandTotal_), static_cast<QWidget*>(add_),
                         static_cast<QWidget*>(saveEdit_), toggle_})

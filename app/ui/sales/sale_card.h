@@ -83,6 +83,12 @@ private:
   void buildHeader();
   void buildBody();
   void buildSummary();
+  // The editable body is made when the card is first expanded or edited: a collapsed card is
+  // its header and summary only.
+  void ensureBody();
+  void loadEditors();
+  void refreshBody();
+  void paintHeaderLook(const QColor& colour, bool expanded, bool pending, bool pendingDelete);
   // Rows from the holder's sale, unless the sale is the one already loaded.
   void loadRows(bool onlyWhenChanged);
   SaleRowEditor* appendRow(const SaleRow& row);
@@ -117,6 +123,8 @@ private:
   bool loan_ = false;
   bool wide_ = true;
   int lastHeight_ = -1;
+  QString headerLook_;
+  QString bodyLook_;
 
   QVBoxLayout* root_;
   QWidget* header_;
@@ -132,19 +140,19 @@ private:
   QLabel* chip_;
   QToolButton* deleteSale_;
 
-  QWidget* body_;
-  QWidget* dateLine_;
-  DateField* dateField_;
-  TimeField* timeField_;
-  QWidget* toggle_;
-  QPushButton* cash_;
-  QPushButton* credit_;
-  QVBoxLayout* rowsBox_;
+  QWidget* body_ = nullptr;
+  QWidget* dateLine_ = nullptr;
+  DateField* dateField_ = nullptr;
+  TimeField* timeField_ = nullptr;
+  QWidget* toggle_ = nullptr;
+  QPushButton* cash_ = nullptr;
+  QPushButton* credit_ = nullptr;
+  QVBoxLayout* rowsBox_ = nullptr;
   QList<SaleRowEditor*> rowEditors_;
-  QWidget* footer_;
-  QLabel* grandTotal_;
-  QToolButton* add_;
-  QPushButton* saveEdit_;
+  QWidget* footer_ = nullptr;
+  QLabel* grandTotal_ = nullptr;
+  QToolButton* add_ = nullptr;
+  QPushButton* saveEdit_ = nullptr;
 
   QWidget* summary_;
   QLabel* summaryLines_;

@@ -28,7 +28,15 @@ SaleStockView SaleCard::stockView() const {
   return {.items = state.items,
           .reservedForPendingSales =
               [&state](const QString& name) { return state.saleOperations.reservedQuantityForPendingSales(name); },
-          .independentSales = state.independentSalesNotifier.value()};
+          .independentSales = state.independentSalesNotifier.value(),
+          .findItem = [&state](const QString& name) -> const Item* {
+            // Through the items' index by product key, read as const so the list keeps it.
+            const QList<Item>& items = std::as_const(state).items;
+            for (const qsizetype at :
+                 state.heldIndexes.items.positions(items, HeldIndexes::itemByProduct, productKey(name.trimmed())))
+              if (!items.at(at).deleted) return &items.at(at);
+            return nullptr;
+          }};
 }
 
 Task<> SaleCard::save(bool silent) {

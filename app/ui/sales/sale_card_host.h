@@ -8,6 +8,7 @@
 #include "ui/sales/sale_form_rules.h"
 
 #include <QString>
+#include <QStringList>
 
 class Page;
 
@@ -32,6 +33,8 @@ public:
   // The holder behind a list row's id, or null when the row is no card.
   virtual SaleCardHolderPtr holderOf(const QString& entryId) const = 0;
   virtual SaleCardSettings cardSettings() const = 0;
+  // The categories a product row offers (the fixed ones, the items' and the remembered ones).
+  virtual const QStringList& categoryOptions() const = 0;
   virtual void cardSaved() = 0;
   virtual void cardDeleted(const SaleCardHolderPtr& holder) = 0;
   virtual void cardUnsavedCleared() = 0;

@@ -25,6 +25,10 @@ bool SaleRow::isBlank() const {
   return item.trimmed().isEmpty() && quantityText.trimmed().isEmpty() && rateText.trimmed().isEmpty();
 }
 
+const Item* SaleStockView::itemOf(const QString& name) const {
+  return findItem ? findItem(name) : SaleCardRules::inventoryItem(items, name);
+}
+
 namespace SaleCardRules {
 
 namespace {
@@ -147,7 +151,7 @@ double availableFor(const Sale& sale, const QList<SaleRow>& rows, int index, con
   if (name.isEmpty()) return std::numeric_limits<double>::infinity();
   const QString key = productKey(name);
   // A deleted item holds no stock to sell.
-  const Item* item = inventoryItem(stock.items, name);
+  const Item* item = stock.itemOf(name);
   const double onHand = item ? item->quantity : 0;
   double otherRows = 0;
   for (int at = 0; at < int(rows.size()); ++at) {
@@ -171,7 +175,7 @@ std::optional<QString> stockRefusal(const Sale& sale, const QList<SaleRow>& rows
     const QString name = row.item.trimmed();
     const double quantity = row.quantity();
     if (name.isEmpty() || quantity <= 0) continue;
-    if (stock.independentSales && !inventoryItem(stock.items, name)) continue;
+    if (stock.independentSales && !stock.itemOf(name)) continue;
     const double available = availableFor(sale, rows, index, stock);
     // The stock engine allows the same tolerance, so a sum that is off in its last bits passes.
     if (quantity <= available + kStockTolerance) continue;
@@ -186,7 +190,7 @@ QList<SaleLine> linesOf(const QList<SaleRow>& rows, bool isLoan, const DateTime&
   for (const SaleRow& row : rows) {
     const QString name = row.item.trimmed();
     if (name.isEmpty() || row.quantity() <= 0) continue;
-    const Item* item = inventoryItem(stock.items, name);
+    const Item* item = stock.itemOf(name);
     SaleLine line = SaleLine::create();
     line.itemName = name;
     line.category = row.category;

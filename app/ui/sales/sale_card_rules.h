@@ -44,6 +44,11 @@ struct SaleStockView {
   std::function<double(const QString& itemName)> reservedForPendingSales;
   // Products outside the inventory may be sold.
   bool independentSales = false;
+  // The live item of a product name, found faster than by reading every item (optional).
+  std::function<const Item*(const QString& name)> findItem{};
+
+  // The live inventory item whose product key is the name's, if any.
+  const Item* itemOf(const QString& name) const;
 };
 
 namespace SaleCardRules {

@@ -37,6 +37,15 @@ using PermissionKeys::kSalesUpdate;
 
 constexpr std::chrono::milliseconds kLeaveMessage{4000};
 
+// What the list shows of the payments: which, in which order, at which date and amount.
+QStringList paymentKeys(const QList<CustomerPayment>& payments) {
+  QStringList keys;
+  for (const CustomerPayment& payment : payments)
+    keys << payment.paymentId + QString::number(payment.date.microsecondsSinceEpoch()) + payment.method +
+                QString::number(payment.amount, 'g', 17);
+  return keys;
+}
+
 }  // namespace
 
 SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options options, QWidget* parent)
@@ -134,19 +143,26 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   // Balances move with sales and payments; the separate payments are listed with the parties'.
   state.salesVersion.addListener(this, [this] { refreshHeader(); });
   state.partiesVersion.addListener(this, [this] {
-    payments_ = SaleFormRules::scopePayments(s_.state.customerPayments, scope_);
-    rebuild();
     refreshHeader();
+    QList<CustomerPayment> payments = scopePaymentsNow();
+    if (paymentKeys(payments) == paymentKeys(payments_)) return;
+    payments_ = std::move(payments);
+    rebuild();
   });
   state.salesAgentsNotifier.addListener(this, [this] { refreshHeader(); });
+  state.itemsVersion.addListener(this, [this] { categoryOptions_.reset(); });
+  state.purchasesVersion.addListener(this, [this] {
+    categoryOptions_.reset();
+    rememberedCategories_.reset();
+  });
   s_.permissions.stateChanges().addListener(this, [this] {
     refreshControls();
     rebuild();
   });
 
-  cards_ = SaleFormRules::loadCards(state.sales, scope_, s_.permissions.hasPermission(kSalesCreate),
+  cards_ = SaleFormRules::loadCards(scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate),
                                     [this] { return newBlankSale(); });
-  payments_ = SaleFormRules::scopePayments(state.customerPayments, scope_);
+  payments_ = scopePaymentsNow();
   list_->setModel(model_);
   rebuild();
   refreshHeader();
@@ -163,6 +179,26 @@ Sale SaleFormPage::newBlankSale() {
   sale.customerName = customerName_;
   sale.phone = phone_;
   return sale;
+}
+
+QList<Sale> SaleFormPage::scopeSalesNow() const {
+  // Read through const access: a write through the list would copy it away from its indexes.
+  const QList<Sale>& all = std::as_const(s_.state).sales;
+  QList<Sale> found;
+  for (const qsizetype at : s_.state.heldIndexes.sales.positions(all, HeldIndexes::saleByCustomer, scope_))
+    if (SaleFormRules::matchesScope(scope_, all.at(at).customerId)) found.append(all.at(at));
+  return found;
+}
+
+QList<CustomerPayment> SaleFormPage::scopePaymentsNow() const {
+  const QList<CustomerPayment>& all = std::as_const(s_.state).customerPayments;
+  QList<CustomerPayment> found;
+  for (const qsizetype at : s_.state.heldIndexes.customerPayments.positions(all, 0, scope_)) found.append(all.at(at));
+  return SaleFormRules::scopePayments(found, scope_);
+}
+
+bool SaleFormPage::isStored(const QString& saleId) const {
+  return !s_.state.heldIndexes.sales.positions(std::as_const(s_.state).sales, HeldIndexes::saleById, saleId).isEmpty();
 }
 
 // ---- Following the business state ----
@@ -183,9 +219,10 @@ void SaleFormPage::flushPendingSyncIfSafe() {
 }
 
 void SaleFormPage::syncCards() {
-  cards_ = SaleFormRules::syncCards(cards_, s_.state.sales, scope_, s_.permissions.hasPermission(kSalesCreate),
-                                    [this] { return newBlankSale(); });
-  payments_ = SaleFormRules::scopePayments(s_.state.customerPayments, scope_);
+  cards_ = SaleFormRules::syncCards(
+      cards_, scopeSalesNow(), [this](const QString& saleId) { return isStored(saleId); }, scope_,
+      s_.permissions.hasPermission(kSalesCreate), [this] { return newBlankSale(); });
+  payments_ = scopePaymentsNow();
   rebuild();
 }
 
@@ -236,8 +273,15 @@ SaleCardSettings SaleFormPage::cardSettings() const {
           .canDelete = s_.permissions.hasPermission(kSalesDelete)};
 }
 
+const QStringList& SaleFormPage::categoryOptions() const {
+  if (!rememberedCategories_) rememberedCategories_ = s_.state.suggestionMemos.categoryMemorySuggestions();
+  if (!categoryOptions_) categoryOptions_ = SaleCardRules::categoryOptions(s_.state.items, *rememberedCategories_);
+  return *categoryOptions_;
+}
+
 void SaleFormPage::cardSaved() {
-  rebuild();
+  // The save's change of the sales has brought the cards in step already (the saved card shows
+  // itself anew), unless another card's unsaved rows hold the refresh back.
   flushPendingSyncIfSafe();
 }
 
@@ -268,7 +312,7 @@ Task<bool> SaleFormPage::maybeLeave() {
   co_return true;
 }
 
-double SaleFormPage::pageTotal() const { return SaleFormRules::pageTotal(s_.state.sales, scope_); }
+double SaleFormPage::pageTotal() const { return SaleFormRules::pageTotal(scopeSalesNow(), scope_); }
 
 SaleCard* SaleFormPage::cardOf(const QString& saleId) const {
   return qobject_cast<SaleCard*>(list_->cardOf(QStringLiteral("sale:") + saleId));
@@ -283,7 +327,8 @@ void SaleFormPage::refreshHeader() {
                             ? state.customerOperations.agentNameForCustomer(customerId_).value_or(QString())
                             : QString();
   header_->setCustomer(customerName_, agent);
-  header_->setBalance(state.customerPaymentOperations.customerBalance(scope_));
+  // The customer's own records, through the indexes: not every balance of the shop.
+  header_->setBalance(state.customerPaymentOperations.computeCustomerBalance(scope_));
 }
 
 void SaleFormPage::refreshTotal() { total_->setText(numberTextFixed2(pageTotal())); }

@@ -66,6 +66,7 @@ public:
   Page* page() override { return this; }
   SaleCardHolderPtr holderOf(const QString& entryId) const override;
   SaleCardSettings cardSettings() const override;
+  const QStringList& categoryOptions() const override;
   void cardSaved() override;
   void cardDeleted(const SaleCardHolderPtr& holder) override;
   void cardUnsavedCleared() override;
@@ -76,6 +77,10 @@ signals:
 
 private:
   Sale newBlankSale();
+  // The held sales and payments of the page's customer, found through the state's indexes.
+  QList<Sale> scopeSalesNow() const;
+  QList<CustomerPayment> scopePaymentsNow() const;
+  bool isStored(const QString& saleId) const;
   void handleSalesChanged();
   void flushPendingSyncIfSafe();
   void syncCards();
@@ -100,6 +105,11 @@ private:
   QList<CustomerPayment> payments_;
   QList<SaleFormEntry> entries_;
   QHash<QString, int> entryRows_;
+  // Made on first use and again after the items changed. The remembered categories are read
+  // from every purchase and sale line, so they are taken again only when the purchases change:
+  // a sale's categories are chosen from these options.
+  mutable std::optional<QStringList> categoryOptions_;
+  mutable std::optional<QList<FormMemorySuggestion>> rememberedCategories_;
 
   PageTitleBar* titleBar_ = nullptr;
   SaleFormHeader* header_ = nullptr;

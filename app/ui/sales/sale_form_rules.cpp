@@ -1,7 +1,6 @@
 #include "ui/sales/sale_form_rules.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 QString SaleFormEntry::id() const {
@@ -58,13 +57,12 @@ QList<SaleCardHolderPtr> loadCards(const QList<Sale>& sales, const QString& scop
 }
 
 QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<Sale>& sales,
-                                   const QString& scope, bool canCreate, const std::function<Sale()>& newBlank) {
-  QSet<QString> stored;
-  for (const Sale& sale : sales) stored.insert(sale.saleId);
+                                   const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
+                                   bool canCreate, const std::function<Sale()>& newBlank) {
   QHash<QString, SaleCardHolderPtr> byId;
   QList<SaleCardHolderPtr> next;
   for (const SaleCardHolderPtr& holder : current) {
-    if (stored.contains(holder->sale.saleId)) byId.insert(holder->sale.saleId, holder);
+    if (isStored(holder->sale.saleId)) byId.insert(holder->sale.saleId, holder);
     else next.append(holder);
   }
   const bool hasNeverSaved = !next.isEmpty();

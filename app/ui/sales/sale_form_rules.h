@@ -48,16 +48,17 @@ QList<const Sale*> scopeSales(const QList<Sale>& sales, const QString& scope);
 // The live payments of the scope, newest first.
 QList<CustomerPayment> scopePayments(const QList<CustomerPayment>& payments, const QString& scope);
 
-// The cards when the page opens: one per live sale of the scope, and, for a user who may create
-// sales, a blank expanded one on top (made by `newBlank`).
+// The cards when the page opens: one per live sale of the scope among `sales`, and, for a user
+// who may create sales, a blank expanded one on top (made by `newBlank`).
 QList<SaleCardHolderPtr> loadCards(const QList<Sale>& sales, const QString& scope, bool canCreate,
                                    const std::function<Sale()>& newBlank);
-// The cards brought in step with the business state: never-saved cards first as they stand, then
-// each live sale of the scope with its old holder (flags kept, sale replaced) or a new one; cards
-// of sales deleted or moved away are dropped; a blank card on top when none is left and the user
-// may create sales.
+// The cards brought in step with the business state: never-saved cards (whose sale `isStored`
+// does not know) first as they stand, then each live sale of the scope among `sales` with its old
+// holder (flags kept, sale replaced) or a new one; cards of sales deleted or moved away are
+// dropped; a blank card on top when none is left and the user may create sales.
 QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<Sale>& sales,
-                                   const QString& scope, bool canCreate, const std::function<Sale()>& newBlank);
+                                   const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
+                                   bool canCreate, const std::function<Sale()>& newBlank);
 // The cards and payments merged by date, newest first; on equal dates the cards come first, each
 // in its own order.
 QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const QList<CustomerPayment>& payments);

@@ -12,6 +12,7 @@
 #include "ui/sales/sale_texts.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,7 @@ SaleRowEditor::SaleRowEditor(QWidget* parent)
   ThemeStyle::bareToolButton(delete_, theme_colors::kHoverShade, theme_metrics::kRadiusSmall, 4);
   pressOnEnter(delete_);
 
+  item_->lineEdit()->installEventFilter(this);
   connect(item_, &MemoryTextField::edited, this, &SaleRowEditor::edited);
   connect(item_, &MemoryTextField::suggestionSelected, this, &SaleRowEditor::suggestionPicked);
   connect(item_, &MemoryTextField::submitted, this, [this] { focusQuantity(); });
@@ -122,8 +124,15 @@ void SaleRowEditor::setCategories(const QStringList& options) {
   category_->setCurrentIndex(at >= 0 ? at : 0);
 }
 
-void SaleRowEditor::setSuggestions(const QList<FormMemorySuggestion>& suggestions) {
-  item_->setSuggestions(suggestions);
+void SaleRowEditor::setSuggestionSource(std::function<QList<FormMemorySuggestion>()> source) {
+  suggestionSource_ = std::move(source);
+}
+
+bool SaleRowEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == item_->lineEdit() && event->type() == QEvent::FocusIn && suggestionSource_ &&
+      !item_->lineEdit()->isReadOnly())
+    item_->setSuggestions(suggestionSource_());
+  return QWidget::eventFilter(watched, event);
 }
 
 void SaleRowEditor::setWide(bool wide) {

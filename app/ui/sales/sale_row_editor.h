@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <functional>
 
 class MemoryTextField;
 class NumberField;
@@ -33,7 +34,9 @@ public:
   // The categories offered, with the row's own first when it is not among them. A row whose
   // category is blank or unknown takes the first option, as shown.
   void setCategories(const QStringList& options);
-  void setSuggestions(const QList<FormMemorySuggestion>& suggestions);
+  // Where the item field's remembered values come from: asked each time the field takes the
+  // focus, as ranking them reads every sale of the shop.
+  void setSuggestionSource(std::function<QList<FormMemorySuggestion>()> source);
   void setWide(bool wide);
   void setLocked(bool locked);
   // The delete control: shown for a user who may delete sales.
@@ -52,6 +55,9 @@ public:
   QLabel* totalLabel() const { return total_; }
   QLabel* taxLabel() const { return tax_; }
   QToolButton* deleteButton() const { return delete_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
   // Any edit of the row's texts or category.
@@ -77,4 +83,5 @@ private:
   bool wide_ = true;
   bool arranged_ = false;
   QColor accent_;
+  std::function<QList<FormMemorySuggestion>()> suggestionSource_;
 };

@@ -81,6 +81,8 @@ inline const QString kRestoreSale = QStringLiteral("Restore sale");
 inline const QString kRevertEdit = QStringLiteral("Revert edit");
 inline const QString kPendingEdit = QStringLiteral("Pending edit");
 inline const QString kPendingDelete = QStringLiteral("Pending delete");
+inline const QString kExpand = QStringLiteral("Expand");
+inline const QString kCollapse = QStringLiteral("Collapse");
 inline const QString kSaleDate = QStringLiteral("Sale date");
 inline const QString kSaleTime = QStringLiteral("Sale time");
 

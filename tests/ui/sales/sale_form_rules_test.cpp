@@ -70,7 +70,10 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
   sales[0].receiptNo = 11;
   sales[1].deleted = true;
   sales.append(saleOf("s3", QStringLiteral("c1"), kNoon.addSeconds(60), 3));
-  cards = SaleFormRules::syncCards(cards, sales, QStringLiteral("c1"), true, blank);
+  const auto isStored = [&sales](const QString& id) {
+    return std::any_of(sales.cbegin(), sales.cend(), [&id](const Sale& sale) { return sale.saleId == id; });
+  };
+  cards = SaleFormRules::syncCards(cards, sales, isStored, QStringLiteral("c1"), true, blank);
   EXPECT_EQ(idsOf(cards), QStringList({"blank-1", "s3", "s1"}));
   EXPECT_EQ(cards[2], typed);
   EXPECT_TRUE(cards[2]->hasUnsaved && cards[2]->isExpanded);
@@ -78,7 +81,7 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
 
   // The blank card saved: no never-saved card is left, so a new blank one comes on top.
   sales.append(cards[0]->sale);
-  cards = SaleFormRules::syncCards(cards, sales, QStringLiteral("c1"), true, blank);
+  cards = SaleFormRules::syncCards(cards, sales, isStored, QStringLiteral("c1"), true, blank);
   EXPECT_EQ(idsOf(cards).first(), QStringLiteral("blank-2"));
   EXPECT_EQ(cards.size(), 4);
 }

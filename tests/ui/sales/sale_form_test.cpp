@@ -63,10 +63,10 @@ TEST_F(SaleFormTest, ASaleTakesStockFirstInFirstOutAndAnEditMovesItBackAndOutAga
 
   // The edit: one quantity up, then a row fewer. The row delete waits for Save with the other
   // edit rather than storing it on its own.
-  QTest::mouseClick(saved->saveEditButton(), Qt::LeftButton);
-  ASSERT_TRUE(saved->isEditing());
   saved->toggleExpanded();
   world.settle();
+  QTest::mouseClick(saved->saveEditButton(), Qt::LeftButton);
+  ASSERT_TRUE(saved->isEditing());
   SaleFormWorld::retype(saved->rowEditors()[0]->quantityField(), QStringLiteral("4"));
   QTest::mouseClick(saved->rowEditors()[1]->deleteButton(), Qt::LeftButton);
   world.settle();
@@ -190,9 +190,9 @@ TEST_F(SaleFormTest, AStaffUsersEditAndDeleteWaitForTheOwner) {
 
   SaleCard* edited = world.form->cardOf(editedId);
   ASSERT_NE(edited, nullptr);
-  QTest::mouseClick(edited->saveEditButton(), Qt::LeftButton);
   edited->toggleExpanded();
   world.settle();
+  QTest::mouseClick(edited->saveEditButton(), Qt::LeftButton);
   SaleFormWorld::retype(edited->rowEditors()[0]->quantityField(), QStringLiteral("4"));
   world.save(edited);
   EXPECT_TRUE(isPendingEdit(world.stored(editedId)->reviewStatus));

@@ -1,0 +1,269 @@
+// The sale form on the large shop, as a user meets it:
+//   - sale_form_open: the customer with the most sales (thousands) opened, from pushing the page
+//     to its list of cards painted, against a bare QListView of the same sales' one-line
+//     summaries built and painted in the same window;
+//   - sale_card_save: a 5-line sale typed into the blank card and saved by its Save button, up
+//     to the page showing the saved card, against the business state's own save of the same
+//     sale with no page open (sale_save_ms), in the same run.
+// Prints sale_form_sales (the customer's sales), sale_form_open_ms, sale_form_bare_ms,
+// sale_form_open_ratio, sale_form_widgets, sale_card_save_ms, sale_save_ms and
+// sale_card_save_ratio.
+
+#include "app_services.h"
+#include "async/spawn.h"
+#include "base/formatting.h"
+#include "base/number_text.h"
+#include "common/run_task.h"
+#include "large_shop/large_shop.h"
+#include "platform/memory_tuning.h"
+#include "state/app_state.h"
+#include "store/local_database.h"
+#include "store/local_storage_service.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/editor_card_list.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/sales/sale_card.h"
+#include "ui/sales/sale_form_page.h"
+#include "ui/sales/sale_row_editor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QPointer>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kSaves = 30;
+constexpr int kLines = 5;
+
+// Counts the paints of one widget, from outside it.
+class PaintCounter : public QObject {
+public:
+  explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  ~PaintCounter() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  int paints = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+
+private:
+  QPointer<QWidget> widget_;
+};
+
+void waitForPaint(const PaintCounter& counter, int before) {
+  QElapsedTimer timer;
+  timer.start();
+  while (counter.paints <= before && timer.elapsed() < 600000) QApplication::processEvents();
+}
+
+void settle(Navigator& navigator) {
+  navigator.pop();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+// Writes the shop into `folder` as this computer's guest offline data; answers the owner.
+QString writeShopInto(const QString& folder) {
+  LargeShop shop = LargeShop::generate();
+  LocalDatabase database(folder);
+  LocalStorageService store(database);
+  store.setScope(shop.ownerUid);
+  shop.saveInto(store);
+  for (const char* key : {"offline_owner_uid", "offline_user_id", "local_uid"})
+    store.saveAppSetting(QString::fromLatin1(key), shop.ownerUid);
+  store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
+  return shop.ownerUid;
+}
+
+struct Window {
+  explicit Window(AppServices& services) : services(services) {
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    navigator = new Navigator(UiMotion::off(), &window);
+    layout->addWidget(navigator);
+    presenter = new DialogPresenter(&window, nullptr, &window);
+    snackBars = new SnackBarHost(&window);
+    window.resize(1280, 720);
+    window.show();
+    spawn(navigator->push(new Page));
+    QApplication::processEvents();
+  }
+  SaleFormPage* form(const Customer& customer) {
+    Sale seed = Sale::create();
+    seed.customerId = customer.customerId;
+    seed.customerName = customer.name;
+    seed.phone = customer.phone;
+    return new SaleFormPage({.state = services.state,
+                             .permissions = services.permissions,
+                             .auth = services.auth,
+                             .dialogs = *presenter,
+                             .snackBars = *snackBars},
+                            seed, {});
+  }
+
+  AppServices& services;
+  QWidget window;
+  Navigator* navigator = nullptr;
+  DialogPresenter* presenter = nullptr;
+  SnackBarHost* snackBars = nullptr;
+};
+
+// Push to the cards painted; the widgets alive under the page in `widgets`.
+double openFormMs(Window& w, const Customer& customer, int* widgets) {
+  QElapsedTimer timer;
+  timer.start();
+  SaleFormPage* page = w.form(customer);
+  PaintCounter painted(page->list()->viewport());
+  spawn(w.navigator->push(page));
+  waitForPaint(painted, 0);
+  const double ms = double(timer.nsecsElapsed()) / 1e6;
+  *widgets = int(page->findChildren<QWidget*>().size()) + 1;
+  settle(*w.navigator);
+  return ms;
+}
+
+double bareListMs(Window& w, const QStringList& summaries) {
+  QElapsedTimer timer;
+  timer.start();
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* view = new QListView(page);
+  view->setUniformItemSizes(true);
+  view->setModel(new QStringListModel(summaries, page));
+  layout->addWidget(view);
+  PaintCounter painted(view->viewport());
+  spawn(w.navigator->push(page));
+  waitForPaint(painted, 0);
+  const double ms = double(timer.nsecsElapsed()) / 1e6;
+  settle(*w.navigator);
+  return ms;
+}
+
+// Five items with stock for every save of the run.
+QStringList wellStockedItems(const AppState& state) {
+  QStringList names;
+  for (const Item& item : state.items) {
+    if (item.deleted || item.quantity < kSaves * 4) continue;
+    names.append(item.name);
+    if (names.size() == kLines) break;
+  }
+  return names;
+}
+
+SaleRow rowOf(const QString& item) {
+  return {.item = item, .category = QStringLiteral("Bag"), .quantityText = QStringLiteral("0.75"), .rateText = QStringLiteral("120")};
+}
+
+// Types the five rows into the form's blank card, then presses Save and waits for the page to
+// show the saved card; answers the time from the press.
+double cardSaveMs(SaleFormPage& form, const QStringList& items) {
+  SaleCard* card = form.cardOf(form.cards().first()->sale.saleId);
+  while (card->rowEditors().size() < items.size()) card->addProduct();
+  for (int i = 0; i < int(items.size()); ++i) {
+    card->rowEditors()[i]->setRow(rowOf(items[i]));
+    emit card->rowEditors()[i]->edited();
+  }
+  const QString saleId = card->holder()->sale.saleId;
+  QElapsedTimer timer;
+  timer.start();
+  runTask(card->save());
+  QApplication::processEvents();
+  const double ms = double(timer.nsecsElapsed()) / 1e6;
+  if (form.cards().first()->sale.saleId == saleId) std::fprintf(stderr, "the card did not save\n");
+  return ms;
+}
+
+double stateSaveMs(AppState& state, const Customer& customer, const QStringList& items) {
+  Sale sale = Sale::create();
+  sale.customerId = customer.customerId;
+  sale.customerName = customer.name;
+  sale.receiptNo = state.saleOperations.nextSaleNumber();
+  sale.date = DateTime::now();
+  for (const QString& name : items) {
+    SaleLine line = SaleLine::create();
+    line.itemName = name;
+    line.category = QStringLiteral("Bag");
+    line.quantity = 0.75;
+    line.rate = 120;
+    line.isSaved = true;
+    sale.lines.append(line);
+  }
+  QElapsedTimer timer;
+  timer.start();
+  runTask(state.saleOperations.addSale(std::move(sale)));
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  keepLargeBlocksInHeap();  // as the application does
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QTemporaryDir folder;
+  writeShopInto(folder.path());
+  AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
+                       nullptr);
+  if (!runTask(services.state.initOfflineMode(), 600000)) return 1;
+  AppState& state = services.state;
+
+  // The customer with the most sales, and one with few for the saves.
+  QHash<QString, int> salesOf;
+  for (const Sale& sale : std::as_const(state.sales))
+    if (!sale.deleted) ++salesOf[sale.customerId.value_or(QString())];
+  const Customer* busiest = nullptr;
+  const Customer* quiet = nullptr;
+  for (const Customer& customer : std::as_const(state.customers)) {
+    if (customer.deleted) continue;
+    const int count = salesOf.value(customer.customerId);
+    if (!busiest || count > salesOf.value(busiest->customerId)) busiest = &customer;
+    if (count > 0 && (!quiet || count < salesOf.value(quiet->customerId))) quiet = &customer;
+  }
+  QStringList summaries;
+  for (const Sale& sale : std::as_const(state.sales))
+    if (!sale.deleted && sale.customerId == busiest->customerId)
+      summaries << QStringLiteral("Sale #%1  %2  %3")
+                       .arg(sale.receiptNo)
+                       .arg(formatDateTime(sale.date), numberTextFixed2(sale.totalWithTax()));
+
+  Window window(services);
+  int widgets = 0;
+  openFormMs(window, *busiest, &widgets);  // fonts, icons and styles load once
+  bareListMs(window, summaries);
+  std::vector<double> open, bare;
+  for (int run = 0; run < kRuns; ++run) {
+    open.push_back(openFormMs(window, *busiest, &widgets));
+    bare.push_back(bareListMs(window, summaries));
+  }
+  std::printf("sale_form_sales=%lld\n", static_cast<long long>(summaries.size()));
+  std::printf("sale_form_open_ms=%.2f\nsale_form_bare_ms=%.2f\nsale_form_open_ratio=%.2f\nsale_form_widgets=%d\n",
+              median(open), median(bare), median(open) / median(bare), widgets);
+
+  const QStringList items = wellStockedItems(state);
+  SaleFormPage* form = window.form(*quiet);
+  spawn(window.navigator->push(form));
+  QApplication::processEvents();
+  std::vector<double> card, plain;
+  for (int run = 0; run < kSaves; ++run) card.push_back(cardSaveMs(*form, items));
+  // The state alone: no page follows its changes.
+  settle(*window.navigator);
+  for (int run = 0; run < kSaves; ++run) plain.push_back(stateSaveMs(state, *quiet, items));
+  std::printf("sale_card_save_ms=%.3f\nsale_save_ms=%.3f\nsale_card_save_ratio=%.2f\n", median(card), median(plain),
+              median(card) / median(plain));
+  return 0;
+}

@@ -159,6 +159,53 @@ TEST_F(SaleFormTest, TypedRowsCursorAndFocusSurviveAWriteElsewhere) {
   EXPECT_EQ(world.form->cards().size(), 2);
 }
 
+TEST_F(SaleFormTest, ARememberedItemFillsItsStockAndTheCustomersPrice) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {3, 4}, 90);
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  SaleRowEditor* row = world.firstCard()->rowEditors().first();
+  QLineEdit* item = row->itemField()->lineEdit();
+  item->setFocus();
+  QTest::keyClicks(item, QStringLiteral("sug"));
+  ASSERT_TRUE(row->itemField()->isPopupOpen());
+  QTest::keyClick(item, Qt::Key_Down);
+  QTest::keyClick(item, Qt::Key_Return);
+  EXPECT_EQ(row->row().item, QStringLiteral("Sugar"));
+  EXPECT_EQ(row->row().quantityText, QStringLiteral("7"));
+  EXPECT_EQ(row->row().rateText, QStringLiteral("90.00"));
+  EXPECT_EQ(row->row().category, QStringLiteral("Bag"));
+  EXPECT_TRUE(row->quantityField()->hasFocus());
+}
+
+TEST_F(SaleFormTest, DeletingTheLastRowOfASavedSaleAsksFirst) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {10});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("10"));
+  world.save(world.firstCard());
+  const QString saleId = world.liveSalesOf(customer).first()->saleId;
+  SaleCard* card = world.form->cardOf(saleId);
+  card->toggleExpanded();
+  world.settle();
+  QTest::mouseClick(card->saveEditButton(), Qt::LeftButton);
+
+  world.dialogs.pressNext(QStringLiteral("Cancel"));
+  QTest::mouseClick(card->rowEditors().first()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world.form->isBusy(); }, 5000));
+  EXPECT_EQ(world.dialogs.seen().back().text, QStringLiteral("Delete Sale #1?"));
+  EXPECT_EQ(card->rowEditors().size(), 1);
+  EXPECT_FALSE(world.stored(saleId)->deleted);
+
+  world.dialogs.pressNext(QStringLiteral("Delete"));
+  QTest::mouseClick(card->rowEditors().first()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world.stored(saleId)->deleted; }, 5000));
+  world.settle();
+  EXPECT_EQ(world.form->cardOf(saleId), nullptr);
+  EXPECT_EQ(world.itemStock(QStringLiteral("Sugar")), 10);
+}
+
 TEST_F(SaleFormTest, TheLeaveGuardKeepsAPageWithUnsavedRows) {
   world.startOwner();
   world.stockItem(QStringLiteral("Sugar"), {10});

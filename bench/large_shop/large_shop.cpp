@@ -264,7 +264,9 @@ private:
         sale.customerId = QStringLiteral("RETAIL");
         sale.customerName = QStringLiteral("Retail Customer");
       } else {
-        const Customer& customer = shop_.customers[below(LargeShop::kCustomers)];
+        // The draw is made for every named sale, so the rest of the shop stays as it was.
+        const int drawn = below(LargeShop::kCustomers);
+        const Customer& customer = shop_.customers[n % 19 == 5 ? LargeShop::kBusiestCustomer : drawn];
         sale.customerId = customer.customerId;
         sale.customerName = customer.name;
         sale.phone = customer.phone;

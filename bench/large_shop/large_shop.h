@@ -36,6 +36,9 @@ struct LargeShop {
   static constexpr int kStaffYears = 2;  // of attendance and salary months
   static constexpr int kItemEdits = 5000;
   static constexpr int kExpenseSheets = 3000;
+  // One wholesale customer buys far more than the rest: one named sale in nineteen is theirs
+  // (about 3,500 of the sales, the totals unchanged), as a shop's biggest buyer does.
+  static constexpr int kBusiestCustomer = 1;
 
   QString ownerUid;
   QList<Item> items;

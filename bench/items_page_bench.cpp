@@ -14,6 +14,7 @@
 #include "async/spawn.h"
 #include "common/run_task.h"
 #include "large_shop/large_shop.h"
+#include "page_bench/page_bench.h"
 #include "platform/memory_tuning.h"
 #include "state/app_state.h"
 #include "ui/items/add_item_page.h"
@@ -31,7 +32,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -58,70 +58,17 @@ double residentMb() {
   return 0;
 }
 
-// Counts the paints of one widget. It lives on the stack, so it is no child of the widget (the
-// widget would delete it when the page goes) and it leaves the widget alone once the widget is gone.
-class PaintCounter : public QObject {
-public:
-  explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-  ~PaintCounter() override {
-    if (widget_) widget_->removeEventFilter(this);
-  }
-  int paints = 0;
-
-private:
-  QPointer<QWidget> widget_;
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-// Runs the event loop until `counter` saw a paint after `before`.
-void waitForPaint(const PaintCounter& counter, int before) {
-  QElapsedTimer timer;
-  timer.start();
-  while (counter.paints <= before && timer.elapsed() < 600000) QApplication::processEvents();
-}
-
-// The window of the application: a navigator over the home page, dialogs and snack bars.
-struct Window {
-  explicit Window(AppServices& services) : services(services) {
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    navigator = new Navigator(UiMotion::off(), &window);
-    layout->addWidget(navigator);
-    presenter = new DialogPresenter(&window, nullptr, &window);
-    snackBars = new SnackBarHost(&window);
-    window.resize(1280, 720);
-    window.show();
-    spawn(navigator->push(new Page));
-    QApplication::processEvents();
-  }
-
-  AppServices& services;
-  QWidget window;
-  Navigator* navigator = nullptr;
-  DialogPresenter* presenter = nullptr;
-  SnackBarHost* snackBars = nullptr;
-};
-
 struct PageFigures {
   double openMs = 0;
   double searchMs = 0;
   int widgets = 0;
 };
 
-PageFigures openScrollAndSearch(Window& w) {
+PageFigures openScrollAndSearch(BenchWindow& w) {
   PageFigures figures;
   QElapsedTimer timer;
   timer.start();
-  auto* page = new AddItemPage({.state = w.services.state,
-                                .permissions = w.services.permissions,
-                                .auth = w.services.auth,
-                                .dialogs = *w.presenter,
-                                .snackBars = *w.snackBars});
+  auto* page = new AddItemPage(w.pageServices());
   RecordListView* view = page->list()->view();
   PaintCounter painted(view->viewport());
   spawn(w.navigator->push(page));
@@ -142,15 +89,12 @@ PageFigures openScrollAndSearch(Window& w) {
   }
   figures.searchMs = double(timer.nsecsElapsed()) / 1e6;
 
-  w.navigator->pop();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
+  w.leavePage();
   return figures;
 }
 
 // A bare QListView over the same names in the same window, built and painted.
-double bareListMs(Window& w, const QStringList& names) {
+double bareListMs(BenchWindow& w, const QStringList& names) {
   QElapsedTimer timer;
   timer.start();
   auto* page = new QWidget;
@@ -166,9 +110,7 @@ double bareListMs(Window& w, const QStringList& names) {
   view->scrollToBottom();
   waitForPaint(painted, painted.paints);
   const double ms = double(timer.nsecsElapsed()) / 1e6;
-  w.navigator->pop();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w.leavePage();
   return ms;
 }
 
@@ -229,7 +171,7 @@ int main(int argc, char** argv) {
   for (const Item& item : std::as_const(services.state.items))
     if (!item.deleted) names << item.name;
 
-  Window window(services);
+  BenchWindow window(services);
   // The memory on home before the page first opens, and after it opened and was left. The first
   // opening also loads fonts, icons and styles once; the times are of the later openings.
   const double homeRss = residentMb();

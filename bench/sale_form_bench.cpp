@@ -15,14 +15,11 @@
 #include "base/number_text.h"
 #include "common/run_task.h"
 #include "large_shop/large_shop.h"
+#include "page_bench/page_bench.h"
 #include "platform/memory_tuning.h"
 #include "state/app_state.h"
-#include "store/local_database.h"
-#include "store/local_storage_service.h"
-#include "ui/kit/dialog_presenter.h"
-#include "ui/kit/editor_card_list.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/editor_card_list.h"
 #include "ui/sales/sale_card.h"
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_row_editor.h"
@@ -30,7 +27,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
-#include <QPointer>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -45,99 +41,29 @@ constexpr int kRuns = 5;
 constexpr int kSaves = 30;
 constexpr int kLines = 5;
 
-// Counts the paints of one widget, from outside it.
-class PaintCounter : public QObject {
-public:
-  explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-  ~PaintCounter() override {
-    if (widget_) widget_->removeEventFilter(this);
-  }
-  int paints = 0;
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-
-private:
-  QPointer<QWidget> widget_;
-};
-
-void waitForPaint(const PaintCounter& counter, int before) {
-  QElapsedTimer timer;
-  timer.start();
-  while (counter.paints <= before && timer.elapsed() < 600000) QApplication::processEvents();
+SaleFormPage* formOf(BenchWindow& w, const Customer& customer) {
+  Sale seed = Sale::create();
+  seed.customerId = customer.customerId;
+  seed.customerName = customer.name;
+  seed.phone = customer.phone;
+  return new SaleFormPage(w.pageServices(), seed, {});
 }
-
-void settle(Navigator& navigator) {
-  navigator.pop();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
-
-// Writes the shop into `folder` as this computer's guest offline data; answers the owner.
-QString writeShopInto(const QString& folder) {
-  LargeShop shop = LargeShop::generate();
-  LocalDatabase database(folder);
-  LocalStorageService store(database);
-  store.setScope(shop.ownerUid);
-  shop.saveInto(store);
-  for (const char* key : {"offline_owner_uid", "offline_user_id", "local_uid"})
-    store.saveAppSetting(QString::fromLatin1(key), shop.ownerUid);
-  store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
-  return shop.ownerUid;
-}
-
-struct Window {
-  explicit Window(AppServices& services) : services(services) {
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    navigator = new Navigator(UiMotion::off(), &window);
-    layout->addWidget(navigator);
-    presenter = new DialogPresenter(&window, nullptr, &window);
-    snackBars = new SnackBarHost(&window);
-    window.resize(1280, 720);
-    window.show();
-    spawn(navigator->push(new Page));
-    QApplication::processEvents();
-  }
-  SaleFormPage* form(const Customer& customer) {
-    Sale seed = Sale::create();
-    seed.customerId = customer.customerId;
-    seed.customerName = customer.name;
-    seed.phone = customer.phone;
-    return new SaleFormPage({.state = services.state,
-                             .permissions = services.permissions,
-                             .auth = services.auth,
-                             .dialogs = *presenter,
-                             .snackBars = *snackBars},
-                            seed, {});
-  }
-
-  AppServices& services;
-  QWidget window;
-  Navigator* navigator = nullptr;
-  DialogPresenter* presenter = nullptr;
-  SnackBarHost* snackBars = nullptr;
-};
 
 // Push to the cards painted; the widgets alive under the page in `widgets`.
-double openFormMs(Window& w, const Customer& customer, int* widgets) {
+double openFormMs(BenchWindow& w, const Customer& customer, int* widgets) {
   QElapsedTimer timer;
   timer.start();
-  SaleFormPage* page = w.form(customer);
+  SaleFormPage* page = formOf(w, customer);
   PaintCounter painted(page->list()->viewport());
   spawn(w.navigator->push(page));
   waitForPaint(painted, 0);
   const double ms = double(timer.nsecsElapsed()) / 1e6;
   *widgets = int(page->findChildren<QWidget*>().size()) + 1;
-  settle(*w.navigator);
+  w.leavePage();
   return ms;
 }
 
-double bareListMs(Window& w, const QStringList& summaries) {
+double bareListMs(BenchWindow& w, const QStringList& summaries) {
   QElapsedTimer timer;
   timer.start();
   auto* page = new QWidget;
@@ -150,7 +76,7 @@ double bareListMs(Window& w, const QStringList& summaries) {
   spawn(w.navigator->push(page));
   waitForPaint(painted, 0);
   const double ms = double(timer.nsecsElapsed()) / 1e6;
-  settle(*w.navigator);
+  w.leavePage();
   return ms;
 }
 
@@ -216,7 +142,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QTemporaryDir folder;
-  writeShopInto(folder.path());
+  writeGuestShopInto(folder.path());
   AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
                        nullptr);
   if (!runTask(services.state.initOfflineMode(), 600000)) return 1;
@@ -241,7 +167,7 @@ int main(int argc, char** argv) {
                        .arg(sale.receiptNo)
                        .arg(formatDateTime(sale.date), numberTextFixed2(sale.totalWithTax()));
 
-  Window window(services);
+  BenchWindow window(services);
   int widgets = 0;
   openFormMs(window, *busiest, &widgets);  // fonts, icons and styles load once
   bareListMs(window, summaries);
@@ -255,13 +181,13 @@ int main(int argc, char** argv) {
               median(open), median(bare), median(open) / median(bare), widgets);
 
   const QStringList items = wellStockedItems(state);
-  SaleFormPage* form = window.form(*quiet);
+  SaleFormPage* form = formOf(window, *quiet);
   spawn(window.navigator->push(form));
   QApplication::processEvents();
   std::vector<double> card, plain;
   for (int run = 0; run < kSaves; ++run) card.push_back(cardSaveMs(*form, items));
   // The state alone: no page follows its changes.
-  settle(*window.navigator);
+  window.leavePage();
   for (int run = 0; run < kSaves; ++run) plain.push_back(stateSaveMs(state, *quiet, items));
   std::printf("sale_card_save_ms=%.3f\nsale_save_ms=%.3f\nsale_card_save_ratio=%.2f\n", median(card), median(plain),
               median(card) / median(plain));

@@ -12,8 +12,6 @@
 #include "app_services.h"
 #include "large_shop/large_shop.h"
 #include "platform/memory_tuning.h"
-#include "store/local_database.h"
-#include "store/local_storage_service.h"
 #include "ui/shell/home_page.h"
 
 #include <QApplication>
@@ -62,20 +60,6 @@ int openHome(const QString& folder) {
   return QApplication::exec();
 }
 
-// Writes the shop into `folder` and marks it as this computer's guest offline data, so that the
-// application's start-up takes the offline branch and loads it.
-void writeShopInto(const QString& folder, QString* owner) {
-  LargeShop shop = LargeShop::generate();
-  LocalDatabase database(folder);
-  LocalStorageService store(database);
-  store.setScope(shop.ownerUid);
-  shop.saveInto(store);
-  for (const char* key : {"offline_owner_uid", "offline_user_id", "local_uid"})
-    store.saveAppSetting(QString::fromLatin1(key), shop.ownerUid);
-  store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
-  *owner = shop.ownerUid;
-}
-
 // Milliseconds from spawning `program` to the first line it prints; that line in `line`.
 double timeToFirstLine(const QString& program, const QStringList& arguments, QByteArray* line) {
   QProcess child;
@@ -108,8 +92,7 @@ int main(int argc, char** argv) {
   }
   QCoreApplication application(argc, argv);
   QTemporaryDir dir;
-  QString owner;
-  writeShopInto(dir.path(), &owner);
+  const QString owner = writeGuestShopInto(dir.path());
 
   // The state-start baseline is the loading process of the state start benchmark beside this one.
   const QString stateStart = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("state_start_bench"));

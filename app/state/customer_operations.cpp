@@ -11,6 +11,7 @@
 
 #include <QJsonValue>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -50,13 +51,18 @@ bool CustomerOperations::customerExists(const QString& name) const {
 }
 
 QList<Customer> CustomerOperations::sortedWhere(const std::function<bool(const Customer&)>& keep) const {
-  QList<Customer> list;
-  for (const Customer& customer : state_.customers)
-    if (!customer.deleted && keep(customer)) list.append(customer);
-  std::stable_sort(list.begin(), list.end(), [](const Customer& a, const Customer& b) {
-    if (a.createdAt != b.createdAt) return a.createdAt > b.createdAt;
-    return a.name < b.name;  // by character codes: capitals first
+  // Sorted as pointers and copied once in order: moving whole customers about in the sort costs
+  // more than the rest of opening a list of thousands.
+  std::vector<const Customer*> kept;
+  for (const Customer& customer : std::as_const(state_.customers))
+    if (!customer.deleted && keep(customer)) kept.push_back(&customer);
+  std::stable_sort(kept.begin(), kept.end(), [](const Customer* a, const Customer* b) {
+    if (a->createdAt != b->createdAt) return a->createdAt > b->createdAt;
+    return a->name < b->name;  // by character codes: capitals first
   });
+  QList<Customer> list;
+  list.reserve(qsizetype(kept.size()));
+  for (const Customer* customer : kept) list.append(*customer);
   return list;
 }
 

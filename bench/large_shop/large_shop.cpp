@@ -2,6 +2,7 @@
 
 #include "domain/customer_keys.h"
 #include "state/customer_item_prices.h"
+#include "store/local_database.h"
 #include "store/local_storage_service.h"
 
 #include <QDate>
@@ -264,7 +265,9 @@ private:
         sale.customerId = QStringLiteral("RETAIL");
         sale.customerName = QStringLiteral("Retail Customer");
       } else {
-        const Customer& customer = shop_.customers[below(LargeShop::kCustomers)];
+        // The draw is made for every named sale, so the rest of the shop stays as it was.
+        const int drawn = below(LargeShop::kCustomers);
+        const Customer& customer = shop_.customers[n % 19 == 5 ? LargeShop::kBusiestCustomer : drawn];
         sale.customerId = customer.customerId;
         sale.customerName = customer.name;
         sale.phone = customer.phone;
@@ -508,4 +511,16 @@ void LargeShop::saveInto(LocalStorageService& store) {
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+QString writeGuestShopInto(const QString& folder) {
+  LargeShop shop = LargeShop::generate();
+  LocalDatabase database(folder);
+  LocalStorageService store(database);
+  store.setScope(shop.ownerUid);
+  shop.saveInto(store);
+  for (const char* key : {"offline_owner_uid", "offline_user_id", "local_uid"})
+    store.saveAppSetting(QString::fromLatin1(key), shop.ownerUid);
+  store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
+  return shop.ownerUid;
 }

@@ -36,6 +36,9 @@ struct LargeShop {
   static constexpr int kStaffYears = 2;  // of attendance and salary months
   static constexpr int kItemEdits = 5000;
   static constexpr int kExpenseSheets = 3000;
+  // One wholesale customer buys far more than the rest: one named sale in nineteen is theirs
+  // (about 3,500 of the sales, the totals unchanged), as a shop's biggest buyer does.
+  static constexpr int kBusiestCustomer = 1;
 
   QString ownerUid;
   QList<Item> items;
@@ -59,6 +62,11 @@ struct LargeShop {
   // remembered prices as built, as they are in a shop that has been in use.
   void saveInto(LocalStorageService& store);
 };
+
+// Generates the shop and writes it into a store in `folder`, marked as this computer's guest
+// offline data, so that the application's start-up (or the guest session) loads it. Answers the
+// owner.
+QString writeGuestShopInto(const QString& folder);
 
 // The middle value of a benchmark's runs.
 double median(std::vector<double> values);

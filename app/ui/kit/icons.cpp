@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace Icons {
 
@@ -94,14 +95,21 @@ void paint(QPainter& painter, const QString& name, const QRectF& box, const QCol
 
 QIcon icon(const QString& name, const QColor& colour, int size) {
   QIcon result;
-  for (const qreal scale : {1.0, 2.0}) {
-    QPixmap pixmap(QSize(size, size) * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    paint(painter, name, QRectF(0, 0, size, size), colour);
-    painter.end();
+  for (const int scale : {1, 2}) {
+    // Drawn once and then taken from Qt's pixmap cache: a page makes its icons each time it
+    // opens, and drawing the glyphs costs more than the rest of building its controls.
+    const QString key = QStringLiteral("merovane-icon:%1:%2:%3:%4").arg(name).arg(colour.rgba()).arg(size).arg(scale);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+      pixmap = QPixmap(QSize(size, size) * scale);
+      pixmap.setDevicePixelRatio(scale);
+      pixmap.fill(Qt::transparent);
+      QPainter painter(&pixmap);
+      painter.setRenderHint(QPainter::TextAntialiasing);
+      paint(painter, name, QRectF(0, 0, size, size), colour);
+      painter.end();
+      QPixmapCache::insert(key, pixmap);
+    }
     result.addPixmap(pixmap);
   }
   return result;

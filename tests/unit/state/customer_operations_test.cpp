@@ -56,6 +56,39 @@ TEST_F(CustomerTest, agentsLinkByNameIgnoringCaseOrAreCreated) {
   EXPECT_FALSE(named("Kamran")->agentId.has_value());
 }
 
+TEST_F(CustomerTest, listsRunNewestFirstThenByNameAndLeaveOutTheDeletedAndTheOtherKind) {
+  const DateTime older = DateTime::local(2024, 3, 1, 9);
+  const DateTime newer = older.addSeconds(60);
+  const struct {
+    const char* id;
+    const char* name;
+    DateTime createdAt;
+    bool retail;
+    bool deleted;
+  } stored[] = {
+      {"a", "zubair", older, false, false}, {"b", "Yasir", newer, false, false}, {"c", "Adil", newer, false, false},
+      {"d", "adil", older, false, false},   {"e", "Omar", newer, false, true},   {"f", "Kashif", newer, true, false},
+      {"g", "Babar", older, true, false},
+  };
+  for (const auto& c : stored) {
+    Customer customer = storeCustomer(QString::fromUtf8(c.id), QString::fromUtf8(c.name));
+    customer.createdAt = c.createdAt;
+    customer.isRetail = c.retail;
+    customer.deleted = c.deleted;
+    store().upsertCustomer(customer);
+  }
+  load();
+  const auto names = [](const QList<Customer>& list) {
+    QStringList out;
+    for (const Customer& customer : list) out << customer.name;
+    return out;
+  };
+  // The fixture's own two customers were made now, after every stored date.
+  EXPECT_EQ(names(customers().getWholesaleCustomers()),
+            QStringList({"Bilal", "Adil", "Yasir", "adil", "zubair"}));
+  EXPECT_EQ(names(customers().getRetailCustomers()), QStringList({"Asif", "Kashif", "Babar"}));
+}
+
 TEST_F(CustomerTest, aRenameReachesSalesAndPayments) {
   save(sale("s1", {}, QStringLiteral("w1")));  // without lines: deleted at once, nothing held
   Sale credit = sale("s2", {line("Rice", 1)}, QStringLiteral("w1"));

@@ -1,0 +1,58 @@
+#include "page_bench/page_bench.h"
+
+#include "app_services.h"
+#include "async/spawn.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
+#include "ui/kit/snack_bar_host.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QVBoxLayout>
+
+PaintCounter::PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+
+PaintCounter::~PaintCounter() {
+  if (widget_) widget_->removeEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::Paint) ++paints;
+  return false;
+}
+
+void waitForPaint(const PaintCounter& counter, int before) {
+  QElapsedTimer timer;
+  timer.start();
+  while (counter.paints <= before && timer.elapsed() < 600000) QApplication::processEvents();
+}
+
+BenchWindow::BenchWindow(AppServices& services) : services(services) {
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  navigator = new Navigator(UiMotion::off(), &window);
+  layout->addWidget(navigator);
+  presenter = new DialogPresenter(&window, nullptr, &window);
+  snackBars = new SnackBarHost(&window);
+  window.resize(1280, 720);
+  window.show();
+  spawn(navigator->push(new Page));
+  QApplication::processEvents();
+}
+
+PageServices BenchWindow::pageServices() {
+  return {.state = services.state,
+          .permissions = services.permissions,
+          .auth = services.auth,
+          .dialogs = *presenter,
+          .snackBars = *snackBars};
+}
+
+void BenchWindow::leavePage() {
+  navigator->pop();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the page benchmarks share: the application's window (a navigator over an empty home page,
+// dialogs and snack bars) at 1280×720, a counter of one widget's paints, and the event loop run
+// until the next paint.
+
+#include "ui/kit/page_services.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class AppServices;
+class DialogPresenter;
+class Navigator;
+class SnackBarHost;
+
+// Counts the paints of one widget. It lives on the stack, so it is no child of the widget (the
+// widget would delete it when the page goes) and it leaves the widget alone once the widget is gone.
+class PaintCounter : public QObject {
+public:
+  explicit PaintCounter(QWidget* widget);
+  ~PaintCounter() override;
+  int paints = 0;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QPointer<QWidget> widget_;
+};
+
+// Runs the event loop until `counter` saw a paint after `before` (ten minutes at the most).
+void waitForPaint(const PaintCounter& counter, int before);
+
+// The window of the application: a navigator over the home page, dialogs and snack bars.
+struct BenchWindow {
+  explicit BenchWindow(AppServices& services);
+
+  // What a business page of this window works with.
+  PageServices pageServices();
+  // Pops the top page and lets it go, deleted, before the next measure.
+  void leavePage();
+
+  AppServices& services;
+  QWidget window;
+  Navigator* navigator = nullptr;
+  DialogPresenter* presenter = nullptr;
+  SnackBarHost* snackBars = nullptr;
+};

@@ -75,18 +75,19 @@ EditorCard* EditorCardList::takeCard(int kind) {
   kinds_.insert(card, kind);
   connect(card, &EditorCard::heightChanged, this, [this] {
     // Inside a layout pass the pass measures again; otherwise the rows move now.
-    if (layingOut_) heightsMoved_ = true;
-    else relayout();
+    if (layingOut_) {
+      heightsMoved_ = true;
+      return;
+    }
+    measureRows();
+    layOutCards();
   });
   return card;
 }
 
-int EditorCardList::heightOfRow(int row) const {
-  if (EditorCard* card = bound_.value(ids_[row], nullptr)) {
-    const int width = viewport()->width();
-    return std::max(1, card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height());
-  }
-  return heightOf_ ? heightOf_(model_->index(row, 0)) : uniformHeight_;
+int EditorCardList::measuredHeight(const EditorCard* card) const {
+  const int width = viewport()->width();
+  return std::max(1, card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height());
 }
 
 void EditorCardList::release(const QString& id) {
@@ -124,18 +125,25 @@ void EditorCardList::relayout() {
     probe->hide();
     spare_.append(probe);
   }
+  // Each row's height until its card exists: asked once per change of the rows.
+  estimates_.resize(rows);
+  for (int row = 0; row < rows; ++row) estimates_[row] = heightOf_ ? heightOf_(model_->index(row, 0)) : uniformHeight_;
   measureRows();
   layOutCards();
 }
 
 void EditorCardList::measureRows() {
   const int rows = int(ids_.size());
+  // The estimates, and the cards that exist at their own height.
+  QList<int> heights = estimates_;
+  for (auto it = bound_.cbegin(); it != bound_.cend(); ++it)
+    if (const int row = rows_.value(it.key(), -1); row >= 0) heights[row] = measuredHeight(it.value());
   tops_.clear();
   tops_.reserve(rows + 1);
   int top = 0;
   for (int row = 0; row < rows; ++row) {
     tops_.append(top);
-    top += heightOfRow(row) + spacing_;
+    top += heights[row] + spacing_;
   }
   tops_.append(top);
   verticalScrollBar()->setPageStep(viewport()->height());

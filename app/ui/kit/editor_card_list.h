@@ -69,8 +69,8 @@ private:
   bool isHeld(const EditorCard* card) const;
   EditorCard* takeCard(int kind);
   int kindOfRow(int row) const;
-  // The height of a row: its card's own when it has one, else `heightOf` or the uniform height.
-  int heightOfRow(int row) const;
+  // A card's own height at the list's width.
+  int measuredHeight(const EditorCard* card) const;
   void release(const QString& id);
   int rowTop(int row) const { return tops_[row]; }
   int rowAt(int y) const;
@@ -87,6 +87,8 @@ private:
   int uniformHeight_ = -1;
   // The top of each row and, last, the end of the list, in content coordinates.
   QList<int> tops_;
+  // Each row's height from `heightOf` (or the uniform height), for rows without a card.
+  QList<int> estimates_;
   QList<QString> ids_;
   QHash<QString, int> rows_;
   QHash<QString, EditorCard*> bound_;

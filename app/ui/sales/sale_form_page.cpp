@@ -253,7 +253,8 @@ int SaleFormPage::estimatedHeight(const QModelIndex& index) const {
   if (row < 0 || entries_[row].payment) return 64;
   const SaleCardHolder& holder = *entries_[row].card;
   const bool wide = list_->viewport()->width() >= SaleCard::kWideFrom;
-  const int lines = std::max<int>(1, int(SaleCardRules::liveLines(holder.sale).size()));
+  const int lines = std::max<int>(1, int(std::count_if(holder.sale.lines.cbegin(), holder.sale.lines.cend(),
+                                                       [](const SaleLine& line) { return !line.deleted; })));
   if (holder.isExpanded) return 64 + 48 + lines * (wide ? 64 : 112) + 72;
   if (wide) return 64;
   return 64 + std::min(lines, SaleCard::kSummaryRows) * 20 + (lines > SaleCard::kSummaryRows ? 20 : 0) + 72;

@@ -652,8 +652,13 @@ public:
                         .arg(quoted(collection_ + QLatin1Char('_') + names.join(QLatin1Char('_'))), table,
                              quotedNames.join(QStringLiteral(", ")));
     };
-    for (const auto* c : columns())
-      if (c->indexed) addIndex({c->name});
+    for (const auto* c : columns()) {
+      if (!c->indexed) continue;
+      // The owner's index also orders the owner's rows by update time, where there is one: the
+      // rows changed after a time (a sync's upload set) are then read without the others.
+      if (c->name == ownerColumn_ && !updatedAtColumn_.isEmpty()) addIndex({c->name, updatedAtColumn_});
+      else addIndex({c->name});
+    }
     for (const auto& names : compositeIndexes_) addIndex(names);
     return statements;
   }

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 using Collections = std::vector<DeclaredCollection>;
@@ -15,6 +17,29 @@ void createDeclaredCollections(SqliteDatabase& database, const Collections& coll
     for (const QString& statement : collection.createStatements) database.exec(statement);
 }
 
+// Version 2: the owner's index of a collection with update times orders the owner's rows by
+// them. The declarations' indexes are created, and an index of ours they no longer declare (the
+// owner-only index each new one replaces) goes, so that no write keeps both up to date.
+void indexOwnerRowsByUpdateTime(SqliteDatabase& database, const Collections& collections) {
+  createDeclaredCollections(database, collections);
+  QStringList declared;
+  for (const auto& collection : collections) declared += collection.createStatements;
+  QStringList present;
+  {
+    StatementUse st(
+        database.statement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")));
+    while (st->step()) present << st->columnText(0);
+  }
+  for (const QString& name : present) {
+    const QString quotedName =
+        QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const QString creation = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + quotedName + QStringLiteral(" ON ");
+    const bool stillDeclared =
+        std::any_of(declared.cbegin(), declared.cend(), [&](const QString& s) { return s.startsWith(creation); });
+    if (!stillDeclared) database.exec(QStringLiteral("DROP INDEX ") + quotedName);
+  }
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&);
@@ -23,6 +48,7 @@ struct LayoutStep {
 const std::vector<LayoutStep>& layoutSteps() {
   static const std::vector<LayoutStep> steps{
       {1, createDeclaredCollections},
+      {2, indexOwnerRowsByUpdateTime},
   };
   return steps;
 }

@@ -14,6 +14,7 @@
 // Layout versions:
 //   0  a file written before layouts were numbered: only our tables, neither number set.
 //   1  every declared collection's table and indexes.
+//   2  the owner's index of a collection with update times orders by them too.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps only add (tables,

@@ -2,8 +2,11 @@
 
 #include "sync/push_refusal.h"
 #include "sync/stock_deltas.h"
+#include "sync/sync_keys.h"
 #include "sync/table_gateway.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <exception>
 
@@ -11,11 +14,48 @@ namespace {
 
 bool owesCloudStock(const Sale& sale) { return sale.stockApplied && !sale.cloudStockApplied && !sale.deleted; }
 
-QList<Sale> salesOwingCloudStock(const PinnedWriter& writer) {
-  return writer.withOwner([](LocalStorageService& store) {
+// The sale ids kept as possibly owing after the last sync; none before the first one.
+std::optional<QStringList> keptOwingIds(LocalStorageService& store, const QString& ownerUid) {
+  const std::optional<QString> text = store.loadAppSetting(sync_keys::owingStockSales(ownerUid));
+  if (!text) return std::nullopt;
+  const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+  // An unreadable list counts as none: the next step looks at every sale once.
+  if (!document.isArray()) return std::nullopt;
+  QStringList ids;
+  for (const QJsonValue& id : document.array())
+    if (id.isString()) ids << id.toString();
+  return ids;
+}
+
+// Writes nothing when the kept list is the same: a sync that wrote nothing leaves the business
+// state as it is (StoreChangeWatch).
+void keepOwingIds(LocalStorageService& store, const QString& ownerUid, QStringList ids) {
+  ids.removeDuplicates();
+  ids.sort();
+  if (keptOwingIds(store, ownerUid) == ids) return;
+  const QByteArray text = QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact);
+  store.saveAppSetting(sync_keys::owingStockSales(ownerUid), QString::fromUtf8(text));
+}
+
+// The kept sales and `changed` that owe their stock, as stored now; the whole store when no list
+// is kept yet.
+QList<Sale> salesOwingCloudStock(const PinnedWriter& writer, const QList<Sale>& changed) {
+  return writer.withOwner([&](LocalStorageService& store) {
     QList<Sale> owing;
-    for (Sale& sale : store.loadSales())
-      if (owesCloudStock(sale)) owing.append(std::move(sale));
+    const std::optional<QStringList> kept = keptOwingIds(store, writer.ownerUid());
+    if (!kept) {
+      for (Sale& sale : store.loadSales())
+        if (owesCloudStock(sale)) owing.append(std::move(sale));
+      return owing;
+    }
+    QStringList ids = *kept;
+    for (const Sale& sale : changed) ids << sale.saleId;
+    ids.removeDuplicates();
+    ids.sort();
+    for (const QString& id : ids) {
+      std::optional<Sale> stored = store.loadSaleBySaleId(id);
+      if (stored && owesCloudStock(*stored)) owing.append(std::move(*stored));
+    }
     return owing;
   });
 }
@@ -46,11 +86,13 @@ SyncRowIssue issueOf(const QString& key, const QString& reason) {
 
 }  // namespace
 
-Task<> applyCloudStockDeltas(PinnedWriter writer, TableGateway* tables, OwnerPushOutcome* outcome) {
+Task<> applyCloudStockDeltas(PinnedWriter writer, TableGateway* tables, QList<Sale> changedSales,
+                             OwnerPushOutcome* outcome) {
+  std::optional<QList<Sale>> owing;
   QList<Sale> applied;
   try {
-    QList<Sale> owing = salesOwingCloudStock(writer);
-    for (Sale& sale : owing) {
+    owing = salesOwingCloudStock(writer, changedSales);
+    for (const Sale& sale : *owing) {
       std::optional<QString> refusal;
       try {
         co_await tables->applyStockDeltas(sale, writer.ownerUid());
@@ -61,19 +103,40 @@ Task<> applyCloudStockDeltas(PinnedWriter writer, TableGateway* tables, OwnerPus
         refusal = QString::fromUtf8(error.what());
       }
       if (refusal) outcome->refused.append(issueOf(sale.saleId, *refusal));
-      else applied.append(std::move(sale));
+      else applied.append(sale);
     }
   } catch (const std::exception& error) {
     outcome->failedTables.append(issueOf(QString(), QString::fromUtf8(error.what())));
   }
   // What the backend took is marked even when a later sale's call failed.
   QString pushFailure;
+  QSet<QString> marked;
   try {
-    const QList<Sale> marked = markApplied(writer, applied);
-    if (!marked.isEmpty()) co_await tables->pushSales(marked);
+    const QList<Sale> markedSales = markApplied(writer, applied);
+    for (const Sale& sale : markedSales) marked.insert(sale.saleId);
+    if (!markedSales.isEmpty()) co_await tables->pushSales(markedSales);
   } catch (const std::exception& error) {
     // The marked sales are newer than this sync's start: the next sync's upload set has them.
     pushFailure = QString::fromUtf8(error.what());
   }
   if (!pushFailure.isEmpty()) outcome->failedTables.append(issueOf(QString(), pushFailure));
+  // Every sale that still owes is looked at again by the next sync, whatever its update time.
+  if (owing) {
+    QStringList stillOwing;
+    for (const Sale& sale : *owing)
+      if (!marked.contains(sale.saleId)) stillOwing << sale.saleId;
+    writer.withOwner([&](LocalStorageService& store) { keepOwingIds(store, writer.ownerUid(), stillOwing); });
+  }
+}
+
+void rememberPulledOwingSales(const PinnedWriter& writer, const QList<Sale>& pulled) {
+  QStringList owing;
+  for (const Sale& sale : pulled)
+    if (owesCloudStock(sale)) owing << sale.saleId;
+  if (owing.isEmpty()) return;
+  writer.withOwner([&](LocalStorageService& store) {
+    // Without a kept list the next step looks at every sale anyway.
+    if (const std::optional<QStringList> kept = keptOwingIds(store, writer.ownerUid()))
+      keepOwingIds(store, writer.ownerUid(), *kept + owing);
+  });
 }

@@ -1,6 +1,8 @@
 #include "sync/owner_push.h"
 
 #include "sync/cloud_stock_deltas.h"
+#include "sync/owner_pull.h"
+#include "sync/party_balance_mark.h"
 #include "sync/pulled_rows.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/table_gateway.h"
@@ -53,14 +55,18 @@ Task<> pushAccessTable(QList<Record> records, TableGateway* tables, Task<> (Tabl
                                 .changedAt = schema.updatedAtOf(*earliest)});
 }
 
-// The party balances go as one set; a refusal of the set is reported and fails nothing else.
-Task<> pushPartyBalances(QList<PartyBalanceEntry> entries, QString ownerUid, TableGateway* tables,
+// The party balances go as one set, when they differ from the backend's known set; a refusal of
+// the set is reported and fails nothing else.
+Task<> pushPartyBalances(PinnedWriter writer, QList<PartyBalanceEntry> entries, TableGateway* tables,
                          OwnerPushOutcome* outcome, std::exception_ptr* firstFailure) {
+  if (!party_balance_mark::differs(writer, entries)) co_return;
   // The push replaces the backend's whole set, an empty one included: the merge before the push
   // took in every balance the backend changed since the last pull (all of them after a local
   // clear, which takes the pull cursor with it), so what is missing here was removed here.
   try {
-    co_await tables->pushPartyBalanceEntries(std::move(entries), ownerUid);
+    Task<> pushing = tables->pushPartyBalanceEntries(entries, writer.ownerUid());
+    co_await std::move(pushing);
+    party_balance_mark::rememberSent(writer, entries);
   } catch (const StateError& refusal) {
     outcome->refused.append(
         {.table = QStringLiteral("party_balance_entries"), .reason = refusal.message(), .holdsCursor = false});
@@ -85,25 +91,25 @@ Task<> pushSettings(SyncSettingsSteps* settings, QString ownerUid, DateTime sinc
 
 }  // namespace
 
-Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, SyncSettingsSteps* settings,
-                                    QString pullFrom, DateTime pushSince) {
+Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, BackendClient* client,
+                                    SyncSettingsSteps* settings, QString pullFrom, DateTime pushSince) {
   OwnerPushOutcome outcome;
   const QString owner = writer.ownerUid();
 
   // Newer rows of the backend first, so that a push never sends an older local copy over them.
   // With nothing changed here there is nothing to protect: the backend's rows come in the pull
   // phase, and are not sent back. Only the balances, which go as the owner's whole set, are
-  // taken in first even then, so that the set sent holds them.
+  // taken in first even then when they are to be sent, so that the set sent holds them.
   // Rows that cannot be stored come again in the pull phase, which reports them.
   TableRows sets = readUploadSets(writer, pushSince);
   if (holdsBusinessChanges(sets)) {
-    TableRows merged = co_await pullBusinessTables(tables, owner, pullFrom);
-    savePulledRows(writer, merged, false);
+    TableRows merged = co_await pullOwnerBusinessTables(tables, client, owner, pullFrom);
+    saveOwnerPulledRows(writer, merged);
     sets = readUploadSets(writer, pushSince);
-  } else {
+  } else if (party_balance_mark::differs(writer, sets.partyBalanceEntries)) {
     TableRows merged;
     merged.partyBalanceEntries = co_await tables->pullChanged<PartyBalanceEntry>(owner, pullFrom);
-    savePulledRows(writer, merged, false);
+    saveOwnerPulledRows(writer, merged);
     sets.partyBalanceEntries =
         writer.withOwner([](LocalStorageService& s) { return s.loadAllPartyBalanceEntriesForSync(); });
   }
@@ -124,7 +130,7 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, S
   co_await pushBusinessTable(sets.stockMovements, tables, &G::pushStockMovements, out, &failure);
   co_await pushBusinessTable(sets.customerItemPrices, tables, &G::pushCustomerItemPrices, out, &failure);
   co_await pushBusinessTable(sets.itemEditHistory, tables, &G::pushItemEditHistory, out, &failure);
-  co_await pushPartyBalances(sets.partyBalanceEntries, owner, tables, out, &failure);
+  co_await pushPartyBalances(writer, sets.partyBalanceEntries, tables, out, &failure);
   co_await pushSettings(settings, owner, pushSince, &failure);
   if (failure) std::rethrow_exception(failure);
 
@@ -134,7 +140,8 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, S
   co_await pushAccessTable(sets.rolePermissions, tables, &G::pushRolePermissions, out);
   co_await pushAccessTable(sets.userOverrides, tables, &G::pushUserOverrides, out);
 
-  co_await applyCloudStockDeltas(writer, tables, out);
+  Task<> stock = applyCloudStockDeltas(writer, tables, sets.sales, out);
+  co_await std::move(stock);
 
   // Items go last, after every row that names them.
   co_await pushBusinessTable(sets.items, tables, &G::pushItems, out, &failure);

@@ -8,6 +8,7 @@
 
 #include "sync/pinned_writer.h"
 
+class BackendClient;
 class TableGateway;
 class SyncSettingsSteps;
 
@@ -21,5 +22,5 @@ struct OwnerPushOutcome {
 // `pullFrom` is the change cursor the merge pulls from; `pushSince` where the upload sets start.
 // A failure that is not a refusal (no answer, an expired session, a server error) fails the
 // phase after every business table's push has been tried.
-Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, SyncSettingsSteps* settings,
-                                    QString pullFrom, DateTime pushSince);
+Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, BackendClient* client,
+                                    SyncSettingsSteps* settings, QString pullFrom, DateTime pushSince);

@@ -82,12 +82,26 @@ OwnerSyncSnapshot decodeOwnerSnapshot(const QJsonValue& answer) {
   return snapshot;
 }
 
+namespace {
+
+Task<OwnerSyncSnapshot> callPullOwnerChanges(BackendClient* client, QJsonObject params) {
+  const QJsonValue answer = co_await client->rpc(kFunction, std::move(params));
+  co_return decodeOwnerSnapshot(answer);
+}
+
+}  // namespace
+
 Task<OwnerSyncSnapshot> pullOwnerChangesForQR(BackendClient* client, StaffCredentials staff, QString ownerUid,
                                               QString fromCursor) {
   QJsonObject params{{QStringLiteral("p_owner_uid"), ownerUid},
                      {QStringLiteral("p_from"), fromCursor},
                      {QStringLiteral("p_token"), staff.token},
                      {QStringLiteral("p_token_user_id"), staff.userId}};
-  const QJsonValue answer = co_await client->rpc(kFunction, std::move(params));
-  co_return decodeOwnerSnapshot(answer);
+  return callPullOwnerChanges(client, std::move(params));
+}
+
+Task<OwnerSyncSnapshot> pullOwnerChanges(BackendClient* client, QString ownerUid, QString fromCursor) {
+  // Without a session token the backend authorises the call by the caller's account.
+  QJsonObject params{{QStringLiteral("p_owner_uid"), ownerUid}, {QStringLiteral("p_from"), fromCursor}};
+  return callPullOwnerChanges(client, std::move(params));
 }

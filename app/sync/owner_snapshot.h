@@ -1,7 +1,9 @@
 #pragma once
 
-// A staff device's pull: everything of the owner written by backend transactions at or after a
-// change cursor (sync_cursor.h), in one answer of the database function "pull_owner_changes", decoded with the same row codecs as the owner's pulls.
+// A pull of everything of the owner written by backend transactions at or after a change cursor
+// (sync_cursor.h), in one answer of the database function "pull_owner_changes", decoded with the
+// same row codecs as the owner's table pulls. A staff device pulls only this way; the owner's
+// device does when it has a cursor.
 
 #include "async/task.h"
 #include "sync/pulled_rows.h"
@@ -36,3 +38,5 @@ OwnerSyncSnapshot decodeOwnerSnapshot(const QJsonValue& answer);
 // above, or with the backend client's error when the call fails.
 Task<OwnerSyncSnapshot> pullOwnerChangesForQR(BackendClient* client, StaffCredentials staff, QString ownerUid,
                                               QString fromCursor);
+// The same for the signed-in owner: the owner's account authorises the call.
+Task<OwnerSyncSnapshot> pullOwnerChanges(BackendClient* client, QString ownerUid, QString fromCursor);

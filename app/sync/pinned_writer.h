@@ -52,3 +52,19 @@ private:
   std::uint64_t generation_;
   QString ownerUid_;
 };
+
+// Whether the local store was written since the watch began: the sync's own saves, or a write
+// made while it awaited the backend. The business state is read again from the store after a
+// sync only then, since a reload costs as much as the shop is large.
+class StoreChangeWatch {
+public:
+  // The store must outlive the watch.
+  explicit StoreChangeWatch(LocalStorageService& store)
+      : store_(store), writesAtStart_(store.database().writeTransactionCount()) {}
+
+  bool storeChanged() const { return store_.database().writeTransactionCount() != writesAtStart_; }
+
+private:
+  LocalStorageService& store_;
+  int writesAtStart_;
+};

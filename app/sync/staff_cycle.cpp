@@ -89,6 +89,7 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   QString pullFrom = fullPull ? QString() : cursors.staffChangeCursor(ownerUid);
   const DateTime start = DateTime::now().toUtc();
   const PinnedWriter writer(s.store, s.fence, ownerUid);
+  const StoreChangeWatch changes(s.store);
   const bool readOnly = s.session.revokedDeviceSlot().has_value();
 
   // A reset still owed to the backend is the owner's to carry out; one made elsewhere is followed.
@@ -127,7 +128,7 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
 
   writer.requireCurrent();
   s.permissions.reloadIfChanged();
-  co_await s.state.refreshLocalState();
+  if (changes.storeChanged()) co_await s.state.refreshLocalState();
   co_await s.settings.pullAndApplySettings(ownerUid, since);
 
   writer.requireCurrent();

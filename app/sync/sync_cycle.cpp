@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "store/local_storage_service.h"
 #include "sync/outbox_replay.h"
+#include "sync/owner_pull.h"
 #include "sync/owner_push.h"
 #include "sync/pinned_writer.h"
 #include "sync/pulled_rows.h"
@@ -27,6 +28,7 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   // them can fall behind it, whatever the pulled rows' times.
   const DateTime start = DateTime::now().toUtc();
   const PinnedWriter writer(s.store, s.fence, ownerUid);
+  const StoreChangeWatch changes(s.store);
   const bool readOnly = s.session.revokedDeviceSlot().has_value();
 
   bool resetDone = false;
@@ -47,7 +49,7 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   }
 
   OwnerPushOutcome pushed;
-  if (!readOnly) pushed = co_await runOwnerPush(writer, &s.tables, &s.settings, pullFrom, pushSince);
+  if (!readOnly) pushed = co_await runOwnerPush(writer, &s.tables, &s.backend, &s.settings, pullFrom, pushSince);
   report->refused = pushed.refused;
   report->failedTables = pushed.failedTables;
   QStringList accepted;
@@ -56,14 +58,15 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   const ReplaySession replay(false, readOnly, QString());
   co_await pushOpenBusinessMutations(writer, &s.backend, replay, &accepted, &report->refused);
 
-  // Read after this device's own writes, so that they are not pulled again by the next sync.
-  const QString horizon = co_await s.tables.commitHorizon();
-  TableRows pulled = co_await pullAllTables(&s.tables, ownerUid, pullFrom);
-  report->skippedPulled = savePulledRows(writer, pulled, false);
+  // After this device's own writes, so that the horizon it answers is past them and the next sync
+  // does not pull them again.
+  OwnerPull pulled = co_await pullOwnerTables(&s.tables, &s.backend, ownerUid, pullFrom);
+  const QString& horizon = pulled.cursor;
+  report->skippedPulled = saveOwnerPulledRows(writer, pulled.rows);
 
   writer.requireCurrent();
   s.permissions.reloadIfChanged();
-  co_await s.state.refreshLocalState();
+  if (changes.storeChanged()) co_await s.state.refreshLocalState();
   co_await s.settings.pullAndApplySettings(ownerUid, since);
 
   writer.requireCurrent();

@@ -23,6 +23,14 @@ inline QString staffChangeCursor(const QString& ownerUid) {
 inline QString staffPullCursor(const QString& ownerUid) { return QStringLiteral("sync_staff_pull_at_") + ownerUid; }
 // A staff device's push cursor, on its own clock: where the next upload sets start.
 inline QString staffPushCursor(const QString& ownerUid) { return QStringLiteral("sync_staff_push_at_") + ownerUid; }
+// A digest of the owner's party balances as the backend was last known to hold them
+// (sync/party_balance_mark.h).
+inline QString partyBalancesSent(const QString& ownerUid) {
+  return QStringLiteral("sync_party_balances_sent_") + ownerUid;
+}
+// The ids of the owner's sales that may still owe their stock to the backend (JSON array of
+// text; sync/cloud_stock_deltas.h). Missing: every sale is looked at once.
+inline QString owingStockSales(const QString& ownerUid) { return QStringLiteral("sync_owing_stock_sales_") + ownerUid; }
 // "true" once a full pull of the owner has completed on this device.
 inline QString baselineDone(const QString& ownerUid) { return QStringLiteral("sync_baseline_done_") + ownerUid; }
 // The time of a reset of all data whose backend part is still owed.
@@ -36,9 +44,9 @@ inline QString resetFollowed(const QString& ownerUid) { return QStringLiteral("s
 // The keys that describe how far this device is in step with the owner's backend data; they go
 // with that data when it is wiped.
 inline QStringList progressKeys(const QString& ownerUid) {
-  return {cursor(ownerUid),         pushCursor(ownerUid),        staffPullCursor(ownerUid),
+  return {cursor(ownerUid),          pushCursor(ownerUid),        staffPullCursor(ownerUid),
           staffPushCursor(ownerUid), changeCursor(ownerUid),      staffChangeCursor(ownerUid),
-          baselineDone(ownerUid)};
+          baselineDone(ownerUid),    partyBalancesSent(ownerUid), owingStockSales(ownerUid)};
 }
 
 }  // namespace sync_keys

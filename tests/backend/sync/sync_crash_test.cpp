@@ -102,7 +102,7 @@ TEST_F(SyncCrash, ASyncKilledAtAnyMomentIsCompletedByTheNextOneWithNothingLostOr
   } cases[] = {
       {"the parties were stored but their answer not received", QStringLiteral("POST /rest/v1/parties")},
       {"the stock was taken but the answer not received", QStringLiteral("POST /rest/v1/rpc/apply_stock_deltas")},
-      {"pulling", QStringLiteral("GET /rest/v1/role_permissions")},
+      {"pulling", QStringLiteral("POST /rest/v1/rpc/pull_owner_changes")},
       {"the pulled rows were stored, the cursor not moved", kAfterLocalSaves},
   };
   for (const auto& c : cases) {

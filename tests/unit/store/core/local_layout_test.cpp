@@ -32,6 +32,20 @@ std::int64_t queryInt(const QString& path, const QByteArray& sql) {
   return value;
 }
 
+// The details of the query's plan, one line each.
+std::string queryPlan(const QString& path, const QByteArray& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).constData(), -1, &st, nullptr), SQLITE_OK);
+  QStringList details;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    details << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return details.join(QLatin1Char('\n')).toStdString();
+}
+
 std::int64_t pragma(const QString& path, const char* name) { return queryInt(path, QByteArray("PRAGMA ") + name); }
 
 QByteArray fileHash(const QString& path) {
@@ -96,9 +110,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       {"a newer version",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA user_version=2");
+         runSql(file(), "PRAGMA user_version=3");
        },
-       "was written by a newer version of Merovane (layout version 2; this version reads up to 1). Update Merovane "
+       "was written by a newer version of Merovane (layout version 3; this version reads up to 2). Update Merovane "
        "to open it; the file was left unchanged"},
       {"another program's tables",
        [&] {
@@ -154,6 +168,25 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
     EXPECT_EQ(fileHash(file()), hashBefore);
     EXPECT_EQ(QDir(caseFolder).entryList(QDir::Files), filesBefore);
   }
+}
+
+TEST_F(LocalLayoutTest, AFileOfLayoutOneGetsTheOwnersRowsIndexedByUpdateTime) {
+  writeCurrentFile();
+  // What layout 1 held: an index of the owner column alone.
+  runSql(file(),
+         "DROP INDEX \"Party_ownerUid_updatedAt\"; CREATE INDEX \"Party_ownerUid\" ON \"Party\" (\"ownerUid\"); "
+         "PRAGMA user_version=1");
+
+  ASSERT_EQ(openError(), QString());
+  EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
+  reopen(dataFolder_);
+  EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
+  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'Party_ownerUid_updatedAt'"), 1);
+  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'Party_ownerUid'"), 0)
+      << "the replaced index is still kept up to date on every write";
+  // The owner's rows changed after a time are found through the index, not by reading every row.
+  EXPECT_EQ(queryPlan(file(), "SELECT data FROM \"Party\" WHERE \"ownerUid\" = 'o' AND \"updatedAt\" > 5"),
+            "SEARCH Party USING INDEX Party_ownerUid_updatedAt (ownerUid=? AND updatedAt>?)");
 }
 
 TEST_F(LocalLayoutTest, AMissingTableOfTheCurrentLayoutIsAnErrorNotCreatedAgain) {

@@ -257,7 +257,14 @@ TEST_F(SaleFormTest, AStaffUsersEditAndDeleteWaitForTheOwner) {
   EXPECT_TRUE(deleted->reviewChip()->isVisible());
   EXPECT_EQ(deleted->reviewChip()->text(), QStringLiteral("Pending delete"));
   EXPECT_FALSE(deleted->deleteSaleButton()->isVisible());
-  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_staff_1280x720"));
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600), QSize(420, 800)}) {
+    world.window.resize(size);
+    world.settle();
+    saveScreenshot(world.window, QStringLiteral("sales"),
+                   QStringLiteral("sale_form_staff_%1x%2").arg(size.width()).arg(size.height()));
+  }
+  world.window.resize(1280, 720);
+  world.settle();
 
   // The owner decides on the cards: the deletion confirmed, the edit reverted.
   world.startOwner();

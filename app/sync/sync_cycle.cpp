@@ -64,6 +64,7 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   writer.requireCurrent();
   s.permissions.reloadIfChanged();
   co_await s.state.refreshLocalState();
+  if (!readOnly) co_await s.state.applyStaffSaleStock();
   co_await s.settings.pullAndApplySettings(ownerUid, since);
 
   writer.requireCurrent();

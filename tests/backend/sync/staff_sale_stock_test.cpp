@@ -34,25 +34,13 @@ protected:
     runTask(device.services().state.refreshLocalState());
   }
 
-  Sale yarnSale(const char* saleId, double quantity) {
-    Sale sale = Sale::create();
-    sale.saleId = id(saleId);
-    sale.customerId = QStringLiteral("RETAIL");
-    sale.customerName = QStringLiteral("RETAIL");
-    SaleLine line = SaleLine::create();
-    line.itemName = kYarn;
-    line.quantity = quantity;
-    line.rate = 100;
-    line.isSaved = true;
-    sale.lines = {line};
-    return sale;
-  }
+  Sale yarnSale(const char* saleId, double quantity) const { return oneLineSale(saleId, kYarn, quantity); }
 
   // The staff device's edit of its sale: the held sale with a new quantity.
   static void editQuantity(Device& device, const QString& saleId, double quantity) {
     AppState& state = device.services().state;
-    const auto held = std::find_if(state.sales.cbegin(), state.sales.cend(),
-                                   [&](const Sale& sale) { return sale.saleId == saleId; });
+    const auto held =
+        std::find_if(state.sales.cbegin(), state.sales.cend(), [&](const Sale& sale) { return sale.saleId == saleId; });
     ASSERT_NE(held, state.sales.cend());
     Sale edited = *held;
     edited.lines[0].quantity = quantity;
@@ -158,7 +146,8 @@ TEST_F(StaffSaleStock, AStaffSaleItsEditAndItsDeleteEachMoveTheStockOnce) {
 
   // The backend's item says the same.
   for (const Item& item : runTask(owner_->tables().pullChanged<Item>(owner_->owner, QString()))) {
-    if (item.name == kYarn) EXPECT_EQ(item.quantity, 15);
+    if (item.name != kYarn) continue;
+    EXPECT_EQ(item.quantity, 15);
   }
 }
 

@@ -73,6 +73,39 @@ protected:
 
   QString id(const char* name) const { return QString::fromUtf8(name) + QLatin1Char('-') + tag_; }
 
+  // The owner's calls that end a staff session on the backend.
+  void deactivateStaffUser(const QString& userId) {
+    ownerCalls("update_app_user_access", {{QStringLiteral("p_owner_uid"), owner_->owner},
+                                          {QStringLiteral("p_target_user_id"), userId},
+                                          {QStringLiteral("p_role_id"), QJsonValue()},
+                                          {QStringLiteral("p_is_active"), false}});
+  }
+  void revokeLastCredential() {
+    ownerCalls("revoke_qr_token",
+               {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_token_id"), lastTokenId_}});
+  }
+  void ownerCalls(const char* function, const QJsonObject& params) {
+    const QJsonValue answer = runTask(owner_->backend().rpc(QString::fromLatin1(function), params));
+    EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool())
+        << function << QJsonDocument(answer.toObject()).toJson().toStdString();
+  }
+
+  // A walk-in sale of one saved line.
+  Sale oneLineSale(const char* saleId, const QString& item, double quantity, bool nonInventory = false) const {
+    Sale sale = Sale::create();
+    sale.saleId = id(saleId);
+    sale.customerId = QStringLiteral("RETAIL");
+    sale.customerName = QStringLiteral("RETAIL");
+    SaleLine line = SaleLine::create();
+    line.itemName = item;
+    line.quantity = quantity;
+    line.rate = 100;
+    line.isSaved = true;
+    line.nonInventory = nonInventory;
+    sale.lines = {line};
+    return sale;
+  }
+
   static inline const QString kPassword = QStringLiteral("pass-word-staff");
   QTemporaryDir dir_;
   std::unique_ptr<BackendClient> anonymous_;

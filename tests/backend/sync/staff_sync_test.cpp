@@ -272,22 +272,8 @@ TEST_F(StaffSync, AStaffSessionTheOwnerEndsIsSignedOutByTheNextSync) {
     std::function<void(Device& till)> end;
     QString reason;
   } cases[] = {
-      {"deactivated",
-       [&](Device& till) {
-         const QJsonValue answer = runTask(owner_->backend().rpc(
-             QStringLiteral("update_app_user_access"),
-             {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_target_user_id"), till.userId},
-              {QStringLiteral("p_role_id"), QJsonValue()}, {QStringLiteral("p_is_active"), false}}));
-         EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool());
-       },
-       QStringLiteral("user_inactive")},
-      {"revoked",
-       [&](Device&) {
-         const QJsonValue answer = runTask(owner_->backend().rpc(
-             QStringLiteral("revoke_qr_token"),
-             {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_token_id"), lastTokenId_}}));
-         EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool());
-       },
+      {"deactivated", [&](Device& till) { deactivateStaffUser(till.userId); }, QStringLiteral("user_inactive")},
+      {"revoked", [&](Device&) { revokeLastCredential(); },
        QStringLiteral("token_revoked")},
   };
   for (const Case& c : cases) {

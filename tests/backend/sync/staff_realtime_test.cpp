@@ -29,24 +29,7 @@ protected:
 };
 
 TEST_F(StaffRealtime, AnAccessChangeThatEndsTheSessionSignsTheDeviceOutAtOnce) {
-  struct Case {
-    const char* name;
-    std::function<void(Device& till)> end;
-    QString reason;
-  } cases[] = {
-      {"deactivated", [&](Device& till) { deactivateStaffUser(till.userId); }, QStringLiteral("user_inactive")},
-      {"revoked", [&](Device&) { revokeLastCredential(); }, QStringLiteral("token_revoked")},
-      {"expired",
-       [&](Device&) {
-         QRLoginToken token = *owner_->store().getByKey<QRLoginToken>(lastTokenId_);
-         token.expiresAt = DateTime::now().addSeconds(-60);
-         token.updatedAt = DateTime::now();
-         owner_->store().upsertQRLoginToken(token);
-         EXPECT_TRUE(owner_->syncNow());
-       },
-       QStringLiteral("token_expired")},
-  };
-  for (const Case& c : cases) {
+  for (const SessionEnd& c : sessionEnds()) {
     SCOPED_TRACE(c.name);
     auto till = listeningStaffDevice();
     AppServices& app = till->services();

@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,26 @@ protected:
   void revokeLastCredential() {
     ownerCalls("revoke_qr_token",
                {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_token_id"), lastTokenId_}});
+  }
+  // The owner's ways of ending a staff session on the backend, with the reason the backend gives.
+  struct SessionEnd {
+    const char* name;
+    std::function<void(Device& till)> end;
+    QString reason;
+  };
+  QList<SessionEnd> sessionEnds() {
+    return {
+        {"deactivated", [this](Device& till) { deactivateStaffUser(till.userId); }, QStringLiteral("user_inactive")},
+        {"revoked", [this](Device&) { revokeLastCredential(); }, QStringLiteral("token_revoked")},
+        {"expired",
+         [this](Device&) {
+           QRLoginToken token = *owner_->store().getByKey<QRLoginToken>(lastTokenId_);
+           token.expiresAt = DateTime::now().addSeconds(-60);
+           token.updatedAt = DateTime::now();
+           owner_->store().upsertQRLoginToken(token);
+           EXPECT_TRUE(owner_->syncNow());
+         },
+         QStringLiteral("token_expired")}};
   }
   void ownerCalls(const char* function, const QJsonObject& params) {
     const QJsonValue answer = runTask(owner_->backend().rpc(QString::fromLatin1(function), params));

@@ -124,7 +124,8 @@ TEST_F(StaffSync, RefusedRowsStayPendingAndAreReportedWhileTheOthersGoThrough) {
     const SyncResult result = till->syncNow();
     ASSERT_TRUE(result.completed);
     EXPECT_FALSE(result) << "a sync whose changes were refused is no success";
-    EXPECT_TRUE(result.refusalSummary().startsWith("2 changes were refused: ")) << result.refusalSummary().toStdString();
+    EXPECT_TRUE(result.refusalSummary().startsWith("2 changes were refused: "))
+        << result.refusalSummary().toStdString();
     QStringList refused;
     for (const SyncRowIssue& issue : result.report.refused)
       refused.append(issue.table + QLatin1Char(':') + issue.key + QLatin1Char(':') + issue.reason);
@@ -267,16 +268,7 @@ TEST_F(StaffSync, ACompletedStaffSyncConfirmsTheDeviceSlotAsTheOwnersDoes) {
 // The backend answers the calls of an ended staff session with its end: the sync fails, and the
 // application signs the device out, unbinds its books and says why on the sign-in screen.
 TEST_F(StaffSync, AStaffSessionTheOwnerEndsIsSignedOutByTheNextSync) {
-  struct Case {
-    const char* name;
-    std::function<void(Device& till)> end;
-    QString reason;
-  } cases[] = {
-      {"deactivated", [&](Device& till) { deactivateStaffUser(till.userId); }, QStringLiteral("user_inactive")},
-      {"revoked", [&](Device&) { revokeLastCredential(); },
-       QStringLiteral("token_revoked")},
-  };
-  for (const Case& c : cases) {
+  for (const SessionEnd& c : sessionEnds()) {
     SCOPED_TRACE(c.name);
     auto till = staffDevice();
     AppServices& app = till->services();

@@ -155,4 +155,7 @@ private:
   // The backend ended the staff session (reason as it answered): signed out, books unbound, so
   // that no write is taken after it.
   void endStaffSession(const QString& reason);
+  // The sign-out of a session whose own access row the owner changed; a staff session the
+  // backend ended is already being signed out by the sync that learnt it, with its reason.
+  Task<> signOutChangedSession();
 };

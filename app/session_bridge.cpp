@@ -24,6 +24,8 @@ Task<bool> SyncServiceActivity::isOnline() { return lookupSucceeds(backendHost_,
 
 Task<> AppStateSyncHooks::refreshLocalState() { return state_.refreshLocalState(); }
 
+Task<> AppStateSyncHooks::applyStaffSaleStock() { return state_.saleOperations.applyStaffSaleStock(); }
+
 void AppStateSyncHooks::clearAllCaches() { state_.clearAllCaches(true); }
 
 Task<> SignInOwnerReauthentication::signInAgain(QString email, QString password) {

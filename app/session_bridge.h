@@ -125,6 +125,7 @@ public:
   // The state must outlive the hooks; it may be built after them (it is only used once a sync runs).
   explicit AppStateSyncHooks(AppState& state) : state_(state) {}
   Task<> refreshLocalState() override;
+  Task<> applyStaffSaleStock() override;
   void clearAllCaches() override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -58,7 +59,19 @@ Task<> PermissionRealtimeService::start(QString ownerUid) {
                                 QStringLiteral("owner_uid=eq.") + owner, &context_,
                                 [this, table](const RealtimeChange& change) { onAccessTableEvent(table, change); });
   }
-  channel_->subscribe();
+  // A refused join means the credential no longer opens the channel (a staff session the backend
+  // ended, a sign-in session that ended elsewhere): one sync asks the backend, whose answer signs
+  // an ended staff session out with its reason. Once per loss, not at every retry of the join.
+  channel_->subscribe(
+      [this, alive = QPointer<QObject>(&context_)](RealtimeSubscribeStatus status, const QString& error) {
+        if (!alive) return;
+        if (status == RealtimeSubscribeStatus::Subscribed) refusalHeard_ = false;
+        if (status != RealtimeSubscribeStatus::ChannelError || !error.startsWith(QLatin1String("Invalid token")) ||
+            std::exchange(refusalHeard_, true))
+          return;
+        accessChanged_ = true;
+        debounce_.start();
+      });
 }
 
 Task<> PermissionRealtimeService::stop() {
@@ -74,6 +87,7 @@ quint64 PermissionRealtimeService::forget() {
 }
 
 void PermissionRealtimeService::resetFlags() {
+  refusalHeard_ = false;
   accessChanged_ = false;
   sessionRevoked_ = false;
   settingsChanged_ = false;

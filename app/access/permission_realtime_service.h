@@ -7,7 +7,9 @@
 // - the signed-in user's own "app_users" row was deactivated, deleted or given another role:
 //   one sync, then sign-out;
 // - any other access change: one sync, then a reload of the permission set;
-// - only the settings row changed: a refresh of the settings, no sync.
+// - only the settings row changed: a refresh of the settings, no sync;
+// - the backend refused the channel's credential (a staff session it ended): one sync, whose
+//   answer signs an ended staff session out.
 // The composition root builds the one listener and connects its actions. UI thread only.
 
 #include "async/task.h"
@@ -76,4 +78,6 @@ private:
   bool accessChanged_ = false;
   bool sessionRevoked_ = false;
   bool settingsChanged_ = false;
+  // The channel's join was refused for its credential since it was last joined.
+  bool refusalHeard_ = false;
 };

@@ -17,7 +17,8 @@ BackendClient::BackendClient(const QUrl& url, const QString& anonKey, Options op
     : transport_(url, anonKey, options.requestTimeout) {
   auth_ = std::make_unique<AuthClient>(transport_, SessionStore(requiredSessionFile(options.sessionFile)));
   realtime_ = std::make_unique<RealtimeClient>(
-      url, anonKey, [this] { return auth_->currentAccessToken(); }, options.heartbeatInterval);
+      url, anonKey, [this] { return realtimeStaffToken_.value_or(auth_->currentAccessToken()); },
+      options.heartbeatInterval);
   storage_ = std::make_unique<StorageClient>(transport_, [this] { return auth_->accessToken(); });
   downloader_ = std::make_unique<Downloader>(transport_.network(), options.requestTimeout);
   // Joined channels carry the session's token; hand them each renewed one.
@@ -30,6 +31,12 @@ BackendClient::~BackendClient() {
   // Channels and the session go before the network they use.
   realtime_.reset();
   auth_.reset();
+}
+
+void BackendClient::setRealtimeStaffToken(std::optional<QString> token) {
+  if (token == realtimeStaffToken_) return;
+  realtimeStaffToken_ = std::move(token);
+  realtime_->updateAccessToken();
 }
 
 Task<QJsonValue> BackendClient::rpc(QString name, QJsonObject params) {

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 // The client of the hosted backend: tables and database functions (PostgREST), authentication
 // with a session kept between runs, realtime channels and object storage, all under the session
@@ -48,6 +49,10 @@ public:
   RealtimeClient& realtime() { return *realtime_; }
   RealtimeChannel* channel(const QString& name) { return realtime_->channel(name); }
   Task<void> removeChannel(RealtimeChannel* channel) { return realtime_->removeChannel(channel); }
+  // A staff device has no sign-in session: its channels join with its staff session token, which
+  // the backend checks as it checks the token on every call. Set while a staff session is bound
+  // (open channels take it at once); none: the sign-in session's token, else the anonymous key.
+  void setRealtimeStaffToken(std::optional<QString> token);
   StorageClient& storage() { return *storage_; }
   Downloader& downloader() { return *downloader_; }
   BackendTransport& transport() { return transport_; }
@@ -58,4 +63,5 @@ private:
   std::unique_ptr<RealtimeClient> realtime_;
   std::unique_ptr<StorageClient> storage_;
   std::unique_ptr<Downloader> downloader_;
+  std::optional<QString> realtimeStaffToken_;
 };

@@ -119,6 +119,15 @@ Task<> SaleOperations::addSale(Sale sale, bool stampPriceMemory, std::optional<W
       sale.pendingAt = DateTime::now();
     }
   }
+  // The backend keeps the row the command carries, and every pull brings it back to this device:
+  // it names its creator, or the staff user could never edit the sale again after a sync, and it
+  // carries the time of this save, or an older copy on the owner's device would win over the edit.
+  sale.updatedAt = DateTime::now();
+  if (!sale.createdByUserId) {
+    if (position >= 0) sale.createdByUserId = heldAt(position).createdByUserId;
+    else sale.createdByUserId = session_.staffUserId();
+  }
+  sale.updatedByUserId = session_.staffUserId();
   QStringList touched{QStringLiteral("sale:") + sale.saleId};
   if (const QString customer = sale.customerId.value_or(QString()).trimmed(); !customer.isEmpty())
     touched << QStringLiteral("customer:") + customer;
@@ -168,7 +177,13 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
     // allocations it had, which that save already gave back.
     if (previousApplied && movesStock(line)) earlier += line.stockBatchAllocations;
   }
+  consumeAndStore(write, sale, position, affectedNames, earlier, position >= 0, stampPriceMemory);
+  co_return;
+}
 
+void SaleOperations::consumeAndStore(const WriteContext& write, Sale& sale, qsizetype position,
+                                     const QStringList& affectedNames, const QList<StockBatchAllocation>& earlier,
+                                     bool reverseEarlier, bool stampPriceMemory) {
   // A line takes stock unless it is marked non-inventory or, with independent sales on, no item
   // has its product key.
   const bool independentSales = state_.independentSalesNotifier.value();
@@ -231,11 +246,10 @@ Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPr
   sale.pendingBalance = balanceWith(sale, position);
 
   const std::optional<QString> reversalNote =
-      position >= 0 ? std::optional<QString>(QStringLiteral("Sale edited; reversing previous stock-out movements"))
-                    : std::nullopt;
+      reverseEarlier ? std::optional<QString>(QStringLiteral("Sale edited; reversing previous stock-out movements"))
+                     : std::nullopt;
   storeWithStock(write, sale, position, plan, affectedNames, stockOuts, reversalNote, stampPriceMemory);
   notifySaved(true);
-  co_return;
 }
 
 void SaleOperations::storeWithStock(const WriteContext& write, Sale& sale, qsizetype position,

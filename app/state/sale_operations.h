@@ -4,7 +4,8 @@
 // a command: its inventory lines take stock first in, first out, keep the batches they took,
 // are journalled, and the items, tax fields, remembered prices and the customer's balance follow;
 // everything is stored in one transaction. A staff user's sale goes to the backend as the command
-// "sale.save" and is kept as pending, without consuming stock on the staff device. Deleting an
+// "sale.save" and is kept as pending, without consuming stock on the staff device; the owner's
+// device takes its stock once the sale arrives there (staff_sale_stock.cpp). Deleting an
 // applied sale gives its stock back and reverses its journal; so does confirming a staff user's
 // delete request. Review decisions are the owner's or an admin's.
 
@@ -48,6 +49,10 @@ public:
   }
   Task<> restoreSale(QString saleId) { return submitSaleReview(std::move(saleId), SaleReviewAction::restore); }
   Task<> revertSaleEdit(QString saleId) { return submitSaleReview(std::move(saleId), SaleReviewAction::revert); }
+  // On an owner's device: every live staff sale whose stock no device applied yet takes its stock
+  // here, first in, first out, and is stored applied (staff_sale_stock.cpp). Nothing in a staff
+  // session, where the sale stays pending.
+  Task<> applyStaffSaleStock();
 
   // ---- Reads and helpers ----
 
@@ -62,6 +67,13 @@ public:
 private:
   Task<> saveOwnerSale(WriteContext write, Sale sale, bool stampPriceMemory);
   Task<> saveStaffSale(WriteContext write, Sale sale);
+  Task<> applyStaffSaleStockLocal(WriteContext write);
+  // The stock side of an applied save: `earlier` (the allocations the sale held) goes back, every
+  // stock-tracked line of `sale` takes its stock, and the sale is stored applied at `position`
+  // (appended when -1) with its batches, items and journal; its earlier stock-outs are reversed
+  // when `reverseEarlier`. Throws ArgumentError on a shortfall, before anything changed.
+  void consumeAndStore(const WriteContext& write, Sale& sale, qsizetype position, const QStringList& affectedNames,
+                       const QList<StockBatchAllocation>& earlier, bool reverseEarlier, bool stampPriceMemory);
   Task<> deleteLocal(WriteContext write, QString saleId);
   Task<> applyReviewLocal(WriteContext write, QString saleId, SaleReviewAction action);
   // The held sale's soft delete with its payments; an applied sale gives its stock back and its

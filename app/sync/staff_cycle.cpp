@@ -135,7 +135,11 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   if (!readOnly) {
     // Without a push the push cursor stays, so that nothing written before is skipped.
     const DateTime nextPush = pushes ? pushCursorAfter(start, held) : cursors.staffPushCursor(ownerUid);
-    cursors.saveStaff(ownerUid, snapshot.serverTs.value_or(start), nextPush, snapshot.cursor.value_or(QString()));
+    // A refused command's change stays on this device, shown refused by this sync's report; the
+    // next sync pulls from the start, so that the sales it touched take the backend's copy again
+    // instead of keeping a change the owner's books will never hold.
+    const QString nextPull = refusedCommands.isEmpty() ? snapshot.cursor.value_or(QString()) : QString();
+    cursors.saveStaff(ownerUid, snapshot.serverTs.value_or(start), nextPush, nextPull);
   }
   if (fullPull || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
   s.store.markBusinessMutationsSynced(accepted);

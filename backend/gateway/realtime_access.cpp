@@ -20,6 +20,26 @@ bool RealtimePrincipal::mayRead(const QString& rowOwnerUid) const {
   return !ownerUid.isEmpty() && rowOwnerUid == ownerUid;
 }
 
+bool RealtimePrincipal::mayHear(const QString& schema, const QString& table, const QJsonObject& record,
+                                const QJsonObject& oldRecord) const {
+  if (!isStaff()) return true;
+  if (schema != "public") return false;
+  static const QStringList accessTables = {"roles", "role_permissions", "user_permission_overrides", "app_users",
+                                           "user_settings"};
+  if (accessTables.contains(table)) return true;
+  if (table != "user_devices") return false;
+  const QJsonValue rowUser = record.contains("user_id") ? record.value("user_id") : oldRecord.value("user_id");
+  return rowUser.toString() == userId;
+}
+
+QJsonObject RealtimePrincipal::shown(const QString& table, const QJsonObject& row) const {
+  if (!isStaff() || table != "user_settings") return row;
+  QJsonObject visible = row;
+  for (const QString& column : row.keys())
+    if (column.startsWith("app_lock_")) visible.remove(column);
+  return visible;
+}
+
 RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteArray& jwtSecret, PgConnection& db) {
   if (accessToken.isEmpty()) return {RealtimePrincipal{}, {}};
   try {

@@ -3,6 +3,7 @@
 #include "pg_connection.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -21,6 +22,15 @@ struct RealtimePrincipal {
   QByteArray staffToken;
 
   bool mayRead(const QString& rowOwnerUid) const;
+  bool isStaff() const { return !staffToken.isEmpty(); }
+  // A staff session hears no more than its snapshot gives it: its owner's access tables (roles,
+  // their links and overrides, the app users), its own device-slot rows and the settings row.
+  // Other principals hear every row they may read.
+  bool mayHear(const QString& schema, const QString& table, const QJsonObject& record,
+               const QJsonObject& oldRecord) const;
+  // The row as this principal is shown it: a staff session never sees the app-lock columns of
+  // the settings row (the verifier of the owner's lock).
+  QJsonObject shown(const QString& table, const QJsonObject& row) const;
   // The credential the channel counts against: the staff session, else the sign-in session,
   // else the user; empty for the service role and the anonymous key.
   QByteArray credentialKey() const;

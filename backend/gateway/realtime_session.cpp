@@ -200,14 +200,19 @@ void RealtimeSession::deliver(const FeedChange& change, const QJsonObject& recor
   for (auto it = channels_.cbegin(); it != channels_.cend(); ++it) {
     const Channel& channel = it.value();
     if (!channel.principal.mayRead(change.ownerUid)) continue;
+    if (!channel.principal.mayHear(change.schema, change.table, record, oldRecord)) continue;
     QJsonArray ids;
     for (const RealtimeBinding& b : channel.bindings)
       if (b.matches(change, record, oldRecord)) ids.append(double(b.id));
     if (ids.isEmpty()) continue;
-    const QJsonObject data{
-        {"schema", change.schema}, {"table", change.table}, {"commit_timestamp", change.commitTimestamp},
-        {"type", change.type},     {"record", record},      {"old_record", oldRecord},
-        {"columns", columns},      {"errors", QJsonValue()}};
+    const QJsonObject data{{"schema", change.schema},
+                           {"table", change.table},
+                           {"commit_timestamp", change.commitTimestamp},
+                           {"type", change.type},
+                           {"record", channel.principal.shown(change.table, record)},
+                           {"old_record", channel.principal.shown(change.table, oldRecord)},
+                           {"columns", columns},
+                           {"errors", QJsonValue()}};
     send(it.key(), "postgres_changes", QJsonObject{{"ids", ids}, {"data", data}}, QJsonValue(), channel.joinRef);
   }
 }

@@ -488,6 +488,64 @@ TEST(GatewayRealtime, ADeactivatedStaffUserReceivesItsDeactivationLast) {
   EXPECT_LT(events.indexOf("deactivation"), events.indexOf("system")) << "the deactivation comes before the end";
 }
 
+// A staff session hears what its own snapshot holds as well, and no more: its owner's access rows,
+// the settings row without the owner's app-lock verifier, its own device-slot rows; no business
+// rows and no other user's devices.
+TEST(GatewayRealtime, AStaffSessionHearsItsAccessRowsAndNoMore) {
+  const Owner owner = signUpOwner();
+  const QByteArray token = claimedStaffSession(owner);
+  const QString staffUser = lastStaff.userId;
+  RealtimeClient client;
+  const QString topic = "realtime:access-control:" + owner.uid;
+  QJsonArray bindings;
+  for (const char* table : {"parties", "user_settings", "user_devices", "roles"})
+    bindings.append(tableOf(table, owner.uid).first());
+  ASSERT_EQ(client.join(topic, bindings, token).value("payload").toObject().value("status"), "ok");
+
+  const auto post = [](const QString& path, const QByteArray& as, const QJsonObject& body) {
+    const HttpAnswer answer =
+        call("POST", path, as, QJsonDocument(body).toJson(), {{"Prefer", "resolution=merge-duplicates"}});
+    EXPECT_LT(answer.status, 300) << path.toStdString() << answer.body.toStdString();
+    return answer;
+  };
+  const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+  post("/rest/v1/parties?on_conflict=party_id", owner.accessToken,
+       {{"party_id", newId()}, {"owner_uid", owner.uid}, {"name", "Mill"}, {"created_at", now}, {"updated_at", now}});
+  post("/rest/v1/user_settings?on_conflict=owner_uid", owner.accessToken,
+       {{"owner_uid", owner.uid},
+        {"app_name", "Shop"},
+        {"app_lock_hash", "verifier"},
+        {"app_lock_salt", "salt"},
+        {"app_lock_kdf", "pbkdf2-hmac-sha256"},
+        {"app_lock_iterations", 600000}});
+  for (const auto& [user, as] : {std::pair{owner.uid, owner.accessToken}, std::pair{staffUser, token}}) {
+    QJsonObject claim{{"p_user_id", user},     {"p_owner_uid", owner.uid}, {"p_device_id", newId()},
+                      {"p_device_name", "PC"}, {"p_platform", "windows"},  {"p_qr_token", QJsonValue()}};
+    if (user == staffUser) claim.insert("p_qr_token", QString::fromUtf8(token));
+    const HttpAnswer claimed =
+        post("/rest/v1/rpc/claim_device_slot", user == staffUser ? gatewayBackend().anonKey : as, claim);
+    EXPECT_TRUE(claimed.object().value("ok").toBool()) << claimed.body.toStdString();
+  }
+  const QString marker = newId();
+  upsertRole(owner, marker, "Marker");
+
+  QStringList heard;
+  for (const QJsonObject& m : client.changesUntil([&](const QJsonObject& m) { return isChangeOfRole(m, marker); })) {
+    const QString table = data(m).value("table").toString();
+    const QJsonObject row = data(m).value("record").toObject();
+    heard.append(table);
+    if (table == "user_settings") {
+      EXPECT_EQ(row.value("app_name"), "Shop");
+      for (const QString& column : row.keys())
+        EXPECT_FALSE(column.startsWith("app_lock_")) << column.toStdString() << " reached a staff session";
+    }
+    if (table == "user_devices") EXPECT_EQ(row.value("user_id").toString(), staffUser) << "another user's device";
+  }
+  EXPECT_FALSE(heard.contains("parties")) << "a business row reached the staff session's channel";
+  EXPECT_TRUE(heard.contains("user_settings"));
+  EXPECT_TRUE(heard.contains("user_devices")) << "the staff session did not hear its own device slot";
+}
+
 // The array serializer of current official clients: joins, replies, changes and heartbeats.
 TEST(GatewayRealtime, TheArraySerializerIsSpoken) {
   const Owner owner = signUpOwner();

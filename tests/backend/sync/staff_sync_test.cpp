@@ -14,6 +14,7 @@
 #include "sync/sync_cursor.h"
 #include "sync/sync_keys.h"
 #include "backend_transaction.h"
+#include "staff_sync_fixture.h"
 #include "sync_device.h"
 
 #include <QJsonDocument>
@@ -23,71 +24,7 @@
 
 namespace {
 
-class StaffSync : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(LocalBackend::shared().isRunning()) << LocalBackend::shared().error.toStdString();
-    tag_ = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-    email_ = QStringLiteral("staff-sync-") + tag_ + QStringLiteral("@example.com");
-    runTask(anonymous().auth().signUp(email_, kPassword));
-    owner_ = std::make_unique<Device>(LocalBackend::shared().url, email_, kPassword);
-  }
-
-  // An owner-issued credential for the role "Manager" (no links: the default manager keys, which
-  // allow creating and changing parties but not deleting them), claimed by a new staff device.
-  std::unique_ptr<Device> staffDevice(const QString& url = LocalBackend::shared().url) {
-    if (!roleId_) {
-      Role role = Role::create(QStringLiteral("Manager"), QString(), id("RO"));
-      owner_->store().upsertRole(role);
-      roleId_ = role.roleId;
-    }
-    const QString credential = QStringLiteral("QR-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QRLoginToken token = QRLoginToken::create(std::nullopt, DateTime::now().addSeconds(3600), 1, QStringLiteral("Till"),
-                                              owner_->owner, std::nullopt, *roleId_, credential);
-    owner_->store().upsertQRLoginToken(token);
-    EXPECT_TRUE(owner_->syncNow());
-    lastTokenId_ = token.tokenId;
-
-    const QString userId = QStringLiteral("qr_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonValue claimed =
-        runTask(anonymous().rpc(QStringLiteral("claim_qr_token"),
-                                {{QStringLiteral("p_token"), credential}, {QStringLiteral("p_user_id"), userId}}));
-    const QJsonObject answer = claimed.toObject();
-    EXPECT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
-    const StaffLogin login{
-        .ownerUid = owner_->owner, .userId = userId, .token = answer.value(QStringLiteral("session_token")).toString()};
-    return std::make_unique<Device>(url, login);
-  }
-
-  BackendClient& anonymous() {
-    if (!anonymous_) {
-      BackendClient::Options options;
-      options.sessionFile = dir_.filePath(QStringLiteral("anonymous-session"));
-      anonymous_ = std::make_unique<BackendClient>(QUrl(LocalBackend::shared().url),
-                                                   QString::fromUtf8(LocalBackend::shared().anonKey), options);
-    }
-    return *anonymous_;
-  }
-
-  // Party id -> name as the backend holds them.
-  QMap<QString, QString> backendParties() {
-    QMap<QString, QString> names;
-    for (const Party& party : runTask(owner_->tables().pullParties(owner_->owner, SyncCursorStore::epoch())))
-      names.insert(party.partyId, party.name + (party.deleted ? QStringLiteral(" (deleted)") : QString()));
-    return names;
-  }
-
-  QString id(const char* name) const { return QString::fromUtf8(name) + QLatin1Char('-') + tag_; }
-
-  static inline const QString kPassword = QStringLiteral("pass-word-staff");
-  QTemporaryDir dir_;
-  std::unique_ptr<BackendClient> anonymous_;
-  QString tag_;
-  QString email_;
-  std::unique_ptr<Device> owner_;
-  std::optional<QString> roleId_;
-  QString lastTokenId_;
-};
+class StaffSync : public StaffSyncFixture {};
 
 // Every synchronised business row a device holds, as its backend row, per table and key.
 QMap<QString, QMap<QString, QJsonObject>> booksOf(Device& device) {
@@ -187,7 +124,8 @@ TEST_F(StaffSync, RefusedRowsStayPendingAndAreReportedWhileTheOthersGoThrough) {
     const SyncResult result = till->syncNow();
     ASSERT_TRUE(result.completed);
     EXPECT_FALSE(result) << "a sync whose changes were refused is no success";
-    EXPECT_TRUE(result.refusalSummary().startsWith("2 changes were refused: ")) << result.refusalSummary().toStdString();
+    EXPECT_TRUE(result.refusalSummary().startsWith("2 changes were refused: "))
+        << result.refusalSummary().toStdString();
     QStringList refused;
     for (const SyncRowIssue& issue : result.report.refused)
       refused.append(issue.table + QLatin1Char(':') + issue.key + QLatin1Char(':') + issue.reason);
@@ -330,30 +268,7 @@ TEST_F(StaffSync, ACompletedStaffSyncConfirmsTheDeviceSlotAsTheOwnersDoes) {
 // The backend answers the calls of an ended staff session with its end: the sync fails, and the
 // application signs the device out, unbinds its books and says why on the sign-in screen.
 TEST_F(StaffSync, AStaffSessionTheOwnerEndsIsSignedOutByTheNextSync) {
-  struct Case {
-    const char* name;
-    std::function<void(Device& till)> end;
-    QString reason;
-  } cases[] = {
-      {"deactivated",
-       [&](Device& till) {
-         const QJsonValue answer = runTask(owner_->backend().rpc(
-             QStringLiteral("update_app_user_access"),
-             {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_target_user_id"), till.userId},
-              {QStringLiteral("p_role_id"), QJsonValue()}, {QStringLiteral("p_is_active"), false}}));
-         EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool());
-       },
-       QStringLiteral("user_inactive")},
-      {"revoked",
-       [&](Device&) {
-         const QJsonValue answer = runTask(owner_->backend().rpc(
-             QStringLiteral("revoke_qr_token"),
-             {{QStringLiteral("p_owner_uid"), owner_->owner}, {QStringLiteral("p_token_id"), lastTokenId_}}));
-         EXPECT_TRUE(answer.toObject().value(QStringLiteral("ok")).toBool());
-       },
-       QStringLiteral("token_revoked")},
-  };
-  for (const Case& c : cases) {
+  for (const SessionEnd& c : sessionEnds()) {
     SCOPED_TRACE(c.name);
     auto till = staffDevice();
     AppServices& app = till->services();

@@ -1,0 +1,76 @@
+// A staff sale's stock moves on the owner's device, exactly once.
+//
+// A staff device keeps its sale pending: no stock, no journal, the quantities only reserved. The
+// owner's device is the one writer of the shared batches, so it consumes the stock of every live
+// staff sale that no device applied yet, first in, first out as its own sales do, and stores the
+// sale applied; the sync carries the sale, its batches and journal and the items to the backend
+// and to the staff devices, where it is reserved no more. A staff edit that reaches the owner
+// after the sale was applied comes back unapplied (the staff device never sends an applied sale):
+// what the journal holds of the sale's earlier consumption goes back first, then the edited lines
+// take theirs, so the sale never holds stock twice.
+
+#include "base/errors.h"
+#include "records/stock_movement.h"
+#include "state/app_state.h"
+#include "state/sale_operations.h"
+#include "store/local_storage_service.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+bool awaitsStaffSaleStock(const Sale& sale) { return !sale.deleted && !sale.stockApplied && !sale.cloudStockApplied; }
+
+// The consumption the journal still holds for the sale: its stock-outs that are not reversed, as
+// the allocations they recorded.
+QList<StockBatchAllocation> unreversedStockOuts(const QList<StockMovement>& entries, QStringList& names) {
+  QSet<QString> reversed;
+  for (const StockMovement& entry : entries)
+    if (!entry.reversesMovementId.isEmpty()) reversed.insert(entry.reversesMovementId);
+  QList<StockBatchAllocation> taken;
+  for (const StockMovement& entry : entries) {
+    if (entry.type != StockMovementType::stockOut || reversed.contains(entry.movementId)) continue;
+    StockBatchAllocation allocation;
+    allocation.batchId = entry.relatedBatchId;
+    allocation.quantity = std::abs(entry.quantity);
+    allocation.costPrice = entry.unitCost;
+    taken.append(allocation);
+    names << entry.productName;
+  }
+  return taken;
+}
+
+}  // namespace
+
+Task<> SaleOperations::applyStaffSaleStock() {
+  if (session_.isStaffSession() || state_.offlineMode || !state_.scopeOwnerUid) co_return;
+  co_await state_.writes().direct(std::nullopt,
+                                  [this](WriteContext write) { return applyStaffSaleStockLocal(std::move(write)); });
+}
+
+Task<> SaleOperations::applyStaffSaleStockLocal(WriteContext write) {
+  QStringList waiting;
+  for (const Sale& sale : std::as_const(state_.sales))
+    if (awaitsStaffSaleStock(sale)) waiting.append(sale.saleId);
+  for (const QString& saleId : std::as_const(waiting)) {
+    const qsizetype position = findHeld(saleId);
+    if (position < 0 || !awaitsStaffSaleStock(heldAt(position))) continue;
+    Sale sale = heldAt(position);
+    QStringList names;
+    for (const SaleLine& line : std::as_const(sale.lines)) names << line.itemName;
+    const QList<StockBatchAllocation> earlier = unreversedStockOuts(
+        state_.storage().loadStockMovementsForSource(saleId, std::nullopt, StockMovementSourceType::sale), names);
+    sale.updatedAt = DateTime::now();
+    try {
+      consumeAndStore(write, sale, position, names, earlier, !earlier.isEmpty(), false);
+    } catch (const ArgumentError& shortfall) {
+      // Left pending and reserved, as the staff device shows it: the next sync tries again, once
+      // stock has come in.
+      qWarning().noquote() << "Staff sale" << saleId << "waits for stock:" << shortfall.message();
+    }
+  }
+  co_return;
+}

@@ -1,0 +1,154 @@
+// A staff user's sale moves stock exactly once, against the local backend: an owner device and a
+// staff device, each with its real business state and its own sync. The staff device keeps its
+// sale pending (reserved, no stock); the owner's device takes the stock once the sale arrives; a
+// staff edit that crosses the owner's application and a confirmed delete request move it again,
+// never twice. After each round, on both devices, the item's quantity equals its batches'
+// remainders and what came in less what the live sales took, the journal says the same, and no
+// sale is both applied and reserved.
+
+#include "staff_sync_fixture.h"
+
+#include "records/stock_movement.h"
+#include "state/app_state.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kYarn = QStringLiteral("Cotton Yarn");
+
+class StaffSaleStock : public StaffSyncFixture {
+protected:
+  // Syncs with the device's own sync service (the one its writes ask) and waits for the syncs
+  // those writes asked for, so that the device is at rest.
+  static void settle(Device& device) {
+    AppServices& app = device.services();
+    const SyncResult result = runTask(app.sync.syncAndReport(device.owner, false), 60000);
+    EXPECT_TRUE(result) << result.refusalSummary().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.sync.isSyncing(); }, 60000));
+    runTask(app.state.refreshLocalState());
+  }
+
+  static void bindState(Device& device) {
+    device.services().state.bindUser(device.userId, false);
+    runTask(device.services().state.refreshLocalState());
+  }
+
+  Sale yarnSale(const char* saleId, double quantity) const { return oneLineSale(saleId, kYarn, quantity); }
+
+  // The staff device's edit of its sale: the held sale with a new quantity.
+  static void editQuantity(Device& device, const QString& saleId, double quantity) {
+    AppState& state = device.services().state;
+    const auto held =
+        std::find_if(state.sales.cbegin(), state.sales.cend(), [&](const Sale& sale) { return sale.saleId == saleId; });
+    ASSERT_NE(held, state.sales.cend());
+    Sale edited = *held;
+    edited.lines[0].quantity = quantity;
+    runTask(state.saleOperations.addSale(edited));
+  }
+};
+
+// The stock of the yarn as one device holds it, each figure from its own source.
+struct YarnStock {
+  double itemQuantity = -1;
+  double batchRemainders = 0;
+  double cameIn = 0;
+  double soldByLiveSales = 0;
+  double journalledOut = 0;
+  double reserved = 0;
+  QStringList unapplied{};
+};
+
+YarnStock yarnStockOf(Device& device) {
+  AppState& state = device.services().state;
+  YarnStock stock;
+  for (const Item& item : std::as_const(state.items))
+    if (!item.deleted && item.name == kYarn) stock.itemQuantity = item.quantity;
+  for (const StockBatch& batch : std::as_const(state.stockBatches)) {
+    if (batch.deleted || batch.productName != kYarn) continue;
+    stock.batchRemainders += batch.remainingQuantity;
+    stock.cameIn += batch.totalQuantity;
+  }
+  for (const Sale& sale : std::as_const(state.sales)) {
+    if (sale.deleted) continue;
+    if (!sale.stockApplied) stock.unapplied.append(sale.saleId);
+    for (const SaleLine& line : sale.lines)
+      if (!line.deleted && line.isSaved && line.itemName == kYarn) stock.soldByLiveSales += line.quantity;
+  }
+  QSet<QString> reversed;
+  for (const StockMovement& entry : std::as_const(state.stockMovements))
+    if (!entry.reversesMovementId.isEmpty()) reversed.insert(entry.reversesMovementId);
+  for (const StockMovement& entry : std::as_const(state.stockMovements))
+    if (entry.type == StockMovementType::stockOut && entry.productName == kYarn && !reversed.contains(entry.movementId))
+      stock.journalledOut += entry.quantity;
+  stock.reserved = state.saleOperations.reservedQuantityForPendingSales(kYarn);
+  return stock;
+}
+
+void expectMovedOnce(Device& device, const char* name, double cameIn, double sold) {
+  SCOPED_TRACE(name);
+  const YarnStock stock = yarnStockOf(device);
+  EXPECT_EQ(stock.cameIn, cameIn);
+  EXPECT_EQ(stock.soldByLiveSales, sold);
+  EXPECT_EQ(stock.itemQuantity, cameIn - sold) << "the item does not show what came in less what was sold";
+  EXPECT_EQ(stock.batchRemainders, cameIn - sold) << "the batches do not hold what came in less what was sold";
+  EXPECT_EQ(stock.journalledOut, sold) << "the journal does not say what was sold";
+  EXPECT_EQ(stock.reserved, 0) << "a sale is reserved as well as applied, or never applied";
+  EXPECT_TRUE(stock.unapplied.isEmpty()) << stock.unapplied.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(StaffSaleStock, AStaffSaleItsEditAndItsDeleteEachMoveTheStockOnce) {
+  bindState(*owner_);
+  AppState& owner = owner_->services().state;
+  runTask(owner.manualItems.createManualItem(Item::create(QStringLiteral("General"), kYarn, 100, 20)));
+  settle(*owner_);
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow(true));
+  bindState(*till);
+  AppState& staff = till->services().state;
+
+  // Two staff sales; the first is edited after its save went out. Pending on the staff device:
+  // reserved, no stock taken.
+  runTask(staff.saleOperations.addSale(yarnSale("SA-1", 3)));
+  runTask(staff.saleOperations.addSale(yarnSale("SA-2", 2)));
+  settle(*till);
+  editQuantity(*till, id("SA-1"), 4);
+  settle(*till);
+  EXPECT_EQ(yarnStockOf(*till).reserved, 6);
+  EXPECT_EQ(yarnStockOf(*till).itemQuantity, 20);
+
+  // The owner's device takes their stock once they arrive, and sends it on.
+  settle(*owner_);
+  settle(*owner_);
+  expectMovedOnce(*owner_, "owner, after the staff sales arrived", 20, 6);
+  runTask(owner.saleOperations.confirmSaleEdit(id("SA-1")));
+  settle(*owner_);
+
+  // The staff device edits its second sale before it learnt that the owner applied it.
+  editQuantity(*till, id("SA-2"), 5);
+  settle(*till);
+  settle(*owner_);
+  settle(*owner_);
+  expectMovedOnce(*owner_, "owner, after the edit that crossed its application", 20, 9);
+  settle(*till);
+  expectMovedOnce(*till, "staff, after the edit that crossed the owner's application", 20, 9);
+
+  // The staff user's delete is a request; the owner's confirmation gives the stock back, once.
+  runTask(staff.saleOperations.deleteSale(id("SA-1")));
+  settle(*till);
+  settle(*owner_);
+  runTask(owner.saleOperations.confirmSaleDelete(id("SA-1")));
+  settle(*owner_);
+  settle(*till);
+  settle(*owner_);
+  expectMovedOnce(*owner_, "owner, after the confirmed delete", 20, 5);
+  expectMovedOnce(*till, "staff, after the confirmed delete", 20, 5);
+
+  // The backend's item says the same.
+  for (const Item& item : runTask(owner_->tables().pullChanged<Item>(owner_->owner, QString()))) {
+    if (item.name != kYarn) continue;
+    EXPECT_EQ(item.quantity, 15);
+  }
+}
+
+}  // namespace

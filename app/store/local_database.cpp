@@ -35,7 +35,7 @@ SqliteDatabase& LocalDatabase::open() {
   int version = 0;
   auto database = SqliteDatabase::open(databasePath(folder), kMaxSizeBytes,
                                        [&](SqliteDatabase& unwritten) { version = layout.inspect(unwritten); });
-  layout.bringUpToDate(*database, version);
+  layout.bringUpToDate(*database, version, layoutProgress_);
   database_ = std::move(database);
   return *database_;
 }

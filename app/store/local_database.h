@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/local_layout.h"
 #include "store/sqlite_database.h"
 
 #include <QString>
@@ -21,6 +22,9 @@ public:
 
   // The open database, opening it on first use. Throws StoreError when it cannot be opened.
   SqliteDatabase& open();
+  // Hears how the conversion of a file written in an earlier layout comes on, when opening the
+  // file converts it (the start-up shows it).
+  void setLayoutProgress(LayoutProgressReport progress) { layoutProgress_ = std::move(progress); }
   bool isOpen() const { return database_ != nullptr; }
   // The folder holding the database file (and the key of the data protection that seals the
   // stored credentials).
@@ -30,5 +34,6 @@ public:
 
 private:
   QString folder_;
+  LayoutProgressReport layoutProgress_;
   std::unique_ptr<SqliteDatabase> database_;
 };

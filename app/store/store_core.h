@@ -318,6 +318,10 @@ private:
   std::optional<QString> scope_;
   std::optional<MutationActorContext> auditActor_;
   QByteArray encodeBuffer_;
+  // Bodies are written compact and read in either form (store/compact_body.h).
+  BodyDeflater deflater_;
+  BodyInflater inflater_;
+  QByteArray compactBuffer_;
   TextPool textPool_;
 };
 

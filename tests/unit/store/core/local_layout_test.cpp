@@ -96,9 +96,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       {"a newer version",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA user_version=2");
+         runSql(file(), "PRAGMA user_version=3");
        },
-       "was written by a newer version of Merovane (layout version 2; this version reads up to 1). Update Merovane "
+       "was written by a newer version of Merovane (layout version 3; this version reads up to 2). Update Merovane "
        "to open it; the file was left unchanged"},
       {"another program's tables",
        [&] {

@@ -14,6 +14,9 @@
 class LocalDatabase {
 public:
   static constexpr std::int64_t kMaxSizeBytes = 1024LL * 1024 * 1024;
+  // Kept back below the size limit for deletes (SqliteDatabase::writeUsingReserve): enough for
+  // thousands of them, so that a store that is full for everything else still lets records go.
+  static constexpr std::int64_t kDeleteReserveBytes = 16LL * 1024 * 1024;
   static constexpr const char* kDatabaseName = "merovane";
 
   explicit LocalDatabase(QString folder) : folder_(std::move(folder)) {}

@@ -43,7 +43,7 @@ void compactStoredBodies(SqliteDatabase& database, const QStringList& tables,
           ++batchRows;
           after = rows->columnInt(0);
           const QByteArrayView body = storedBytes(*rows);
-          if (compact_body::isCompact(body)) continue;
+          if (compact_body::inWrittenForm(body)) continue;
           QByteArray compact;
           deflater.compact(body, compact);
           compacted.emplace_back(after, std::move(compact));

@@ -10,8 +10,12 @@
 namespace {
 
 // zlib's fastest level: a body is written on every save, and the bulk of what it saves comes from
-// the field names repeated in every body and every embedded line, which any level finds.
+// the field names repeated in every body and every embedded line, which any level finds. A window
+// of 8 KiB reaches back over several embedded lines, and a small match table is quick to clear
+// for every body (zlib clears it whole on each reset: 64 KiB at its default size).
 constexpr int kDeflateLevel = Z_BEST_SPEED;
+constexpr int kWindowBits = 13;
+constexpr int kMemoryLevel = 5;
 // Deflate cannot make bytes smaller than about a thousandth of what they were: a named length
 // beyond that is damage, and is refused before anything is allocated for it.
 constexpr qint64 kMostInflation = 1032;
@@ -23,7 +27,8 @@ struct BodyDeflater::Stream {
 };
 
 BodyDeflater::BodyDeflater() : stream_(std::make_unique<Stream>()) {
-  if (deflateInit(&stream_->z, kDeflateLevel) != Z_OK) throw std::bad_alloc();
+  if (deflateInit2(&stream_->z, kDeflateLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::bad_alloc();
 }
 
 BodyDeflater::~BodyDeflater() { deflateEnd(&stream_->z); }
@@ -42,6 +47,12 @@ void BodyDeflater::compact(QByteArrayView plain, QByteArray& out) {
   if (deflate(&z, Z_FINISH) != Z_STREAM_END)
     throw StoreError(QStringLiteral("Local database error (write): a stored body could not be compressed"), 1);
   out.truncate(compact_body::kHeaderBytes + qsizetype(z.total_out));
+}
+
+const QByteArray& BodyDeflater::storedForm(const QByteArray& plain, QByteArray& scratch) {
+  if (plain.size() < compact_body::kCompactFrom) return plain;
+  compact(plain, scratch);
+  return scratch;
 }
 
 struct BodyInflater::Stream {

@@ -13,7 +13,8 @@
 //   compact  one mark byte (kCompactMark, never a map head), the length of the CBOR map as four
 //            bytes (big-endian), and the map through zlib (deflate with zlib's header and check).
 //
-// Every body is written compact. Both readers of a body (the direct one and the decoded one,
+// Every body of kCompactFrom bytes or more is written compact; a shorter one stays plain, as it
+// would save little and costs the most time per byte. Both readers of a body (the direct one and the decoded one,
 // store/stored_body.h) take its CBOR through BodyInflater::cborOf, so they accept the same bodies:
 // a compact body is taken only when it inflates to exactly the length it names, ends where its
 // bytes end, and passes zlib's check; what it inflates to must then be a plain body (a compact one
@@ -28,6 +29,9 @@ public:
 
   // The compact form of the plain body `plain`, into `out` (replacing what it held).
   void compact(QByteArrayView plain, QByteArray& out);
+  // The form the plain body `plain` is stored in: `plain` itself when it is short
+  // (compact_body::kCompactFrom), else its compact form, made in `scratch`.
+  const QByteArray& storedForm(const QByteArray& plain, QByteArray& scratch);
 
 private:
   struct Stream;
@@ -59,4 +63,8 @@ constexpr char kCompactMark = 0x01;
 // Mark and length.
 constexpr qsizetype kHeaderBytes = 5;
 inline bool isCompact(QByteArrayView stored) { return !stored.isEmpty() && stored.front() == kCompactMark; }
+// The shortest plain body that is written compact.
+constexpr qsizetype kCompactFrom = 512;
+// Whether the stored body `stored` is in the form it is written in.
+inline bool inWrittenForm(QByteArrayView stored) { return isCompact(stored) || stored.size() < kCompactFrom; }
 }  // namespace compact_body

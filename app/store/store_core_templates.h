@@ -279,8 +279,7 @@ void StoreCore::writeRow(R& record, SqlStatement& statement, bool byKey) {
   }
   if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
     encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
-  deflater_.compact(encodeBuffer_, compactBuffer_);
-  st->bindBlob(index, compactBuffer_);
+  st->bindBlob(index, deflater_.storedForm(encodeBuffer_, compactBuffer_));
   // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
   // rowid tells an insert from an update instead: an update leaves it unchanged. A row
   // without an id written by id is always an insert, whose rowid may equal the one an insert

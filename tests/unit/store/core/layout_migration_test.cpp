@@ -48,15 +48,15 @@ std::string integrityCheck(const QString& path) {
   return answer;
 }
 
-// Bodies of the three collections written, by their form.
-std::int64_t bodiesIn(const QString& path, bool compact) {
-  const char* sql = compact ? "SELECT (SELECT count(*) FROM Item WHERE substr(data, 1, 1) = x'01') + "
-                              "(SELECT count(*) FROM Sale WHERE substr(data, 1, 1) = x'01') + "
-                              "(SELECT count(*) FROM CustomerItemPrice WHERE substr(data, 1, 1) = x'01')"
-                            : "SELECT (SELECT count(*) FROM Item WHERE substr(data, 1, 1) <> x'01') + "
-                              "(SELECT count(*) FROM Sale WHERE substr(data, 1, 1) <> x'01') + "
-                              "(SELECT count(*) FROM CustomerItemPrice WHERE substr(data, 1, 1) <> x'01')";
-  return fileQuery(path, sql);
+// Bodies of the three collections written: compact ones, or plain ones of at least `length` bytes.
+std::int64_t bodiesIn(const QString& path, bool compact, int length = 0) {
+  const QByteArray condition =
+      compact ? QByteArray("substr(data, 1, 1) = x'01'")
+              : "substr(data, 1, 1) <> x'01' AND length(data) >= " + QByteArray::number(length);
+  const QByteArray sql = "SELECT (SELECT count(*) FROM Item WHERE " + condition +
+                         ") + (SELECT count(*) FROM Sale WHERE " + condition +
+                         ") + (SELECT count(*) FROM CustomerItemPrice WHERE " + condition + ")";
+  return fileQuery(path, sql.constData());
 }
 
 // Every stored row of the collection, in its stored form, in local-id order.
@@ -139,7 +139,9 @@ TEST_F(LayoutMigrationTest, OpeningAFileOfTheLayoutBeforeConvertsEveryBodyAndKee
   EXPECT_EQ(shopRows(s), before);
   reopen();
   EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), LocalLayout::latestVersion());
-  EXPECT_EQ(bodiesIn(databasePath(), true), kRows);
+  // Every body is in the form it is written in now: the long ones compact, the short ones plain.
+  EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
+  EXPECT_GE(bodiesIn(databasePath(), true), kSales);
 
   // Heard first with nothing done, then as it went, up to every row of the file.
   ASSERT_GE(reports.size(), 3u);
@@ -185,7 +187,8 @@ TEST_F(LayoutMigrationTest, AKillInTheMiddleOfTheConversionLeavesTheFileAsItWasA
   EXPECT_EQ(integrityCheck(databasePath()), "ok");
   EXPECT_EQ(shopRows(storeFor(kOwner)), before);
   reopen();
-  EXPECT_EQ(bodiesIn(databasePath(), true), kRows);
+  EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
+  EXPECT_GE(bodiesIn(databasePath(), true), kSales);
 }
 
 }  // namespace

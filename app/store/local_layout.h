@@ -15,8 +15,9 @@
 // Layout versions:
 //   0  a file written before layouts were numbered: only our tables, neither number set.
 //   1  every declared collection's table and indexes.
-//   2  every stored body in the compact form (store/compact_body.h): about a quarter of the room.
-//      Bodies of version 1 are plain; the readers still take them.
+//   2  every stored body of 512 bytes or more in the compact form (store/compact_body.h), a sale's
+//      in about a quarter of its plain room; the remembered prices without their index on
+//      customer and item. Bodies of version 1 are plain; the readers still take them.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

@@ -1,18 +1,20 @@
 // The size of the large shop's store file: the shop is written through the store's save path
 // into a temporary folder, the file is closed (its journal folded in), and its size and the
-// stored bodies are measured. Beside today's stored form, each sale body is measured in two
-// compact forms computed in the same run, to show what either would save: the same body with
-// small numbers in place of the field names, and the body through zlib.
+// stored bodies are measured. Each sale body is measured as stored (compact) and in its plain
+// CBOR form, and, to show what else a compact form could save, with small numbers in place of the
+// field names.
 //
 // Prints large_shop_file_mb, large_shop_ten_years_mb (the file grown at the same rate for ten
-// years), the size limit's share, sale_body_bytes (mean stored body of a sale) and the two
-// compact forms' means with their ratios against today's body (sale_body_numbered_ratio,
-// sale_body_zlib_ratio), the stored bodies of every collection (body_mb_<collection>) and the
-// pages of every large table and index (pages_mb_<name>).
+// years), the size limit's share, the free pages inside the file (large_shop_free_mb), sale_body_bytes (mean stored body of a sale), the plain body's
+// mean with the stored body's ratio to it (sale_body_plain_bytes, sale_body_compact_ratio), the
+// numbered plain form's mean and ratio (sale_body_numbered_bytes, sale_body_numbered_ratio), the
+// stored bodies of every collection (body_mb_<collection>) and the pages of every large table and
+// index (pages_mb_<name>).
 
 #include "large_shop/large_shop.h"
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
+#include "store/compact_body.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -58,29 +60,41 @@ void fail(sqlite3* db, const char* what) {
   std::abort();
 }
 
+double pragmaInt(sqlite3* db, const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) fail(db, sql);
+  sqlite3_step(st);
+  const double value = double(sqlite3_column_int64(st, 0));
+  sqlite3_finalize(st);
+  return value;
+}
+
 struct SaleBodies {
   double storedBytes = 0;
+  double plainBytes = 0;
   double numberedBytes = 0;
-  double zlibBytes = 0;
 };
 
-// Mean sizes of every stored sale body, as stored and in the two compact forms.
+// Mean sizes of every stored sale body, as stored, plain and numbered.
 SaleBodies measureSaleBodies(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT \"data\" FROM \"Sale\"", -1, &st, nullptr) != SQLITE_OK) fail(db, "sale bodies");
   QHash<QString, qint64> numbers;
+  BodyInflater inflater;
   SaleBodies sum;
   qint64 rows = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
-    const QByteArray body(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-    sum.storedBytes += double(body.size());
-    sum.numberedBytes += double(numberedFields(QCborValue::fromCbor(body), numbers).toCbor().size());
-    sum.zlibBytes += double(qCompress(body, 6).size());
+    const QByteArrayView stored(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    const std::optional<QByteArrayView> plain = inflater.cborOf(stored);
+    if (!plain) fail(db, "a sale body that does not inflate");
+    sum.storedBytes += double(stored.size());
+    sum.plainBytes += double(plain->size());
+    sum.numberedBytes += double(numberedFields(QCborValue::fromCbor(plain->toByteArray()), numbers).toCbor().size());
     ++rows;
   }
   sqlite3_finalize(st);
   if (rows == 0) std::abort();
-  return {sum.storedBytes / double(rows), sum.numberedBytes / double(rows), sum.zlibBytes / double(rows)};
+  return {sum.storedBytes / double(rows), sum.plainBytes / double(rows), sum.numberedBytes / double(rows)};
 }
 
 // Prints the stored body megabytes of every table.
@@ -140,12 +154,15 @@ int main(int argc, char** argv) {
   std::printf("large_shop_file_mb=%.1f\n", fileMb);
   std::printf("large_shop_ten_years_mb=%.1f\n", fileMb * kTargetYears / kShopYears);
   std::printf("large_shop_limit_share=%.3f\n", fileMb / limitMb);
+  std::printf("large_shop_free_mb=%.1f\n", pragmaInt(db, "PRAGMA freelist_count") *
+                                               double(pragmaInt(db, "PRAGMA page_size")) / kMiB);
 
   const SaleBodies sale = measureSaleBodies(db);
   std::printf("sale_body_bytes=%.0f\n", sale.storedBytes);
+  std::printf("sale_body_plain_bytes=%.0f\nsale_body_compact_ratio=%.3f\n", sale.plainBytes,
+              sale.storedBytes / sale.plainBytes);
   std::printf("sale_body_numbered_bytes=%.0f\nsale_body_numbered_ratio=%.3f\n", sale.numberedBytes,
-              sale.numberedBytes / sale.storedBytes);
-  std::printf("sale_body_zlib_bytes=%.0f\nsale_body_zlib_ratio=%.3f\n", sale.zlibBytes, sale.zlibBytes / sale.storedBytes);
+              sale.numberedBytes / sale.plainBytes);
   printBodiesPerCollection(db);
   printPagesPerObject(db);
   sqlite3_close(db);

@@ -26,7 +26,6 @@ const RecordSchema<CustomerItemPrice>& CustomerItemPrice::schema() {
           .owner("ownerUid", &P::ownerUid)
           .field("price", &P::price)
           .key("priceId", &P::priceId)
-          .updatedAt("updatedAt", &P::updatedAt, {.indexed = true})
-          .compositeIndex({QStringLiteral("customerKey"), QStringLiteral("itemId")});
+          .updatedAt("updatedAt", &P::updatedAt, {.indexed = true});
   return s;
 }

@@ -21,6 +21,8 @@ AppState::AppState(Services services)
       scopeSettings_(services.scopeSettings),
       frame_(services.session, services.engine, *this, services.sync) {}
 
+std::optional<QString> AppState::storageRoomNotice() { return store_.roomNotice(); }
+
 void AppState::clearAllCaches(bool resetSettings) {
   static_cast<BusinessLists&>(*this) = BusinessLists();
   customerItemPriceIndex.clear();

@@ -135,6 +135,9 @@ public:
 
   WriteFrame& writes() { return frame_; }
   LocalStorageService& storage() { return store_; }
+  // What the home page tells the owner about the room the local data takes: from 80 % of the
+  // store's size limit on, how full it is and what to do before it is full; nothing below.
+  std::optional<QString> storageRoomNotice();
 
   // ---- Loads (app_state_loads.cpp) ----
 

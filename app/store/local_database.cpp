@@ -35,7 +35,9 @@ SqliteDatabase& LocalDatabase::open() {
   int version = 0;
   auto database = SqliteDatabase::open(databasePath(folder), kMaxSizeBytes,
                                        [&](SqliteDatabase& unwritten) { version = layout.inspect(unwritten); });
-  layout.bringUpToDate(*database, version);
+  // A conversion may take the whole limit: it makes the data smaller.
+  layout.bringUpToDate(*database, version, layoutProgress_);
+  database->setSizeLimit(kMaxSizeBytes, kDeleteReserveBytes);
   database_ = std::move(database);
   return *database_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/local_layout.h"
 #include "store/sqlite_database.h"
 
 #include <QString>
@@ -13,6 +14,9 @@
 class LocalDatabase {
 public:
   static constexpr std::int64_t kMaxSizeBytes = 1024LL * 1024 * 1024;
+  // Kept back below the size limit for deletes (SqliteDatabase::writeUsingReserve): enough for
+  // thousands of them, so that a store that is full for everything else still lets records go.
+  static constexpr std::int64_t kDeleteReserveBytes = 16LL * 1024 * 1024;
   static constexpr const char* kDatabaseName = "merovane";
 
   explicit LocalDatabase(QString folder) : folder_(std::move(folder)) {}
@@ -21,6 +25,9 @@ public:
 
   // The open database, opening it on first use. Throws StoreError when it cannot be opened.
   SqliteDatabase& open();
+  // Hears how the conversion of a file written in an earlier layout comes on, when opening the
+  // file converts it (the start-up shows it).
+  void setLayoutProgress(LayoutProgressReport progress) { layoutProgress_ = std::move(progress); }
   bool isOpen() const { return database_ != nullptr; }
   // The folder holding the database file (and the key of the data protection that seals the
   // stored credentials).
@@ -30,5 +37,6 @@ public:
 
 private:
   QString folder_;
+  LayoutProgressReport layoutProgress_;
   std::unique_ptr<SqliteDatabase> database_;
 };

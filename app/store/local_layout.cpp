@@ -1,5 +1,7 @@
 #include "store/local_layout.h"
 
+#include "store/body_compaction.h"
+
 #include <sqlite3.h>
 
 #include <QHash>
@@ -40,15 +42,29 @@ void indexOwnerRowsByUpdateTime(SqliteDatabase& database, const Collections& col
   }
 }
 
+// Version 3: every stored body compact, and the remembered prices without the index on customer
+// and item that no query reads (the prices are looked up in memory).
+void compactEveryBody(SqliteDatabase& database, const Collections& collections, const LayoutProgressReport& progress) {
+  database.exec(QStringLiteral("DROP INDEX IF EXISTS \"CustomerItemPrice_customerKey_itemId\""));
+  QStringList tables;
+  for (const auto& collection : collections) tables << collection.name;
+  compactStoredBodies(database, tables, [&](std::int64_t done, std::int64_t total) {
+    if (progress && total > 0) progress({.toVersion = 3, .rowsDone = done, .rowsInAll = total});
+  });
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
-  void (*apply)(SqliteDatabase&, const Collections&);
+  void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
 };
 
 const std::vector<LayoutStep>& layoutSteps() {
   static const std::vector<LayoutStep> steps{
-      {1, createDeclaredCollections},
-      {2, indexOwnerRowsByUpdateTime},
+      {1, [](SqliteDatabase& database, const Collections& collections,
+             const LayoutProgressReport&) { createDeclaredCollections(database, collections); }},
+      {2, [](SqliteDatabase& database, const Collections& collections,
+             const LayoutProgressReport&) { indexOwnerRowsByUpdateTime(database, collections); }},
+      {3, compactEveryBody},
   };
   return steps;
 }
@@ -135,14 +151,14 @@ int LocalLayout::inspect(SqliteDatabase& database) const {
   return 0;
 }
 
-void LocalLayout::bringUpToDate(SqliteDatabase& database, int version) const {
+void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const LayoutProgressReport& progress) const {
   if (version == latestVersion()) {
     requireEveryTable(database);
     return;
   }
   database.write([&] {
     for (const auto& step : layoutSteps())
-      if (step.version > version) step.apply(database, collections_);
+      if (step.version > version) step.apply(database, collections_, progress);
     database.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
     database.exec(QStringLiteral("PRAGMA user_version=%1").arg(latestVersion()));
     requireEveryTable(database);

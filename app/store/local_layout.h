@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The layout of the local database file and its version. Two numbers in the file's header say
@@ -15,10 +16,14 @@
 //   0  a file written before layouts were numbered: only our tables, neither number set.
 //   1  every declared collection's table and indexes.
 //   2  the owner's index of a collection with update times orders by them too.
+//   3  every stored body of 512 bytes or more in the compact form (store/compact_body.h), a sale's
+//      in about a quarter of its plain room; the remembered prices without their index on
+//      customer and item. Bodies of versions 1 and 2 are plain; the readers still take them.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
-// version before up to it, within the transaction that runs every step. Steps only add (tables,
-// columns, indexes). Step 1 creates the tables from the current declarations, so a later step
+// version before up to it, within the transaction that runs every step. Steps add (tables,
+// columns, indexes) or rewrite stored rows in a form the readers take; they never drop a table or
+// a column. Step 1 creates the tables from the current declarations, so a later step
 // skips what already exists. A collection added to the declarations needs a step that creates
 // it: a file of the latest version that lacks a declared table is refused as damaged.
 
@@ -28,6 +33,15 @@ struct DeclaredCollection {
   QStringList createStatements;  // CREATE TABLE/INDEX IF NOT EXISTS
   QStringList columns;           // the table's columns, "id" and "data" included
 };
+
+// How far a conversion of an existing file has come: reported when a step that rewrites rows
+// begins (none done) and as it goes, so that the start-up can say why it takes a while.
+struct LayoutProgress {
+  int toVersion = 0;
+  std::int64_t rowsDone = 0;
+  std::int64_t rowsInAll = 0;
+};
+using LayoutProgressReport = std::function<void(const LayoutProgress&)>;
 
 class LocalLayout {
 public:
@@ -47,9 +61,10 @@ public:
   int inspect(SqliteDatabase& database) const;
 
   // Brings a file of `version` up to the latest one in one write transaction (none when it is
-  // current), then checks that every declared table is there: a missing one is a StoreError,
-  // never silently created again.
-  void bringUpToDate(SqliteDatabase& database, int version) const;
+  // current; a failure or a kill leaves the file as it was), then checks that every declared
+  // table is there: a missing one is a StoreError, never silently created again. `progress` (when
+  // given) hears how a step that rewrites rows comes on.
+  void bringUpToDate(SqliteDatabase& database, int version, const LayoutProgressReport& progress = {}) const;
 
 private:
   void requireEveryTable(SqliteDatabase& database) const;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
+
 void throwSqliteError(sqlite3* db, int code, const QString& context) {
   const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
   throw StoreError(QStringLiteral("Local database error (%1): %2").arg(context, detail), code);
@@ -108,10 +110,35 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, std::i
   database->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
   database->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
   database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-  const std::int64_t pages =
-      maxBytes / std::max<std::int64_t>(database->queryInt(QStringLiteral("PRAGMA page_size")), 512);
-  database->exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+  database->applyPageLimit();
   return database;
+}
+
+void SqliteDatabase::setSizeLimit(std::int64_t maxBytes, std::int64_t reserveBytes) {
+  maxBytes_ = maxBytes;
+  reserveBytes_ = std::clamp<std::int64_t>(reserveBytes, 0, maxBytes);
+  applyPageLimit();
+}
+
+void SqliteDatabase::applyPageLimit() {
+  const std::int64_t bytes = reserveOpen_ > 0 ? maxBytes_ : maxBytes_ - reserveBytes_;
+  const std::int64_t pageSize = std::max<std::int64_t>(queryInt(QStringLiteral("PRAGMA page_size")), 512);
+  // SQLite keeps a limit below the file's size at the file's size.
+  queryInt(QStringLiteral("PRAGMA max_page_count=%1").arg(bytes / pageSize));
+}
+
+SqliteDatabase::Room SqliteDatabase::room() {
+  const std::int64_t pages =
+      queryInt(QStringLiteral("PRAGMA page_count")) - queryInt(QStringLiteral("PRAGMA freelist_count"));
+  return {pages * queryInt(QStringLiteral("PRAGMA page_size")), maxBytes_};
+}
+
+SqliteDatabase::ReserveOpen::ReserveOpen(SqliteDatabase& database) : database_(database) {
+  if (database_.reserveOpen_++ == 0) database_.applyPageLimit();
+}
+
+SqliteDatabase::ReserveOpen::~ReserveOpen() {
+  if (--database_.reserveOpen_ == 0) database_.applyPageLimit();
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -140,15 +167,11 @@ std::int64_t SqliteDatabase::queryInt(const QString& sql) {
   return use->step() ? use->columnInt(0) : 0;
 }
 
-namespace {
-
-QString sizeText(std::int64_t bytes) {
+QString byteSizeText(std::int64_t bytes) {
   constexpr std::int64_t kMiB = 1024 * 1024;
-  if (bytes >= kMiB && bytes % kMiB == 0) return QStringLiteral("%1 MiB").arg(bytes / kMiB);
+  if (bytes >= kMiB && (bytes % kMiB == 0 || bytes >= 10 * kMiB)) return QStringLiteral("%1 MiB").arg(bytes / kMiB);
   return QStringLiteral("%1 KiB").arg(bytes / 1024);
 }
-
-}  // namespace
 
 FullCause fullCause(std::int64_t freeDiskBytes, std::int64_t roomBelowLimitBytes) {
   return freeDiskBytes >= 0 && freeDiskBytes < roomBelowLimitBytes ? FullCause::Disk : FullCause::SizeLimit;
@@ -173,7 +196,7 @@ void SqliteDatabase::fail(int code, const QString& context, const QString& detai
             code);
       throw StoreError(prefix + QStringLiteral("the local database has reached its size limit of %1; nothing more can "
                                                "be saved until records are removed")
-                                    .arg(sizeText(maxBytes_)),
+                                    .arg(byteSizeText(maxBytes_)),
                        code);
     }
     default:

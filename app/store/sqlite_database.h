@@ -99,7 +99,24 @@ public:
   decltype(auto) read(F&& work) {
     return transaction(false, std::forward<F>(work));
   }
+  // Like `write`, for a write that must not fail for want of room (a delete): it may use the
+  // room kept back below the size limit (setSizeLimit).
+  template <class F>
+  decltype(auto) writeUsingReserve(F&& work) {
+    const ReserveOpen open(*this);
+    return write(std::forward<F>(work));
+  }
   bool inTransaction() const { return depth_ > 0; }
+
+  // The size limit, `reserveBytes` of it kept for writeUsingReserve: other writes end at the limit
+  // less the reserve (and never make a file that is already beyond it larger).
+  void setSizeLimit(std::int64_t maxBytes, std::int64_t reserveBytes);
+  // The room the stored data takes (the file's pages in use, free pages left out) and the limit.
+  struct Room {
+    std::int64_t usedBytes = 0;
+    std::int64_t limitBytes = 0;
+  };
+  Room room();
   // Write transactions started since the database was opened (tests use it to show that an
   // operation wrote nothing).
   int writeTransactionCount() const { return writeTransactions_; }
@@ -136,6 +153,20 @@ private:
     bool done_ = false;
   };
 
+  // Opens the reserve for as long as it lives (the outermost one closes it again).
+  class ReserveOpen {
+  public:
+    explicit ReserveOpen(SqliteDatabase& database);
+    ~ReserveOpen();
+    ReserveOpen(const ReserveOpen&) = delete;
+    ReserveOpen& operator=(const ReserveOpen&) = delete;
+
+  private:
+    SqliteDatabase& database_;
+  };
+  // Sets SQLite's page limit to the whole limit (reserve open) or the limit less the reserve.
+  void applyPageLimit();
+
   template <class F>
   decltype(auto) transaction(bool forWrite, F&& work) {
     Level level(*this, forWrite);
@@ -154,6 +185,8 @@ private:
   sqlite3* db_;
   QString path_;
   std::int64_t maxBytes_;
+  std::int64_t reserveBytes_ = 0;
+  int reserveOpen_ = 0;
   QHash<QString, std::shared_ptr<SqlStatement>> statements_;
   int depth_ = 0;
   bool writing_ = false;
@@ -167,6 +200,9 @@ private:
 // system could not be found, as inside a chroot): it blames the limit, which is known.
 enum class FullCause { Disk, SizeLimit };
 FullCause fullCause(std::int64_t freeDiskBytes, std::int64_t roomBelowLimitBytes);
+
+// A size as the store's messages give it: whole MiB (from 10 MiB on, or when exact), else KiB.
+QString byteSizeText(std::int64_t bytes);
 
 // Throws StoreError for a failed SQLite call.
 [[noreturn]] void throwSqliteError(sqlite3* db, int code, const QString& context);

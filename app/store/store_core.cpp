@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "platform/data_protection.h"
 #include "store/local_database.h"
+#include "store/room_notice.h"
 
 #include <QCborMap>
 
@@ -48,3 +49,5 @@ std::optional<QString> StoreCore::unsealedSecret(const QByteArray& sealed) const
   if (!plain) return std::nullopt;
   return QString::fromUtf8(*plain);
 }
+
+std::optional<QString> StoreCore::roomNotice() { return ::roomNotice(database().room()); }

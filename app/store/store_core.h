@@ -145,6 +145,16 @@ public:
     return database().write(std::forward<F>(work));
   }
 
+  // The same, for a write that must not fail for want of room (a delete): it may use the room
+  // the database keeps back below its size limit.
+  template <class F>
+  decltype(auto) transactionUsingReserve(F&& work) {
+    return database().writeUsingReserve(std::forward<F>(work));
+  }
+  // What to tell the owner about the room the stored data takes: a notice from 80 % of the size
+  // limit on, nothing below (store/room_notice.h).
+  std::optional<QString> roomNotice();
+
   // ---- Audit actor ----
 
   // The actor the local-edit writes stamp (MutationActorScope binds it); none outside a business
@@ -318,6 +328,10 @@ private:
   std::optional<QString> scope_;
   std::optional<MutationActorContext> auditActor_;
   QByteArray encodeBuffer_;
+  // Bodies are written compact and read in either form (store/compact_body.h).
+  BodyDeflater deflater_;
+  BodyInflater inflater_;
+  QByteArray compactBuffer_;
   TextPool textPool_;
 };
 

@@ -279,7 +279,7 @@ void StoreCore::writeRow(R& record, SqlStatement& statement, bool byKey) {
   }
   if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
     encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
-  st->bindBlob(index, encodeBuffer_);
+  st->bindBlob(index, deflater_.storedForm(encodeBuffer_, compactBuffer_));
   // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
   // rowid tells an insert from an update instead: an update leaves it unchanged. A row
   // without an id written by id is always an insert, whose rowid may equal the one an insert
@@ -307,13 +307,14 @@ R StoreCore::readRow(const SqlStatement& st) {
 
 template <class R>
 void StoreCore::readRowInto(const SqlStatement& st, R& record) {
-  if (R::schema().sealedSecret() || !readStoredRecord(st, record, textPool_)) record = decodedRow<R>(st);
+  if (R::schema().sealedSecret() || !readStoredBytes(storedBytes(st), record, textPool_, inflater_))
+    record = decodedRow<R>(st);
   R::schema().setLocalId(record, st.columnInt(0));
 }
 
 template <class R>
 R StoreCore::decodedRow(const SqlStatement& st) {
-  const QCborValue stored = storedBody(st, R::schema().collection(), database(), !R::schema().isRewrittenWhole());
+  const QCborValue stored = storedBody(st, R::schema().collection(), database(), inflater_, !R::schema().isRewrittenWhole());
   R record = decodeStored(R::schema(), stored);
   if (const auto* secret = R::schema().sealedSecret()) {
     const QCborValue sealed = stored.toMap().value(secret->name);

@@ -2,15 +2,20 @@
 
 #include <sqlite3.h>
 
-QCborValue storedBody(const SqlStatement& row, const QString& collection, SqliteDatabase& database,
-                      bool marksDamaged) {
-  int size = 0;
-  const char* blob = row.columnBlob(1, &size);
+std::optional<QCborValue> decodedBody(QByteArrayView stored, BodyInflater& inflater, QString& why) {
+  const std::optional<QByteArrayView> cbor = inflater.cborOf(stored, &why);
+  if (!cbor) return std::nullopt;
   QCborParserError error;
-  QCborValue body = QCborValue::fromCbor(QByteArray::fromRawData(blob ? blob : "", size), &error);
+  QCborValue body = QCborValue::fromCbor(QByteArray::fromRawData(cbor->data(), cbor->size()), &error);
   if (error.error == QCborError::NoError && body.isMap()) return body;
-  const QString reason =
-      error.error != QCborError::NoError ? error.errorString() : QStringLiteral("not a map of fields");
+  why = error.error != QCborError::NoError ? error.errorString() : QStringLiteral("not a map of fields");
+  return std::nullopt;
+}
+
+QCborValue storedBody(const SqlStatement& row, const QString& collection, SqliteDatabase& database,
+                      BodyInflater& inflater, bool marksDamaged) {
+  QString reason;
+  if (std::optional<QCborValue> body = decodedBody(storedBytes(row), inflater, reason)) return *std::move(body);
   const QString which = row.columnCount() > 2 ? QStringLiteral("key \"%1\"").arg(row.columnText(2))
                                               : QStringLiteral("local id %1").arg(row.columnInt(0));
   const QString message = QStringLiteral(

@@ -14,6 +14,9 @@ namespace {
 
 QString trimmedOrEmpty(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
 
+// A command that removes a record ("sale.delete", "inventory.item.delete" ...).
+bool isDelete(const QString& commandType) { return commandType.endsWith(QLatin1String(".delete")); }
+
 QString jsonList(const QStringList& keys) {
   return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
 }
@@ -98,9 +101,10 @@ Task<> BusinessMutationEngine::runDirectInTurn(WriteTurn turn, LocalStep step) {
   co_await step(directContext());
 }
 
-WriteContext BusinessMutationEngine::directContext() {
+WriteContext BusinessMutationEngine::directContext(bool mayUseReserve) {
   auto state = std::make_shared<WriteContext::State>();
   state->store = &store_;
+  state->mayUseReserve = mayUseReserve;
   return WriteContext(std::move(state));
 }
 
@@ -149,7 +153,7 @@ Task<> BusinessMutationEngine::submitInTurn(WriteTurn turn, BusinessMutationComm
   const QString commandOwner = trimmedOrEmpty(command.ownerUid);
   const QString scope = commandOwner.isEmpty() ? syncOwner : commandOwner;
   if (scope.isEmpty()) {
-    co_await command.apply(directContext());
+    co_await command.apply(directContext(isDelete(command.type)));
     co_return;
   }
   if (const std::optional<QString> revoked = session_.revokedDeviceSlot()) throw DeviceSlotRevokedException(*revoked);
@@ -160,6 +164,7 @@ Task<> BusinessMutationEngine::submitInTurn(WriteTurn turn, BusinessMutationComm
   state->store = &store_;
   state->actor = prepared->actor;
   state->commandUuid = prepared->row.commandUuid;
+  state->mayUseReserve = isDelete(command.type);
   // The state owns this function: it holds the state by address, not by a shared pointer.
   state->storeRowWithin = [this, prepared, held = state.get()] {
     renewIfSentMeanwhile(*prepared);

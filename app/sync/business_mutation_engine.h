@@ -63,7 +63,8 @@ private:
   // save then becomes a command of its own.
   void renewIfSentMeanwhile(Prepared& prepared);
   void recordFailure(const Prepared& prepared, const WriteContext& context, const QString& message);
-  WriteContext directContext();
+  // A write without a command row; a delete's may use the store's reserve (WriteContext).
+  WriteContext directContext(bool mayUseReserve = false);
 
   LocalStorageService& store_;
   DeviceIdentityService& deviceIdentity_;

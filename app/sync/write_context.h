@@ -38,6 +38,9 @@ private:
     // Stores the command's row inside the first commit; empty in a direct write.
     std::function<void()> storeRowWithin;
     bool rowStored = false;
+    // A delete: its commit may use the room the store keeps back below its size limit, so that a
+    // full store still lets the owner remove records.
+    bool mayUseReserve = false;
   };
   explicit WriteContext(std::shared_ptr<State> state) : state_(std::move(state)) {}
   void runCommit(const std::function<void()>& writes) const;

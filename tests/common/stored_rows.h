@@ -1,10 +1,11 @@
 #pragma once
 
 // Test helpers that look at a collection's stored rows through a second SQLite connection:
-// the raw stored data of one row, rewriting it (to test read defaults of missing or
+// the stored data of one row (inflated when compact), rewriting it (to test read defaults of missing or
 // unusable values), and comparing two records field by field through their stored form.
 
 #include "records/record_schema.h"
+#include "store/compact_body.h"
 #include "store/stored_body_codec.h"
 
 #include <QCborMap>
@@ -37,8 +38,10 @@ inline QCborMap storedData(const QString& dbPath, const QString& table, const QS
   sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
   QCborMap map;
   if (sqlite3_step(st) == SQLITE_ROW) {
-    const QByteArray blob(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-    map = QCborValue::fromCbor(blob).toMap();
+    const QByteArrayView stored(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    BodyInflater inflater;
+    if (const std::optional<QByteArrayView> plain = inflater.cborOf(stored))
+      map = QCborValue::fromCbor(plain->toByteArray()).toMap();
   }
   sqlite3_finalize(st);
   return map;

@@ -110,9 +110,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       {"a newer version",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA user_version=3");
+         runSql(file(), "PRAGMA user_version=4");
        },
-       "was written by a newer version of Merovane (layout version 3; this version reads up to 2). Update Merovane "
+       "was written by a newer version of Merovane (layout version 4; this version reads up to 3). Update Merovane "
        "to open it; the file was left unchanged"},
       {"another program's tables",
        [&] {
@@ -138,8 +138,8 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
        "it holds tables with Merovane's names but other columns: \"AppSetting\""},
       {"another program's mark", [&] { runSql(file(), "PRAGMA application_id=1234; CREATE TABLE t (x)"); },
        "is not a Merovane database (it belongs to another application, id 1234)"},
-      {"a version without our mark", [&] { runSql(file(), "PRAGMA user_version=3; CREATE TABLE \"Sale\" (x)"); },
-       "is not a Merovane database (it has a layout version, 3, without Merovane's mark)"},
+      {"a version without our mark", [&] { runSql(file(), "PRAGMA user_version=4; CREATE TABLE \"Sale\" (x)"); },
+       "is not a Merovane database (it has a layout version, 4, without Merovane's mark)"},
       {"the previous layout with a renamed table",
        [&] {
          writeCurrentFile();

@@ -1,10 +1,13 @@
 // The direct read of a stored body against the full one, over bodies of every collection mangled
-// in many ways from a fixed seed: a body the direct read takes must be one the full read takes, and
-// both must give the same record. (The direct read may decline a body: the row is then read the
-// full way.)
+// in many ways from a fixed seed, in the plain form and in the compact one (compressed whole, and
+// with the compressed bytes mangled): a body the direct read takes must be one the full read
+// takes, and both must give the same record. (The direct read may decline a body: the row is then
+// read the full way.)
 
 #include "base/text_pool.h"
 #include "records/all_collections.h"
+#include "store/compact_body.h"
+#include "store/stored_body.h"
 #include "store/stored_body_codec.h"
 
 #include <QCborArray>
@@ -176,29 +179,71 @@ std::vector<QByteArray> seedsOf() {
   return seeds;
 }
 
+// The compact body of `plain` with its compressed bytes or its named length mangled (or, at times,
+// compressed twice, or followed by a stray byte).
+QByteArray mangledCompact(const QByteArray& plain, Random& random) {
+  BodyDeflater deflater;
+  QByteArray body;
+  deflater.compact(plain, body);
+  const qsizetype at = qsizetype(random.below(std::size_t(body.size())));
+  switch (random.below(6)) {
+    case 0:
+      body[at] = char(body[at] ^ char(1 << random.below(8)));
+      break;
+    case 1:
+      body.truncate(at);
+      break;
+    case 2:
+      body.append(char(random.below(256)));
+      break;
+    case 3: {  // a named length one off, or far off
+      const quint32 named = qFromBigEndian<quint32>(body.constData() + 1);
+      const quint32 wrong = random.below(2) ? named + 1 - 2 * quint32(random.below(2)) : quint32(random.next());
+      qToBigEndian(wrong, body.data() + 1);
+      break;
+    }
+    case 4: {
+      QByteArray twice;
+      deflater.compact(body, twice);
+      body = twice;
+      break;
+    }
+    default:
+      body.insert(at, char(random.below(256)));
+      break;
+  }
+  return body;
+}
+
 struct Tally {
   int takenByBoth = 0;
   int refusedByFullRead = 0;
 };
 
+// Both reads of the stored body `stored` (in either form), each with the store's own entry.
 template <class R>
-void compareReaders(const QByteArray& body, Tally& tally) {
+void compareReaders(const QByteArray& stored, Tally& tally) {
   const auto& schema = R::schema();
-  QCborParserError error;
-  const QCborValue value = QCborValue::fromCbor(body, &error);
-  const bool fullTakes = error.error == QCborError::NoError && value.isMap();
-  if (!fullTakes) ++tally.refusedByFullRead;
+  BodyInflater fullInflater;
+  BodyInflater directInflater;
+  QString why;
+  const std::optional<QCborValue> value = decodedBody(stored, fullInflater, why);
+  if (!value) ++tally.refusedByFullRead;
   TextPool pool;
-  StoredFieldReader in(QByteArrayView(body), pool);
-  if (!in.atMap()) return;
   R direct{};
-  decodeStoredFrom(schema, direct, in);
-  if (in.failed()) return;
-  ASSERT_TRUE(fullTakes) << schema.collection().toStdString() << ": the direct read takes a body the full read "
-                         << "refuses (" << error.errorString().toStdString() << "): " << body.toHex().toStdString();
+  if (!readStoredBytes(stored, direct, pool, directInflater)) return;
+  ASSERT_TRUE(value) << schema.collection().toStdString() << ": the direct read takes a body the full read "
+                     << "refuses (" << why.toStdString() << "): " << stored.toHex().toStdString();
   ++tally.takenByBoth;
-  ASSERT_EQ(encodeStored(schema, direct), encodeStored(schema, decodeStored(schema, value)))
-      << schema.collection().toStdString() << ": the reads differ for " << body.toHex().toStdString();
+  ASSERT_EQ(encodeStored(schema, direct), encodeStored(schema, decodeStored(schema, *value)))
+      << schema.collection().toStdString() << ": the reads differ for " << stored.toHex().toStdString();
+}
+
+QByteArray compacted(const QByteArray& plain) {
+  BodyDeflater deflater;
+  QByteArray body;
+  deflater.compact(plain, body);
+  return body;
 }
 
 TEST(StoredBodyDifferentialTest, TheDirectReadTakesOnlyWhatTheFullReadTakesAndReadsItAlike) {
@@ -206,16 +251,78 @@ TEST(StoredBodyDifferentialTest, TheDirectReadTakesOnlyWhatTheFullReadTakesAndRe
   Random random(20260315);
   forEachType(AllCollections{}, [&]<class R>() {
     SCOPED_TRACE(R::schema().collection().toStdString());
-    Tally tally;
+    Tally plain;
+    Tally compact;
     for (const QByteArray& seed : seedsOf<R>()) {
-      compareReaders<R>(seed, tally);
-      for (int i = 0; i < kBodiesPerSeed && !::testing::Test::HasFatalFailure(); ++i)
-        compareReaders<R>(mangled(seed, random), tally);
+      compareReaders<R>(seed, plain);
+      compareReaders<R>(compacted(seed), compact);
+      for (int i = 0; i < kBodiesPerSeed && !::testing::Test::HasFatalFailure(); ++i) {
+        const QByteArray body = mangled(seed, random);
+        compareReaders<R>(body, plain);
+        compareReaders<R>(compacted(body), compact);
+        compareReaders<R>(mangledCompact(random.below(2) ? seed : body, random), compact);
+      }
     }
-    // The corpus reaches both sides: bodies both reads take, and bodies the full read refuses.
-    EXPECT_GT(tally.takenByBoth, kBodiesPerSeed / 10);
-    EXPECT_GT(tally.refusedByFullRead, kBodiesPerSeed / 10);
+    // The corpus reaches both sides in both forms: bodies both reads take, and bodies the full
+    // read refuses.
+    for (const Tally& tally : {plain, compact}) {
+      EXPECT_GT(tally.takenByBoth, kBodiesPerSeed / 10);
+      EXPECT_GT(tally.refusedByFullRead, kBodiesPerSeed / 10);
+    }
   });
+}
+
+// A body in the compact form reads as the same record as the plain body it was made from; a
+// compact body damaged in any of these ways is refused by both reads, with its reason.
+TEST(StoredBodyDifferentialTest, ACompactBodyReadsAsItsPlainBodyAndADamagedOneIsRefusedByBoth) {
+  Sale sale;
+  sale.saleId = QStringLiteral("S-1");
+  sale.customerName = QStringLiteral("Čaj ☕ house");
+  sale.receiptNo = 7;
+  const QByteArray plain = encodeStored(Sale::schema(), sale);
+  const QByteArray compact = compacted(plain);
+  ASSERT_EQ(compact.front(), compact_body::kCompactMark);
+  ASSERT_LT(compact.size(), plain.size());
+  Tally tally;
+  compareReaders<Sale>(compact, tally);
+  EXPECT_EQ(tally.takenByBoth, 1);
+  TextPool pool;
+  BodyInflater inflater;
+  Sale read;
+  ASSERT_TRUE(readStoredBytes(compact, read, pool, inflater));
+  EXPECT_EQ(encodeStored(Sale::schema(), read), plain);
+
+  auto withLength = [&](quint32 length) {
+    QByteArray body = compact;
+    qToBigEndian(length, body.data() + 1);
+    return body;
+  };
+  const quint32 length = quint32(plain.size());
+  const struct {
+    const char* what;
+    QByteArray body;
+    const char* reason;
+  } damaged[] = {
+      {"the mark alone", QByteArray(1, compact_body::kCompactMark), "cut short"},
+      {"cut in its compressed bytes", compact.left(compact.size() - 3), "does not inflate"},
+      {"a stray byte after its end", compact + QByteArray(1, '\0'), "after the end"},
+      {"a length one short", withLength(length - 1), "another length"},
+      {"a length one long", withLength(length + 1), "another length"},
+      {"a length its bytes cannot hold", withLength(0xFFFFFFFFu), "cannot hold"},
+      {"a flipped check byte", compact.left(compact.size() - 1) + QByteArray(1, char(compact.back() ^ 1)),
+       "does not inflate"},
+      {"compressed twice", compacted(compact), "inside a compact body"},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.what);
+    BodyInflater full;
+    QString why;
+    EXPECT_FALSE(decodedBody(c.body, full, why));
+    EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
+    BodyInflater direct;
+    Sale record;
+    EXPECT_FALSE(readStoredBytes(c.body, record, pool, direct));
+  }
 }
 
 // The bodies the fuzzing of the two reads found taken by the direct read alone: a map of

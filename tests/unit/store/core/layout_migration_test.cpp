@@ -1,0 +1,194 @@
+// A file written before bodies were kept compact is converted when it is opened: every row is
+// there and reads as before, every body is compact, the start-up hears how far the conversion has
+// come, and a kill in the middle of it leaves the file as it was, to be converted at the next start.
+
+#include "common/kill_child.h"
+#include "common/plain_layout.h"
+#include "common/temp_store.h"
+#include "records/customer_item_price.h"
+#include "records/item.h"
+#include "records/sale.h"
+#include "store/compact_body.h"
+#include "store/local_layout.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr const char* kMigrationChildFolder = "MEROVANE_MIGRATION_CHILD_FOLDER";
+// More items than the conversion takes in one batch, so that a kill can fall between batches.
+constexpr int kItems = 2600;
+constexpr int kSales = 300;
+constexpr int kPrices = 400;
+const QString kOwner = QStringLiteral("owner");
+
+// The number a one-value query on the closed file answers.
+std::int64_t fileQuery(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  const std::int64_t value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return value;
+}
+
+std::string integrityCheck(const QString& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+  std::string answer = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return answer;
+}
+
+// Bodies of the three collections written: compact ones, or plain ones of at least `length` bytes.
+std::int64_t bodiesIn(const QString& path, bool compact, int length = 0) {
+  const QByteArray condition =
+      compact ? QByteArray("substr(data, 1, 1) = x'01'")
+              : "substr(data, 1, 1) <> x'01' AND length(data) >= " + QByteArray::number(length);
+  const QByteArray sql = "SELECT (SELECT count(*) FROM Item WHERE " + condition +
+                         ") + (SELECT count(*) FROM Sale WHERE " + condition +
+                         ") + (SELECT count(*) FROM CustomerItemPrice WHERE " + condition + ")";
+  return fileQuery(path, sql.constData());
+}
+
+// Every stored row of the collection, in its stored form, in local-id order.
+template <class R>
+QList<QByteArray> storedRows(LocalStorageService& store) {
+  QList<QByteArray> rows;
+  for (const R& row : store.findAll<R>({})) rows << encodeStored(R::schema(), row);
+  return rows;
+}
+
+struct ShopRows {
+  QList<QByteArray> items, sales, prices;
+  bool operator==(const ShopRows&) const = default;
+};
+
+ShopRows shopRows(LocalStorageService& store) {
+  return {storedRows<Item>(store), storedRows<Sale>(store), storedRows<CustomerItemPrice>(store)};
+}
+
+class LayoutMigrationTest : public TempStoreTest {
+protected:
+  // Writes a small shop, closes the file and turns it into the layout before compact bodies.
+  // Answers its rows as the store read them.
+  ShopRows writeShopInPlainLayout() {
+    auto& s = storeFor(kOwner);
+    QList<Item> items;
+    for (int i = 0; i < kItems; ++i) {
+      Item item;
+      item.itemId = QStringLiteral("item-%1").arg(i);
+      item.name = QStringLiteral("Tea ☕ %1").arg(i);
+      item.category = QStringLiteral("Drinks");
+      item.deleted = i % 7 == 0;
+      items << item;
+    }
+    s.bulkUpsert(items);
+    QList<Sale> sales;
+    for (int i = 0; i < kSales; ++i) {
+      Sale sale;
+      sale.saleId = QStringLiteral("sale-%1").arg(i);
+      sale.customerName = QStringLiteral("Customer %1").arg(i % 17);
+      sale.receiptNo = i + 1;
+      for (int l = 0; l < 4; ++l) {
+        SaleLine line;
+        line.itemId = QStringLiteral("item-%1").arg((i + l) % kItems);
+        line.itemName = QStringLiteral("Tea ☕ %1").arg((i + l) % kItems);
+        line.quantity = l + 1;
+        line.rate = 12.5 * (l + 1);
+        sale.lines << line;
+      }
+      sales << sale;
+    }
+    s.bulkUpsert(sales);
+    QList<CustomerItemPrice> prices;
+    for (int i = 0; i < kPrices; ++i) {
+      CustomerItemPrice price;
+      price.priceId = QStringLiteral("price-%1").arg(i);
+      price.customerKey = QStringLiteral("customer %1").arg(i % 17);
+      price.itemId = QStringLiteral("item-%1").arg(i);
+      price.price = 3.25 + i;
+      prices << price;
+    }
+    s.bulkUpsert(prices);
+    const ShopRows rows = shopRows(s);
+    reopen();  // closed: its journal folded into the file
+    rewriteInPlainLayout(databasePath());
+    return rows;
+  }
+};
+
+TEST_F(LayoutMigrationTest, OpeningAFileOfTheLayoutBeforeConvertsEveryBodyAndKeepsEveryRowAsItWas) {
+  const ShopRows before = writeShopInPlainLayout();
+  constexpr std::int64_t kRows = kItems + kSales + kPrices;
+  ASSERT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 1);
+  ASSERT_EQ(bodiesIn(databasePath(), false), kRows);
+  ASSERT_EQ(before.items.size(), kItems);
+
+  std::vector<LayoutProgress> reports;
+  localDatabase().setLayoutProgress([&](const LayoutProgress& progress) { reports.push_back(progress); });
+  auto& s = storeFor(kOwner);
+  EXPECT_EQ(shopRows(s), before);
+  reopen();
+  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), LocalLayout::latestVersion());
+  // Every body is in the form it is written in now: the long ones compact, the short ones plain.
+  EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
+  EXPECT_GE(bodiesIn(databasePath(), true), kSales);
+
+  // Heard first with nothing done, then as it went, up to every row of the file.
+  ASSERT_GE(reports.size(), 3u);
+  const std::int64_t rowsInFile = reports.front().rowsInAll;
+  EXPECT_GE(rowsInFile, kRows);
+  EXPECT_EQ(reports.front().rowsDone, 0);
+  EXPECT_EQ(reports.back().rowsDone, rowsInFile);
+  for (std::size_t i = 1; i < reports.size(); ++i) {
+    EXPECT_GT(reports[i].rowsDone, reports[i - 1].rowsDone);
+    EXPECT_EQ(reports[i].rowsInAll, rowsInFile);
+    EXPECT_EQ(reports[i].toVersion, LocalLayout::latestVersion());
+  }
+
+  // A file already converted is not converted again.
+  reports.clear();
+  localDatabase().setLayoutProgress([&](const LayoutProgress& progress) { reports.push_back(progress); });
+  EXPECT_EQ(shopRows(storeFor(kOwner)), before);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST(LayoutMigrationChild, WaitsToBeKilledInTheMiddleOfTheConversion) {
+  const QString folder = qEnvironmentVariable(kMigrationChildFolder);
+  if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the migration kill test";
+  LocalDatabase database(folder);
+  database.setLayoutProgress([](const LayoutProgress& progress) {
+    if (progress.rowsDone == 0 || progress.rowsDone == progress.rowsInAll) return;
+    std::fputs("READY\n", stdout);
+    std::fflush(stdout);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  });
+  database.open();
+  FAIL() << "the parent should have killed this process";
+}
+
+TEST_F(LayoutMigrationTest, AKillInTheMiddleOfTheConversionLeavesTheFileAsItWasAndTheNextStartConvertsIt) {
+  const ShopRows before = writeShopInPlainLayout();
+  constexpr std::int64_t kRows = kItems + kSales + kPrices;
+  reopen();
+  ASSERT_EQ(killChildOnceReady(QStringLiteral("LayoutMigrationChild.*"), kMigrationChildFolder, folder()), QString());
+
+  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 1);
+  EXPECT_EQ(bodiesIn(databasePath(), false), kRows);
+  EXPECT_EQ(integrityCheck(databasePath()), "ok");
+  EXPECT_EQ(shopRows(storeFor(kOwner)), before);
+  reopen();
+  EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
+  EXPECT_GE(bodiesIn(databasePath(), true), kSales);
+}
+
+}  // namespace

@@ -539,7 +539,9 @@ TEST(GatewayRealtime, AStaffSessionHearsItsAccessRowsAndNoMore) {
       for (const QString& column : row.keys())
         EXPECT_FALSE(column.startsWith("app_lock_")) << column.toStdString() << " reached a staff session";
     }
-    if (table == "user_devices") EXPECT_EQ(row.value("user_id").toString(), staffUser) << "another user's device";
+    if (table == "user_devices") {
+      EXPECT_EQ(row.value("user_id").toString(), staffUser) << "another user's device";
+    }
   }
   EXPECT_FALSE(heard.contains("parties")) << "a business row reached the staff session's channel";
   EXPECT_TRUE(heard.contains("user_settings"));

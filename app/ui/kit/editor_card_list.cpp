@@ -206,6 +206,12 @@ void EditorCardList::rebindChanged(const QModelIndex& first, const QModelIndex& 
   }
 }
 
+void EditorCardList::rebindAll() {
+  if (!model_) return;
+  for (auto it = bound_.cbegin(); it != bound_.cend(); ++it)
+    if (const int row = rows_.value(it.key(), -1); row >= 0) it.value()->bind(model_->index(row, 0));
+}
+
 void EditorCardList::scrollToRecord(const QString& id) {
   const int row = rows_.value(id, -1);
   if (row < 0) return;

@@ -50,6 +50,9 @@ public:
 
   // The card bound to the record `id`, or null when no card shows it now.
   EditorCard* cardOf(const QString& id) const;
+  // Binds every card that exists to its record again, as after a change the model did not signal
+  // (the page's rights, say); a card with unsaved input decides itself what it keeps.
+  void rebindAll();
   // Scrolls the record's row into view (its card made if needed).
   void scrollToRecord(const QString& id);
   // How many card widgets exist (bound and spare), for tests and benchmarks.

@@ -138,10 +138,12 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
       }(self));
     });
   connect(addSale_, &QPushButton::clicked, this, &SaleFormPage::addSaleCard);
-  state.salesVersion.addListener(this, [this] { handleSalesChanged(); });
-  state.salesVersion.addListener(this, [this] { refreshTotal(); });
   // Balances move with sales and payments; the separate payments are listed with the parties'.
-  state.salesVersion.addListener(this, [this] { refreshHeader(); });
+  state.salesVersion.addListener(this, [this] {
+    handleSalesChanged();
+    refreshTotal();
+    refreshHeader();
+  });
   state.partiesVersion.addListener(this, [this] {
     refreshHeader();
     QList<CustomerPayment> payments = scopePaymentsNow();
@@ -234,10 +236,7 @@ void SaleFormPage::rebuild() {
   model_->refresh();
   // Every card in view takes the holders and rights as they are now; a card with typed rows
   // keeps them (SaleCard::bind).
-  for (int row = 0; row < model_->rowCount(); ++row) {
-    const QModelIndex index = model_->index(row, 0);
-    if (EditorCard* card = list_->cardOf(index.data(RecordListModel::IdRole).toString())) card->bind(index);
-  }
+  list_->rebindAll();
   bodies_->setCurrentWidget(entries_.isEmpty() ? static_cast<QWidget*>(empty_) : list_);
 }
 

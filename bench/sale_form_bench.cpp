@@ -25,7 +25,6 @@
 #include "ui/sales/sale_row_editor.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QStringListModel>
@@ -169,36 +168,6 @@ int main(int argc, char** argv) {
                        .arg(formatDateTime(sale.date), numberTextFixed2(sale.totalWithTax()));
 
   BenchWindow window(services);
-  if (qEnvironmentVariableIsSet("LOOK")) {
-    auto key = [](QWidget* w, int k, const QString& text = QString()) {
-      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-      QApplication::sendEvent(target, &press);
-      QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
-      QApplication::sendEvent(target, &release);
-      for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    };
-    SaleFormPage* page = formOf(window, *busiest);
-    spawn(window.navigator->push(page));
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
-    window.window.grab().save("/tmp/look_open.png");
-    // Type a product into the blank card's first row with the keyboard.
-    for (const QChar c : QStringLiteral("co")) key(&window.window, 0, QString(c));
-    QWidget* f = QApplication::focusWidget();
-    std::printf("focus=%s\n", f ? f->metaObject()->className() : "none");
-    window.window.grab().save("/tmp/look_typed.png");
-    key(&window.window, Qt::Key_Down);
-    key(&window.window, Qt::Key_Return);
-    window.window.grab().save("/tmp/look_picked.png");
-    for (int i = 0; i < 12; ++i) key(&window.window, Qt::Key_Tab);
-    f = QApplication::focusWidget();
-    std::printf("after tabs focus=%s %s\n", f ? f->metaObject()->className() : "none", f ? qPrintable(f->accessibleName()) : "");
-    window.window.grab().save("/tmp/look_tabbed.png");
-    window.window.resize(420, 800);
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
-    window.window.grab().save("/tmp/look_narrow.png");
-    return 0;
-  }
   int widgets = 0;
   openFormMs(window, *busiest, &widgets);  // fonts, icons and styles load once
   bareListMs(window, summaries);

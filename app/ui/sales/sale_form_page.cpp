@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -170,6 +171,22 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   refreshHeader();
   refreshTotal();
   refreshControls();
+}
+
+void SaleFormPage::showEvent(QShowEvent* event) {
+  Page::showEvent(event);
+  if (startFocused_) return;
+  startFocused_ = true;
+  // Once the navigator has placed and focused the page, the cards are laid out in it.
+  QTimer::singleShot(0, this, [this] { focusStart(); });
+}
+
+void SaleFormPage::focusStart() {
+  // The new sale's first item for a user who may sell (the navigator focuses the widget a page
+  // last gave the focus to), else the list.
+  const SaleCard* blank = cards_.isEmpty() ? nullptr : cardOf(cards_.first()->sale.saleId);
+  if (blank && blank->isEditing() && !blank->rowEditors().isEmpty()) blank->rowEditors().first()->focusItem();
+  else list_->setFocus(Qt::OtherFocusReason);
 }
 
 Sale SaleFormPage::newBlankSale() {

@@ -71,12 +71,16 @@ public:
   void cardDeleted(const SaleCardHolderPtr& holder) override;
   void cardUnsavedCleared() override;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 signals:
   // Back was pressed and the page agreed to go.
   void closeRequested();
 
 private:
   Sale newBlankSale();
+  void focusStart();
   // The held sales and payments of the page's customer, found through the state's indexes.
   QList<Sale> scopeSalesNow() const;
   QList<CustomerPayment> scopePaymentsNow() const;
@@ -101,6 +105,7 @@ private:
   bool taxEnabled_ = false;
   double taxPercentage_ = 0;
   bool pendingSync_ = false;
+  bool startFocused_ = false;
   QList<SaleCardHolderPtr> cards_;
   QList<CustomerPayment> payments_;
   QList<SaleFormEntry> entries_;

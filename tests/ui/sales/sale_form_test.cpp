@@ -30,6 +30,8 @@ TEST_F(SaleFormTest, ASaleTakesStockFirstInFirstOutAndAnEditMovesItBackAndOutAga
   SaleCard* card = world.firstCard();
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(card->isEditing());
+  // Typing starts in the new sale's first item.
+  EXPECT_TRUE(card->rowEditors().first()->itemField()->lineEdit()->hasFocus());
 
   world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
   world.typeRow(card, 1, QStringLiteral("Rice"), QStringLiteral("1"), QStringLiteral("50"));

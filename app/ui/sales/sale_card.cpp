@@ -373,8 +373,6 @@ bool SaleCard::isLocked() const {
   return isSavedSale(holder_->sale) ? !settings_.canUpdate : !settings_.canCreate;
 }
 
-DateTime SaleCard::editedDate() const { return saleDate_; }
-
 QColor SaleCard::accent() const {
   return QColor(loan_ ? theme_colors::kDeepOrange : theme_colors::kGreen700);
 }

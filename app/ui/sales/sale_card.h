@@ -68,7 +68,6 @@ public:
   QLabel* reviewChip() const { return chip_; }
   QLabel* titleLabel() const { return title_; }
   QLabel* grandTotalLabel() const { return grandTotal_; }
-  QPushButton* cashButton() const { return cash_; }
   QPushButton* creditButton() const { return credit_; }
   DateField* dateField() const { return dateField_; }
   TimeField* timeField() const { return timeField_; }
@@ -103,7 +102,6 @@ private:
   void refreshHeader();
   void refreshSummary();
   void arrange();
-  DateTime editedDate() const;
   QColor accent() const;
   SaleStockView stockView() const;
   QList<FormMemorySuggestion> itemSuggestions() const;

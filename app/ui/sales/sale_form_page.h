@@ -58,7 +58,6 @@ public:
   SaleFormHeader* header() const { return header_; }
   QPushButton* addSaleButton() const { return addSale_; }
   QLabel* totalLabel() const { return total_; }
-  QLabel* emptyLabel() const { return empty_; }
   bool hasPendingSync() const { return pendingSync_; }
 
   // SaleCardHost

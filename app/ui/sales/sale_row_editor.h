@@ -25,8 +25,6 @@ class SaleRowEditor : public QWidget {
   Q_OBJECT
 
 public:
-  static constexpr int kWideFrom = 641;
-
   explicit SaleRowEditor(QWidget* parent = nullptr);
 
   void setRow(const SaleRow& row);
@@ -53,7 +51,6 @@ public:
   NumberField* quantityField() const { return quantity_; }
   NumberField* rateField() const { return rate_; }
   QLabel* totalLabel() const { return total_; }
-  QLabel* taxLabel() const { return tax_; }
   QToolButton* deleteButton() const { return delete_; }
 
 protected:

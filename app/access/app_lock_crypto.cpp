@@ -33,7 +33,12 @@ Task<QString> deriveOnWorker(QString secret, QString salt, int iterations) {
                         {QStringLiteral("salt"), std::move(salt)},
                         {QStringLiteral("iterations"), iterations},
                         {QStringLiteral("keyBytes"), AppLockCrypto::kKeyBytes}};
-  auto work = [job] { return deriveKeyBase64ForCompute(job); };
+  auto work = [job] {
+    struct ThreadStateRelease {
+      ~ThreadStateRelease() { platformReleaseThreadCryptoState(); }
+    } release;
+    return deriveKeyBase64ForCompute(job);
+  };
   co_return co_await runOnWorker(std::move(work));
 }
 

@@ -11,8 +11,11 @@ QByteArray platformPbkdf2HmacSha256(const QByteArray& password, const QByteArray
   return QByteArray(key.data(), qsizetype(key.size()));
 }
 
+void platformReleaseThreadCryptoState() {}
+
 #else
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 QByteArray platformPbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyLength) {
@@ -22,5 +25,7 @@ QByteArray platformPbkdf2HmacSha256(const QByteArray& password, const QByteArray
                                    iterations, EVP_sha256(), keyLength, reinterpret_cast<unsigned char*>(key.data()));
   return ok == 1 ? key : QByteArray();
 }
+
+void platformReleaseThreadCryptoState() { OPENSSL_thread_stop(); }
 
 #endif

@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int kCustomerListRuns = 5;
+constexpr int kCustomerListRuns = 9;
 const QString kKeystroke = QStringLiteral("c");
 
 struct ListFigures {

@@ -50,24 +50,34 @@ bool CustomerOperations::customerExists(const QString& name) const {
                      [&](const Customer& c) { return !c.deleted && c.name == wanted; });
 }
 
-QList<Customer> CustomerOperations::sortedWhere(const std::function<bool(const Customer&)>& keep) const {
-  // Sorted as pointers and copied once in order: moving whole customers about in the sort costs
-  // more than the rest of opening a list of thousands.
-  std::vector<const Customer*> kept;
-  for (const Customer& customer : std::as_const(state_.customers))
-    if (!customer.deleted && keep(customer)) kept.push_back(&customer);
-  std::stable_sort(kept.begin(), kept.end(), [](const Customer* a, const Customer* b) {
-    if (a->createdAt != b->createdAt) return a->createdAt > b->createdAt;
-    return a->name < b->name;  // by character codes: capitals first
+CustomerListing CustomerOperations::sortedListingWhere(const std::function<bool(const Customer&)>& keep) const {
+  CustomerListing listing{.all = state_.customers, .order = {}};
+  const QList<Customer>& all = listing.all;
+  for (qsizetype i = 0; i < all.size(); ++i)
+    if (!all[i].deleted && keep(all[i])) listing.order.push_back(i);
+  std::stable_sort(listing.order.begin(), listing.order.end(), [&all](qsizetype left, qsizetype right) {
+    const Customer& a = all[left];
+    const Customer& b = all[right];
+    if (a.createdAt != b.createdAt) return a.createdAt > b.createdAt;
+    return a.name < b.name;  // by character codes: capitals first
   });
+  return listing;
+}
+
+QList<Customer> CustomerOperations::sortedWhere(const std::function<bool(const Customer&)>& keep) const {
+  const CustomerListing listing = sortedListingWhere(keep);
   QList<Customer> list;
-  list.reserve(qsizetype(kept.size()));
-  for (const Customer* customer : kept) list.append(*customer);
+  list.reserve(listing.size());
+  for (qsizetype row = 0; row < listing.size(); ++row) list.append(listing[row]);
   return list;
 }
 
 QList<Customer> CustomerOperations::getWholesaleCustomers() const {
   return sortedWhere([](const Customer& c) { return !c.isRetail; });
+}
+
+CustomerListing CustomerOperations::wholesaleListing() const {
+  return sortedListingWhere([](const Customer& c) { return !c.isRetail; });
 }
 
 QList<Customer> CustomerOperations::getRetailCustomers() const {

@@ -16,11 +16,23 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 
 class AppState;
 class StateSession;
+
+// Customers in a list's order, held without copying them: the state's list as it was when read
+// (implicitly shared, so it stays whole whatever the state does next) and the positions of the
+// listed ones in it.
+struct CustomerListing {
+  QList<Customer> all;
+  std::vector<qsizetype> order;
+
+  qsizetype size() const { return qsizetype(order.size()); }
+  const Customer& operator[](qsizetype row) const { return all[order[std::size_t(row)]]; }
+};
 
 class CustomerOperations {
 public:
@@ -51,6 +63,8 @@ public:
   // The refusal message of a delete, or none when the customer may go.
   std::optional<QString> checkCanDeleteCustomer(const QString& customerId) const;
   QList<Customer> getWholesaleCustomers() const;
+  // The same customers without copying one: what a list of thousands holds while it shows.
+  CustomerListing wholesaleListing() const;
   QList<Customer> getRetailCustomers() const;
   QList<Customer> getAgentCustomers(const QString& agentId) const;
   std::optional<QString> agentNameForCustomer(const QString& customerId) const;
@@ -76,6 +90,7 @@ private:
   Customer* findAny(const QString& customerId);
   Customer* findLive(const QString& customerId);
   QList<Customer> sortedWhere(const std::function<bool(const Customer&)>& keep) const;
+  CustomerListing sortedListingWhere(const std::function<bool(const Customer&)>& keep) const;
 
   AppState& state_;
   const StateSession& session_;

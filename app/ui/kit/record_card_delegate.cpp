@@ -1,5 +1,6 @@
 #include "ui/kit/record_card_delegate.h"
 
+#include "ui/kit/cached_pixmap.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -23,6 +24,9 @@ constexpr int kActionBox = 36;
 constexpr int kBadgeHeight = 22;
 constexpr int kBadgePad = 8;
 constexpr int kRadius = 10;
+// The card's own surface. Not the view's base: a bare list's base is no brush at all, so that the
+// page shows between the cards.
+const QColor kCardSurface = QColor::fromRgb(theme_colors::kSurface);
 const QColor kBorder(theme_colors::kDivider);
 const QColor kHoverBorder(theme_colors::kBorderLight);
 // The secondary text on white reaches 9:1; the focus ring is the accent.
@@ -154,6 +158,35 @@ void RecordCardDelegate::setKeyboardAction(const QPersistentModelIndex& index, i
   keyboardAction_ = action;
 }
 
+void RecordCardDelegate::paintCardFrame(QPainter& painter, const QRect& card, const QColor& base,
+                                        const std::optional<QColor>& tint, const QPen& border,
+                                        qreal pixelRatio) const {
+  // The frame is drawn a pixel larger all round, so a wide focus ring is not cut at its edge.
+  const QSize size = card.size() + QSize(2, 2);
+  const QString key = QStringLiteral("card|%1|%2|%3|%4")
+                          .arg(base.rgba())
+                          .arg(tint ? QString::number(tint->rgba()) : QString())
+                          .arg(border.color().rgba())
+                          .arg(border.widthF());
+  const QPixmap frame = cachedPixmap(key, size, pixelRatio, [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(1, 1, card.width(), card.height()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    p.fillPath(shape, base);
+    if (tint) p.fillPath(shape, *tint);
+    p.setPen(border);
+    p.drawPath(shape);
+  });
+  painter.drawPixmap(card.topLeft() - QPoint(1, 1), frame);
+}
+
+QColor RecordCardDelegate::readable(const QColor& colour, const QColor& surface) const {
+  const quint64 key = (quint64(colour.rgba()) << 32) | surface.rgba();
+  if (const auto found = readableColours_.constFind(key); found != readableColours_.constEnd()) return *found;
+  if (readableColours_.size() > 256) readableColours_.clear();
+  return *readableColours_.insert(key, readableText(colour, surface));
+}
+
 QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const RecordCard* card = cardOf(index);
   return QSize(option.rect.width(), cardHeight(option.font, card ? card->lines.size() : 0));
@@ -168,19 +201,22 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const bool focused = option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Active);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
+  const qreal pixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-  painter->fillPath(shape, option.palette.base());
-  if (card->tint) painter->fillPath(shape, *card->tint);
-  painter->setPen(QPen(focused ? kFocus : hovered ? kHoverBorder : kBorder, focused ? 2 : 1));
-  painter->drawPath(shape);
+  paintCardFrame(*painter, g.card, kCardSurface, card->tint,
+                 QPen(focused ? kFocus : hovered ? kHoverBorder : kBorder, focused ? 2 : 1), pixelRatio);
 
   if (!card->icon.isNull()) {
     if (card->iconBackground.isValid()) {
-      painter->setPen(Qt::NoPen);
-      painter->setBrush(card->iconBackground);
-      painter->drawEllipse(g.icon);
+      const QColor disc = card->iconBackground;
+      const QPixmap circle = cachedPixmap(QStringLiteral("disc|%1").arg(disc.rgba()), g.icon.size(), pixelRatio,
+                                             [&](QPainter& p) {
+                                               p.setRenderHint(QPainter::Antialiasing);
+                                               p.setPen(Qt::NoPen);
+                                               p.setBrush(disc);
+                                               p.drawEllipse(QRect(QPoint(0, 0), g.icon.size()));
+                                             });
+      painter->drawPixmap(g.icon.topLeft(), circle);
     }
     const QRect glyph(g.icon.center() - QPoint(kIconSize / 2 - 1, kIconSize / 2 - 1), QSize(kIconSize, kIconSize));
     card->icon.paint(painter, glyph);
@@ -188,13 +224,13 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
   // A page's colour for a line or the amount keeps its hue, darkened where it is too light to read
   // on the card.
-  const QColor surface = cardSurface(option.palette.color(QPalette::Base), card->tint);
+  const QColor surface = cardSurface(kCardSurface, card->tint);
   const QColor text = option.palette.color(QPalette::Text);
   drawLine(*painter, g.title, card->title, titleFont(font), text);
   for (qsizetype i = 0; i < card->lines.size(); ++i) {
     const CardText& line = card->lines[i];
     drawLine(*painter, g.lines[i], line.text, lineFont(font, line.bold),
-             readableText(line.colour.isValid() ? line.colour : kLineColour, surface));
+             readable(line.colour.isValid() ? line.colour : kLineColour, surface));
   }
 
   painter->setFont(badgeFont(font));
@@ -210,7 +246,7 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
   if (!card->amount.text.isEmpty()) {
     painter->setFont(amountFont(font));
-    painter->setPen(readableText(card->amount.colour.isValid() ? card->amount.colour : text, surface));
+    painter->setPen(readable(card->amount.colour.isValid() ? card->amount.colour : text, surface));
     painter->drawText(g.amount, Qt::AlignRight | Qt::AlignVCenter, card->amount.text);
   }
 

@@ -8,6 +8,9 @@
 
 #include "ui/kit/record_card.h"
 
+#include <QHash>
+#include <QPen>
+
 #include <QPersistentModelIndex>
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -46,6 +49,14 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+  // The card's rounded surface, tint and outline, from a kept pixmap: antialiased outlines are
+  // the slowest part of painting a list.
+  void paintCardFrame(QPainter& painter, const QRect& card, const QColor& base, const std::optional<QColor>& tint,
+                      const QPen& border, qreal pixelRatio) const;
+  // readableText(), remembered: a list asks for the same few pairs of colours on every card.
+  QColor readable(const QColor& colour, const QColor& surface) const;
+
+  mutable QHash<quint64, QColor> readableColours_;
   QPersistentModelIndex hoverIndex_;
   int hoverAction_ = -1;
   QPersistentModelIndex keyboardIndex_;

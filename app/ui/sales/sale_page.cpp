@@ -148,14 +148,14 @@ RecordListModel::Rows SalePage::rows() const {
                                    .mayUpdate = s_.permissions.hasPermission(kCustomersUpdate),
                                    .mayDelete = s_.permissions.hasPermission(kCustomersDelete),
                                    .busy = isBusy()};
-  const QList<Customer> customers = s_.state.customerOperations.getWholesaleCustomers();
+  const auto customers = std::make_shared<const CustomerListing>(s_.state.customerOperations.wholesaleListing());
   RecordListModel::Rows rows;
-  rows.ids.reserve(customers.size());
-  for (const Customer& customer : customers) rows.ids.append(customer.customerId);
-  rows.searchKeys = [customers](int row) { return CustomerPageRules::searchKeysOf(customers[row]); };
+  rows.ids.reserve(customers->size());
+  for (qsizetype row = 0; row < customers->size(); ++row) rows.ids.append((*customers)[row].customerId);
+  rows.searchKeys = [customers](int row) { return CustomerPageRules::searchKeysOf((*customers)[row]); };
   QPointer<const SalePage> self(this);
   rows.card = [self, customers, session](int row) {
-    const Customer& customer = customers[row];
+    const Customer& customer = (*customers)[row];
     if (!self) return RecordCard{.id = customer.customerId};
     const double balance = self->s_.state.customerPaymentOperations.customerBalance(customer.customerId);
     return CustomerCards::cardOf(customer, balance, self->rightsOf(customer, session), self->icons_);

@@ -382,6 +382,49 @@ std::pair<int, int> inkColumns(const RecordCard& shown, const QFont& font) {
   return {first, last};
 }
 
+// A bare list's base is no brush, so the page shows between its cards; each card still stands on
+// its own surface, tinted while its record is under review, drawn alike on every paint.
+TEST(RecordCardDelegate, ACardStandsOnItsOwnSurfaceOverABareList) {
+  const QColor page(0xEE, 0xEE, 0xEE);
+  const QColor reviewTint(255, 0, 0, 64);
+  const struct {
+    const char* what;
+    std::optional<QColor> tint;
+    QColor surface;
+  } cases[] = {
+      {"a plain card is white", std::nullopt, QColor(Qt::white)},
+      {"a card under review is tinted", reviewTint, QColor(255, 191, 191)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordCard shown = card("1", QStringLiteral("Cotton"));
+    shown.tint = c.tint;
+    RecordListModel model([shown] { return QList<RecordCard>{shown}; });
+    model.refresh();
+    const QFont font = QApplication::font();
+    const QRect item(0, 0, 500, RecordCardDelegate::cardHeight(font, shown.lines.size()));
+    QStyleOptionViewItem option;
+    option.rect = item;
+    option.font = font;
+    option.palette = QApplication::palette();
+    option.palette.setBrush(QPalette::Base, Qt::NoBrush);
+    RecordCardDelegate delegate;
+    for (int paint = 0; paint < 2; ++paint) {
+      QImage image(item.size(), QImage::Format_ARGB32);
+      image.fill(page);
+      QPainter painter(&image);
+      delegate.paint(&painter, option, model.index(0));
+      painter.end();
+      const QRect cardRect = RecordCardDelegate::geometry(item, shown, font).card;
+      const QColor inside = image.pixelColor(cardRect.center().x(), cardRect.bottom() - 4);
+      EXPECT_NEAR(inside.red(), c.surface.red(), 2);
+      EXPECT_NEAR(inside.green(), c.surface.green(), 2);
+      EXPECT_NEAR(inside.blue(), c.surface.blue(), 2);
+      EXPECT_EQ(image.pixelColor(2, item.height() / 2), page) << "the page shows beside the card";
+    }
+  }
+}
+
 TEST(RecordCardDelegate, ARightToLeftTitleSitsAtTheRightOfItsLine) {
   const QFont font = QApplication::font();
   RecordCard latin = card("1", QStringLiteral("Cotton"));

@@ -3,17 +3,7 @@
 #include "ui/ledger/ledger_card_rules.h"
 
 #include <QFutureWatcher>
-#include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>
-#include <optional>
-
-// The generated ledger and the records version it was made for; only the pool's one thread
-// reads and writes it, the mutex states that rule.
-struct LedgerComputation::Cache {
-  QMutex mutex;
-  std::optional<std::uint64_t> version;
-  InventoryLedger ledger;
-};
 
 LedgerComputation::LedgerComputation(QObject* parent) : QObject(parent), cache_(std::make_shared<Cache>()) {
   pool_.setMaxThreadCount(1);

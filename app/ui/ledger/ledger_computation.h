@@ -9,12 +9,14 @@
 #include "domain/ledger/ledger_service.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // What the page asks for: the records as they are now (shared, not copied), a number that moves
 // whenever they change, the filters and the view mode.
@@ -49,8 +51,14 @@ public:
   void dispose(LedgerView view);
   bool isRunning() const { return running_ > 0; }
 
+  // The generated ledger and the records version it was made for. Only the pool's one thread
+  // uses it while jobs run; the mutex states that rule.
+  struct Cache {
+    QMutex mutex;
+    std::optional<std::uint64_t> version;
+    InventoryLedger ledger;
+  };
   // The whole job on the calling thread; returns early (empty) once `cancelled` is set.
-  struct Cache;
   static LedgerView compute(const LedgerRequest& request, Cache& cache, const std::atomic<bool>& cancelled);
 
 signals:

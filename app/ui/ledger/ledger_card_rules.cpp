@@ -88,12 +88,15 @@ CardKind cardKindOf(const LedgerDisplayRow& row, LedgerViewMode mode) {
   return CardKind::direct;
 }
 
-QString rowKeyOf(const InventoryMovement& m) {
+std::int64_t rowKeyMillisOf(const InventoryMovement& m) {
   // Whole milliseconds, rounded down also before the epoch.
   const std::int64_t micros = m.date.microsecondsSinceEpoch();
-  const std::int64_t millis = micros / 1000 - (micros % 1000 < 0 ? 1 : 0);
+  return micros / 1000 - (micros % 1000 < 0 ? 1 : 0);
+}
+
+QString rowKeyOf(const InventoryMovement& m) {
   return m.ref + QLatin1Char('_') + m.referenceNo + QLatin1Char('_') + m.item + QLatin1Char('_') +
-         QString::number(millis);
+         QString::number(rowKeyMillisOf(m));
 }
 
 LedgerRowTone toneOf(const InventoryMovement& m) {

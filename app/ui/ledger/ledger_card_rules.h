@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRgb>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 // The colours and badge of one detail card.
@@ -65,6 +66,8 @@ CardKind cardKindOf(const LedgerDisplayRow& row, LedgerViewMode mode);
 // The movement's ref, receipt number, item and time in whole milliseconds, joined by "_": two
 // movements alike in all four expand together.
 QString rowKeyOf(const InventoryMovement& movement);
+// The whole milliseconds a row key ends with.
+std::int64_t rowKeyMillisOf(const InventoryMovement& movement);
 LedgerRowTone toneOf(const InventoryMovement& movement);
 
 // "Rs. 1250.00": two decimals, no grouping.

@@ -1,7 +1,5 @@
 #include "ui/ledger/ledger_computation.h"
 
-#include "ui/ledger/ledger_card_rules.h"
-
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -55,11 +53,6 @@ LedgerView LedgerComputation::compute(const LedgerRequest& request, Cache& cache
   if (cancelled.load()) return {};
   view.summary = service.calculateDisplaySummary(view.rows);
   view.ids.reserve(view.rows.size());
-  for (int place = 0; place < int(view.rows.size()); ++place) {
-    view.ids.append(QLatin1Char('r') + QString::number(place));
-    const LedgerDisplayRow& row = view.rows[place];
-    if (LedgerCardRules::cardKindOf(row, request.mode) != LedgerCardRules::CardKind::summary)
-      view.placesOfKey[LedgerCardRules::rowKeyOf(*row.movement)].append(place);
-  }
+  for (int place = 0; place < int(view.rows.size()); ++place) view.ids.append(QLatin1Char('r') + QString::number(place));
   return view;
 }

@@ -8,7 +8,6 @@
 
 #include "domain/ledger/ledger_service.h"
 
-#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -27,13 +26,12 @@ struct LedgerRequest {
   LedgerViewMode mode = LedgerViewMode::detail;
 };
 
-// What the page shows: the display rows with their summary, each row's list id ("r" and its
-// place) and the places of each detail card's expanding key.
+// What the page shows: the display rows with their summary and each row's list id ("r" and its
+// place).
 struct LedgerView {
   QList<LedgerDisplayRow> rows{};
   LedgerDisplaySummary summary{};
   QStringList ids{};
-  QHash<QString, QList<int>> placesOfKey{};
   LedgerViewMode mode = LedgerViewMode::detail;
 };
 

@@ -227,17 +227,27 @@ void LedgerPage::showView(LedgerView view) {
 void LedgerPage::layOutRows() {
   const bool addSetting = s_.state.purchaseAddToInventoryNotifier.value();
   QList<LedgerListRows::Expanded> expanded;
-  for (const QString& key : std::as_const(expandedKeys_))
-    for (int place : view_.placesOfKey.value(key))
-      expanded.append({place, LedgerCards::detailRowCount(view_.rows[place], addSetting)});
+  if (!expandedKeys_.isEmpty() && view_.mode == LedgerViewMode::detail) {
+    // A key ends with its time: only rows of an expanded key's time have their key made, so the
+    // walk over half a million rows stays a comparison of numbers.
+    QSet<std::int64_t> times;
+    for (const QString& key : std::as_const(expandedKeys_))
+      times.insert(key.section(QLatin1Char('_'), -1).toLongLong());
+    for (int place = 0; place < int(view_.rows.size()); ++place) {
+      const std::optional<InventoryMovement>& movement = view_.rows.at(place).movement;
+      if (movement && times.contains(LedgerCardRules::rowKeyMillisOf(*movement)) &&
+          expandedKeys_.contains(LedgerCardRules::rowKeyOf(*movement)))
+        expanded.append({place, LedgerCards::detailRowCount(view_.rows.at(place), addSetting)});
+    }
+  }
   listRows_ = LedgerListRows(view_.ids, std::move(expanded));
   model_->refresh();
 }
 
 void LedgerPage::toggle(const QString& id) {
   const int place = placeOfId(id);
-  if (place < 0 || place >= view_.rows.size() || !view_.rows[place].movement) return;
-  const QString key = LedgerCardRules::rowKeyOf(*view_.rows[place].movement);
+  if (place < 0 || place >= view_.rows.size() || !view_.rows.at(place).movement) return;
+  const QString key = LedgerCardRules::rowKeyOf(*view_.rows.at(place).movement);
   if (!expandedKeys_.remove(key)) expandedKeys_.insert(key);
   layOutRows();
 }

@@ -247,3 +247,21 @@ TEST_F(LedgerPageTest, BackLeavesThePage) {
   QTest::mouseClick(page->titleBar()->backButton(), Qt::LeftButton);
   EXPECT_TRUE(closed);
 }
+
+TEST_F(LedgerPageTest, KeyboardChoosesFiltersAndOpensACard) {
+  LedgerPage* page = world.open();
+  QPushButton* sale = page->filtersCard()->button(Ask::sale);
+  sale->setFocus();
+  QTest::keyClick(sale, Qt::Key_Return);
+  world.settle();
+  EXPECT_EQ(world.cards().size(), 4) << "Enter on the Sale chip chooses it";
+
+  page->list()->setFocus();
+  page->list()->setCurrentIndex(page->model()->index(0, 0));
+  QTest::keyClick(page->list(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(world.cards().size(), 6) << "Enter opens the current card's details";
+  QTest::keyClick(page->list(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(world.cards().size(), 4) << "and closes them again";
+}

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -48,17 +49,22 @@ QStringList LedgerFigureGrid::shownTexts() const {
 
 void LedgerFigureGrid::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int perRow = event->size().width() >= oneRowFrom_ ? 4 : 2;
-  if (perRow != perRow_) rebuild();
+  if (perRowAt(event->size().width()) != perRow_) rebuild();
+}
+
+int LedgerFigureGrid::perRowAt(int width) const {
+  // A wide bar holds every box in one row, however many are shown.
+  return width >= oneRowFrom_ ? std::max(1, int(boxes_.size())) : 2;
 }
 
 void LedgerFigureGrid::rebuild() {
-  perRow_ = width() >= oneRowFrom_ ? 4 : 2;
+  perRow_ = perRowAt(width());
   while (QLayoutItem* item = grid_->takeAt(0)) {
     delete item->widget();
     delete item;
   }
-  for (int column = 0; column < 4; ++column) grid_->setColumnStretch(column, column < perRow_ ? 1 : 0);
+  for (int column = 0; column < grid_->columnCount(); ++column) grid_->setColumnStretch(column, 0);
+  for (int column = 0; column < perRow_; ++column) grid_->setColumnStretch(column, 1);
   for (qsizetype i = 0; i < boxes_.size(); ++i)
     grid_->addWidget(boxOf(boxes_[i]), int(i) / perRow_, int(i) % perRow_);
 }

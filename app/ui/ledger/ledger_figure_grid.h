@@ -1,7 +1,7 @@
 #pragma once
 
 // A bar of tinted figure boxes (the ledger's summary boxes, the stock report's totals) that fill
-// its width: all in one row from a given width on, else two to a row, 8 pixels apart.
+// its width: all of them in one row from a given width on, else two to a row, 8 pixels apart.
 
 #include "ui/ledger/ledger_page_rules.h"
 
@@ -26,6 +26,7 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  int perRowAt(int width) const;
   void rebuild();
   QWidget* boxOf(const LedgerFigureBox& box);
 

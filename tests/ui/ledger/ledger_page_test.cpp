@@ -223,7 +223,7 @@ TEST_F(LedgerPageTest, EmptyLedgerAndEveryFilterKindAtEachSize) {
   world.typeItem(QStringLiteral("nothing like it"));
   EXPECT_EQ(page->emptyText(), "No inventory movements found.\nMovements appear when purchases or sales are saved.");
   EXPECT_EQ(world.summary(), QStringList({"Items | 0.00 | +0.0 | 0 Items", "Profit | +0.00", "Sale | 0.00 | -0.0 | 0 Sale"}));
-  EXPECT_EQ(page->summaryBar()->boxesPerRow(), 4);
+  EXPECT_EQ(page->summaryBar()->boxesPerRow(), 3) << "the three boxes shown fill one row";
   page->filtersCard()->itemField()->clear();
   world.settle();
 

@@ -1,5 +1,6 @@
 #include "domain/ledger/ledger_service.h"
 
+#include <QDate>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,10 @@ public:
     if (!reportDate) return;
     const DateTime& d = *reportDate;
     dayStart_ = DateTime::local(d.year(), d.month(), d.day());
-    dayEnd_ = DateTime::local(d.year(), d.month(), d.day(), 23, 59, 59, 999);
+    // The day ends where the next one starts: a movement in the last fraction of its last
+    // millisecond is still on the day, as the ledger's own day filter counts it.
+    const QDate next = QDate(d.year(), d.month(), d.day()).addDays(1);
+    nextDayStart_ = DateTime::local(next.year(), next.month(), next.day());
   }
 
   // Counts `quantity` (signed) at `date` for the product `name`; `category` may fill an empty
@@ -47,7 +51,7 @@ public:
     if (dayStart_ && date < *dayStart_) {
       product.opening += quantity;
       product.closing += quantity;
-    } else if (dayEnd_ && *dayEnd_ < date) {
+    } else if (nextDayStart_ && !(date < *nextDayStart_)) {
       return;
     } else {
       if (quantity >= 0) product.received += quantity;
@@ -80,7 +84,7 @@ public:
 
 private:
   std::optional<DateTime> dayStart_;
-  std::optional<DateTime> dayEnd_;
+  std::optional<DateTime> nextDayStart_;
   QList<StockReportAccumulator> products_;
   QHash<QString, qsizetype> placeOfKey_;
 };

@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
+#include "ui/ledger/ledger_page.h"
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_page.h"
 #include "ui/shell/module_routes.h"
@@ -47,10 +48,18 @@ QWidget* salesPage(ShellContext& c) {
   return page;
 }
 
+QWidget* ledgerPage(ShellContext& c) {
+  auto* page = new LedgerPage(pageServices(c));
+  Navigator& navigator = c.navigator;
+  QObject::connect(page, &LedgerPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
+  return page;
+}
+
 }  // namespace
 
 void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("items"), [&context] { return itemsPage(context); });
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
+  routes.add(QStringLiteral("ledger"), [&context] { return ledgerPage(context); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

@@ -8,6 +8,7 @@
 #include "common/screenshots.h"
 #include "state/app_state.h"
 #include "ui/access/access_denied_page.h"
+#include "ui/ledger/ledger_page.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "ui/shell/home_session.h"
 #include "ui/shell/home_texts.h"
@@ -183,10 +184,12 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_sale")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), nullptr);
   EXPECT_EQ(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_purchase")), nullptr);
-  EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 2);
+  // The ledger's page is built into every shell.
+  EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_ledger")), nullptr);
+  EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 3);
   auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->text(), "The Purchase, Expense, Employees and Ledger screens are on their way in an update.");
+  EXPECT_EQ(notice->text(), "The Purchase, Expense and Employees screens are on their way in an update.");
 
   QTest::mouseClick(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), Qt::LeftButton);
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
@@ -198,6 +201,12 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
   EXPECT_EQ(static_cast<FirstLoadWrapper*>(world->top())->findChild<QLabel*>(QStringLiteral("firstLoadTitle"))->text(),
             "Sale");
+  world->root->navigator().pop();
+  QTest::qWait(20);
+  QTest::mouseClick(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_ledger")), Qt::LeftButton);
+  ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return world->top()->findChild<LedgerPage*>() != nullptr; }))
+      << "the Ledger tile opens the ledger page";
 }
 
 TEST_F(OfflineHomeTest, GridColumnsFollowItsWidth) {

@@ -1,0 +1,93 @@
+#pragma once
+
+// The inventory ledger: a filters card, a summary bar of totals and the movement cards, or, with
+// the "Items" chip, the daily stock report (totals and a table). The page writes no business
+// data: it reads the business state's lists, has the ledger built away from the UI thread (a
+// change of filters cancels the build it replaces) and remembers the Detail/Summary choice
+// through the state. Leaving it asks for a synchronisation shortly after.
+
+#include "ui/kit/page.h"
+#include "ui/kit/page_services.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/ledger/ledger_cards.h"
+#include "ui/ledger/ledger_computation.h"
+#include "ui/ledger/ledger_filters_card.h"
+#include "ui/ledger/ledger_list_rows.h"
+
+#include <QSet>
+
+class ChoiceChips;
+class LedgerFigureGrid;
+class PageTitleBar;
+class QLabel;
+class RecordListView;
+class StockReportView;
+
+class LedgerPage : public Page {
+  Q_OBJECT
+
+public:
+  explicit LedgerPage(PageServices services, QWidget* parent = nullptr);
+
+  // Leaving by the system's Back: a synchronisation follows shortly, as after the back button.
+  Task<bool> maybeLeave() override;
+
+  // The From or To picker, as its button opens it.
+  Task<> pickDate(bool from);
+
+  const LedgerFilters& filters() const { return filters_; }
+  LedgerViewMode viewMode() const { return viewMode_; }
+  // The rows the list shows now, and whether a newer build is still running.
+  const LedgerView& shownView() const { return view_; }
+  bool isBuilding() const { return computation_->isRunning(); }
+  QString emptyText() const;
+
+  PageTitleBar* titleBar() const { return titleBar_; }
+  ChoiceChips* modeSwitch() const { return modeSwitch_; }
+  LedgerFiltersCard* filtersCard() const { return filtersCard_; }
+  LedgerFigureGrid* summaryBar() const { return summary_; }
+  RecordListView* list() const { return list_; }
+  RecordListModel* model() const { return model_; }
+  StockReportView* stockReport() const { return stock_; }
+
+signals:
+  // The back button: the page's route should close.
+  void closeRequested();
+  // The list shows the rows of the latest filters.
+  void viewShown();
+
+private:
+  void ask(LedgerFiltersCard::Ask ask);
+  void chooseMode(const QString& label);
+  void recordsChanged();
+  // Shows the filters and starts building what the mode shows.
+  void rebuild();
+  void showView(LedgerView view);
+  void layOutRows();
+  void toggle(const QString& id);
+  void showEmptyState();
+  RecordListModel::Rows rows() const;
+  LedgerRecords records() const;
+  QDate today() const;
+  QDate defaultFrom() const;
+
+  PageServices s_;
+  const LedgerCardIcons icons_;
+  LedgerFilters filters_;
+  LedgerViewMode viewMode_ = LedgerViewMode::detail;
+  QSet<QString> expandedKeys_;
+  std::uint64_t recordsVersion_ = 0;
+  LedgerView view_;
+  LedgerListRows listRows_;
+
+  LedgerComputation* computation_;
+  RecordListModel* model_;
+  PageTitleBar* titleBar_;
+  ChoiceChips* modeSwitch_;
+  LedgerFiltersCard* filtersCard_;
+  LedgerFigureGrid* summary_;
+  RecordListView* list_;
+  QLabel* empty_;
+  QLabel* building_;
+  StockReportView* stock_;
+};

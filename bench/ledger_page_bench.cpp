@@ -1,0 +1,175 @@
+// The ledger page on the large shop's full period, as a user opens it: from pushing the page to
+// its first rows painted, then scrolled to the end and painted there; and one item's movements
+// typed into the item filter, until they are painted. Beside each, in the same run, the ledger
+// engine alone doing the same work (generating, filtering, making the display rows and the
+// summary), which is the least the page can cost.
+//
+// While the page builds, the UI thread's longest single stretch without returning to the event
+// loop is measured: the build runs on a worker, so the window stays responsive.
+//
+// Prints ledger_page_rows, ledger_ms (generating the ledger alone), ledger_engine_ms (the engine's
+// whole work for the page), ledger_page_open_ms, ledger_page_open_ratio (open / engine),
+// ledger_page_max_block_ms (the longest of all runs), ledger_page_median_max_block_ms,
+// ledger_filter_engine_ms, ledger_filter_ms and ledger_filter_ratio.
+
+#include "app_services.h"
+#include "async/spawn.h"
+#include "common/run_task.h"
+#include "domain/ledger/ledger_service.h"
+#include "large_shop/large_shop.h"
+#include "page_bench/page_bench.h"
+#include "platform/memory_tuning.h"
+#include "state/app_state.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/record_list_view.h"
+#include "ui/ledger/ledger_filters_card.h"
+#include "ui/ledger/ledger_page.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+// Runs the event loop until `done` holds, waiting for events rather than spinning, so the worker
+// has the machine to itself; answers, in milliseconds, the longest gap between two ticks of a
+// 1 ms timer: how long the UI thread was kept from anything else.
+double runUntil(const std::function<bool()>& done) {
+  double longest = 0;
+  QElapsedTimer sinceTick;
+  sinceTick.start();
+  QTimer ticks;
+  ticks.setInterval(1);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+    sinceTick.restart();
+  });
+  ticks.start();
+  QElapsedTimer total;
+  total.start();
+  while (!done() && total.elapsed() < 600000) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return longest;
+}
+
+struct Figures {
+  double openMs = 0;
+  double maxBlockMs = 0;
+  double filterMs = 0;
+  qsizetype rows = 0;
+};
+
+Figures openScrollAndFilter(BenchWindow& w, const QString& item) {
+  Figures figures;
+  QElapsedTimer timer;
+  timer.start();
+  auto* page = new LedgerPage(w.pageServices());
+  RecordListView* view = page->list();
+  PaintCounter painted(view->viewport());
+  spawn(w.navigator->push(page));
+  figures.maxBlockMs = runUntil([&] { return !page->isBuilding() && !page->shownView().rows.isEmpty(); });
+  int before = painted.paints;
+  figures.maxBlockMs = std::max(figures.maxBlockMs, runUntil([&] { return painted.paints > before; }));
+  view->scrollToBottom();
+  before = painted.paints;
+  figures.maxBlockMs = std::max(figures.maxBlockMs, runUntil([&] { return painted.paints > before; }));
+  figures.openMs = double(timer.nsecsElapsed()) / 1e6;
+  figures.rows = page->shownView().rows.size();
+
+  timer.restart();
+  page->filtersCard()->itemField()->setText(item);
+  runUntil([&] { return !page->isBuilding(); });
+  before = painted.paints;
+  view->update();
+  runUntil([&] { return painted.paints > before; });
+  figures.filterMs = double(timer.nsecsElapsed()) / 1e6;
+
+  w.leavePage();
+  return figures;
+}
+
+double elapsedMs(const std::function<void()>& work) {
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  keepLargeBlocksInHeap();  // as the application does
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+
+  const LargeShop shop = LargeShop::generate();
+  QTemporaryDir folder;
+  AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
+                       nullptr);
+  if (!runTask(services.state.initOfflineMode())) return 1;
+  // The large shop's records held as the start-up load holds them.
+  AppState& state = services.state;
+  state.items = shop.items;
+  state.purchases = shop.purchases;
+  state.sales = shop.sales;
+  state.stockBatches = shop.stockBatches;
+  state.itemEditHistory = shop.itemEditHistory;
+  state.factoryExpenses = shop.factoryExpenses;
+  state.notifyItemsChanged();
+  const QString item = shop.items[shop.items.size() / 2].name;
+
+  const LedgerRecords records{.factoryExpenses = shop.factoryExpenses,
+                              .itemEditHistory = shop.itemEditHistory,
+                              .items = shop.items,
+                              .purchases = shop.purchases,
+                              .sales = shop.sales,
+                              .stockBatches = shop.stockBatches};
+  const LedgerService engine;
+  const LedgerFilter oneItem{.itemQuery = item};
+  // The engine's work for the page: the whole ledger, filtered, as display rows with a summary.
+  // The rows are kept past the timing, as the page keeps the rows it shows.
+  QList<LedgerDisplayRow> kept;
+  const auto engineFor = [&](const InventoryLedger& ledger, const LedgerFilter& filter) {
+    kept = engine.buildDisplayRows(engine.filterMovements(ledger, filter), LedgerViewMode::detail);
+    volatile int count = engine.calculateDisplaySummary(kept).inventoryInCount;
+    (void)count;
+  };
+
+  BenchWindow window(services);
+  openScrollAndFilter(window, item);  // fonts, icons and styles load once
+  std::vector<double> generate, engineOpen, engineFilter, open, block, filter;
+  qsizetype rows = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    InventoryLedger ledger;
+    generate.push_back(elapsedMs([&] { ledger = engine.generateLedger(records); }));
+    kept.clear();
+    engineOpen.push_back(generate.back() + elapsedMs([&] { engineFor(ledger, {}); }));
+    kept.clear();
+    engineFilter.push_back(elapsedMs([&] { engineFor(ledger, oneItem); }));
+    kept.clear();
+    const Figures figures = openScrollAndFilter(window, item);
+    open.push_back(figures.openMs);
+    block.push_back(figures.maxBlockMs);
+    filter.push_back(figures.filterMs);
+    rows = figures.rows;
+  }
+  std::printf("ledger_page_rows=%lld\nledger_ms=%.2f\nledger_engine_ms=%.2f\n", static_cast<long long>(rows),
+              median(generate), median(engineOpen));
+  // The longest block of every run, and the median of the runs' longest: one run's figure can be
+  // the machine pausing the process rather than the page.
+  std::printf("ledger_page_open_ms=%.2f\nledger_page_open_ratio=%.2f\nledger_page_max_block_ms=%.2f\n"
+              "ledger_page_median_max_block_ms=%.2f\n",
+              median(open), median(open) / median(engineOpen), *std::max_element(block.begin(), block.end()),
+              median(block));
+  std::printf("ledger_filter_engine_ms=%.2f\nledger_filter_ms=%.2f\nledger_filter_ratio=%.2f\n", median(engineFilter),
+              median(filter), median(filter) / median(engineFilter));
+  return 0;
+}

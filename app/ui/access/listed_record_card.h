@@ -4,6 +4,7 @@
 // the owner's review decisions or the staff badge while the record is under review, else "Edit"
 // (F2) and "Delete" (the Delete key) as the session may, and always the arrow that opens it.
 
+#include "state/write_frame.h"
 #include "ui/access/review_card_parts.h"
 #include "ui/kit/record_card.h"
 
@@ -21,6 +22,17 @@ struct ListedRecordRights {
   bool busy = false;
   bool deciding = false;
 };
+
+// The session's rights narrowed to one record: whether it is under review, whether this session
+// may change it, and whether a decision on it runs.
+template <class R>
+ListedRecordRights rightsForRecord(const R& record, ListedRecordRights session, const WriteFrame& writes,
+                                   bool deciding) {
+  session.underReview = WriteFrame::isPendingReviewRecord(record);
+  session.changeable = writes.canEmployeeModify(record);
+  session.deciding = deciding;
+  return session;
+}
 
 // The edit, delete and open actions of one kind of record: their names, icons and tooltips.
 struct ListedRecordActions {

@@ -118,16 +118,11 @@ RecordListModel::Rows PartyListPage::rows() const {
     const Party& party = parties[row];
     if (!self) return RecordCard{.id = party.partyId};
     const double balance = self->s_.state.partyBalanceBook.partyBalance(party.partyId);
-    return PartyCards::cardOf(party, balance, self->rightsOf(party, session), self->icons_);
+    const ListedRecordRights rights =
+        rightsForRecord(party, session, self->s_.state.writes(), self->decisions_->isDeciding(party.partyId));
+    return PartyCards::cardOf(party, balance, rights, self->icons_);
   };
   return rows;
-}
-
-PartyCardRights PartyListPage::rightsOf(const Party& party, PartyCardRights session) const {
-  session.underReview = WriteFrame::isPendingReviewRecord(party);
-  session.changeable = s_.state.writes().canEmployeeModify(party);
-  session.deciding = decisions_->isDeciding(party.partyId);
-  return session;
 }
 
 const Party* PartyListPage::liveParty(const QString& partyId) const {

@@ -49,7 +49,6 @@ signals:
 
 private:
   RecordListModel::Rows rows() const;
-  PartyCardRights rightsOf(const Party& party, PartyCardRights session) const;
   const Party* liveParty(const QString& partyId) const;
   void act(const QString& partyId, const QString& action);
   void refreshControls();

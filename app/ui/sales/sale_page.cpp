@@ -158,16 +158,11 @@ RecordListModel::Rows SalePage::rows() const {
     const Customer& customer = customers[row];
     if (!self) return RecordCard{.id = customer.customerId};
     const double balance = self->s_.state.customerPaymentOperations.customerBalance(customer.customerId);
-    return CustomerCards::cardOf(customer, balance, self->rightsOf(customer, session), self->icons_);
+    const ListedRecordRights rights =
+        rightsForRecord(customer, session, self->s_.state.writes(), self->decisions_->isDeciding(customer.customerId));
+    return CustomerCards::cardOf(customer, balance, rights, self->icons_);
   };
   return rows;
-}
-
-CustomerCardRights SalePage::rightsOf(const Customer& customer, CustomerCardRights session) const {
-  session.underReview = WriteFrame::isPendingReviewRecord(customer);
-  session.changeable = s_.state.writes().canEmployeeModify(customer);
-  session.deciding = decisions_->isDeciding(customer.customerId);
-  return session;
 }
 
 void SalePage::act(const QString& customerId, const QString& action) {

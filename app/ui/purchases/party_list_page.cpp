@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using PermissionKeys::kPartiesCreate;
@@ -97,7 +99,9 @@ PartyListPage::PartyListPage(Services services, QWidget* parent)
 }
 
 void PartyListPage::refreshControls() {
-  const bool anyParty = !s_.state.partyOperations.getParties().isEmpty();
+  // Only whether any party is live: the ordered list is the model's to take.
+  const QList<Party>& parties = s_.state.parties;
+  const bool anyParty = std::any_of(parties.cbegin(), parties.cend(), [](const Party& party) { return !party.deleted; });
   titleBar_->searchField()->setVisible(anyParty || !titleBar_->searchField()->text().isEmpty());
   add_->setVisible(s_.permissions.hasPermission(kPartiesCreate));
   add_->setEnabled(!isBusy());

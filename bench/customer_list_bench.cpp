@@ -15,26 +15,19 @@
 // customer_list_search_ratio, customer_list_after_sale_open_ms and its ratio against the bare open.
 
 #include "app_services.h"
-#include "async/spawn.h"
 #include "common/run_task.h"
 #include "large_shop/large_shop.h"
-#include "page_bench/page_bench.h"
+#include "page_bench/list_open.h"
 #include "platform/memory_tuning.h"
 #include "state/app_state.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_panel.h"
 #include "ui/kit/record_list_view.h"
 #include "ui/sales/sale_page.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListView>
-#include <QSortFilterProxyModel>
-#include <QStringListModel>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <vector>
@@ -44,64 +37,14 @@ namespace {
 constexpr int kCustomerListRuns = 9;
 const QString kKeystroke = QStringLiteral("c");
 
-struct ListFigures {
-  double openMs = 0;
-  double searchMs = 0;
-};
-
-double msOf(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-// Types the keystroke into `field` and answers the time until `view` painted the filtered list.
-double keystrokeMs(QLineEdit* field, QAbstractItemView* view, const PaintCounter& painted) {
-  field->setFocus();
-  QElapsedTimer timer;
-  timer.start();
-  const int before = painted.paints;
-  field->insert(kKeystroke);
-  view->viewport()->update();  // every name matches: a paint whether or not rows went
-  waitForPaint(painted, before);
-  return msOf(timer);
-}
-
 ListFigures openAndSearchCustomers(BenchWindow& w) {
-  ListFigures figures;
-  QElapsedTimer timer;
-  timer.start();
-  auto* page = new SalePage(w.pageServices());
-  RecordListView* view = page->customerList()->view();
-  PaintCounter painted(view->viewport());
-  spawn(w.navigator->push(page));
-  waitForPaint(painted, 0);
-  figures.openMs = msOf(timer);
-  figures.searchMs = keystrokeMs(page->titleBar()->searchField(), view, painted);
-  w.leavePage();
-  return figures;
-}
-
-ListFigures openAndSearchBare(BenchWindow& w, const QStringList& names) {
-  ListFigures figures;
-  QElapsedTimer timer;
-  timer.start();
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  auto* search = new QLineEdit(page);
-  auto* model = new QStringListModel(names, page);
-  auto* filter = new QSortFilterProxyModel(page);
-  filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
-  filter->setSourceModel(model);
-  auto* view = new QListView(page);
-  view->setUniformItemSizes(true);
-  view->setModel(filter);
-  layout->addWidget(search);
-  layout->addWidget(view);
-  QObject::connect(search, &QLineEdit::textChanged, filter, &QSortFilterProxyModel::setFilterFixedString);
-  PaintCounter painted(view->viewport());
-  spawn(w.navigator->push(page));
-  waitForPaint(painted, 0);
-  figures.openMs = msOf(timer);
-  figures.searchMs = keystrokeMs(search, view, painted);
-  w.leavePage();
-  return figures;
+  return openAndSearchList(
+      w,
+      [&w] {
+        auto* page = new SalePage(w.pageServices());
+        return ListPage{page, page->customerList()->view(), page->titleBar()->searchField()};
+      },
+      kKeystroke);
 }
 
 }  // namespace
@@ -134,14 +77,14 @@ int main(int argc, char** argv) {
   // The first opening loads fonts, icons and styles once and takes the balances; the times are
   // of the later openings.
   openAndSearchCustomers(window);
-  openAndSearchBare(window, names);
+  openAndSearchBareList(window, names, kKeystroke);
 
   std::vector<double> open, search, bareOpen, bareSearch, afterSale;
   for (int run = 0; run < kCustomerListRuns; ++run) {
     const ListFigures page = openAndSearchCustomers(window);
     open.push_back(page.openMs);
     search.push_back(page.searchMs);
-    const ListFigures bare = openAndSearchBare(window, names);
+    const ListFigures bare = openAndSearchBareList(window, names, kKeystroke);
     bareOpen.push_back(bare.openMs);
     bareSearch.push_back(bare.searchMs);
     services.state.notifySalesChanged();  // as a saved sale does: the balances are taken again

@@ -5,18 +5,15 @@
 // columns and bytes, by their local ids). Prints sale_save_ms (median of the saves),
 // sale_save_bare_ms and sale_save_ratio (save time / bare time).
 
-#include "common/fake_session.h"
+#include "bare_write/bare_write.h"
 #include "common/run_task.h"
 #include "large_shop/large_shop.h"
+#include "large_shop/large_shop_state.h"
 #include "platform/memory_tuning.h"
 #include "state/app_state.h"
-#include "store/device_identity_service.h"
-#include "store/local_database.h"
 #include "store/local_storage_service.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,77 +26,6 @@ namespace {
 
 constexpr int kSaves = 200;
 constexpr int kLines = 5;
-
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// One stored row, captured by table and local id, to be written again as it stands.
-struct CapturedRow {
-  QByteArray table;
-  std::vector<sqlite3_value*> values;
-};
-
-class RowCapture {
-public:
-  explicit RowCapture(sqlite3* db) : db_(db) {}
-  ~RowCapture() {
-    for (CapturedRow& row : rows_)
-      for (sqlite3_value* value : row.values) sqlite3_value_free(value);
-  }
-
-  void add(const QString& table, std::int64_t id) {
-    const QByteArray quoted = RecordSchema<Sale>::quoted(table).toUtf8();
-    const QByteArray sql = "SELECT * FROM " + quoted + " WHERE \"id\" = ?";
-    sqlite3_stmt* st = prepare(sql);
-    sqlite3_bind_int64(st, 1, id);
-    if (sqlite3_step(st) != SQLITE_ROW) {
-      std::fprintf(stderr, "row %lld of %s not found\n", static_cast<long long>(id), quoted.constData());
-      std::abort();
-    }
-    CapturedRow row{quoted, {}};
-    for (int c = 0; c < sqlite3_column_count(st); ++c)
-      row.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
-    sqlite3_finalize(st);
-    rows_.push_back(std::move(row));
-  }
-
-  qsizetype size() const { return qsizetype(rows_.size()); }
-
-  // Writes every captured row again in one transaction; answers the time taken.
-  double writeAll() {
-    const auto start = std::chrono::steady_clock::now();
-    exec("BEGIN IMMEDIATE");
-    for (const CapturedRow& row : rows_) {
-      QByteArray sql = "INSERT OR REPLACE INTO " + row.table + " VALUES (?";
-      for (std::size_t c = 1; c < row.values.size(); ++c) sql += ", ?";
-      sql += ")";
-      sqlite3_stmt* st = prepare(sql);
-      for (std::size_t c = 0; c < row.values.size(); ++c) sqlite3_bind_value(st, int(c + 1), row.values[c]);
-      if (sqlite3_step(st) != SQLITE_DONE) fail("write");
-      sqlite3_finalize(st);
-    }
-    exec("COMMIT");
-    return msSince(start);
-  }
-
-private:
-  sqlite3_stmt* prepare(const QByteArray& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK) fail(sql.constData());
-    return st;
-  }
-  void exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
-  }
-  [[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "bare write (%s): %s\n", what, sqlite3_errmsg(db_));
-    std::abort();
-  }
-
-  sqlite3* db_;
-  std::vector<CapturedRow> rows_;
-};
 
 // Five items with stock for every save of the run.
 QList<QString> wellStockedItems(const AppState& state) {
@@ -164,37 +90,11 @@ void captureWrittenRows(const AppState& state, const QString& saleId, RowCapture
 int main(int argc, char** argv) {
   keepLargeBlocksInHeap();  // as the application does
   QCoreApplication application(argc, argv);
-  QTemporaryDir dir;
   LargeShop shop = LargeShop::generate();
-  const QString owner = shop.ownerUid;
   const QString customerId = shop.customers.first().customerId;
-  {
-    LocalDatabase database(dir.path());
-    LocalStorageService store(database);
-    store.setScope(owner);
-    shop.saveInto(store);
-  }
-  shop = LargeShop();
-
-  LocalDatabase database(dir.path());
-  LocalStorageService store(database);
-  store.init();
-  FakeSession session;
-  session.owner = owner;
-  session.signedIn = owner;
-  RecordingSync sync;
-  FakeOwnedDataProbe probe;
-  CountingScopeSettings scopeSettings;
-  CountingPush push;
-  DeviceIdentityService identity(store, [] { return QStringLiteral("Till"); });
-  BusinessMutationEngine engine(store, identity, session, sync);
-  AppState state(AppState::Services{store, engine, session, sync, probe, scopeSettings, push});
-  state.scopeOwnerUid = owner;
-  state.boundUserId = owner;
-  store.setScope(owner);
-  // The one-time price backfill is not what is measured: it is marked done.
-  store.saveUserSetting(owner, CustomerItemPrices::kBackfilledSetting, QStringLiteral("true"));
-  runTask(state.initializeFromStorage(), 600000);
+  LargeShopState world(std::move(shop));
+  AppState& state = world.state;
+  LocalStorageService& store = world.store;
   std::printf("sale_save_batches=%lld\nsale_save_sales=%lld\n", static_cast<long long>(state.stockBatches.size()),
               static_cast<long long>(state.sales.size()));
 

@@ -17,6 +17,7 @@
 //   purchase_inventory.*   purchase rows into and out of stock
 //   party_balance_book.*   what each party is owed
 //   purchase_operations.*, purchase_review.*, purchase_expense_links.*   purchases
+//   purchase_row_operations.*   a purchase sheet's row stored together with its stock
 //   party_operations.*, party_payments.*   parties and the payments made to them
 //   expense_operations.*   factory expense sheets
 //   manual_item_operations.*, manual_item_deletion.cpp   items made by hand on the item page
@@ -50,6 +51,7 @@
 #include "state/purchase_inventory.h"
 #include "state/purchase_operations.h"
 #include "state/purchase_review.h"
+#include "state/purchase_row_operations.h"
 #include "state/salary_month_operations.h"
 #include "state/sale_operations.h"
 #include "state/session_scope.h"
@@ -118,6 +120,7 @@ public:
   PartyBalanceBook partyBalanceBook{*this};
   PurchaseExpenseLinks purchaseExpenseLinks{*this};
   PurchaseOperations purchaseOperations{*this};
+  PurchaseRowOperations purchaseRows{*this};
   PurchaseReview purchaseReview{*this};
   PartyOperations partyOperations{*this};
   PartyPayments partyPayments{*this};

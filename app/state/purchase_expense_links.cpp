@@ -68,6 +68,12 @@ Task<> PurchaseExpenseLinks::restoreExpenseLines(QList<ExpenseLinePosition> posi
 
 Task<> PurchaseExpenseLinks::restoreLocal(WriteContext write, QList<ExpenseLinePosition> positions) {
   requirePurchaseRowRight(state_.writes());
+  if (!restoreTiedLines(write, positions)) co_return;
+  state_.notifyExpenseChanged();
+  state_.requestCloudSync();
+}
+
+bool PurchaseExpenseLinks::restoreTiedLines(const WriteContext& write, const QList<ExpenseLinePosition>& positions) {
   const DateTime now = DateTime::now();
   QList<FactoryExpense> sheets = state_.factoryExpenses;
   QList<qsizetype> changedSheets;
@@ -85,11 +91,11 @@ Task<> PurchaseExpenseLinks::restoreLocal(WriteContext write, QList<ExpenseLineP
       break;
     }
   }
-  if (changedSheets.isEmpty()) co_return;
+  if (changedSheets.isEmpty()) return false;
+  RestoreOnFailure guard(state_.factoryExpenses);
   write.commit([&] {
     for (const qsizetype s : changedSheets) state_.storage().upsertFactoryExpense(sheets[s]);
+    state_.factoryExpenses = std::move(sheets);
   });
-  state_.factoryExpenses = std::move(sheets);
-  state_.notifyExpenseChanged();
-  state_.requestCloudSync();
+  return true;
 }

@@ -38,6 +38,8 @@ public:
   // The delete as a step of a running write; raises no counter.
   QList<ExpenseLinePosition> deleteTiedLines(const WriteContext& write, const QString& purchaseId,
                                              const QString& lineId);
+  // The restore as a step of a running write; raises no counter. Returns whether any line came back.
+  bool restoreTiedLines(const WriteContext& write, const QList<ExpenseLinePosition>& positions);
 
 private:
   Task<> deleteLocal(WriteContext write, QString purchaseId, QString lineId,

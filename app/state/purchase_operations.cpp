@@ -50,18 +50,22 @@ EngineWrite PurchaseOperations::saveWrite(Purchase purchase) {
 }
 
 Task<> PurchaseOperations::addPurchase(Purchase purchase, std::optional<WriteContext> within) {
+  StaffRule rule = saveStaffRule(purchase, [this](Purchase stamped) { return saveWrite(std::move(stamped)); });
+  EngineWrite write = saveWrite(std::move(purchase));
+  co_await state_.writes().submit(std::move(within), std::move(write), std::move(rule));
+}
+
+StaffRule PurchaseOperations::saveStaffRule(Purchase purchase, std::function<EngineWrite(Purchase)> writeOf) {
   WriteFrame& frame = state_.writes();
-  StaffRule rule = [this, &frame, purchase]() -> std::optional<EngineWrite> {
+  return [this, &frame, purchase, writeOf]() -> std::optional<EngineWrite> {
     const Purchase* held = findLive(purchase.purchaseId);
     if (!held || !frame.requireEmployeeOwnershipOrOwner(*held, kPurchaseKind)) return std::nullopt;
     Purchase stamped = purchase;
     // A purchase pending delete becomes a pending edit.
     if (isPendingEdit(held->reviewStatus)) carryReviewRequest(stamped, *held);
     else stampNewPendingEdit(frame, stamped, *held);
-    return saveWrite(std::move(stamped));
+    return writeOf(std::move(stamped));
   };
-  EngineWrite write = saveWrite(std::move(purchase));
-  co_await frame.submit(std::move(within), std::move(write), std::move(rule));
 }
 
 Task<> PurchaseOperations::saveLocal(WriteContext write, Purchase purchase) {

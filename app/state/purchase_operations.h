@@ -10,6 +10,7 @@
 #include "state/write_frame.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class AppState;
@@ -39,6 +40,9 @@ public:
   void saveWithin(const WriteContext& write, Purchase purchase);
   // The command that saves `purchase`.
   EngineWrite saveWrite(Purchase purchase);
+  // The staff rule of a save of `purchase`: a staff user's save of their own live purchase is sent
+  // as `writeOf` the purchase stamped pending edit; another user's purchase is refused.
+  StaffRule saveStaffRule(Purchase purchase, std::function<EngineWrite(Purchase)> writeOf);
 
 private:
   Task<> saveLocal(WriteContext write, Purchase purchase);

@@ -1,5 +1,7 @@
 #include "ui/access/review_decisions.h"
 
+#include "records/review_status.h"
+#include "ui/access/review_card_parts.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
 
@@ -23,4 +25,10 @@ Task<> ReviewDecisions::run(QString id, Task<> decision) {
   deciding_.remove(id);
   changed_();
   if (failure) snackBars_.showMessage(*failure);
+}
+
+Task<> reviewDecision(const QString& action, int reviewStatus, const ReviewOperations& operations) {
+  const bool confirm = action == ReviewCardActions::kConfirm;
+  if (isPendingDelete(reviewStatus)) return confirm ? operations.remove() : operations.restore();
+  return confirm ? operations.restore() : operations.revert();
 }

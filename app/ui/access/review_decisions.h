@@ -18,6 +18,17 @@
 
 class SnackBarHost;
 
+// The operations that decide one record's review.
+struct ReviewOperations {
+  std::function<Task<>()> remove;
+  std::function<Task<>()> restore;
+  std::function<Task<>()> revert;
+};
+
+// The operation a card's decision runs (ReviewCardActions): confirm deletes a pending delete and
+// keeps a pending edit (restore); reject restores a pending delete and reverts a pending edit.
+Task<> reviewDecision(const QString& action, int reviewStatus, const ReviewOperations& operations);
+
 class ReviewDecisions : public QObject {
   Q_OBJECT
 

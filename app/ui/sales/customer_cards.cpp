@@ -16,10 +16,16 @@ const QColor kCustomerGrey(theme_colors::kMutedText);
 
 CustomerCardIcons CustomerCardIcons::make() {
   return {.person = Icons::icon(QStringLiteral("person"), kCustomerBlue, kCustomerIconSize),
-          .edit = Icons::icon(QStringLiteral("edit"), kCustomerBlue, kCustomerIconSize),
-          .remove = Icons::icon(QStringLiteral("delete"), kCustomerRed, kCustomerIconSize),
-          .open = Icons::icon(QStringLiteral("arrow_forward"), kCustomerGrey, kCustomerIconSize),
-          .review = ReviewCardIcons::make(kCustomerIconSize)};
+          .actions = {.edit = {.name = CustomerActions::kEdit,
+                               .icon = Icons::icon(QStringLiteral("edit"), kCustomerBlue, kCustomerIconSize),
+                               .tip = SaleTexts::kEditCustomerTip},
+                      .remove = {.name = CustomerActions::kDelete,
+                                 .icon = Icons::icon(QStringLiteral("delete"), kCustomerRed, kCustomerIconSize),
+                                 .tip = SaleTexts::kDeleteCustomerTip},
+                      .open = {.name = CustomerActions::kOpen,
+                               .icon = Icons::icon(QStringLiteral("arrow_forward"), kCustomerGrey, kCustomerIconSize),
+                               .tip = SaleTexts::kOpenSalesTip},
+                      .review = ReviewCardIcons::make(kCustomerIconSize)}};
 }
 
 namespace CustomerCards {
@@ -33,21 +39,7 @@ RecordCard cardOf(const Customer& customer, double balance, const CustomerCardRi
                   .lines = {{.text = CustomerPageRules::phoneLine(customer)}, CustomerPageRules::balanceLine(balance)},
                   .primaryAction = CustomerActions::kOpen,
                   .searchKeys = CustomerPageRules::searchKeysOf(customer)};
-  addReviewParts(card, rights.underReview ? customer.reviewStatus : 0, rights.staffSession, rights.deciding,
-                 icons.review);
-  if (!rights.underReview && rights.changeable && rights.mayUpdate)
-    card.actions.append({.name = CustomerActions::kEdit,
-                         .icon = icons.edit,
-                         .tip = SaleTexts::kEditCustomerTip,
-                         .enabled = !rights.busy,
-                         .key = Qt::Key_F2});
-  if (!rights.underReview && rights.changeable && rights.mayDelete)
-    card.actions.append({.name = CustomerActions::kDelete,
-                         .icon = icons.remove,
-                         .tip = SaleTexts::kDeleteCustomerTip,
-                         .enabled = !rights.busy,
-                         .key = Qt::Key_Delete});
-  card.actions.append({.name = CustomerActions::kOpen, .icon = icons.open, .tip = SaleTexts::kOpenSalesTip});
+  addListedRecordActions(card, customer.reviewStatus, rights, icons.actions);
   return card;
 }
 

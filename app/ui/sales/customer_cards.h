@@ -6,7 +6,7 @@
 // session may; and the arrow that opens the customer's sales (also a click on the card, or Enter).
 
 #include "records/customer.h"
-#include "ui/access/review_card_parts.h"
+#include "ui/access/listed_record_card.h"
 #include "ui/kit/record_card.h"
 
 #include <QIcon>
@@ -17,21 +17,12 @@ inline const QString kEdit = QStringLiteral("editCustomer");
 inline const QString kDelete = QStringLiteral("deleteCustomer");
 }  // namespace CustomerActions
 
-// What the session may do with one customer right now.
-struct CustomerCardRights {
-  bool underReview = false;
-  bool staffSession = false;
-  // The session may change this customer (the owner; a staff user only their own customers).
-  bool changeable = false;
-  bool mayUpdate = false;  // customers.update
-  bool mayDelete = false;  // customers.delete
-  bool busy = false;
-  bool deciding = false;
-};
+using CustomerCardRights = ListedRecordRights;
 
 struct CustomerCardIcons {
-  QIcon person, edit, remove, open;
-  ReviewCardIcons review;
+  QIcon person;
+  // Made once, so an unchanged card compares equal.
+  ListedRecordActions actions;
   static CustomerCardIcons make();
 };
 

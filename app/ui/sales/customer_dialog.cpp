@@ -35,7 +35,7 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
 
   name_ = new MemoryTextField(this);
   name_->setObjectName(QStringLiteral("customerName"));
-  name_->setLabelText(SaleTexts::kCustomerName);
+  name_->setLabelText(fields.nameLabel);
   name_->setMaxLength(kNameLength);
   name_->setPrefixIcon(Icons::icon(QStringLiteral("person"), kFieldIconGrey, 20));
   name_->setSuggestions(fields.suggestions);
@@ -45,7 +45,7 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
 
   phone_ = new QLineEdit(fields.phone, this);
   phone_->setObjectName(QStringLiteral("customerPhone"));
-  phone_->setPlaceholderText(fields.suggestions.isEmpty() ? SaleTexts::kPhone : SaleTexts::kPhoneNumber);
+  phone_->setPlaceholderText(fields.phoneLabel.value_or(fields.suggestions.isEmpty() ? SaleTexts::kPhone : SaleTexts::kPhoneNumber));
   phone_->setAccessibleName(phone_->placeholderText());
   phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   phone_->addAction(Icons::icon(QStringLiteral("phone"), kFieldIconGrey, 20), QLineEdit::LeadingPosition);

@@ -1,6 +1,6 @@
 #pragma once
 
-// "Add Customer" and "Edit Customer": the customer's name (remembered names offered while adding;
+// "Add Customer" and "Edit Customer" (and the party list's "Add Party" and "Edit Party"): the customer's name (remembered names offered while adding;
 // picking one also fills its phone), the phone and, where agents may be assigned, the agent who
 // brought the customer. Enter in a field goes on to the next and, in the last, saves like "Save".
 //
@@ -9,6 +9,7 @@
 // and Esc close it with no change.
 
 #include "domain/form_memory_suggestion.h"
+#include "ui/sales/sale_texts.h"
 
 #include <QDialog>
 
@@ -29,6 +30,10 @@ public:
     QString agentHelp{};
     // Remembered customer names to offer (adding only).
     QList<FormMemorySuggestion> suggestions{};
+    // The name field's label; the party dialogs name theirs differently.
+    QString nameLabel = SaleTexts::kCustomerName;
+    // The phone field's label; none: "Phone Number" while names are offered, else "Phone".
+    std::optional<QString> phoneLabel{};
   };
 
   explicit CustomerDialog(Fields fields, QWidget* parent = nullptr);

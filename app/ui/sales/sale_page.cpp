@@ -4,10 +4,10 @@
 #include "access/permission_keys.h"
 #include "access/permission_service.h"
 #include "async/spawn.h"
-#include "records/review_status.h"
 #include "state/app_state.h"
 #include "ui/access/review_decisions.h"
 #include "ui/kit/busy_overlay.h"
+#include "ui/kit/confirmed_delete.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -158,16 +158,11 @@ RecordListModel::Rows SalePage::rows() const {
     const Customer& customer = (*customers)[row];
     if (!self) return RecordCard{.id = customer.customerId};
     const double balance = self->s_.state.customerPaymentOperations.customerBalance(customer.customerId);
-    return CustomerCards::cardOf(customer, balance, self->rightsOf(customer, session), self->icons_);
+    const ListedRecordRights rights =
+        rightsForRecord(customer, session, self->s_.state.writes(), self->decisions_->isDeciding(customer.customerId));
+    return CustomerCards::cardOf(customer, balance, rights, self->icons_);
   };
   return rows;
-}
-
-CustomerCardRights SalePage::rightsOf(const Customer& customer, CustomerCardRights session) const {
-  session.underReview = WriteFrame::isPendingReviewRecord(customer);
-  session.changeable = s_.state.writes().canEmployeeModify(customer);
-  session.deciding = decisions_->isDeciding(customer.customerId);
-  return session;
 }
 
 void SalePage::act(const QString& customerId, const QString& action) {
@@ -279,37 +274,25 @@ Task<> SalePage::deleteCustomer(QString customerId) {
 }
 
 Task<> SalePage::deleteFlow(Customer customer) {
-  QPointer<SalePage> self(this);
-  AppState& state = s_.state;
-  SnackBarHost& snackBars = s_.snackBars;
-  DialogDescription question{.title = SaleTexts::kDeleteCustomer,
-                             .text = CustomerPageRules::deleteQuestion(customer.name),
-                             .icon = DialogIcon::Warning,
-                             .actions = {{SaleTexts::kCancel, false},
-                                         {SaleTexts::kDelete, true, DialogActionRole::Destructive}}};
-  const QVariant answer = co_await s_.dialogs.show(question);
-  if (!self || !answer.toBool()) co_return;
-  if (const std::optional<QString> reason = state.customerOperations.checkCanDeleteCustomer(customer.customerId)) {
-    snackBars.showMessage(*reason);
-    co_return;
-  }
-  co_await state.customerOperations.deleteCustomerCascade(customer.customerId);
-  if (!self) co_return;
-  // A staff user's delete waits for the owner: it must not read as done.
-  snackBars.showMessage(s_.auth.isQRUser() ? SaleTexts::kDeletionSentForApproval
-                                           : CustomerPageRules::deletedMessage(customer.name));
+  CustomerOperations& customers = s_.state.customerOperations;
+  const QString customerId = customer.customerId;
+  // A named request: GCC 12 frees a braced aggregate argument of a coroutine twice.
+  ConfirmedDelete request{.title = SaleTexts::kDeleteCustomer,
+                             .question = CustomerPageRules::deleteQuestion(customer.name),
+                             .refusal = [&customers, customerId] { return customers.checkCanDeleteCustomer(customerId); },
+                             .remove = [&customers, customerId] { return customers.deleteCustomerCascade(customerId); },
+                             .done = CustomerPageRules::deletedMessage(customer.name)};
+  co_await confirmAndDelete(this, s_, std::move(request));
 }
 
 Task<> SalePage::decide(QString customerId, QString action) {
   const Customer* customer = s_.state.customerOperations.liveCustomer(customerId);
   if (!customer) co_return;
   CustomerOperations& customers = s_.state.customerOperations;
-  const bool pendingDelete = isPendingDelete(customer->reviewStatus);
-  // Confirm deletes a pending delete and keeps a pending edit; the other button restores a
-  // pending delete and reverts a pending edit. (A named task: GCC 12 mishandles a conditional
-  // temporary inside co_await.)
-  Task<> decision = action == ReviewCardActions::kConfirm
-                        ? (pendingDelete ? customers.deleteCustomerCascade(customerId) : customers.restoreCustomer(customerId))
-                        : (pendingDelete ? customers.restoreCustomer(customerId) : customers.revertCustomerEdit(customerId));
+  Task<> decision =
+      reviewDecision(action, customer->reviewStatus,
+                     {.remove = [&customers, customerId] { return customers.deleteCustomerCascade(customerId); },
+                      .restore = [&customers, customerId] { return customers.restoreCustomer(customerId); },
+                      .revert = [&customers, customerId] { return customers.revertCustomerEdit(customerId); }});
   co_await decisions_->run(customerId, std::move(decision));
 }

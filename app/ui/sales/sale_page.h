@@ -64,7 +64,6 @@ protected:
 
 private:
   RecordListModel::Rows rows() const;
-  CustomerCardRights rightsOf(const Customer& customer, CustomerCardRights session) const;
   void act(const QString& customerId, const QString& action);
   void refreshControls();
   Task<> addFlow();

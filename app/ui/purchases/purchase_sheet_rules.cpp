@@ -1,0 +1,194 @@
+#include "ui/purchases/purchase_sheet_rules.h"
+
+#include "base/number_text.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Quantities, prices and paid amounts that differ by less than this are the same.
+constexpr double kSameAmount = 0.000001;
+
+bool sameAmount(double a, double b) { return std::abs(a - b) < kSameAmount; }
+
+const QStringList kFixedCategories{QStringLiteral("Bag"),      QStringLiteral("Bottle"),    QStringLiteral("Box"),
+                                   QStringLiteral("Can"),      QStringLiteral("Carton"),    QStringLiteral("Gram (g)"),
+                                   QStringLiteral("KG"),       QStringLiteral("Litre (L)"), QStringLiteral("Pack"),
+                                   QStringLiteral("Piece"),    QStringLiteral("Roll")};
+
+}  // namespace
+
+double SheetRow::quantity() const { return PurchaseSheetRules::numberOf(quantityText); }
+double SheetRow::rate() const { return PurchaseSheetRules::numberOf(rateText); }
+double SheetRow::pay() const { return PurchaseSheetRules::numberOf(payText); }
+double SheetRow::salePrice() const { return PurchaseSheetRules::numberOf(salePriceText); }
+
+double SheetRow::total() const {
+  const double total = quantity() * rate();
+  return std::isfinite(total) ? total : 0;
+}
+
+double SheetRow::payAmount() const { return std::max(0.0, std::min(pay(), total())); }
+
+bool SheetRow::isComplete() const { return !product.trimmed().isEmpty() && quantity() > 0 && rate() > 0; }
+
+namespace PurchaseSheetRules {
+
+double numberOf(const QString& text) { return parseTypedNumber(text).value_or(0); }
+
+SheetRow blankRow(const DateTime& now, bool addToInventory) {
+  return SheetRow{.lineId = PurchaseLine::create().lineId,
+                  .dateTime = now,
+                  .category = QStringLiteral("Bag"),
+                  .addToInventory = addToInventory,
+                  .isExpanded = true};
+}
+
+SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved) {
+  return SheetRow{.lineId = line.lineId,
+                  .dateTime = line.dateTime,
+                  .product = line.product,
+                  .category = line.category,
+                  .quantityText = numberText(line.quantity),
+                  .rateText = numberText(line.price),
+                  .payText = line.paidAmount == 0 ? QString() : numberTextFixed2(line.paidAmount),
+                  .salePriceText = line.salePrice > 0 ? numberText(line.salePrice) : QString(),
+                  .lastValidQuantity = line.quantity,
+                  .addToInventory = line.addToInventory || line.syncedToInventory,
+                  .isExpanded = expandUnsaved && !line.isSaved,
+                  .isSaved = line.isSaved,
+                  .syncedToInventory = line.syncedToInventory};
+}
+
+bool isBlankDraft(const SheetRow& row) {
+  return !row.isSaved && !row.syncedToInventory && row.product.trimmed().isEmpty() &&
+         row.quantityText.trimmed().isEmpty() && row.rateText.trimmed().isEmpty() && row.payText.trimmed().isEmpty() &&
+         row.salePriceText.trimmed().isEmpty();
+}
+
+PurchaseLine lineOf(const SheetRow& row) {
+  PurchaseLine line = PurchaseLine::create(row.lineId);
+  line.product = row.product.trimmed();
+  line.category = row.category;
+  line.quantity = row.quantity();
+  line.price = row.rate();
+  line.salePrice = row.salePrice();
+  line.paidAmount = row.payAmount();
+  line.addToInventory = row.addToInventory;
+  line.isSaved = row.isSaved;
+  line.syncedToInventory = row.syncedToInventory;
+  line.dateTime = row.dateTime;
+  return line;
+}
+
+QList<PurchaseLine> linesToStore(const QList<SheetRow>& rows, const Purchase& current) {
+  QHash<QString, const PurchaseLine*> stored;
+  for (const PurchaseLine& line : current.lines)
+    if (!line.deleted) stored.insert(line.lineId, &line);
+  QList<PurchaseLine> lines;
+  for (const SheetRow& row : rows) {
+    if (row.isComplete()) lines.append(lineOf(row));
+    else if (const PurchaseLine* kept = stored.value(row.lineId)) lines.append(*kept);
+  }
+  for (const PurchaseLine& line : current.lines)
+    if (line.deleted) lines.append(line);
+  return lines;
+}
+
+bool sameLine(const PurchaseLine& stored, const PurchaseLine& built) {
+  return stored.lineId == built.lineId && stored.product == built.product && stored.category == built.category &&
+         sameAmount(stored.quantity, built.quantity) && sameAmount(stored.price, built.price) &&
+         sameAmount(stored.salePrice, built.salePrice) && sameAmount(stored.paidAmount, built.paidAmount) &&
+         (stored.addToInventory || stored.syncedToInventory) == built.addToInventory &&
+         stored.isSaved == built.isSaved && stored.syncedToInventory == built.syncedToInventory &&
+         stored.dateTime.toUtc() == built.dateTime.toUtc();
+}
+
+bool holdsAlready(const Purchase& stored, const QList<PurchaseLine>& lines) {
+  QList<const PurchaseLine*> live;
+  QList<const PurchaseLine*> built;
+  double paid = 0;
+  for (const PurchaseLine& line : stored.lines)
+    if (!line.deleted) live.append(&line);
+  for (const PurchaseLine& line : lines) {
+    if (line.deleted) continue;
+    built.append(&line);
+    paid += line.paidAmount;
+  }
+  if (live.size() != built.size() || !sameAmount(stored.paidAmount, paid)) return false;
+  for (qsizetype i = 0; i < live.size(); ++i)
+    if (!sameLine(*live[i], *built[i])) return false;
+  return true;
+}
+
+QList<SheetRow> adoptedRows(const QList<SheetRow>& rows, const Purchase& latest, bool mayCreate, const DateTime& now,
+                            bool addToInventoryDefault) {
+  QHash<QString, const SheetRow*> unsaved;
+  for (const SheetRow& row : rows)
+    if (!row.isSaved) unsaved.insert(row.lineId, &row);
+  QList<SheetRow> adopted;
+  QSet<QString> liveIds;
+  for (const PurchaseLine& line : latest.lines) {
+    if (line.deleted) continue;
+    liveIds.insert(line.lineId);
+    if (const SheetRow* typed = unsaved.value(line.lineId)) adopted.append(*typed);
+    else adopted.append(rowFromLine(line, true));
+  }
+  for (const SheetRow& row : rows)
+    if (!row.isSaved && !liveIds.contains(row.lineId)) adopted.append(row);
+  if (adopted.isEmpty() && mayCreate) adopted.append(blankRow(now, addToInventoryDefault));
+  return adopted;
+}
+
+std::optional<QString> saveRowRefusal(const SheetRow& row) {
+  if (!row.isComplete()) return QStringLiteral("Please enter valid product, qty, and rate");
+  if ((row.syncedToInventory || row.addToInventory) && row.salePrice() <= 0)
+    return QStringLiteral("Please enter sale price when adding to inventory");
+  if (row.pay() > row.total())
+    return QStringLiteral("Pay amount cannot exceed total (") + numberTextFixed2(row.total()) + QLatin1Char(')');
+  return std::nullopt;
+}
+
+std::optional<QString> quantityRefusal(const QString& typedQuantity, const SheetRow& row) {
+  const double pay = row.pay();
+  const double total = row.rate() * numberOf(typedQuantity);
+  if (!(pay > 0 && total > 0 && total < pay)) return std::nullopt;
+  return QStringLiteral("Qty would reduce total to ") + numberTextFixed2(total) + QStringLiteral(", which is less than paid (") +
+         numberTextFixed2(pay) + QStringLiteral("). Clear pay amount first.");
+}
+
+QString lastValidQuantityText(double quantity) {
+  if (std::isfinite(quantity) && quantity == std::trunc(quantity) && std::abs(quantity) < 1e15)
+    return QString::number(qint64(quantity));
+  return numberText(quantity);
+}
+
+QString payFromTotal(const SheetRow& row) {
+  const double total = row.total();
+  return total == 0 ? QString() : numberTextFixed2(total);
+}
+
+bool showsSalePrice(const SheetRow& row) { return row.addToInventory || row.syncedToInventory || row.salePrice() > 0; }
+
+QStringList baseCategoryOptions(const QList<Item>& items, const QList<FormMemorySuggestion>& remembered) {
+  QStringList options = kFixedCategories;
+  for (const Item& item : items)
+    if (!item.deleted && !item.category.trimmed().isEmpty()) options.append(item.category);
+  for (const FormMemorySuggestion& suggestion : remembered) options.append(suggestion.value);
+  options.removeDuplicates();
+  std::sort(options.begin(), options.end());
+  return options;
+}
+
+QStringList categoryOptionsFor(const QStringList& base, const QString& category) {
+  if (category.trimmed().isEmpty() || base.contains(category)) return base;
+  QStringList options = base;
+  options.append(category);
+  std::sort(options.begin(), options.end());
+  return options;
+}
+
+}  // namespace PurchaseSheetRules

@@ -7,6 +7,7 @@
 #include "ui/sales/sale_page.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
+#include "ui/staff/employee_page.h"
 
 namespace {
 
@@ -47,10 +48,18 @@ QWidget* salesPage(ShellContext& c) {
   return page;
 }
 
+QWidget* employeePage(ShellContext& c) {
+  auto* page = new EmployeePage(pageServices(c));
+  Navigator& navigator = c.navigator;
+  QObject::connect(page, &EmployeePage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
+  return page;
+}
+
 }  // namespace
 
 void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("items"), [&context] { return itemsPage(context); });
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
+  routes.add(QStringLiteral("employee"), [&context] { return employeePage(context); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

@@ -79,14 +79,9 @@ EmployeePage::EmployeePage(Services services, QWidget* parent)
   connect(refreshKey, &QShortcut::activated, this, &EmployeePage::reload);
   connect(list_->view(), &RecordListView::actionTriggered, this, &EmployeePage::act);
   connect(add_, &QPushButton::clicked, this, [this] { spawn(addEmployee()); });
-  connect(this, &Page::busyChanged, this, [this] {
-    refreshControls();
-    model_->refresh();
-  });
-  s_.permissions.stateChanges().addListener(this, [this] {
-    refreshControls();
-    model_->refresh();
-  });
+  // The cards carry the rights and the busy state: both redraw them.
+  connect(this, &Page::busyChanged, this, &EmployeePage::refreshRights);
+  s_.permissions.stateChanges().addListener(this, [this] { refreshRights(); });
   s_.state.employeesVersion.addListener(this, [this] { refreshFigures(); });
   model_->refresh();
   refreshFigures();
@@ -108,6 +103,11 @@ void EmployeePage::refreshControls() {
   titleBar_->setTitle(width() < PageTitleBar::kNarrowWidth ? EmployeeTexts::kNarrowTitle : EmployeeTexts::kTitle);
   add_->setVisible(s_.permissions.hasPermission(kEmployeesCreate));
   add_->setEnabled(!isBusy());
+}
+
+void EmployeePage::refreshRights() {
+  refreshControls();
+  model_->refresh();
 }
 
 void EmployeePage::refreshFigures() {

@@ -55,6 +55,7 @@ private:
   // The live employee, when the page is free and the session holds `permission`.
   std::optional<Employee> employeeToChange(const QString& employeeId, const QString& permission) const;
   void refreshControls();
+  void refreshRights();
   void refreshFigures();
   Task<> dialogFlow(std::optional<Employee> editing);
   Task<> saveFromDialog(EmployeeDialog* dialog, std::optional<Employee> editing);

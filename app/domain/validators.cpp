@@ -49,6 +49,10 @@ std::optional<QString> Validators::validatePartyName(const QString& text) {
   return validateRecordName(text, QStringLiteral("Party name cannot be empty"));
 }
 
+std::optional<QString> Validators::validateEmployeeName(const QString& text) {
+  return validateRecordName(text, QStringLiteral("Employee name cannot be empty"));
+}
+
 std::optional<QString> Validators::validateAmount(double value, const QString& label) {
   if (!std::isfinite(value)) return label + QStringLiteral(" must be a finite number");
   if (value < 0) return label + QStringLiteral(" must be greater than or equal to 0");

@@ -18,6 +18,7 @@ public:
   static std::optional<QString> validateItemName(const QString& text);
   static std::optional<QString> validateCustomerName(const QString& text);
   static std::optional<QString> validatePartyName(const QString& text);
+  static std::optional<QString> validateEmployeeName(const QString& text);
   // At most 20 code units before trimming; empty is accepted.
   static std::optional<QString> validatePhone(const QString& text);
   // An entered amount or quantity called `label` ("Price"): a finite number, 0 or more.

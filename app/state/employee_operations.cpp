@@ -60,8 +60,7 @@ Task<> EmployeeOperations::deleteEmployee(QString employeeId) {
 
 Task<> EmployeeOperations::addLocal(WriteContext write, Employee employee) {
   state_.writes().requirePermission(PermissionKeys::kEmployeesCreate);
-  if (const std::optional<QString> refusal = Validators::validatePartyName(employee.name))
-    throw ArgumentError(*refusal);
+  requireSoundName(employee.name);
   requireSoundSalary(employee);
   requireUniqueName(employee.name, QString());
   employee.ownerUid = state_.scopeOwnerUid.value_or(QString());
@@ -78,7 +77,11 @@ Task<> EmployeeOperations::updateLocal(WriteContext write, Employee employee) {
   const qsizetype index = findLiveIndex(employee.employeeId);
   if (index < 0) throw ArgumentError(QStringLiteral("Employee not found"));
   requireSoundSalary(employee);
-  if (employee.name != state_.employees[index].name) requireUniqueName(employee.name, employee.employeeId);
+  // A new name meets the rules an added one does; a name stored before them stays editable.
+  if (employee.name != state_.employees[index].name) {
+    requireSoundName(employee.name);
+    requireUniqueName(employee.name, employee.employeeId);
+  }
   employee.touch();
   write.commit([&] { state_.storage().upsertEmployee(employee); });
   state_.employees[index] = employee;
@@ -123,6 +126,10 @@ QList<Employee> EmployeeOperations::getActiveEmployees() const {
   std::stable_sort(active.begin(), active.end(),
                    [](const Employee& a, const Employee& b) { return QString::compare(a.name, b.name) < 0; });
   return active;
+}
+
+void EmployeeOperations::requireSoundName(const QString& name) {
+  if (const std::optional<QString> refusal = Validators::validateEmployeeName(name)) throw ArgumentError(*refusal);
 }
 
 void EmployeeOperations::requireSoundSalary(const Employee& employee) {

@@ -25,8 +25,8 @@ public:
   // "employees.create". Refuses an invalid name and a name a live employee already has (compared
   // lower-cased).
   Task<> addEmployee(Employee employee);
-  // "employees.update". Replaces the live employee with the same id; a changed name must not be
-  // another live employee's.
+  // "employees.update". Replaces the live employee with the same id; a changed name must meet the
+  // add rules and not be another live employee's.
   Task<> updateEmployee(Employee employee);
   // "employees.delete". An id that matches no live employee changes nothing.
   Task<> deleteEmployee(QString employeeId);
@@ -41,6 +41,8 @@ private:
   Task<> updateLocal(WriteContext write, Employee employee);
   Task<> deleteLocal(WriteContext write, QString employeeId);
 
+  // A name that is not blank, at most 100 code units and without "/" (ArgumentError otherwise).
+  static void requireSoundName(const QString& name);
   // A monthly salary that is a finite number, 0 or more (ArgumentError otherwise).
   static void requireSoundSalary(const Employee& employee);
   // Throws the "already exists" refusal when a live employee other than `exceptId` has the name.

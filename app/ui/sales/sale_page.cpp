@@ -9,6 +9,7 @@
 #include "ui/kit/busy_overlay.h"
 #include "ui/kit/confirmed_delete.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/list_foot_button.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -80,17 +81,8 @@ SalePage::SalePage(Services services, QWidget* parent)
   tabs_->setDrawBase(false);
   tabs_->addTab(Icons::icon(QStringLiteral("point_of_sale"), kTabIconGrey, 22), SaleTexts::kWholesale);
   tabs_->addTab(Icons::icon(QStringLiteral("shopping_cart"), kTabIconGrey, 22), SaleTexts::kRetail);
-  add_ = new QPushButton(Icons::icon(QStringLiteral("person_add"), Qt::white, 20), SaleTexts::kAddCustomer, this);
-  add_->setObjectName(QStringLiteral("addCustomerButton"));
-  ThemeStyle::filledButton(add_, theme_metrics::kRadiusButton, theme_colors::kAccentText,
-                           theme_colors::kBlueGreyDisabled, QStringLiteral("10px 18px"));
-  // The add button stands in a row of its own under the list, never over a card, so the
-  // actions of the card at the list's foot stay reachable by mouse and keyboard.
-  auto* addRow = new QHBoxLayout;
-  addRow->setContentsMargins(16, 8, 16, 8);
-  addRow->addStretch(1);
-  addRow->addWidget(add_);
-  layout->addLayout(addRow);
+  add_ = addListFootButton(layout, QStringLiteral("person_add"), SaleTexts::kAddCustomer,
+                           QStringLiteral("addCustomerButton"), this);
   layout->addWidget(tabs_);
   new BusyOverlay(this);
 

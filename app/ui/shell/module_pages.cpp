@@ -9,6 +9,7 @@
 #include "ui/sales/sale_page.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
+#include "ui/staff/employee_page.h"
 
 namespace {
 
@@ -26,10 +27,12 @@ PageServices pageServices(ShellContext& c) {
           .snackBars = c.snackBars};
 }
 
-QWidget* itemsPage(ShellContext& c) {
-  auto* page = new AddItemPage(pageServices(c));
+// A module page whose Back closes its route.
+template <class ModulePage>
+ModulePage* closablePage(ShellContext& c) {
+  auto* page = new ModulePage(pageServices(c));
   Navigator& navigator = c.navigator;
-  QObject::connect(page, &AddItemPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
+  QObject::connect(page, &ModulePage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
   return page;
 }
 
@@ -42,25 +45,17 @@ void openSaleForm(ShellContext& c, const Sale& seed) {
 }
 
 QWidget* salesPage(ShellContext& c) {
-  auto* page = new SalePage(pageServices(c));
-  Navigator& navigator = c.navigator;
-  QObject::connect(page, &SalePage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
+  auto* page = closablePage<SalePage>(c);
   QObject::connect(page, &SalePage::saleFormRequested, page, [&c](const Sale& seed) { openSaleForm(c, seed); });
-  return page;
-}
-
-QWidget* ledgerPage(ShellContext& c) {
-  auto* page = new LedgerPage(pageServices(c));
-  Navigator& navigator = c.navigator;
-  QObject::connect(page, &LedgerPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
   return page;
 }
 
 }  // namespace
 
 void addModulePages(ModuleRoutes& routes, ShellContext& context) {
-  routes.add(QStringLiteral("items"), [&context] { return itemsPage(context); });
+  routes.add(QStringLiteral("items"), [&context] { return closablePage<AddItemPage>(context); });
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
-  routes.add(QStringLiteral("ledger"), [&context] { return ledgerPage(context); });
+  routes.add(QStringLiteral("ledger"), [&context] { return closablePage<LedgerPage>(context); });
+  routes.add(QStringLiteral("employee"), [&context] { return closablePage<EmployeePage>(context); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

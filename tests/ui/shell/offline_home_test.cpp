@@ -16,11 +16,14 @@
 #include "ui/shell/module_navigation.h"
 #include "ui/shell/quick_actions_grid.h"
 #include "ui/shell/shell_test_world.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/staff/employee_page.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -184,12 +187,13 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_sale")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), nullptr);
   EXPECT_EQ(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_purchase")), nullptr);
-  // The ledger's page is built into every shell.
+  // The ledger's and the employees' pages are built into every shell.
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_ledger")), nullptr);
-  EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 3);
+  EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_employee")), nullptr);
+  EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 4);
   auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->text(), "The Purchase, Expense and Employees screens are on their way in an update.");
+  EXPECT_EQ(notice->text(), "The Purchase and Expense screens are on their way in an update.");
 
   QTest::mouseClick(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), Qt::LeftButton);
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
@@ -207,6 +211,22 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return world->top()->findChild<LedgerPage*>() != nullptr; }))
       << "the Ledger tile opens the ledger page";
+}
+
+TEST_F(OfflineHomeTest, TheEmployeesTileOpensTheEmployeeList) {
+  rememberOfflineSession();
+  HomePage* home = world->start(QSize(1280, 720), {});
+  ASSERT_NE(home, nullptr);
+  auto* tile = home->findChild<QuickActionButton*>(QStringLiteral("quickAction_employee"));
+  ASSERT_NE(tile, nullptr);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return world->top() != home && world->top()->findChild<EmployeePage*>() != nullptr; }, 10000));
+  EmployeePage* page = world->top()->findChild<EmployeePage*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 10000));
+  EXPECT_TRUE(page->addButton()->isVisible());
+  QTest::mouseClick(page->titleBar()->findChild<QToolButton*>(QStringLiteral("pageBack")), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world->top() == home; }, 5000));
 }
 
 TEST_F(OfflineHomeTest, GridColumnsFollowItsWidth) {

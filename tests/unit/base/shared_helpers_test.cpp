@@ -100,6 +100,7 @@ TEST(ValidatorsTest, MessagesInRuleOrder) {
   EXPECT_EQ(Validators::validatePartyName("a/b"), "Name cannot contain \"/\"");
   EXPECT_EQ(Validators::validatePartyName(QString(100, 'x') + "/"), "Name is too long (max 100 characters)");
   EXPECT_EQ(Validators::validateCustomerName(""), "Customer name cannot be empty");
+  EXPECT_EQ(Validators::validateEmployeeName(" "), "Employee name cannot be empty");
   EXPECT_FALSE(Validators::validatePhone("").has_value());
   EXPECT_FALSE(Validators::validatePhone(QString(20, '1')).has_value());
   EXPECT_EQ(Validators::validatePhone(QString(20, '1') + " "), "Phone number is too long (max 20 characters)");

@@ -17,7 +17,7 @@ TEST_F(EmployeeOperationsTest, NamesAreUniqueAmongLiveEmployeesIgnoringCase) {
     const char* refusal;
   } cases[] = {
       {"ALI", "Invalid argument(s): Employee \"ALI\" already exists"},
-      {"   ", "Invalid argument(s): Party name cannot be empty"},
+      {"   ", "Invalid argument(s): Employee name cannot be empty"},
       {"a/b", "Invalid argument(s): Name cannot contain \"/\""},
       {"Ali ", ""},  // names are not trimmed
   };
@@ -33,6 +33,15 @@ TEST_F(EmployeeOperationsTest, NamesAreUniqueAmongLiveEmployeesIgnoringCase) {
   EXPECT_EQ(refusal(state->employeeOperations.updateEmployee(ali.copyWith(QStringLiteral("ALI"), std::nullopt, 1))),
             QString());
   EXPECT_EQ(state->employeeOperations.getEmployeeById(ali.employeeId)->name, "ALI");
+
+  // A new name on an edit meets the same rules as an added one, and a refused edit keeps the name.
+  for (const char* renamed : {"   ", "a/b"}) {
+    EXPECT_NE(refusal(state->employeeOperations.updateEmployee(
+                  bilal.copyWith(QString::fromLatin1(renamed), std::nullopt, 1))),
+              QString())
+        << renamed;
+    EXPECT_EQ(store().getByKey<Employee>(bilal.employeeId)->name, "Bilal");
+  }
 
   Employee stranger = Employee::create(QStringLiteral("X"), kOwner, std::nullopt, 1);
   EXPECT_EQ(refusal(state->employeeOperations.updateEmployee(stranger)), "Invalid argument(s): Employee not found");

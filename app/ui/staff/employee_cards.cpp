@@ -1,0 +1,71 @@
+#include "ui/staff/employee_cards.h"
+
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/staff/employee_page_rules.h"
+#include "ui/staff/employee_texts.h"
+
+namespace {
+
+constexpr int kEmployeeIconSize = 22;
+const QColor kEmployeeBlue(theme_colors::kBlue800);
+const QColor kEmployeeGreen(theme_colors::kGreen800);
+const QColor kEmployeeRed(theme_colors::kRed800);
+
+QString daysText(const EmployeeCardDays& days) {
+  return QString::number(days.present) + EmployeeTexts::kPresentSuffix + QStringLiteral("   ") +
+         QString::number(days.absent) + EmployeeTexts::kAbsentSuffix;
+}
+
+}  // namespace
+
+EmployeeCardIcons EmployeeCardIcons::make() {
+  return {.person = Icons::icon(QStringLiteral("person"), kEmployeeBlue, kEmployeeIconSize),
+          .mark = Icons::icon(QStringLiteral("check_circle"), kEmployeeGreen, kEmployeeIconSize),
+          .edit = Icons::icon(QStringLiteral("edit"), kEmployeeBlue, kEmployeeIconSize),
+          .remove = Icons::icon(QStringLiteral("delete"), kEmployeeRed, kEmployeeIconSize)};
+}
+
+namespace EmployeeCards {
+
+RecordCard cardOf(const Employee& employee, const EmployeeCardDays& days, const EmployeeCardRights& rights,
+                  const EmployeeCardIcons& icons) {
+  RecordCard card{.id = employee.employeeId,
+                  .icon = icons.person,
+                  .iconBackground = QColor::fromRgb(theme_colors::kAccentContainer),
+                  .title = employee.name,
+                  .lines = {{.text = EmployeePageRules::phoneLine(employee)},
+                            {.text = EmployeePageRules::salaryLine(employee.monthlySalary), .colour = kEmployeeGreen},
+                            {.text = daysText(days)}},
+                  .searchKeys = EmployeePageRules::searchKeysOf(employee)};
+  if (days.markedToday) {
+    card.badges.append({.text = EmployeeTexts::kMarked,
+                        .foreground = kEmployeeGreen,
+                        .background = QColor::fromRgb(theme_colors::kGreen50),
+                        .border = QColor::fromRgb(theme_colors::kGreen300)});
+  } else {
+    card.actions.append({.name = EmployeeActions::kMarkPresent,
+                         .icon = icons.mark,
+                         .tip = EmployeeTexts::kMarkPresent,
+                         .enabled = rights.mayMark && !rights.busy,
+                         .key = Qt::Key_F3});
+  }
+  // A click on the card or Enter opens the employee's dialog: a harmless look, where pressing
+  // the first action would write today's attendance.
+  if (rights.mayUpdate) card.primaryAction = EmployeeActions::kEdit;
+  if (rights.mayUpdate)
+    card.actions.append({.name = EmployeeActions::kEdit,
+                         .icon = icons.edit,
+                         .tip = EmployeeTexts::kEditTip,
+                         .enabled = !rights.busy,
+                         .key = Qt::Key_F2});
+  if (rights.mayDelete)
+    card.actions.append({.name = EmployeeActions::kDelete,
+                         .icon = icons.remove,
+                         .tip = EmployeeTexts::kDeleteTip,
+                         .enabled = !rights.busy,
+                         .key = Qt::Key_Delete});
+  return card;
+}
+
+}  // namespace EmployeeCards

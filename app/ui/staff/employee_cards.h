@@ -1,0 +1,44 @@
+#pragma once
+
+// How an employee shows as a card of the employee list: a person avatar, the name, the phone,
+// the monthly salary and this month's present and absent days; "Marked" once today's attendance
+// exists, else the "Mark Present" action (faded without the right to mark); then "Edit" and
+// "Delete" as the session may. A click on the card or Enter opens "Edit" when it is offered.
+
+#include "records/employee.h"
+#include "ui/kit/record_card.h"
+
+#include <QIcon>
+
+namespace EmployeeActions {
+inline const QString kMarkPresent = QStringLiteral("markPresent");
+inline const QString kEdit = QStringLiteral("editEmployee");
+inline const QString kDelete = QStringLiteral("deleteEmployee");
+}  // namespace EmployeeActions
+
+// What the session may do right now.
+struct EmployeeCardRights {
+  bool mayMark = false;    // attendance.mark
+  bool mayUpdate = false;  // employees.update
+  bool mayDelete = false;  // employees.delete
+  bool busy = false;
+};
+
+// The employee's attendance as the card shows it.
+struct EmployeeCardDays {
+  bool markedToday = false;
+  int present = 0;
+  int absent = 0;
+};
+
+struct EmployeeCardIcons {
+  QIcon person, mark, edit, remove;
+  static EmployeeCardIcons make();
+};
+
+namespace EmployeeCards {
+
+RecordCard cardOf(const Employee& employee, const EmployeeCardDays& days, const EmployeeCardRights& rights,
+                  const EmployeeCardIcons& icons);
+
+}  // namespace EmployeeCards

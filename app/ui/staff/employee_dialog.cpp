@@ -1,0 +1,101 @@
+#include "ui/staff/employee_dialog.h"
+
+#include "ui/kit/form_button.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/staff/employee_texts.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kEmployeeFieldGrey(theme_colors::kMutedText);
+
+QLineEdit* employeeField(const QString& objectName, const QString& label, const QString& icon, QWidget* parent) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(objectName);
+  field->setAccessibleName(label);
+  field->addAction(Icons::icon(icon, kEmployeeFieldGrey, 20), QLineEdit::LeadingPosition);
+  field->setMinimumWidth(280);
+  return field;
+}
+
+}  // namespace
+
+EmployeeDialog::EmployeeDialog(const std::optional<Employee>& employee, SnackBarHost& snackBars, QWidget* parent)
+    : QDialog(parent), snackBars_(snackBars) {
+  setObjectName(QStringLiteral("employeeDialog"));
+  const QString title = employee ? EmployeeTexts::kEditEmployee : EmployeeTexts::kAddEmployee;
+  setWindowTitle(title);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 20, 24, 16);
+  layout->setSpacing(16);
+  auto* heading = new QLabel(title, this);
+  ThemeStyle::text(heading, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  layout->addWidget(heading);
+
+  name_ = employeeField(QStringLiteral("employeeName"), EmployeeTexts::kNameLabel, QStringLiteral("person"), this);
+  phone_ = employeeField(QStringLiteral("employeePhone"), EmployeeTexts::kPhoneLabel, QStringLiteral("phone"), this);
+  phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+  salary_ = employeeField(QStringLiteral("employeeSalary"), EmployeeTexts::kSalaryLabel,
+                          QStringLiteral("account_balance_wallet"), this);
+  salary_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  salary_->setPlaceholderText(EmployeeTexts::kSalaryPrefixText);
+  if (employee) {
+    name_->setText(employee->name);
+    phone_->setText(employee->phone.value_or(QString()));
+    salary_->setText(EmployeePageRules::salaryStartText(employee->monthlySalary));
+  }
+  auto* salaryRow = new QHBoxLayout;
+  salaryRow->setSpacing(6);
+  auto* prefix = new QLabel(EmployeeTexts::kSalaryPrefixText.trimmed(), this);
+  ThemeStyle::text(prefix, theme_metrics::kTextBody, theme_metrics::kWeightMedium, theme_colors::kSecondaryText);
+  salaryRow->addWidget(prefix);
+  salaryRow->addWidget(salary_, 1);
+  auto* form = new QFormLayout;
+  form->setVerticalSpacing(16);
+  form->addRow(EmployeeTexts::kNameLabel, name_);
+  form->addRow(EmployeeTexts::kPhoneLabel, phone_);
+  form->addRow(EmployeeTexts::kSalaryLabel, salaryRow);
+  layout->addLayout(form);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* cancel = formButton(EmployeeTexts::kCancel, QStringLiteral("cancelButton"), this);
+  save_ = formButton(employee ? EmployeeTexts::kUpdate : EmployeeTexts::kAdd, QStringLiteral("saveButton"), this);
+  buttons->addWidget(cancel);
+  buttons->addWidget(save_);
+  layout->addLayout(buttons);
+
+  // Every edit, typed or pasted, keeps only the leading part that is a salary.
+  connect(salary_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    const QString kept = EmployeePageRules::salaryInput(typed);
+    if (kept != typed) salary_->setText(kept);
+  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save_, &QPushButton::clicked, this, &EmployeeDialog::save);
+  connect(name_, &QLineEdit::returnPressed, phone_, [this] { phone_->setFocus(); });
+  connect(phone_, &QLineEdit::returnPressed, salary_, [this] { salary_->setFocus(); });
+  connect(salary_, &QLineEdit::returnPressed, this, &EmployeeDialog::save);
+  name_->setFocus();
+}
+
+void EmployeeDialog::save() {
+  const std::optional<EmployeePageRules::EmployeeEntry> entry = EmployeePageRules::entryOf(name_->text(), phone_->text(), salary_->text());
+  if (!entry) {
+    snackBars_.showMessage(EmployeeTexts::kFillRequired);
+    return;
+  }
+  entry_ = *entry;
+  emit saveRequested();
+}
+
+void EmployeeDialog::setBusy(bool busy) { save_->setEnabled(!busy); }

@@ -1,0 +1,50 @@
+#include "ui/staff/employee_figures.h"
+
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_contrast.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/staff/employee_page_rules.h"
+#include "ui/staff/employee_texts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+EmployeeFigures::EmployeeFigures(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("employeeFigures"));
+  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 12, 16, 12);
+  row->setSpacing(24);
+  total_ = figure(EmployeeTexts::kTotalEmployees, theme_colors::kBlue800);
+  present_ = figure(EmployeeTexts::kPresentToday, theme_colors::kGreen800);
+  paid_ = figure(EmployeeTexts::kSalariesPaid, theme_colors::kGreen800);
+  row->addStretch(1);
+}
+
+QLabel* EmployeeFigures::figure(const QString& label, QRgb colour) {
+  auto* box = new QVBoxLayout;
+  box->setSpacing(2);
+  auto* caption = new QLabel(label, this);
+  ThemeStyle::text(caption, theme_metrics::kTextSmall, theme_metrics::kWeightNormal, theme_colors::kMutedText);
+  auto* value = new QLabel(QStringLiteral("0"), this);
+  value->setObjectName(label);
+  value->setAccessibleName(label);
+  ThemeStyle::text(value, theme_metrics::kTextTitle, theme_metrics::kWeightBold,
+                   readableText(QColor::fromRgb(colour), QColor::fromRgb(theme_colors::kSurface)).rgba());
+  box->addWidget(caption);
+  box->addWidget(value);
+  static_cast<QHBoxLayout*>(layout())->addLayout(box);
+  return value;
+}
+
+void EmployeeFigures::setFigures(int totalEmployees, int presentToday, double salariesPaid) {
+  total_->setText(QString::number(totalEmployees));
+  present_->setText(QString::number(presentToday));
+  paid_->setText(EmployeePageRules::wholeNumber(salariesPaid));
+}
+
+QString EmployeeFigures::totalText() const { return total_->text(); }
+QString EmployeeFigures::presentText() const { return present_->text(); }
+QString EmployeeFigures::paidText() const { return paid_->text(); }

@@ -1,0 +1,257 @@
+#include "ui/staff/employee_page.h"
+
+#include "access/permission_keys.h"
+#include "access/permission_service.h"
+#include "async/spawn.h"
+#include "state/app_state.h"
+#include "ui/kit/busy_overlay.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/list_foot_button.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/kit/record_list_panel.h"
+#include "ui/kit/record_list_view.h"
+#include "ui/kit/run_busy.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/staff/employee_dialog.h"
+#include "ui/staff/employee_figures.h"
+#include "ui/staff/employee_page_rules.h"
+#include "ui/staff/employee_texts.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using PermissionKeys::kAttendanceMark;
+using PermissionKeys::kEmployeesCreate;
+using PermissionKeys::kEmployeesDelete;
+using PermissionKeys::kEmployeesUpdate;
+
+}  // namespace
+
+EmployeePage::EmployeePage(Services services, QWidget* parent)
+    : Page(parent), s_(services), icons_(EmployeeCardIcons::make()) {
+  setObjectName(QStringLiteral("employeePage"));
+  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
+  // Every employee, attendance and salary write raises this one counter.
+  model_->follow(s_.state.employeesVersion);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  titleBar_ = new PageTitleBar(
+      EmployeeTexts::kTitle,
+      {.back = true, .search = PageTitleBar::SearchPlacement::inRow, .searchHint = EmployeeTexts::kSearchHint}, this);
+  QToolButton* refresh = titleBar_->addAction(QStringLiteral("refreshButton"),
+                                              Icons::icon(QStringLiteral("sync"), QColor::fromRgb(theme_colors::kText), 22),
+                                              EmployeeTexts::kRefresh);
+  layout->addWidget(titleBar_);
+  figures_ = new EmployeeFigures(this);
+  auto* figuresRow = new QHBoxLayout;
+  figuresRow->setContentsMargins(16, 12, 16, 4);
+  figuresRow->addWidget(figures_);
+  layout->addLayout(figuresRow);
+  list_ = new RecordListPanel(
+      *model_,
+      {.noRecords = EmployeeTexts::kNoEmployeesYet + QLatin1Char('\n') + EmployeeTexts::kAddFirstEmployee,
+       .noMatch = EmployeeTexts::kNoResults + QLatin1Char('\n') + EmployeeTexts::kNoMatch},
+      this);
+  list_->view()->setAccessibleName(EmployeeTexts::kTitle);
+  // Every employee card has the same three lines under its name.
+  list_->view()->setUniformItemSizes(true);
+  layout->addWidget(list_, 1);
+  add_ = addListFootButton(layout, QStringLiteral("person_add"), EmployeeTexts::kAddEmployee,
+                           QStringLiteral("addEmployeeButton"), this);
+  new BusyOverlay(this);
+
+  connect(titleBar_, &PageTitleBar::backClicked, this, &EmployeePage::closeRequested);
+  connect(titleBar_, &PageTitleBar::searchChanged, list_,
+          [this](const QString& text) { list_->setQuery(EmployeePageRules::searchQuery(text)); });
+  connect(refresh, &QToolButton::clicked, this, &EmployeePage::reload);
+  auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
+  refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(refreshKey, &QShortcut::activated, this, &EmployeePage::reload);
+  connect(list_->view(), &RecordListView::actionTriggered, this, &EmployeePage::act);
+  connect(add_, &QPushButton::clicked, this, [this] { spawn(addEmployee()); });
+  // The cards carry the rights and the busy state: both redraw them.
+  connect(this, &Page::busyChanged, this, &EmployeePage::refreshRights);
+  s_.permissions.stateChanges().addListener(this, [this] { refreshRights(); });
+  s_.state.employeesVersion.addListener(this, [this] { refreshFigures(); });
+  model_->refresh();
+  refreshFigures();
+  refreshControls();
+  setFocusProxy(list_->view());
+}
+
+void EmployeePage::reload() {
+  model_->refresh();
+  refreshFigures();
+}
+
+void EmployeePage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  refreshControls();
+}
+
+void EmployeePage::refreshControls() {
+  titleBar_->setTitle(width() < PageTitleBar::kNarrowWidth ? EmployeeTexts::kNarrowTitle : EmployeeTexts::kTitle);
+  add_->setVisible(s_.permissions.hasPermission(kEmployeesCreate));
+  add_->setEnabled(!isBusy());
+}
+
+void EmployeePage::refreshRights() {
+  refreshControls();
+  model_->refresh();
+}
+
+void EmployeePage::refreshFigures() {
+  const TodayAttendanceSummary today = s_.state.attendanceOperations.getTodayAttendanceSummary();
+  figures_->setFigures(today.totalEmployees, today.present,
+                       s_.state.salaryMonthOperations.getCurrentMonthSalarySummary().totalPaid);
+}
+
+RecordListModel::Rows EmployeePage::rows() const {
+  const EmployeeCardRights rights{.mayMark = s_.permissions.hasPermission(kAttendanceMark),
+                                  .mayUpdate = s_.permissions.hasPermission(kEmployeesUpdate),
+                                  .mayDelete = s_.permissions.hasPermission(kEmployeesDelete),
+                                  .busy = isBusy()};
+  const auto employees = std::make_shared<const QList<Employee>>(s_.state.employeeOperations.getActiveEmployees());
+  RecordListModel::Rows rows;
+  rows.ids.reserve(employees->size());
+  for (const Employee& employee : *employees) rows.ids.append(employee.employeeId);
+  rows.searchKeys = [employees](int row) { return EmployeePageRules::searchKeysOf((*employees)[row]); };
+  QPointer<const EmployeePage> self(this);
+  rows.card = [self, employees, rights](int row) {
+    const Employee& employee = (*employees)[row];
+    if (!self) return RecordCard{.id = employee.employeeId};
+    const AttendanceOperations& attendance = self->s_.state.attendanceOperations;
+    const AttendanceDayCounts month = attendance.getCurrentMonthAttendanceSummary(employee.employeeId);
+    const EmployeeCardDays days{.markedToday = attendance.isAttendanceMarkedToday(employee.employeeId),
+                                .present = month.present,
+                                .absent = month.absent};
+    return EmployeeCards::cardOf(employee, days, rights, self->icons_);
+  };
+  return rows;
+}
+
+void EmployeePage::act(const QString& employeeId, const QString& action) {
+  if (action == EmployeeActions::kMarkPresent) spawn(markPresent(employeeId));
+  else if (action == EmployeeActions::kEdit) spawn(editEmployee(employeeId));
+  else if (action == EmployeeActions::kDelete) spawn(deleteEmployee(employeeId));
+}
+
+QString EmployeePage::refusalMessage(const std::exception& error) {
+  return EmployeeTexts::kErrorPrefix + refusalText(error, RefusalForm::full);
+}
+
+void EmployeePage::showRefusal(const QString& text) {
+  s_.snackBars.showMessage(SnackBarMessage{.text = text, .background = QColor::fromRgb(theme_colors::kFailureFill)});
+}
+
+void EmployeePage::showDone(const QString& text, bool green) {
+  SnackBarMessage message{.text = text};
+  if (green) message.background = QColor::fromRgb(theme_colors::kSuccessFill);
+  s_.snackBars.showMessage(message);
+}
+
+Task<> EmployeePage::addEmployee() {
+  if (isBusy() || !s_.permissions.hasPermission(kEmployeesCreate)) co_return;
+  co_await runBusy(this, &s_.snackBars, dialogFlow(std::nullopt));
+}
+
+std::optional<Employee> EmployeePage::employeeToChange(const QString& employeeId, const QString& permission) const {
+  if (isBusy() || !s_.permissions.hasPermission(permission)) return std::nullopt;
+  return s_.state.employeeOperations.getEmployeeById(employeeId);
+}
+
+Task<> EmployeePage::editEmployee(QString employeeId) {
+  std::optional<Employee> employee = employeeToChange(employeeId, kEmployeesUpdate);
+  if (!employee) co_return;
+  co_await runBusy(this, &s_.snackBars, dialogFlow(std::move(employee)));
+}
+
+Task<> EmployeePage::dialogFlow(std::optional<Employee> editing) {
+  QPointer<EmployeePage> self(this);
+  auto* dialog = new EmployeeDialog(editing, s_.snackBars, this);
+  connect(dialog, &EmployeeDialog::saveRequested, this,
+          [this, dialog, editing] { spawn(saveFromDialog(dialog, editing)); });
+  co_await s_.dialogs.show(dialog);
+  if (!self) co_return;
+  dialog->deleteLater();
+}
+
+Task<> EmployeePage::saveFromDialog(EmployeeDialog* dialog, std::optional<Employee> editing) {
+  QPointer<EmployeeDialog> open(dialog);
+  QPointer<EmployeePage> self(this);
+  const EmployeePageRules::EmployeeEntry entry = dialog->entry();
+  AppState& state = s_.state;
+  dialog->setBusy(true);
+  std::optional<QString> refusal;
+  try {
+    if (editing) {
+      co_await state.employeeOperations.updateEmployee(editing->copyWith(entry.name, entry.phone, entry.monthlySalary));
+    } else {
+      Employee added =
+          Employee::create(entry.name, state.scopeOwnerUid.value_or(QString()), entry.phone, entry.monthlySalary);
+      co_await state.employeeOperations.addEmployee(std::move(added));
+    }
+  } catch (const std::exception& error) {
+    refusal = refusalMessage(error);
+  }
+  if (!open || !self) co_return;
+  dialog->setBusy(false);
+  if (refusal) {
+    // The dialog stays open with what was typed, so a refused name can be put right.
+    showRefusal(*refusal);
+    co_return;
+  }
+  showDone(editing ? EmployeePageRules::updatedMessage(entry.name) : EmployeePageRules::addedMessage(entry.name));
+  dialog->accept();
+}
+
+Task<> EmployeePage::deleteEmployee(QString employeeId) {
+  std::optional<Employee> employee = employeeToChange(employeeId, kEmployeesDelete);
+  if (!employee) co_return;
+  co_await runBusy(this, &s_.snackBars, deleteFlow(std::move(*employee)));
+}
+
+Task<> EmployeePage::deleteFlow(Employee employee) {
+  QPointer<EmployeePage> self(this);
+  DialogDescription question{.title = EmployeeTexts::kDeleteTitle,
+                             .text = EmployeePageRules::deleteQuestion(employee.name),
+                             .icon = DialogIcon::Warning,
+                             .actions = {{EmployeeTexts::kCancel, false},
+                                         {EmployeeTexts::kDelete, true, DialogActionRole::Destructive}}};
+  const QVariant answer = co_await s_.dialogs.show(question);
+  if (!self || !answer.toBool()) co_return;
+  try {
+    co_await s_.state.employeeOperations.deleteEmployee(employee.employeeId);
+  } catch (const std::exception& error) {
+    if (self) showRefusal(refusalMessage(error));
+    co_return;
+  }
+  if (self) showDone(EmployeePageRules::deletedMessage(employee.name));
+}
+
+Task<> EmployeePage::markPresent(QString employeeId) {
+  std::optional<Employee> employee = employeeToChange(employeeId, kAttendanceMark);
+  if (!employee) co_return;
+  co_await runBusy(this, &s_.snackBars, markFlow(std::move(*employee)));
+}
+
+Task<> EmployeePage::markFlow(Employee employee) {
+  QPointer<EmployeePage> self(this);
+  try {
+    co_await s_.state.attendanceOperations.markAttendanceToday(employee.employeeId);
+  } catch (const std::exception& error) {
+    if (self) showRefusal(refusalMessage(error));
+    co_return;
+  }
+  if (self) showDone(EmployeePageRules::markedPresentMessage(employee.name), true);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The staff module's page: the active employees as painted cards (EmployeeCards) ordered by name,
+// the search by name or phone in the title bar, and three figures above the list (employees,
+// present today, salaries paid this month). An employee is added, edited and deleted here, and
+// marked present for today with one press on its card.
+//
+// Every change is an operation of the business state, run one at a time (runBusy); a refusal is
+// shown as "Error: " and the refusal in full on red. The list and the figures follow the
+// employees counter, which every employee, attendance and salary write raises, so the search,
+// the current card and the scroll position stay.
+
+#include "records/employee.h"
+#include "ui/kit/page.h"
+#include "ui/kit/page_services.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/staff/employee_cards.h"
+
+class EmployeeDialog;
+class EmployeeFigures;
+class PageTitleBar;
+class QPushButton;
+class RecordListPanel;
+
+class EmployeePage : public Page {
+  Q_OBJECT
+
+public:
+  using Services = PageServices;
+
+  explicit EmployeePage(Services services, QWidget* parent = nullptr);
+
+  // The page's operations, as its controls run them.
+  Task<> addEmployee();
+  Task<> editEmployee(QString employeeId);
+  Task<> deleteEmployee(QString employeeId);
+  Task<> markPresent(QString employeeId);
+  // Reads the list and the figures again (the Refresh button, F5): "today" moves on at midnight.
+  void reload();
+
+  PageTitleBar* titleBar() const { return titleBar_; }
+  RecordListPanel* employeeList() const { return list_; }
+  EmployeeFigures* figures() const { return figures_; }
+  QPushButton* addButton() const { return add_; }
+
+signals:
+  void closeRequested();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  RecordListModel::Rows rows() const;
+  void act(const QString& employeeId, const QString& action);
+  // The live employee, when the page is free and the session holds `permission`.
+  std::optional<Employee> employeeToChange(const QString& employeeId, const QString& permission) const;
+  void refreshControls();
+  void refreshRights();
+  void refreshFigures();
+  Task<> dialogFlow(std::optional<Employee> editing);
+  Task<> saveFromDialog(EmployeeDialog* dialog, std::optional<Employee> editing);
+  Task<> deleteFlow(Employee employee);
+  Task<> markFlow(Employee employee);
+  // "Error: " and the refusal in full ("Bad state: Permission denied: employees.create").
+  static QString refusalMessage(const std::exception& error);
+  void showRefusal(const QString& text);
+  void showDone(const QString& text, bool green = false);
+
+  Services s_;
+  const EmployeeCardIcons icons_;
+  RecordListModel* model_;
+  PageTitleBar* titleBar_;
+  EmployeeFigures* figures_;
+  RecordListPanel* list_;
+  QPushButton* add_;
+};

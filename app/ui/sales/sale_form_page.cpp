@@ -17,6 +17,7 @@
 #include "ui/sales/payment_entry_card.h"
 #include "ui/sales/sale_card.h"
 #include "ui/sales/sale_form_header.h"
+#include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_texts.h"
 
 #include <QHBoxLayout>

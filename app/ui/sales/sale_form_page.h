@@ -12,6 +12,7 @@
 //
 // Leaving with unsaved rows is refused with "Please save or delete unsaved sales".
 
+#include "domain/form_memory_suggestion.h"
 #include "records/sale.h"
 #include "ui/kit/page.h"
 #include "ui/kit/page_services.h"

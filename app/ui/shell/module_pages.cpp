@@ -1,7 +1,6 @@
 #include "ui/shell/module_pages.h"
 
 #include "async/spawn.h"
-#include "domain/form_memory_suggestion.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
 #include "ui/ledger/ledger_page.h"

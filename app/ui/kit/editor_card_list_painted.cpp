@@ -32,14 +32,14 @@ void EditorCardList::releasePaintedCards() {
     EditorCard* card = bound_.value(id);
     if (!isPainted(rows_.value(id, -1)) || card->hasUnsavedInput()) continue;
     const QWidget* focus = QApplication::focusWidget();
-    const bool focused = focus && card->isAncestorOf(focus);
-    release(id);
-    if (focused) {
-      // The card folded under the keyboard: the keyboard stays on its row.
+    if (focus && card->isAncestorOf(focus)) {
+      // The card folded under the keyboard: the keyboard stays on its row (taken before the card
+      // hides, or the focus would wander to the next control).
       current_ = id;
       keyAction_ = -1;
       setFocus(Qt::OtherFocusReason);
     }
+    release(id);
   }
 }
 
@@ -234,7 +234,7 @@ void EditorCardList::keyPressEvent(QKeyEvent* event) {
 void EditorCardList::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   // The keyboard stands on a painted row: the current one, else the first in view.
-  if (!isPainted(rows_.value(current_, -1)) || bound_.contains(current_)) {
+  if (!isPainted(rows_.value(current_, -1))) {
     const int first = ids_.isEmpty() ? 0 : rowAt(verticalScrollBar()->value());
     for (int row = first; row < int(ids_.size()) && row <= first + 2 * kMarginRows; ++row)
       if (isPainted(row) && !bound_.contains(ids_[row])) {

@@ -49,7 +49,6 @@ Task<> SaleCard::saveFlow(bool silent) {
   const SaleCardHolderPtr holder = holder_;
   AppState& state = host_.services().state;
   SnackBarHost& snackBars = host_.services().snackBars;
-  const bool wasNew = !hasLiveLine(holder->sale);
   const QList<SaleRow> typed = rows();
   const SaleStockView stock = stockView();
   QList<SaleLine> lines = SaleCardRules::linesOf(typed, loan_, saleDate_, stock);
@@ -77,7 +76,7 @@ Task<> SaleCard::saveFlow(bool silent) {
   syncUnsavedFlag();
   if (!self) co_return;
   refresh();
-  host_.cardSaved(holder, wasNew);
+  host_.cardSaved(holder);
 }
 
 Task<> SaleCard::deleteRow(int index) {

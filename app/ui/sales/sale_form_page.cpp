@@ -328,14 +328,10 @@ const QStringList& SaleFormPage::categoryOptions() const {
   return *categoryOptions_;
 }
 
-void SaleFormPage::cardSaved(const SaleCardHolderPtr& holder, bool wasNew) {
+void SaleFormPage::cardSaved(const SaleCardHolderPtr& holder) {
   // The save's change of the sales has brought the cards in step already, unless another card's
   // unsaved rows held the refresh back; the folded card is painted from now on.
   if (!flushPendingSyncIfSafe() && cardOf(holder->sale.saleId)) rebuild();
-  // The next sale is typed where the last one was.
-  if (!wasNew || cards_.isEmpty() || !cards_.first()->isExpanded) return;
-  const SaleCard* blank = cardOf(cards_.first()->sale.saleId);
-  if (blank && blank->isEditing() && !blank->rowEditors().isEmpty()) blank->rowEditors().first()->focusItem();
 }
 
 void SaleFormPage::cardFoldChanged() { rebuild(); }

@@ -74,7 +74,7 @@ public:
   SaleCardHolderPtr holderOf(const QString& entryId) const override;
   SaleCardSettings cardSettings() const override;
   const QStringList& categoryOptions() const override;
-  void cardSaved(const SaleCardHolderPtr& holder, bool wasNew) override;
+  void cardSaved(const SaleCardHolderPtr& holder) override;
   void cardFoldChanged() override;
   void cardDeleted(const SaleCardHolderPtr& holder) override;
   void cardUnsavedCleared() override;

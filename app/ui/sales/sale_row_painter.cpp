@@ -77,7 +77,13 @@ SaleRowPainter::SaleRowPainter(EntryOf entryOf, LookOf lookOf, const QFont& font
       labelMedium_(sizedFont(font, kTextLabel, kWeightMedium)),
       labelBold_(sizedFont(font, kTextLabel, kWeightBold)),
       small_(sizedFont(font, kTextSmall, kWeightNormal)),
-      chip_(sizedFont(font, kTextSmall, kWeightSemiBold)) {}
+      chip_(sizedFont(font, kTextSmall, kWeightSemiBold)),
+      titleHeight_(textHeight(title_)),
+      dateHeight_(textHeight(date_)),
+      labelHeight_(textHeight(label_)),
+      boldHeight_(textHeight(labelBold_)),
+      smallHeight_(textHeight(small_)),
+      chipHeight_(textHeight(chip_)) {}
 
 const SaleFormEntry* SaleRowPainter::entryAt(const QModelIndex& index) const {
   return entryOf_(index.data(RecordListModel::IdRole).toString());
@@ -96,21 +102,21 @@ bool SaleRowPainter::paints(const QModelIndex& index) const {
 }
 
 int SaleRowPainter::headerHeight() const {
-  return std::max(kSaleRowButton, textHeight(title_) + textHeight(date_));
+  return std::max(kSaleRowButton, titleHeight_ + dateHeight_);
 }
 
 int SaleRowPainter::summaryHeight(int listed, bool more) const {
   int height = 0;
-  if (listed > 0) height += listed * (textHeight(label_) + 2) + 2 + kSpaceSmall;
-  if (more) height += textHeight(small_) + kSpaceSmall;
+  if (listed > 0) height += listed * (labelHeight_ + 2) + 2 + kSpaceSmall;
+  if (more) height += smallHeight_ + kSpaceSmall;
   // The rule, the total and the kind.
-  return height + 1 + kSpaceSmall + textHeight(labelBold_) + kSpaceSmall + textHeight(labelBold_);
+  return height + 1 + kSpaceSmall + boldHeight_ + kSpaceSmall + boldHeight_;
 }
 
 int SaleRowPainter::heightOf(const QModelIndex& index, int width) const {
   const SaleFormEntry* entry = entryAt(index);
   if (!entry) return 1;
-  if (entry->payment) return 2 * kSpaceMedium + std::max(kSaleRowPaymentIcon, textHeight(title_) + textHeight(date_));
+  if (entry->payment) return 2 * kSpaceMedium + std::max(kSaleRowPaymentIcon, titleHeight_ + dateHeight_);
   const int header = 2 * kSpaceMedium + headerHeight();
   if (width >= kWideFrom) return header;
   int products = 0;
@@ -135,8 +141,8 @@ SaleRowPainter::Parts SaleRowPainter::partsOf(const QRect& rect, const SaleCardL
                         .rect = button(header.left(), kSaleRowButton)});
   int left = header.left() + kSaleRowButton + kSpaceMedium;
   const int titles = std::max(textWidth(title_, look.title), textWidth(date_, look.date));
-  parts.title = QRect(left, middle - (textHeight(title_) + textHeight(date_)) / 2, titles, textHeight(title_));
-  parts.date = QRect(left, parts.title.bottom() + 1, titles, textHeight(date_));
+  parts.title = QRect(left, middle - (titleHeight_ + dateHeight_) / 2, titles, titleHeight_);
+  parts.date = QRect(left, parts.title.bottom() + 1, titles, dateHeight_);
   left += titles + kSpaceMedium;
 
   // From the right: delete, the chip, restore, confirm; then the wide header's texts.
@@ -158,7 +164,7 @@ SaleRowPainter::Parts SaleRowPainter::partsOf(const QRect& rect, const SaleCardL
   if (look.pending() && look.staff) {
     const QString text = deletion ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit;
     const int width = textWidth(chip_, text) + 2 * kSaleRowChipPadX;
-    const int height = textHeight(chip_) + 2 * kSaleRowChipPadY;
+    const int height = chipHeight_ + 2 * kSaleRowChipPadY;
     parts.chip = QRect(take(width), middle - height / 2, width, height);
   }
   if (look.pending() && !look.staff) {
@@ -239,7 +245,7 @@ void SaleRowPainter::paintSummary(QPainter& painter, const QRect& box, const Sal
   if (!look.listed.isEmpty()) {
     top += 1;
     for (const SaleCardLook::Product& product : look.listed) {
-      const QRect line(box.left() + 1, top, box.width() - 2, textHeight(label_) + 2);
+      const QRect line(box.left() + 1, top, box.width() - 2, labelHeight_ + 2);
       const int quantityWidth = textWidth(label_, product.quantity);
       drawText(painter, line.adjusted(0, 0, -quantityWidth - kSpaceMedium, 0), product.name, label_, body);
       drawText(painter, line, product.quantity, label_, body, Qt::AlignRight | Qt::AlignVCenter);
@@ -248,18 +254,18 @@ void SaleRowPainter::paintSummary(QPainter& painter, const QRect& box, const Sal
     top += 1 + kSpaceSmall;
   }
   if (look.more > 0) {
-    drawText(painter, QRect(box.left(), top, box.width(), textHeight(small_)),
+    drawText(painter, QRect(box.left(), top, box.width(), smallHeight_),
              QStringLiteral("+") + QString::number(look.more) + SaleTexts::kMoreSuffix, small_,
              QColor(theme_colors::kHintText));
-    top += textHeight(small_) + kSpaceSmall;
+    top += smallHeight_ + kSpaceSmall;
   }
   painter.fillRect(QRect(box.left(), top, box.width(), 1), QColor(theme_colors::kDivider));
   top += 1 + kSpaceSmall;
-  const QRect totalRow(box.left(), top, box.width(), textHeight(labelBold_));
+  const QRect totalRow(box.left(), top, box.width(), boldHeight_);
   drawText(painter, totalRow, SaleTexts::kTotal, labelMedium_, body);
   drawText(painter, totalRow, look.total, labelBold_, look.accent, Qt::AlignRight | Qt::AlignVCenter);
   top += totalRow.height() + kSpaceSmall;
-  drawText(painter, QRect(box.left(), top, box.width(), textHeight(labelBold_)), look.kindLine(), labelBold_,
+  drawText(painter, QRect(box.left(), top, box.width(), boldHeight_), look.kindLine(), labelBold_,
            look.accent);
 }
 
@@ -275,10 +281,10 @@ void SaleRowPainter::paintPayment(QPainter& painter, const QRect& rect, const Cu
   const int amountWidth = textWidth(title_, amount);
   const int left = inner.left() + kSaleRowPaymentIcon + kSpaceMedium;
   const int width = std::max(0, inner.right() - amountWidth - kSpaceMedium - left);
-  const int top = middle - (textHeight(title_) + textHeight(date_)) / 2;
-  drawText(painter, QRect(left, top, width, textHeight(title_)), SaleTexts::kPayment, title_,
+  const int top = middle - (titleHeight_ + dateHeight_) / 2;
+  drawText(painter, QRect(left, top, width, titleHeight_), SaleTexts::kPayment, title_,
            QColor(theme_colors::kHeadingText));
-  drawText(painter, QRect(left, top + textHeight(title_), width, textHeight(date_)),
+  drawText(painter, QRect(left, top + titleHeight_, width, dateHeight_),
            formatDateTime(payment.date) + QStringLiteral(" · ") + payment.method, date_, teal);
   drawText(painter, QRect(inner.right() + 1 - amountWidth, inner.top(), amountWidth, inner.height()), amount, title_,
            teal, Qt::AlignRight | Qt::AlignVCenter);

@@ -74,5 +74,12 @@ private:
   QFont labelBold_;
   QFont small_;
   QFont chip_;
+  // The fonts' line heights, asked for every row of the list.
+  int titleHeight_;
+  int dateHeight_;
+  int labelHeight_;
+  int boldHeight_;
+  int smallHeight_;
+  int chipHeight_;
   mutable QHash<QString, QIcon> icons_;
 };

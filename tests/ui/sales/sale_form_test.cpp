@@ -54,14 +54,13 @@ TEST_F(SaleFormTest, ASaleTakesStockFirstInFirstOutAndAnEditMovesItBackAndOutAga
   EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("550.00"));
   EXPECT_EQ(world.form->header()->balanceLabel()->text(), QStringLiteral("550.00"));
   EXPECT_EQ(world.state().customerPaymentOperations.customerBalance(customer), 550);
-  // Saved: a new blank card on top, ready for the next sale, the saved one folded (painted, no
-  // widget) and locked once unfolded.
+  // Saved: a new blank card on top, the saved one folded (painted, no widget) and locked once
+  // unfolded.
   ASSERT_EQ(world.form->cards().size(), 2);
   EXPECT_FALSE(world.form->cards()[1]->isExpanded);
   EXPECT_EQ(world.cardOf(*sales.first()), nullptr);
   EXPECT_EQ(world.paintedActionNames(sales.first()->saleId), QStringList({QStringLiteral("expand"), QStringLiteral("delete")}));
   EXPECT_EQ(world.form->lookOf(*world.form->cards()[1]).productsLine, QStringLiteral("Sugar x2, Rice x1, sugar x3"));
-  EXPECT_TRUE(world.firstCard()->rowEditors().first()->itemField()->lineEdit()->hasFocus());
 
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_saved_1280x720"));
 

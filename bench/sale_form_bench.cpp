@@ -5,15 +5,19 @@
 //   - sale_card_save: a 5-line sale typed into the blank card and saved by its Save button, up
 //     to the page showing the saved card, against the business state's own save of the same
 //     sale with no page open (sale_save_ms), in the same run.
+//   - sale_item_memo: the item suggestions of a sale row right after a save, as the state's memo
+//     gives them, against ranking every sale line afresh.
 // Prints sale_form_sales (the customer's sales), sale_form_open_ms, sale_form_bare_ms,
-// sale_form_open_ratio, sale_form_widgets, sale_card_save_ms, sale_save_ms and
-// sale_card_save_ratio.
+// sale_form_open_ratio, sale_form_widgets, sale_card_save_ms, sale_save_ms,
+// sale_card_save_ratio, sale_item_memo_ms, sale_item_rank_afresh_ms and sale_item_memo_ratio.
 
 #include "app_services.h"
 #include "async/spawn.h"
 #include "base/formatting.h"
 #include "base/number_text.h"
 #include "common/run_task.h"
+#include "domain/customer_keys.h"
+#include "domain/form_memory_suggestion_service.h"
 #include "large_shop/large_shop.h"
 #include "page_bench/page_bench.h"
 #include "platform/memory_tuning.h"
@@ -191,5 +195,25 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kSaves; ++run) plain.push_back(stateSaveMs(state, *quiet, items));
   std::printf("sale_card_save_ms=%.3f\nsale_save_ms=%.3f\nsale_card_save_ratio=%.2f\n", median(card), median(plain),
               median(card) / median(plain));
+
+  // The item suggestions a sale row offers after a save, as the memo keeps them (following the
+  // saved sale), against ranking every sale line of the shop afresh.
+  std::vector<double> memo, afresh;
+  const FormMemorySuggestionService::PriceLookup lookup = [&state](const QString& customer, const QString& itemId) {
+    return state.priceMemory.customerItemPrice(customer, itemId);
+  };
+  for (int run = 0; run < kRuns; ++run) {
+    stateSaveMs(state, *quiet, items);
+    QElapsedTimer timer;
+    timer.start();
+    state.suggestionMemos.saleItemMemorySuggestionsFor(quiet->customerId);
+    memo.push_back(double(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    FormMemorySuggestionService::saleItemSuggestionsForCustomer(lookup, customerKeyFor(quiet->customerId),
+                                                                std::as_const(state).items, std::as_const(state).sales);
+    afresh.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  std::printf("sale_item_memo_ms=%.2f\nsale_item_rank_afresh_ms=%.2f\nsale_item_memo_ratio=%.2f\n", median(memo),
+              median(afresh), median(memo) / median(afresh));
   return 0;
 }

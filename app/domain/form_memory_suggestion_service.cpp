@@ -148,10 +148,7 @@ Suggestions FormMemorySuggestionService::purchaseProductSuggestions(const QList<
   return sortRecent(map.values());
 }
 
-Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(const PriceLookup& priceLookup,
-                                                                        const QString& customerKey,
-                                                                        const QList<Item>& items,
-                                                                        const QList<Sale>& sales) {
+QMap<QString, FormMemorySuggestion> FormMemorySuggestionService::latestSaleLineUses(const QList<Sale>& sales) {
   SuggestionMap map;
   forEachLiveLine(sales, [&](const SaleLine& line, const DateTime& lineTime) {
     if (line.nonInventory || line.itemName.trimmed().isEmpty()) return;
@@ -161,6 +158,19 @@ Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(const Pr
                        .lastUsedAt = lineTime,
                        .source = QStringLiteral("Sale")});
   });
+  return map;
+}
+
+Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(const PriceLookup& priceLookup,
+                                                                        const QString& customerKey,
+                                                                        const QList<Item>& items,
+                                                                        const QList<Sale>& sales) {
+  return saleItemSuggestionsForCustomer(priceLookup, customerKey, items, latestSaleLineUses(sales));
+}
+
+Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(
+    const PriceLookup& priceLookup, const QString& customerKey, const QList<Item>& items,
+    QMap<QString, FormMemorySuggestion> map) {
   for (const Item& item : items) {
     if (item.deleted || item.name.trimmed().isEmpty()) continue;
     const QString k = key(item.name);

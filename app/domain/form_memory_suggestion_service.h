@@ -9,6 +9,7 @@
 #include "domain/form_memory_suggestion.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -42,6 +43,14 @@ public:
   static QList<FormMemorySuggestion> saleItemSuggestionsForCustomer(const PriceLookup& priceLookup,
                                                                     const QString& customerKey,
                                                                     const QList<Item>& items, const QList<Sale>& sales);
+  // The same over the sold products' latest uses as `latestSaleLineUses` gives them (or a
+  // SaleLineRanking keeps them).
+  static QList<FormMemorySuggestion> saleItemSuggestionsForCustomer(const PriceLookup& priceLookup,
+                                                                    const QString& customerKey,
+                                                                    const QList<Item>& items,
+                                                                    QMap<QString, FormMemorySuggestion> latestLineUses);
+  // Each inventory product's latest use in a live sale line, by its lower-cased, trimmed name.
+  static QMap<QString, FormMemorySuggestion> latestSaleLineUses(const QList<Sale>& sales);
   // Products bought or sold that are no item of the inventory (compared ignoring case, blanks
   // and punctuation).
   static QList<FormMemorySuggestion> manualItemSuggestions(const QList<Item>& items, const QList<Purchase>& purchases,

@@ -22,12 +22,17 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 template <class R, std::size_t Keys>
 class HeldIndex {
 public:
   using KeyOf = QString (*)(const R&);
+  // Told of each record `put` changes while the index is current: its position, the record it
+  // replaced (null for an append), and the list that now holds the new one.
+  using PutObserver = std::function<void(const QList<R>& held, qsizetype position, const R* before)>;
 
   explicit HeldIndex(std::array<KeyOf, Keys> keysOf) : keysOf_(keysOf) {}
 
@@ -37,6 +42,15 @@ public:
     const auto at = byKey_[which].constFind(key);
     return at == byKey_[which].constEnd() ? none_ : *at;
   }
+
+  // Makes the index current for `held` (no-op when it is).
+  void follow(const QList<R>& held) { refresh(held); }
+  // The index is current for `held`: every change since it was made went through `put`.
+  bool tracks(const QList<R>& held) const { return isCurrent(held); }
+  // Moves on each time the index is dropped: a follower of the puts made while it was current
+  // knows by it that it missed a change.
+  std::uint64_t epoch() const { return epoch_; }
+  void setPutObserver(PutObserver observer) { observer_ = std::move(observer); }
 
   // Puts `record` at `position` of `held`, or appends it when `position` is -1.
   void put(QList<R>& held, qsizetype position, R record) {
@@ -48,13 +62,15 @@ public:
       held.append(std::move(record));
       if (current)
         for (std::size_t k = 0; k < Keys; ++k) byKey_[k][keysOf_[k](held[position])].append(position);
+      if (current && observer_) observer_(std::as_const(held), position, nullptr);
     } else {
       std::array<QString, Keys> before;
       if (current)
         for (std::size_t k = 0; k < Keys; ++k) before[k] = keysOf_[k](held[position]);
-      held[position] = std::move(record);
+      R replaced = std::exchange(held[position], std::move(record));
       if (current)
         for (std::size_t k = 0; k < Keys; ++k) rekey(k, position, before[k], keysOf_[k](held[position]));
+      if (current && observer_) observer_(std::as_const(held), position, &replaced);
     }
     if (current) {
       pinned_ = held;
@@ -68,6 +84,7 @@ public:
     pinned_ = QList<R>();
     for (auto& map : byKey_) map.clear();
     built_ = false;
+    ++epoch_;
   }
 
 private:
@@ -100,5 +117,7 @@ private:
   std::array<QHash<QString, QList<qsizetype>>, Keys> byKey_;
   QList<R> pinned_;
   bool built_ = false;
+  std::uint64_t epoch_ = 0;
+  PutObserver observer_;
   const QList<qsizetype> none_;
 };

@@ -17,9 +17,26 @@ SuggestionMemos::SuggestionMemos(AppState& state)
       purchaseProduct_({&state.purchasesVersion, &state.itemsVersion},
                        [&state] { return Service::purchaseProductSuggestions(state.items, state.purchases); }),
       party_({&state.partiesVersion}, [&state] { return Service::partySuggestions(state.parties); }),
-      customer_({&state.customersVersion}, [&state] { return Service::customerSuggestions(state.customers); }) {}
+      customer_({&state.customersVersion}, [&state] { return Service::customerSuggestions(state.customers); }) {
+  state.heldIndexes.sales.setPutObserver([this](const QList<Sale>& sales, qsizetype position, const Sale* before) {
+    if (lineRankingMade_ && lineRankingEpoch_ == state_.heldIndexes.sales.epoch())
+      lineRanking_.replace(sales, position, before);
+  });
+}
 
-SuggestionMemos::~SuggestionMemos() = default;
+SuggestionMemos::~SuggestionMemos() { state_.heldIndexes.sales.setPutObserver({}); }
+
+const SaleLineRanking& SuggestionMemos::saleLineRanking() {
+  HeldIndex<Sale, 2>& index = state_.heldIndexes.sales;
+  const QList<Sale>& sales = std::as_const(state_).sales;
+  if (!lineRankingMade_ || !index.tracks(sales) || index.epoch() != lineRankingEpoch_) {
+    index.follow(sales);
+    lineRanking_.rebuild(sales);
+    lineRankingEpoch_ = index.epoch();
+    lineRankingMade_ = true;
+  }
+  return lineRanking_;
+}
 
 const QList<FormMemorySuggestion>& SuggestionMemos::categoryMemorySuggestions() { return category_.value(); }
 const QList<FormMemorySuggestion>& SuggestionMemos::manualItemMemorySuggestions() { return manualItem_.value(); }
@@ -38,11 +55,12 @@ const QList<FormMemorySuggestion>& SuggestionMemos::saleItemMemorySuggestionsFor
     AppState& state = state_;
     memo = std::make_shared<Memo>(
         std::vector<const ChangeCounter*>{&state.salesVersion, &state.itemsVersion, &state.customerItemPricesVersion},
-        [&state, key] {
+        [this, &state, key] {
           const Service::PriceLookup lookup = [&state](const QString& customer, const QString& itemId) {
             return state.priceMemory.customerItemPrice(customer, itemId);
           };
-          return Service::saleItemSuggestionsForCustomer(lookup, key, state.items, state.sales);
+          return Service::saleItemSuggestionsForCustomer(lookup, key, std::as_const(state).items,
+                                                         saleLineRanking().latest());
         });
   }
   return memo->value();

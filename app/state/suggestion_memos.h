@@ -4,11 +4,13 @@
 // once per change of the counters it depends on (instead of once per keystroke).
 
 #include "domain/form_memory_suggestion.h"
+#include "domain/sale_line_ranking.h"
 #include "state/versioned_cache.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -34,6 +36,11 @@ public:
 private:
   using Memo = VersionedCache<QList<FormMemorySuggestion>>;
 
+  // The sold products' latest uses, made once and then moved on by each sale the state puts
+  // (HeldIndex::put); made again only after a change that did not go through a put (a load, a
+  // sync, a rolled back write).
+  const SaleLineRanking& saleLineRanking();
+
   AppState& state_;
   Memo category_;
   Memo manualItem_;
@@ -42,4 +49,8 @@ private:
   Memo party_;
   Memo customer_;
   QHash<QString, std::shared_ptr<Memo>> saleItem_;
+  SaleLineRanking lineRanking_;
+  bool lineRankingMade_ = false;
+  // The sales index's epoch the ranking follows.
+  std::uint64_t lineRankingEpoch_ = 0;
 };

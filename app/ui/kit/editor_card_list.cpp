@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <algorithm>
@@ -23,7 +24,10 @@ EditorCardList::EditorCardList(KindFactory make, KindOf kindOf, QWidget* parent)
       EditorCard* card = it.value();
       const bool had = old && card->isAncestorOf(old);
       const bool has = now && card->isAncestorOf(now);
-      if (has && !had) scrollToRecord(it.key());
+      if (has && !had) {
+        current_ = it.key();
+        scrollToRecord(it.key());
+      }
       // Left without unsaved input: the card shows the record as it is now again.
       if (had && !has && !card->hasUnsavedInput()) {
         const int row = rows_.value(it.key(), -1);
@@ -118,7 +122,7 @@ void EditorCardList::relayout() {
   // Cards of records that are gone go back to the spares, typed input or not: the record is no more.
   for (const QString& id : bound_.keys())
     if (!rows_.contains(id)) release(id);
-  if (!heightOf_ && uniformHeight_ < 0 && rows > 0) {
+  if (!heightOf_ && !painter_ && uniformHeight_ < 0 && rows > 0) {
     EditorCard* probe = takeCard(kindOfRow(0));
     probe->bind(model_->index(0, 0));
     uniformHeight_ = std::max(1, probe->sizeHint().height());
@@ -127,7 +131,11 @@ void EditorCardList::relayout() {
   }
   // Each row's height until its card exists: asked once per change of the rows.
   estimates_.resize(rows);
-  for (int row = 0; row < rows; ++row) estimates_[row] = heightOf_ ? heightOf_(model_->index(row, 0)) : uniformHeight_;
+  const int width = viewport()->width();
+  for (int row = 0; row < rows; ++row) {
+    const QModelIndex index = model_->index(row, 0);
+    estimates_[row] = isPainted(row) ? painter_->heightOf(index, width) : heightOf_ ? heightOf_(index) : uniformHeight_;
+  }
   measureRows();
   layOutCards();
 }
@@ -179,7 +187,9 @@ void EditorCardList::placeCards() {
   for (int row = first; row <= last; ++row) wanted.insert(ids_[row]);
   for (const QString& id : bound_.keys())
     if (!wanted.contains(id) && !isHeld(bound_.value(id))) release(id);
+  releasePaintedCards();
   for (int row = first; row <= last; ++row) {
+    if (isPainted(row)) continue;
     EditorCard* card = bound_.value(ids_[row], nullptr);
     if (!card) {
       card = takeCard(kindOfRow(row));
@@ -197,19 +207,23 @@ void EditorCardList::placeCards() {
 }
 
 void EditorCardList::rebindChanged(const QModelIndex& first, const QModelIndex& last) {
-  if (heightOf_) {
+  if (heightOf_ || painter_) {
     relayout();
   }
   for (int row = first.row(); row <= last.row() && row < int(ids_.size()); ++row) {
     EditorCard* card = bound_.value(ids_[row], nullptr);
     if (card && !isHeld(card)) card->bind(model_->index(row, 0));
   }
+  viewport()->update();
 }
 
 void EditorCardList::rebindAll() {
   if (!model_) return;
   for (auto it = bound_.cbegin(); it != bound_.cend(); ++it)
     if (const int row = rows_.value(it.key(), -1); row >= 0) it.value()->bind(model_->index(row, 0));
+  // A row may have turned painted or back (a card folded or unfolded) and its height with it.
+  if (painter_) relayout();
+  viewport()->update();
 }
 
 void EditorCardList::scrollToRecord(const QString& id) {
@@ -225,9 +239,17 @@ void EditorCardList::scrollToRecord(const QString& id) {
 
 void EditorCardList::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  // Painted rows are as tall as their width lets them be.
+  if (painter_ && event->size().width() != event->oldSize().width()) {
+    relayout();
+    return;
+  }
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setRange(0, std::max(0, (tops_.isEmpty() ? 0 : tops_.last()) - viewport()->height()));
   layOutCards();
 }
 
-void EditorCardList::scrollContentsBy(int, int) { layOutCards(); }
+void EditorCardList::scrollContentsBy(int, int) {
+  layOutCards();
+  viewport()->update();
+}

@@ -15,14 +15,26 @@
 // several kinds (a sale card, a payment row) each get a card of their kind (`kindOf`). Tab moves through the fields of the cards in view; a card that takes the focus
 // is scrolled into view.
 //
+// Rows that need no editors (a collapsed card, a payment line) may be painted instead
+// (`setRowPainter`): they cost no widget, so a list of thousands of records opens with widgets
+// only for the rows being edited. The list itself takes the focus for them: Up/Down (and the
+// page keys) move between the rows, a row with a card passing the focus into its card;
+// Left/Right choose among a painted row's actions, Enter or Space press the chosen one (else the
+// row's primary action), an action's own key presses it, and a click on an action or on the
+// row's body presses it; each press is `actionTriggered`. A card whose row turns painted while it
+// has the focus hands the focus to the list, standing on its row.
+//
 //   auto* list = new EditorCardList([](QWidget* parent) { return new SaleCard(parent); }, this);
 //   list->setModel(proxy);
+
+#include "ui/kit/row_painter.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <utility>
 
 class EditorCard;
 class QAbstractItemModel;
@@ -58,9 +70,27 @@ public:
   // How many card widgets exist (bound and spare), for tests and benchmarks.
   int cardWidgets() const { return int(bound_.size() + spare_.size()); }
 
+  // Paints the rows `painter` says it paints (not owned; it must outlive the list).
+  void setRowPainter(RowPainter* painter);
+  // The record the keyboard stands on among the painted rows.
+  QString currentRecord() const { return current_; }
+  // The record's row in viewport coordinates (empty when it is not in the list).
+  QRect rowRect(const QString& id) const;
+  // The painted row's actions, laid out where they are painted (none for a row with a card).
+  QList<PaintedAction> paintedActions(const QString& id) const;
+
+signals:
+  // An action of the painted row of the record `id` was pressed (by its name).
+  void actionTriggered(const QString& id, const QString& action);
+
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   void relayout();
@@ -78,6 +108,17 @@ private:
   int rowTop(int row) const { return tops_[row]; }
   int rowAt(int y) const;
   void rebindChanged(const QModelIndex& first, const QModelIndex& last);
+  // Painted rows: which, their state, the input they take.
+  bool isPainted(int row) const;
+  // Cards whose rows are painted now and that hold no typed input go back to the spares.
+  void releasePaintedCards();
+  PaintedRowState stateOf(int row) const;
+  // The painted row and its action under `point` of the viewport (row -1: none).
+  std::pair<int, int> paintedAt(const QPoint& point) const;
+  void pressAction(const QString& id, int action, bool fromKeys);
+  void moveCurrent(int row);
+  void setCurrent(const QString& id);
+  static void focusInto(EditorCard* card);
 
   KindFactory make_;
   KindOf kindOf_;
@@ -96,4 +137,11 @@ private:
   QHash<QString, int> rows_;
   QHash<QString, EditorCard*> bound_;
   QList<EditorCard*> spare_;
+  RowPainter* painter_ = nullptr;
+  QString current_;
+  int keyAction_ = -1;
+  QString hovered_;
+  int hoverAction_ = -1;
+  QString pressed_;
+  int pressedAction_ = -1;
 };

@@ -15,6 +15,7 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
+#include "ui/sales/sale_card_look.h"
 #include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_texts.h"
 
@@ -343,6 +344,8 @@ void SaleCard::toggleExpanded() {
   if (!holder_) return;
   holder_->isExpanded = !holder_->isExpanded;
   refresh();
+  // Folded with nothing typed, the page paints the card instead.
+  host_.cardFoldChanged();
 }
 
 void SaleCard::enterEditMode() {
@@ -373,9 +376,7 @@ bool SaleCard::isLocked() const {
   return isSavedSale(holder_->sale) ? !settings_.canUpdate : !settings_.canCreate;
 }
 
-QColor SaleCard::accent() const {
-  return QColor(loan_ ? theme_colors::kDeepOrange : theme_colors::kGreen700);
-}
+QColor SaleCard::accent() const { return SaleCardLooks::accentOf(loan_); }
 
 QList<FormMemorySuggestion> SaleCard::itemSuggestions() const {
   return host_.services().state.suggestionMemos.saleItemMemorySuggestionsFor(holder_->sale.customerId);
@@ -456,12 +457,9 @@ void SaleCard::refreshHeader() {
   headerSaved_->setVisible(inline_ && isSavedSale(sale));
   headerKind_->setText(loan_ ? SaleTexts::kCredit : SaleTexts::kCash);
   if (inline_) {
-    QStringList products;
-    for (const SaleRow& row : rows())
-      if (!row.isBlank())
-        products << (row.item.trimmed().isEmpty() ? SaleTexts::kItem : row.item.trimmed()) + QStringLiteral(" x") +
-                        SaleCardRules::quantityText(row.quantity());
-    headerProducts_->setText(products.join(QStringLiteral(", ")));
+    SaleCardLook look;
+    SaleCardLooks::describeProducts(rows(), look);
+    headerProducts_->setText(look.productsLine);
   }
 
   confirm_->setVisible(pending && !staff);
@@ -497,25 +495,19 @@ void SaleCard::refreshSummary() {
   const bool shown = !holder_->isExpanded && !wide_;
   summary_->setVisible(shown);
   if (!shown) return;
+  SaleCardLook look{.kind = loan_ ? SaleTexts::kCredit : SaleTexts::kCash, .saved = isSavedSale(holder_->sale)};
+  SaleCardLooks::describeProducts(rows(), look);
   QStringList lines;
-  int filled = 0;
   const QFontMetrics metrics(summaryLines_->font());
   const int nameWidth = std::max(80, width() - 140);
-  for (const SaleRow& row : rows()) {
-    if (row.isBlank()) continue;
-    if (++filled > kSummaryRows) continue;
-    const QString name = row.item.trimmed().isEmpty() ? SaleTexts::kItem : row.item.trimmed();
-    lines << QStringLiteral("<tr><td>%1</td><td align=\"right\">x%2</td></tr>")
-                 .arg(metrics.elidedText(name, Qt::ElideRight, nameWidth).toHtmlEscaped(),
-                      SaleCardRules::quantityText(row.quantity()));
-  }
+  for (const SaleCardLook::Product& product : std::as_const(look.listed))
+    lines << QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>")
+                 .arg(metrics.elidedText(product.name, Qt::ElideRight, nameWidth).toHtmlEscaped(), product.quantity);
   summaryLines_->setText(QStringLiteral("<table width=\"100%\">") + lines.join(QString()) + QStringLiteral("</table>"));
   summaryLines_->setVisible(!lines.isEmpty());
-  summaryMore_->setVisible(filled > kSummaryRows);
-  summaryMore_->setText(QStringLiteral("+") + QString::number(filled - kSummaryRows) + SaleTexts::kMoreSuffix);
-  QString kind = loan_ ? SaleTexts::kCredit : SaleTexts::kCash;
-  if (isSavedSale(holder_->sale)) kind += QLatin1Char(' ') + SaleTexts::kSavedMark;
-  summaryKind_->setText(kind);
+  summaryMore_->setVisible(look.more > 0);
+  summaryMore_->setText(QStringLiteral("+") + QString::number(look.more) + SaleTexts::kMoreSuffix);
+  summaryKind_->setText(look.kindLine());
 }
 
 void SaleCard::refreshTotals() {

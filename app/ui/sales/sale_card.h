@@ -18,6 +18,7 @@
 #include "ui/kit/editor_card.h"
 #include "ui/sales/sale_card_host.h"
 #include "ui/sales/sale_card_rules.h"
+#include "ui/sales/sale_row_painter.h"
 
 #include <QList>
 
@@ -34,9 +35,7 @@ class SaleCard : public EditorCard {
   Q_OBJECT
 
 public:
-  static constexpr int kWideFrom = 641;
-  // A collapsed narrow card lists this many products, then "+n more".
-  static constexpr int kSummaryRows = 6;
+  static constexpr int kWideFrom = SaleRowPainter::kWideFrom;
 
   SaleCard(SaleCardHost& host, QWidget* parent = nullptr);
 
@@ -106,9 +105,6 @@ private:
   SaleStockView stockView() const;
   QList<FormMemorySuggestion> itemSuggestions() const;
   Task<> saveFlow(bool silent);
-  Task<> deleteSaleFlow();
-  // Deletes the stored sale after the page's question; `own`: a staff user's request.
-  Task<> deleteStoredSale(bool own);
   void emitHeightIfChanged();
 
   SaleCardHost& host_;

@@ -5,10 +5,10 @@
 #include "async/spawn.h"
 #include "domain/tax_utils.h"
 #include "state/app_state.h"
-#include "ui/kit/dialog_presenter.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/sales/sale_card.h"
+#include "ui/sales/sale_decisions.h"
 #include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_texts.h"
 
@@ -76,7 +76,7 @@ Task<> SaleCard::saveFlow(bool silent) {
   syncUnsavedFlag();
   if (!self) co_return;
   refresh();
-  host_.cardSaved();
+  host_.cardSaved(holder);
 }
 
 Task<> SaleCard::deleteRow(int index) {
@@ -108,64 +108,19 @@ Task<> SaleCard::deleteRow(int index) {
 
 Task<> SaleCard::deleteSale() {
   if (!holder_ || !settings_.canDelete) co_return;
-  if (!hasLiveLine(holder_->sale)) {
-    // Never saved: nothing is stored, the card just goes.
-    host_.cardDeleted(holder_);
-    co_return;
-  }
-  co_await runBusy(host_.page(), &host_.services().snackBars, deleteSaleFlow(), RefusalForm::argumentMessage);
-}
-
-Task<> SaleCard::deleteSaleFlow() {
-  AppState& state = host_.services().state;
-  if (!state.writes().canEmployeeModify(holder_->sale)) {
-    host_.services().snackBars.showMessage(SaleTexts::kOnlyOwnSales);
-    co_return;
-  }
-  const bool own = state.writes().isOwnRecord(holder_->sale);
-  const qint64 receiptNo = holder_->sale.receiptNo;
-  DialogDescription question{
-      .title = own ? SaleTexts::kRequestDeletion : SaleTexts::kDeleteSale,
-      .text = own ? SaleTexts::requestDeletionQuestion(receiptNo) : SaleTexts::deleteSaleQuestion(receiptNo),
-      .icon = DialogIcon::Warning,
-      .actions = {{SaleTexts::kCancel, false},
-                  {own ? SaleTexts::kRequest : SaleTexts::kDelete, true, DialogActionRole::Destructive}}};
   QPointer<SaleCard> self(this);
-  const SaleCardHolderPtr holder = holder_;
-  SnackBarHost& snackBars = host_.services().snackBars;
-  const QVariant answer = co_await host_.services().dialogs.show(question);
-  if (!self || !answer.toBool()) co_return;
-  co_await state.saleOperations.deleteSale(holder->sale.saleId);
-  if (own) {
-    // A staff user's delete waits for the owner: it must not read as done.
-    snackBars.showMessage(SaleTexts::kDeletionSentForApproval);
-    if (self) refresh();
-    co_return;
-  }
-  if (self) host_.cardDeleted(holder);
+  if (co_await SaleDecisions::deleteSale(&host_, holder_) == SaleDecisions::Outcome::changed && self) refresh();
 }
 
 Task<> SaleCard::confirmReview() {
-  if (!holder_ || !WriteFrame::isPendingReviewRecord(holder_->sale)) co_return;
+  if (!holder_) co_return;
   QPointer<SaleCard> self(this);
-  const SaleCardHolderPtr holder = holder_;
-  const bool pendingDelete = WriteFrame::isPendingDeleteRecord(holder->sale);
-  SaleOperations& sales = host_.services().state.saleOperations;
-  Task<> decision = pendingDelete ? sales.confirmSaleDelete(holder->sale.saleId) : sales.confirmSaleEdit(holder->sale.saleId);
-  if (!co_await runBusy(host_.page(), &host_.services().snackBars, std::move(decision), RefusalForm::full) || !self)
-    co_return;
-  if (pendingDelete) host_.cardDeleted(holder);
-  else refresh();
+  if (co_await SaleDecisions::confirmReview(&host_, holder_) == SaleDecisions::Outcome::changed && self) refresh();
 }
 
 Task<> SaleCard::restoreOrRevertReview() {
-  if (!holder_ || !WriteFrame::isPendingReviewRecord(holder_->sale)) co_return;
+  if (!holder_) co_return;
   QPointer<SaleCard> self(this);
-  const QString saleId = holder_->sale.saleId;
-  SaleOperations& sales = host_.services().state.saleOperations;
-  Task<> decision =
-      WriteFrame::isPendingDeleteRecord(holder_->sale) ? sales.restoreSale(saleId) : sales.revertSaleEdit(saleId);
-  if (!co_await runBusy(host_.page(), &host_.services().snackBars, std::move(decision), RefusalForm::full) || !self)
-    co_return;
-  refresh();
+  if (co_await SaleDecisions::restoreOrRevertReview(&host_, holder_) == SaleDecisions::Outcome::changed && self)
+    refresh();
 }

@@ -35,7 +35,10 @@ public:
   virtual SaleCardSettings cardSettings() const = 0;
   // The categories a product row offers (the fixed ones, the items' and the remembered ones).
   virtual const QStringList& categoryOptions() const = 0;
-  virtual void cardSaved() = 0;
+  // The holder's sale was stored and its card folded.
+  virtual void cardSaved(const SaleCardHolderPtr& holder) = 0;
+  // The card was folded or unfolded by the user.
+  virtual void cardFoldChanged() = 0;
   virtual void cardDeleted(const SaleCardHolderPtr& holder) = 0;
   virtual void cardUnsavedCleared() = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/sales/sale_form_page.h"
 
 #include "access/permission_keys.h"
+#include "access/auth_service.h"
 #include "access/permission_service.h"
 #include "base/number_text.h"
 #include "state/app_state.h"
@@ -14,8 +15,9 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
-#include "ui/sales/payment_entry_card.h"
 #include "ui/sales/sale_card.h"
+#include "ui/sales/sale_decisions.h"
+#include "ui/sales/sale_row_painter.h"
 #include "ui/sales/sale_form_header.h"
 #include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_texts.h"
@@ -89,23 +91,16 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   content->addWidget(addSale_);
 
   model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
-  list_ = new EditorCardList(
-      [this](QWidget* parent, int kind) -> EditorCard* {
-        if (kind == paymentEntry)
-          return new PaymentEntryCard(
-              [this](const QString& id) -> std::optional<CustomerPayment> {
-                const int row = entryRows_.value(id, -1);
-                if (row < 0 || !entries_[row].payment) return std::nullopt;
-                return entries_[row].payment;
-              },
-              parent);
-        return new SaleCard(*this, parent);
+  // Widgets only for the cards being edited; folded cards and payments are painted.
+  list_ = new EditorCardList([this](QWidget* parent) -> EditorCard* { return new SaleCard(*this, parent); }, this);
+  painter_ = std::make_unique<SaleRowPainter>(
+      [this](const QString& id) -> const SaleFormEntry* {
+        const int row = entryRows_.value(id, -1);
+        return row >= 0 ? &entries_[row] : nullptr;
       },
-      [this](const QModelIndex& index) {
-        const int row = entryRows_.value(index.data(RecordListModel::IdRole).toString(), -1);
-        return row >= 0 && entries_[row].payment ? int(paymentEntry) : int(saleEntry);
-      },
-      this);
+      [this](const SaleCardHolder& holder) { return lookOf(holder); }, list_->font());
+  list_->setRowPainter(painter_.get());
+  connect(list_, &EditorCardList::actionTriggered, this, &SaleFormPage::act);
   list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index); });
   empty_ = new QLabel(SaleTexts::kNoSalesYet, this);
   empty_->setObjectName(QStringLiteral("noSalesYet"));
@@ -174,6 +169,11 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   refreshControls();
 }
 
+SaleFormPage::~SaleFormPage() {
+  // The list and its cards go while the entries and the painter they read are still here.
+  delete list_;
+}
+
 void SaleFormPage::showEvent(QShowEvent* event) {
   Page::showEvent(event);
   if (startFocused_) return;
@@ -232,10 +232,11 @@ void SaleFormPage::handleSalesChanged() {
   syncCards();
 }
 
-void SaleFormPage::flushPendingSyncIfSafe() {
-  if (!pendingSync_ || SaleFormRules::anyUnsaved(cards_)) return;
+bool SaleFormPage::flushPendingSyncIfSafe() {
+  if (!pendingSync_ || SaleFormRules::anyUnsaved(cards_)) return false;
   pendingSync_ = false;
   syncCards();
+  return true;
 }
 
 void SaleFormPage::syncCards() {
@@ -266,15 +267,46 @@ RecordListModel::Rows SaleFormPage::rows() const {
 }
 
 int SaleFormPage::estimatedHeight(const QModelIndex& index) const {
+  // Only the cards with widgets are estimated here (until their widget measures itself); folded
+  // cards and payments are painted at their own height.
   const int row = entryRows_.value(index.data(RecordListModel::IdRole).toString(), -1);
-  if (row < 0 || entries_[row].payment) return 64;
+  if (row < 0 || !entries_[row].card) return 64;
   const SaleCardHolder& holder = *entries_[row].card;
   const bool wide = list_->viewport()->width() >= SaleCard::kWideFrom;
   const int lines = std::max<int>(1, int(std::count_if(holder.sale.lines.cbegin(), holder.sale.lines.cend(),
                                                        [](const SaleLine& line) { return !line.deleted; })));
-  if (holder.isExpanded) return 64 + 48 + lines * (wide ? 64 : 112) + 72;
-  if (wide) return 64;
-  return 64 + std::min(lines, SaleCard::kSummaryRows) * 20 + (lines > SaleCard::kSummaryRows ? 20 : 0) + 72;
+  return holder.isExpanded ? 64 + 48 + lines * (wide ? 64 : 112) + 72 : 64;
+}
+
+SaleCardLook SaleFormPage::lookOf(const SaleCardHolder& holder) const {
+  const Sale& sale = holder.sale;
+  return SaleCardLooks::folded(sale, s_.auth.isQRUser(),
+                               s_.permissions.hasPermission(kSalesDelete) && s_.state.writes().canEmployeeModify(sale));
+}
+
+void SaleFormPage::act(const QString& entryId, const QString& action) {
+  const SaleCardHolderPtr holder = holderOf(entryId);
+  if (!holder) return;
+  if (action == SaleRowActions::kExpand) {
+    holder->isExpanded = true;
+    rebuild();
+    return;
+  }
+  spawn(decide(holder, action));
+}
+
+Task<> SaleFormPage::decide(SaleCardHolderPtr holder, QString action) {
+  QPointer<SaleFormPage> self(this);
+  SaleDecisions::Outcome outcome = SaleDecisions::Outcome::unchanged;
+  if (action == SaleRowActions::kDelete) {
+    if (!s_.permissions.hasPermission(kSalesDelete)) co_return;
+    outcome = co_await SaleDecisions::deleteSale(this, holder);
+  } else if (action == SaleRowActions::kConfirm) {
+    outcome = co_await SaleDecisions::confirmReview(this, holder);
+  } else if (action == SaleRowActions::kRestore) {
+    outcome = co_await SaleDecisions::restoreOrRevertReview(this, holder);
+  }
+  if (self && outcome == SaleDecisions::Outcome::changed) rebuild();
 }
 
 SaleCardHolderPtr SaleFormPage::holderOf(const QString& entryId) const {
@@ -297,11 +329,13 @@ const QStringList& SaleFormPage::categoryOptions() const {
   return *categoryOptions_;
 }
 
-void SaleFormPage::cardSaved() {
-  // The save's change of the sales has brought the cards in step already (the saved card shows
-  // itself anew), unless another card's unsaved rows hold the refresh back.
-  flushPendingSyncIfSafe();
+void SaleFormPage::cardSaved(const SaleCardHolderPtr& holder) {
+  // The save's change of the sales has brought the cards in step already, unless another card's
+  // unsaved rows held the refresh back; the folded card is painted from now on.
+  if (!flushPendingSyncIfSafe() && cardOf(holder->sale.saleId)) rebuild();
 }
+
+void SaleFormPage::cardFoldChanged() { rebuild(); }
 
 void SaleFormPage::cardDeleted(const SaleCardHolderPtr& holder) {
   cards_.removeAll(holder);

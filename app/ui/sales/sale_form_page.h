@@ -7,8 +7,9 @@
 // The page follows the business state without throwing away typed input: while any card holds
 // unsaved rows a change of the sales is only noted, and the cards are brought in step once the
 // last unsaved card is saved or cleared. Cards are kept by sale id (SaleCardHolder), so a card's
-// rows, cursor and focus survive every refresh, and the list makes widgets only for the cards in
-// view (EditorCardList), so a customer with thousands of sales opens at once.
+// rows, cursor and focus survive every refresh. Only the cards being edited (the blank one, an
+// unfolded one) are widgets (SaleCard); folded cards and payments are painted rows of the list
+// (SaleRowPainter, EditorCardList), so a customer with thousands of sales opens at once.
 //
 // Leaving with unsaved rows is refused with "Please save or delete unsaved sales".
 
@@ -18,9 +19,11 @@
 #include "ui/kit/page_services.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/sales/sale_card_host.h"
+#include "ui/sales/sale_card_look.h"
 #include "ui/sales/sale_form_rules.h"
 
 #include <QHash>
+#include <memory>
 #include <optional>
 
 class EditorCardList;
@@ -30,6 +33,7 @@ class QPushButton;
 class QStackedLayout;
 class SaleCard;
 class SaleFormHeader;
+class SaleRowPainter;
 
 class SaleFormPage : public Page, public SaleCardHost {
   Q_OBJECT
@@ -40,10 +44,10 @@ public:
     bool embedded = false;
     bool retailMode = false;
   };
-  enum EntryKind { saleEntry = 0, paymentEntry = 1 };
 
   // `seed` names the customer (its id, name and phone); the page shows all its sales.
   SaleFormPage(PageServices services, const Sale& seed, Options options, QWidget* parent = nullptr);
+  ~SaleFormPage() override;
 
   // The page's operations, as its controls run them.
   void addSaleCard();
@@ -60,6 +64,10 @@ public:
   QPushButton* addSaleButton() const { return addSale_; }
   QLabel* totalLabel() const { return total_; }
   bool hasPendingSync() const { return pendingSync_; }
+  // How a folded card of the sale shows (as the list paints it).
+  SaleCardLook lookOf(const SaleCardHolder& holder) const;
+  // A painted row's action pressed: unfold the card, or decide on its sale.
+  void act(const QString& entryId, const QString& action);
 
   // SaleCardHost
   PageServices services() const override { return s_; }
@@ -67,7 +75,8 @@ public:
   SaleCardHolderPtr holderOf(const QString& entryId) const override;
   SaleCardSettings cardSettings() const override;
   const QStringList& categoryOptions() const override;
-  void cardSaved() override;
+  void cardSaved(const SaleCardHolderPtr& holder) override;
+  void cardFoldChanged() override;
   void cardDeleted(const SaleCardHolderPtr& holder) override;
   void cardUnsavedCleared() override;
 
@@ -86,7 +95,9 @@ private:
   QList<CustomerPayment> scopePaymentsNow() const;
   bool isStored(const QString& saleId) const;
   void handleSalesChanged();
-  void flushPendingSyncIfSafe();
+  // Brings the cards in step if a refresh waits and no card holds typed rows; says whether it did.
+  bool flushPendingSyncIfSafe();
+  Task<> decide(SaleCardHolderPtr holder, QString action);
   void syncCards();
   // The list and every card in view shown anew (rights, holders, entries).
   void rebuild();
@@ -121,6 +132,7 @@ private:
   QPushButton* addSale_;
   RecordListModel* model_;
   EditorCardList* list_;
+  std::unique_ptr<SaleRowPainter> painter_;
   QStackedLayout* bodies_;
   QLabel* empty_;
   QLabel* total_;

@@ -1,10 +1,15 @@
 // The windowed list of editor cards: widgets only for the rows in view plus a margin, reused as
 // the list scrolls, each card kept with its record through inserts, removals and moves made
-// elsewhere, and a card with typed input (or the focus) never rebound nor reused.
+// elsewhere, and a card with typed input (or the focus) never rebound nor reused. Rows a painter
+// paints have no widget, answer the mouse and the keyboard, and take the keyboard back from a
+// card that folds under it.
 
 #include "ui/kit/editor_card.h"
 #include "ui/kit/editor_card_list.h"
 #include "ui/kit/record_list_model.h"
+#include "ui/kit/row_painter.h"
+
+#include <QSignalSpy>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -138,6 +143,90 @@ TEST(EditorCardList, TabIntoACardOutOfViewScrollsItIn) {
   below->field->setFocus();
   QApplication::processEvents();
   EXPECT_TRUE(world.list->viewport()->rect().contains(below->geometry()));
+}
+
+// Paints the records whose title starts with "folded": a plain box with one action, "remove",
+// at its right end; a click on the body or Enter presses "open".
+class FoldedRows : public RowPainter {
+public:
+  bool paints(const QModelIndex& index) const override {
+    const RecordCard* card = RecordListModel::cardAt(index);
+    return card && card->title.startsWith(QStringLiteral("folded"));
+  }
+  int heightOf(const QModelIndex&, int) const override { return 40; }
+  void paint(QPainter&, const QRect&, const QModelIndex&, const PaintedRowState&) const override {}
+  QList<PaintedAction> actionsOf(const QRect& rect, const QModelIndex&) const override {
+    return {{.action = {.name = QStringLiteral("remove"), .key = Qt::Key_Delete},
+             .rect = QRect(rect.right() - 30, rect.top() + 5, 30, 30)}};
+  }
+  QString primaryActionOf(const QModelIndex&) const override { return QStringLiteral("open"); }
+  QString tipAt(const QRect&, const QModelIndex&, const QPoint&) const override { return {}; }
+  QString accessibleTextOf(const QModelIndex&) const override { return {}; }
+};
+
+void foldRecords(CardListWorld& world, int from, int to) {
+  for (int i = from; i < to; ++i) world.now[i].title = QStringLiteral("folded %1").arg(i);
+  world.model.refresh();
+}
+
+QPoint centreOf(const QRect& rect) { return rect.center(); }
+
+TEST(EditorCardList, PaintedRowsHaveNoWidgetAndTakeTheMouseAndTheKeys) {
+  FoldedRows painter;
+  CardListWorld world(50);
+  world.list->setRowPainter(&painter);
+  foldRecords(world, 2, 50);
+  EXPECT_EQ(world.card(QStringLiteral("r3")), nullptr);
+  ASSERT_NE(world.card(QStringLiteral("r1")), nullptr);
+  int visibleCards = 0;
+  for (const NoteCard* card : world.list->findChildren<NoteCard*>())
+    if (card->isVisible()) ++visibleCards;
+  EXPECT_EQ(visibleCards, 2);
+
+  QSignalSpy pressed(world.list, &EditorCardList::actionTriggered);
+  const QList<PaintedAction> actions = world.list->paintedActions(QStringLiteral("r3"));
+  ASSERT_EQ(actions.size(), 1);
+  QTest::mouseClick(world.list->viewport(), Qt::LeftButton, {}, centreOf(actions[0].rect));
+  QTest::mouseClick(world.list->viewport(), Qt::LeftButton, {},
+                    world.list->rowRect(QStringLiteral("r3")).topLeft() + QPoint(10, 10));
+  ASSERT_EQ(pressed.size(), 2);
+  EXPECT_EQ(pressed[0], QVariantList({QStringLiteral("r3"), QStringLiteral("remove")}));
+  EXPECT_EQ(pressed[1], QVariantList({QStringLiteral("r3"), QStringLiteral("open")}));
+
+  // The click left the keyboard on the row: Down, then Enter and Delete.
+  ASSERT_TRUE(world.list->hasFocus());
+  QTest::keyClick(world.list, Qt::Key_Down);
+  EXPECT_EQ(world.list->currentRecord(), QStringLiteral("r4"));
+  QTest::keyClick(world.list, Qt::Key_Return);
+  QTest::keyClick(world.list, Qt::Key_Delete);
+  ASSERT_EQ(pressed.size(), 4);
+  EXPECT_EQ(pressed[2], QVariantList({QStringLiteral("r4"), QStringLiteral("open")}));
+  EXPECT_EQ(pressed[3], QVariantList({QStringLiteral("r4"), QStringLiteral("remove")}));
+
+  // Up onto a row with a card takes the keyboard into the card.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(world.list, Qt::Key_Up);
+  EXPECT_TRUE(world.card(QStringLiteral("r1"))->field->hasFocus());
+}
+
+TEST(EditorCardList, ACardThatFoldsKeepsItsTypedInputOrElseHandsTheKeysToItsRow) {
+  FoldedRows painter;
+  CardListWorld world(20);
+  world.list->setRowPainter(&painter);
+  NoteCard* typed = world.card(QStringLiteral("r0"));
+  NoteCard* focused = world.card(QStringLiteral("r1"));
+  ASSERT_TRUE(typed && focused);
+  typed->field->setFocus();
+  QTest::keyClicks(typed->field, QStringLiteral(" typed"));
+  focused->field->setFocus();
+
+  foldRecords(world, 0, 20);
+  // Typed input keeps its card, text and all.
+  EXPECT_EQ(world.card(QStringLiteral("r0")), typed);
+  EXPECT_TRUE(typed->field->text().endsWith(QStringLiteral(" typed")));
+  // The focused card without input goes; the keyboard stands on its row.
+  EXPECT_EQ(world.card(QStringLiteral("r1")), nullptr);
+  EXPECT_TRUE(world.list->hasFocus());
+  EXPECT_EQ(world.list->currentRecord(), QStringLiteral("r1"));
 }
 
 }  // namespace

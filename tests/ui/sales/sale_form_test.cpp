@@ -54,19 +54,21 @@ TEST_F(SaleFormTest, ASaleTakesStockFirstInFirstOutAndAnEditMovesItBackAndOutAga
   EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("550.00"));
   EXPECT_EQ(world.form->header()->balanceLabel()->text(), QStringLiteral("550.00"));
   EXPECT_EQ(world.state().customerPaymentOperations.customerBalance(customer), 550);
-  // Saved: a new blank card on top, the saved one collapsed and locked.
+  // Saved: a new blank card on top, the saved one folded (painted, no widget) and locked once
+  // unfolded.
   ASSERT_EQ(world.form->cards().size(), 2);
-  SaleCard* saved = world.cardOf(*sales.first());
-  ASSERT_NE(saved, nullptr);
-  EXPECT_FALSE(saved->isEditing());
   EXPECT_FALSE(world.form->cards()[1]->isExpanded);
+  EXPECT_EQ(world.cardOf(*sales.first()), nullptr);
+  EXPECT_EQ(world.paintedActionNames(sales.first()->saleId), QStringList({QStringLiteral("expand"), QStringLiteral("delete")}));
+  EXPECT_EQ(world.form->lookOf(*world.form->cards()[1]).productsLine, QStringLiteral("Sugar x2, Rice x1, sugar x3"));
 
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_saved_1280x720"));
 
   // The edit: one quantity up, then a row fewer. The row delete waits for Save with the other
   // edit rather than storing it on its own.
-  saved->toggleExpanded();
-  world.settle();
+  SaleCard* saved = world.unfold(sales.first()->saleId);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_FALSE(saved->isEditing());
   QTest::mouseClick(saved->saveEditButton(), Qt::LeftButton);
   ASSERT_TRUE(saved->isEditing());
   SaleFormWorld::retype(saved->rowEditors()[0]->quantityField(), QStringLiteral("4"));
@@ -188,9 +190,8 @@ TEST_F(SaleFormTest, DeletingTheLastRowOfASavedSaleAsksFirst) {
   world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("10"));
   world.save(world.firstCard());
   const QString saleId = world.liveSalesOf(customer).first()->saleId;
-  SaleCard* card = world.form->cardOf(saleId);
-  card->toggleExpanded();
-  world.settle();
+  SaleCard* card = world.unfold(saleId);
+  ASSERT_NE(card, nullptr);
   QTest::mouseClick(card->saveEditButton(), Qt::LeftButton);
 
   world.dialogs.pressNext(QStringLiteral("Cancel"));
@@ -205,6 +206,7 @@ TEST_F(SaleFormTest, DeletingTheLastRowOfASavedSaleAsksFirst) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.stored(saleId)->deleted; }, 5000));
   world.settle();
   EXPECT_EQ(world.form->cardOf(saleId), nullptr);
+  EXPECT_EQ(world.holderOf(saleId), nullptr);
   EXPECT_EQ(world.itemStock(QStringLiteral("Sugar")), 10);
 }
 
@@ -237,28 +239,34 @@ TEST_F(SaleFormTest, AStaffUsersEditAndDeleteWaitForTheOwner) {
   const QString editedId = sales[0]->saleId;
   const QString deletedId = sales[1]->saleId;
 
-  SaleCard* edited = world.form->cardOf(editedId);
+  SaleCard* edited = world.unfold(editedId);
   ASSERT_NE(edited, nullptr);
-  edited->toggleExpanded();
-  world.settle();
   QTest::mouseClick(edited->saveEditButton(), Qt::LeftButton);
   SaleFormWorld::retype(edited->rowEditors()[0]->quantityField(), QStringLiteral("4"));
   world.save(edited);
   EXPECT_TRUE(isPendingEdit(world.stored(editedId)->reviewStatus));
 
-  SaleCard* deleted = world.form->cardOf(deletedId);
-  ASSERT_NE(deleted, nullptr);
+  // The folded card's delete, pressed on the painted row.
   world.dialogs.pressNext(QStringLiteral("Request"));
-  QTest::mouseClick(deleted->deleteSaleButton(), Qt::LeftButton);
+  world.clickPainted(deletedId, QStringLiteral("delete"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return isPendingDelete(world.stored(deletedId)->reviewStatus); }, 5000));
   EXPECT_EQ(world.dialogs.seen().back().title, QStringLiteral("Request Deletion"));
   EXPECT_EQ(world.snack(), QStringLiteral("Deletion sent for approval"));
   world.settle();
-  deleted = world.form->cardOf(deletedId);
+  // The staff user sees the chip, and no delete any more.
+  ASSERT_NE(world.holderOf(deletedId), nullptr);
+  const SaleCardLook deletedLook = world.form->lookOf(*world.holderOf(deletedId));
+  EXPECT_EQ(deletedLook.review, SaleCardLook::Review::pendingDelete);
+  EXPECT_TRUE(deletedLook.staff);
+  EXPECT_EQ(world.paintedActionNames(deletedId), QStringList{QStringLiteral("expand")});
+  // Unfolded, the card's own header says the same.
+  SaleCard* deleted = world.unfold(deletedId);
   ASSERT_NE(deleted, nullptr);
   EXPECT_TRUE(deleted->reviewChip()->isVisible());
   EXPECT_EQ(deleted->reviewChip()->text(), QStringLiteral("Pending delete"));
   EXPECT_FALSE(deleted->deleteSaleButton()->isVisible());
+  deleted->toggleExpanded();
+  world.settle();
   for (const QSize size : {QSize(1280, 720), QSize(800, 600), QSize(420, 800)}) {
     world.window.resize(size);
     world.settle();
@@ -272,21 +280,21 @@ TEST_F(SaleFormTest, AStaffUsersEditAndDeleteWaitForTheOwner) {
   world.startOwner();
   world.navigator->pop();
   world.open(customer, QStringLiteral("Ali Traders"));
-  SaleCard* toConfirm = world.form->cardOf(deletedId);
-  ASSERT_NE(toConfirm, nullptr);
-  EXPECT_TRUE(toConfirm->confirmButton()->isVisible());
-  EXPECT_EQ(toConfirm->confirmButton()->toolTip(), QStringLiteral("Confirm deletion"));
-  QTest::mouseClick(toConfirm->confirmButton(), Qt::LeftButton);
+  const std::optional<PaintedAction> toConfirm = world.paintedAction(deletedId, QStringLiteral("confirm"));
+  ASSERT_TRUE(toConfirm);
+  EXPECT_EQ(toConfirm->action.tip, QStringLiteral("Confirm deletion"));
+  world.clickPainted(deletedId, QStringLiteral("confirm"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.stored(deletedId)->deleted; }, 5000));
-  SaleCard* toRevert = world.form->cardOf(editedId);
-  ASSERT_NE(toRevert, nullptr);
-  EXPECT_EQ(toRevert->restoreButton()->toolTip(), QStringLiteral("Revert edit"));
-  QTest::mouseClick(toRevert->restoreButton(), Qt::LeftButton);
+  world.settle();
+  const std::optional<PaintedAction> toRevert = world.paintedAction(editedId, QStringLiteral("restore"));
+  ASSERT_TRUE(toRevert);
+  EXPECT_EQ(toRevert->action.tip, QStringLiteral("Revert edit"));
+  world.clickPainted(editedId, QStringLiteral("restore"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.stored(editedId)->reviewStatus == 0; }, 5000));
   world.settle();
-  EXPECT_EQ(world.form->cardOf(deletedId), nullptr);
-  ASSERT_NE(world.form->cardOf(editedId), nullptr);
-  EXPECT_FALSE(world.form->cardOf(editedId)->restoreButton()->isVisible());
+  EXPECT_EQ(world.holderOf(deletedId), nullptr);
+  ASSERT_NE(world.holderOf(editedId), nullptr);
+  EXPECT_EQ(world.paintedActionNames(editedId), QStringList({QStringLiteral("expand"), QStringLiteral("delete")}));
 }
 
 }  // namespace

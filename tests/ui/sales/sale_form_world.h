@@ -7,6 +7,7 @@
 #include "common/page_world.h"
 #include "records/stock_batch.h"
 #include "ui/kit/editor_card_list.h"
+#include "ui/kit/row_painter.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/number_field.h"
 #include "ui/sales/sale_card.h"
@@ -72,6 +73,39 @@ public:
   // The card of the first holder (the newest card: the blank one for a user who may create).
   SaleCard* firstCard() const { return form->cardOf(form->cards().first()->sale.saleId); }
   SaleCard* cardOf(const Sale& sale) const { return form->cardOf(sale.saleId); }
+
+  // ---- Folded cards, painted by the list ----
+
+  static QString rowId(const QString& saleId) { return QStringLiteral("sale:") + saleId; }
+  // The painted actions of the sale's folded card, by name (empty while the card is a widget).
+  QStringList paintedActionNames(const QString& saleId) const {
+    QStringList names;
+    for (const PaintedAction& action : form->list()->paintedActions(rowId(saleId))) names << action.action.name;
+    return names;
+  }
+  std::optional<PaintedAction> paintedAction(const QString& saleId, const QString& name) const {
+    for (const PaintedAction& action : form->list()->paintedActions(rowId(saleId)))
+      if (action.action.name == name) return action;
+    return std::nullopt;
+  }
+  // Clicks the painted action as a user would.
+  void clickPainted(const QString& saleId, const QString& name) {
+    const std::optional<PaintedAction> action = paintedAction(saleId, name);
+    ASSERT_TRUE(action) << name.toStdString();
+    QTest::mouseClick(form->list()->viewport(), Qt::LeftButton, {}, action->rect.center());
+  }
+  // Unfolds the sale's card by a click on its painted body; answers its card widget.
+  SaleCard* unfold(const QString& saleId) {
+    form->list()->scrollToRecord(rowId(saleId));
+    const QRect row = form->list()->rowRect(rowId(saleId));
+    QTest::mouseClick(form->list()->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.top() + 12));
+    settle();
+    return form->cardOf(saleId);
+  }
+  const SaleCardHolder* holderOf(const QString& saleId) const {
+    const SaleCardHolderPtr holder = form->holderOf(rowId(saleId));
+    return holder.get();
+  }
   const Sale* stored(const QString& saleId) const {
     for (const Sale& sale : services.state.sales)
       if (sale.saleId == saleId) return &sale;

@@ -1,0 +1,69 @@
+#include "domain/sale_line_ranking.h"
+
+#include <QSet>
+#include <algorithm>
+
+bool SaleLineRanking::Use::operator<(const Use& other) const {
+  if (at != other.at) return at > other.at;
+  if (position != other.position) return position < other.position;
+  return line < other.line;
+}
+
+template <class Visit>
+void SaleLineRanking::forEachUse(const Sale& sale, qsizetype position, Visit visit) {
+  if (sale.deleted) return;
+  for (qsizetype i = 0; i < sale.lines.size(); ++i) {
+    const SaleLine& line = sale.lines[i];
+    if (line.deleted || line.nonInventory) continue;
+    const QString name = line.itemName.trimmed();
+    if (name.isEmpty()) continue;
+    visit(name.toLower(), Use{.at = line.dateTime.isAfter(sale.updatedAt) ? line.dateTime : sale.updatedAt,
+                              .position = position,
+                              .line = i});
+  }
+}
+
+void SaleLineRanking::rebuild(const QList<Sale>& sales) {
+  uses_.clear();
+  latest_.clear();
+  for (qsizetype position = 0; position < sales.size(); ++position)
+    forEachUse(sales[position], position, [this](const QString& key, const Use& use) { uses_[key].push_back(use); });
+  for (auto it = uses_.begin(); it != uses_.end(); ++it) {
+    std::sort(it->begin(), it->end());
+    takeLatest(sales, it.key());
+  }
+}
+
+void SaleLineRanking::replace(const QList<Sale>& sales, qsizetype position, const Sale* before) {
+  QSet<QString> touched;
+  if (before)
+    forEachUse(*before, position, [&](const QString& key, const Use& use) {
+      auto found = uses_.find(key);
+      if (found == uses_.end()) return;
+      const auto at = std::lower_bound(found->begin(), found->end(), use);
+      if (at != found->end() && *at == use) found->erase(at);
+      touched.insert(key);
+    });
+  forEachUse(sales[position], position, [&](const QString& key, const Use& use) {
+    std::vector<Use>& uses = uses_[key];
+    uses.insert(std::lower_bound(uses.begin(), uses.end(), use), use);
+    touched.insert(key);
+  });
+  for (const QString& key : touched) takeLatest(sales, key);
+}
+
+void SaleLineRanking::takeLatest(const QList<Sale>& sales, const QString& key) {
+  const auto found = uses_.constFind(key);
+  if (found == uses_.constEnd() || found->empty()) {
+    uses_.remove(key);
+    latest_.remove(key);
+    return;
+  }
+  const Use& use = found->front();
+  const SaleLine& line = sales[use.position].lines[use.line];
+  latest_.insert(key, {.value = line.itemName.trimmed(),
+                       .category = line.category,
+                       .rate = line.rate > 0 ? std::optional<double>(line.rate) : std::nullopt,
+                       .lastUsedAt = use.at,
+                       .source = QStringLiteral("Sale")});
+}

@@ -1,0 +1,43 @@
+#include "ui/sales/sale_card_look.h"
+
+#include "base/formatting.h"
+#include "base/number_text.h"
+#include "records/review_status.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/sales/sale_texts.h"
+
+QString SaleCardLook::kindLine() const { return saved ? kind + QLatin1Char(' ') + SaleTexts::kSavedMark : kind; }
+
+void SaleCardLooks::describeProducts(const QList<SaleRow>& rows, SaleCardLook& look) {
+  QStringList inline_;
+  look.listed.clear();
+  look.more = 0;
+  for (const SaleRow& row : rows) {
+    if (row.isBlank()) continue;
+    const QString name = row.item.trimmed().isEmpty() ? SaleTexts::kItem : row.item.trimmed();
+    const QString quantity = QStringLiteral("x") + SaleCardRules::quantityText(row.quantity());
+    inline_ << name + QLatin1Char(' ') + quantity;
+    if (look.listed.size() < SaleCardLook::kListedProducts) look.listed.append({name, quantity});
+    else ++look.more;
+  }
+  look.productsLine = inline_.join(QStringLiteral(", "));
+}
+
+QColor SaleCardLooks::accentOf(bool loan) { return QColor(loan ? theme_colors::kDeepOrange : theme_colors::kGreen700); }
+
+SaleCardLook SaleCardLooks::folded(const Sale& sale, bool staff, bool canDelete) {
+  const QList<SaleRow> rows = SaleCardRules::rowsOf(sale, SaleRow{});
+  const bool loan = SaleCardRules::isLoanOf(sale);
+  SaleCardLook look{.title = SaleTexts::kSalePrefix + QString::number(sale.receiptNo),
+                    .date = formatDateTime(sale.date),
+                    .accent = accentOf(loan),
+                    .total = numberTextFixed2(SaleCardRules::grandTotal(rows)),
+                    .kind = loan ? SaleTexts::kCredit : SaleTexts::kCash,
+                    .saved = !SaleCardRules::liveLines(sale).isEmpty(),
+                    .staff = staff};
+  describeProducts(rows, look);
+  if (isPendingDelete(sale.reviewStatus)) look.review = SaleCardLook::Review::pendingDelete;
+  else if (isPendingEdit(sale.reviewStatus)) look.review = SaleCardLook::Review::pendingEdit;
+  look.canDelete = !look.pending() && canDelete;
+  return look;
+}

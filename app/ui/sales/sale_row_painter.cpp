@@ -1,0 +1,327 @@
+#include "ui/sales/sale_row_painter.h"
+
+#include "base/formatting.h"
+#include "base/number_text.h"
+#include "ui/kit/focus_ring.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/sales/sale_texts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+
+using namespace theme_metrics;
+
+// The widget card's measures: its header's buttons (a 16-pixel icon in padding and a border) and
+// its chip.
+constexpr int kSaleRowButton = 26;
+constexpr int kSaleRowIcon = 16;
+constexpr int kSaleRowChipPadX = 8;
+constexpr int kSaleRowChipPadY = 2;
+constexpr int kSaleRowPaymentIcon = 22;
+
+QFont sizedFont(const QFont& base, int pixels, int weight) {
+  QFont font = base;
+  font.setPixelSize(pixels);
+  font.setWeight(QFont::Weight(weight));
+  return font;
+}
+
+int textWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text) + 1; }
+int textHeight(const QFont& font) { return QFontMetrics(font).height(); }
+
+void drawText(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(box, int(align), QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+void paintCardSurface(QPainter& painter, const QRect& rect, const QColor& tint, bool focused) {
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), kRadiusMedium, kRadiusMedium);
+  painter.fillPath(shape, QColor(theme_colors::kSurface));
+  if (tint.isValid()) painter.fillPath(shape, tint);
+  painter.setPen(QColor(theme_colors::kDivider));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(shape);
+  if (focused) paintFocusRing(painter, QRectF(rect), kRadiusMedium);
+}
+
+// An action's hover shade and keyboard ring, then its icon.
+void paintActionIcon(QPainter& painter, const PaintedAction& action, int iconSize, bool hovered, bool keyed) {
+  const QRectF round = QRectF(action.rect).adjusted(2, 2, -2, -2);
+  if (hovered) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(theme_colors::kHoverShade));
+    painter.drawEllipse(round);
+  }
+  if (keyed) paintFocusRing(painter, round, round.height() / 2);
+  const QRect glyph(action.rect.center() - QPoint(iconSize / 2 - 1, iconSize / 2 - 1), QSize(iconSize, iconSize));
+  action.action.icon.paint(&painter, glyph);
+}
+
+}  // namespace
+
+SaleRowPainter::SaleRowPainter(EntryOf entryOf, LookOf lookOf, const QFont& font)
+    : entryOf_(std::move(entryOf)),
+      lookOf_(std::move(lookOf)),
+      title_(sizedFont(font, kTextBodyLarge, kWeightBold)),
+      date_(sizedFont(font, kTextSmall, kWeightMedium)),
+      label_(sizedFont(font, kTextLabel, kWeightNormal)),
+      labelMedium_(sizedFont(font, kTextLabel, kWeightMedium)),
+      labelBold_(sizedFont(font, kTextLabel, kWeightBold)),
+      small_(sizedFont(font, kTextSmall, kWeightNormal)),
+      chip_(sizedFont(font, kTextSmall, kWeightSemiBold)),
+      titleHeight_(textHeight(title_)),
+      dateHeight_(textHeight(date_)),
+      labelHeight_(textHeight(label_)),
+      boldHeight_(textHeight(labelBold_)),
+      smallHeight_(textHeight(small_)),
+      chipHeight_(textHeight(chip_)) {}
+
+const SaleFormEntry* SaleRowPainter::entryAt(const QModelIndex& index) const {
+  return entryOf_(index.data(RecordListModel::IdRole).toString());
+}
+
+const QIcon& SaleRowPainter::iconOf(const QString& name, QRgb colour, int size) const {
+  const QString key = name + QLatin1Char('|') + QString::number(colour, 16) + QLatin1Char('|') + QString::number(size);
+  auto found = icons_.find(key);
+  if (found == icons_.end()) found = icons_.insert(key, Icons::icon(name, QColor::fromRgba(colour), size));
+  return *found;
+}
+
+bool SaleRowPainter::paints(const QModelIndex& index) const {
+  const SaleFormEntry* entry = entryAt(index);
+  return entry && (entry->payment || (entry->card && !entry->card->isExpanded));
+}
+
+int SaleRowPainter::headerHeight() const {
+  return std::max(kSaleRowButton, titleHeight_ + dateHeight_);
+}
+
+int SaleRowPainter::summaryHeight(int listed, bool more) const {
+  int height = 0;
+  if (listed > 0) height += listed * (labelHeight_ + 2) + 2 + kSpaceSmall;
+  if (more) height += smallHeight_ + kSpaceSmall;
+  // The rule, the total and the kind.
+  return height + 1 + kSpaceSmall + boldHeight_ + kSpaceSmall + boldHeight_;
+}
+
+int SaleRowPainter::heightOf(const QModelIndex& index, int width) const {
+  const SaleFormEntry* entry = entryAt(index);
+  if (!entry) return 1;
+  if (entry->payment) return 2 * kSpaceMedium + std::max(kSaleRowPaymentIcon, titleHeight_ + dateHeight_);
+  const int header = 2 * kSpaceMedium + headerHeight();
+  if (width >= kWideFrom) return header;
+  int products = 0;
+  for (const SaleLine& line : entry->card->sale.lines)
+    if (!line.deleted) ++products;
+  const int listed = std::min(products, SaleCardLook::kListedProducts);
+  return header + kSpaceMedium + summaryHeight(listed, products > listed);
+}
+
+SaleRowPainter::Parts SaleRowPainter::partsOf(const QRect& rect, const SaleCardLook& look) const {
+  Parts parts;
+  parts.inner = rect.adjusted(kSpaceLarge, kSpaceMedium, -kSpaceLarge, -kSpaceMedium);
+  const QRect header(parts.inner.topLeft(), QSize(parts.inner.width(), headerHeight()));
+  const int middle = header.center().y();
+  const auto button = [&](int left, int size) { return QRect(left, middle - size / 2, size, size); };
+  const bool wide = rect.width() >= kWideFrom;
+
+  const QRgb accent = look.accent.rgba();
+  parts.actions.append({.action = {.name = SaleRowActions::kExpand,
+                                   .icon = iconOf(QStringLiteral("expand_more"), accent, 24),
+                                   .tip = SaleTexts::kExpand},
+                        .rect = button(header.left(), kSaleRowButton)});
+  int left = header.left() + kSaleRowButton + kSpaceMedium;
+  const int titles = std::max(textWidth(title_, look.title), textWidth(date_, look.date));
+  parts.title = QRect(left, middle - (titleHeight_ + dateHeight_) / 2, titles, titleHeight_);
+  parts.date = QRect(left, parts.title.bottom() + 1, titles, dateHeight_);
+  left += titles + kSpaceMedium;
+
+  // From the right: delete, the chip, restore, confirm; then the wide header's texts.
+  int right = header.right() + 1;
+  QList<PaintedAction> trailing;
+  const auto take = [&](int width) {
+    right -= width;
+    const int at = right;
+    right -= kSpaceMedium;
+    return at;
+  };
+  if (look.canDelete)
+    trailing.prepend({.action = {.name = SaleRowActions::kDelete,
+                                 .icon = iconOf(QStringLiteral("delete"), theme_colors::kRed700, 20),
+                                 .tip = SaleTexts::kDeleteSaleTip,
+                                 .key = Qt::Key_Delete},
+                      .rect = button(take(kSaleRowButton), kSaleRowButton)});
+  const bool deletion = look.review == SaleCardLook::Review::pendingDelete;
+  if (look.pending() && look.staff) {
+    const QString text = deletion ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit;
+    const int width = textWidth(chip_, text) + 2 * kSaleRowChipPadX;
+    const int height = chipHeight_ + 2 * kSaleRowChipPadY;
+    parts.chip = QRect(take(width), middle - height / 2, width, height);
+  }
+  if (look.pending() && !look.staff) {
+    trailing.prepend({.action = {.name = SaleRowActions::kRestore,
+                                 .icon = iconOf(deletion ? QStringLiteral("restore") : QStringLiteral("undo"),
+                                                theme_colors::kBlue700, 20),
+                                 .tip = deletion ? SaleTexts::kRestoreSale : SaleTexts::kRevertEdit},
+                      .rect = button(take(kSaleRowButton), kSaleRowButton)});
+    trailing.prepend({.action = {.name = SaleRowActions::kConfirm,
+                                 .icon = iconOf(QStringLiteral("check_circle"), theme_colors::kGreen700, 20),
+                                 .tip = deletion ? SaleTexts::kConfirmDeletion : SaleTexts::kConfirmEdit},
+                      .rect = button(take(kSaleRowButton), kSaleRowButton)});
+  }
+  parts.actions += trailing;
+  if (wide) {
+    const auto place = [&](const QString& text, const QFont& font) {
+      const int width = textWidth(font, text);
+      return QRect(take(width), header.top(), width, header.height());
+    };
+    if (look.saved) parts.saved = place(SaleTexts::kSavedMark, small_);
+    parts.kind = place(look.kind, labelBold_);
+    parts.total = place(SaleTexts::kTotalPrefix + look.total, labelBold_);
+    parts.products = QRect(left, header.top(), std::max(0, right - left), header.height());
+  } else {
+    parts.summary = QRect(parts.inner.left() + kSpaceXXLarge, header.bottom() + 1 + kSpaceMedium,
+                          parts.inner.width() - kSpaceXXLarge, parts.inner.bottom() - header.bottom() - kSpaceMedium);
+  }
+  return parts;
+}
+
+void SaleRowPainter::paint(QPainter& painter, const QRect& rect, const QModelIndex& index,
+                           const PaintedRowState& state) const {
+  const SaleFormEntry* entry = entryAt(index);
+  if (!entry) return;
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (entry->payment) paintPayment(painter, rect, *entry->payment, state);
+  else paintSale(painter, rect, lookOf_(*entry->card), state);
+}
+
+void SaleRowPainter::paintSale(QPainter& painter, const QRect& rect, const SaleCardLook& look,
+                               const PaintedRowState& state) const {
+  QColor tint;
+  if (look.review == SaleCardLook::Review::pendingDelete) {
+    tint = QColor(theme_colors::kRed);
+    tint.setAlphaF(0.06);
+  } else if (look.review == SaleCardLook::Review::pendingEdit) {
+    tint = QColor(theme_colors::kOrange);
+    tint.setAlphaF(0.07);
+  }
+  paintCardSurface(painter, rect, tint, state.focused && state.keyAction < 0);
+  const Parts parts = partsOf(rect, look);
+  for (int i = 0; i < int(parts.actions.size()); ++i)
+    paintActionIcon(painter, parts.actions[i], kSaleRowIcon, state.hoverAction == i,
+                    state.focused && state.keyAction == i);
+  drawText(painter, parts.title, look.title, title_, QColor(theme_colors::kHeadingText));
+  drawText(painter, parts.date, look.date, date_, look.accent);
+  if (!parts.chip.isNull()) {
+    const bool deletion = look.review == SaleCardLook::Review::pendingDelete;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(deletion ? theme_colors::kRed50 : theme_colors::kPendingContainer));
+    painter.drawRoundedRect(QRectF(parts.chip), kRadiusChip, kRadiusChip);
+    drawText(painter, parts.chip, deletion ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit, chip_,
+             QColor(deletion ? theme_colors::kRed700 : theme_colors::kOrange900), Qt::AlignCenter);
+  }
+  if (!parts.summary.isNull()) {
+    paintSummary(painter, parts.summary, look);
+    return;
+  }
+  drawText(painter, parts.products, look.productsLine, label_, QColor(theme_colors::kBodyText));
+  drawText(painter, parts.total, SaleTexts::kTotalPrefix + look.total, labelBold_, look.accent);
+  drawText(painter, parts.kind, look.kind, labelBold_, look.accent);
+  if (!parts.saved.isNull()) drawText(painter, parts.saved, SaleTexts::kSavedMark, small_, QColor(theme_colors::kHintText));
+}
+
+void SaleRowPainter::paintSummary(QPainter& painter, const QRect& box, const SaleCardLook& look) const {
+  int top = box.top();
+  const QColor body(theme_colors::kBodyText);
+  if (!look.listed.isEmpty()) {
+    top += 1;
+    for (const SaleCardLook::Product& product : look.listed) {
+      const QRect line(box.left() + 1, top, box.width() - 2, labelHeight_ + 2);
+      const int quantityWidth = textWidth(label_, product.quantity);
+      drawText(painter, line.adjusted(0, 0, -quantityWidth - kSpaceMedium, 0), product.name, label_, body);
+      drawText(painter, line, product.quantity, label_, body, Qt::AlignRight | Qt::AlignVCenter);
+      top += line.height();
+    }
+    top += 1 + kSpaceSmall;
+  }
+  if (look.more > 0) {
+    drawText(painter, QRect(box.left(), top, box.width(), smallHeight_),
+             QStringLiteral("+") + QString::number(look.more) + SaleTexts::kMoreSuffix, small_,
+             QColor(theme_colors::kHintText));
+    top += smallHeight_ + kSpaceSmall;
+  }
+  painter.fillRect(QRect(box.left(), top, box.width(), 1), QColor(theme_colors::kDivider));
+  top += 1 + kSpaceSmall;
+  const QRect totalRow(box.left(), top, box.width(), boldHeight_);
+  drawText(painter, totalRow, SaleTexts::kTotal, labelMedium_, body);
+  drawText(painter, totalRow, look.total, labelBold_, look.accent, Qt::AlignRight | Qt::AlignVCenter);
+  top += totalRow.height() + kSpaceSmall;
+  drawText(painter, QRect(box.left(), top, box.width(), boldHeight_), look.kindLine(), labelBold_,
+           look.accent);
+}
+
+void SaleRowPainter::paintPayment(QPainter& painter, const QRect& rect, const CustomerPayment& payment,
+                                  const PaintedRowState& state) const {
+  paintCardSurface(painter, rect, QColor(), state.focused);
+  const QRect inner = rect.adjusted(kSpaceLarge, kSpaceMedium, -kSpaceLarge, -kSpaceMedium);
+  const int middle = inner.center().y();
+  iconOf(QStringLiteral("account_balance_wallet"), theme_colors::kTeal700, kSaleRowPaymentIcon)
+      .paint(&painter, QRect(inner.left(), middle - kSaleRowPaymentIcon / 2, kSaleRowPaymentIcon, kSaleRowPaymentIcon));
+  const QColor teal(theme_colors::kTeal700);
+  const QString amount = numberTextFixed2(payment.amount);
+  const int amountWidth = textWidth(title_, amount);
+  const int left = inner.left() + kSaleRowPaymentIcon + kSpaceMedium;
+  const int width = std::max(0, inner.right() - amountWidth - kSpaceMedium - left);
+  const int top = middle - (titleHeight_ + dateHeight_) / 2;
+  drawText(painter, QRect(left, top, width, titleHeight_), SaleTexts::kPayment, title_,
+           QColor(theme_colors::kHeadingText));
+  drawText(painter, QRect(left, top + titleHeight_, width, dateHeight_),
+           formatDateTime(payment.date) + QStringLiteral(" · ") + payment.method, date_, teal);
+  drawText(painter, QRect(inner.right() + 1 - amountWidth, inner.top(), amountWidth, inner.height()), amount, title_,
+           teal, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QList<PaintedAction> SaleRowPainter::actionsOf(const QRect& rect, const QModelIndex& index) const {
+  const SaleFormEntry* entry = entryAt(index);
+  if (!entry || !entry->card) return {};
+  return partsOf(rect, lookOf_(*entry->card)).actions;
+}
+
+QString SaleRowPainter::primaryActionOf(const QModelIndex& index) const {
+  const SaleFormEntry* entry = entryAt(index);
+  return entry && entry->card ? SaleRowActions::kExpand : QString();
+}
+
+QString SaleRowPainter::tipAt(const QRect& rect, const QModelIndex& index, const QPoint& point) const {
+  const SaleFormEntry* entry = entryAt(index);
+  if (!entry || !entry->card) return {};
+  const SaleCardLook look = lookOf_(*entry->card);
+  const Parts parts = partsOf(rect, look);
+  for (const PaintedAction& action : parts.actions)
+    if (action.rect.contains(point)) return action.action.tip;
+  if (parts.products.contains(point) && textWidth(label_, look.productsLine) > parts.products.width())
+    return look.productsLine;
+  return {};
+}
+
+QString SaleRowPainter::accessibleTextOf(const QModelIndex& index) const {
+  const SaleFormEntry* entry = entryAt(index);
+  if (!entry) return {};
+  if (entry->payment)
+    return SaleTexts::kPayment + QStringLiteral(", ") + formatDateTime(entry->payment->date) + QStringLiteral(", ") +
+           numberTextFixed2(entry->payment->amount);
+  const SaleCardLook look = lookOf_(*entry->card);
+  QStringList parts{look.title, look.date, look.productsLine, SaleTexts::kTotalPrefix + look.total, look.kindLine()};
+  if (look.pending() && look.staff)
+    parts << (look.review == SaleCardLook::Review::pendingDelete ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit);
+  return parts.join(QStringLiteral(", "));
+}

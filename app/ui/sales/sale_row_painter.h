@@ -1,0 +1,85 @@
+#pragma once
+
+// Paints the sale form's rows that need no editors: a folded sale card (its header and, on a
+// narrow list, its products and total under it) and a customer's separate payment. A folded
+// card's controls are painted too and pressed through the list: "expand" (the card's body, the
+// leading arrow, Enter), "confirm" and "restore" (the owner's review of a staff user's change)
+// and "delete" (also the Delete key). It looks as the widget card looks folded.
+
+#include "ui/kit/row_painter.h"
+#include "ui/sales/sale_card_look.h"
+#include "ui/sales/sale_form_rules.h"
+
+#include <QFont>
+#include <QHash>
+#include <QIcon>
+#include <functional>
+
+namespace SaleRowActions {
+inline const QString kExpand = QStringLiteral("expand");
+inline const QString kConfirm = QStringLiteral("confirm");
+inline const QString kRestore = QStringLiteral("restore");
+inline const QString kDelete = QStringLiteral("delete");
+}  // namespace SaleRowActions
+
+class SaleRowPainter : public RowPainter {
+public:
+  // The entry behind a list row's id (null: none), and the look of a folded sale card.
+  using EntryOf = std::function<const SaleFormEntry*(const QString& id)>;
+  using LookOf = std::function<SaleCardLook(const SaleCardHolder& holder)>;
+  // A card as wide as this shows its products in its header; a narrower one lists them.
+  static constexpr int kWideFrom = 641;
+
+  SaleRowPainter(EntryOf entryOf, LookOf lookOf, const QFont& font);
+
+  bool paints(const QModelIndex& index) const override;
+  int heightOf(const QModelIndex& index, int width) const override;
+  void paint(QPainter& painter, const QRect& rect, const QModelIndex& index,
+             const PaintedRowState& state) const override;
+  QList<PaintedAction> actionsOf(const QRect& rect, const QModelIndex& index) const override;
+  QString primaryActionOf(const QModelIndex& index) const override;
+  QString tipAt(const QRect& rect, const QModelIndex& index, const QPoint& point) const override;
+  QString accessibleTextOf(const QModelIndex& index) const override;
+
+private:
+  // Where each part of a folded card sits.
+  struct Parts {
+    QRect inner;
+    QRect title;
+    QRect date;
+    QRect products;
+    QRect total;
+    QRect kind;
+    QRect saved;
+    QRect chip;
+    QRect summary;
+    QList<PaintedAction> actions;
+  };
+  const SaleFormEntry* entryAt(const QModelIndex& index) const;
+  Parts partsOf(const QRect& rect, const SaleCardLook& look) const;
+  int headerHeight() const;
+  int summaryHeight(int listed, bool more) const;
+  void paintSale(QPainter& painter, const QRect& rect, const SaleCardLook& look, const PaintedRowState& state) const;
+  void paintSummary(QPainter& painter, const QRect& box, const SaleCardLook& look) const;
+  void paintPayment(QPainter& painter, const QRect& rect, const CustomerPayment& payment,
+                    const PaintedRowState& state) const;
+  const QIcon& iconOf(const QString& name, QRgb colour, int size) const;
+
+  EntryOf entryOf_;
+  LookOf lookOf_;
+  QFont title_;
+  QFont date_;
+  QFont label_;
+  QFont labelMedium_;
+  QFont labelBold_;
+  QFont small_;
+  QFont chip_;
+  // The fonts' line heights, asked for every row of the list.
+  int titleHeight_;
+  int dateHeight_;
+  int labelHeight_;
+  int boldHeight_;
+  int smallHeight_;
+  int chipHeight_;
+  mutable QHash<QString, QIcon> icons_;
+};

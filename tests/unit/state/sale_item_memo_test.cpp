@@ -1,0 +1,67 @@
+// The sale form's item suggestions follow each stored sale without ranking every sale line again:
+// after new sales, an edit and a delete through the state's operations they equal the suggestions
+// ranked afresh from every sale, and the sales index (whose puts the ranking follows) was never
+// made again.
+
+#include "unit/state/sales_fixture.h"
+
+#include "domain/customer_keys.h"
+#include "domain/form_memory_suggestion_service.h"
+#include "state/app_state.h"
+
+namespace {
+
+class SaleItemMemoTest : public SalesTest {
+protected:
+  void SetUp() override {
+    SalesTest::SetUp();
+    storeBatches({batch("A", "Cotton Yarn", 50, 10, 1), batch("B", "Silk", 50, 30, 2)});
+    storeItem("yarn", "Cotton Yarn", 50);
+    storeItem("silk", "Silk", 50);
+    storeCustomer("c1", "Bilal");
+    load();
+  }
+
+  QString memoNow() { return describe(state->suggestionMemos.saleItemMemorySuggestionsFor(QStringLiteral("c1"))); }
+  QString rankedAfresh() {
+    const FormMemorySuggestionService::PriceLookup lookup = [this](const QString& customer, const QString& itemId) {
+      return state->priceMemory.customerItemPrice(customer, itemId);
+    };
+    return describe(FormMemorySuggestionService::saleItemSuggestionsForCustomer(
+        lookup, customerKeyFor(QStringLiteral("c1")), state->items, state->sales));
+  }
+  static QString describe(const QList<FormMemorySuggestion>& list) {
+    QStringList out;
+    for (const FormMemorySuggestion& s : list)
+      out << s.value + QLatin1Char('|') + s.subtitle() + QLatin1Char('|') + s.lastUsedAt.toIso8601String();
+    return out.join(QLatin1Char('\n'));
+  }
+};
+
+TEST_F(SaleItemMemoTest, SavesEditsAndDeletesMoveTheSuggestionsAsRankingAfreshWould) {
+  ASSERT_EQ(memoNow(), rankedAfresh());  // made once here
+  const std::uint64_t epoch = state->heldIndexes.sales.epoch();
+  const QList<std::pair<const char*, std::function<void()>>> steps{
+      {"a new sale", [&] { save(sale("s1", {line("Cotton Yarn", 2, 11), line("Silk", 1, 35)}, "c1")); }},
+      {"another customer's sale of another item", [&] { save(sale("s2", {line("Silk", 1, 40)}, "RETAIL")); }},
+      {"an edit", [&] {
+         // Read through const access, as the screens do: a non-const read copies the list
+         // away from its index, and the index (and the ranking) would be made again.
+         Sale edited;
+         for (const Sale& stored : std::as_const(state->sales))
+           if (stored.saleId == QStringLiteral("s1")) edited = stored;
+         edited.lines[0].rate = 13;
+         edited.lines[1].deleted = true;
+         save(edited);
+       }},
+      {"a delete", [&] { runTask(state->saleOperations.deleteSale(QStringLiteral("s2"))); }},
+  };
+  for (const auto& [what, step] : steps) {
+    step();
+    EXPECT_EQ(memoNow(), rankedAfresh()) << what;
+    EXPECT_EQ(state->heldIndexes.sales.epoch(), epoch) << what;
+  }
+  EXPECT_EQ(state->heldIndexes.sales.epoch(), epoch);
+}
+
+}  // namespace

@@ -49,7 +49,7 @@ void dropPriceCustomerItemIndex(SqliteDatabase& database, const Collections&, co
   database.exec(QStringLiteral("DROP INDEX IF EXISTS \"CustomerItemPrice_customerKey_itemId\""));
 }
 
-// Version 4: every stored body from 64 bytes up compact, from its collection's dictionary, and
+// Version 4: every stored body from 384 bytes up compact, from its collection's dictionary, and
 // the remembered prices without the indexes on customer, update time and the deleted flag that no
 // query reads (the owner's index serves their loads, the item's their deletion with an item).
 void compactEveryBodyFromItsDictionary(SqliteDatabase& database, const Collections& collections,

@@ -189,10 +189,10 @@ TEST_P(LayoutMigrationTest, OpeningAFileOfAnEarlierLayoutConvertsEveryBodyAndKee
   EXPECT_EQ(shopRows(s), before);
   reopen();
   EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), LocalLayout::latestVersion());
-  // Every body is in the form it is written in now: compact from its collection's dictionary
-  // (these are all long enough), and the prices keep the indexes a new file has.
+  // Every body is in the form it is written in now: the long ones compact from their collection's
+  // dictionary, the short ones plain, and the prices keep the indexes a new file has.
   EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
-  EXPECT_EQ(bodiesIn(databasePath(), true), kRows);
+  EXPECT_GE(bodiesIn(databasePath(), true), kSales);
   EXPECT_EQ(compactBodiesWithoutTheirDictionary(databasePath()), 0);
   EXPECT_EQ(priceIndexes(databasePath()), newFileIndexes_);
 
@@ -231,7 +231,6 @@ TEST(LayoutMigrationChild, WaitsToBeKilledInTheMiddleOfTheConversion) {
 
 TEST_P(LayoutMigrationTest, AKillInTheMiddleOfTheConversionLeavesTheFileAsItWasAndTheNextStartConvertsIt) {
   const ShopRows before = writeShopInEarlierLayout();
-  constexpr std::int64_t kRows = kItems + kSales + kPrices;
   const std::int64_t plainBefore = bodiesIn(databasePath(), false);
   reopen();
   ASSERT_EQ(killChildOnceReady(QStringLiteral("LayoutMigrationChild.*"), kMigrationChildFolder, folder()), QString());
@@ -242,7 +241,7 @@ TEST_P(LayoutMigrationTest, AKillInTheMiddleOfTheConversionLeavesTheFileAsItWasA
   EXPECT_EQ(shopRows(storeFor(kOwner)), before);
   reopen();
   EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
-  EXPECT_EQ(bodiesIn(databasePath(), true), kRows);
+  EXPECT_GE(bodiesIn(databasePath(), true), kSales);
   EXPECT_EQ(compactBodiesWithoutTheirDictionary(databasePath()), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/update/app_update_service.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 namespace {
 
@@ -55,6 +56,11 @@ ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion moti
   auto* parts = new ShellParts(updateSettings(services), window);
   auto* root = new ShellRoot(shellServicesOf(services, parts->updates), motion, window);
   window->setCentralWidget(root);
+  // The start-up's first use of the store converts a file of an earlier layout: the splash, on
+  // screen by then, says how far that has come.
+  services.database.setLayoutProgress([root = QPointer<ShellRoot>(root)](const LayoutProgress& progress) {
+    if (root) root->showLayoutProgress(progress);
+  });
   // The window and its splash come first: the start-up's load runs once they are on screen.
   spawn([root]() -> Task<> {
     co_await firstFrameOnScreen(root);

@@ -1,10 +1,11 @@
-// The conversion of the large shop's store file from the layout before compact bodies: the shop is
-// written through the store's save path, turned into that layout (every body plain, layout
-// version 1), copied, and opened, which converts it in one transaction. Beside it, the copy has
+// The conversion of the large shop's store file from an earlier layout: the shop is written through
+// the store's save path, turned into that layout (by default version 3, the long bodies compact
+// without a dictionary; `layout_migration_bench 1` starts from every body plain), copied, and
+// opened, which converts it in one transaction. Beside it, the copy has
 // every body rewritten unchanged by bare SQLite in one transaction: the least any conversion that
 // touches every row costs.
 //
-// Prints layout_migration_rows, layout_migration_ms, layout_migration_bare_ms,
+// Prints layout_migration_from (the earlier layout's version), layout_migration_rows, layout_migration_ms, layout_migration_bare_ms,
 // layout_migration_ratio (conversion / bare rewrite) and the data's megabytes before and after
 // (layout_migration_used_mb_before, layout_migration_used_mb_after: pages in use).
 
@@ -85,6 +86,11 @@ qint64 bareRewrite(const QString& path) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  const int fromVersion = argc > 1 ? std::atoi(argv[1]) : 3;
+  if (fromVersion != 1 && fromVersion != 3) {
+    std::fprintf(stderr, "usage: layout_migration_bench [1|3]\n");
+    return 2;
+  }
   QTemporaryDir dir;
   const QString converted = dir.filePath(QStringLiteral("converted"));
   const QString bare = dir.filePath(QStringLiteral("bare"));
@@ -98,7 +104,8 @@ int main(int argc, char** argv) {
     shop.saveInto(store);
   }  // closed: the journal is folded into the file
   const QString path = LocalDatabase::databasePath(converted);
-  rewriteInPlainLayout(path);
+  rewriteInEarlierLayout(path, fromVersion);
+  std::printf("layout_migration_from=%d\n", fromVersion);
   if (!QFile::copy(path, LocalDatabase::databasePath(bare))) std::abort();
   std::printf("layout_migration_used_mb_before=%.1f\n", usedMb(path));
 

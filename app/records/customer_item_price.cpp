@@ -17,8 +17,10 @@ const RecordSchema<CustomerItemPrice>& CustomerItemPrice::schema() {
           .id(&P::id)
           .createdAt("createdAt", &P::createdAt)
           .auditFields()
-          .field("customerKey", &P::customerKey, {.indexed = true})
-          .deletedFlag("deleted", &P::deleted)
+          // Looked up in memory: only the owner's index (loads, sync) and the item's (an item's
+          // deletion) are read, so the other columns keep no index up to date on every write.
+          .field("customerKey", &P::customerKey, {.unindexedColumn = true})
+          .deletedFlag("deleted", &P::deleted, {.indexed = false})
           .field("deletedAt", &P::deletedAt)
           .field("itemId", &P::itemId, {.indexed = true})
           .field("itemKey", &P::itemKey)
@@ -26,6 +28,6 @@ const RecordSchema<CustomerItemPrice>& CustomerItemPrice::schema() {
           .owner("ownerUid", &P::ownerUid)
           .field("price", &P::price)
           .key("priceId", &P::priceId)
-          .updatedAt("updatedAt", &P::updatedAt, {.indexed = true});
+          .updatedAt("updatedAt", &P::updatedAt);
   return s;
 }

@@ -116,6 +116,9 @@ template <class T>
 struct FieldOptions {
   // Also a real column with a (non-unique) index, for filters and lookups.
   bool indexed = false;
+  // Also a real column, without an index: for a filter too rare to keep an index up to date on
+  // every write (or a column earlier layouts had, which a file's table still holds).
+  bool unindexedColumn = false;
   // Text that differs in every row (an id): read as a text of its own, never looked up among the
   // texts a load shares, which it would only push out. Business keys are read so by default.
   bool unique = false;
@@ -431,10 +434,11 @@ public:
     options.indexed = true;
     return std::move(*this).addMember(name, member, options, true);
   }
-  RecordSchema&& deletedFlag(const char* name, bool R::*member) && {
+  // Always a real column; indexed unless `options` says otherwise.
+  RecordSchema&& deletedFlag(const char* name, bool R::*member, FieldOptions<bool> options = {.indexed = true}) && {
     deleted_ = member;
     deletedColumn_ = QString::fromUtf8(name);
-    return std::move(*this).addMember(name, member, {.indexed = true}, true);
+    return std::move(*this).addMember(name, member, options, true);
   }
   RecordSchema&& createdAt(const char* name, DateTime R::*member, FieldOptions<DateTime> options = {}) && {
     createdAt_ = member;
@@ -449,7 +453,7 @@ public:
   }
   template <class T>
   RecordSchema&& field(const char* name, T R::*member, std::type_identity_t<FieldOptions<T>> options = {}) && {
-    return std::move(*this).addMember(name, member, options, options.indexed);
+    return std::move(*this).addMember(name, member, options, options.indexed || options.unindexedColumn);
   }
   // A list of embedded records declared with their own (collection-less) schema.
   template <class List, class S>

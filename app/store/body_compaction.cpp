@@ -1,5 +1,6 @@
 #include "store/body_compaction.h"
 
+#include "store/body_dictionaries.h"
 #include "store/compact_body.h"
 #include "store/stored_body.h"
 
@@ -16,6 +17,13 @@ QString quotedTable(const QString& name) {
   return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// Whether the stored body is in the form a body of a table with `dictionary` is written in.
+bool inCurrentForm(QByteArrayView stored, const BodyDictionary* dictionary) {
+  if (!compact_body::isCompact(stored)) return stored.size() < compact_body::kCompactFrom;
+  const std::optional<std::uint32_t> named = compact_body::dictionaryIdOf(stored);
+  return dictionary ? named == dictionary->id : !named;
+}
+
 }  // namespace
 
 void compactStoredBodies(SqliteDatabase& database, const QStringList& tables,
@@ -25,7 +33,9 @@ void compactStoredBodies(SqliteDatabase& database, const QStringList& tables,
   std::int64_t done = 0;
   if (progress) progress(done, total);
   BodyDeflater deflater;
+  BodyInflater inflater;
   for (const QString& table : tables) {
+    const BodyDictionary* dictionary = bodyDictionaryOf(table);
     SqlStatement& read = database.statement(QStringLiteral("SELECT \"id\", \"data\" FROM %1 WHERE \"id\" > ? ORDER BY "
                                                            "\"id\" LIMIT %2")
                                                 .arg(quotedTable(table))
@@ -43,10 +53,13 @@ void compactStoredBodies(SqliteDatabase& database, const QStringList& tables,
           ++batchRows;
           after = rows->columnInt(0);
           const QByteArrayView body = storedBytes(*rows);
-          if (compact_body::inWrittenForm(body)) continue;
-          QByteArray compact;
-          deflater.compact(body, compact);
-          compacted.emplace_back(after, std::move(compact));
+          if (inCurrentForm(body, dictionary)) continue;
+          const std::optional<QByteArrayView> plain = inflater.cborOf(body);
+          if (!plain) continue;
+          QByteArray rewritten;
+          if (plain->size() < compact_body::kCompactFrom) rewritten = plain->toByteArray();
+          else deflater.compact(*plain, rewritten, dictionary);
+          compacted.emplace_back(after, std::move(rewritten));
         }
       }
       for (const auto& [id, body] : compacted) {

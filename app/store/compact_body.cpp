@@ -1,6 +1,7 @@
 #include "store/compact_body.h"
 
 #include "base/errors.h"
+#include "store/body_dictionaries.h"
 
 #include <QtEndian>
 #include <zlib.h>
@@ -33,9 +34,13 @@ BodyDeflater::BodyDeflater() : stream_(std::make_unique<Stream>()) {
 
 BodyDeflater::~BodyDeflater() { deflateEnd(&stream_->z); }
 
-void BodyDeflater::compact(QByteArrayView plain, QByteArray& out) {
+void BodyDeflater::compact(QByteArrayView plain, QByteArray& out, const BodyDictionary* dictionary) {
   z_stream& z = stream_->z;
   deflateReset(&z);
+  if (dictionary &&
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary->bytes.constData()),
+                           uInt(dictionary->bytes.size())) != Z_OK)
+    throw StoreError(QStringLiteral("Local database error (write): a stored body could not be compressed"), 1);
   const uLong bound = deflateBound(&z, uLong(plain.size()));
   out.resize(compact_body::kHeaderBytes + qsizetype(bound));
   out[0] = compact_body::kCompactMark;
@@ -49,9 +54,10 @@ void BodyDeflater::compact(QByteArrayView plain, QByteArray& out) {
   out.truncate(compact_body::kHeaderBytes + qsizetype(z.total_out));
 }
 
-const QByteArray& BodyDeflater::storedForm(const QByteArray& plain, QByteArray& scratch) {
+const QByteArray& BodyDeflater::storedForm(const QByteArray& plain, QByteArray& scratch,
+                                           const BodyDictionary* dictionary) {
   if (plain.size() < compact_body::kCompactFrom) return plain;
-  compact(plain, scratch);
+  compact(plain, scratch, dictionary);
   return scratch;
 }
 
@@ -86,6 +92,14 @@ std::optional<QByteArrayView> BodyInflater::cborOf(QByteArrayView stored, QStrin
   z.next_out = reinterpret_cast<Bytef*>(plainSize > 0 ? buffer_.data() : &spare);
   z.avail_out = uInt(plainSize);
   int rc = inflate(&z, Z_FINISH);
+  if (rc == Z_NEED_DICT) {
+    const BodyDictionary* dictionary = bodyDictionaryWithId(std::uint32_t(z.adler));
+    if (!dictionary) return refuse(QStringLiteral("a compact body naming a dictionary this version does not have"));
+    if (inflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary->bytes.constData()),
+                             uInt(dictionary->bytes.size())) != Z_OK)
+      return refuse(QStringLiteral("a compact body that does not inflate"));
+    rc = inflate(&z, Z_FINISH);
+  }
   if ((rc == Z_BUF_ERROR || rc == Z_OK) && z.avail_out == 0) {
     z.next_out = reinterpret_cast<Bytef*>(&spare);
     z.avail_out = 1;

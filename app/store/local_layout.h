@@ -19,6 +19,9 @@
 //   3  every stored body of 512 bytes or more in the compact form (store/compact_body.h), a sale's
 //      in about a quarter of its plain room; the remembered prices without their index on
 //      customer and item. Bodies of versions 1 and 2 are plain; the readers still take them.
+//   4  every stored body of 384 bytes or more compact, deflated from its collection's dictionary
+//      (store/body_dictionaries.h); the remembered prices without their indexes on customer,
+//      update time and the deleted flag. Bodies of earlier versions stay readable.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

@@ -194,8 +194,9 @@ void SqliteDatabase::fail(int code, const QString& context, const QString& detai
         throw StoreError(
             prefix + QStringLiteral("the disk that holds %1 is full; free some space on it and try again").arg(folder),
             code);
-      throw StoreError(prefix + QStringLiteral("the local database has reached its size limit of %1; nothing more can "
-                                               "be saved until records are removed")
+      throw StoreError(prefix + QStringLiteral("the local database has reached its size limit of %1; new records "
+                                               "cannot be saved, but deleting still works. Let your data sync to the "
+                                               "cloud, then contact Merovane support to archive older years")
                                     .arg(byteSizeText(maxBytes_)),
                        code);
     }

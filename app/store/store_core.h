@@ -258,6 +258,8 @@ private:
 
   struct CollectionSql {
     QString select, getByKey, containsKey, idByKey, putByKey, putById, deleteByKey, clear;
+    // The dictionary the collection's bodies are compacted from (none for one without).
+    const BodyDictionary* dictionary = nullptr;
   };
 
   // The records of a range (of records, pointers or shared pointers), as pointers.

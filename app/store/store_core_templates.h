@@ -4,6 +4,7 @@
 // store/collection_operations.cpp, which compiles them once for every collection of the local
 // database, and by the tests and benchmarks that declare records of their own.
 
+#include "store/body_dictionaries.h"
 #include "store/store_core.h"
 #include "store/stored_body_codec.h"
 
@@ -234,6 +235,7 @@ StoreCore::CollectionSql StoreCore::buildSql(const RecordSchema<R>& s) {
                table;
   sql.putById = insert + QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
   sql.clear = QStringLiteral("DELETE FROM ") + table;
+  sql.dictionary = bodyDictionaryOf(s.collection());
   if (s.hasKey()) {
     const QString key = s.quoted(s.keyColumn());
     sql.getByKey = sql.select + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
@@ -279,7 +281,7 @@ void StoreCore::writeRow(R& record, SqlStatement& statement, bool byKey) {
   }
   if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
     encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
-  st->bindBlob(index, deflater_.storedForm(encodeBuffer_, compactBuffer_));
+  st->bindBlob(index, deflater_.storedForm(encodeBuffer_, compactBuffer_, sqlFor<R>().dictionary));
   // (RETURNING would make SQLite buffer every row in a temporary table; the last insert
   // rowid tells an insert from an update instead: an update leaves it unchanged. A row
   // without an id written by id is always an insert, whose rowid may equal the one an insert

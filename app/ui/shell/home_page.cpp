@@ -25,6 +25,7 @@
 #include "ui/shell/module_navigation.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/quick_actions_grid.h"
+#include "ui/shell/storage_room_banner.h"
 #include "ui/shell/welcome_banner.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -69,7 +70,7 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   connect(appBar_, &HomeAppBar::logoutRequested, this,
           [this] { spawn([this]() -> Task<> { co_await confirmLogout(); }); });
   column->addWidget(appBar_);
-  // Between the bar and the body stand the page's strips (device slot, font download); the body
+  // Between the bar and the body stand the page's strips (device slot, room, font download); the body
   // is always the column's last widget and takes the remaining height.
   auto* slotBanner = new DeviceSlotBanner(c_.services.deviceSlots, this);
   connect(slotBanner, &DeviceSlotBanner::reclaimed, this, [this](const QString& message, bool success) {
@@ -77,6 +78,8 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
                std::chrono::seconds(4));
   });
   column->addWidget(slotBanner);
+  roomBanner_ = new StorageRoomBanner(c_.services.state, this);
+  column->addWidget(roomBanner_);
   column->addWidget(new FontDownloadProgressBar(c_.services.fonts.progress, this));
   column->addWidget(buildBody(), 1);
 
@@ -171,6 +174,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
 void HomePage::refresh() {
   appBar_->refresh(session_->isRefreshing(), session_->unseenRefusals());
   banner_->refresh(signedInName());
+  roomBanner_->refresh();
   followRetailBinding();
   const bool retail = retailCustomerId_.has_value();
   if (retail) {
@@ -251,6 +255,11 @@ void HomePage::resizeEvent(QResizeEvent* event) {
   banner_->refresh(signedInName());
   placeBodyForScreen();
   if (retailCustomerId_) retailHome_->refresh();
+}
+
+void HomePage::showEvent(QShowEvent* event) {
+  Page::showEvent(event);
+  roomBanner_->refresh();
 }
 
 void HomePage::paintEvent(QPaintEvent* event) {

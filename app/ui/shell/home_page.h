@@ -25,6 +25,7 @@ class QScrollArea;
 class QuickActionsGrid;
 class RecentActivityWidget;
 class RetailHome;
+class StorageRoomBanner;
 class WelcomeBanner;
 
 class HomePage : public Page {
@@ -52,6 +53,8 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Coming back in view (from a page where records were saved), the room is read again.
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -75,6 +78,7 @@ private:
   HomeAppBar* appBar_;
   QScrollArea* scroll_;
   WelcomeBanner* banner_;
+  StorageRoomBanner* roomBanner_;
   QWidget* normalHome_;
   OverviewSection* overview_;
   ProfitCard* profit_;

@@ -90,6 +90,10 @@ Task<> ShellRoot::start() {
   co_await runSplashSequence(context_.get(), splash_);
 }
 
+void ShellRoot::showLayoutProgress(const LayoutProgress& progress) {
+  if (splash_) splash_->showLayoutProgress(progress);
+}
+
 void ShellRoot::showStartFailure(const QString& reason) {
   spawn(navigator_->pushAndRemoveAll(new StartFailureScreen(reason)));
 }

@@ -5,6 +5,7 @@
 // Its first page is the splash screen; once the start-up has finished it starts the splash's
 // sequence, which hands over to the home page.
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -19,6 +20,7 @@ class DialogResponder;
 class Navigator;
 class SnackBarHost;
 class SplashScreen;
+struct LayoutProgress;
 
 class ShellRoot : public QWidget {
   Q_OBJECT
@@ -41,6 +43,8 @@ public:
 
   // Runs the start-up, then the splash's sequence; a failed start-up shows what failed instead.
   Task<> start();
+  // How far the start-up's conversion of a data file of an earlier layout has come, on the splash.
+  void showLayoutProgress(const LayoutProgress& progress);
 
   // The system's back request: consumed while the application is locked, else the navigator's.
   Task<bool> back();
@@ -62,5 +66,5 @@ private:
   LifecycleHandler lifecycle_;
   LifecycleWatcher* lifecycleWatcher_;
   AppLockGate* lockGate_;
-  SplashScreen* splash_;
+  QPointer<SplashScreen> splash_;
 };

@@ -1,6 +1,8 @@
-// A file written before bodies were kept compact is converted when it is opened: every row is
-// there and reads as before, every body is compact, the start-up hears how far the conversion has
-// come, and a kill in the middle of it leaves the file as it was, to be converted at the next start.
+// A file of an earlier layout (every body plain, or the long ones compact without a dictionary) is
+// converted when it is opened: every row is there and reads as before, every body is in today's
+// form and the remembered prices keep only the indexes a new file has, the start-up hears how far
+// the conversion has come, and a kill in the middle of it leaves the file as it was, to be
+// converted at the next start.
 
 #include "common/kill_child.h"
 #include "common/plain_layout.h"
@@ -8,6 +10,7 @@
 #include "records/customer_item_price.h"
 #include "records/item.h"
 #include "records/sale.h"
+#include "store/body_dictionaries.h"
 #include "store/compact_body.h"
 #include "store/local_layout.h"
 
@@ -59,6 +62,44 @@ std::int64_t bodiesIn(const QString& path, bool compact, int length = 0) {
   return fileQuery(path, sql.constData());
 }
 
+// Compact bodies of the three collections not deflated from their collection's dictionary.
+std::int64_t compactBodiesWithoutTheirDictionary(const QString& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  std::int64_t without = 0;
+  for (const char* table : {"Item", "Sale", "CustomerItemPrice"}) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, (QByteArray("SELECT data FROM ") + table).constData(), -1, &st, nullptr),
+              SQLITE_OK);
+    const std::uint32_t id = bodyDictionaryOf(QString::fromLatin1(table))->id;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QByteArrayView body(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+      if (compact_body::isCompact(body) && compact_body::dictionaryIdOf(body) != id) ++without;
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return without;
+}
+
+// The indexes of the remembered prices (SQLite's own for the key left out), by name.
+std::string priceIndexes(const QString& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = "
+                               "'index' AND tbl_name = 'CustomerItemPrice' AND sql IS NOT NULL ORDER BY name)",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  std::string names = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0)
+                          ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                          : "";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return names;
+}
+
 // Every stored row of the collection, in its stored form, in local-id order.
 template <class R>
 QList<QByteArray> storedRows(LocalStorageService& store) {
@@ -76,11 +117,13 @@ ShopRows shopRows(LocalStorageService& store) {
   return {storedRows<Item>(store), storedRows<Sale>(store), storedRows<CustomerItemPrice>(store)};
 }
 
-class LayoutMigrationTest : public TempStoreTest {
+// Run from each earlier layout a file may be in: 1 (every body plain) and 3 (long bodies compact
+// without a dictionary).
+class LayoutMigrationTest : public TempStoreTest, public ::testing::WithParamInterface<int> {
 protected:
-  // Writes a small shop, closes the file and turns it into the layout before compact bodies.
-  // Answers its rows as the store read them.
-  ShopRows writeShopInPlainLayout() {
+  // Writes a small shop, closes the file and turns it into the earlier layout. Answers its rows as
+  // the store read them.
+  ShopRows writeShopInEarlierLayout() {
     auto& s = storeFor(kOwner);
     QList<Item> items;
     for (int i = 0; i < kItems; ++i) {
@@ -121,16 +164,23 @@ protected:
     s.bulkUpsert(prices);
     const ShopRows rows = shopRows(s);
     reopen();  // closed: its journal folded into the file
-    rewriteInPlainLayout(databasePath());
+    newFileIndexes_ = priceIndexes(databasePath());
+    rewriteInEarlierLayout(databasePath(), GetParam());
     return rows;
   }
+
+  // The remembered prices' indexes of a file made today.
+  std::string newFileIndexes_;
 };
 
-TEST_F(LayoutMigrationTest, OpeningAFileOfTheLayoutBeforeConvertsEveryBodyAndKeepsEveryRowAsItWas) {
-  const ShopRows before = writeShopInPlainLayout();
+INSTANTIATE_TEST_SUITE_P(EarlierLayouts, LayoutMigrationTest, ::testing::Values(1, 3));
+
+TEST_P(LayoutMigrationTest, OpeningAFileOfAnEarlierLayoutConvertsEveryBodyAndKeepsEveryRowAsItWas) {
+  const ShopRows before = writeShopInEarlierLayout();
   constexpr std::int64_t kRows = kItems + kSales + kPrices;
-  ASSERT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 1);
-  ASSERT_EQ(bodiesIn(databasePath(), false), kRows);
+  ASSERT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), GetParam());
+  ASSERT_EQ(bodiesIn(databasePath(), false), GetParam() == 1 ? kRows : kItems + kPrices);
+  ASSERT_NE(priceIndexes(databasePath()), newFileIndexes_);
   ASSERT_EQ(before.items.size(), kItems);
 
   std::vector<LayoutProgress> reports;
@@ -139,9 +189,12 @@ TEST_F(LayoutMigrationTest, OpeningAFileOfTheLayoutBeforeConvertsEveryBodyAndKee
   EXPECT_EQ(shopRows(s), before);
   reopen();
   EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), LocalLayout::latestVersion());
-  // Every body is in the form it is written in now: the long ones compact, the short ones plain.
+  // Every body is in the form it is written in now: the long ones compact from their collection's
+  // dictionary, the short ones plain, and the prices keep the indexes a new file has.
   EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
   EXPECT_GE(bodiesIn(databasePath(), true), kSales);
+  EXPECT_EQ(compactBodiesWithoutTheirDictionary(databasePath()), 0);
+  EXPECT_EQ(priceIndexes(databasePath()), newFileIndexes_);
 
   // Heard first with nothing done, then as it went, up to every row of the file.
   ASSERT_GE(reports.size(), 3u);
@@ -176,19 +229,20 @@ TEST(LayoutMigrationChild, WaitsToBeKilledInTheMiddleOfTheConversion) {
   FAIL() << "the parent should have killed this process";
 }
 
-TEST_F(LayoutMigrationTest, AKillInTheMiddleOfTheConversionLeavesTheFileAsItWasAndTheNextStartConvertsIt) {
-  const ShopRows before = writeShopInPlainLayout();
-  constexpr std::int64_t kRows = kItems + kSales + kPrices;
+TEST_P(LayoutMigrationTest, AKillInTheMiddleOfTheConversionLeavesTheFileAsItWasAndTheNextStartConvertsIt) {
+  const ShopRows before = writeShopInEarlierLayout();
+  const std::int64_t plainBefore = bodiesIn(databasePath(), false);
   reopen();
   ASSERT_EQ(killChildOnceReady(QStringLiteral("LayoutMigrationChild.*"), kMigrationChildFolder, folder()), QString());
 
-  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 1);
-  EXPECT_EQ(bodiesIn(databasePath(), false), kRows);
+  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), GetParam());
+  EXPECT_EQ(bodiesIn(databasePath(), false), plainBefore);
   EXPECT_EQ(integrityCheck(databasePath()), "ok");
   EXPECT_EQ(shopRows(storeFor(kOwner)), before);
   reopen();
   EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
   EXPECT_GE(bodiesIn(databasePath(), true), kSales);
+  EXPECT_EQ(compactBodiesWithoutTheirDictionary(databasePath()), 0);
 }
 
 }  // namespace

@@ -110,9 +110,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       {"a newer version",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA user_version=4");
+         runSql(file(), "PRAGMA user_version=5");
        },
-       "was written by a newer version of Merovane (layout version 4; this version reads up to 3). Update Merovane "
+       "was written by a newer version of Merovane (layout version 5; this version reads up to 4). Update Merovane "
        "to open it; the file was left unchanged"},
       {"another program's tables",
        [&] {
@@ -204,6 +204,34 @@ TEST_F(LocalLayoutTest, AMissingTableOfTheCurrentLayoutIsAnErrorNotCreatedAgain)
   runSql(file(), "ALTER TABLE \"AppSetting_renamed\" RENAME TO \"AppSetting\"");
   EXPECT_EQ(openError(), QString());
   EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
+}
+
+}  // namespace
+
+namespace {
+
+// The remembered prices keep only the indexes their queries read: each query below is still served
+// by one of them (the owner's for the loads and the sync), not by reading the whole table.
+TEST_F(LocalLayoutTest, TheRememberedPricesQueriesAreServedByTheIndexesKept) {
+  writeCurrentFile();
+  const struct {
+    const char* query;
+    const char* plan;
+  } cases[] = {
+      {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' ORDER BY id",
+       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_ownerUid_updatedAt (ownerUid=?)"},
+      {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' AND updatedAt > 5",
+       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_ownerUid_updatedAt (ownerUid=? AND updatedAt>?)"},
+      {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' AND itemId = 'i' AND deleted = 0",
+       "SEARCH CustomerItemPrice USING INDEX "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(queryPlan(file(), c.query).substr(0, std::string(c.plan).size()), c.plan);
+  }
+  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                             "'CustomerItemPrice' AND sql IS NOT NULL"),
+            2);
 }
 
 }  // namespace

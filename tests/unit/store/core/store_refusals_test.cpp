@@ -204,7 +204,8 @@ TEST_F(StoreRefusalTest, TheSizeLimitHasItsOwnMessageAndKeepsWhatWasSaved) {
     EXPECT_EQ(e.sqliteCode() & 0xff, SQLITE_FULL);
   }
   EXPECT_EQ(error, QStringLiteral("Local database error (step): the local database has reached its size limit of "
-                                  "256 KiB; nothing more can be saved until records are removed"));
+                                  "256 KiB; new records cannot be saved, but deleting still works. Let your "
+                                  "data sync to the cloud, then contact Merovane support to archive older years"));
   EXPECT_GT(saved, 10);
   EXPECT_EQ(database->queryInt("SELECT count(*) FROM t"), saved);
   database->exec("DELETE FROM t WHERE rowid % 2 = 0");  // removing records makes room again

@@ -1,11 +1,13 @@
 // The direct read of a stored body against the full one, over bodies of every collection mangled
-// in many ways from a fixed seed, in the plain form and in the compact one (compressed whole, and
-// with the compressed bytes mangled): a body the direct read takes must be one the full read
+// in many ways from a fixed seed, in the plain form and in the compact one (compressed whole, from
+// nothing as earlier layouts wrote it and from the collection's dictionary, and with the compressed
+// bytes mangled): a body the direct read takes must be one the full read
 // takes, and both must give the same record. (The direct read may decline a body: the row is then
 // read the full way.)
 
 #include "base/text_pool.h"
 #include "records/all_collections.h"
+#include "store/body_dictionaries.h"
 #include "store/compact_body.h"
 #include "store/stored_body.h"
 #include "store/stored_body_codec.h"
@@ -179,12 +181,12 @@ std::vector<QByteArray> seedsOf() {
   return seeds;
 }
 
-// The compact body of `plain` with its compressed bytes or its named length mangled (or, at times,
-// compressed twice, or followed by a stray byte).
-QByteArray mangledCompact(const QByteArray& plain, Random& random) {
+// The compact body of `plain` (from `dictionary`) with its compressed bytes or its named length
+// mangled (or, at times, compressed twice, or followed by a stray byte).
+QByteArray mangledCompact(const QByteArray& plain, const BodyDictionary* dictionary, Random& random) {
   BodyDeflater deflater;
   QByteArray body;
-  deflater.compact(plain, body);
+  deflater.compact(plain, body, dictionary);
   const qsizetype at = qsizetype(random.below(std::size_t(body.size())));
   switch (random.below(6)) {
     case 0:
@@ -204,7 +206,7 @@ QByteArray mangledCompact(const QByteArray& plain, Random& random) {
     }
     case 4: {
       QByteArray twice;
-      deflater.compact(body, twice);
+      deflater.compact(body, twice, dictionary);
       body = twice;
       break;
     }
@@ -239,10 +241,10 @@ void compareReaders(const QByteArray& stored, Tally& tally) {
       << schema.collection().toStdString() << ": the reads differ for " << stored.toHex().toStdString();
 }
 
-QByteArray compacted(const QByteArray& plain) {
+QByteArray compacted(const QByteArray& plain, const BodyDictionary* dictionary = nullptr) {
   BodyDeflater deflater;
   QByteArray body;
-  deflater.compact(plain, body);
+  deflater.compact(plain, body, dictionary);
   return body;
 }
 
@@ -251,21 +253,27 @@ TEST(StoredBodyDifferentialTest, TheDirectReadTakesOnlyWhatTheFullReadTakesAndRe
   Random random(20260315);
   forEachType(AllCollections{}, [&]<class R>() {
     SCOPED_TRACE(R::schema().collection().toStdString());
+    const BodyDictionary* dictionary = bodyDictionaryOf(R::schema().collection());
+    ASSERT_TRUE(dictionary);
     Tally plain;
     Tally compact;
+    Tally fromDictionary;
     for (const QByteArray& seed : seedsOf<R>()) {
       compareReaders<R>(seed, plain);
       compareReaders<R>(compacted(seed), compact);
+      compareReaders<R>(compacted(seed, dictionary), fromDictionary);
       for (int i = 0; i < kBodiesPerSeed && !::testing::Test::HasFatalFailure(); ++i) {
         const QByteArray body = mangled(seed, random);
         compareReaders<R>(body, plain);
         compareReaders<R>(compacted(body), compact);
-        compareReaders<R>(mangledCompact(random.below(2) ? seed : body, random), compact);
+        compareReaders<R>(compacted(body, dictionary), fromDictionary);
+        compareReaders<R>(mangledCompact(random.below(2) ? seed : body, nullptr, random), compact);
+        compareReaders<R>(mangledCompact(random.below(2) ? seed : body, dictionary, random), fromDictionary);
       }
     }
-    // The corpus reaches both sides in both forms: bodies both reads take, and bodies the full
+    // The corpus reaches both sides in every form: bodies both reads take, and bodies the full
     // read refuses.
-    for (const Tally& tally : {plain, compact}) {
+    for (const Tally& tally : {plain, compact, fromDictionary}) {
       EXPECT_GT(tally.takenByBoth, kBodiesPerSeed / 10);
       EXPECT_GT(tally.refusedByFullRead, kBodiesPerSeed / 10);
     }
@@ -292,6 +300,19 @@ TEST(StoredBodyDifferentialTest, ACompactBodyReadsAsItsPlainBodyAndADamagedOneIs
   ASSERT_TRUE(readStoredBytes(compact, read, pool, inflater));
   EXPECT_EQ(encodeStored(Sale::schema(), read), plain);
 
+  // From the sale's dictionary it is smaller still, and reads as the same record.
+  const QByteArray fromDictionary = compacted(plain, bodyDictionaryOf(u"Sale"));
+  ASSERT_LT(fromDictionary.size(), compact.size());
+  ASSERT_EQ(compact_body::dictionaryIdOf(fromDictionary), bodyDictionaryOf(u"Sale")->id);
+  ASSERT_EQ(compact_body::dictionaryIdOf(compact), std::nullopt);
+  Sale readFromDictionary;
+  ASSERT_TRUE(readStoredBytes(fromDictionary, readFromDictionary, pool, inflater));
+  EXPECT_EQ(encodeStored(Sale::schema(), readFromDictionary), plain);
+  auto withDictionaryId = [](QByteArray body, quint32 id) {
+    qToBigEndian(id, body.data() + compact_body::kHeaderBytes + 2);
+    return body;
+  };
+
   auto withLength = [&](quint32 length) {
     QByteArray body = compact;
     qToBigEndian(length, body.data() + 1);
@@ -312,6 +333,10 @@ TEST(StoredBodyDifferentialTest, ACompactBodyReadsAsItsPlainBodyAndADamagedOneIs
       {"a flipped check byte", compact.left(compact.size() - 1) + QByteArray(1, char(compact.back() ^ 1)),
        "does not inflate"},
       {"compressed twice", compacted(compact), "inside a compact body"},
+      {"naming a dictionary this version does not have", withDictionaryId(fromDictionary, 0x12345678u),
+       "does not have"},
+      {"naming another collection's dictionary", withDictionaryId(fromDictionary, bodyDictionaryOf(u"Item")->id),
+       "does not inflate"},
   };
   for (const auto& c : damaged) {
     SCOPED_TRACE(c.what);

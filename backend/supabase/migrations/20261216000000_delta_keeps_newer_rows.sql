@@ -1,23 +1,26 @@
--- A staff device's delta never puts an older copy over a newer row. The delta carries every row
--- the device holds with an update time after its push cursor, which is on the device's own clock:
--- a device whose clock runs behind sends again the rows it pulled from devices whose clocks run
+-- A staff device's delta never puts a stale copy over a row. The delta carries every row the
+-- device holds with an update time after its push cursor, which is on the device's own clock: a
+-- device whose clock runs behind sends again the rows it pulled from devices whose clocks run
 -- ahead, and by the time it sends them the stored row may have moved on (the owner's device took
--- stock from a batch, changed a party). Stored as they came, such copies set the backend back and
--- every device after it. Rows merge by the newer update time everywhere else; so they do here: a
--- delta row stamped before the stored one is passed over, like an unchanged one, and the device
--- takes the stored row with its next pull.
+-- stock from a batch, changed a party, deleted a purchase). Stored as they came, such copies set
+-- the backend back and every device after it. Rows merge on the devices by the newer update time,
+-- and a deleted row stays deleted whatever the times; so they do here: a delta row stamped before
+-- the stored one, or a live copy of a deleted row, is passed over like an unchanged one, and the
+-- device takes the stored row with its next pull.
 
-create or replace function app_private.is_older_copy(p_table text, p_key_column text, p_row jsonb)
+create or replace function app_private.is_stale_copy(p_table text, p_key_column text, p_row jsonb)
 returns boolean language plpgsql stable security definer set search_path = '' as $$
 declare
-  v_stored timestamptz;
+  v_stored record;
 begin
-  if p_row ->> 'updated_at' is null then
+  execute format('select t.updated_at, to_jsonb(t) -> ''deleted'' as deleted from public.%I t where t.%I = $1',
+                 p_table, p_key_column)
+    into v_stored using p_row ->> p_key_column;
+  if v_stored.updated_at is null then
     return false;
   end if;
-  execute format('select t.updated_at from public.%I t where t.%I = $1', p_table, p_key_column)
-    into v_stored using p_row ->> p_key_column;
-  return v_stored is not null and (p_row ->> 'updated_at')::timestamptz < v_stored;
+  return coalesce((v_stored.deleted)::boolean, false) and not coalesce((p_row ->> 'deleted')::boolean, false)
+      or (p_row ->> 'updated_at')::timestamptz < v_stored.updated_at;
 end
 $$;
 
@@ -46,7 +49,7 @@ begin
     for d in select * from app_private.delta_tables() loop
       for r in select e from jsonb_array_elements(coalesce(p_changes -> d.member, '[]'::jsonb)) e loop
         v_change := app_private.row_change(d.member, d.key_column, p_owner_uid, r);
-        if v_change = 'unchanged' or app_private.is_older_copy(d.member, d.key_column, r) then
+        if v_change = 'unchanged' or app_private.is_stale_copy(d.member, d.key_column, r) then
           continue;
         end if;
         if not app_private.may_write(v_auth, app_private.write_keys(d.member, v_change)) then
@@ -72,4 +75,4 @@ begin
 end
 $$;
 
-revoke execute on function app_private.is_older_copy(text, text, jsonb) from public, anon, authenticated;
+revoke execute on function app_private.is_stale_copy(text, text, jsonb) from public, anon, authenticated;

@@ -1,7 +1,8 @@
-// A staff device whose clock runs behind the owner's sends the owner's rows it pulled back with
-// its own changes (their update times lie after its push cursor). When the owner changed such a
-// row meanwhile, the older copy must not replace it on the backend: the owner's change stays, and
-// the staff device takes it with its next pull.
+// A staff device sends every row stamped after its push cursor, on its own clock. Behind the
+// owner's clock, that includes the owner's rows it pulled: when the owner changed such a row
+// meanwhile, the older copy must not replace it on the backend. Ahead of the owner's clock, its
+// change of a row the owner deleted is stamped after the delete: it must not bring the row back,
+// as no device's merge would. Either way the owner's change stays and the staff device takes it.
 
 #include "device_clock.h"
 #include "staff_sync_fixture.h"
@@ -34,6 +35,32 @@ TEST_F(StaffStaleCopy, AnOlderCopyFromASlowClockNeverReplacesTheOwnersNewerRow) 
   clock.setOffset(0);
   ASSERT_TRUE(owner_->syncNow());
   EXPECT_EQ(owner_->parties().value(partyId).toStdString(), "Mill Road");
+}
+
+TEST_F(StaffStaleCopy, AChangeStampedAfterTheOwnersDeleteNeverBringsTheRowBack) {
+  DeviceClock clock;
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow(true));
+  const QString partyId = id("PA-stall");
+
+  // Five hours ahead: the till's party and its later change are stamped after the owner's delete.
+  clock.setOffset(5 * 3600);
+  till->writeParty(partyId, QStringLiteral("Stall"));
+  ASSERT_TRUE(till->syncNow());
+
+  clock.setOffset(0);
+  ASSERT_TRUE(owner_->syncNow());
+  owner_->writeParty(partyId, QStringLiteral("Stall"), true);
+  ASSERT_TRUE(owner_->syncNow());
+
+  clock.setOffset(5 * 3600);
+  till->writeParty(partyId, QStringLiteral("Stall Road"));
+  ASSERT_TRUE(till->syncNow());
+  EXPECT_EQ(backendParties().value(partyId).toStdString(), "Stall (deleted)");
+  EXPECT_EQ(till->parties().value(partyId).toStdString(), "Stall (deleted)");
+  clock.setOffset(0);
+  ASSERT_TRUE(owner_->syncNow());
+  EXPECT_EQ(owner_->parties().value(partyId).toStdString(), "Stall (deleted)");
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ void ConvergenceSoak::runSoak(quint64 seed, int steps) {
   elapsed.start();
   random_.seed(seed);
   actions_ = std::make_unique<SoakActions>(random_, &ledger_, tag_);
+  ledger_.setKilledWriteMark(tag_ + QStringLiteral("-k"));
   maxKills_ = std::max(2, steps / 40);
 
   // Two staff users with credentials of their own, issued by the owner's account; the device that

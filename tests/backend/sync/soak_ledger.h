@@ -25,6 +25,11 @@ public:
   // An owner's decision on the record's review: its value may go back to an earlier one.
   void decided(const QString& table, const QString& key) { entries_[table][key].decided = true; }
 
+  // Writes of a device killed in the middle of one (soak_child.h) are not in the ledger; those
+  // that got done before the kill name themselves with this mark, and a value holding it counts
+  // as written.
+  void setKilledWriteMark(const QString& mark) { killedWriteMark_ = mark; }
+
   int acceptedRecords() const {
     int count = 0;
     for (const auto& table : entries_) count += int(table.size());
@@ -47,9 +52,10 @@ public:
         }
         if (entry->deleted && !row->deleted) problems << where + QStringLiteral(": a confirmed delete was undone");
         if (row->deleted || entry->values.isEmpty()) continue;
-        if (!entry->values.contains(row->value))
+        const bool killedWrite = !killedWriteMark_.isEmpty() && row->value.contains(killedWriteMark_);
+        if (!entry->values.contains(row->value) && !killedWrite)
           problems << where + QStringLiteral(": holds \"%1\", which no accepted write gave it").arg(row->value);
-        else if (entry->writers.size() == 1 && !entry->decided && row->value != entry->lastValue)
+        else if (entry->writers.size() == 1 && !entry->decided && !killedWrite && row->value != entry->lastValue)
           problems << where + QStringLiteral(": holds \"%1\", not the last accepted \"%2\"").arg(row->value, entry->lastValue);
       }
     }
@@ -65,4 +71,5 @@ private:
     bool decided = false;
   };
   QMap<QString, QMap<QString, Entry>> entries_;
+  QString killedWriteMark_;
 };

@@ -24,7 +24,10 @@ Task<bool> SyncServiceActivity::isOnline() { return lookupSucceeds(backendHost_,
 
 Task<> AppStateSyncHooks::refreshLocalState() { return state_.refreshLocalState(); }
 
-Task<> AppStateSyncHooks::applyStaffSaleStock() { return state_.saleOperations.applyStaffSaleStock(); }
+Task<> AppStateSyncHooks::applyStaffSaleStock() {
+  co_await state_.saleOperations.applyStaffSaleStock();
+  co_await state_.stock.itemsFollowBatches();
+}
 
 void AppStateSyncHooks::clearAllCaches() { state_.clearAllCaches(true); }
 

@@ -168,6 +168,20 @@ void StockBookkeeping::recalculateItemQuantitiesFromFifoLayers(const WriteContex
   state_.notifyItemsChanged();
 }
 
+Task<> StockBookkeeping::itemsFollowBatches() {
+  if (!state_.writes().staffUserIdOrEmpty().isEmpty() || state_.offlineMode || !state_.scopeOwnerUid) co_return;
+  co_await state_.writes().direct(std::nullopt,
+                                  [this](WriteContext write) { return itemsFollowBatchesLocal(std::move(write)); });
+}
+
+Task<> StockBookkeeping::itemsFollowBatchesLocal(WriteContext write) {
+  QStringList names;
+  for (const Item& item : std::as_const(state_.items))
+    if (!item.deleted) names.append(item.name);
+  recalculateItemQuantitiesFromFifoLayers(write, names);
+  co_return;
+}
+
 void StockBookkeeping::repairStockBatchRemainders() {
   if (state_.stockBatches.isEmpty()) return;
   QHash<QString, double> consumed;

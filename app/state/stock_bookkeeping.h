@@ -12,6 +12,7 @@
 // None of these checks a permission or starts a command: they are steps of the operations that
 // call them, which have done both, and they store through that operation's write (WriteContext).
 
+#include "async/task.h"
 #include "records/item.h"
 #include "records/stock_batch.h"
 #include "records/stock_batch_allocation.h"
@@ -54,6 +55,12 @@ public:
   // Every live item of these names takes the sum of the remainders of its live batches (matched
   // by item key, never below 0) and is stored when it moved by more than 1e-6.
   void recalculateItemQuantitiesFromFifoLayers(const WriteContext& write, const QStringList& itemNames);
+  // On an owner's device, after a pull: every live item takes the sum of its batches' remainders
+  // again. Items merge by their update times like any row, so an item pulled from a device that
+  // counted other batches (one whose clock runs ahead, say) can stand apart from the batches the
+  // pull brought; the owner's device keeps them together, and its items reach every device. A
+  // write of its own; nothing in a staff or guest session.
+  Task<> itemsFollowBatches();
   // Brings every live batch's remainder back to its total less what live saved sale lines took
   // and unreversed manual reductions removed, with the item quantities; run by the start-up
   // load under its turn.
@@ -79,6 +86,7 @@ public:
   void putBatches(const QList<qsizetype>& positions, const QList<StockBatch>& stored);
 
 private:
+  Task<> itemsFollowBatchesLocal(WriteContext write);
   QString ownerOrEmpty() const;
   void cacheStockMovements(const QList<StockMovement>& movements);
 

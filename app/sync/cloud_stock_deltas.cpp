@@ -86,8 +86,8 @@ SyncRowIssue issueOf(const QString& key, const QString& reason) {
 
 }  // namespace
 
-Task<> applyCloudStockDeltas(PinnedWriter writer, TableGateway* tables, QList<Sale> changedSales,
-                             OwnerPushOutcome* outcome) {
+Task<QStringList> applyCloudStockDeltas(PinnedWriter writer, TableGateway* tables, QList<Sale> changedSales,
+                                        OwnerPushOutcome* outcome) {
   std::optional<QList<Sale>> owing;
   QList<Sale> applied;
   try {
@@ -127,6 +127,11 @@ Task<> applyCloudStockDeltas(PinnedWriter writer, TableGateway* tables, QList<Sa
       if (!marked.contains(sale.saleId)) stillOwing << sale.saleId;
     writer.withOwner([&](LocalStorageService& store) { keepOwingIds(store, writer.ownerUid(), stillOwing); });
   }
+  QStringList moved;
+  for (const Sale& sale : std::as_const(applied))
+    for (const StockDelta& delta : stockDeltasOf(sale)) moved << delta.itemName;
+  moved.removeDuplicates();
+  co_return moved;
 }
 
 void rememberPulledOwingSales(const PinnedWriter& writer, const QList<Sale>& pulled) {

@@ -17,9 +17,10 @@ class TableGateway;
 // backend took as applied, stores them and pushes them again. Never throws: a sale the backend
 // refuses stays unmarked and is reported in `outcome->refused`; a failed attempt stops the step,
 // leaves the remaining sales unmarked and is reported in `outcome->failedTables`.
-// `changedSales`: the sync's upload set of sales.
-Task<> applyCloudStockDeltas(PinnedWriter writer, TableGateway* tables, QList<Sale> changedSales,
-                             OwnerPushOutcome* outcome);
+// `changedSales`: the sync's upload set of sales. Answers the names of the items whose backend
+// quantities the deltas moved.
+Task<QStringList> applyCloudStockDeltas(PinnedWriter writer, TableGateway* tables, QList<Sale> changedSales,
+                                        OwnerPushOutcome* outcome);
 
 // Keeps the pulled sales that owe their stock for the next step above, which would not find them
 // otherwise: their update times are not this device's.

@@ -7,6 +7,8 @@
 #include "sync/sync_cycle_steps.h"
 #include "sync/table_gateway.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <exception>
 
@@ -89,6 +91,19 @@ Task<> pushSettings(SyncSettingsSteps* settings, QString ownerUid, DateTime sinc
   }
 }
 
+// `items` and this device's live items of the given (trimmed) names, each once.
+QList<Item> withItemsNamed(const PinnedWriter& writer, QList<Item> items, const QStringList& names) {
+  if (names.isEmpty()) return items;
+  QSet<QString> held;
+  for (const Item& item : std::as_const(items)) held.insert(item.itemId);
+  const QSet<QString> wanted(names.cbegin(), names.cend());
+  writer.withOwner([&](LocalStorageService& store) {
+    for (const Item& item : store.loadItems())
+      if (!item.deleted && wanted.contains(item.name.trimmed()) && !held.contains(item.itemId)) items.append(item);
+  });
+  return items;
+}
+
 }  // namespace
 
 Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, BackendClient* client,
@@ -140,11 +155,13 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, B
   co_await pushAccessTable(sets.rolePermissions, tables, &G::pushRolePermissions, out);
   co_await pushAccessTable(sets.userOverrides, tables, &G::pushUserOverrides, out);
 
-  Task<> stock = applyCloudStockDeltas(writer, tables, sets.sales, out);
-  co_await std::move(stock);
+  Task<QStringList> stock = applyCloudStockDeltas(writer, tables, sets.sales, out);
+  const QStringList moved = co_await std::move(stock);
 
-  // Items go last, after every row that names them.
-  co_await pushBusinessTable(sets.items, tables, &G::pushItems, out, &failure);
+  // Items go last, after every row that names them, with those the deltas just moved: this
+  // device's items already hold these sales (an earlier sync whose deltas failed may have sent
+  // them so), and the backend's must end at the same figure, not a second time lower.
+  co_await pushBusinessTable(withItemsNamed(writer, sets.items, moved), tables, &G::pushItems, out, &failure);
   if (failure) std::rethrow_exception(failure);
   co_return outcome;
 }

@@ -46,6 +46,14 @@ protected:
     return sale;
   }
 
+  // The item as the sale's own write leaves it on this device: its stock less what the sale took.
+  void takeFromBolts(Device& shop, double quantity) {
+    Item item = *shop.store().getByKey<Item>(id("IT-bolt"));
+    item.quantity -= quantity;
+    item.updatedAt = DateTime::now();
+    shop.store().upsertItem(item);
+  }
+
   static double backendBolts(Device& reader, const QString& name = QStringLiteral("Bolt")) {
     for (const Item& item : runTask(reader.tables().pullItems(reader.owner, SyncCursorStore::epoch())))
       if (item.name == name) return item.quantity;
@@ -61,18 +69,21 @@ TEST_F(CloudStockDeltas, ASaleWhoseDeltasFailedIsSentByALaterSyncOnce) {
   auto shop = device(proxy.url());
   stockBolts(*shop);
   const Sale sale = soldBolts(*shop, "SA-1");
+  takeFromBolts(*shop, 3.5);
 
-  // The deltas cannot be sent: the sync still completes, the sale stays owed and is reported.
+  // The deltas cannot be sent: the sync still completes, the sale stays owed and is reported. The
+  // item went, holding the sale.
   proxy.failRequests("POST /rest/v1/rpc/apply_stock_deltas", CuttingProxy::Failure::ServerError);
   const SyncResult owed = shop->syncNow();
   ASSERT_TRUE(owed.completed);
   EXPECT_FALSE(owed) << "a sync that could not send the deltas is no success";
   EXPECT_GT(proxy.failedRequests(), 0);
   EXPECT_FALSE(owed.report.failedTables.isEmpty());
-  EXPECT_EQ(backendBolts(*shop), 10);
+  EXPECT_EQ(backendBolts(*shop), 6.5);
   EXPECT_FALSE(cloudStockApplied(*shop, sale.saleId));
 
-  // The cursor has passed the sale; the next syncs still send it, once.
+  // The cursor has passed the sale; the next syncs still send it, once, and the item the backend
+  // holds does not take it a second time.
   proxy.heal();
   ASSERT_TRUE(shop->syncNow());
   EXPECT_TRUE(shop->sync->lastReport().failedTables.isEmpty());

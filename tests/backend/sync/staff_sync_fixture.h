@@ -31,13 +31,18 @@ protected:
   // An owner-issued credential for the role "Manager" (no links: the default manager keys, which
   // allow creating and changing parties but not deleting them), claimed by a new staff device.
   std::unique_ptr<Device> staffDevice(const QString& url = LocalBackend::shared().url) {
+    return std::make_unique<Device>(url, claimStaffLogin());
+  }
+  // The session such a claim opens (of a credential valid this long), for a staff device the test
+  // builds itself.
+  StaffLogin claimStaffLogin(qint64 validSeconds = 3600) {
     if (!roleId_) {
       Role role = Role::create(QStringLiteral("Manager"), QString(), id("RO"));
       owner_->store().upsertRole(role);
       roleId_ = role.roleId;
     }
     const QString credential = QStringLiteral("QR-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QRLoginToken token = QRLoginToken::create(std::nullopt, DateTime::now().addSeconds(3600), 1, QStringLiteral("Till"),
+    QRLoginToken token = QRLoginToken::create(std::nullopt, DateTime::now().addSeconds(validSeconds), 1, QStringLiteral("Till"),
                                               owner_->owner, std::nullopt, *roleId_, credential);
     owner_->store().upsertQRLoginToken(token);
     EXPECT_TRUE(owner_->syncNow());
@@ -49,9 +54,8 @@ protected:
                                 {{QStringLiteral("p_token"), credential}, {QStringLiteral("p_user_id"), userId}}));
     const QJsonObject answer = claimed.toObject();
     EXPECT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
-    const StaffLogin login{
+    return StaffLogin{
         .ownerUid = owner_->owner, .userId = userId, .token = answer.value(QStringLiteral("session_token")).toString()};
-    return std::make_unique<Device>(url, login);
   }
 
   BackendClient& anonymous() {

@@ -135,6 +135,10 @@ TEST_F(SyncCrash, ASyncKilledAtAnyMomentIsCompletedByTheNextOneWithNothingLostOr
       line.isSaved = true;
       sale.lines = {line};
       shop->store().upsertSale(sale);
+      // The sale's own write takes its stock off the item on this device.
+      item.quantity = 8;
+      item.updatedAt = DateTime::now();
+      shop->store().upsertItem(item);
     }
 
     ASSERT_EQ(killChildOnceReady(QStringLiteral("SyncCrashChild.*"), kChildPlanVariable,

@@ -60,9 +60,11 @@ public:
     services_->auth.startOwnerSession({owner, email});
     bind();
   }
-  // A staff device of the owner, with a session the credential's claim opened.
-  Device(const QString& backendUrl, const StaffLogin& staff) {
-    open(backendUrl, LocalBackend::shared().anonKey, QString());
+  // A staff device of the owner, with a session the credential's claim opened, in its own data
+  // folder (a temporary one unless given).
+  Device(const QString& backendUrl, const StaffLogin& staff,
+         const QByteArray& anonKey = LocalBackend::shared().anonKey, const QString& dataFolder = QString()) {
+    open(backendUrl, anonKey, dataFolder);
     owner = staff.ownerUid;
     userId = staff.userId;
     services_->auth.startStaffSession({staff.userId, AuthService::syntheticStaffEmail(staff.userId)},

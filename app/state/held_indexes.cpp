@@ -6,6 +6,10 @@ namespace {
 
 QString saleId(const Sale& sale) { return sale.saleId; }
 QString saleCustomer(const Sale& sale) { return CustomerBalances::balanceKeyOf(sale.customerId); }
+QString saleReceiptNo(const Sale& sale) { return sale.deleted ? QString() : QString::number(sale.receiptNo); }
+QString saleStockWait(const Sale& sale) {
+  return sale.deleted || sale.stockApplied || sale.cloudStockApplied ? QString() : HeldIndexes::kAwaitingStock;
+}
 QString paymentCustomer(const CustomerPayment& payment) { return CustomerBalances::balanceKeyOf(payment.customerId); }
 QString batchProduct(const StockBatch& batch) { return productKey(batch.productName); }
 QString batchId(const StockBatch& batch) { return batch.batchId; }
@@ -15,8 +19,10 @@ QString movementId(const StockMovement& movement) { return movement.movementId; 
 
 }  // namespace
 
+const QString HeldIndexes::kAwaitingStock = QStringLiteral("awaiting");
+
 HeldIndexes::HeldIndexes()
-    : sales({&saleId, &saleCustomer}),
+    : sales({&saleId, &saleCustomer, &saleReceiptNo, &saleStockWait}),
       customerPayments({&paymentCustomer}),
       stockBatches({&batchProduct, &batchId}),
       items({&itemProduct, &itemId}),

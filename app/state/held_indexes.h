@@ -13,14 +13,17 @@
 #include "state/held_index.h"
 
 struct HeldIndexes {
-  enum SaleKey : std::size_t { saleById, saleByCustomer };
+  enum SaleKey : std::size_t { saleById, saleByCustomer, saleByReceiptNo, saleAwaitingStock };
   enum BatchKey : std::size_t { batchByProduct, batchById };
   enum ItemKey : std::size_t { itemByProduct, itemById };
 
   HeldIndexes();
 
-  // Sales by sale id and by balance key (CustomerBalances::balanceKeyOf).
-  HeldIndex<Sale, 2> sales;
+  // Sales by sale id, by balance key (CustomerBalances::balanceKeyOf), by the receipt number of
+  // a live sale (the empty text for a deleted one) and by whether a live sale still waits for
+  // its stock (kAwaitingStock) or not (the empty text).
+  HeldIndex<Sale, 4> sales;
+  static const QString kAwaitingStock;
   // Separate customer payments by balance key.
   HeldIndex<CustomerPayment, 1> customerPayments;
   // Batches by product key and by batch id.

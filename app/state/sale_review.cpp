@@ -91,9 +91,9 @@ void SaleOperations::deriveSaleTaxFields(Sale& sale, const QString& fallbackTaxR
 
 std::int64_t SaleOperations::nextSaleNumber() {
   const auto taken = [this](std::int64_t number) {
-    for (const Sale& sale : std::as_const(state_.sales))
-      if (!sale.deleted && sale.receiptNo == number) return true;
-    return false;
+    return !state_.heldIndexes.sales
+                .positions(std::as_const(state_).sales, HeldIndexes::saleByReceiptNo, QString::number(number))
+                .isEmpty();
   };
   while (taken(state_.saleNumberCounter)) ++state_.saleNumberCounter;
   return state_.saleNumberCounter++;
@@ -103,9 +103,10 @@ double SaleOperations::reservedQuantityForPendingSales(const QString& itemName) 
   const ProductKey key(itemName);
   if (key.isEmpty()) return 0;
   double reserved = 0;
-  for (const Sale& sale : std::as_const(state_.sales)) {
-    if (sale.deleted || sale.stockApplied || sale.cloudStockApplied) continue;
-    for (const SaleLine& line : sale.lines)
+  const QList<Sale>& sales = std::as_const(state_).sales;
+  for (const qsizetype at : state_.heldIndexes.sales.positions(sales, HeldIndexes::saleAwaitingStock,
+                                                               HeldIndexes::kAwaitingStock)) {
+    for (const SaleLine& line : sales.at(at).lines)
       if (!line.deleted && line.isSaved && line.quantity > 0 && key.matches(line.itemName)) reserved += line.quantity;
   }
   return reserved;

@@ -27,7 +27,7 @@ SuggestionMemos::SuggestionMemos(AppState& state)
 SuggestionMemos::~SuggestionMemos() { state_.heldIndexes.sales.setPutObserver({}); }
 
 const SaleLineRanking& SuggestionMemos::saleLineRanking() {
-  HeldIndex<Sale, 2>& index = state_.heldIndexes.sales;
+  auto& index = state_.heldIndexes.sales;
   const QList<Sale>& sales = std::as_const(state_).sales;
   if (!lineRankingMade_ || !index.tracks(sales) || index.epoch() != lineRankingEpoch_) {
     index.follow(sales);

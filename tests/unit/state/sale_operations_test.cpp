@@ -255,4 +255,26 @@ TEST_F(SaleTest, nextSaleNumberSkipsNumbersInUse) {
   EXPECT_EQ(state->saleNumberCounter, 9);
 }
 
+// The number and the stock a sale holds back are looked up through the held sales' index: they
+// must follow the sale through its writes, and through a change made to the list directly.
+TEST_F(SaleTest, numbersAndReservedStockFollowEachWrite) {
+  Sale numbered = sale("s1", {line("Cotton Yarn", 1)});
+  numbered.receiptNo = 7;
+  save(numbered);
+  runTask(state->saleOperations.deleteSale(QStringLiteral("s1")));
+  state->saleNumberCounter = 7;
+  EXPECT_EQ(state->saleOperations.nextSaleNumber(), 7) << "a deleted sale's number is free again";
+
+  session.becomeStaff(QStringLiteral("staff-1"));
+  save(sale("s2", {line("Cotton Yarn", 2)}));
+  save(sale("s3", {line("cotton yarn", 1), line("Silk", 5)}));
+  EXPECT_EQ(state->saleOperations.reservedQuantityForPendingSales(QStringLiteral("Cotton Yarn")), 3);
+
+  state->sales[state->sales.size() - 1].cloudStockApplied = true;  // as a pull would leave it
+  EXPECT_EQ(state->saleOperations.reservedQuantityForPendingSales(QStringLiteral("Cotton Yarn")), 2);
+  state->sales[state->sales.size() - 1].receiptNo = 40;
+  state->saleNumberCounter = 40;
+  EXPECT_EQ(state->saleOperations.nextSaleNumber(), 41);
+}
+
 }  // namespace

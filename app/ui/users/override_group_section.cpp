@@ -1,6 +1,7 @@
 #include "ui/users/override_group_section.h"
 
 #include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -42,6 +43,8 @@ OverrideGroupSection::OverrideGroupSection(const OverrideGroup& group, QWidget* 
   header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   header_->setCheckable(true);
+  header_->setFocusPolicy(Qt::StrongFocus);
+  pressOnEnter(header_);
   ThemeStyle::textButton(header_, theme_colors::kText, theme_metrics::kWeightSemiBold, theme_metrics::kSpaceMedium);
   QFont headerFont = header_->font();
   headerFont.setPixelSize(theme_metrics::kTextSubtitle);

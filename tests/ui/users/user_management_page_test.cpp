@@ -6,6 +6,7 @@
 #include "common/screenshots.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_view.h"
+#include "ui/users/access_routes.h"
 #include "ui/users/override_group_section.h"
 #include "ui/users/role_selection_dialog.h"
 #include "ui/users/user_cards.h"
@@ -71,6 +72,29 @@ TEST(UserManagementPage, ListsUsersByNameWithTheirRolesAndStates) {
   EXPECT_EQ(PageWorld::button(b, UserActions::kStatus)->tip, "Deactivate");
   // Without the invitation page in the application there is nothing to invite with.
   EXPECT_FALSE(world.page->inviteButton()->isVisible());
+}
+
+TEST(UserManagementPage, InviteOpensTheCredentialGeneratorAndRefreshShowsNewUsers) {
+  UserListWorld world;
+  world.routes.add(AccessRoutes::kCredentialGenerator, [] {
+    auto* generator = new QWidget;
+    generator->setObjectName(QStringLiteral("generatorStandIn"));
+    return generator;
+  });
+  world.openList();
+  QPushButton* invite = world.page->inviteButton();
+  ASSERT_TRUE(invite->isVisible());
+  QTest::mouseClick(invite, Qt::LeftButton);
+  QTest::qWait(20);
+  EXPECT_EQ(world.navigator->top()->objectName(), "generatorStandIn");
+  world.navigator->pop();
+  QTest::qWait(20);
+
+  // A user that arrived meanwhile (a claimed credential, a synchronisation) shows after Refresh.
+  world.storeUser(QStringLiteral("staff-d"), QStringLiteral("Dora"), QStringLiteral("role-1"));
+  EXPECT_EQ(world.row(QStringLiteral("Dora")), nullptr);
+  QTest::keyClick(world.page->userList()->view(), Qt::Key_F5);
+  EXPECT_NE(world.row(QStringLiteral("Dora")), nullptr);
 }
 
 TEST(UserManagementPage, AssigningARoleChangesTheUsersEffectivePermissions) {
@@ -199,7 +223,8 @@ TEST(UserManagementPage, AnOverrideSetOnTheOverridesPageChangesTheEffectiveSet) 
 
   // Unfold "Sales" and deny "sales.view" from the keyboard: Role -> Grant -> Deny.
   OverrideGroupSection* sales = overrides->groups()[1];
-  QTest::mouseClick(sales->header(), Qt::LeftButton);
+  sales->header()->setFocus();
+  QTest::keyClick(sales->header(), Qt::Key_Return);
   ASSERT_TRUE(sales->isExpanded());
   QComboBox* box = sales->choiceBox(kSalesView);
   box->setFocus();

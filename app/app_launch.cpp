@@ -49,7 +49,8 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
                        .credentialClaim = services.credentialClaim,
                        .updates = updates,
                        .fonts = services.fonts,
-                       .deviceSlots = services.deviceSlots};
+                       .deviceSlots = services.deviceSlots,
+                       .userAdministration = services.userAdministration};
 }
 
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion) {

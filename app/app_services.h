@@ -11,6 +11,7 @@
 #include "access/device_slot_service.h"
 #include "access/permission_realtime_service.h"
 #include "access/staff_role_service.h"
+#include "access/user_administration.h"
 #include "access/user_onboarding_service.h"
 #include "access/credential_claim.h"
 #include "access/permission_service.h"
@@ -147,6 +148,11 @@ public:
                                     .offlineMode = [this] { return permissions.isGuestOffline(); },
                                     .startSync = [this](const QString& ownerUid) { sync.requestSync(ownerUid); }}};
   StaffRoleService staffRoles{store, accessTables, accessFunctions};
+  UserAdministration userAdministration{{.store = store,
+                                         .permissions = permissions,
+                                         .auth = auth,
+                                         .functions = accessFunctions,
+                                         .startSync = [this](const QString& ownerUid) { sync.requestSync(ownerUid); }}};
   // The Urdu font, cached in the data folder and downloaded from the backend's public storage.
   JameelFontService fonts;
 

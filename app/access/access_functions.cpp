@@ -53,6 +53,21 @@ Task<bool> AccessFunctions::replaceRolePermissionsAtomic(QString ownerUid, QList
                                                                {QStringLiteral("p_permissions"), permissions}});
 }
 
+Task<bool> AccessFunctions::replaceUserPermissionOverridesAtomic(QList<UserPermissionOverride> overrides,
+                                                                 QString ownerUid, QString targetUserId) {
+  QJsonArray rows;
+  for (const UserPermissionOverride& row : overrides) {
+    if (row.deleted) continue;
+    rows.append(QJsonObject{{QStringLiteral("permission_name"), row.permissionName},
+                            {QStringLiteral("allowed"), row.allowed},
+                            {QStringLiteral("reason"), orNull(row.reason)}});
+  }
+  return confirms(QStringLiteral("replace_user_permission_overrides"),
+                  {{QStringLiteral("p_owner_uid"), ownerUid},
+                   {QStringLiteral("p_target_user_id"), targetUserId},
+                   {QStringLiteral("p_overrides"), rows}});
+}
+
 Task<> AccessFunctions::deleteRolePermissionsForRole(QString ownerUid, QString roleId) {
   const QJsonObject params{{QStringLiteral("p_owner_uid"), ownerUid}, {QStringLiteral("p_role_id"), roleId}};
   const QJsonValue answer = co_await backend_.rpc(QStringLiteral("soft_delete_role_permissions_for_role"), params);

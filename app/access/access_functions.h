@@ -6,6 +6,7 @@
 
 #include "async/task.h"
 #include "records/role_permission.h"
+#include "records/user_permission_override.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,10 @@ public:
   Task<bool> forceReleaseDevice(QString targetUserId, QString targetDeviceId);
   // "replace_role_permissions": the role's whole permission set becomes `links`.
   Task<bool> replaceRolePermissionsAtomic(QString ownerUid, QList<RolePermission> links, QString roleId);
+  // "replace_user_permission_overrides": the user's live overrides become the rows of `overrides`
+  // that are not deleted, in order.
+  Task<bool> replaceUserPermissionOverridesAtomic(QList<UserPermissionOverride> overrides, QString ownerUid,
+                                                  QString targetUserId);
   // "soft_delete_role_permissions_for_role": fails on an object whose "ok" is not true, with
   // "soft_delete_role_permissions_for_role failed: " and its reason ("unknown" without one);
   // transport errors reach the caller.

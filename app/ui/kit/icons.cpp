@@ -75,6 +75,15 @@ QString glyph(const QString& name) {
       {QStringLiteral("lock_open"), 0xe898},
       {QStringLiteral("info"), 0xe88e},
       {QStringLiteral("error"), 0xe000},
+      {QStringLiteral("person_off"), 0xe510},
+      {QStringLiteral("badge"), 0xea67},
+      {QStringLiteral("security"), 0xe32a},
+      {QStringLiteral("shield"), 0xe9e0},
+      {QStringLiteral("vpn_key"), 0xe0da},
+      {QStringLiteral("devices"), 0xe1b1},
+      {QStringLiteral("qr_code"), 0xef6b},
+      {QStringLiteral("chevron_right"), 0xe5cc},
+      {QStringLiteral("refresh"), 0xe5d5},
   };
   QString key = name;
   if (key.endsWith(QStringLiteral("_outlined"))) key.chop(9);

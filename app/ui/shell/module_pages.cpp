@@ -1,5 +1,6 @@
 #include "ui/shell/module_pages.h"
 
+#include "access/permission_keys.h"
 #include "async/spawn.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
@@ -9,6 +10,10 @@
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
 #include "ui/staff/employee_page.h"
+#include "ui/users/access_control_page.h"
+#include "ui/users/access_routes.h"
+#include "ui/users/guarded_route.h"
+#include "ui/users/user_management_page.h"
 
 namespace {
 
@@ -49,6 +54,21 @@ QWidget* salesPage(ShellContext& c) {
   return page;
 }
 
+UsersPageServices usersPageServices(ShellContext& c) {
+  return {.permissions = c.services.permissions,
+          .users = c.services.userAdministration,
+          .dialogs = c.dialogs,
+          .snackBars = c.snackBars,
+          .navigator = c.navigator,
+          .routes = c.routes};
+}
+
+// An access administration page behind its guard on `key`.
+template <class AccessPage>
+QWidget* accessPage(ShellContext& c, const QString& key) {
+  return guardedRoute(c.services.permissions, key, new AccessPage(usersPageServices(c)), c.navigator);
+}
+
 }  // namespace
 
 void addModulePages(ModuleRoutes& routes, ShellContext& context) {
@@ -56,5 +76,10 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
   routes.add(QStringLiteral("ledger"), [&context] { return closablePage<LedgerPage>(context); });
   routes.add(QStringLiteral("employee"), [&context] { return closablePage<EmployeePage>(context); });
+  routes.add(AccessRoutes::kAccessControl, [&context] {
+    return accessPage<AccessControlPage>(context, PermissionKeys::kSettingsManageUsers);
+  });
+  routes.add(AccessRoutes::kUsers,
+             [&context] { return accessPage<UserManagementPage>(context, PermissionKeys::kAdminManageUsers); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

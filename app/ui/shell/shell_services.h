@@ -18,6 +18,7 @@ class PermissionService;
 class SignInService;
 class SyncService;
 class UpdateCheck;
+class UserAdministration;
 
 struct ShellServices {
   AppState& state;
@@ -35,4 +36,5 @@ struct ShellServices {
   UpdateCheck& updates;
   JameelFontService& fonts;
   DeviceSlotService& deviceSlots;
+  UserAdministration& userAdministration;
 };

@@ -1,6 +1,7 @@
 // Onboarding of an owner and the per-credential staff roles, on a real local store against the
 // local backend: the default roles under the ids every device derives, the merge of same-named
-// roles, the owner's admin user, and custom and retail roles saved and read back.
+// roles, the owner's admin user, custom and retail roles saved and read back, and a user's
+// overrides replaced as a whole.
 
 #include "access/access_functions.h"
 #include "access/role_ids.h"
@@ -119,6 +120,39 @@ TEST_F(AccessSetupTest, AFirstOnboardingMakesTheDefaultRolesAndTheAdminUserAlike
   EXPECT_EQ(repaired->name, QStringLiteral("Boss"));
   EXPECT_EQ(repaired->permissionVersion, 2);
   EXPECT_EQ(first.store.getAppUserById(owner)->name, QStringLiteral("Boss"));
+}
+
+TEST_F(AccessSetupTest, AUsersOverridesAreReplacedAsAWhole) {
+  LocalDevice device(owner);
+  ASSERT_TRUE(runTask(onboardingOn(device).onboardUser(email, owner)));
+  // The owner's own user row, as the first synchronisation sends it.
+  QList<AppUser> published{*device.store.getAppUserById(owner)};
+  runTask(gateway->pushAppUsers(std::move(published)));
+  const QJsonArray users = backendRows(QStringLiteral("app_users"), QStringLiteral("user_id"), owner);
+  ASSERT_EQ(users.size(), 1);
+  const qint64 version = users[0][QStringLiteral("permission_version")].toInteger();
+  auto overrideOf = [&](const QString& key, bool allowed) {
+    return UserPermissionOverride::create(allowed, owner, QString(), key, owner, QStringLiteral("why"));
+  };
+  UserPermissionOverride gone = overrideOf(QStringLiteral("expenses.view"), true);
+  gone.deleted = true;  // a row set back to the role is not sent
+  EXPECT_TRUE(runTask(functions->replaceUserPermissionOverridesAtomic(
+      {overrideOf(QStringLiteral("sales.view"), false), overrideOf(QStringLiteral("ledger.access"), true), gone},
+      owner, owner)));
+  EXPECT_TRUE(runTask(functions->replaceUserPermissionOverridesAtomic({overrideOf(QStringLiteral("sales.view"), true)},
+                                                                      owner, owner)));
+  QStringList rows;
+  for (const QJsonValue row : backendRows(QStringLiteral("user_permission_overrides"), QStringLiteral("user_id"), owner))
+    rows << row[QStringLiteral("permission_name")].toString() + (row[QStringLiteral("deleted")].toBool() ? " gone" : "") +
+                (row[QStringLiteral("allowed")].toBool() ? " granted" : " denied");
+  rows.sort();
+  EXPECT_EQ(rows, (QStringList{"ledger.access gone granted", "sales.view granted"}));
+  EXPECT_EQ(backendRows(QStringLiteral("app_users"), QStringLiteral("user_id"), owner)[0][QStringLiteral(
+                "permission_version")]
+                .toInteger(),
+            version + 2);
+  // Another owner's user is refused, and the wrapper says so without throwing.
+  EXPECT_FALSE(runTask(functions->replaceUserPermissionOverridesAtomic({}, owner, QStringLiteral("nobody"))));
 }
 
 TEST_F(AccessSetupTest, RolesOfOneNameAreMergedIntoTheRoleOfTheNamesId) {

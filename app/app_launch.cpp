@@ -49,7 +49,11 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
                        .credentialClaim = services.credentialClaim,
                        .updates = updates,
                        .fonts = services.fonts,
-                       .deviceSlots = services.deviceSlots};
+                       .deviceSlots = services.deviceSlots,
+                       .credentials = services.credentials,
+                       .staffRoles = services.staffRoles,
+                       .accessFunctions = services.accessFunctions,
+                       .userDevices = services.userDevices};
 }
 
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion) {

@@ -1,6 +1,12 @@
 #include "ui/shell/module_pages.h"
 
+#include "access/permission_keys.h"
 #include "async/spawn.h"
+#include "ui/access/permission_guard.h"
+#include "ui/credentials/credential_generator_page.h"
+#include "ui/credentials/credentials_page.h"
+#include "ui/credentials/devices_page.h"
+#include "ui/approvals/pending_approvals_page.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
 #include "ui/ledger/ledger_page.h"
@@ -24,6 +30,26 @@ PageServices pageServices(ShellContext& c) {
           .auth = c.services.auth,
           .dialogs = c.dialogs,
           .snackBars = c.snackBars};
+}
+
+CredentialPageServices credentialServices(ShellContext& c) {
+  return {.page = pageServices(c),
+          .store = c.services.store,
+          .credentials = c.services.credentials,
+          .staffRoles = c.services.staffRoles,
+          .devices = c.services.userDevices,
+          .accessFunctions = c.services.accessFunctions};
+}
+
+// A staff administration page, shown only to a session that may manage users (the others see
+// the access-denied page); its Back and the denial's Go Back close its route.
+template <class AdminPage>
+QWidget* guardedAdminPage(ShellContext& c) {
+  Navigator& navigator = c.navigator;
+  auto* page = new AdminPage(credentialServices(c));
+  // The guard holds the page: closing the page's route closes the guard's.
+  return guardedPage(c.services.permissions, {PermissionKeys::kAdminManageUsers}, page,
+                     [&navigator, page] { closeRouteOf(navigator, page); });
 }
 
 // A module page whose Back closes its route.
@@ -56,5 +82,10 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
   routes.add(QStringLiteral("ledger"), [&context] { return closablePage<LedgerPage>(context); });
   routes.add(QStringLiteral("employee"), [&context] { return closablePage<EmployeePage>(context); });
+  routes.add(QStringLiteral("approvals"), [&context] { return closablePage<PendingApprovalsPage>(context); });
+  routes.add(QStringLiteral("credentials"), [&context] { return guardedAdminPage<CredentialsPage>(context); });
+  routes.add(QStringLiteral("credential_generator"),
+             [&context] { return guardedAdminPage<CredentialGeneratorPage>(context); });
+  routes.add(QStringLiteral("devices"), [&context] { return guardedAdminPage<DevicesPage>(context); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

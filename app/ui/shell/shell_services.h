@@ -18,6 +18,10 @@ class PermissionService;
 class SignInService;
 class SyncService;
 class UpdateCheck;
+class StaffCredentialsService;
+class StaffRoleService;
+class AccessFunctions;
+class UserDevices;
 
 struct ShellServices {
   AppState& state;
@@ -35,4 +39,8 @@ struct ShellServices {
   UpdateCheck& updates;
   JameelFontService& fonts;
   DeviceSlotService& deviceSlots;
+  StaffCredentialsService& credentials;
+  StaffRoleService& staffRoles;
+  AccessFunctions& accessFunctions;
+  UserDevices& userDevices;
 };

@@ -11,8 +11,10 @@
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
 #include "ui/credentials/generated_credential_card.h"
+#include "ui/credentials/retail_row_dialog.h"
 #include "ui/credentials/generator_texts.h"
 #include "ui/kit/choice_chips.h"
+#include "ui/kit/dialog_presenter.h"
 #include "ui/kit/error_texts.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
@@ -67,6 +69,8 @@ CredentialGeneratorPage::CredentialGeneratorPage(CredentialPageServices services
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // The form follows the window's width; only its height scrolls.
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // A form of readable width, centred on a wide window.
   auto* centred = new QWidget(scroll_);
   auto* row = new QHBoxLayout(centred);
@@ -141,7 +145,8 @@ QWidget* CredentialGeneratorPage::buildForm() {
   custom->addWidget(customHeading_);
   custom->addWidget(note(GeneratorTexts::kCustomAccessNote, customBox_));
   for (const PermissionModuleDefinition& module : PermissionModules::all()) {
-    auto* box = new QCheckBox(module.title + QStringLiteral(" — ") + module.description, customBox_);
+    auto* box = new QCheckBox(module.title, customBox_);
+    box->setToolTip(module.description);
     box->setProperty("accessKey", module.accessPermission);
     connect(box, &QCheckBox::toggled, this, [this, key = module.accessPermission](bool ticked) {
       choices_.customModules.removeAll(key);
@@ -150,13 +155,24 @@ QWidget* CredentialGeneratorPage::buildForm() {
     });
     modules_.append(box);
     custom->addWidget(box);
+    QLabel* description = note(module.description, customBox_);
+    description->setContentsMargins(24, 0, 0, 4);
+    custom->addWidget(description);
   }
   column->addWidget(customBox_);
 
   retailBox_ = new QWidget(form);
   auto* retail = new QVBoxLayout(retailBox_);
   retail->setContentsMargins(0, 4, 0, 4);
-  retail->addWidget(sectionHeading(GeneratorTexts::kRetailRow, retailBox_));
+  auto* retailHeading = new QHBoxLayout;
+  retailHeading->addWidget(sectionHeading(GeneratorTexts::kRetailRow, retailBox_));
+  retailHeading->addStretch();
+  auto* createRow = new QPushButton(GeneratorTexts::kCreateNew, retailBox_);
+  createRow->setObjectName(QStringLiteral("createRetailRowButton"));
+  pressOnEnter(createRow);
+  connect(createRow, &QPushButton::clicked, this, [this] { spawn(createRetailRow()); });
+  retailHeading->addWidget(createRow);
+  retail->addLayout(retailHeading);
   retail->addWidget(note(GeneratorTexts::kRetailNote, retailBox_));
   retailRows_ = new QListWidget(retailBox_);
   retailRows_->setObjectName(QStringLiteral("retailRows"));
@@ -282,6 +298,30 @@ void CredentialGeneratorPage::showGenerated(const QRLoginToken& token, const QSt
   QTimer::singleShot(0, this, [this] {
     if (card_->isShowing()) scroll_->ensureWidgetVisible(card_, 0, 16);
   });
+}
+
+Task<> CredentialGeneratorPage::createRetailRow() {
+  QPointer<CredentialGeneratorPage> self(this);
+  auto* dialog = new RetailRowDialog(this);
+  const int answer = co_await s_.page.dialogs.show(dialog);
+  if (!self) co_return;
+  const QString name = dialog->name();
+  const QString number = dialog->number();
+  dialog->deleteLater();
+  if (answer != QDialog::Accepted) co_return;
+  AppState& state = s_.page.state;
+  SnackBarHost& snackBars = s_.page.snackBars;
+  try {
+    const Customer created = co_await state.customerOperations.addRetailCustomer(name, number);
+    // A retail row made here also puts the sale screen into its several-row retail mode.
+    state.settings.setSaleRetailMultiRow(true);
+    if (!self) co_return;
+    choices_.retailCustomerId = created.customerId;
+    loadRetailRows();
+    changed();
+  } catch (const std::exception& error) {
+    if (self) snackBars.showMessage(userErrorText(error, ErrorForm::messageOnly));
+  }
 }
 
 Task<> CredentialGeneratorPage::generate() {

@@ -38,6 +38,8 @@ public:
 
   // Issues a credential from the choices on screen (the generate button).
   Task<> generate();
+  // Asks for a new retail row's name and number, creates it and chooses it (CREATE NEW).
+  Task<> createRetailRow();
 
   const GeneratorRules::Choices& choices() const { return choices_; }
   GeneratedCredentialCard* credentialCard() const { return card_; }

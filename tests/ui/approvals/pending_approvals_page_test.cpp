@@ -79,6 +79,10 @@ TEST_F(PendingApprovalsPageTest, DecidesFourKindsAndTheCountsFall) {
   ASSERT_NE(badge, nullptr);
   EXPECT_TRUE(bar.findChild<QToolButton*>(QStringLiteral("approvalsButton"))->isVisibleTo(&bar));
   EXPECT_EQ(badge->text(), QStringLiteral("4"));
+  bar.resize(800, 56);
+  bar.show();
+  QApplication::processEvents();
+  saveScreenshot(bar, QStringLiteral("approvals"), QStringLiteral("home_bar_badge_800"));
 
   PendingApprovalsPage* page = open();
   EXPECT_EQ(page->titleBar()->title(), QStringLiteral("Pending Approvals (4)"));
@@ -111,8 +115,11 @@ TEST_F(PendingApprovalsPageTest, DecidesFourKindsAndTheCountsFall) {
     decide(QString::fromUtf8(step.title), step.action);
     EXPECT_EQ(world.row(QString::fromUtf8(step.title)), nullptr);
     EXPECT_EQ(page->titleBar()->title(), QStringLiteral("Pending Approvals (") + step.count + QLatin1Char(')'));
-    if (QString::fromLatin1(step.count) == QStringLiteral("0")) EXPECT_TRUE(badge->isHidden());
-    else EXPECT_EQ(badge->text(), QString::fromLatin1(step.count));
+    if (QString::fromLatin1(step.count) == QStringLiteral("0")) {
+      EXPECT_TRUE(badge->isHidden());
+    } else {
+      EXPECT_EQ(badge->text(), QString::fromLatin1(step.count));
+    }
   }
   EXPECT_EQ(world.snack(), QString());
 

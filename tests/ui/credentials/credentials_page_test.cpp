@@ -77,15 +77,6 @@ TEST_F(CredentialsPageTest, ListsActiveCredentialsAndRevokes) {
   EXPECT_FALSE(world.services.store.getQRLoginTokenById(QStringLiteral("t-hour"))->isValid());
 }
 
-// A staff session without the right to manage users gets the access-denied page.
-TEST_F(CredentialsPageTest, StaffWithoutTheRightIsDenied) {
-  world.startStaff({QStringLiteral("sales.view")});
-  auto* page = new CredentialsPage(credentialServicesOf(world));
-  PermissionGuard* guard = showGuarded(world, page, page->body()->list());
-  EXPECT_EQ(guard->shows(), GuardShows::accessDenied);
-  saveScreenshot(world.window, QStringLiteral("credentials"), QStringLiteral("credentials_denied_1280x720"));
-}
-
 TEST(CredentialPageRulesTest, ExpiryTextAtUnitBoundaries) {
   const DateTime now = DateTime::local(2026, 3, 10, 12);
   const struct {

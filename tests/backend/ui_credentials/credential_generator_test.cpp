@@ -6,6 +6,7 @@
 #include "access/device_slot_service.h"
 #include "access/staff_credentials_service.h"
 #include "backend/remote/backend_test_support.h"
+#include "backend/ui_credentials/owner_shell_fixture.h"
 #include "backend/ui_credentials/qr_decode.h"
 #include "common/screenshots.h"
 #include "state/app_state.h"
@@ -32,54 +33,7 @@
 
 namespace {
 
-class CredentialGeneratorTest : public BackendClientTest {
-protected:
-  void SetUp() override {
-    BackendClientTest::SetUp();
-    ASSERT_TRUE(folder.isValid());
-    runTask(newClient(QStringLiteral("sign-up"))->auth().signUp(email, password));
-    world = std::make_unique<ShellTestWorld>(folder.path(), QUrl(backend().url), QString::fromUtf8(backend().anonKey));
-    HomePage* home = world->start();
-    ASSERT_NE(home, nullptr);
-    home->findChild<QLineEdit*>(QStringLiteral("loginEmail"))->setText(email);
-    home->findChild<QLineEdit*>(QStringLiteral("loginPassword"))->setText(password);
-    home->findChild<QAbstractButton*>(QStringLiteral("logInButton"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !world->loginOverlayShown(); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !world->services.state.boundUserId.value_or(QString()).isEmpty(); }, 30000));
-  }
-
-  // Opens the route `key` and waits for its guard to show the page.
-  template <class P>
-  P* open(const QString& key) {
-    auto* guard = qobject_cast<PermissionGuard*>(world->root->routes().factory(key)());
-    EXPECT_NE(guard, nullptr);
-    if (guard == nullptr) return nullptr;
-    spawn(world->root->navigator().push(guard));
-    EXPECT_TRUE(QTest::qWaitFor([guard] { return guard->shows() == GuardShows::page; }, 10000));
-    return qobject_cast<P*>(guard->page());
-  }
-
-  // Presses GENERATE and waits for the credential (or a refusal).
-  static void generate(CredentialGeneratorPage* page) {
-    ASSERT_TRUE(page->generateButton()->isEnabled());
-    QTest::mouseClick(page->generateButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([page] { return page->generateButton()->isEnabled(); }, 30000));
-  }
-
-  void screenshots(const QString& name) {
-    for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
-      world->root->resize(size);
-      QApplication::processEvents();
-      saveScreenshot(*world->root, QStringLiteral("credentials"),
-                     name + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
-    }
-  }
-
-  QTemporaryDir folder;
-  const QString email = uniqueEmail();
-  const QString password = QStringLiteral("owner-pass-word");
-  std::unique_ptr<ShellTestWorld> world;
-};
+class CredentialGeneratorTest : public OwnerShellTest {};
 
 TEST_F(CredentialGeneratorTest, QrCodeCarriesTheTokenAndOneTimeCodeCountsDown) {
   auto* page = open<CredentialGeneratorPage>(QStringLiteral("credential_generator"));

@@ -96,7 +96,8 @@ QString GeneratedCredentialCard::remainingText() const {
 }
 
 void GeneratedCredentialCard::tick() {
-  if (!token_) return;
+  // Only a one-time code counts down.
+  if (!token_ || !CredentialPageRules::isOtp(*token_)) return;
   if (token_->expiresAt && *token_->expiresAt < DateTime::now()) {
     clear();
     emit expired();

@@ -50,7 +50,11 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
                        .updates = updates,
                        .fonts = services.fonts,
                        .deviceSlots = services.deviceSlots,
-                       .userAdministration = services.userAdministration};
+                       .userAdministration = services.userAdministration,
+                       .credentials = services.credentials,
+                       .staffRoles = services.staffRoles,
+                       .accessFunctions = services.accessFunctions,
+                       .userDevices = services.userDevices};
 }
 
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion) {

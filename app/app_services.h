@@ -18,6 +18,7 @@
 #include "access/session_peers.h"
 #include "access/sign_in_service.h"
 #include "access/staff_credentials_service.h"
+#include "access/user_devices.h"
 #include "access/stored_staff_session.h"
 #include "base/env_service.h"
 #include "platform/protected_secrets.h"
@@ -153,6 +154,8 @@ public:
                                          .auth = auth,
                                          .functions = accessFunctions,
                                          .startSync = [this](const QString& ownerUid) { sync.requestSync(ownerUid); }}};
+  // The owner's device rows, read on the devices page.
+  UserDevices userDevices{backend};
   // The Urdu font, cached in the data folder and downloaded from the backend's public storage.
   JameelFontService fonts;
 

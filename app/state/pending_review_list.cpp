@@ -11,6 +11,7 @@ using Action = PendingReviewEntry::Action;
 
 // The operations that decide on one record of a kind.
 struct Decisions {
+  QString recordId{};
   Action confirmDelete{};
   Action confirmEdit{};
   Action reject{};
@@ -32,6 +33,7 @@ void collect(QList<PendingReviewEntry>& entries, const QList<R>& records, const 
     if (!pendingDelete && !isPendingEdit(record.reviewStatus)) continue;
     const Decisions decisions = decisionsOf(record);
     PendingReviewEntry entry{.kind = kind,
+                             .recordId = decisions.recordId,
                              .title = title(record),
                              .pendingByDeviceName = record.pendingByDeviceName,
                              .pendingAt = record.pendingAt,
@@ -45,8 +47,12 @@ void collect(QList<PendingReviewEntry>& entries, const QList<R>& records, const 
 }
 
 // For the kinds whose pending edit is confirmed by ending the review with the edited values.
-Decisions restoring(Action remove, Action restore, std::optional<Action> revert) {
-  return Decisions{.confirmDelete = std::move(remove), .confirmEdit = restore, .reject = restore, .revert = revert};
+Decisions restoring(QString id, Action remove, Action restore, std::optional<Action> revert) {
+  return Decisions{.recordId = std::move(id),
+                   .confirmDelete = std::move(remove),
+                   .confirmEdit = restore,
+                   .reject = restore,
+                   .revert = revert};
 }
 
 QString numbered(const QString& prefix, std::int64_t receiptNo) { return prefix + QString::number(receiptNo); }
@@ -69,7 +75,8 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
       [](const Sale& sale) { return numbered(QStringLiteral("Sale #"), sale.receiptNo); },
       [state](const Sale& sale) {
         const QString id = sale.saleId;
-        return Decisions{.confirmDelete = [state, id] { return state->saleOperations.confirmSaleDelete(id); },
+        return Decisions{.recordId = id,
+                         .confirmDelete = [state, id] { return state->saleOperations.confirmSaleDelete(id); },
                          .confirmEdit = [state, id] { return state->saleOperations.confirmSaleEdit(id); },
                          .reject = [state, id] { return state->saleOperations.restoreSale(id); },
                          .revert = Action([state, id] { return state->saleOperations.revertSaleEdit(id); })};
@@ -79,7 +86,7 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
       entries, state->parties, QStringLiteral("Party"), [](const Party& party) { return party.name; },
       [state](const Party& party) {
         const QString id = party.partyId;
-        return restoring([state, id] { return state->partyOperations.deleteParty(id); },
+        return restoring(id, [state, id] { return state->partyOperations.deleteParty(id); },
                          [state, id] { return state->partyOperations.restoreParty(id); },
                          Action([state, id] { return state->partyOperations.revertPartyEdit(id); }));
       },
@@ -88,7 +95,7 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
       entries, state->customers, QStringLiteral("Customer"), [](const Customer& customer) { return customer.name; },
       [state](const Customer& customer) {
         const QString id = customer.customerId;
-        return restoring([state, id] { return state->customerOperations.deleteCustomerCascade(id); },
+        return restoring(id, [state, id] { return state->customerOperations.deleteCustomerCascade(id); },
                          [state, id] { return state->customerOperations.restoreCustomer(id); },
                          Action([state, id] { return state->customerOperations.revertCustomerEdit(id); }));
       },
@@ -97,7 +104,7 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
       entries, state->items, QStringLiteral("Item"), [](const Item& item) { return item.name; },
       [state](const Item& item) {
         const QString id = item.itemId;
-        return restoring([state, id] { return state->manualItems.deleteItem(id); },
+        return restoring(id, [state, id] { return state->manualItems.deleteItem(id); },
                          [state, id] { return state->manualItems.restoreItem(id); },
                          Action([state, id] { return state->manualItems.revertItemEdit(id); }));
       },
@@ -107,7 +114,7 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
       [](const Purchase& purchase) { return numbered(QStringLiteral("Purchase #"), purchase.receiptNo); },
       [state](const Purchase& purchase) {
         const QString id = purchase.purchaseId;
-        return restoring([state, id] { return state->purchaseOperations.softDeletePurchase(id); },
+        return restoring(id, [state, id] { return state->purchaseOperations.softDeletePurchase(id); },
                          [state, id] { return state->purchaseReview.restorePurchase(id); },
                          Action([state, id] { return state->purchaseReview.revertPurchaseEdit(id); }));
       },
@@ -118,7 +125,7 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
       [](const Payment& payment) { return numbered(QStringLiteral("Payment #"), payment.receiptNo); },
       [state](const Payment& payment) {
         const QString id = payment.paymentId;
-        return restoring([state, id] { return state->partyPayments.deletePaymentById(id); },
+        return restoring(id, [state, id] { return state->partyPayments.deletePaymentById(id); },
                          [state, id] { return state->partyPayments.restorePayment(id); },
                          Action([state, id] { return state->partyPayments.revertPaymentEdit(id); }));
       },
@@ -128,7 +135,7 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
       [](const FactoryExpense&) { return QStringLiteral("Expense"); },
       [state](const FactoryExpense& expense) {
         const QString id = expense.factoryExpenseId;
-        return restoring([state, id] { return state->expenseOperations.deleteFactoryExpense(id); },
+        return restoring(id, [state, id] { return state->expenseOperations.deleteFactoryExpense(id); },
                          [state, id] { return state->expenseOperations.restoreExpense(id); },
                          Action([state, id] { return state->expenseOperations.revertExpenseEdit(id); }));
       },
@@ -138,7 +145,7 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
       [](const CustomerPayment& payment) { return QStringLiteral("Payment ") + numberTextFixed2(payment.amount); },
       [state](const CustomerPayment& payment) {
         const QString id = payment.paymentId;
-        return restoring([state, id] { return state->customerPaymentOperations.deleteCustomerPayment(id); },
+        return restoring(id, [state, id] { return state->customerPaymentOperations.deleteCustomerPayment(id); },
                          [state, id] { return state->customerPaymentOperations.restoreCustomerPayment(id); },
                          std::nullopt);
       },

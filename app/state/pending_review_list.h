@@ -27,6 +27,8 @@ struct PendingReviewEntry {
 
   // "Sale", "Party", "Customer", "Item", "Purchase", "Payment", "Expense" or "Customer payment".
   QString kind{};
+  // The record's key within its kind.
+  QString recordId{};
   // The line that names the record.
   QString title{};
   std::optional<QString> pendingByDeviceName{};

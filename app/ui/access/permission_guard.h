@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class AccessDeniedPage;
 class PermissionService;
@@ -45,3 +46,14 @@ private:
   QWidget* page_ = nullptr;
   AccessDeniedPage* denied_ = nullptr;
 };
+
+// `page` behind a guard of `keys`: `close` runs when the page asks to close (its Back) and on the
+// denial's Go Back. The guard is what the route shows.
+template <class GuardedPage>
+PermissionGuard* guardedPage(PermissionService& permissions, QList<QString> keys, GuardedPage* page,
+                             std::function<void()> close) {
+  auto* guard = new PermissionGuard(permissions, std::move(keys), page);
+  QObject::connect(page, &GuardedPage::closeRequested, guard, close);
+  QObject::connect(guard, &PermissionGuard::closeRequested, guard, close);
+  return guard;
+}

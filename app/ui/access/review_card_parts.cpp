@@ -21,7 +21,8 @@ ReviewCardIcons ReviewCardIcons::make(int size) {
           .revert = Icons::icon(QStringLiteral("undo"), kDecisionOrange, size)};
 }
 
-void addReviewParts(RecordCard& card, int reviewStatus, bool staffSession, bool deciding, const ReviewCardIcons& icons) {
+void addReviewParts(RecordCard& card, int reviewStatus, bool staffSession, bool deciding, const ReviewCardIcons& icons,
+                    bool revertible) {
   card.tint = reviewTint(reviewStatus);
   const bool deleting = isPendingDelete(reviewStatus);
   if (!deleting && !isPendingEdit(reviewStatus)) return;
@@ -35,6 +36,7 @@ void addReviewParts(RecordCard& card, int reviewStatus, bool staffSession, bool 
                        .icon = icons.confirm,
                        .tip = deleting ? QStringLiteral("Confirm deletion") : QStringLiteral("Confirm edit"),
                        .enabled = !deciding});
+  if (!deleting && !revertible) return;
   card.actions.append({.name = ReviewCardActions::kReject,
                        .icon = deleting ? icons.restore : icons.revert,
                        .tip = deleting ? QStringLiteral("Restore") : QStringLiteral("Revert edit"),

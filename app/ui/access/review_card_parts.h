@@ -26,4 +26,7 @@ struct ReviewCardIcons {
 
 // Sets the card's tint and adds the badge or the owner's actions for `reviewStatus` (nothing for a
 // record not under review). `deciding`: a decision on this record runs, its actions take no press.
-void addReviewParts(RecordCard& card, int reviewStatus, bool staffSession, bool deciding, const ReviewCardIcons& icons);
+// `revertible`: a pending edit can be put back; without it the card offers no "Revert edit",
+// since confirming already keeps the edit and nothing else could be run.
+void addReviewParts(RecordCard& card, int reviewStatus, bool staffSession, bool deciding, const ReviewCardIcons& icons,
+                    bool revertible = true);

@@ -65,8 +65,7 @@ ReviewControls::ReviewControls(Actions actions, SnackBarHost& snackBars, QWidget
   layout->addWidget(second_);
   connect(confirm_, &QToolButton::clicked, this, [this] { runAction(actions_.onConfirm); });
   connect(second_, &QToolButton::clicked, this, [this] {
-    const bool revert = isPendingEdit(reviewStatus_) && actions_.onRevert;
-    runAction(revert ? actions_.onRevert : actions_.onReject);
+    runAction(isPendingEdit(reviewStatus_) ? actions_.onRevert : actions_.onReject);
   });
   setReview(0, false);
 }
@@ -81,7 +80,9 @@ void ReviewControls::setReview(int reviewStatus, bool staffSession) {
   chip_->setVisible(underReview && staffSession);
   chip_->setText(deleting ? QStringLiteral("Pending delete") : QStringLiteral("Pending edit"));
   confirm_->setVisible(underReview && !staffSession);
-  second_->setVisible(underReview && !staffSession);
+  // A pending edit without a revert has no second decision: restoring it would keep the edit, which
+  // is what confirming does, so a "Revert edit" button would promise what it cannot do.
+  second_->setVisible(underReview && !staffSession && (deleting || bool(actions_.onRevert)));
   confirm_->setToolTip(deleting ? QStringLiteral("Confirm deletion") : QStringLiteral("Confirm edit"));
   second_->setToolTip(deleting ? QStringLiteral("Restore") : QStringLiteral("Revert edit"));
   second_->setIcon(Icons::icon(deleting ? QStringLiteral("restore") : QStringLiteral("undo"), kOrange, 22));

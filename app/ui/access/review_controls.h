@@ -5,8 +5,8 @@
 //
 // Review status 1 is a pending delete, 2 a pending edit; any other status shows nothing. The
 // owner gets a confirm button ("Confirm deletion" / "Confirm edit") and a second one ("Restore"
-// runs the reject action for a pending delete, "Revert edit" the revert action, else the reject
-// action, for a pending edit). A staff session gets a chip "Pending delete" / "Pending edit".
+// runs the reject action for a pending delete, "Revert edit" the revert action for a pending edit
+// that has one; a pending edit without a revert shows no second button). A staff session gets a chip "Pending delete" / "Pending edit".
 // While an action runs both buttons are disabled, so a second click cannot decide twice; a
 // refused action is shown as a snack bar with the error's full text.
 
@@ -37,7 +37,7 @@ public:
   struct Actions {
     Action onConfirm{};
     Action onReject{};
-    // Optional: a pending edit's second button runs the reject action without it.
+    // Optional: a pending edit without it shows the confirm button alone.
     Action onRevert{};
   };
 

@@ -20,6 +20,13 @@ QString family() {
 QString glyph(const QString& name) {
   static const QHash<QString, char32_t> codepoints{
       {QStringLiteral("storefront"), 0xea12},
+      {QStringLiteral("password"), 0xf042},
+      {QStringLiteral("qr_code"), 0xef6b},
+      {QStringLiteral("smartphone"), 0xe32c},
+      {QStringLiteral("computer"), 0xe30a},
+      {QStringLiteral("language"), 0xe894},
+      {QStringLiteral("devices_other"), 0xe337},
+      {QStringLiteral("refresh"), 0xe5d5},
       {QStringLiteral("add_circle"), 0xe147},
       {QStringLiteral("save"), 0xe161},
       {QStringLiteral("expand_more"), 0xe5cf},

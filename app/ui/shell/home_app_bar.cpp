@@ -4,6 +4,7 @@
 #include "state/app_state.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
+#include "ui/approvals/approvals_texts.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
 #include "ui/kit/icons.h"
@@ -40,7 +41,7 @@ QToolButton* action(const QString& icon, const QString& tooltip, const QString& 
 }
 }  // namespace
 
-HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, QWidget* parent)
+HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidget* parent)
     : QWidget(parent), state_(state), env_(env) {
   setObjectName(QStringLiteral("homeAppBar"));
   ThemeStyle::surface(this, theme_colors::kPageBackground);
@@ -53,8 +54,10 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
 
   // Leading area: the Recent Activity button and the Sync slot, as wide as the actions so the
   // title stays centred.
+  const int actionCount = 1 + int(available.settings) + int(available.approvals);
+  const int sideWidth = std::max(2, actionCount) * 48 + 8;
   auto* leading = new QWidget(this);
-  leading->setFixedSize(104, 48);
+  leading->setFixedSize(sideWidth, 48);
   auto* leadingRow = new QHBoxLayout(leading);
   leadingRow->setContentsMargins(0, 0, 0, 0);
   leadingRow->setSpacing(0);
@@ -104,11 +107,29 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable,
 
   // The actions.
   auto* actions = new QWidget(this);
-  actions->setFixedWidth(104);
+  actions->setFixedWidth(sideWidth);
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
   actionRow->addStretch();
-  if (settingsAvailable) {
+  if (available.approvals) {
+    approvals_ = action(QStringLiteral("pending_actions"), ApprovalsTexts::kButton, QStringLiteral("approvalsButton"), actions);
+    connect(approvals_, &QToolButton::clicked, this, &HomeAppBar::approvalsRequested);
+    approvalsBadge_ = new QLabel(approvals_);
+    approvalsBadge_->setObjectName(QStringLiteral("approvalsBadge"));
+    approvalsBadge_->setAlignment(Qt::AlignCenter);
+    approvalsBadge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ThemeStyle::chip(approvalsBadge_, {.text = theme_colors::kOnHeader,
+                                       .fill = theme_colors::kError,
+                                       .pixelSize = theme_metrics::kTextCaption,
+                                       .weight = theme_metrics::kWeightBold,
+                                       .radius = theme_metrics::kRadiusChip,
+                                       .padding = QStringLiteral("0px 4px")});
+    actionRow->addWidget(approvals_);
+    for (ChangeCounter* counter : {&state_.salesVersion, &state_.partiesVersion, &state_.customersVersion,
+                                   &state_.itemsVersion, &state_.purchasesVersion, &state_.expensesVersion})
+      counter->addListener(this, [this] { refreshApprovals(); });
+  }
+  if (available.settings) {
     auto* settings =
         action(QStringLiteral("settings"), QStringLiteral("Settings"), QStringLiteral("settingsButton"), actions);
     connect(settings, &QToolButton::clicked, this, &HomeAppBar::settingsRequested);
@@ -143,6 +164,21 @@ void HomeAppBar::refresh(bool isRefreshing, const std::optional<QString>& refusa
   slot->setCurrentIndex(isRefreshing ? 1 : state_.offlineMode ? 2 : 0);
   progress_->setVisible(isRefreshing);
   refreshTitle();
+  refreshApprovals();
+}
+
+void HomeAppBar::refreshApprovals() {
+  if (approvals_ == nullptr) return;
+  approvals_->setVisible(state_.isOwnerAdminSession());
+  const qsizetype count = state_.isOwnerAdminSession() ? state_.pendingReviews.pendingReviewCount() : 0;
+  const QString text = QString::number(count);
+  approvals_->setAccessibleName(count > 0 ? ApprovalsTexts::kButton + QStringLiteral(", ") + text : ApprovalsTexts::kButton);
+  approvalsBadge_->setVisible(count > 0);
+  if (count <= 0 || approvalsBadge_->text() == text) return;
+  approvalsBadge_->setText(text);
+  approvalsBadge_->adjustSize();
+  const int width = std::max(approvalsBadge_->sizeHint().width(), 18);
+  approvalsBadge_->setGeometry(approvals_->width() - width - 2, 4, width, 18);
 }
 
 void HomeAppBar::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,10 @@
 // spinner while a manual sync runs, nothing offline), the app name with its version chip and the Offline or TEST badge
 // in the middle, the session actions on the right, and a thin progress bar below while syncing. The title follows the
 // app name and the environment by itself; the rest is set by refresh().
+//
+// The session actions: "Pending approvals" in an owner's session, with the number of requests
+// awaiting a decision as a badge (none at 0), "Settings" and "Logout". The badge follows the
+// business lists, so a decision taken anywhere lowers it at once.
 
 #include <QWidget>
 #include <optional>
@@ -19,8 +23,12 @@ class HomeAppBar : public QWidget {
   Q_OBJECT
 
 public:
-  // Both must outlive the bar. `settingsAvailable`: the settings page exists.
-  HomeAppBar(AppState& state, EnvService& env, bool settingsAvailable, QWidget* parent = nullptr);
+  // Both must outlive the bar. `available`: which of the pages the bar opens exist.
+  struct Pages {
+    bool settings = false;
+    bool approvals = false;
+  };
+  HomeAppBar(AppState& state, EnvService& env, Pages available, QWidget* parent = nullptr);
 
   // `refusals`: what the last sync could not carry, shown on the sync control (none: nothing).
   void refresh(bool isRefreshing, const std::optional<QString>& refusals = std::nullopt);
@@ -29,6 +37,7 @@ signals:
   void recentActivityRequested();
   void syncRequested();
   void settingsRequested();
+  void approvalsRequested();
   void logoutRequested();
 
 protected:
@@ -36,6 +45,7 @@ protected:
 
 private:
   void refreshTitle();
+  void refreshApprovals();
 
   AppState& state_;
   EnvService& env_;
@@ -46,4 +56,6 @@ private:
   BusySpinner* spinner_;
   QWidget* syncSlot_;
   QProgressBar* progress_;
+  QToolButton* approvals_ = nullptr;
+  QLabel* approvalsBadge_ = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "ui/shell/quick_actions_grid.h"
 #include "ui/shell/storage_room_banner.h"
 #include "ui/shell/welcome_banner.h"
+#include "ui/users/access_routes.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -61,7 +62,14 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  appBar_ = new HomeAppBar(c_.services.state, c_.services.env, c_.routes.has(QStringLiteral("settings")), this);
+  appBar_ = new HomeAppBar(c_.services.state, c_.services.env,
+                           {.settings = c_.routes.has(QStringLiteral("settings")),
+                            .approvals = c_.routes.has(AccessRoutes::kApprovals)},
+                           this);
+  connect(appBar_, &HomeAppBar::approvalsRequested, this, [this] {
+    // Open to any owner session, whatever its modules: the bar offers it only there.
+    if (const ModulePageFactory page = c_.routes.factory(AccessRoutes::kApprovals)) spawn(c_.navigator.push(page()));
+  });
   connect(appBar_, &HomeAppBar::recentActivityRequested, this, &HomePage::scrollToRecent);
   connect(appBar_, &HomeAppBar::syncRequested, this,
           [this] { spawn([this]() -> Task<> { co_await session_->onRefresh(); }); });

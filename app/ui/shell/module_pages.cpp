@@ -2,6 +2,11 @@
 
 #include "access/permission_keys.h"
 #include "async/spawn.h"
+#include "ui/access/permission_guard.h"
+#include "ui/approvals/pending_approvals_page.h"
+#include "ui/credentials/credential_generator_page.h"
+#include "ui/credentials/credentials_page.h"
+#include "ui/credentials/devices_page.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
 #include "ui/ledger/ledger_page.h"
@@ -29,6 +34,23 @@ PageServices pageServices(ShellContext& c) {
           .auth = c.services.auth,
           .dialogs = c.dialogs,
           .snackBars = c.snackBars};
+}
+
+CredentialPageServices credentialServices(ShellContext& c) {
+  return {.page = pageServices(c),
+          .store = c.services.store,
+          .credentials = c.services.credentials,
+          .staffRoles = c.services.staffRoles,
+          .devices = c.services.userDevices,
+          .accessFunctions = c.services.accessFunctions};
+}
+
+// A staff administration page, shown only to a session that may manage users (the others see
+// the access-denied page); its Back and the denial's Go Back close its route.
+template <class AdminPage>
+QWidget* guardedAdminPage(ShellContext& c) {
+  return guardedRoute(c.services.permissions, PermissionKeys::kAdminManageUsers, new AdminPage(credentialServices(c)),
+                      c.navigator);
 }
 
 // A module page whose Back closes its route.
@@ -81,5 +103,10 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   });
   routes.add(AccessRoutes::kUsers,
              [&context] { return accessPage<UserManagementPage>(context, PermissionKeys::kAdminManageUsers); });
+  routes.add(AccessRoutes::kApprovals, [&context] { return closablePage<PendingApprovalsPage>(context); });
+  routes.add(AccessRoutes::kCredentials, [&context] { return guardedAdminPage<CredentialsPage>(context); });
+  routes.add(AccessRoutes::kCredentialGenerator,
+             [&context] { return guardedAdminPage<CredentialGeneratorPage>(context); });
+  routes.add(AccessRoutes::kDevices, [&context] { return guardedAdminPage<DevicesPage>(context); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

@@ -19,6 +19,10 @@ class SignInService;
 class SyncService;
 class UpdateCheck;
 class UserAdministration;
+class StaffCredentialsService;
+class StaffRoleService;
+class AccessFunctions;
+class UserDevices;
 
 struct ShellServices {
   AppState& state;
@@ -37,4 +41,8 @@ struct ShellServices {
   JameelFontService& fonts;
   DeviceSlotService& deviceSlots;
   UserAdministration& userAdministration;
+  StaffCredentialsService& credentials;
+  StaffRoleService& staffRoles;
+  AccessFunctions& accessFunctions;
+  UserDevices& userDevices;
 };

@@ -9,11 +9,9 @@
 template <class GuardedPage>
 PermissionGuard* guardedRoute(PermissionService& permissions, const QString& key, GuardedPage* page,
                               Navigator& navigator) {
-  auto* guard = new PermissionGuard(permissions, {key}, page);
-  const auto close = [&navigator, guard] {
-    if (navigator.top() == guard) navigator.pop();
-  };
-  QObject::connect(guard, &PermissionGuard::closeRequested, guard, close);
-  QObject::connect(page, &GuardedPage::closeRequested, guard, close);
-  return guard;
+  // The guard holds the page, so the route is on top while the guard (or a wrapper around it) is.
+  return guardedPage(permissions, {key}, page, [&navigator, page] {
+    QWidget* top = navigator.top();
+    if (top != nullptr && (top == page || top->isAncestorOf(page))) navigator.pop();
+  });
 }

@@ -26,6 +26,7 @@
 #include "ui/staff/salary_summary_card.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
@@ -213,6 +214,13 @@ void EmployeeAttendancePage::refreshLayout() {
   }
   const int margin = Breakpoints::isTablet(width) ? 32 : 16;
   columns_->setContentsMargins(margin, 16, margin, 16);
+  fitScrolledContent();
+}
+
+void EmployeeAttendancePage::fitScrolledContent() {
+  // The scroll area sizes its content on its own resizes only; a content that changed its shape
+  // (the panes stacked or side by side, the salary panel shown or hidden) asks it again.
+  QCoreApplication::postEvent(scroll_, new QEvent(QEvent::LayoutRequest));
 }
 
 void EmployeeAttendancePage::refresh() {
@@ -242,6 +250,7 @@ void EmployeeAttendancePage::refresh() {
   calendar_->setGrid(Rules::monthGrid(year, month, records, localDay(employee_.joinDate), true, today));
   pastModel_->refresh();
   refreshPastMonthsHeight();
+  fitScrolledContent();
 }
 
 void EmployeeAttendancePage::refreshPastMonthsHeight() {

@@ -90,6 +90,7 @@ private:
   void refresh();
   void refreshLayout();
   void refreshPastMonthsHeight();
+  void fitScrolledContent();
   RecordListModel::Rows pastMonthRows() const;
   void actOnPastMonth(const QString& salaryMonthId, const QString& action);
   QWidget* buildMonthNavigation();

@@ -130,6 +130,20 @@ QDate nextMonth(const QDate& shown, const QDate& today) {
 
 QDate previousMonth(const QDate& shown) { return QDate(shown.year(), shown.month(), 1).addMonths(-1); }
 
+QDate earliestPickableMonth(const QDate& today) { return QDate(today.year() - 2, 1, 1); }
+
+bool isMonthPickable(int year, int month, const QDate& earliest, const QDate& latest) {
+  const int key = year * 12 + month;
+  return key >= earliest.year() * 12 + earliest.month() && key <= latest.year() * 12 + latest.month();
+}
+
+QDate pickedMonth(int year, int month, const QDate& earliest, const QDate& latest) {
+  const QDate picked(year, month, 1);
+  const QDate first(earliest.year(), earliest.month(), 1);
+  const QDate last(latest.year(), latest.month(), 1);
+  return std::clamp(picked, first, last);
+}
+
 QList<EmployeeSalaryMonth> pastSalaryMonths(const QList<EmployeeSalaryMonth>& sheets, const QDate& today) {
   QList<EmployeeSalaryMonth> past;
   for (const EmployeeSalaryMonth& sheet : sheets) {

@@ -87,6 +87,13 @@ bool isMonthEnded(int year, int month, const QDate& today);
 QDate nextMonth(const QDate& shown, const QDate& today);
 QDate previousMonth(const QDate& shown);
 
+// The month picker's range: from January two years before today's year through today's month.
+QDate earliestPickableMonth(const QDate& today);
+// Whether the month may be picked within [earliest, latest] (months compared).
+bool isMonthPickable(int year, int month, const QDate& earliest, const QDate& latest);
+// The 1st of the picked month, brought into the range when a year change left it outside.
+QDate pickedMonth(int year, int month, const QDate& earliest, const QDate& latest);
+
 // The live sheets of months before the current one, newest first.
 QList<EmployeeSalaryMonth> pastSalaryMonths(const QList<EmployeeSalaryMonth>& sheets, const QDate& today);
 

@@ -3,6 +3,7 @@
 #include "access/permission_keys.h"
 #include "access/permission_service.h"
 #include "async/spawn.h"
+#include "ui/kit/dialog_presenter.h"
 #include "domain/periods/filter_range.h"
 #include "state/app_state.h"
 #include "ui/kit/breakpoints.h"
@@ -23,11 +24,13 @@
 #include "ui/staff/attendance_texts.h"
 #include "ui/staff/calendar_legend.h"
 #include "ui/staff/employee_profile_header.h"
+#include "ui/staff/month_picker_dialog.h"
 #include "ui/staff/salary_summary_card.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
@@ -78,6 +81,8 @@ EmployeeAttendancePage::EmployeeAttendancePage(Services services, const Employee
   layout->setSpacing(0);
   titleBar_ = new PageTitleBar(employee.name, {.back = true}, this);
   const QColor iconColour = QColor::fromRgb(theme_colors::kText);
+  pick_ = titleBar_->addAction(QStringLiteral("monthPickerButton"),
+                               Icons::icon(QStringLiteral("calendar_today"), iconColour, 22), AttendanceTexts::kSelectMonth);
   edit_ = titleBar_->addAction(QStringLiteral("editEmployeeButton"), Icons::icon(QStringLiteral("edit"), iconColour, 22),
                                AttendanceTexts::kEditEmployee);
   closeMonth_ = titleBar_->addAction(QStringLiteral("closeMonthButton"),
@@ -139,6 +144,7 @@ EmployeeAttendancePage::EmployeeAttendancePage(Services services, const Employee
   new BusyOverlay(this);
 
   connect(titleBar_, &PageTitleBar::backClicked, this, &EmployeeAttendancePage::closeRequested);
+  connect(pick_, &QToolButton::clicked, this, [this] { spawn(showMonthPicker()); });
   connect(edit_, &QToolButton::clicked, this, [this] { spawn(editEmployee()); });
   connect(closeMonth_, &QToolButton::clicked, this, [this] { spawn(closeSalaryMonth()); });
   connect(calendar_, &AttendanceCalendar::dayTapped, this, [this](const QDate& day) { spawn(onDateTapped(day)); });
@@ -197,6 +203,23 @@ void EmployeeAttendancePage::showMonth(const QDate& day) {
 }
 
 void EmployeeAttendancePage::reload() { refresh(); }
+
+Task<> EmployeeAttendancePage::showMonthPicker() {
+  if (isBusy()) co_return;
+  co_await runBusy(this, &s_.snackBars, pickerFlow());
+}
+
+Task<> EmployeeAttendancePage::pickerFlow() {
+  QPointer<EmployeeAttendancePage> self(this);
+  const QDate today = todayOnClock();
+  auto* picker =
+      new MonthPickerDialog(shownMonth_, AttendancePageRules::earliestPickableMonth(today), today, this);
+  const int answer = co_await s_.dialogs.show(picker);
+  if (!self) co_return;
+  const QDate chosen = picker->chosen();
+  picker->deleteLater();
+  if (answer == QDialog::Accepted) showMonth(chosen);
+}
 
 void EmployeeAttendancePage::resizeEvent(QResizeEvent* event) {
   Page::resizeEvent(event);

@@ -55,6 +55,7 @@ public:
   void reload();
 
   // The page's operations, as its controls run them.
+  Task<> showMonthPicker();
   Task<> onDateTapped(QDate day);
   Task<> editEmployee();
   Task<> closeSalaryMonth();
@@ -71,6 +72,7 @@ public:
   QLabel* monthLabel() const { return monthLabel_; }
   QToolButton* previousButton() const { return previous_; }
   QToolButton* nextButton() const { return next_; }
+  QToolButton* monthPickerButton() const { return pick_; }
   QToolButton* editButton() const { return edit_; }
   QToolButton* closeMonthButton() const { return closeMonth_; }
   RecordListPanel* pastMonths() const { return pastMonths_; }
@@ -94,6 +96,7 @@ private:
   RecordListModel::Rows pastMonthRows() const;
   void actOnPastMonth(const QString& salaryMonthId, const QString& action);
   QWidget* buildMonthNavigation();
+  Task<> pickerFlow();
 
   // Marking (attendance_marking_flows.cpp).
   Task<> tapFlow(QDate day);
@@ -126,6 +129,7 @@ private:
   const SalaryMonthCardIcons icons_;
 
   PageTitleBar* titleBar_;
+  QToolButton* pick_;
   QToolButton* edit_;
   QToolButton* closeMonth_;
   QScrollArea* scroll_;

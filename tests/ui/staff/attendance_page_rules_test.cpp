@@ -169,6 +169,25 @@ TEST(AttendancePageRules, PaymentsOpenOnTheMonthsLastDayAndTheStepsStopAtTheCurr
   EXPECT_EQ(previousMonth(QDate(2024, 3, 31)), QDate(2024, 2, 1));
 }
 
+TEST(AttendancePageRules, ThePickerOffersJanuaryTwoYearsBackThroughTheCurrentMonth) {
+  const QDate today(2026, 3, 15);
+  const QDate earliest = earliestPickableMonth(today);
+  EXPECT_EQ(earliest, QDate(2024, 1, 1));
+  const struct {
+    int year, month;
+    bool pickable;
+    QDate picked;
+  } cases[] = {
+      {2024, 1, true, QDate(2024, 1, 1)},   {2023, 12, false, QDate(2024, 1, 1)},
+      {2026, 3, true, QDate(2026, 3, 1)},   {2026, 4, false, QDate(2026, 3, 1)},  // kept from another year
+      {2025, 12, true, QDate(2025, 12, 1)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isMonthPickable(c.year, c.month, earliest, today), c.pickable) << c.year << "-" << c.month;
+    EXPECT_EQ(pickedMonth(c.year, c.month, earliest, today), c.picked) << c.year << "-" << c.month;
+  }
+}
+
 TEST(AttendancePageRules, PastMonthsAreTheLiveSheetsBeforeTheCurrentMonthNewestFirst) {
   const auto sheet = [](int year, int month, bool deleted = false) {
     EmployeeSalaryMonth s = EmployeeSalaryMonth::create(QStringLiteral("e"), year, month, 1000);

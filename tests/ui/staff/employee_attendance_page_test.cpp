@@ -12,6 +12,7 @@
 #include "ui/staff/employee_figures.h"
 #include "ui/staff/employee_page_rules.h"
 #include "ui/staff/employee_profile_header.h"
+#include "ui/staff/month_picker_dialog.h"
 #include "ui/staff/salary_month_cards.h"
 #include "ui/staff/salary_summary_card.h"
 
@@ -324,6 +325,36 @@ TEST(EmployeeAttendancePage, TheKeyboardChoosesADayAndMarksIt) {
   EXPECT_EQ(world.page->monthLabel()->text(), QStringLiteral("February 2026"));
 }
 
+TEST(EmployeeAttendancePage, ThePickerShowsAMonthWithinItsRange) {
+  FixedClock clock(kMarch20);
+  AttendancePageWorld world;
+  world.startOwner();
+  world.open(world.hire(QStringLiteral("Ali"), march(2)));
+  world.dialogs.answerNext([](QDialog& dialog) {
+    auto* picker = qobject_cast<MonthPickerDialog*>(&dialog);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->yearLabel()->text(), QStringLiteral("2026"));
+    EXPECT_FALSE(picker->nextYearButton()->isEnabled());
+    EXPECT_TRUE(picker->monthTiles()[2]->isEnabled());   // March
+    EXPECT_FALSE(picker->monthTiles()[3]->isEnabled());  // April lies ahead
+    picker->previousYearButton()->click();
+    picker->previousYearButton()->click();
+    EXPECT_EQ(picker->yearLabel()->text(), QStringLiteral("2024"));
+    EXPECT_FALSE(picker->previousYearButton()->isEnabled());
+    EXPECT_TRUE(picker->monthTiles()[0]->isEnabled());
+    picker->monthTiles()[6]->click();
+    picker->selectButton()->click();
+  });
+  QTest::mouseClick(world.page->monthPickerButton(), Qt::LeftButton);
+  world.waitIdle();
+  EXPECT_EQ(world.page->monthLabel()->text(), QStringLiteral("July 2024"));
+  // Cancel leaves the shown month.
+  world.dialogs.escapeNext();
+  QTest::mouseClick(world.page->monthPickerButton(), Qt::LeftButton);
+  world.waitIdle();
+  EXPECT_EQ(world.page->monthLabel()->text(), QStringLiteral("July 2024"));
+}
+
 TEST(EmployeeAttendancePage, Screenshots) {
   FixedClock clock(kMarch31);
   AttendancePageWorld world;
@@ -377,6 +408,9 @@ TEST(EmployeeAttendancePage, Screenshots) {
   });
   shoot(QStringLiteral("attendance_delete_confirmation_second"));
   world.tap(march(5));
+  world.waitIdle();
+  shoot(QStringLiteral("month_picker"));
+  QTest::mouseClick(world.page->monthPickerButton(), Qt::LeftButton);
   world.waitIdle();
   shoot(QStringLiteral("salary_month_details"));
   world.click(QStringLiteral("February 2026"), SalaryMonthActions::kDetails);

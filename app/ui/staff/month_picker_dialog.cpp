@@ -69,6 +69,10 @@ MonthPickerDialog::MonthPickerDialog(const QDate& initial, const QDate& earliest
     tile->setCheckable(true);
     tile->setAutoDefault(false);
     ThemeStyle::choiceChip(tile);
+    // A month out of range reads as greyed, not merely as unchosen.
+    tile->setStyleSheet(tile->styleSheet() +
+                        QStringLiteral(" QPushButton:disabled { color: %1; background: %2; border-color: %2; }")
+                            .arg(ThemeStyle::css(theme_colors::kDisabledText), ThemeStyle::css(theme_colors::kDividerLight)));
     pressOnEnter(tile);
     grid->addWidget(tile, (month - 1) / 4, (month - 1) % 4);
     tiles_.append(tile);

@@ -14,6 +14,7 @@
 #include "ui/sales/sale_page.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
+#include "ui/staff/employee_attendance_page.h"
 #include "ui/staff/employee_page.h"
 #include "ui/users/access_control_page.h"
 #include "ui/users/access_routes.h"
@@ -70,6 +71,22 @@ void openSaleForm(ShellContext& c, const Sale& seed) {
   spawn(navigator.push(form));
 }
 
+// Pushes the employee's attendance page over the list; Back leaves it.
+void openAttendance(ShellContext& c, const Employee& employee) {
+  auto* page = new EmployeeAttendancePage(pageServices(c), employee);
+  Navigator& navigator = c.navigator;
+  QObject::connect(page, &EmployeeAttendancePage::closeRequested, page,
+                   [&navigator, page] { closeRouteOf(navigator, page); });
+  spawn(navigator.push(page));
+}
+
+QWidget* employeesPage(ShellContext& c) {
+  auto* page = closablePage<EmployeePage>(c);
+  QObject::connect(page, &EmployeePage::attendanceRequested, page,
+                   [&c](const Employee& employee) { openAttendance(c, employee); });
+  return page;
+}
+
 QWidget* salesPage(ShellContext& c) {
   auto* page = closablePage<SalePage>(c);
   QObject::connect(page, &SalePage::saleFormRequested, page, [&c](const Sale& seed) { openSaleForm(c, seed); });
@@ -97,7 +114,7 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("items"), [&context] { return closablePage<AddItemPage>(context); });
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
   routes.add(QStringLiteral("ledger"), [&context] { return closablePage<LedgerPage>(context); });
-  routes.add(QStringLiteral("employee"), [&context] { return closablePage<EmployeePage>(context); });
+  routes.add(QStringLiteral("employee"), [&context] { return employeesPage(context); });
   routes.add(AccessRoutes::kAccessControl, [&context] {
     return accessPage<AccessControlPage>(context, PermissionKeys::kSettingsManageUsers);
   });

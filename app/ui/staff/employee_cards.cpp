@@ -21,6 +21,7 @@ QString daysText(const EmployeeCardDays& days) {
 
 EmployeeCardIcons EmployeeCardIcons::make() {
   return {.person = Icons::icon(QStringLiteral("person"), kEmployeeBlue, kEmployeeIconSize),
+          .open = Icons::icon(QStringLiteral("calendar_today"), kEmployeeBlue, kEmployeeIconSize),
           .mark = Icons::icon(QStringLiteral("check_circle"), kEmployeeGreen, kEmployeeIconSize),
           .edit = Icons::icon(QStringLiteral("edit"), kEmployeeBlue, kEmployeeIconSize),
           .remove = Icons::icon(QStringLiteral("delete"), kEmployeeRed, kEmployeeIconSize)};
@@ -50,9 +51,14 @@ RecordCard cardOf(const Employee& employee, const EmployeeCardDays& days, const 
                          .enabled = rights.mayMark && !rights.busy,
                          .key = Qt::Key_F3});
   }
-  // A click on the card or Enter opens the employee's dialog: a harmless look, where pressing
-  // the first action would write today's attendance.
-  if (rights.mayUpdate) card.primaryAction = EmployeeActions::kEdit;
+  // A click on the card or Enter opens the employee's attendance: a harmless look, where
+  // pressing the first action would write today's attendance.
+  card.primaryAction = EmployeeActions::kOpen;
+  card.actions.append({.name = EmployeeActions::kOpen,
+                       .icon = icons.open,
+                       .tip = EmployeeTexts::kAttendanceTip,
+                       .enabled = !rights.busy,
+                       .key = Qt::Key_F4});
   if (rights.mayUpdate)
     card.actions.append({.name = EmployeeActions::kEdit,
                          .icon = icons.edit,

@@ -3,7 +3,8 @@
 // How an employee shows as a card of the employee list: a person avatar, the name, the phone,
 // the monthly salary and this month's present and absent days; "Marked" once today's attendance
 // exists, else the "Mark Present" action (faded without the right to mark); then "Edit" and
-// "Delete" as the session may. A click on the card or Enter opens "Edit" when it is offered.
+// "Delete" as the session may. A click on the card or Enter opens the employee's attendance and
+// salary page ("Attendance", F4), which every session that sees the list may look at.
 
 #include "records/employee.h"
 #include "ui/kit/record_card.h"
@@ -11,6 +12,7 @@
 #include <QIcon>
 
 namespace EmployeeActions {
+inline const QString kOpen = QStringLiteral("openAttendance");
 inline const QString kMarkPresent = QStringLiteral("markPresent");
 inline const QString kEdit = QStringLiteral("editEmployee");
 inline const QString kDelete = QStringLiteral("deleteEmployee");
@@ -32,7 +34,7 @@ struct EmployeeCardDays {
 };
 
 struct EmployeeCardIcons {
-  QIcon person, mark, edit, remove;
+  QIcon person, open, mark, edit, remove;
   static EmployeeCardIcons make();
 };
 

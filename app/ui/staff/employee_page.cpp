@@ -15,6 +15,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/staff/employee_dialog.h"
+#include "ui/staff/employee_dialog_save.h"
 #include "ui/staff/employee_figures.h"
 #include "ui/staff/employee_page_rules.h"
 #include "ui/staff/employee_texts.h"
@@ -141,6 +142,12 @@ RecordListModel::Rows EmployeePage::rows() const {
 }
 
 void EmployeePage::act(const QString& employeeId, const QString& action) {
+  if (action == EmployeeActions::kOpen) {
+    if (isBusy()) return;
+    if (std::optional<Employee> employee = s_.state.employeeOperations.getEmployeeById(employeeId))
+      emit attendanceRequested(*employee);
+    return;
+  }
   if (action == EmployeeActions::kMarkPresent) spawn(markPresent(employeeId));
   else if (action == EmployeeActions::kEdit) spawn(editEmployee(employeeId));
   else if (action == EmployeeActions::kDelete) spawn(deleteEmployee(employeeId));
@@ -187,32 +194,17 @@ Task<> EmployeePage::dialogFlow(std::optional<Employee> editing) {
 }
 
 Task<> EmployeePage::saveFromDialog(EmployeeDialog* dialog, std::optional<Employee> editing) {
-  QPointer<EmployeeDialog> open(dialog);
   QPointer<EmployeePage> self(this);
   const EmployeePageRules::EmployeeEntry entry = dialog->entry();
   AppState& state = s_.state;
-  dialog->setBusy(true);
-  std::optional<QString> refusal;
-  try {
-    if (editing) {
-      co_await state.employeeOperations.updateEmployee(editing->copyWith(entry.name, entry.phone, entry.monthlySalary));
-    } else {
-      Employee added =
-          Employee::create(entry.name, state.scopeOwnerUid.value_or(QString()), entry.phone, entry.monthlySalary);
-      co_await state.employeeOperations.addEmployee(std::move(added));
-    }
-  } catch (const std::exception& error) {
-    refusal = refusalMessage(error);
-  }
-  if (!open || !self) co_return;
-  dialog->setBusy(false);
-  if (refusal) {
-    // The dialog stays open with what was typed, so a refused name can be put right.
-    showRefusal(*refusal);
-    co_return;
-  }
-  showDone(editing ? EmployeePageRules::updatedMessage(entry.name) : EmployeePageRules::addedMessage(entry.name));
-  dialog->accept();
+  Task<> save = editing ? state.employeeOperations.updateEmployee(
+                              editing->copyWith(entry.name, entry.phone, entry.monthlySalary))
+                        : state.employeeOperations.addEmployee(Employee::create(
+                              entry.name, state.scopeOwnerUid.value_or(QString()), entry.phone, entry.monthlySalary));
+  const EmployeeDialogSave outcome = co_await saveThroughEmployeeDialog(dialog, std::move(save));
+  if (outcome.dialogGone || !self) co_return;
+  if (outcome.refusal) showRefusal(*outcome.refusal);
+  else showDone(editing ? EmployeePageRules::updatedMessage(entry.name) : EmployeePageRules::addedMessage(entry.name));
 }
 
 Task<> EmployeePage::deleteEmployee(QString employeeId) {

@@ -45,6 +45,8 @@ public:
 
 signals:
   void closeRequested();
+  // The employee's attendance and salary page is asked for (a click on the card, or Enter).
+  void attendanceRequested(const Employee& employee);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,126 @@
+#include "ui/staff/attendance_sheet_dialog.h"
+
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_contrast.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/staff/attendance_page_rules.h"
+#include "ui/staff/attendance_texts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* sheetLabel(const QString& text, int pixelSize, int weight, QRgb colour, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  ThemeStyle::text(label, pixelSize, weight, colour);
+  return label;
+}
+
+}  // namespace
+
+AttendanceSheetDialog::AttendanceSheetDialog(const QDate& day, const std::optional<AttendanceRecord>& record,
+                                             bool requiresOverride, QWidget* parent)
+    : QDialog(parent), isEdit_(record.has_value()) {
+  namespace Rules = AttendancePageRules;
+  setObjectName(isEdit_ ? QStringLiteral("editAttendanceSheet") : QStringLiteral("markAttendanceSheet"));
+  const QString title = isEdit_ ? AttendanceTexts::kEditAttendance : AttendanceTexts::kMarkAttendance;
+  setWindowTitle(title);
+  setMinimumWidth(320);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 20, 24, 20);
+  layout->setSpacing(10);
+
+  auto* head = new QHBoxLayout;
+  auto* headings = new QVBoxLayout;
+  headings->setSpacing(4);
+  headings->addWidget(
+      sheetLabel(title, theme_metrics::kTextTitle, theme_metrics::kWeightBold, theme_colors::kText, this));
+  headings->addWidget(
+      sheetLabel(Rules::dayTitle(day), theme_metrics::kTextBody, 0, theme_colors::kMutedText, this));
+  if (isEdit_ && record->overrideReason) {
+    QLabel* reason = sheetLabel(AttendanceTexts::kOverriddenPrefix + *record->overrideReason, theme_metrics::kTextSmall,
+                                0, theme_colors::kOnWarningContainer, this);
+    ThemeStyle::italicText(reason, theme_colors::kOnWarningContainer);
+    headings->addWidget(reason);
+  }
+  head->addLayout(headings, 1);
+  if (isEdit_) {
+    delete_ = new QToolButton(this);
+    delete_->setObjectName(QStringLiteral("deleteAttendanceButton"));
+    delete_->setIcon(Icons::icon(QStringLiteral("delete"), QColor::fromRgb(theme_colors::kRed700), 24));
+    delete_->setIconSize(QSize(24, 24));
+    delete_->setToolTip(AttendanceTexts::kDeleteTip);
+    delete_->setAccessibleName(AttendanceTexts::kDeleteTip);
+    ThemeStyle::roundToolButton(delete_, 20);
+    head->addWidget(delete_, 0, Qt::AlignTop);
+    connect(delete_, &QToolButton::clicked, this, [this] {
+      deleteChosen_ = true;
+      accept();
+    });
+  }
+  layout->addLayout(head);
+  if (!isEdit_ && requiresOverride) {
+    auto* notice = new QLabel(ThemeStyle::glyphText(QStringLiteral("info"), theme_metrics::kTextBody,
+                                                    theme_colors::kOnWarningContainer) +
+                                  QStringLiteral("  ") + AttendanceTexts::kGraceNotice,
+                              this);
+    notice->setObjectName(QStringLiteral("graceNotice"));
+    notice->setAccessibleName(AttendanceTexts::kGraceNotice);
+    notice->setWordWrap(true);
+    ThemeStyle::notice(notice, theme_colors::kPendingContainer, theme_colors::kPendingBorder,
+                       theme_colors::kOnWarningContainer);
+    layout->addWidget(notice);
+  }
+  auto* rule = new QFrame(this);
+  rule->setFrameShape(QFrame::HLine);
+  ThemeStyle::rule(rule, theme_colors::kDivider);
+  layout->addWidget(rule);
+  if (isEdit_) {
+    layout->addWidget(sheetLabel(AttendanceTexts::kCurrentPrefix + Rules::statusLabel(record->status),
+                                 theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, theme_colors::kText, this));
+    layout->addWidget(sheetLabel(AttendanceTexts::kChangeTo, theme_metrics::kTextBody, 0, theme_colors::kMutedText, this));
+  }
+  for (const Rules::StatusLook& look : Rules::statuses()) {
+    auto* button = new QPushButton(Icons::icon(look.icon, QColor::fromRgb(look.colour), 22), look.label, this);
+    button->setObjectName(QStringLiteral("status_") + look.value);
+    button->setAutoDefault(false);
+    button->setIconSize(QSize(22, 22));
+    ThemeStyle::outlinedButton(button, theme_metrics::kRadiusMedium,
+                               readableText(QColor::fromRgb(look.colour), QColor::fromRgb(theme_colors::kSurface)).rgba(),
+                               look.colour, theme_colors::kDisabledText, 0, QStringLiteral("10px 16px"));
+    pressOnEnter(button);
+    layout->addWidget(button);
+    statusButtons_.append(button);
+    const QString value = look.value;
+    connect(button, &QPushButton::clicked, this, [this, value] { choose(value); });
+  }
+  setStartingFocus(this, statusButtons_.first());
+}
+
+void AttendanceSheetDialog::choose(const QString& status) {
+  chosen_ = status;
+  accept();
+}
+
+QPushButton* AttendanceSheetDialog::statusButton(const QString& status) const {
+  for (QPushButton* button : statusButtons_)
+    if (button->objectName() == QStringLiteral("status_") + status) return button;
+  return nullptr;
+}
+
+QStringList AttendanceSheetDialog::shownTexts() const {
+  QStringList texts;
+  for (const QLabel* label : findChildren<QLabel*>()) {
+    if (label->isHidden()) continue;
+    texts << (label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
+  }
+  return texts;
+}

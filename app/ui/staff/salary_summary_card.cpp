@@ -1,0 +1,196 @@
+#include "ui/staff/salary_summary_card.h"
+
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_contrast.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/staff/attendance_page_rules.h"
+#include "ui/staff/attendance_texts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBubbleSize = 40;
+
+// The colour at 10% opacity, as the card's tints use it.
+QRgb tenPercent(QRgb colour) { return qRgba(qRed(colour), qGreen(colour), qBlue(colour), 0x1A); }
+
+QRgb readableOn(QRgb colour, QRgb background) {
+  return readableText(QColor::fromRgb(colour), QColor::fromRgb(background)).rgba();
+}
+
+}  // namespace
+
+SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("salarySummaryCard"));
+  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setSpacing(12);
+
+  auto* head = new QHBoxLayout;
+  period_ = new QLabel(this);
+  ThemeStyle::text(period_, theme_metrics::kTextTitleSmall, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  badge_ = new QLabel(this);
+  badge_->setObjectName(QStringLiteral("salaryStatusBadge"));
+  head->addWidget(period_, 1);
+  head->addWidget(badge_);
+  layout->addLayout(head);
+  auto* rule = new QFrame(this);
+  rule->setFrameShape(QFrame::HLine);
+  ThemeStyle::rule(rule, theme_colors::kDivider);
+  layout->addWidget(rule);
+
+  auto* bubbles = new QHBoxLayout;
+  present_ = addBubble(bubbles, AttendanceTexts::kPresent, theme_colors::kGreen);
+  absent_ = addBubble(bubbles, AttendanceTexts::kAbsent, theme_colors::kRed);
+  halfDays_ = addBubble(bubbles, AttendanceTexts::kHalfDay, theme_colors::kOrange);
+  layout->addLayout(bubbles);
+
+  auto* amounts = new QFrame(this);
+  amounts->setObjectName(QStringLiteral("salaryAmounts"));
+  ThemeStyle::surface(amounts, theme_colors::kPageBackground, 0, theme_metrics::kRadiusMedium);
+  auto* grid = new QGridLayout(amounts);
+  grid->setContentsMargins(12, 12, 12, 12);
+  grid->setVerticalSpacing(8);
+  monthly_ = addAmountRow(grid, 0, AttendanceTexts::kMonthlySalary, false, theme_colors::kText);
+  auto* amountsRule = new QFrame(amounts);
+  amountsRule->setFrameShape(QFrame::HLine);
+  ThemeStyle::rule(amountsRule, theme_colors::kDivider);
+  grid->addWidget(amountsRule, 1, 0, 1, 2);
+  calculated_ = addAmountRow(grid, 2, AttendanceTexts::kCalculatedSalary, true, theme_colors::kText);
+  paid_ = addAmountRow(grid, 3, AttendanceTexts::kPaidAmount, false, theme_colors::kGreen);
+  paidCaption_ = qobject_cast<QLabel*>(grid->itemAtPosition(3, 0)->widget());
+  remaining_ = addAmountRow(grid, 4, AttendanceTexts::kRemaining, false, theme_colors::kOrange);
+  remainingCaption_ = qobject_cast<QLabel*>(grid->itemAtPosition(4, 0)->widget());
+  layout->addWidget(amounts);
+
+  locked_ = new QLabel(ThemeStyle::glyphText(QStringLiteral("lock_clock"), theme_metrics::kTextBody,
+                                             theme_colors::kMutedText) +
+                           QStringLiteral("  ") + AttendanceTexts::kPaymentLocked,
+                       this);
+  locked_->setObjectName(QStringLiteral("paymentLocked"));
+  locked_->setAccessibleName(AttendanceTexts::kPaymentLocked);
+  locked_->setAlignment(Qt::AlignCenter);
+  ThemeStyle::notice(locked_, theme_colors::kDividerLight, theme_colors::kDividerLight, theme_colors::kMutedText);
+  layout->addWidget(locked_);
+  action_ = new QPushButton(this);
+  action_->setObjectName(QStringLiteral("salaryActionButton"));
+  action_->setAutoDefault(false);
+  pressOnEnter(action_);
+  layout->addWidget(action_);
+
+  connect(action_, &QPushButton::clicked, this, [this] {
+    if (shownAction_ == Action::pay) emit paySalaryRequested();
+    else if (shownAction_ == Action::payRemaining) emit payRemainingRequested();
+    else if (shownAction_ == Action::reverse) emit reversePaymentRequested();
+  });
+}
+
+QLabel* SalarySummaryCard::addBubble(QHBoxLayout* row, const QString& label, QRgb colour) {
+  auto* column = new QVBoxLayout;
+  column->setSpacing(4);
+  auto* number = new QLabel(this);
+  number->setObjectName(QStringLiteral("salaryBubble"));
+  number->setAlignment(Qt::AlignCenter);
+  number->setFixedSize(kBubbleSize, kBubbleSize);
+  number->setAccessibleName(label);
+  ThemeStyle::chip(number, {.text = readableOn(colour, theme_colors::kSurface),
+                            .fill = tenPercent(colour),
+                            .pixelSize = theme_metrics::kTextSubtitle,
+                            .weight = theme_metrics::kWeightBold,
+                            .radius = kBubbleSize / 2,
+                            .padding = QStringLiteral("0px")});
+  auto* caption = new QLabel(label, this);
+  caption->setAlignment(Qt::AlignCenter);
+  ThemeStyle::text(caption, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+  column->addWidget(number, 0, Qt::AlignHCenter);
+  column->addWidget(caption);
+  row->addLayout(column, 1);
+  return number;
+}
+
+QLabel* SalarySummaryCard::addAmountRow(QGridLayout* grid, int row, const QString& label, bool bold, QRgb colour) {
+  auto* caption = new QLabel(label, grid->parentWidget());
+  ThemeStyle::text(caption, theme_metrics::kTextBody,
+                   bold ? theme_metrics::kWeightSemiBold : theme_metrics::kWeightNormal, theme_colors::kBodyText);
+  auto* value = new QLabel(grid->parentWidget());
+  value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  value->setAccessibleName(label);
+  ThemeStyle::text(value, theme_metrics::kTextBody, bold ? theme_metrics::kWeightBold : theme_metrics::kWeightSemiBold,
+                   readableOn(colour, theme_colors::kPageBackground));
+  grid->addWidget(caption, row, 0);
+  grid->addWidget(value, row, 1);
+  return value;
+}
+
+void SalarySummaryCard::setText(QLabel* label, const QString& text) {
+  if (label->text() != text) label->setText(text);
+}
+
+void SalarySummaryCard::setSheet(const EmployeeSalaryMonth& sheet, bool isMonthEnded, bool mayPay) {
+  namespace Rules = AttendancePageRules;
+  setText(period_, sheet.periodDisplay());
+  if (badgeStatus_ != sheet.status || badge_->text().isEmpty()) {
+    badgeStatus_ = sheet.status;
+    const QRgb colour = Rules::salaryStatusColour(sheet.status);
+    badge_->setText(Rules::salaryStatusLabel(sheet.status));
+    ThemeStyle::chip(badge_, {.text = readableOn(colour, theme_colors::kSurface),
+                              .fill = tenPercent(colour),
+                              .pixelSize = theme_metrics::kTextSmall,
+                              .weight = theme_metrics::kWeightSemiBold,
+                              .radius = theme_metrics::kRadiusButton,
+                              .padding = QStringLiteral("4px 12px")});
+  }
+  setText(present_, QString::number(sheet.totalPresentDays));
+  setText(absent_, QString::number(sheet.totalAbsentDays));
+  setText(halfDays_, QString::number(sheet.totalHalfDays));
+  setText(monthly_, Rules::money(sheet.monthlySalary));
+  setText(calculated_, Rules::money(sheet.calculatedSalary));
+  const bool somethingPaid = sheet.paidAmount > 0;
+  setText(paid_, Rules::money(sheet.paidAmount));
+  setText(remaining_, Rules::money(sheet.remainingAmount()));
+  for (QLabel* label : {paid_, paidCaption_, remaining_, remainingCaption_}) label->setVisible(somethingPaid);
+
+  Action action = Action::reverse;
+  if (!isMonthEnded) action = Action::none;
+  else if (sheet.status == QLatin1String("pending")) action = Action::pay;
+  else if (sheet.status == QLatin1String("partial")) action = Action::payRemaining;
+  locked_->setVisible(action == Action::none);
+  action_->setVisible(action != Action::none);
+  action_->setEnabled(mayPay);
+  if (action == Action::none) {
+    shownAction_ = action;
+    return;
+  }
+  const QString text = action == Action::pay            ? AttendanceTexts::kPaySalary
+                       : action == Action::payRemaining ? Rules::payRemainingLabel(sheet)
+                                                        : AttendanceTexts::kReversePayment;
+  if (action_->text() != text) action_->setText(text);
+  if (action != shownAction_) {
+    const QString icon = action == Action::pay ? QStringLiteral("payment")
+                         : action == Action::payRemaining ? QStringLiteral("add")
+                                                          : QStringLiteral("undo");
+    const QRgb fill = action == Action::pay            ? theme_colors::kAccent
+                      : action == Action::payRemaining ? theme_colors::kBlue700
+                                                       : theme_colors::kOrange900;
+    action_->setIcon(Icons::icon(icon, QColor::fromRgb(theme_colors::kOnHeader), 20));
+    ThemeStyle::filledButton(action_, theme_metrics::kRadiusMedium, fill, theme_colors::kDisabledFillShade,
+                             QStringLiteral("10px 16px"));
+  }
+  shownAction_ = action;
+}
+
+QString SalarySummaryCard::figuresText() const {
+  QStringList parts{period_->text(), badge_->text(), present_->text(), absent_->text(), halfDays_->text(),
+                    monthly_->text(), calculated_->text()};
+  if (paid_->isVisibleTo(this)) parts << paid_->text() << remaining_->text();
+  return parts.join(QStringLiteral(" | "));
+}

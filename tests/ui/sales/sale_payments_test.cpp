@@ -2,7 +2,8 @@
 // by cash, by bank and by cheque, edited and deleted, with the balance after each; the balance
 // cap of a new payment (equal passes, one paisa more is refused, none on an edit); an edit that
 // is stored under the payment's own id; a stored payment opened with Edit and then deleted is
-// deleted; a staff user's edit waits for the owner as one pending edit.
+// deleted; an old payment opens on its own date; a staff user's edit waits for the owner as one
+// pending edit.
 
 #include "common/screenshots.h"
 #include "records/review_status.h"
@@ -195,6 +196,25 @@ TEST_F(SalePaymentsTest, CashBankAndChequePaymentsEditedAndDeletedMoveTheBalance
   EXPECT_EQ(balance(customer), -400);
   EXPECT_EQ(world.form->header()->balanceLabel()->text(), QStringLiteral("-400.00"));
   EXPECT_EQ(livePayments(customer).size(), 1);
+
+  // A payment older than the date fields' usual range opens on its own date, and a save without
+  // a change keeps it.
+  CustomerPayment old = CustomerPayment::create();
+  old.customerId = customer;
+  old.customerName = QStringLiteral("Ali Traders");
+  old.amount = 5;
+  old.date = DateTime::local(2023, 5, 1, 10, 30);
+  runTask(world.state().customerPaymentOperations.addCustomerPayment(old));
+  world.settle();
+  clickPainted(old.paymentId, QStringLiteral("editPayment"));
+  card = world.form->paymentCardOf(old.paymentId);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->dateField()->value(), QDate(2023, 5, 1));
+  EXPECT_EQ(card->timeField()->value(), QTime(10, 30));
+  save(card);
+  EXPECT_EQ(held(old.paymentId)->date, DateTime::local(2023, 5, 1, 10, 30));
+  runTask(world.state().customerPaymentOperations.deleteCustomerPayment(old.paymentId));
+  world.settle();
 
   // A new row deleted before its save stores nothing.
   world.state().customerPaymentOperations.invalidateBalances();

@@ -5,11 +5,11 @@
 #include "documents/jpeg_image.h"
 #include "documents/receipt_painter.h"
 #include "documents/sale_receipt.h"
+#include "large_shop/large_shop.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -42,11 +42,6 @@ double elapsedMs(const std::function<void()>& fn) {
   const auto t0 = std::chrono::steady_clock::now();
   fn();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 void BM_ReceiptRender(benchmark::State& state) {

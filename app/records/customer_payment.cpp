@@ -43,3 +43,34 @@ CustomerPaymentMethod CustomerPaymentMethod::read(const QString& method) {
   if (method == QLatin1String("bank")) return {Kind::bank, std::nullopt, std::nullopt};
   return {Kind::bank, method, std::nullopt};
 }
+
+QString CustomerPaymentMethod::text() const {
+  const auto clean = [](const std::optional<QString>& part) {
+    return part.value_or(QString()).remove(QLatin1Char('|')).trimmed();
+  };
+  switch (kind) {
+    case Kind::cash:
+      return QStringLiteral("cash");
+    case Kind::bank: {
+      const QString bank = clean(bankName);
+      return bank.isEmpty() ? QStringLiteral("bank") : bank;
+    }
+    case Kind::cheque:
+      return QStringLiteral("cheque|") + clean(bankName) + QLatin1Char('|') + clean(chequeNumber);
+  }
+  return QStringLiteral("cash");
+}
+
+const QStringList& bankNames() {
+  static const QStringList names{
+      QStringLiteral("State Bank"),     QStringLiteral("National Bank"),    QStringLiteral("Habib Bank"),
+      QStringLiteral("MCB Bank"),       QStringLiteral("UBL Bank"),         QStringLiteral("Allied Bank"),
+      QStringLiteral("Bank Alfalah"),   QStringLiteral("Meezan Bank"),      QStringLiteral("Bank Al Habib"),
+      QStringLiteral("Askari Bank"),    QStringLiteral("Faysal Bank"),      QStringLiteral("Soneri Bank"),
+      QStringLiteral("Summit Bank"),    QStringLiteral("Bank of Punjab"),   QStringLiteral("Bank of Khyber"),
+      QStringLiteral("Sindh Bank"),     QStringLiteral("First Women Bank"), QStringLiteral("JS Bank"),
+      QStringLiteral("Silk Bank"),      QStringLiteral("Standard Chartered"), QStringLiteral("Citi Bank"),
+      QStringLiteral("Deutsche Bank"),  QStringLiteral("ICBC Bank"),        QStringLiteral("SME Bank"),
+      QStringLiteral("ZTBL Bank"),      QStringLiteral("Punjab Bank")};
+  return names;
+}

@@ -5,6 +5,7 @@
 #include "records/record_schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One payment received from a customer: inside a sale, or the working form of a standalone
@@ -39,4 +40,11 @@ struct CustomerPaymentMethod {
   // "cash" in any letter case is cash: payments made without a method carry "Cash", which must
   // not read as a transfer to a bank of that name.
   static CustomerPaymentMethod read(const QString& method);
+  // The method text this reads back from: "cash", the bank's name or "bank", or
+  // "cheque|<bank>|<number>" (the number trimmed). A "|" typed into the bank or the number would
+  // split the text in the wrong place, so it is left out.
+  QString text() const;
 };
+
+// The banks a payment may name, in the order the bank list offers them.
+const QStringList& bankNames();

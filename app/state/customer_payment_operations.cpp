@@ -6,11 +6,17 @@
 #include "state/customer_balances.h"
 #include "state/held_records.h"
 #include "state/review_rights.h"
+#include "state/staff_edit_stamp.h"
+#include "records/customer_payment_entry.h"
+#include "sync/row_codec.h"
 #include "store/local_storage_service.h"
 
+#include <QJsonDocument>
 #include <cmath>
 
 namespace {
+
+const QString kCustomerPaymentKind = QStringLiteral("payment");
 
 void requireValidAmount(double amount) {
   if (std::isnan(amount)) throw ArgumentError(QStringLiteral("Payment amount must be a number."));
@@ -31,7 +37,7 @@ CustomerPayment* CustomerPaymentOperations::findHeld(const QString& paymentId) {
   return nullptr;
 }
 
-Task<> CustomerPaymentOperations::addCustomerPayment(CustomerPayment payment, std::optional<WriteContext> within) {
+EngineWrite CustomerPaymentOperations::saveWrite(CustomerPayment payment) {
   OrderedJsonObject payload;
   payload.insert(QStringLiteral("paymentId"), payment.paymentId);
   payload.insert(QStringLiteral("customerId"), payment.customerId ? QJsonValue(*payment.customerId) : QJsonValue());
@@ -39,20 +45,51 @@ Task<> CustomerPaymentOperations::addCustomerPayment(CustomerPayment payment, st
   const QStringList touched{QStringLiteral("customerPayment:") + payment.paymentId,
                             QStringLiteral("customer:") + payment.customerId.value_or(QString())};
   LocalStep step = [this, payment](WriteContext write) { return addLocal(std::move(write), payment); };
-  EngineWrite command{.commandType = QStringLiteral("customer_payment.create"),
-                      .payload = std::move(payload),
-                      .touchedEntities = touched,
-                      .localStep = std::move(step)};
-  co_await state_.writes().submit(std::move(within), std::move(command));
+  return EngineWrite{.commandType = QStringLiteral("customer_payment.create"),
+                     .payload = std::move(payload),
+                     .touchedEntities = touched,
+                     .localStep = std::move(step)};
+}
+
+Task<> CustomerPaymentOperations::addCustomerPayment(CustomerPayment payment, std::optional<WriteContext> within) {
+  StaffRule rule = [this, payment] { return staffEdit(payment); };
+  EngineWrite write = saveWrite(std::move(payment));
+  co_await state_.writes().submit(std::move(within), std::move(write), std::move(rule));
+}
+
+std::optional<EngineWrite> CustomerPaymentOperations::staffEdit(const CustomerPayment& payment) {
+  const CustomerPayment* held = findHeld(payment.paymentId);
+  if (!held) return std::nullopt;
+  WriteFrame& frame = state_.writes();
+  if (!frame.requireEmployeeOwnershipOrOwner(*held, kCustomerPaymentKind)) return std::nullopt;
+  // Saving over a deleted payment would bring it back without the owner's review.
+  if (held->deleted) throw ReviewOwnershipException(kCustomerPaymentKind);
+  CustomerPayment stamped = payment;
+  if (isPendingEdit(held->reviewStatus)) {
+    carryReviewRequest(stamped, *held);
+  } else {
+    // Kept for a revert: the payment as it stood before this request.
+    stampNewPendingEdit(frame, stamped, *held);
+    stamped.preEditSnapshotJson = QString::fromUtf8(
+        QJsonDocument(encodeRow(CustomerPaymentEntry::fromPayment(*held, state_.ownerUidOrEmpty())))
+            .toJson(QJsonDocument::Compact));
+  }
+  return saveWrite(std::move(stamped));
 }
 
 Task<> CustomerPaymentOperations::addLocal(WriteContext write, CustomerPayment payment) {
   state_.writes().requirePermission(PermissionKeys::kCustomerPaymentsCreate);
   requireValidAmount(payment.amount);
   guardTransactAgainstCustomer(payment.customerId);
+  CustomerPayment* held = findHeld(payment.paymentId);
+  // The held payment names its creator as the stored one does: the staff rule tells a staff
+  // user's own payments by it, and an edit keeps it.
+  if (held) carryCreator(payment, *held);
+  else if (!payment.createdByUserId) payment.createdByUserId = session_.staffUserId();
   write.commit([&] { state_.storage().upsertCustomerPaymentEntry(payment); });
-  // The same payment sent again (a retried save) replaces the held one: it must not count twice.
-  if (CustomerPayment* held = findHeld(payment.paymentId)) {
+  // The same payment sent again (an edit, a retried save) replaces the held one: it must not
+  // count twice.
+  if (held) {
     *held = std::move(payment);
   } else {
     state_.customerPayments.append(std::move(payment));
@@ -117,6 +154,18 @@ Task<> CustomerPaymentOperations::restoreCustomerPayment(QString paymentId, std:
   };
   std::function<void()> notify = [this] { state_.notifyPartyListChanged(); };
   co_await state_.writes().restoreEntityPending<CustomerPayment>(std::move(within), find, save, notify);
+}
+
+Task<> CustomerPaymentOperations::revertCustomerPaymentEdit(QString paymentId) {
+  requireReviewDecisionRights(session_, state_);
+  const CustomerPayment* held = findHeld(paymentId);
+  if (!held) co_return;
+  CustomerPayment restored =
+      decodeRow<CustomerPaymentEntry>(WriteFrame::decodeSnapshotOrThrow(held->preEditSnapshotJson, kCustomerPaymentKind))
+          .toPayment();
+  restored.paymentId = paymentId;
+  WriteFrame::leaveReview(restored);
+  co_await state_.writes().submit(std::nullopt, saveWrite(std::move(restored)));
 }
 
 double CustomerPaymentOperations::customerBalance(const QString& customerId) {

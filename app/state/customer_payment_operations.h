@@ -3,14 +3,18 @@
 // Separate payments received from customers (payments made with a sale are written with the
 // sale), and the customer balances shown on the sale screens.
 //
-// A payment with an id already held replaces the held one instead of being added twice, and a
-// negative or not-a-number amount is refused. The balance map is cached until the sales, parties
+// A payment with an id already held replaces the held one instead of being added twice (an edit is
+// the same payment saved again under its id), and a negative or not-a-number amount is refused.
+// A staff user may only edit payments they created, and such an edit becomes a pending edit that
+// keeps the payment as it was before (its pre-edit snapshot) for the owner to confirm
+// (restoreCustomerPayment) or undo (revertCustomerPaymentEdit). The balance map is cached until the sales, parties
 // or customers counter moves.
 
 #include "async/task.h"
 #include "records/customer_payment.h"
 #include "records/sale.h"
 #include "state/versioned_cache.h"
+#include "state/write_frame.h"
 #include "sync/write_context.h"
 
 #include <QHash>
@@ -31,6 +35,9 @@ public:
   Task<> deleteCustomerPayment(QString paymentId, std::optional<WriteContext> within = std::nullopt);
   // Ends the payment's review (owner or admin only); `deleted` stays as it is.
   Task<> restoreCustomerPayment(QString paymentId, std::optional<WriteContext> within = std::nullopt);
+  // Puts a staff user's edited payment back as it was before the edit, then ends the review
+  // (owner or admin only).
+  Task<> revertCustomerPaymentEdit(QString paymentId);
 
   // Refuses money against a customer pending delete (StateError); passes for the walk-in
   // customer, a blank id or an id no live customer has.
@@ -45,6 +52,9 @@ public:
   void invalidateBalances() { balances_.invalidate(); }
 
 private:
+  EngineWrite saveWrite(CustomerPayment payment);
+  // The staff rule of a save: an edit of the staff user's own payment is stamped pending edit.
+  std::optional<EngineWrite> staffEdit(const CustomerPayment& payment);
   Task<> addLocal(WriteContext write, CustomerPayment payment);
   Task<> deleteLocal(WriteContext write, QString paymentId);
   CustomerPayment* findHeld(const QString& paymentId);

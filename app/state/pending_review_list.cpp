@@ -147,7 +147,7 @@ QList<PendingReviewEntry> PendingReviewList::allPendingReviews() const {
         const QString id = payment.paymentId;
         return restoring(id, [state, id] { return state->customerPaymentOperations.deleteCustomerPayment(id); },
                          [state, id] { return state->customerPaymentOperations.restoreCustomerPayment(id); },
-                         std::nullopt);
+                         Action([state, id] { return state->customerPaymentOperations.revertCustomerPaymentEdit(id); }));
       },
       guarded);
   return entries;

@@ -49,6 +49,8 @@ QString glyph(const QString& name) {
       {QStringLiteral("point_of_sale"), 0xf17e},
       {QStringLiteral("inventory_2"), 0xe1a1},
       {QStringLiteral("account_balance_wallet"), 0xe850},
+      {QStringLiteral("account_balance"), 0xe84f},
+      {QStringLiteral("confirmation_number"), 0xe638},
       {QStringLiteral("people"), 0xe7fb},
       {QStringLiteral("menu_book"), 0xea19},
       {QStringLiteral("settings"), 0xe8b8},

@@ -133,12 +133,15 @@ inline constexpr QRgb kRed100 = 0xFFFFCDD2;
 inline constexpr QRgb kRed300 = 0xFFE57373;
 inline constexpr QRgb kRed700 = 0xFFD32F2F;
 inline constexpr QRgb kRed800 = 0xFFC62828;
+inline constexpr QRgb kBlue50 = 0xFFE3F2FD;
 inline constexpr QRgb kBlue700 = 0xFF1976D2;
 inline constexpr QRgb kBlue800 = 0xFF1565C0;
+inline constexpr QRgb kOrange50 = 0xFFFFF3E0;
 inline constexpr QRgb kOrange700 = 0xFFF57C00;
 inline constexpr QRgb kOrange900 = 0xFFE65100;
 inline constexpr QRgb kTeal700 = 0xFF00796B;
 inline constexpr QRgb kGrey = 0xFF9E9E9E;
+inline constexpr QRgb kBlueGrey = 0xFF546E7A;
 inline constexpr QRgb kGrey700 = 0xFF616161;
 
 }  // namespace theme_colors

@@ -16,6 +16,8 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/sales/sale_card_look.h"
+#include "ui/sales/sale_receipt_flow.h"
+#include "ui/sales/sale_receipt_texts.h"
 #include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_texts.h"
 
@@ -161,6 +163,12 @@ void SaleCard::buildBody() {
   saveEdit_ = new QPushButton(footer_);
   saveEdit_->setObjectName(QStringLiteral("saveEditSale"));
   pressOnEnter(saveEdit_);
+  receipt_ = new QPushButton(Icons::icon(QStringLiteral("receipt"), QColor(theme_colors::kBlueGrey), 18),
+                             SaleReceiptTexts::kReceiptButton, footer_);
+  receipt_->setObjectName(QStringLiteral("saleReceipt"));
+  ThemeStyle::outlinedButton(receipt_, kRadiusMedium, theme_colors::kBlueGrey, theme_colors::kBlueGrey,
+                             theme_colors::kHintText);
+  pressOnEnter(receipt_);
   column->addWidget(footer_);
   root_->insertWidget(1, body_);
 
@@ -169,6 +177,7 @@ void SaleCard::buildBody() {
   connect(cash_, &QPushButton::clicked, this, [this] { setLoan(false); });
   connect(credit_, &QPushButton::clicked, this, [this] { setLoan(true); });
   connect(add_, &QToolButton::clicked, this, &SaleCard::addProduct);
+  connect(receipt_, &QPushButton::clicked, this, &SaleCard::offerReceipt);
   connect(saveEdit_, &QPushButton::clicked, this, [this] {
     if (editing_) spawn(save());
     else enterEditMode();
@@ -522,7 +531,7 @@ void SaleCard::arrange() {
   if (!body_) return;
   auto* grid = static_cast<QGridLayout*>(footer_->layout());
   for (QWidget* part : {static_cast<QWidget*>(grandTotal_), static_cast<QWidget*>(add_),
-                        static_cast<QWidget*>(saveEdit_), toggle_})
+                        static_cast<QWidget*>(saveEdit_), static_cast<QWidget*>(receipt_), toggle_})
     grid->removeWidget(part);
   auto* dateRow = static_cast<QHBoxLayout*>(dateLine_->layout());
   dateRow->removeWidget(toggle_);
@@ -531,16 +540,28 @@ void SaleCard::arrange() {
     dateRow->addWidget(toggle_);
     grid->addWidget(grandTotal_, 0, 0);
     grid->setColumnStretch(1, 1);
-    grid->addWidget(add_, 0, 2);
-    grid->addWidget(saveEdit_, 0, 3);
+    grid->addWidget(receipt_, 0, 2);
+    grid->addWidget(add_, 0, 3);
+    grid->addWidget(saveEdit_, 0, 4);
   } else {
     grid->addWidget(grandTotal_, 0, 0);
     grid->setColumnStretch(1, 1);
-    grid->addWidget(add_, 0, 2);
-    grid->addWidget(toggle_, 0, 3);
-    grid->addWidget(saveEdit_, 1, 0, 1, 4, Qt::AlignRight);
+    grid->addWidget(add_, 0, 3);
+    grid->addWidget(toggle_, 0, 4);
+    grid->addWidget(receipt_, 1, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(saveEdit_, 1, 2, 1, 3, Qt::AlignRight);
   }
   for (SaleRowEditor* editor : rowEditors_) editor->setWide(wide_);
+}
+
+void SaleCard::offerReceipt() {
+  if (!holder_) return;
+  const Sale& sale = holder_->sale;
+  const QList<SaleLine> lines = isSavedSale(sale) ? SaleCardRules::liveLines(sale)
+                                                               : SaleCardRules::previewLines(rows(), loan_, saleDate_);
+  spawn(offerSaleReceipt(this, host_.services(),
+                         {.sale = sale, .lines = lines, .customerName = host_.cardSettings().customerName,
+                          .date = saleDate_}));
 }
 
 void SaleCard::emitHeightIfChanged() {

@@ -60,6 +60,9 @@ public:
   QList<SaleRow> rows() const;
   QList<SaleRowEditor*> rowEditors() const { return rowEditors_; }
   QPushButton* saveEditButton() const { return saveEdit_; }
+  QPushButton* receiptButton() const { return receipt_; }
+  // "Receipt / Out Pass": the receipt of the stored sale, or of the rows typed when it has none.
+  void offerReceipt();
   QToolButton* addButton() const { return add_; }
   QToolButton* deleteSaleButton() const { return deleteSale_; }
   QToolButton* confirmButton() const { return confirm_; }
@@ -147,6 +150,7 @@ private:
   QLabel* grandTotal_ = nullptr;
   QToolButton* add_ = nullptr;
   QPushButton* saveEdit_ = nullptr;
+  QPushButton* receipt_ = nullptr;
 
   QWidget* summary_;
   QLabel* summaryLines_;

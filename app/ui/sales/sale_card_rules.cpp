@@ -107,6 +107,25 @@ bool hasUnsaved(const Sale& sale, const QList<SaleRow>& rows, bool isLoan) {
   return !filledRows(rows).isEmpty() && !rowsMatchStored(sale, rows, isLoan);
 }
 
+QList<SaleLine> previewLines(const QList<SaleRow>& rows, bool isLoan, const DateTime& date) {
+  QList<SaleLine> lines;
+  for (const SaleRow& row : rows) {
+    const QString item = row.item.trimmed();
+    if (item.isEmpty() || !(row.quantity() > 0)) continue;
+    SaleLine line = SaleLine::create();
+    line.itemName = item;
+    line.category = row.category;
+    line.quantity = row.quantity();
+    line.rate = row.rate();
+    line.taxPercentage = row.taxPercentage;
+    line.isLoan = isLoan;
+    line.dateTime = date;
+    line.isSaved = true;
+    lines.append(line);
+  }
+  return lines;
+}
+
 double subtotal(const QList<SaleRow>& rows) {
   double sum = 0;
   for (const SaleRow& row : rows) sum += row.total();

@@ -73,6 +73,10 @@ bool rowsMatchStored(const Sale& sale, const QList<SaleRow>& rows, bool isLoan);
 // The card holds typed changes not saved yet.
 bool hasUnsaved(const Sale& sale, const QList<SaleRow>& rows, bool isLoan);
 
+// The lines a receipt prints for rows not saved yet: each row with an item name and a quantity
+// above 0, in order, on cash or credit as the card is, dated as the card is.
+QList<SaleLine> previewLines(const QList<SaleRow>& rows, bool isLoan, const DateTime& date);
+
 double subtotal(const QList<SaleRow>& rows);
 double taxAmount(const QList<SaleRow>& rows);
 double grandTotal(const QList<SaleRow>& rows);

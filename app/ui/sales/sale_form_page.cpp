@@ -88,17 +88,37 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   ThemeStyle::filledButton(addSale_, kRadiusMedium, theme_colors::kGreen700, theme_colors::kBlueGreyDisabled,
                            QStringLiteral("10px 18px"));
   pressOnEnter(addSale_);
-  content->addWidget(addSale_);
+  addPayment_ = new QPushButton(Icons::icon(QStringLiteral("account_balance_wallet"), Qt::white, 20),
+                                SaleTexts::kAddPayment, this);
+  addPayment_->setObjectName(QStringLiteral("addPaymentButton"));
+  ThemeStyle::filledButton(addPayment_, kRadiusMedium, theme_colors::kTeal700, theme_colors::kBlueGreyDisabled,
+                           QStringLiteral("10px 18px"));
+  pressOnEnter(addPayment_);
+  auto* actions = new QHBoxLayout;
+  actions->setSpacing(kSpaceMedium);
+  actions->addWidget(addSale_, 1);
+  actions->addWidget(addPayment_, 1);
+  content->addLayout(actions);
 
   model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
-  // Widgets only for the cards being edited; folded cards and payments are painted.
-  list_ = new EditorCardList([this](QWidget* parent) -> EditorCard* { return new SaleCard(*this, parent); }, this);
+  // Widgets only for the cards being edited; folded cards and stored payments are painted.
+  list_ = new EditorCardList(
+      [this](QWidget* parent, int kind) -> EditorCard* {
+        if (kind == 1) return new PaymentRowCard(*this, parent);
+        return new SaleCard(*this, parent);
+      },
+      [this](const QModelIndex& index) {
+        const int row = entryRows_.value(index.data(RecordListModel::IdRole).toString(), -1);
+        return row >= 0 && entries_[row].paymentRow ? 1 : 0;
+      },
+      this);
   painter_ = std::make_unique<SaleRowPainter>(
       [this](const QString& id) -> const SaleFormEntry* {
         const int row = entryRows_.value(id, -1);
         return row >= 0 ? &entries_[row] : nullptr;
       },
-      [this](const SaleCardHolder& holder) { return lookOf(holder); }, list_->font());
+      [this](const SaleCardHolder& holder) { return lookOf(holder); }, [this] { return paymentsChangeable(); },
+      list_->font());
   list_->setRowPainter(painter_.get());
   connect(list_, &EditorCardList::actionTriggered, this, &SaleFormPage::act);
   list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index); });
@@ -135,6 +155,7 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
       }(self));
     });
   connect(addSale_, &QPushButton::clicked, this, &SaleFormPage::addSaleCard);
+  connect(addPayment_, &QPushButton::clicked, this, &SaleFormPage::addPaymentRow);
   // Balances move with sales and payments; the separate payments are listed with the parties'.
   state.salesVersion.addListener(this, [this] {
     handleSalesChanged();
@@ -248,7 +269,7 @@ void SaleFormPage::syncCards() {
 }
 
 void SaleFormPage::rebuild() {
-  entries_ = SaleFormRules::mergedEntries(cards_, payments_);
+  entries_ = SaleFormRules::mergedEntries(cards_, payments_, paymentRows_);
   entryRows_.clear();
   entryRows_.reserve(entries_.size());
   for (int row = 0; row < int(entries_.size()); ++row) entryRows_.insert(entries_[row].id(), row);
@@ -270,6 +291,7 @@ int SaleFormPage::estimatedHeight(const QModelIndex& index) const {
   // Only the cards with widgets are estimated here (until their widget measures itself); folded
   // cards and payments are painted at their own height.
   const int row = entryRows_.value(index.data(RecordListModel::IdRole).toString(), -1);
+  if (row >= 0 && entries_[row].paymentRow) return 140;
   if (row < 0 || !entries_[row].card) return 64;
   const SaleCardHolder& holder = *entries_[row].card;
   const bool wide = list_->viewport()->width() >= SaleCard::kWideFrom;
@@ -285,6 +307,10 @@ SaleCardLook SaleFormPage::lookOf(const SaleCardHolder& holder) const {
 }
 
 void SaleFormPage::act(const QString& entryId, const QString& action) {
+  if (entryId.startsWith(QStringLiteral("payment:"))) {
+    actOnPayment(entryId.mid(8), action);
+    return;
+  }
   const SaleCardHolderPtr holder = holderOf(entryId);
   if (!holder) return;
   if (action == SaleRowActions::kExpand) {
@@ -388,4 +414,5 @@ void SaleFormPage::refreshTotal() { total_->setText(numberTextFixed2(pageTotal()
 void SaleFormPage::refreshControls() {
   const SaleCardSettings rights = cardSettings();
   addSale_->setVisible(!rights.readOnly() && rights.canCreate);
+  addPayment_->setVisible(paymentsChangeable());
 }

@@ -2,7 +2,10 @@
 
 // The sales of one customer: every live sale as an editable card (SaleCard), merged by date with
 // the customer's separate payments, under a header with the customer's name, agent and balance,
-// with "Add Sale" above and the total of the customer's sales below.
+// with "Add Sale" and "Add Payment" above and the total of the customer's sales below. A stored
+// payment is painted with Edit and delete; a new payment, or one opened with Edit, is an editor
+// card (PaymentRowCard) until it is saved (stored under its own id: an edit replaces the payment)
+// or deleted.
 //
 // The page follows the business state without throwing away typed input: while any card holds
 // unsaved rows a change of the sales is only noted, and the cards are brought in step once the
@@ -20,6 +23,7 @@
 #include "ui/kit/record_list_model.h"
 #include "ui/sales/sale_card_host.h"
 #include "ui/sales/sale_card_look.h"
+#include "ui/sales/payment_row_card.h"
 #include "ui/sales/sale_form_rules.h"
 
 #include <QHash>
@@ -35,7 +39,7 @@ class SaleCard;
 class SaleFormHeader;
 class SaleRowPainter;
 
-class SaleFormPage : public Page, public SaleCardHost {
+class SaleFormPage : public Page, public SaleCardHost, public PaymentRowHost {
   Q_OBJECT
 
 public:
@@ -51,6 +55,8 @@ public:
 
   // The page's operations, as its controls run them.
   void addSaleCard();
+  // "Add Payment": a new payment row on top while the customer owes something.
+  void addPaymentRow();
   Task<bool> maybeLeave() override;
 
   const QList<SaleCardHolderPtr>& cards() const { return cards_; }
@@ -62,6 +68,10 @@ public:
   PageTitleBar* titleBar() const { return titleBar_; }
   SaleFormHeader* header() const { return header_; }
   QPushButton* addSaleButton() const { return addSale_; }
+  QPushButton* addPaymentButton() const { return addPayment_; }
+  const QList<CustomerPaymentRowPtr>& paymentRows() const { return paymentRows_; }
+  // The editor of an open payment row, when it is in view.
+  PaymentRowCard* paymentCardOf(const QString& paymentId) const;
   QLabel* totalLabel() const { return total_; }
   bool hasPendingSync() const { return pendingSync_; }
   // How a folded card of the sale shows (as the list paints it).
@@ -79,6 +89,14 @@ public:
   void cardFoldChanged() override;
   void cardDeleted(const SaleCardHolderPtr& holder) override;
   void cardUnsavedCleared() override;
+
+  // PaymentRowHost
+  CustomerPaymentRowPtr paymentRowOf(const QString& entryId) const override;
+  int paymentNumberOf(const QString& entryId) const override;
+  bool paymentsChangeable() const override;
+  void savePaymentRow(const CustomerPaymentRowPtr& row) override;
+  void deletePaymentRow(const CustomerPaymentRowPtr& row) override;
+  void pickPaymentBank(const CustomerPaymentRowPtr& row) override;
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -98,6 +116,14 @@ private:
   // Brings the cards in step if a refresh waits and no card holds typed rows; says whether it did.
   bool flushPendingSyncIfSafe();
   Task<> decide(SaleCardHolderPtr holder, QString action);
+  // A painted payment's action: open it for editing, or delete it.
+  void actOnPayment(const QString& paymentId, const QString& action);
+  Task<> savePaymentFlow(CustomerPaymentRowPtr row);
+  // Deletes the stored payment `paymentId` (none: nothing stored), after taking `row` (if any) off.
+  Task<> deletePaymentFlow(CustomerPaymentRowPtr row, QString paymentId);
+  Task<> pickBankFlow(CustomerPaymentRowPtr row);
+  // Redraws the open row's card (busy, bank) without touching what is typed.
+  void refreshPaymentCard(const CustomerPaymentRowPtr& row);
   void syncCards();
   // The list and every card in view shown anew (rights, holders, entries).
   void rebuild();
@@ -119,6 +145,8 @@ private:
   bool startFocused_ = false;
   QList<SaleCardHolderPtr> cards_;
   QList<CustomerPayment> payments_;
+  // The payment rows being written or edited, newest first.
+  QList<CustomerPaymentRowPtr> paymentRows_;
   QList<SaleFormEntry> entries_;
   QHash<QString, int> entryRows_;
   // Made on first use and again after the items changed. The remembered categories are read
@@ -130,6 +158,7 @@ private:
   PageTitleBar* titleBar_ = nullptr;
   SaleFormHeader* header_ = nullptr;
   QPushButton* addSale_;
+  QPushButton* addPayment_;
   RecordListModel* model_;
   EditorCardList* list_;
   std::unique_ptr<SaleRowPainter> painter_;

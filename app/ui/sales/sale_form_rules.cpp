@@ -4,7 +4,13 @@
 #include <algorithm>
 
 QString SaleFormEntry::id() const {
-  return card ? QStringLiteral("sale:") + card->sale.saleId : QStringLiteral("payment:") + payment->paymentId;
+  if (card) return QStringLiteral("sale:") + card->sale.saleId;
+  return QStringLiteral("payment:") + (paymentRow ? paymentRow->base.paymentId : payment->paymentId);
+}
+
+DateTime SaleFormEntry::date() const {
+  if (card) return card->sale.date;
+  return paymentRow ? paymentRow->row.date : payment->date;
 }
 
 namespace SaleFormRules {
@@ -76,14 +82,26 @@ QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, cons
   return next;
 }
 
-QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const QList<CustomerPayment>& payments) {
+QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const QList<CustomerPayment>& payments,
+                                   const QList<CustomerPaymentRowPtr>& paymentRows) {
+  QHash<QString, CustomerPaymentRowPtr> open;
+  for (const CustomerPaymentRowPtr& row : paymentRows) open.insert(row->base.paymentId, row);
   QList<SaleFormEntry> entries;
-  entries.reserve(cards.size() + payments.size());
+  entries.reserve(cards.size() + payments.size() + paymentRows.size());
   for (const SaleCardHolderPtr& card : cards) entries.append({.card = card});
-  for (const CustomerPayment& payment : payments) entries.append({.payment = payment});
+  for (const CustomerPayment& payment : payments) {
+    if (const CustomerPaymentRowPtr row = open.take(payment.paymentId)) entries.append({.paymentRow = row});
+    else entries.append({.payment = payment});
+  }
+  // Rows of payments not stored (new ones), in their own order.
+  for (const CustomerPaymentRowPtr& row : paymentRows)
+    if (open.contains(row->base.paymentId)) entries.append({.paymentRow = row});
   // Stable: equal dates keep the insertion order, cards before payments.
   std::stable_sort(entries.begin(), entries.end(),
                    [](const SaleFormEntry& a, const SaleFormEntry& b) { return b.date() < a.date(); });
+  int number = 0;
+  for (SaleFormEntry& entry : entries)
+    if (!entry.card) entry.paymentNumber = ++number;
   return entries;
 }
 

@@ -5,6 +5,7 @@
 // keeping the ones being edited, the list of cards and payments merged by date, and the total.
 
 #include "records/customer_payment.h"
+#include "ui/sales/customer_payment_rules.h"
 #include "records/sale.h"
 
 #include <QList>
@@ -25,11 +26,15 @@ struct SaleCardHolder {
 };
 using SaleCardHolderPtr = std::shared_ptr<SaleCardHolder>;
 
-// One line of the page's list: a sale card or a stored payment.
+// One line of the page's list: a sale card, a stored payment, or a payment row being written or
+// edited.
 struct SaleFormEntry {
   SaleCardHolderPtr card{};
   std::optional<CustomerPayment> payment{};
-  DateTime date() const { return card ? card->sale.date : payment->date; }
+  CustomerPaymentRowPtr paymentRow{};
+  // The payment's place among the page's payments, newest first, from 1.
+  int paymentNumber = 0;
+  DateTime date() const;
   // The list keys: "sale:" or "payment:" with the record's id.
   QString id() const;
 };
@@ -60,8 +65,11 @@ QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, cons
                                    const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
                                    bool canCreate, const std::function<Sale()>& newBlank);
 // The cards and payments merged by date, newest first; on equal dates the cards come first, each
-// in its own order.
-QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const QList<CustomerPayment>& payments);
+// in its own order. A payment open in a row (`paymentRows`, by payment id) shows as that row,
+// at the row's date; a new row shows beside the stored payments. Payments are numbered from the
+// newest.
+QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const QList<CustomerPayment>& payments,
+                                   const QList<CustomerPaymentRowPtr>& paymentRows = {});
 // The total with tax of the scope's live sales (what is typed and unsaved does not count).
 double pageTotal(const QList<Sale>& sales, const QString& scope);
 // Any card holds unsaved rows.

@@ -68,9 +68,11 @@ void paintActionIcon(QPainter& painter, const PaintedAction& action, int iconSiz
 
 }  // namespace
 
-SaleRowPainter::SaleRowPainter(EntryOf entryOf, LookOf lookOf, const QFont& font)
+SaleRowPainter::SaleRowPainter(EntryOf entryOf, LookOf lookOf, PaymentsChangeable paymentsChangeable,
+                               const QFont& font)
     : entryOf_(std::move(entryOf)),
       lookOf_(std::move(lookOf)),
+      paymentsChangeable_(std::move(paymentsChangeable)),
       title_(sizedFont(font, kTextBodyLarge, kWeightBold)),
       date_(sizedFont(font, kTextSmall, kWeightMedium)),
       label_(sizedFont(font, kTextLabel, kWeightNormal)),
@@ -200,7 +202,7 @@ void SaleRowPainter::paint(QPainter& painter, const QRect& rect, const QModelInd
   const SaleFormEntry* entry = entryAt(index);
   if (!entry) return;
   painter.setRenderHint(QPainter::Antialiasing);
-  if (entry->payment) paintPayment(painter, rect, *entry->payment, state);
+  if (entry->payment) paintPayment(painter, rect, *entry, state);
   else paintSale(painter, rect, lookOf_(*entry->card), state);
 }
 
@@ -269,10 +271,32 @@ void SaleRowPainter::paintSummary(QPainter& painter, const QRect& box, const Sal
            look.accent);
 }
 
-void SaleRowPainter::paintPayment(QPainter& painter, const QRect& rect, const CustomerPayment& payment,
-                                  const PaintedRowState& state) const {
-  paintCardSurface(painter, rect, QColor(), state.focused);
+QList<PaintedAction> SaleRowPainter::paymentActions(const QRect& rect) const {
+  if (!paymentsChangeable_()) return {};
   const QRect inner = rect.adjusted(kSpaceLarge, kSpaceMedium, -kSpaceLarge, -kSpaceMedium);
+  const int top = inner.center().y() - kSaleRowButton / 2;
+  const int right = inner.right() + 1;
+  return {{.action = {.name = SaleRowActions::kEditPayment,
+                      .icon = iconOf(QStringLiteral("edit"), theme_colors::kOrange700, 20),
+                      .tip = SaleTexts::kEditPaymentTip,
+                      .key = Qt::Key_F2},
+           .rect = QRect(right - 2 * kSaleRowButton - kSpaceMedium, top, kSaleRowButton, kSaleRowButton)},
+          {.action = {.name = SaleRowActions::kDeletePayment,
+                      .icon = iconOf(QStringLiteral("delete"), theme_colors::kRed700, 20),
+                      .tip = SaleTexts::kDeletePaymentTip,
+                      .key = Qt::Key_Delete},
+           .rect = QRect(right - kSaleRowButton, top, kSaleRowButton, kSaleRowButton)}};
+}
+
+void SaleRowPainter::paintPayment(QPainter& painter, const QRect& rect, const SaleFormEntry& entry,
+                                  const PaintedRowState& state) const {
+  const CustomerPayment& payment = *entry.payment;
+  paintCardSurface(painter, rect, QColor(), state.focused && state.keyAction < 0);
+  const QList<PaintedAction> actions = paymentActions(rect);
+  for (int i = 0; i < int(actions.size()); ++i)
+    paintActionIcon(painter, actions[i], kSaleRowIcon, state.hoverAction == i, state.focused && state.keyAction == i);
+  QRect inner = rect.adjusted(kSpaceLarge, kSpaceMedium, -kSpaceLarge, -kSpaceMedium);
+  if (!actions.isEmpty()) inner.setRight(actions.first().rect.left() - kSpaceMedium - 1);
   const int middle = inner.center().y();
   iconOf(QStringLiteral("account_balance_wallet"), theme_colors::kTeal700, kSaleRowPaymentIcon)
       .paint(&painter, QRect(inner.left(), middle - kSaleRowPaymentIcon / 2, kSaleRowPaymentIcon, kSaleRowPaymentIcon));
@@ -282,16 +306,18 @@ void SaleRowPainter::paintPayment(QPainter& painter, const QRect& rect, const Cu
   const int left = inner.left() + kSaleRowPaymentIcon + kSpaceMedium;
   const int width = std::max(0, inner.right() - amountWidth - kSpaceMedium - left);
   const int top = middle - (titleHeight_ + dateHeight_) / 2;
-  drawText(painter, QRect(left, top, width, titleHeight_), SaleTexts::kPayment, title_,
+  drawText(painter, QRect(left, top, width, titleHeight_), SaleTexts::paymentTitle(entry.paymentNumber), title_,
            QColor(theme_colors::kHeadingText));
   drawText(painter, QRect(left, top + titleHeight_, width, dateHeight_),
-           formatDateTime(payment.date) + QStringLiteral(" · ") + payment.method, date_, teal);
+           formatDateTime(payment.date) + QStringLiteral(" · ") + CustomerPaymentRules::methodLabel(payment.method),
+           date_, teal);
   drawText(painter, QRect(inner.right() + 1 - amountWidth, inner.top(), amountWidth, inner.height()), amount, title_,
            teal, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QList<PaintedAction> SaleRowPainter::actionsOf(const QRect& rect, const QModelIndex& index) const {
   const SaleFormEntry* entry = entryAt(index);
+  if (entry && entry->payment) return paymentActions(rect);
   if (!entry || !entry->card) return {};
   return partsOf(rect, lookOf_(*entry->card)).actions;
 }
@@ -303,6 +329,11 @@ QString SaleRowPainter::primaryActionOf(const QModelIndex& index) const {
 
 QString SaleRowPainter::tipAt(const QRect& rect, const QModelIndex& index, const QPoint& point) const {
   const SaleFormEntry* entry = entryAt(index);
+  if (entry && entry->payment) {
+    for (const PaintedAction& action : paymentActions(rect))
+      if (action.rect.contains(point)) return action.action.tip;
+    return {};
+  }
   if (!entry || !entry->card) return {};
   const SaleCardLook look = lookOf_(*entry->card);
   const Parts parts = partsOf(rect, look);
@@ -317,7 +348,9 @@ QString SaleRowPainter::accessibleTextOf(const QModelIndex& index) const {
   const SaleFormEntry* entry = entryAt(index);
   if (!entry) return {};
   if (entry->payment)
-    return SaleTexts::kPayment + QStringLiteral(", ") + formatDateTime(entry->payment->date) + QStringLiteral(", ") +
+    return SaleTexts::paymentTitle(entry->paymentNumber) + QStringLiteral(", ") +
+           formatDateTime(entry->payment->date) + QStringLiteral(", ") +
+           CustomerPaymentRules::methodLabel(entry->payment->method) + QStringLiteral(", ") +
            numberTextFixed2(entry->payment->amount);
   const SaleCardLook look = lookOf_(*entry->card);
   QStringList parts{look.title, look.date, look.productsLine, SaleTexts::kTotalPrefix + look.total, look.kindLine()};

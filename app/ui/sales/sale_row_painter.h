@@ -4,7 +4,8 @@
 // narrow list, its products and total under it) and a customer's separate payment. A folded
 // card's controls are painted too and pressed through the list: "expand" (the card's body, the
 // leading arrow, Enter), "confirm" and "restore" (the owner's review of a staff user's change)
-// and "delete" (also the Delete key). It looks as the widget card looks folded.
+// and "delete" (also the Delete key). It looks as the widget card looks folded. A stored
+// payment shows its number, date, method and amount, with "Edit" (F2) and delete (Delete).
 
 #include "ui/kit/row_painter.h"
 #include "ui/sales/sale_card_look.h"
@@ -20,6 +21,9 @@ inline const QString kExpand = QStringLiteral("expand");
 inline const QString kConfirm = QStringLiteral("confirm");
 inline const QString kRestore = QStringLiteral("restore");
 inline const QString kDelete = QStringLiteral("delete");
+// A stored payment's row: open it for editing, or delete the payment.
+inline const QString kEditPayment = QStringLiteral("editPayment");
+inline const QString kDeletePayment = QStringLiteral("deletePayment");
 }  // namespace SaleRowActions
 
 class SaleRowPainter : public RowPainter {
@@ -27,10 +31,12 @@ public:
   // The entry behind a list row's id (null: none), and the look of a folded sale card.
   using EntryOf = std::function<const SaleFormEntry*(const QString& id)>;
   using LookOf = std::function<SaleCardLook(const SaleCardHolder& holder)>;
+  // The session may edit and delete the customer's payments.
+  using PaymentsChangeable = std::function<bool()>;
   // A card as wide as this shows its products in its header; a narrower one lists them.
   static constexpr int kWideFrom = 641;
 
-  SaleRowPainter(EntryOf entryOf, LookOf lookOf, const QFont& font);
+  SaleRowPainter(EntryOf entryOf, LookOf lookOf, PaymentsChangeable paymentsChangeable, const QFont& font);
 
   bool paints(const QModelIndex& index) const override;
   int heightOf(const QModelIndex& index, int width) const override;
@@ -61,12 +67,14 @@ private:
   int summaryHeight(int listed, bool more) const;
   void paintSale(QPainter& painter, const QRect& rect, const SaleCardLook& look, const PaintedRowState& state) const;
   void paintSummary(QPainter& painter, const QRect& box, const SaleCardLook& look) const;
-  void paintPayment(QPainter& painter, const QRect& rect, const CustomerPayment& payment,
+  void paintPayment(QPainter& painter, const QRect& rect, const SaleFormEntry& entry,
                     const PaintedRowState& state) const;
+  QList<PaintedAction> paymentActions(const QRect& rect) const;
   const QIcon& iconOf(const QString& name, QRgb colour, int size) const;
 
   EntryOf entryOf_;
   LookOf lookOf_;
+  PaymentsChangeable paymentsChangeable_;
   QFont title_;
   QFont date_;
   QFont label_;

@@ -198,4 +198,27 @@ TEST(SaleCardRules, ASaveStoresOneLinePerFilledRowOnACopyOfTheSale) {
                   .taxRegistrationNumber.isEmpty());
 }
 
+// A receipt of rows not saved yet prints the rows with an item name and a quantity above 0, with
+// their rate (0 when it reads as no number) and tax, on cash or credit and dated as the card is.
+TEST(SaleCardRules, AReceiptOfUnsavedRowsPrintsTheFilledRows) {
+  const DateTime date = DateTime::local(2026, 12, 3, 9, 15);
+  const QList<SaleLine> lines = previewLines({row(QStringLiteral(" Sugar "), QStringLiteral("2"), QStringLiteral("100"), 5),
+                                              row(QStringLiteral("  "), QStringLiteral("3")),
+                                              row(QStringLiteral("Rice"), QStringLiteral("0")),
+                                              row(QStringLiteral("Oil"), QStringLiteral("-1")),
+                                              row(QStringLiteral("Salt"), QStringLiteral("abc")),
+                                              row(QStringLiteral("Tea"), QStringLiteral("1.5"), QStringLiteral("x"))},
+                                             true, date);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].itemName, QStringLiteral("Sugar"));
+  EXPECT_EQ(lines[0].quantity, 2);
+  EXPECT_EQ(lines[0].rate, 100);
+  EXPECT_EQ(lines[0].taxPercentage, 5);
+  EXPECT_TRUE(lines[0].isLoan);
+  EXPECT_EQ(lines[0].dateTime, date);
+  EXPECT_EQ(lines[1].itemName, QStringLiteral("Tea"));
+  EXPECT_EQ(lines[1].rate, 0);
+  EXPECT_FALSE(lines[1].deleted);
+}
+
 }  // namespace

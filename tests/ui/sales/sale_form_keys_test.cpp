@@ -51,8 +51,11 @@ TEST_F(SaleFormKeysTest, FoldedCardsCostNoWidget) {
 
 TEST_F(SaleFormKeysTest, TabAndTheArrowsReachAFoldedCardAndEnterUnfoldsIt) {
   EditorCardList* list = world.form->list();
+  // Tab from the action bar's last button (Add Payment, after Add Sale) reaches the list.
   world.form->addSaleButton()->setFocus(Qt::TabFocusReason);
   QTest::keyClick(world.form->addSaleButton(), Qt::Key_Tab);
+  ASSERT_TRUE(world.form->addPaymentButton()->hasFocus());
+  QTest::keyClick(world.form->addPaymentButton(), Qt::Key_Tab);
   ASSERT_TRUE(list->hasFocus());
   EXPECT_EQ(list->currentRecord(), SaleFormWorld::rowId(saleIdAt(1)));
   QTest::keyClick(list, Qt::Key_Down);

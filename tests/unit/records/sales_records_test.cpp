@@ -69,6 +69,42 @@ TEST(CustomerPaymentMethod, readsTheMethodText) {
   }
 }
 
+TEST(CustomerPaymentMethod, writesTheTextItReadsBack) {
+  using Kind = CustomerPaymentMethod::Kind;
+  struct Case {
+    Kind kind;
+    std::optional<QString> bank, cheque;
+    QString text;
+    // What reads back when it differs from what was written.
+    std::optional<QString> readBank, readCheque;
+  };
+  const QList<Case> cases{
+      {Kind::cash, "Meezan Bank", "7", "cash", {}, {}},
+      {Kind::bank, {}, {}, "bank", {}, {}},
+      {Kind::bank, "", {}, "bank", {}, {}},
+      {Kind::bank, "Meezan Bank", {}, "Meezan Bank", {}, {}},
+      {Kind::cheque, {}, {}, "cheque||", {}, {}},
+      {Kind::cheque, {}, " ", "cheque||", {}, {}},
+      {Kind::cheque, "Meezan Bank", " 501 ", "cheque|Meezan Bank|501", "Meezan Bank", "501"},
+      // A "|" typed into the number would cut it short when read back; it is left out.
+      {Kind::cheque, "Habib Bank", "12|34", "cheque|Habib Bank|1234", "Habib Bank", "1234"},
+      {Kind::cheque, {}, "|", "cheque||", {}, {}},
+  };
+  for (const auto& c : cases) {
+    const QString text = CustomerPaymentMethod{c.kind, c.bank, c.cheque}.text();
+    EXPECT_EQ(text, c.text);
+    const auto back = CustomerPaymentMethod::read(text);
+    EXPECT_EQ(back.kind, c.kind) << text.toStdString();
+    if (c.kind == Kind::cheque) {
+      EXPECT_EQ(back.bankName, c.readBank) << text.toStdString();
+      EXPECT_EQ(back.chequeNumber, c.readCheque) << text.toStdString();
+    }
+  }
+  EXPECT_EQ(bankNames().size(), 26);
+  EXPECT_EQ(bankNames().first(), "State Bank");
+  EXPECT_EQ(bankNames().last(), "Punjab Bank");
+}
+
 TEST(NewSalesRecords, takeAFreshKeyAndTheCurrentTime) {
   FixedClock clock;
   const Sale sale = Sale::create();

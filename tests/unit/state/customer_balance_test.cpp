@@ -150,4 +150,50 @@ TEST_F(PaymentTest, aStaffDeleteRequestStopsCountingUntilRestored) {
   EXPECT_DOUBLE_EQ(state->customerPaymentOperations.customerBalance(QStringLiteral("c1")), -40);
 }
 
+// An edit is the payment saved again under its id: it replaces the payment, never adds one. A
+// staff user may edit only their own payment; the edit waits for the owner as one pending edit
+// that keeps the payment as it was, and the owner may undo it.
+TEST_F(PaymentTest, anEditReplacesThePaymentAndAStaffEditWaitsForTheOwner) {
+  const auto storedPayment = [this](const QString& id) {
+    for (const CustomerPayment& held : store().loadCustomerPayments())
+      if (held.paymentId == id) return held;
+    return CustomerPayment();
+  };
+  runTask(state->customerPaymentOperations.addCustomerPayment(payment("owners", "c1", 10)));
+  CustomerPayment edited = payment("owners", "c1", 15);
+  runTask(state->customerPaymentOperations.addCustomerPayment(edited));
+  ASSERT_EQ(state->customerPayments.size(), 1);
+  EXPECT_DOUBLE_EQ(state->customerPaymentOperations.customerBalance(QStringLiteral("c1")), -15);
+
+  runTask(state->customerPaymentOperations.addCustomerPayment(payment("mine", "c1", 30)));
+  state->customerPayments[1].createdByUserId = QStringLiteral("staff-1");
+  session.becomeStaff(QStringLiteral("staff-1"));
+  EXPECT_THROW(runTask(state->customerPaymentOperations.addCustomerPayment(payment("owners", "c1", 1))),
+               ReviewOwnershipException);
+  for (const double amount : {45.0, 50.0}) {
+    CustomerPayment mine = payment("mine", "c1", amount);
+    mine.method = QStringLiteral("Meezan Bank");
+    runTask(state->customerPaymentOperations.addCustomerPayment(mine));
+  }
+  ASSERT_EQ(state->customerPayments.size(), 2) << "an edit must not add a payment";
+  const CustomerPayment pending = storedPayment(QStringLiteral("mine"));
+  ASSERT_EQ(pending.paymentId, "mine");
+  EXPECT_EQ(pending.reviewStatus, 2);
+  EXPECT_EQ(pending.pendingByUserId, "staff-1");
+  EXPECT_EQ(pending.createdByUserId, "staff-1") << "the edit keeps who created the payment";
+  EXPECT_DOUBLE_EQ(pending.amount, 50);
+  EXPECT_FALSE(pending.deleted);
+  ASSERT_TRUE(pending.preEditSnapshotJson);
+
+  session.staff.reset();
+  session.signedIn = kOwner;
+  runTask(state->customerPaymentOperations.revertCustomerPaymentEdit(QStringLiteral("mine")));
+  const CustomerPayment reverted = storedPayment(QStringLiteral("mine"));
+  EXPECT_DOUBLE_EQ(reverted.amount, 30) << "the revert puts back the payment as it was before the first edit";
+  EXPECT_EQ(reverted.method, "Cash");
+  EXPECT_EQ(reverted.reviewStatus, 0);
+  EXPECT_FALSE(reverted.preEditSnapshotJson);
+  EXPECT_DOUBLE_EQ(state->customerPaymentOperations.customerBalance(QStringLiteral("c1")), -45);
+}
+
 }  // namespace

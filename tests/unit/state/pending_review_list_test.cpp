@@ -83,7 +83,8 @@ TEST_F(PendingReviewTest, ListsLiveRecordsUnderReviewKindByKind) {
       // A staff user's edit of a payment to a party keeps a pre-edit snapshot: it can be undone.
       {"Payment", "Payment #7", 2, true},
       {"Expense", "Expense", 2, true},
-      {"Customer payment", "Payment 1500.00", 2, false},
+      // So does a staff user's edit of a customer's payment.
+      {"Customer payment", "Payment 1500.00", 2, true},
       {"Customer payment", "Payment NaN", 1, false},
   };
   const QList<PendingReviewEntry> entries = state->pendingReviews.allPendingReviews();

@@ -1,0 +1,59 @@
+#include "ui/sales/out_pass_dialog.h"
+
+#include "ui/kit/field_keys.h"
+#include "ui/kit/form_row.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/sales/sale_receipt_texts.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+OutPassDialog::OutPassDialog(QWidget* parent) : QDialog(parent) {
+  using namespace theme_metrics;
+  setWindowTitle(SaleReceiptTexts::kOutPassDetails);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(kSpaceXLarge, kSpaceXLarge, kSpaceXLarge, kSpaceLarge);
+  layout->setSpacing(kSpaceMedium);
+  driver_ = new QLineEdit(this);
+  driver_->setObjectName(QStringLiteral("driverName"));
+  driver_->setPlaceholderText(SaleReceiptTexts::kEnterDriverName);
+  vehicle_ = new QLineEdit(this);
+  vehicle_->setObjectName(QStringLiteral("vehicleNumber"));
+  vehicle_->setPlaceholderText(SaleReceiptTexts::kEnterVehicleNumber);
+  for (QLineEdit* field : {driver_, vehicle_}) ThemeStyle::field(field, kSpaceSmall);
+  driverRow_ = new FormRow(SaleReceiptTexts::kDriverName, driver_, this);
+  vehicleRow_ = new FormRow(SaleReceiptTexts::kVehicleNumber, vehicle_, this);
+  layout->addWidget(driverRow_);
+  layout->addWidget(vehicleRow_);
+  auto* buttons = new QHBoxLayout;
+  auto* cancel = new QPushButton(SaleReceiptTexts::kCancel, this);
+  ThemeStyle::textButton(cancel, theme_colors::kHintText, kWeightMedium, kSpaceSmall);
+  generate_ = new QPushButton(SaleReceiptTexts::kGenerate, this);
+  generate_->setObjectName(QStringLiteral("generateOutPass"));
+  ThemeStyle::filledButton(generate_, kRadiusMedium, theme_colors::kOrange900, theme_colors::kBlueGreyDisabled,
+                           QStringLiteral("8px 18px"));
+  pressOnEnter(cancel);
+  pressOnEnter(generate_);
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(generate_);
+  layout->addLayout(buttons);
+  enterMovesThrough({driver_, vehicle_}, [this] { generate(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(generate_, &QPushButton::clicked, this, &OutPassDialog::generate);
+  setStartingFocus(this, driver_);
+}
+
+QString OutPassDialog::driverName() const { return driver_->text().trimmed(); }
+QString OutPassDialog::vehicleNumber() const { return vehicle_->text().trimmed(); }
+
+void OutPassDialog::generate() {
+  driverRow_->setError(driverName().isEmpty() ? SaleReceiptTexts::kPleaseEnterDriverName : QString());
+  vehicleRow_->setError(vehicleNumber().isEmpty() ? SaleReceiptTexts::kPleaseEnterVehicleNumber : QString());
+  if (!driverName().isEmpty() && !vehicleNumber().isEmpty()) accept();
+}

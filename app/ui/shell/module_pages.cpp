@@ -1,6 +1,7 @@
 #include "ui/shell/module_pages.h"
 
 #include "async/spawn.h"
+#include "ui/documents/show_preview.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
 #include "ui/ledger/ledger_page.h"
@@ -49,12 +50,20 @@ QWidget* salesPage(ShellContext& c) {
   return page;
 }
 
+QWidget* ledgerPage(ShellContext& c) {
+  auto* page = closablePage<LedgerPage>(c);
+  Navigator& navigator = c.navigator;
+  QObject::connect(page, &LedgerPage::previewRequested, page,
+                   [&navigator](PdfPreviewPage* preview) { showPreview(navigator, preview); });
+  return page;
+}
+
 }  // namespace
 
 void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("items"), [&context] { return closablePage<AddItemPage>(context); });
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
-  routes.add(QStringLiteral("ledger"), [&context] { return closablePage<LedgerPage>(context); });
+  routes.add(QStringLiteral("ledger"), [&context] { return ledgerPage(context); });
   routes.add(QStringLiteral("employee"), [&context] { return closablePage<EmployeePage>(context); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

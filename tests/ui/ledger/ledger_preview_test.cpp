@@ -15,7 +15,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -98,6 +101,22 @@ TEST_F(LedgerPreviewTest, TheLedgerReportShowsThePagesRowsSavesAndCloses) {
   for (const char* shown : {"Rice", "Bilal Traders", "Kamran"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Zara"))) << "a sale is not among the purchases";
+
+  // Print: the document made anew and drawn page by page onto the printer the dialog chose.
+  const QString printed = saved.filePath(QStringLiteral("printed.pdf"));
+  world.dialogs.answerNext([printed](QDialog& dialog) {
+    QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printed);
+    dialog.done(QDialog::Accepted);
+  });
+  QTest::mouseClick(preview->printButton(), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(printed) && !preview->isBusy(); }));
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {printed});
+  EXPECT_TRUE(info.waitForFinished());
+  const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << pages.toStdString();
 
   // The page's later changes do not reach an open preview.
   world.typeItem(QStringLiteral("x"));

@@ -30,7 +30,7 @@ set(MEROVANE_LAYER_QT_sync Core Concurrent Gui Network WebSockets)
 set(MEROVANE_LAYER_QT_state Core Concurrent Gui Network WebSockets)
 set(MEROVANE_LAYER_QT_documents Core Concurrent Gui)
 set(MEROVANE_LAYER_QT_flows Core Concurrent Gui Network WebSockets)
-set(MEROVANE_LAYER_QT_ui Core Concurrent Gui Network WebSockets Widgets Svg PrintSupport)
+set(MEROVANE_LAYER_QT_ui Core Concurrent Gui Network WebSockets Widgets Svg PrintSupport Pdf)
 # The layers whose code may use Qt Widgets; Qt Network goes with remote (see above).
 set(MEROVANE_WIDGET_LAYERS ui)
 set(MEROVANE_NETWORK_LAYER remote)

@@ -8,7 +8,7 @@ set(violations "")
 
 # Which Qt module each Qt header belongs to. A name that several modules have counts for the first
 # one in this order, so only headers found in no lower module count as widgets or network.
-set(qt_modules Core Concurrent Gui Network WebSockets Svg PrintSupport Widgets)
+set(qt_modules Core Concurrent Gui Network WebSockets Svg PrintSupport Pdf Widgets)
 if(QT_INCLUDE_ROOT)
   foreach(module ${qt_modules})
     file(GLOB headers RELATIVE ${QT_INCLUDE_ROOT}/Qt${module} ${QT_INCLUDE_ROOT}/Qt${module}/Q*)

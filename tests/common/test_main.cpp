@@ -1,6 +1,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// Qt's PDF module keeps a few bytes of its PDF engine, set up with the first document read, for
+// the life of the process where the leak checker cannot reach them; they are not ours to free.
+// Anything else that leaks is still reported.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6Pdf.so\n"; }
+
 // One Qt application object per test program: widgets tests need QApplication,
 // and the event loop drives every asynchronous task.
 int main(int argc, char** argv) {

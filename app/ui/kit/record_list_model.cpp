@@ -3,7 +3,6 @@
 #include "base/change_notifier.h"
 
 #include <QAbstractProxyModel>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -54,135 +53,175 @@ void RecordListModel::sync(QList<RecordCard> cards) {
   sync(rowsOf(std::move(cards)));
 }
 
-int RecordListModel::newRowOf(const QString& id) const {
+void RecordListModel::findWindow() {
+  const QStringList& ids = current_.ids;
+  const qsizetype most = std::min(ids_.size(), ids.size());
+  const auto first = std::mismatch(ids_.cbegin(), ids_.cbegin() + most, ids.cbegin()).first - ids_.cbegin();
+  const auto kept =
+      std::mismatch(ids_.crbegin(), ids_.crbegin() + (most - first), ids.crbegin()).first - ids_.crbegin();
+  window_ = {.first = int(first), .kept = int(kept)};
+}
+
+int RecordListModel::newRowOfRow(int row) const {
+  if (row < window_.first) return row;
+  const int shownEnd = int(ids_.size()) - window_.kept;
+  if (row >= shownEnd) return row - shownEnd + int(current_.ids.size()) - window_.kept;
   if (!newRows_) {
+    const int end = int(current_.ids.size()) - window_.kept;
     newRows_.emplace();
-    newRows_->reserve(current_.ids.size());
-    for (int row = 0; row < int(current_.ids.size()); ++row) newRows_->insert(current_.ids[row], row);
+    newRows_->reserve(end - window_.first);
+    for (int at = window_.first; at < end; ++at) newRows_->insert(current_.ids[at], at);
   }
-  return newRows_->value(id, -1);
+  return newRows_->value(ids_[row], -1);
+}
+
+int RecordListModel::oldRowOf(const QString& id) const {
+  if (!oldRows_) {
+    const int end = int(ids_.size()) - window_.kept;
+    oldRows_.emplace();
+    oldRows_->reserve(end - window_.first);
+    for (int at = window_.first; at < end; ++at) oldRows_->insert(ids_[at], at);
+  }
+  return oldRows_->value(id, -1);
+}
+
+void RecordListModel::flushChanged() {
+  if (changedFirst_ >= 0) emit dataChanged(index(changedFirst_), index(changedLast_));
+  changedFirst_ = changedLast_ = -1;
+}
+
+// Neighbouring changed cards are told in one dataChanged (a busy page disables every card's
+// actions at once); a lone changed card is a signal of its own row only. Only a card made before
+// can differ from what was shown; `row` is already the record's new row.
+void RecordListModel::takeIfChanged(int row) {
+  const RecordCard* held = made_.find(row);
+  if (!held) return;
+  RecordCard fresh = current_.card(row);
+  if (sameCard(*held, fresh)) return;
+  made_.put(row, std::move(fresh));
+  if (changedFirst_ >= 0 && changedLast_ == row - 1) {
+    changedLast_ = row;
+    return;
+  }
+  flushChanged();
+  changedFirst_ = changedLast_ = row;
 }
 
 void RecordListModel::removeGone() {
-  for (int last = int(ids_.size()) - 1; last >= 0;) {
-    if (newRowOf(ids_[last]) >= 0) {
+  for (int last = int(ids_.size()) - window_.kept - 1; last >= window_.first;) {
+    if (newRowOfRow(last) >= 0) {
       --last;
       continue;
     }
     int first = last;
-    while (first > 0 && newRowOf(ids_[first - 1]) < 0) --first;
+    while (first > window_.first && newRowOfRow(first - 1) < 0) --first;
     beginRemoveRows(QModelIndex(), first, last);
     ids_.remove(first, last - first + 1);
-    cards_.remove(first, last - first + 1);
+    made_.removeRows(first, last - first + 1);
+    oldRows_.reset();
     rowsStale_ = true;
     endRemoveRows();
     last = first - 1;
   }
 }
 
-void RecordListModel::sync(Rows rows) {
-  current_ = std::move(rows);
-  newRows_.reset();
+void RecordListModel::insertRun(int at, int end) {
+  beginInsertRows(QModelIndex(), at, end - 1);
+  ids_.insert(at, end - at, QString());
+  std::copy(current_.ids.cbegin() + at, current_.ids.cbegin() + end, ids_.begin() + at);
+  made_.insertRows(at, end - at);
+  oldRows_.reset();
+  rowsStale_ = true;
+  endInsertRows();
+}
+
+bool RecordListModel::syncWindow() {
+  removeGone();
   const QStringList& ids = current_.ids;
-  // Neighbouring changed cards are told in one dataChanged (a busy page disables every card's
-  // actions at once); a lone changed card is a signal of its own row only.
-  int changedFirst = -1;
-  int changedLast = -1;
-  const auto flushChanged = [&] {
-    if (changedFirst >= 0) emit dataChanged(index(changedFirst), index(changedLast));
-    changedFirst = changedLast = -1;
-  };
-  // Only a card made before can differ from what was shown; `row` is already the record's new row.
-  const auto takeIfChanged = [&](int row) {
-    if (!cards_[row]) return;
-    RecordCard fresh = current_.card(row);
-    if (sameCard(*cards_[row], fresh)) return;
-    cards_[row] = std::move(fresh);
-    if (changedFirst >= 0 && changedLast == row - 1) {
-      changedLast = row;
-      return;
+  const int end = int(ids.size()) - window_.kept;
+  int moves = 0;
+  for (int i = window_.first; i < end; ++i) {
+    if (i < int(ids_.size()) - window_.kept && ids_[i] == ids[i]) {
+      takeIfChanged(i);
+      continue;
     }
     flushChanged();
-    changedFirst = changedLast = row;
-  };
+    const int from = oldRowOf(ids[i]);
+    if (from < 0) {
+      // New records: the run of them that starts here, in one insert.
+      int runEnd = i + 1;
+      while (runEnd < end && oldRowOf(ids[runEnd]) < 0) ++runEnd;
+      insertRun(i, runEnd);
+      i = runEnd - 1;
+      continue;
+    }
+    if (++moves > kMostMoves) {
+      beginResetModel();
+      ids_ = ids;
+      made_.clear();
+      rowsStale_ = true;
+      endResetModel();
+      return false;
+    }
+    // An earlier row cannot be this record's: rows before `i` already match the new order.
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);
+    ids_.move(from, i);
+    made_.moveRow(from, i);
+    oldRows_.reset();
+    rowsStale_ = true;
+    endMoveRows();
+    takeIfChanged(i);
+  }
+  return true;
+}
+
+void RecordListModel::sync(Rows rows) {
+  current_ = std::move(rows);
+  const QStringList& ids = current_.ids;
   if (ids_.isEmpty() && !ids.isEmpty()) {
     // The first fill: one insert, no card made.
     beginInsertRows(QModelIndex(), 0, int(ids.size()) - 1);
     ids_ = ids;
-    cards_ = QList<std::optional<RecordCard>>(ids.size());
+    made_.clear();
     rowsStale_ = true;
     endInsertRows();
   } else if (ids_ != ids) {
-    // While rows move a view may ask for a card: it is then made by its record's id.
+    // Only the rows between those kept at both ends are inserted, removed or moved; while they
+    // are, a view may ask for a card: it is then made by its record's new row.
+    findWindow();
     moving_ = true;
-    removeGone();
-    int moves = 0;
-    for (int i = 0; i < int(ids.size()); ++i) {
-      if (i < int(ids_.size()) && ids_[i] == ids[i]) {
-        takeIfChanged(i);
-        continue;
-      }
-      flushChanged();
-      const int from = rowOf(ids[i]);
-      if (from < 0) {
-        // New records: the run of them that starts here, in one insert.
-        int end = i + 1;
-        while (end < int(ids.size()) && rowOf(ids[end]) < 0) ++end;
-        beginInsertRows(QModelIndex(), i, end - 1);
-        for (int at = i; at < end; ++at) {
-          ids_.insert(at, ids[at]);
-          cards_.insert(at, std::nullopt);
-        }
-        rowsStale_ = true;
-        endInsertRows();
-        i = end - 1;
-        continue;
-      }
-      if (++moves > kMostMoves) {
-        beginResetModel();
-        ids_ = ids;
-        cards_ = QList<std::optional<RecordCard>>(ids.size());
-        rowsStale_ = true;
-        endResetModel();
-        break;
-      }
-      // An earlier row cannot be this record's: rows before `i` already match the new order.
-      beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);
-      ids_.move(from, i);
-      cards_.move(from, i);
-      rowsStale_ = true;
-      endMoveRows();
-      takeIfChanged(i);
-    }
+    const QList<int> madeBefore = made_.rows();
+    for (int row : madeBefore)
+      if (row < window_.first) takeIfChanged(row);
+    if (syncWindow())
+      for (int row : made_.rows())
+        if (row >= int(ids.size()) - window_.kept) takeIfChanged(row);
     moving_ = false;
+    newRows_.reset();
+    oldRows_.reset();
   } else {
-    for (int row = 0; row < int(ids.size()); ++row) takeIfChanged(row);
+    for (int row : made_.rows()) takeIfChanged(row);
   }
   flushChanged();
+  // The same ids shared: the next hand-over of unchanged rows compares in a moment.
+  ids_ = ids;
   // A list built all at once holds every card, so each later change of any card is told.
   if (eager_)
-    for (int row = 0; row < int(cards_.size()); ++row) card(row);
+    for (int row = 0; row < int(ids_.size()); ++row) card(row);
 }
 
 const RecordCard& RecordListModel::card(int row) const {
-  std::optional<RecordCard>& held = cards_[row];
-  if (held) return *held;
-  if (!moving_) {
-    held = current_.card(row);
-    return *held;
-  }
-  const int newRow = newRowOf(ids_[row]);
-  held = newRow < 0 ? RecordCard{.id = ids_[row]} : current_.card(newRow);
-  return *held;
+  if (const RecordCard* held = made_.find(row)) return *held;
+  if (!moving_) return made_.put(row, current_.card(row));
+  const int newRow = newRowOfRow(row);
+  return made_.put(row, newRow < 0 ? RecordCard{.id = ids_[row]} : current_.card(newRow));
 }
 
-int RecordListModel::madeCards() const {
-  return int(std::count_if(cards_.cbegin(), cards_.cend(), [](const auto& card) { return card.has_value(); }));
-}
+int RecordListModel::madeCards() const { return made_.size(); }
 
 void RecordListModel::indexRows() const {
   rows_.clear();
-  rows_.reserve(cards_.size());
+  rows_.reserve(ids_.size());
   for (int row = 0; row < int(ids_.size()); ++row) rows_.insert(ids_[row], row);
   rowsStale_ = false;
 }
@@ -258,8 +297,8 @@ const RecordCard* RecordListModel::cardAt(const QModelIndex& index) {
 std::optional<QStringList> RecordListModel::searchKeysAt(const QModelIndex& index) {
   const auto [model, row] = recordRowOf(index);
   if (!model) return std::nullopt;
-  if (model->cards_[row] || !model->current_.searchKeys) return model->card(row).searchKeys;
+  if (model->made_.find(row) || !model->current_.searchKeys) return model->card(row).searchKeys;
   if (!model->moving_) return model->current_.searchKeys(row);
-  const int newRow = model->newRowOf(model->ids_[row]);
+  const int newRow = model->newRowOfRow(row);
   return newRow < 0 ? QStringList() : model->current_.searchKeys(newRow);
 }

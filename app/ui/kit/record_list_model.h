@@ -14,9 +14,14 @@
 //     of 10,000 records makes the cards of one screen. After a change only the cards made so far
 //     are made again and compared; a card nobody has seen has nothing to repaint.
 //
+// Handing over the rows costs nothing per row: the ids are shared, not copied, and only the cards
+// made are held. A sync compares the ids from both ends and works out the rows between the ones
+// kept, so an insert into half a million rows reads them once and hashes only what changed.
+//
 //   auto* model = new RecordListModel([this] { return rows(); }, this);
 //   model->follow(state.itemsVersion);
 
+#include "ui/kit/made_cards.h"
 #include "ui/kit/record_card.h"
 
 #include <QAbstractListModel>
@@ -71,21 +76,43 @@ public:
   static std::optional<QStringList> searchKeysAt(const QModelIndex& index);
 
 private:
+  // The rows a sync changes: the ids before `first` and the last `kept` ids are the same in the
+  // rows shown and in the rows brought in.
+  struct Window {
+    int first = 0;
+    int kept = 0;
+  };
+  // Sets `window_` for the rows brought in.
+  void findWindow();
+  // Brings the rows of the window in step; false when that took a reset.
+  bool syncWindow();
   void removeGone();
-  // The row of `id` in the rows being brought in (-1: not among them).
-  int newRowOf(const QString& id) const;
+  void insertRun(int at, int end);
+  // Takes the card of `row` again when one was made; a changed card joins the run to be told.
+  void takeIfChanged(int row);
+  void flushChanged();
+  // Where the record now shown at `row` stands in the rows being brought in (-1: not among them).
+  int newRowOfRow(int row) const;
+  // The row of `id` among the changing rows shown now (-1: not among them).
+  int oldRowOf(const QString& id) const;
   void indexRows() const;
 
   RowsBuilder build_;
   bool eager_ = false;
   QStringList ids_;
   // The card of each row once made; the rows last taken make the others.
-  mutable QList<std::optional<RecordCard>> cards_;
+  mutable MadeCards made_;
   Rows current_;
-  mutable std::optional<QHash<QString, int>> newRows_;
-  // Rows are being inserted, removed or moved: `ids_` and `current_` differ in order.
+  // While rows are inserted, removed or moved (`ids_` and `current_` differ in order): the rows
+  // that change, with their new rows by id and their rows shown by id (rebuilt when rows moved).
   bool moving_ = false;
-  // Id -> row, rebuilt when rows moved since.
+  Window window_;
+  mutable std::optional<QHash<QString, int>> newRows_;
+  mutable std::optional<QHash<QString, int>> oldRows_;
+  // The run of neighbouring changed rows not told yet (-1: none).
+  int changedFirst_ = -1;
+  int changedLast_ = -1;
+  // Id -> row over all rows, made when asked for and rebuilt when rows moved since.
   mutable QHash<QString, int> rows_;
   mutable bool rowsStale_ = true;
 };

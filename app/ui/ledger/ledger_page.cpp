@@ -1,10 +1,12 @@
 #include "ui/ledger/ledger_page.h"
 
+#include "async/signal_awaiter.h"
 #include "async/spawn.h"
 #include "state/app_state.h"
 #include "ui/kit/choice_chips.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/error_texts.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/snack_bar_host.h"
@@ -14,6 +16,7 @@
 #include "ui/ledger/ledger_card_rules.h"
 #include "ui/ledger/ledger_date_dialog.h"
 #include "ui/ledger/ledger_figure_grid.h"
+#include "ui/ledger/ledger_previews.h"
 #include "ui/ledger/ledger_texts.h"
 #include "ui/ledger/stock_report_model.h"
 #include "ui/ledger/stock_report_view.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -47,6 +51,9 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
   modeSwitch_->setObjectName(QStringLiteral("ledgerModeSwitch"));
   modeSwitch_->setCurrentIndex(viewMode_ == LedgerViewMode::summary ? 1 : 0);
   titleBar_->addActionWidget(modeSwitch_);
+  receipt_ = titleBar_->addAction(QStringLiteral("ledgerGenerateReceipt"),
+                                  Icons::icon(QStringLiteral("receipt_long"), QColor::fromRgba(theme_colors::kText)),
+                                  LedgerTexts::kGenerateReceipt);
   layout->addWidget(titleBar_);
 
   auto* body = new QVBoxLayout;
@@ -83,6 +90,7 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
     emit closeRequested();
   });
   connect(modeSwitch_, &ChoiceChips::chosen, this, &LedgerPage::chooseMode);
+  connect(receipt_, &QToolButton::clicked, this, [this] { spawn(generateReceipt()); });
   connect(filtersCard_, &LedgerFiltersCard::asked, this, &LedgerPage::ask);
   connect(filtersCard_, &LedgerFiltersCard::itemTextChanged, this, [this](const QString& text) {
     filters_.itemText = text;
@@ -169,6 +177,39 @@ Task<> LedgerPage::pickDate(bool from) {
     co_return;
   }
   rebuild();
+}
+
+Task<> LedgerPage::generateReceipt() {
+  if (filters_.showStockReport) {
+    showStockReportReceipt(stock_->model()->rows());
+    co_return;
+  }
+  // The rows of the filters as they are now: a build still running is waited for.
+  while (computation_->isRunning()) co_await awaitSignal(this, &LedgerPage::viewShown, this);
+  if (view_.rows.isEmpty()) {
+    s_.snackBars.showMessage(LedgerTexts::kNoMovementsToPrint, std::chrono::seconds(4));
+    co_return;
+  }
+  const LedgerFilter filter = LedgerPageRules::ledgerFilterOf(filters_);
+  LedgerPdfRequest request{.fromDate = filter.from,
+                           .toDate = filter.to,
+                           .itemFilter = filter.itemQuery,
+                           .partyFilter = filter.partyQuery,
+                           .typeFilter = filter.typeFilter,
+                           .viewMode = view_.mode,
+                           .rows = view_.rows};
+  emit previewRequested(ledgerReportPreview(std::move(request), s_));
+}
+
+void LedgerPage::showStockReportReceipt(QList<StockReportRow> rows) {
+  if (rows.isEmpty()) {
+    s_.snackBars.showMessage(LedgerTexts::kNoStockRowsToPrint, std::chrono::seconds(4));
+    return;
+  }
+  const LedgerFilter filter = LedgerPageRules::ledgerFilterOf(filters_);
+  StockReportPdfRequest request{
+      .fromDate = filter.from, .toDate = filter.to, .itemFilter = filter.itemQuery, .rows = std::move(rows)};
+  emit previewRequested(stockReportPreview(std::move(request), s_));
 }
 
 void LedgerPage::chooseMode(const QString& label) {

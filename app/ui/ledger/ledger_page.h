@@ -6,6 +6,7 @@
 // change of filters cancels the build it replaces) and remembers the Detail/Summary choice
 // through the state. Leaving it asks for a synchronisation shortly after.
 
+#include "ui/documents/pdf_preview_page.h"
 #include "ui/kit/page.h"
 #include "ui/kit/page_services.h"
 #include "ui/kit/record_list_model.h"
@@ -20,6 +21,7 @@ class ChoiceChips;
 class LedgerFigureGrid;
 class PageTitleBar;
 class QLabel;
+class QToolButton;
 class RecordListView;
 class StockReportView;
 
@@ -34,6 +36,9 @@ public:
 
   // The From or To picker, as its button opens it.
   Task<> pickDate(bool from);
+  // "Generate Receipt": the preview of what the page shows (the stock report in its mode), or a
+  // snack bar when there is nothing to print. A build still running is waited for first.
+  Task<> generateReceipt();
 
   const LedgerFilters& filters() const { return filters_; }
   LedgerViewMode viewMode() const { return viewMode_; }
@@ -46,6 +51,7 @@ public:
   ChoiceChips* modeSwitch() const { return modeSwitch_; }
   LedgerFiltersCard* filtersCard() const { return filtersCard_; }
   LedgerFigureGrid* summaryBar() const { return summary_; }
+  QToolButton* receiptButton() const { return receipt_; }
   RecordListView* list() const { return list_; }
   RecordListModel* model() const { return model_; }
   StockReportView* stockReport() const { return stock_; }
@@ -55,6 +61,9 @@ signals:
   void closeRequested();
   // The list shows the rows of the latest filters.
   void viewShown();
+  // A preview to show over the window (it emits closeRequested when it is done); the receiver
+  // takes it.
+  void previewRequested(PdfPreviewPage* preview);
 
 private:
   void ask(LedgerFiltersCard::Ask ask);
@@ -66,6 +75,7 @@ private:
   void layOutRows();
   void toggle(const QString& id);
   void showEmptyState();
+  void showStockReportReceipt(QList<StockReportRow> rows);
   RecordListModel::Rows rows() const;
   LedgerRecords records() const;
   QDate today() const;
@@ -84,6 +94,7 @@ private:
   RecordListModel* model_;
   PageTitleBar* titleBar_;
   ChoiceChips* modeSwitch_;
+  QToolButton* receipt_;
   LedgerFiltersCard* filtersCard_;
   LedgerFigureGrid* summary_;
   RecordListView* list_;

@@ -35,6 +35,18 @@ inline const QString kNoMovementsToPrint = QStringLiteral("No movements to gener
 inline const QString kNoStockRowsToPrint = QStringLiteral("No stock report rows to generate receipt");
 inline const QString kBuilding = QStringLiteral("Building the ledger…");
 
+inline const QString kLedgerReport = QStringLiteral("Ledger Report");
+inline const QString kStockReport = QStringLiteral("Stock Report");
+inline const QString kMovement = QStringLiteral("movement");
+inline const QString kItem = QStringLiteral("item");
+inline const QString kPurchases = QStringLiteral("Purchases");
+inline const QString kSales = QStringLiteral("Sales");
+inline const QString kItemLabel = QStringLiteral("Item: ");
+inline const QString kPartyLabel = QStringLiteral("Party: ");
+inline const QString kGeneratingReport = QStringLiteral("Generating report…");
+inline const QString kLedgerReportFile = QStringLiteral("ledger_report.pdf");
+inline const QString kStockReportFile = QStringLiteral("stock_report.pdf");
+
 inline const QString kOpening = QStringLiteral("Opening");
 inline const QString kReceived = QStringLiteral("Received");
 inline const QString kConsumption = QStringLiteral("Consumption");

@@ -7,6 +7,7 @@
 #include "ui/credentials/credential_generator_page.h"
 #include "ui/credentials/credentials_page.h"
 #include "ui/credentials/devices_page.h"
+#include "ui/documents/show_preview.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
 #include "ui/ledger/ledger_page.h"
@@ -106,6 +107,12 @@ UsersPageServices usersPageServices(ShellContext& c) {
 template <class AccessPage>
 QWidget* accessPage(ShellContext& c, const QString& key) {
   return guardedRoute(c.services.permissions, key, new AccessPage(usersPageServices(c)), c.navigator);
+QWidget* ledgerPage(ShellContext& c) {
+  auto* page = closablePage<LedgerPage>(c);
+  Navigator& navigator = c.navigator;
+  QObject::connect(page, &LedgerPage::previewRequested, page,
+                   [&navigator](PdfPreviewPage* preview) { showPreview(navigator, preview); });
+  return page;
 }
 
 }  // namespace
@@ -125,5 +132,7 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(AccessRoutes::kCredentialGenerator,
              [&context] { return guardedAdminPage<CredentialGeneratorPage>(context); });
   routes.add(AccessRoutes::kDevices, [&context] { return guardedAdminPage<DevicesPage>(context); });
+  routes.add(QStringLiteral("ledger"), [&context] { return ledgerPage(context); });
+  routes.add(QStringLiteral("employee"), [&context] { return closablePage<EmployeePage>(context); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

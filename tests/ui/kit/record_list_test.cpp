@@ -82,6 +82,13 @@ TEST(RecordListModel, ASyncChangesOnlyWhatDiffersByRecordId) {
        {"a", "n", "c", "e", "x", "y"}, 0, 1, 0, 0, 0},
       {"one moved and changed", [](QList<RecordCard>& c) { c.move(4, 0); c[0].title = "X"; },
        {"x", "a", "n", "c", "e", "y"}, 1, 0, 0, 1, 0},
+      {"cards changed before and after a removed one, told where they end",
+       [](QList<RecordCard>& c) {
+         c[0].title = "X2";
+         c.remove(2);
+         c[4].amount.text = "7.00";
+       },
+       {"x", "a", "c", "e", "y"}, 2, 0, 1, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

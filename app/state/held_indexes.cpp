@@ -12,6 +12,8 @@ QString batchId(const StockBatch& batch) { return batch.batchId; }
 QString itemProduct(const Item& item) { return productKey(item.name); }
 QString itemId(const Item& item) { return item.itemId; }
 QString movementId(const StockMovement& movement) { return movement.movementId; }
+QString heldPurchaseId(const Purchase& purchase) { return purchase.purchaseId; }
+QString heldPurchaseParty(const Purchase& purchase) { return purchase.partyId; }
 
 }  // namespace
 
@@ -20,7 +22,8 @@ HeldIndexes::HeldIndexes()
       customerPayments({&paymentCustomer}),
       stockBatches({&batchProduct, &batchId}),
       items({&itemProduct, &itemId}),
-      stockMovements({&movementId}) {}
+      stockMovements({&movementId}),
+      purchases({&heldPurchaseId, &heldPurchaseParty}) {}
 
 void HeldIndexes::forgetAll() {
   sales.forget();
@@ -28,4 +31,5 @@ void HeldIndexes::forgetAll() {
   stockBatches.forget();
   items.forget();
   stockMovements.forget();
+  purchases.forget();
 }

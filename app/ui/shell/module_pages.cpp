@@ -3,7 +3,10 @@
 #include "async/spawn.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar_host.h"
 #include "ui/ledger/ledger_page.h"
+#include "ui/purchases/party_list_page.h"
+#include "ui/purchases/purchase_texts.h"
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_page.h"
 #include "ui/shell/module_routes.h"
@@ -49,10 +52,21 @@ QWidget* salesPage(ShellContext& c) {
   return page;
 }
 
+// The party list. Its purchase sheet is not part of this application yet: opening a party says so
+// rather than doing nothing.
+QWidget* purchasePage(ShellContext& c) {
+  auto* page = closablePage<PartyListPage>(c);
+  SnackBarHost& snackBars = c.snackBars;
+  QObject::connect(page, &PartyListPage::purchaseSheetRequested, page,
+                   [&snackBars] { snackBars.showMessage(PurchaseTexts::kSheetComing); });
+  return page;
+}
+
 }  // namespace
 
 void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("items"), [&context] { return closablePage<AddItemPage>(context); });
+  routes.add(QStringLiteral("purchase"), [&context] { return purchasePage(context); });
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
   routes.add(QStringLiteral("ledger"), [&context] { return closablePage<LedgerPage>(context); });
   routes.add(QStringLiteral("employee"), [&context] { return closablePage<EmployeePage>(context); });

@@ -133,8 +133,11 @@ TEST_F(PurchaseStoreTest, OnePartysBalanceLeavesTheOtherRowsAlone) {
 
   s.savePartyBalance("party-1", 5.0);
   EXPECT_EQ(balancesOf(), (QMap<QString, QList<double>>{{"party-1", {5}}, {"party-2", {3}}}));
-  for (const PartyBalanceEntry& row : s.loadAllPartyBalanceEntriesForSync())
-    if (row.partyId == "party-2") EXPECT_EQ(row.updatedAt, at(7));
+  for (const PartyBalanceEntry& row : s.loadAllPartyBalanceEntriesForSync()) {
+    if (row.partyId == "party-2") {
+      EXPECT_EQ(row.updatedAt, at(7));
+    }
+  }
   s.savePartyBalance("party-3", 0.0);
   s.savePartyBalance("party-1", std::nullopt);
   EXPECT_EQ(balancesOf(), (QMap<QString, QList<double>>{{"party-2", {3}}, {"party-3", {0}}}));

@@ -55,8 +55,7 @@ public:
   // Soft-deletes the batches of one purchase row and returns them.
   QList<StockBatch> deleteBatchesForPurchaseRow(QList<StockBatch>& batches, const QString& purchaseLineId,
                                                 const QString& productName, const QString& purchaseId) const;
-
-private:
+  // The positions of the live batches of one purchase row, in list order.
   QList<qsizetype> purchaseRowBatchIndexes(const QList<StockBatch>& batches, const QString& purchaseLineId,
                                            const QString& productName, const QString& purchaseId) const;
 };

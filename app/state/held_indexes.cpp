@@ -16,6 +16,8 @@ QString batchId(const StockBatch& batch) { return batch.batchId; }
 QString itemProduct(const Item& item) { return productKey(item.name); }
 QString itemId(const Item& item) { return item.itemId; }
 QString movementId(const StockMovement& movement) { return movement.movementId; }
+QString heldPurchaseId(const Purchase& purchase) { return purchase.purchaseId; }
+QString heldPurchaseParty(const Purchase& purchase) { return purchase.partyId; }
 
 }  // namespace
 
@@ -26,7 +28,8 @@ HeldIndexes::HeldIndexes()
       customerPayments({&paymentCustomer}),
       stockBatches({&batchProduct, &batchId}),
       items({&itemProduct, &itemId}),
-      stockMovements({&movementId}) {}
+      stockMovements({&movementId}),
+      purchases({&heldPurchaseId, &heldPurchaseParty}) {}
 
 void HeldIndexes::forgetAll() {
   sales.forget();
@@ -34,4 +37,5 @@ void HeldIndexes::forgetAll() {
   stockBatches.forget();
   items.forget();
   stockMovements.forget();
+  purchases.forget();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-// The indexes by which the sale path finds its few held records on a large shop (held_index.h):
-// a sale by its id, a customer's sales and payments, a product's batches and items, a batch or an
-// item by its id, and a journal entry by its movement id. (Remembered prices are found through
+// The indexes by which the sale and purchase paths find their few held records on a large shop
+// (held_index.h): a sale by its id, a customer's sales and payments, a product's batches and items,
+// a batch or an item by its id, a journal entry by its movement id, and a purchase by its id or its
+// party. (Remembered prices are found through
 // their own list, CustomerItemPriceList, and lookup, PriceLookup.)
 
 #include "records/customer_payment.h"
 #include "records/item.h"
+#include "records/purchase.h"
 #include "records/sale.h"
 #include "records/stock_batch.h"
 #include "records/stock_movement.h"
@@ -16,6 +18,7 @@ struct HeldIndexes {
   enum SaleKey : std::size_t { saleById, saleByCustomer, saleByReceiptNo, saleAwaitingStock };
   enum BatchKey : std::size_t { batchByProduct, batchById };
   enum ItemKey : std::size_t { itemByProduct, itemById };
+  enum PurchaseKey : std::size_t { purchaseById, purchaseByParty };
 
   HeldIndexes();
 
@@ -32,6 +35,8 @@ struct HeldIndexes {
   HeldIndex<Item, 2> items;
   // Journal entries by movement id.
   HeldIndex<StockMovement, 1> stockMovements;
+  // Purchases by purchase id and by party id.
+  HeldIndex<Purchase, 2> purchases;
 
   // Lets go of every index and the list copies they keep: a load has just replaced the lists.
   void forgetAll();

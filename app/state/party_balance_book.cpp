@@ -1,6 +1,7 @@
 #include "state/party_balance_book.h"
 
 #include "state/app_state.h"
+#include "state/held_changes.h"
 #include "store/local_storage_service.h"
 
 #include <QSet>
@@ -33,15 +34,17 @@ PartyBalanceBook::PartyBalanceBook(AppState& state)
 double PartyBalanceBook::computeLocalBalance(const QString& partyId) const {
   const QString id = partyId.trimmed();
   if (id.isEmpty()) return 0;
-  for (const Party& party : state_.parties)
+  for (const Party& party : std::as_const(state_.parties))
     if (party.partyId == id && isPendingDelete(party.reviewStatus)) return 0;
   double balance = 0;
-  for (const Purchase& purchase : state_.purchases) {
-    if (purchase.partyId != id || !countsInBalances(purchase.deleted, purchase.reviewStatus)) continue;
+  const QList<Purchase>& purchases = state_.purchases;
+  for (const qsizetype i : state_.heldIndexes.purchases.positions(purchases, HeldIndexes::purchaseByParty, id)) {
+    const Purchase& purchase = purchases.at(i);
+    if (!countsInBalances(purchase.deleted, purchase.reviewStatus)) continue;
     const PurchaseSums sums = sumsOf(purchase);
     balance += sums.bought - sums.paid;
   }
-  for (const Payment& payment : state_.payments)
+  for (const Payment& payment : std::as_const(state_.payments))
     if (payment.partyId == id && countsInBalances(payment.deleted, payment.reviewStatus)) balance -= payment.amount;
   return balance;
 }
@@ -82,16 +85,16 @@ void PartyBalanceBook::saveBalances(const WriteContext& write, PartyBalanceMap b
 }
 
 void PartyBalanceBook::updatePartyBalance(const WriteContext& write, const QString& partyId) {
-  PartyBalanceMap balances = state_.partyBalances;
   const Party* found = nullptr;
-  for (const Party& party : state_.parties)
+  for (const Party& party : std::as_const(state_.parties))
     if (party.partyId == partyId) {
       found = &party;
       break;
     }
-  if (!found || found->deleted) balances.remove(partyId);
-  else balances.insert(partyId, computeLocalBalance(partyId));
-  saveBalances(write, std::move(balances));
+  const std::optional<double> balance =
+      !found || found->deleted ? std::nullopt : std::optional<double>(computeLocalBalance(partyId));
+  write.commit([&] { state_.storage().savePartyBalance(partyId, balance); });
+  HeldChanges::set(write, state_.partyBalances, partyId, balance);
 }
 
 void PartyBalanceBook::cleanupDeletedPartyBalances() {

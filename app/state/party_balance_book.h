@@ -6,7 +6,8 @@
 //
 // The balances live in three places kept in step here: a cache of all of them recomputed after the
 // parties or purchases counter moved (payments raise the parties counter), the held map
-// AppState::partyBalances, and its stored rows, written back as a whole.
+// AppState::partyBalances, and its stored rows: one party's row after a change of that party, the
+// whole map after a load.
 
 #include "state/versioned_cache.h"
 #include "store/purchase_store.h"
@@ -30,7 +31,7 @@ public:
 
   // ---- Inside a running write ----
 
-  // Recomputes one party (a missing or deleted party loses its entry) and stores the whole map.
+  // Recomputes one party (a missing or deleted party loses its entry) and stores that party's row.
   void updatePartyBalance(const WriteContext& write, const QString& partyId);
   // Stores `balances` as the held map.
   void saveBalances(const WriteContext& write, PartyBalanceMap balances);

@@ -1,11 +1,13 @@
 #include "state/purchase_expense_links.h"
 
 #include "state/app_state.h"
-#include "state/restore_on_failure.h"
+#include "state/held_changes.h"
 #include "state/write_rights.h"
 #include "store/local_storage_service.h"
 
 #include <QSet>
+#include <algorithm>
+#include <optional>
 
 Task<QList<ExpenseLinePosition>> PurchaseExpenseLinks::deleteExpenseLinesForPurchaseRow(
     QString purchaseId, QString lineId, std::optional<WriteContext> within) {
@@ -31,32 +33,37 @@ Task<> PurchaseExpenseLinks::deleteLocal(WriteContext write, QString purchaseId,
 QList<ExpenseLinePosition> PurchaseExpenseLinks::deleteTiedLines(const WriteContext& write, const QString& purchaseId,
                                                                  const QString& lineId) {
   const DateTime now = DateTime::now();
+  const QList<FactoryExpense>& held = state_.factoryExpenses;
   QList<ExpenseLinePosition> positions;
-  QList<qsizetype> changedSheets;
-  QList<FactoryExpense> sheets = state_.factoryExpenses;
-  for (qsizetype s = 0; s < sheets.size(); ++s) {
-    FactoryExpense& sheet = sheets[s];
-    if (sheet.deleted) continue;
-    bool changed = false;
-    for (qsizetype i = 0; i < sheet.lines.size(); ++i) {
-      ExpenseLine& line = sheet.lines[i];
+  QList<std::pair<qsizetype, FactoryExpense>> changed;
+  for (qsizetype s = 0; s < held.size(); ++s) {
+    const FactoryExpense& stored = held.at(s);
+    if (stored.deleted) continue;
+    std::optional<FactoryExpense> sheet;
+    for (qsizetype i = 0; i < stored.lines.size(); ++i) {
+      const ExpenseLine& line = stored.lines.at(i);
       if (line.deleted || !line.isTiedTo(purchaseId, lineId)) continue;
-      line.deleted = true;
-      positions.append(ExpenseLinePosition{sheet.factoryExpenseId, i});
-      changed = true;
+      if (!sheet) sheet = stored;
+      sheet->lines[i].deleted = true;
+      positions.append(ExpenseLinePosition{stored.factoryExpenseId, i});
     }
-    if (changed) {
-      sheet.updatedAt = now;
-      changedSheets.append(s);
+    if (sheet) {
+      sheet->updatedAt = now;
+      changed.append({s, std::move(*sheet)});
     }
   }
-  if (changedSheets.isEmpty()) return positions;
-  RestoreOnFailure guard(state_.factoryExpenses);
-  write.commit([&] {
-    for (const qsizetype s : changedSheets) state_.storage().upsertFactoryExpense(sheets[s]);
-    state_.factoryExpenses = std::move(sheets);
-  });
+  storeSheets(write, std::move(changed));
   return positions;
+}
+
+void PurchaseExpenseLinks::storeSheets(const WriteContext& write, QList<std::pair<qsizetype, FactoryExpense>> changed) {
+  if (changed.isEmpty()) return;
+  write.commit([&] {
+    for (auto& [position, sheet] : changed) {
+      state_.storage().upsertFactoryExpense(sheet);
+      HeldChanges::put(write, state_.factoryExpenses, position, std::move(sheet));
+    }
+  });
 }
 
 Task<> PurchaseExpenseLinks::restoreExpenseLines(QList<ExpenseLinePosition> positions,
@@ -75,27 +82,27 @@ Task<> PurchaseExpenseLinks::restoreLocal(WriteContext write, QList<ExpenseLineP
 
 bool PurchaseExpenseLinks::restoreTiedLines(const WriteContext& write, const QList<ExpenseLinePosition>& positions) {
   const DateTime now = DateTime::now();
-  QList<FactoryExpense> sheets = state_.factoryExpenses;
-  QList<qsizetype> changedSheets;
+  const QList<FactoryExpense>& held = state_.factoryExpenses;
+  QList<std::pair<qsizetype, FactoryExpense>> changed;
   for (const ExpenseLinePosition& position : positions) {
-    for (qsizetype s = 0; s < sheets.size(); ++s) {
-      FactoryExpense& sheet = sheets[s];
-      if (sheet.factoryExpenseId != position.expenseId) continue;
-      if (position.lineIndex < 0 || position.lineIndex >= sheet.lines.size()) break;
-      ExpenseLine& line = sheet.lines[position.lineIndex];
+    for (qsizetype s = 0; s < held.size(); ++s) {
+      if (held.at(s).factoryExpenseId != position.expenseId) continue;
+      if (position.lineIndex < 0 || position.lineIndex >= held.at(s).lines.size()) break;
+      auto entry = std::find_if(changed.begin(), changed.end(), [s](const auto& c) { return c.first == s; });
+      if (entry == changed.end()) {
+        if (!held.at(s).lines.at(position.lineIndex).deleted) break;
+        changed.append({s, held.at(s)});
+        entry = changed.end() - 1;
+      }
+      ExpenseLine& line = entry->second.lines[position.lineIndex];
       if (line.deleted) {
         line.deleted = false;
-        sheet.updatedAt = now;
-        if (!changedSheets.contains(s)) changedSheets.append(s);
+        entry->second.updatedAt = now;
       }
       break;
     }
   }
-  if (changedSheets.isEmpty()) return false;
-  RestoreOnFailure guard(state_.factoryExpenses);
-  write.commit([&] {
-    for (const qsizetype s : changedSheets) state_.storage().upsertFactoryExpense(sheets[s]);
-    state_.factoryExpenses = std::move(sheets);
-  });
+  if (changed.isEmpty()) return false;
+  storeSheets(write, std::move(changed));
   return true;
 }

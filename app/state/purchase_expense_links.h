@@ -5,6 +5,7 @@
 // back by their positions. Direct writes, without a command.
 
 #include "async/task.h"
+#include "records/factory_expense.h"
 #include "sync/write_context.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AppState;
 
@@ -45,6 +47,8 @@ private:
   Task<> deleteLocal(WriteContext write, QString purchaseId, QString lineId,
                      std::shared_ptr<QList<ExpenseLinePosition>> found);
   Task<> restoreLocal(WriteContext write, QList<ExpenseLinePosition> positions);
+  // Stores the changed sheets and puts each at its held position.
+  void storeSheets(const WriteContext& write, QList<std::pair<qsizetype, FactoryExpense>> changed);
 
   AppState& state_;
 };

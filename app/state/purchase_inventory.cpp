@@ -3,7 +3,7 @@
 #include "domain/stock_batch_service.h"
 #include "domain/validators.h"
 #include "state/app_state.h"
-#include "state/restore_on_failure.h"
+#include "state/held_changes.h"
 #include "state/write_rights.h"
 #include "store/local_storage_service.h"
 
@@ -101,16 +101,17 @@ bool PurchaseInventory::isPurchaseManagedItem(const Item& item) {
 
 QList<qsizetype> PurchaseInventory::rowBatchIndexes(const QString& purchaseId, const QString& rowSourceId,
                                                     const QString& name) const {
-  const QString key = productKey(name);
+  // Only batches of the row's product count, so the product's batches are all there is to read.
+  const QList<StockBatch>& held = state_.stockBatches;
   const auto ofRow = [&](const StockBatch& batch, const QString& sourceId) {
-    return !batch.deleted && batch.sourceType == StockSourceType::purchase && batch.sourceId == sourceId &&
-           productKey(batch.productName) == key;
+    return !batch.deleted && batch.sourceType == StockSourceType::purchase && batch.sourceId == sourceId;
   };
   QList<qsizetype> own;
   QList<qsizetype> bare;
-  for (qsizetype i = 0; i < state_.stockBatches.size(); ++i) {
-    if (ofRow(state_.stockBatches[i], rowSourceId)) own.append(i);
-    else if (ofRow(state_.stockBatches[i], purchaseId)) bare.append(i);
+  for (const qsizetype i :
+       state_.heldIndexes.stockBatches.positions(held, HeldIndexes::batchByProduct, productKey(name))) {
+    if (ofRow(held.at(i), rowSourceId)) own.append(i);
+    else if (ofRow(held.at(i), purchaseId)) bare.append(i);
   }
   if (!own.isEmpty()) return own;
   // A batch made before rows had ids of their own is the row's only when it cannot be another's.
@@ -128,9 +129,9 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
   const QString rowSourceId = StockBatchService::buildPurchaseRowSourceId(row.purchaseId, row.lineId);
   const DateTime now = DateTime::now();
 
-  RestoreOnFailure guard(state_.items, state_.stockBatches, state_.stockMovements);
   write.commit([&] {
     StockBookkeeping& stock = state_.stock;
+    HeldIndex<StockBatch, 2>& batchIndex = state_.heldIndexes.stockBatches;
     stock.recordStockMovementReversals(write,
                                        QStringLiteral("Purchase inventory line updated; reversing previous stock-in"),
                                        row.purchaseId, StockMovementSourceType::purchase, row.lineId);
@@ -150,19 +151,20 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
       kept.createdAt = row.dateTime;
       kept.updatedAt = now;
       state_.storage().upsertStockBatch(kept);
-      state_.stockBatches.append(kept);
+      HeldChanges::put(write, batchIndex, state_.stockBatches, -1, kept);
     } else {
+      const QList<StockBatch>& held = state_.stockBatches;
       double consumed = 0;
       QList<StockBatch> changed;
-      for (const qsizetype index : rowBatches) consumed += state_.stockBatches[index].consumedQuantity();
+      for (const qsizetype index : rowBatches) consumed += held.at(index).consumedQuantity();
       for (qsizetype n = 1; n < rowBatches.size(); ++n) {
-        StockBatch& extra = state_.stockBatches[rowBatches[n]];
+        StockBatch extra = held.at(rowBatches[n]);
         extra.deleted = true;
         extra.deletedAt = now;
         extra.updatedAt = now;
         changed.append(extra);
       }
-      StockBatch& first = state_.stockBatches[rowBatches.first()];
+      StockBatch first = held.at(rowBatches.first());
       first.totalQuantity = quantity;
       first.remainingQuantity = std::clamp(quantity - consumed, 0.0, quantity);
       first.costPrice = price;
@@ -172,6 +174,9 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
       first.updatedAt = now;
       changed.prepend(first);
       state_.storage().upsertStockBatches(changed);
+      // `changed` is in the order of `rowBatches`: the kept batch first, then the extra ones.
+      for (qsizetype n = 0; n < rowBatches.size(); ++n)
+        HeldChanges::put(write, batchIndex, state_.stockBatches, rowBatches[n], changed.at(n));
       kept = changed.first();
     }
 
@@ -182,7 +187,7 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
       item.ownerUid = owner;
       item.sourcePurchaseId = row.purchaseId;
     } else {
-      item = state_.items[itemIndex];
+      item = state_.items.at(itemIndex);
       item.quantity += quantity;
       item.category = category;
       item.price = sellingPrice;
@@ -191,8 +196,7 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
     }
     item.addPriceEntry(priceEntryOf(row, name, sellingPrice, quantity));
     state_.storage().upsertItem(item);
-    if (itemIndex < 0) state_.items.append(item);
-    else state_.items[itemIndex] = item;
+    HeldChanges::put(write, state_.heldIndexes.items, state_.items, itemIndex, item);
 
     StockMovement in = StockMovement::create();
     in.sourceType = StockMovementSourceType::purchase;
@@ -215,13 +219,22 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
 
 bool PurchaseInventory::deleteRowBatches(const WriteContext& write, const QString& lineId, const QString& itemName,
                                          const QString& purchaseId) {
-  QList<StockBatch> batches = state_.stockBatches;
-  QList<StockBatch> deleted = StockBatchService().deleteBatchesForPurchaseRow(batches, lineId, itemName, purchaseId);
+  const QList<StockBatch>& held = state_.stockBatches;
+  // The row's live batches, soft-deleted in copies: the held list changes only by them.
+  const QList<qsizetype> positions = StockBatchService().purchaseRowBatchIndexes(held, lineId, itemName, purchaseId);
+  QList<StockBatch> deleted;
+  for (const qsizetype position : positions) {
+    StockBatch batch = held.at(position);
+    batch.deleted = true;
+    batch.deletedAt = DateTime::now();
+    batch.updatedAt = DateTime::now();
+    deleted.append(std::move(batch));
+  }
   if (deleted.isEmpty()) return false;
-  RestoreOnFailure guard(state_.items, state_.stockBatches);
   write.commit([&] {
     state_.storage().upsertStockBatches(deleted);
-    state_.stockBatches = std::move(batches);
+    for (qsizetype n = 0; n < deleted.size(); ++n)
+      HeldChanges::put(write, state_.heldIndexes.stockBatches, state_.stockBatches, positions.at(n), deleted.at(n));
     state_.stock.recalculateItemQuantitiesFromFifoLayers(write, {itemName});
   });
   return true;
@@ -229,7 +242,7 @@ bool PurchaseInventory::deleteRowBatches(const WriteContext& write, const QStrin
 
 bool PurchaseInventory::isNamedBySavedSaleLine(const QString& name) const {
   const QString wanted = name.toLower();
-  for (const Sale& sale : state_.sales) {
+  for (const Sale& sale : std::as_const(state_.sales)) {
     if (sale.deleted) continue;
     for (const SaleLine& line : sale.lines)
       if (line.isSaved && !line.deleted && line.itemName.trimmed().toLower() == wanted) return true;
@@ -244,7 +257,7 @@ void PurchaseInventory::settleItemAfterTakeBack(const WriteContext& write, const
   const qsizetype itemIndex = state_.stock.findItemIndex(name);
   const DateTime now = DateTime::now();
   const bool found = itemIndex >= 0;
-  Item item = found ? state_.items[itemIndex] : Item();
+  Item item = found ? state_.items.at(itemIndex) : Item();
   if (found) {
     item.updatedAt = now;
     if (!purchaseId.isEmpty()) {
@@ -258,11 +271,10 @@ void PurchaseInventory::settleItemAfterTakeBack(const WriteContext& write, const
       }
     }
   }
-  RestoreOnFailure guard(state_.items, state_.stockMovements);
   write.commit([&] {
     if (found) {
       state_.storage().upsertItem(item);
-      state_.items[itemIndex] = item;
+      HeldChanges::put(write, state_.heldIndexes.items, state_.items, itemIndex, item);
     }
     // The row's batches are gone: its stock-in is reversed even when its item went before it, or
     // the journal would count stock no batch holds.

@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "domain/stock_batch_service.h"
 #include "state/app_state.h"
+#include "state/held_changes.h"
 #include "state/held_records.h"
 #include "state/restore_on_failure.h"
 #include "state/staff_edit_stamp.h"
@@ -26,9 +27,16 @@ bool hasProduct(const PurchaseLine& line) { return !line.deleted && !line.produc
 }  // namespace
 
 qsizetype PurchaseOperations::indexOf(const QString& purchaseId) const {
-  for (qsizetype i = 0; i < state_.purchases.size(); ++i)
-    if (state_.purchases[i].purchaseId == purchaseId) return i;
-  return -1;
+  const QList<qsizetype>& held =
+      state_.heldIndexes.purchases.positions(state_.purchases, HeldIndexes::purchaseById, purchaseId);
+  return held.isEmpty() ? -1 : held.first();
+}
+
+const Purchase* PurchaseOperations::liveHeld(const QString& purchaseId) const {
+  const QList<Purchase>& purchases = state_.purchases;
+  for (const qsizetype i : state_.heldIndexes.purchases.positions(purchases, HeldIndexes::purchaseById, purchaseId))
+    if (!purchases.at(i).deleted) return &purchases.at(i);
+  return nullptr;
 }
 
 Purchase* PurchaseOperations::findLive(const QString& purchaseId) {
@@ -58,7 +66,7 @@ Task<> PurchaseOperations::addPurchase(Purchase purchase, std::optional<WriteCon
 StaffRule PurchaseOperations::saveStaffRule(Purchase purchase, std::function<EngineWrite(Purchase)> writeOf) {
   WriteFrame& frame = state_.writes();
   return [this, &frame, purchase, writeOf]() -> std::optional<EngineWrite> {
-    const Purchase* held = findLive(purchase.purchaseId);
+    const Purchase* held = liveHeld(purchase.purchaseId);
     if (!held || !frame.requireEmployeeOwnershipOrOwner(*held, kPurchaseKind)) return std::nullopt;
     Purchase stamped = purchase;
     // A purchase pending delete becomes a pending edit.
@@ -93,35 +101,35 @@ void PurchaseOperations::saveWithin(const WriteContext& write, Purchase purchase
   state_.writes().requirePermission(heldIndex >= 0 ? PermissionKeys::kPurchasesUpdate
                                                    : PermissionKeys::kPurchasesCreate);
 
-  RestoreOnFailure guard(state_.parties, state_.purchases, state_.partyBalances);
   write.commit([&] {
-    const Party& party = state_.parties[ensureParty(write, partyId, purchase.partyName)];
+    const Party& party = state_.parties.at(ensureParty(write, partyId, purchase.partyName));
     purchase.partyName = party.name;
     purchase.partyId = party.partyId;
     if (heldIndex < 0) {
       purchase.ownerUid = state_.ownerUidOrEmpty();
-      state_.storage().upsertPurchase(purchase);
-      state_.purchases.append(purchase);
     } else {
-      const Purchase& held = state_.purchases[heldIndex];
+      const Purchase& held = state_.purchases.at(heldIndex);
       purchase.purchaseId = held.purchaseId;
       purchase.id = held.id;
       purchase.ownerUid = held.ownerUid;
       carryCreator(purchase, held);
-      state_.storage().upsertPurchase(purchase);
-      state_.purchases[heldIndex] = purchase;
     }
-    state_.partyBalanceBook.updatePartyBalance(write, purchase.partyId);
+    state_.storage().upsertPurchase(purchase);
+    HeldChanges::put(write, state_.heldIndexes.purchases, state_.purchases, heldIndex, std::move(purchase));
+    state_.partyBalanceBook.updatePartyBalance(write, partyId);
   });
 }
 
 qsizetype PurchaseOperations::ensureParty(const WriteContext& write, const QString& partyId, const QString& partyName) {
-  for (qsizetype i = 0; i < state_.parties.size(); ++i)
-    if (!state_.parties[i].deleted && state_.parties[i].partyId == partyId) return i;
+  const QList<Party>& parties = state_.parties;
+  for (qsizetype i = 0; i < parties.size(); ++i)
+    if (!parties.at(i).deleted && parties.at(i).partyId == partyId) return i;
   Party party = Party::create(partyName.isEmpty() ? QStringLiteral("Unknown Party") : partyName, QString(), partyId);
-  write.commit([&] { state_.storage().upsertParty(party); });
-  state_.parties.append(party);
-  state_.partyBalances.insert(partyId, 0.0);
+  write.commit([&] {
+    state_.storage().upsertParty(party);
+    HeldChanges::put(write, state_.parties, -1, std::move(party));
+    HeldChanges::set(write, state_.partyBalances, partyId, std::optional<double>(0.0));
+  });
   return state_.parties.size() - 1;
 }
 
@@ -135,7 +143,7 @@ Task<> PurchaseOperations::softDeletePurchase(QString purchaseId, std::optional<
                     [this, purchaseId](WriteContext context) { return deleteLocal(std::move(context), purchaseId); }};
   write.payload.insert(QStringLiteral("purchaseId"), purchaseId);
   StaffRule rule = [this, &frame, purchaseId]() -> std::optional<EngineWrite> {
-    const Purchase* held = findLive(purchaseId);
+    const Purchase* held = liveHeld(purchaseId);
     if (!held || !frame.requireEmployeeOwnershipOrOwner(*held, kPurchaseKind)) return std::nullopt;
     return frame.pendingDeleteRequest<Purchase>(
         QStringLiteral("purchase.review"), QStringLiteral("purchase:") + purchaseId,

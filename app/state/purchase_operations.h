@@ -49,6 +49,8 @@ private:
   Task<> deleteLocal(WriteContext write, QString purchaseId);
   // The held live party of the purchase, made (and stored) when missing; its position.
   qsizetype ensureParty(const WriteContext& write, const QString& partyId, const QString& partyName);
+  // The held live purchase with this id, found through the index without copying the list.
+  const Purchase* liveHeld(const QString& purchaseId) const;
   Purchase* findLive(const QString& purchaseId);
 
   AppState& state_;

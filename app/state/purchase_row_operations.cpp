@@ -4,7 +4,6 @@
 #include "base/errors.h"
 #include "state/app_state.h"
 #include "records/stock_batch.h"
-#include "state/restore_on_failure.h"
 
 #include <algorithm>
 
@@ -26,8 +25,8 @@ bool belongsInStock(const PurchaseLine& line) {
 
 const Purchase* PurchaseRowOperations::heldLive(const QString& purchaseId) const {
   const qsizetype index = state_.purchaseOperations.indexOf(purchaseId);
-  if (index < 0 || state_.purchases[index].deleted) return nullptr;
-  return &state_.purchases[index];
+  if (index < 0 || state_.purchases.at(index).deleted) return nullptr;
+  return &state_.purchases.at(index);
 }
 
 Task<> PurchaseRowOperations::saveRow(Purchase purchase, QString lineId) {
@@ -102,8 +101,6 @@ Task<> PurchaseRowOperations::storeLocal(WriteContext write, Purchase purchase, 
   const std::optional<PurchaseLine> storedLine = stored ? std::optional<PurchaseLine>(*stored) : std::nullopt;
   const std::optional<PurchaseLine> newLine = line ? std::optional<PurchaseLine>(*line) : std::nullopt;
 
-  RestoreOnFailure guard(state_.parties, state_.purchases, state_.partyBalances, state_.items, state_.stockBatches,
-                         state_.stockMovements, state_.factoryExpenses);
   QList<ExpenseLinePosition> unlinked;
   bool expensesMoved = false;
   write.commit([&] {

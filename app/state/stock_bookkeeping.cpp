@@ -2,6 +2,7 @@
 
 #include "domain/stock_candidates.h"
 #include "state/app_state.h"
+#include "state/held_changes.h"
 #include "state/held_records.h"
 #include "store/local_storage_service.h"
 
@@ -50,18 +51,18 @@ void StockBookkeeping::recordStockMovements(const WriteContext& write, QList<Sto
     movement.quantity = std::abs(movement.quantity);
   }
   write.commit([&] { state_.storage().upsertStockMovements(movements); });
-  cacheStockMovements(movements);
+  cacheStockMovements(write, movements);
 }
 
 void StockBookkeeping::recordStockMovement(const WriteContext& write, StockMovement movement) {
   recordStockMovements(write, {std::move(movement)});
 }
 
-void StockBookkeeping::cacheStockMovements(const QList<StockMovement>& movements) {
+void StockBookkeeping::cacheStockMovements(const WriteContext& write, const QList<StockMovement>& movements) {
   HeldIndex<StockMovement, 1>& journal = state_.heldIndexes.stockMovements;
   for (const StockMovement& movement : movements) {
     const QList<qsizetype>& held = journal.positions(state_.stockMovements, 0, movement.movementId);
-    journal.put(state_.stockMovements, held.isEmpty() ? -1 : held.first(), movement);
+    HeldChanges::put(write, journal, state_.stockMovements, held.isEmpty() ? -1 : held.first(), movement);
   }
 }
 
@@ -125,15 +126,18 @@ QList<Item> StockBookkeeping::itemsFollowing(const QList<StockBatch>& batches, c
   return changed;
 }
 
-void StockBookkeeping::applyItems(const QList<Item>& changed) {
+void StockBookkeeping::applyItems(const QList<Item>& changed, const std::optional<WriteContext>& within) {
   // A later change of the same item wins.
   QHash<QString, Item> byId;
   for (const Item& item : changed) byId.insert(item.itemId, item);
   HeldIndex<Item, 2>& index = state_.heldIndexes.items;
   for (auto at = byId.cbegin(); at != byId.cend(); ++at) {
     const QList<qsizetype> positions = index.positions(state_.items, HeldIndexes::itemById, at.key());
-    for (const qsizetype i : positions)
-      if (!state_.items.at(i).deleted) index.put(state_.items, i, *at);
+    for (const qsizetype i : positions) {
+      if (state_.items.at(i).deleted) continue;
+      if (within) HeldChanges::put(*within, index, state_.items, i, *at);
+      else index.put(state_.items, i, *at);
+    }
   }
 }
 
@@ -161,11 +165,27 @@ void StockBookkeeping::putBatches(const QList<qsizetype>& positions, const QList
 
 void StockBookkeeping::recalculateItemQuantitiesFromFifoLayers(const WriteContext& write,
                                                                const QStringList& itemNames) {
-  QList<Item> changed = itemsFollowing(state_.stockBatches, itemNames);
+  QList<Item> changed = itemsFollowing(batchesOf(itemNames), itemNames);
   if (changed.isEmpty()) return;
-  write.commit([&] { state_.storage().saveItems(changed); });
-  applyItems(changed);
+  write.commit([&] {
+    state_.storage().saveItems(changed);
+    applyItems(changed, write);
+  });
   state_.notifyItemsChanged();
+}
+
+QList<StockBatch> StockBookkeeping::batchesOf(const QStringList& productNames) const {
+  // The index gives each product's batches in list order, so the sums come out as over the list.
+  const QList<StockBatch>& held = state_.stockBatches;
+  HeldIndex<StockBatch, 2>& index = state_.heldIndexes.stockBatches;
+  QList<qsizetype> positions;
+  for (const ProductKey& key : distinctProductKeys(productNames))
+    positions.append(index.positions(held, HeldIndexes::batchByProduct, key.text()));
+  std::sort(positions.begin(), positions.end());
+  QList<StockBatch> batches;
+  batches.reserve(positions.size());
+  for (const qsizetype position : std::as_const(positions)) batches.append(held.at(position));
+  return batches;
 }
 
 Task<> StockBookkeeping::itemsFollowBatches() {

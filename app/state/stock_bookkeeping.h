@@ -75,8 +75,9 @@ public:
   // remainders of `batches`, with the new quantity and a later update time: what
   // recalculateItemQuantitiesFromFifoLayers stores, for a write that stores it with its own rows.
   QList<Item> itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const;
-  // Puts stored item changes into the held items (raises no counter).
-  void applyItems(const QList<Item>& changed);
+  // Puts stored item changes into the held items (raises no counter); inside a commit of `within`,
+  // they are taken back when it fails.
+  void applyItems(const QList<Item>& changed, const std::optional<WriteContext>& within = std::nullopt);
 
   // The held positions, ascending, of the live batches of these products and of every batch an
   // allocation names: all a sale over these products and allocations can touch.
@@ -88,7 +89,9 @@ public:
 private:
   Task<> itemsFollowBatchesLocal(WriteContext write);
   QString ownerOrEmpty() const;
-  void cacheStockMovements(const QList<StockMovement>& movements);
+  void cacheStockMovements(const WriteContext& write, const QList<StockMovement>& movements);
+  // The held batches whose product key is one of these names', in list order.
+  QList<StockBatch> batchesOf(const QStringList& productNames) const;
 
   AppState& state_;
 };

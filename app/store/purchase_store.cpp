@@ -71,55 +71,69 @@ PartyBalanceMap PurchaseStore::loadPartyBalances() {
 }
 
 void PurchaseStore::savePartyBalances(const PartyBalanceMap& balances, bool removeMissing) {
-  core_.database();
+  core_.requireOwnerUid();
+  core_.database().read([&] { writeBalances(core_.loadOwned<PartyBalanceEntry>(), balances, removeMissing); });
+}
+
+void PurchaseStore::savePartyBalance(const QString& partyId, std::optional<double> balance) {
+  const QString owner = core_.requireOwnerUid();
+  PartyBalanceMap balances;
+  if (balance) balances.insert(partyId, *balance);
+  core_.database().read([&] {
+    writeBalances(core_.findAll<PartyBalanceEntry>({Filter::equals(QStringLiteral("ownerUid"), owner),
+                                                    Filter::equals(QStringLiteral("partyId"), partyId)}),
+                  balances, true);
+  });
+}
+
+void PurchaseStore::writeBalances(QList<PartyBalanceEntry> stored, const PartyBalanceMap& balances,
+                                  bool removeMissing) {
   const QString owner = core_.requireOwnerUid();
   auto& db = core_.database();
-  db.read([&] {
-    // One row per party: the later update time stays, the first met on equal times.
-    QHash<QString, PartyBalanceEntry> kept;
-    std::vector<std::int64_t> removals;
-    for (PartyBalanceEntry& row : core_.loadOwned<PartyBalanceEntry>()) {
-      auto existing = kept.find(row.partyId);
-      if (existing == kept.end()) {
-        kept.insert(row.partyId, row);
-      } else if (row.updatedAt > existing->updatedAt) {
-        removals.push_back(existing->id);
-        *existing = row;
-      } else {
-        removals.push_back(row.id);
-      }
+  // One row per party: the later update time stays, the first met on equal times.
+  QHash<QString, PartyBalanceEntry> kept;
+  std::vector<std::int64_t> removals;
+  for (PartyBalanceEntry& row : stored) {
+    auto existing = kept.find(row.partyId);
+    if (existing == kept.end()) {
+      kept.insert(row.partyId, row);
+    } else if (row.updatedAt > existing->updatedAt) {
+      removals.push_back(existing->id);
+      *existing = row;
+    } else {
+      removals.push_back(row.id);
     }
+  }
 
-    const DateTime now = DateTime::now();
-    QList<PartyBalanceEntry> writes;
-    for (auto it = balances.constBegin(); it != balances.constEnd(); ++it) {
-      auto stored = kept.find(it.key());
-      if (stored == kept.end()) {
-        PartyBalanceEntry entry = PartyBalanceEntry::create(it.value(), owner, it.key());
-        entry.updatedAt = now;
-        writes.append(entry);
-        continue;
-      }
-      PartyBalanceEntry row = *stored;
-      kept.erase(stored);
-      if (row.balance == it.value()) continue;
-      row.balance = it.value();
-      row.updatedAt = now;
-      writes.append(row);
+  const DateTime now = DateTime::now();
+  QList<PartyBalanceEntry> writes;
+  for (auto it = balances.constBegin(); it != balances.constEnd(); ++it) {
+    auto found = kept.find(it.key());
+    if (found == kept.end()) {
+      PartyBalanceEntry entry = PartyBalanceEntry::create(it.value(), owner, it.key());
+      entry.updatedAt = now;
+      writes.append(entry);
+      continue;
     }
-    if (removeMissing)
-      for (const PartyBalanceEntry& row : kept) removals.push_back(row.id);
+    PartyBalanceEntry row = *found;
+    kept.erase(found);
+    if (row.balance == it.value()) continue;
+    row.balance = it.value();
+    row.updatedAt = now;
+    writes.append(row);
+  }
+  if (removeMissing)
+    for (const PartyBalanceEntry& row : kept) removals.push_back(row.id);
 
-    if (removals.empty() && writes.isEmpty()) return;
-    db.write([&] {
-      SqlStatement& remove = db.statement(QStringLiteral("DELETE FROM \"PartyBalanceEntry\" WHERE \"id\" = ?"));
-      for (std::int64_t id : removals) {
-        StatementUse use(remove);
-        use->bindInt(1, id);
-        use->step();
-      }
-      core_.putAllById(writes);
-    });
+  if (removals.empty() && writes.isEmpty()) return;
+  db.write([&] {
+    SqlStatement& remove = db.statement(QStringLiteral("DELETE FROM \"PartyBalanceEntry\" WHERE \"id\" = ?"));
+    for (std::int64_t id : removals) {
+      StatementUse use(remove);
+      use->bindInt(1, id);
+      use->step();
+    }
+    core_.putAllById(writes);
   });
 }
 

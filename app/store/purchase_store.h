@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <optional>
 
 class StoreCore;
 
@@ -54,6 +55,10 @@ public:
   // unchanged balances left alone, and rows of parties the map does not name removed unless
   // `removeMissing` is false. Writes nothing when nothing changes.
   void savePartyBalances(const PartyBalanceMap& balances, bool removeMissing = true);
+  // The same for one party's rows alone: its balance, or its rows removed when `balance` is absent.
+  // Reads and writes that party's rows only, so a save of one purchase on a shop of many parties
+  // does not read every balance.
+  void savePartyBalance(const QString& partyId, std::optional<double> balance);
   QList<PartyBalanceEntry> loadAllPartyBalanceEntriesForSync();
 
   // ---- Factory expense sheets ----
@@ -72,4 +77,8 @@ public:
 
 protected:
   StoreCore& core_;
+
+private:
+  // Brings `stored` (the owner's balance rows, all of them or one party's) in step with `balances`.
+  void writeBalances(QList<PartyBalanceEntry> stored, const PartyBalanceMap& balances, bool removeMissing);
 };

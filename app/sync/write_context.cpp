@@ -5,6 +5,8 @@
 void WriteContext::runCommit(const std::function<void()>& writes) const {
   State& state = *state_;
   const bool outermost = !state.rowStored;
+  const std::size_t undoMark = state.undo.size();
+  ++state.commitDepth;
   try {
     auto all = [&] {
       if (outermost && state.storeRowWithin) state.storeRowWithin();
@@ -14,8 +16,21 @@ void WriteContext::runCommit(const std::function<void()>& writes) const {
     if (state.mayUseReserve) state.store->transactionUsingReserve(all);
     else state.store->transaction(all);
   } catch (...) {
-    // The transaction was rolled back, the command's row with it.
+    // The transaction (or this savepoint) was rolled back, the command's row with it; memory
+    // changed inside it goes back too.
+    --state.commitDepth;
     if (outermost) state.rowStored = false;
+    while (state.undo.size() > undoMark) {
+      const std::function<void()> undo = std::move(state.undo.back());
+      state.undo.pop_back();
+      undo();
+    }
     throw;
   }
+  --state.commitDepth;
+  if (state.commitDepth == 0) state.undo.clear();
+}
+
+void WriteContext::undoOnFailure(std::function<void()> undo) const {
+  if (state_->commitDepth > 0) state_->undo.push_back(std::move(undo));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class StoreCore;
 
@@ -29,6 +30,12 @@ public:
   template <class F>
   void commit(F&& writes) const;
 
+  // How to take back a change of memory made inside a commit: run, newest first, when that commit
+  // or one around it fails, so memory follows the store's rollback. Dropped once the outermost
+  // commit has succeeded; outside any commit there is nothing that could roll back, and the call
+  // does nothing. An operation thus keeps the few records it replaced, never a copy of a list.
+  void undoOnFailure(std::function<void()> undo) const;
+
 private:
   friend class BusinessMutationEngine;
   struct State {
@@ -41,6 +48,9 @@ private:
     // A delete: its commit may use the room the store keeps back below its size limit, so that a
     // full store still lets the owner remove records.
     bool mayUseReserve = false;
+    // Commits running now, the outermost included, and the memory changes made inside them.
+    int commitDepth = 0;
+    std::vector<std::function<void()>> undo;
   };
   explicit WriteContext(std::shared_ptr<State> state) : state_(std::move(state)) {}
   void runCommit(const std::function<void()>& writes) const;

@@ -21,6 +21,8 @@ inline const QString kNoPhone = QStringLiteral("No phone");
 inline const QString kPendingBalancePrefix = QStringLiteral("Pending Balance: ");
 inline const QString kNoPendingBalance = QStringLiteral("No pending balance");
 inline const QString kNoPurchasesYetFor = QStringLiteral("No purchases yet for ");
+// Opening a party while the purchase sheet is not part of the application yet.
+inline const QString kSheetComing = QStringLiteral("The purchase sheet is on its way in an update.");
 
 // The party dialogs.
 inline const QString kPartyName = QStringLiteral("Party Name");

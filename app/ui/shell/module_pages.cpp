@@ -10,7 +10,10 @@
 #include "ui/documents/show_preview.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar_host.h"
 #include "ui/ledger/ledger_page.h"
+#include "ui/purchases/party_list_page.h"
+#include "ui/purchases/purchase_texts.h"
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_page.h"
 #include "ui/shell/module_routes.h"
@@ -107,6 +110,8 @@ UsersPageServices usersPageServices(ShellContext& c) {
 template <class AccessPage>
 QWidget* accessPage(ShellContext& c, const QString& key) {
   return guardedRoute(c.services.permissions, key, new AccessPage(usersPageServices(c)), c.navigator);
+}
+
 QWidget* ledgerPage(ShellContext& c) {
   auto* page = closablePage<LedgerPage>(c);
   Navigator& navigator = c.navigator;
@@ -115,12 +120,23 @@ QWidget* ledgerPage(ShellContext& c) {
   return page;
 }
 
+// The party list. Its purchase sheet is not part of this application yet: opening a party says so
+// rather than doing nothing.
+QWidget* purchasePage(ShellContext& c) {
+  auto* page = closablePage<PartyListPage>(c);
+  SnackBarHost& snackBars = c.snackBars;
+  QObject::connect(page, &PartyListPage::purchaseSheetRequested, page,
+                   [&snackBars] { snackBars.showMessage(PurchaseTexts::kSheetComing); });
+  return page;
+}
+
 }  // namespace
 
 void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("items"), [&context] { return closablePage<AddItemPage>(context); });
+  routes.add(QStringLiteral("purchase"), [&context] { return purchasePage(context); });
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
-  routes.add(QStringLiteral("ledger"), [&context] { return closablePage<LedgerPage>(context); });
+  routes.add(QStringLiteral("ledger"), [&context] { return ledgerPage(context); });
   routes.add(QStringLiteral("employee"), [&context] { return employeesPage(context); });
   routes.add(AccessRoutes::kAccessControl, [&context] {
     return accessPage<AccessControlPage>(context, PermissionKeys::kSettingsManageUsers);
@@ -132,7 +148,5 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(AccessRoutes::kCredentialGenerator,
              [&context] { return guardedAdminPage<CredentialGeneratorPage>(context); });
   routes.add(AccessRoutes::kDevices, [&context] { return guardedAdminPage<DevicesPage>(context); });
-  routes.add(QStringLiteral("ledger"), [&context] { return ledgerPage(context); });
-  routes.add(QStringLiteral("employee"), [&context] { return closablePage<EmployeePage>(context); });
   context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
 }

@@ -9,6 +9,8 @@
 #include "state/app_state.h"
 #include "ui/access/access_denied_page.h"
 #include "ui/ledger/ledger_page.h"
+#include "ui/purchases/party_list_page.h"
+#include "ui/purchases/purchase_texts.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "ui/shell/home_session.h"
 #include "ui/shell/home_texts.h"
@@ -45,6 +47,24 @@ protected:
     auto* button = world->home()->findChild<QAbstractButton*>(objectName);
     ASSERT_NE(button, nullptr) << objectName.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  // Presses the home tile and waits for its page `P` to show; null when it does not.
+  template <class P>
+  P* openFromTile(HomePage* home, const QString& tileName) {
+    auto* tile = home->findChild<QuickActionButton*>(tileName);
+    if (!tile) return nullptr;
+    QTest::mouseClick(tile, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return world->top() != home && world->top()->findChild<P*>() != nullptr; }, 10000))
+      return nullptr;
+    P* page = world->top()->findChild<P*>();
+    return QTest::qWaitFor([&] { return page->isVisible(); }, 10000) ? page : nullptr;
+  }
+  // Back on the page's title bar returns to the home page.
+  template <class P>
+  void backToHome(P* page, HomePage* home) {
+    QTest::mouseClick(page->titleBar()->template findChild<QToolButton*>(QStringLiteral("pageBack")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world->top() == home; }, 5000));
   }
 
   QTemporaryDir folder;
@@ -186,14 +206,15 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   ASSERT_NE(grid, nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_sale")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), nullptr);
-  EXPECT_EQ(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_purchase")), nullptr);
-  // The ledger's and the employees' pages are built into every shell.
+  EXPECT_EQ(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_expense")), nullptr);
+  // The purchase, ledger and employee pages are built into every shell.
+  EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_purchase")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_ledger")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_employee")), nullptr);
-  EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 4);
+  EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 5);
   auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->text(), "The Purchase and Expense screens are on their way in an update.");
+  EXPECT_EQ(notice->text(), "The Expense screen is on their way in an update.");
 
   QTest::mouseClick(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), Qt::LeftButton);
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
@@ -217,16 +238,23 @@ TEST_F(OfflineHomeTest, TheEmployeesTileOpensTheEmployeeList) {
   rememberOfflineSession();
   HomePage* home = world->start(QSize(1280, 720), {});
   ASSERT_NE(home, nullptr);
-  auto* tile = home->findChild<QuickActionButton*>(QStringLiteral("quickAction_employee"));
-  ASSERT_NE(tile, nullptr);
-  QTest::mouseClick(tile, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return world->top() != home && world->top()->findChild<EmployeePage*>() != nullptr; }, 10000));
-  EmployeePage* page = world->top()->findChild<EmployeePage*>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 10000));
+  EmployeePage* page = openFromTile<EmployeePage>(home, QStringLiteral("quickAction_employee"));
+  ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->addButton()->isVisible());
-  QTest::mouseClick(page->titleBar()->findChild<QToolButton*>(QStringLiteral("pageBack")), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return world->top() == home; }, 5000));
+  backToHome(page, home);
+}
+
+TEST_F(OfflineHomeTest, ThePurchaseTileOpensThePartyList) {
+  rememberOfflineSession();
+  HomePage* home = world->start(QSize(1280, 720), {});
+  ASSERT_NE(home, nullptr);
+  PartyListPage* page = openFromTile<PartyListPage>(home, QStringLiteral("quickAction_purchase"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->addButton()->isVisible());
+  // Without its sheet, opening a party says the sheet is coming instead of doing nothing.
+  emit page->purchaseSheetRequested(Purchase());
+  EXPECT_EQ(world->snack(), PurchaseTexts::kSheetComing);
+  backToHome(page, home);
 }
 
 TEST_F(OfflineHomeTest, GridColumnsFollowItsWidth) {

@@ -114,6 +114,35 @@ TEST_F(PurchaseStoreTest, EveryRecordRoundTripsEveryField) {
   EXPECT_EQ(entries[0].updatedAt, DateTime::now());
 }
 
+// One party's balance is written without touching another party's rows: its own duplicate rows
+// collapse into one, an absent balance removes its rows, and the other rows keep their times.
+TEST_F(PurchaseStoreTest, OnePartysBalanceLeavesTheOtherRowsAlone) {
+  auto& s = storeFor("owner");
+  QList<PartyBalanceEntry> rows{PartyBalanceEntry::create(1, "owner", "party-1"),
+                                PartyBalanceEntry::create(2, "owner", "party-1"),
+                                PartyBalanceEntry::create(3, "owner", "party-2")};
+  rows[0].updatedAt = at(8);
+  rows[1].updatedAt = at(9);
+  rows[2].updatedAt = at(7);
+  s.putAllById(rows);
+  const auto balancesOf = [&s] {
+    QMap<QString, QList<double>> byParty;
+    for (const PartyBalanceEntry& row : s.loadAllPartyBalanceEntriesForSync()) byParty[row.partyId].append(row.balance);
+    return byParty;
+  };
+
+  s.savePartyBalance("party-1", 5.0);
+  EXPECT_EQ(balancesOf(), (QMap<QString, QList<double>>{{"party-1", {5}}, {"party-2", {3}}}));
+  for (const PartyBalanceEntry& row : s.loadAllPartyBalanceEntriesForSync()) {
+    if (row.partyId == "party-2") {
+      EXPECT_EQ(row.updatedAt, at(7));
+    }
+  }
+  s.savePartyBalance("party-3", 0.0);
+  s.savePartyBalance("party-1", std::nullopt);
+  EXPECT_EQ(balancesOf(), (QMap<QString, QList<double>>{{"party-2", {3}}, {"party-3", {0}}}));
+}
+
 TEST_F(PurchaseStoreTest, StoredTotalsFollowEveryWrite) {
   auto& s = storeFor("owner");
   Purchase p = fullPurchase();

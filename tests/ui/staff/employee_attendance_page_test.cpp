@@ -33,6 +33,11 @@ QString actionText(const EmployeeAttendancePage* page) {
   return button->isVisibleTo(page) ? button->text() : QString();
 }
 
+// The figure home's "Salaries Paid" card shows for the default period.
+double homeSalariesPaid(AttendancePageWorld& world) {
+  return world.state().salaryMonthOperations.buildSalarySnapshot(QStringLiteral("all_time")).totalPaid;
+}
+
 TEST(EmployeeAttendancePage, AMonthIsMarkedThroughTheSheetsThenClosedPaidReversedAndPaidInFull) {
   FixedClock clock(DateTime::local(2026, 2, 2, 10, 0));
   AttendancePageWorld world;
@@ -150,6 +155,7 @@ TEST(EmployeeAttendancePage, AMonthIsMarkedThroughTheSheetsThenClosedPaidReverse
   EXPECT_EQ(world.page->salaryCard()->statusBadge()->text(), QStringLiteral("Paid"));
   EXPECT_EQ(actionText(world.page), QStringLiteral("Reverse Payment"));
   EXPECT_EQ(world.list->figures()->paidText(), EmployeePageRules::wholeNumber(stored->calculatedSalary));
+  EXPECT_EQ(homeSalariesPaid(world), stored->calculatedSalary);
 
   // Reversed: back to the live sheet and "Pay Salary".
   world.dialogs.pressNext(QStringLiteral("Yes"));
@@ -159,12 +165,14 @@ TEST(EmployeeAttendancePage, AMonthIsMarkedThroughTheSheetsThenClosedPaidReverse
   EXPECT_EQ(world.dialogs.seen().back().title, QStringLiteral("Reverse Payment?"));
   EXPECT_EQ(actionText(world.page), QStringLiteral("Pay Salary"));
   EXPECT_EQ(world.list->figures()->paidText(), QStringLiteral("0"));
+  EXPECT_EQ(homeSalariesPaid(world), 0.0);
 
   // Partly paid elsewhere: "Pay Remaining" pays exactly what remains.
   runTask(world.state().salaryMonthOperations.recordSalaryPayment(stored->salaryMonthId, 1000));
   stored = world.state().salaryMonthOperations.getSalaryMonth(id, 2026, 3);
   EXPECT_EQ(actionText(world.page), AttendancePageRules::payRemainingLabel(*stored));
   EXPECT_EQ(world.list->figures()->paidText(), QStringLiteral("1000"));
+  EXPECT_EQ(homeSalariesPaid(world), 1000.0);
   QTest::mouseClick(world.page->salaryCard()->actionButton(), Qt::LeftButton);
   world.waitIdle();
   EXPECT_EQ(world.snack(), AttendancePageRules::paidRemainingMessage(stored->remainingAmount()));
@@ -172,6 +180,7 @@ TEST(EmployeeAttendancePage, AMonthIsMarkedThroughTheSheetsThenClosedPaidReverse
   EXPECT_EQ(stored->status, "paid");
   EXPECT_EQ(stored->paidAmount, stored->calculatedSalary);
   EXPECT_EQ(world.list->figures()->paidText(), EmployeePageRules::wholeNumber(stored->calculatedSalary));
+  EXPECT_EQ(homeSalariesPaid(world), stored->calculatedSalary);
 
   // February has no sheet yet: no panel, and "Close Month" stores it.
   QTest::mouseClick(world.page->previousButton(), Qt::LeftButton);

@@ -15,7 +15,9 @@
 #include "ui/settings/sales_options_section.h"
 #include "ui/settings/settings_card.h"
 #include "ui/settings/settings_texts.h"
+#include "ui/shell/home_texts.h"
 #include "ui/settings/tax_section.h"
+#include "ui/shell/logout_question.h"
 #include "ui/users/scrolled_column.h"
 
 #include <QLabel>
@@ -82,7 +84,7 @@ SettingsCard* SettingsPage::accessControlCard() {
 
 QPushButton* SettingsPage::makeLogOutButton(QWidget* parent) {
   auto* button = new QPushButton(Icons::icon(QStringLiteral("logout"), QColor::fromRgb(theme_colors::kError), 18),
-                                 SettingsTexts::kLogOut, parent);
+                                 HomeTexts::kLogOut, parent);
   button->setObjectName(QStringLiteral("logOutButton"));
   ThemeStyle::outlinedButton(button, theme_metrics::kRadiusCard, theme_colors::kError, theme_colors::kError,
                              theme_colors::kDisabledText);
@@ -93,16 +95,9 @@ QPushButton* SettingsPage::makeLogOutButton(QWidget* parent) {
 
 Task<> SettingsPage::confirmLogout() {
   if (isBusy()) co_return;
-  const bool offline = s_.state.offlineMode;
+  DialogDescription question = logoutQuestion(s_.state.offlineMode);
   QPointer<SettingsPage> self(this);
   setBusy(true);
-  DialogDescription question{
-      .title = SettingsTexts::kLogOut,
-      .text = offline ? SettingsTexts::kLogOutOffline : SettingsTexts::kLogOutCloud,
-      .icon = DialogIcon::Warning,
-      .actions = {{.label = SettingsTexts::kCancel, .result = false},
-                  {.label = SettingsTexts::kLogOut, .result = true, .role = DialogActionRole::Destructive}},
-      .dismissResult = false};
   const QVariant answer = co_await s_.dialogs.show(std::move(question));
   if (!self) co_return;
   setBusy(false);

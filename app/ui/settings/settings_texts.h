@@ -37,12 +37,5 @@ inline const QString kAccessTitle = QStringLiteral("Access Control");
 inline const QString kAccessLine = QStringLiteral("Manage user roles and permissions for your team.");
 inline const QString kAccessButton = QStringLiteral("Manage Access Control");
 
-inline const QString kLogOut = QStringLiteral("Log Out");
-inline const QString kLogOutOffline = QStringLiteral(
-    "Exit the offline session and return to the start screen? Your local data stays saved on this device.");
-inline const QString kLogOutCloud =
-    QStringLiteral("Log out of your cloud account on this device? Your synced data stays safe in the cloud.");
-inline const QString kLogoutResult = QStringLiteral("logout");
-
 inline const QString kCredit = QStringLiteral("Merovane \u00b7 bookkeeping for your shop");
 }  // namespace SettingsTexts

@@ -17,6 +17,7 @@
 #include "ui/settings/settings_texts.h"
 #include "ui/settings/tax_section.h"
 #include "ui/shell/first_load_wrapper.h"
+#include "ui/shell/home_texts.h"
 #include "ui/shell/shell_test_world.h"
 
 #include <QAbstractButton>
@@ -92,11 +93,11 @@ TEST(SettingsPage, TheBusinessNameChangedHereShowsOnHomeAndLogOutEndsTheGuestSes
   QTest::mouseClick(settingsButton, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<SettingsPage*>(world.top()) != nullptr; }, 5000));
   page = qobject_cast<SettingsPage*>(world.top());
-  world.dialogs.pressNext(SettingsTexts::kLogOut);
+  world.dialogs.pressNext(HomeTexts::kLogOut);
   QTest::mouseClick(page->logOutButton(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.loginOverlayShown(); }, 5000));
   ASSERT_EQ(world.dialogs.seen().size(), 1u);
-  EXPECT_EQ(world.dialogs.seen()[0].text, SettingsTexts::kLogOutOffline);
+  EXPECT_EQ(world.dialogs.seen()[0].text, HomeTexts::kLogoutOffline);
   EXPECT_FALSE(world.services.state.offlineMode);
 }
 

@@ -5,8 +5,6 @@
 
 #include "common/page_world.h"
 #include "common/screenshots.h"
-#include "store/local_database.h"
-#include "store/local_storage_service.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/settings/app_name_section.h"
@@ -56,12 +54,7 @@ public:
 
 TEST(SettingsPage, TheBusinessNameChangedHereShowsOnHomeAndLogOutEndsTheGuestSession) {
   QTemporaryDir folder;
-  {
-    LocalDatabase database(folder.path());
-    LocalStorageService store(database);
-    store.init();
-    store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
-  }
+  ShellTestWorld::rememberOfflineSession(folder.path());
   ShellTestWorld world(folder.path());
   HomePage* home = world.start(QSize(1280, 720), {});
   ASSERT_NE(home, nullptr);

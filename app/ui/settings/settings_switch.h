@@ -1,7 +1,8 @@
 #pragma once
 
-// A switch of the settings page: its title with the check box, and a muted line under it that
-// says what the switch does. Without the right to change it the switch shows its value only.
+// A switch of the settings page: the check box beside its title, and a muted line under it that
+// says what the switch does; both texts wrap on a narrow window, and a click anywhere on the row
+// turns the switch. Without the right to change it the switch shows its value only.
 
 #include <QWidget>
 
@@ -18,6 +19,9 @@ public:
   // Shows `on` without announcing it as the user's change.
   void showValue(bool on);
   void setChangeable(bool changeable);
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 signals:
   // The user turned the switch.

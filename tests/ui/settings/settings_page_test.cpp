@@ -47,6 +47,12 @@ public:
     QTest::keyClicks(field, text);
   }
 
+  // Clicks the switch's box, as a user does.
+  static void turn(SettingsSwitch* shown) {
+    QCheckBox* box = shown->box();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->height() / 2, box->height() / 2));
+  }
+
   SettingsPage* page = nullptr;
 };
 
@@ -120,10 +126,10 @@ TEST(SettingsPage, TheSalesOptionsAreStoredAndTakeEffectInTheState) {
   ASSERT_FALSE(options->independentSales()->isOn());
   ASSERT_FALSE(world.state().canAssignAgents());
 
-  QTest::mouseClick(options->salesAgents()->box(), Qt::LeftButton);
+  world.turn(options->salesAgents());
   EXPECT_TRUE(world.state().salesAgentsNotifier.value());
   EXPECT_TRUE(world.state().canAssignAgents()) << "the customer form now offers an agent";
-  QTest::mouseClick(options->independentSales()->box(), Qt::LeftButton);
+  QTest::mouseClick(options->independentSales(), Qt::LeftButton);  // on its texts: the row turns it
   EXPECT_TRUE(world.state().independentSalesNotifier.value());
 
   // What was stored, read afresh by the state as another page does when it opens.
@@ -132,7 +138,7 @@ TEST(SettingsPage, TheSalesOptionsAreStoredAndTakeEffectInTheState) {
   EXPECT_TRUE(world.state().settings.getIndependentSales());
   EXPECT_TRUE(world.state().settings.getSalesAgents());
 
-  QTest::mouseClick(options->salesAgents()->box(), Qt::LeftButton);
+  world.turn(options->salesAgents());
   EXPECT_FALSE(world.state().settings.getSalesAgents());
   EXPECT_FALSE(world.state().canAssignAgents());
 }
@@ -142,7 +148,7 @@ TEST(SettingsPage, TaxIsCheckedAsTypedAndStoredOnlyWhenAcceptable) {
   world.startOwner();
   TaxSection* tax = world.open()->tax();
   EXPECT_FALSE(tax->percentageField()->isVisible()) << "the fields show only while tax is on";
-  QTest::mouseClick(tax->taxSwitch()->box(), Qt::LeftButton);
+  world.turn(tax->taxSwitch());
   ASSERT_TRUE(tax->percentageField()->isVisible());
   EXPECT_EQ(tax->error(), "Tax percentage is required");
   EXPECT_FALSE(world.state().settings.isTaxEnabled()) << "nothing is stored while the percentage is missing";
@@ -169,7 +175,7 @@ TEST(SettingsPage, TaxIsCheckedAsTypedAndStoredOnlyWhenAcceptable) {
   world.type(tax->registrationField(), QStringLiteral(" GST-42 "));
   EXPECT_EQ(world.state().settings.getTaxRegistrationNumber(), "GST-42");
 
-  QTest::mouseClick(tax->taxSwitch()->box(), Qt::LeftButton);
+  world.turn(tax->taxSwitch());
   EXPECT_FALSE(world.state().settings.isTaxEnabled());
   EXPECT_DOUBLE_EQ(world.state().settings.getTaxPercentage(), 0.0);
 }

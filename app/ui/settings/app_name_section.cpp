@@ -45,11 +45,12 @@ AppNameSection::AppNameSection(AppState& state, SnackBarHost& snackBars, QWidget
                             SettingsTexts::kCancel, editRow_);
   cancel_->setObjectName(QStringLiteral("cancelAppNameButton"));
   ThemeStyle::outlinedButton(cancel_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kBorder,
-                             theme_colors::kDisabledText);
+                             theme_colors::kDisabledText, 0, kButtonPadding);
   save_ = new QPushButton(Icons::icon(QStringLiteral("check_circle"), QColor::fromRgb(theme_colors::kSurface), 18),
                           SettingsTexts::kSave, editRow_);
   save_->setObjectName(QStringLiteral("saveAppNameButton"));
-  ThemeStyle::filledButton(save_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled);
+  ThemeStyle::filledButton(save_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled,
+                           kButtonPadding);
   pressOnEnter(cancel_);
   pressOnEnter(save_);
   buttons->addWidget(cancel_, 1);

@@ -73,7 +73,8 @@ SettingsCard* SettingsPage::accessControlCard() {
   auto* open = new QPushButton(Icons::icon(QStringLiteral("security"), QColor::fromRgb(theme_colors::kSurface), 18),
                                SettingsTexts::kAccessButton, card);
   open->setObjectName(QStringLiteral("accessControlButton"));
-  ThemeStyle::filledButton(open, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled);
+  ThemeStyle::filledButton(open, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled,
+                           SettingsCard::kButtonPadding);
   pressOnEnter(open);
   card->body()->addWidget(open);
   connect(open, &QPushButton::clicked, this, [this] {
@@ -87,7 +88,7 @@ QPushButton* SettingsPage::makeLogOutButton(QWidget* parent) {
                                  HomeTexts::kLogOut, parent);
   button->setObjectName(QStringLiteral("logOutButton"));
   ThemeStyle::outlinedButton(button, theme_metrics::kRadiusCard, theme_colors::kError, theme_colors::kError,
-                             theme_colors::kDisabledText);
+                             theme_colors::kDisabledText, 0, SettingsCard::kButtonPadding);
   pressOnEnter(button);
   connect(button, &QPushButton::clicked, this, [this] { spawn(confirmLogout()); });
   return button;

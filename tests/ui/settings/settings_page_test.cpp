@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -237,4 +239,10 @@ TEST(SettingsPage, Screenshots) {
     saveScreenshot(world.window, QStringLiteral("settings"),
                    QStringLiteral("settings_%1x%2").arg(size.width()).arg(size.height()));
   }
+  // The end of the column: access control, Log Out and the credit line.
+  auto* scroll = world.page->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  QTest::qWait(20);
+  saveScreenshot(world.window, QStringLiteral("settings"), QStringLiteral("settings_end_420x800"));
 }

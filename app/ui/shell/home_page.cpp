@@ -21,6 +21,7 @@
 #include "ui/shell/home_app_bar.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/shell/home_texts.h"
+#include "ui/shell/logout_question.h"
 #include "ui/shell/login_card.h"
 #include "ui/shell/module_navigation.h"
 #include "ui/shell/module_routes.h"
@@ -303,14 +304,7 @@ Task<> HomePage::login() {
 }
 
 Task<> HomePage::confirmLogout() {
-  const bool offline = c_.services.state.offlineMode;
-  DialogDescription question{.title = HomeTexts::kLogOut,
-                             .text = offline ? HomeTexts::kLogoutOffline : HomeTexts::kLogoutCloud,
-                             .icon = DialogIcon::Warning,
-                             .actions = {{HomeTexts::kCancel, false, DialogActionRole::Plain},
-                                         {HomeTexts::kLogOut, true, DialogActionRole::Primary}},
-                             .dismissible = true,
-                             .dismissResult = false};
+  DialogDescription question = logoutQuestion(c_.services.state.offlineMode);
   QPointer<HomePage> self(this);
   const QVariant answer = co_await c_.dialogs.show(std::move(question));
   if (self && answer.toBool()) co_await session_->handleLogout();

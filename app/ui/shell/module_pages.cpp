@@ -16,6 +16,7 @@
 #include "ui/purchases/purchase_texts.h"
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_page.h"
+#include "ui/settings/settings_page.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
 #include "ui/staff/employee_attendance_page.h"
@@ -28,9 +29,9 @@
 namespace {
 
 // Closes the page's route: the page itself, or the first-load wrapper around it, on top.
-void closeRouteOf(Navigator& navigator, QWidget* page) {
+void closeRouteOf(Navigator& navigator, QWidget* page, const QVariant& result = QVariant()) {
   QWidget* top = navigator.top();
-  if (top == page || (top != nullptr && top->isAncestorOf(page))) navigator.pop();
+  if (top == page || (top != nullptr && top->isAncestorOf(page))) navigator.pop(result);
 }
 
 PageServices pageServices(ShellContext& c) {
@@ -97,6 +98,18 @@ QWidget* salesPage(ShellContext& c) {
   return page;
 }
 
+// The settings page: its access control entry opens that page over it, and a confirmed log out
+// closes its route with the result that ends the session.
+QWidget* settingsPage(ShellContext& c) {
+  auto* page = closablePage<SettingsPage>(c);
+  Navigator& navigator = c.navigator;
+  QObject::connect(page, &SettingsPage::accessControlRequested, page,
+                   [&c] { AccessRoutes::open(c.routes, c.navigator, AccessRoutes::kAccessControl); });
+  QObject::connect(page, &SettingsPage::logoutConfirmed, page,
+                   [&navigator, page] { closeRouteOf(navigator, page, QStringLiteral("logout")); });
+  return page;
+}
+
 UsersPageServices usersPageServices(ShellContext& c) {
   return {.permissions = c.services.permissions,
           .users = c.services.userAdministration,
@@ -138,6 +151,7 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
   routes.add(QStringLiteral("ledger"), [&context] { return ledgerPage(context); });
   routes.add(QStringLiteral("employee"), [&context] { return employeesPage(context); });
+  routes.add(QStringLiteral("settings"), [&context] { return settingsPage(context); });
   routes.add(AccessRoutes::kAccessControl, [&context] {
     return accessPage<AccessControlPage>(context, PermissionKeys::kSettingsManageUsers);
   });

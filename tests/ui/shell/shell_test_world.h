@@ -7,6 +7,8 @@
 #include "app_services.h"
 #include "async/spawn.h"
 #include "common/scripted_dialogs.h"
+#include "store/local_database.h"
+#include "store/local_storage_service.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -33,6 +35,14 @@ public:
                  nullptr) {}
 
   ~ShellTestWorld() { root.reset(); }
+
+  // Leaves a store in `folder` whose last session was the guest offline mode.
+  static void rememberOfflineSession(const QString& folder) {
+    LocalDatabase database(folder);
+    LocalStorageService store(database);
+    store.init();
+    store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
+  }
 
   // Builds the root at `size`, registers the test module pages, and runs the start-up to the home
   // page.

@@ -1,0 +1,40 @@
+#include "ui/settings/settings_card.h"
+
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+SettingsCard::SettingsCard(const QString& icon, const QString& title, QWidget* parent) : QFrame(parent) {
+  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  body_ = new QVBoxLayout(this);
+  body_->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceLarge, theme_metrics::kSpaceXLarge,
+                            theme_metrics::kSpaceLarge);
+  body_->setSpacing(theme_metrics::kSpaceMedium);
+
+  auto* header = new QHBoxLayout;
+  header->setSpacing(theme_metrics::kSpaceMedium);
+  constexpr int kIconSize = 24;
+  auto* glyph = new QLabel(this);
+  glyph->setPixmap(Icons::icon(icon, QColor::fromRgb(theme_colors::kAccentText), kIconSize)
+                       .pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+  glyph->setFixedSize(kIconSize, kIconSize);
+  header->addWidget(glyph);
+  auto* heading = new QLabel(title, this);
+  heading->setWordWrap(true);
+  ThemeStyle::text(heading, theme_metrics::kTextSubtitle, theme_metrics::kWeightBold, theme_colors::kHeadingText);
+  header->addWidget(heading, 1);
+  body_->addLayout(header);
+}
+
+QWidget* SettingsCard::addNote(const QString& text) {
+  auto* note = new QLabel(text, this);
+  note->setWordWrap(true);
+  ThemeStyle::text(note, theme_metrics::kTextLabel, 0, theme_colors::kMutedText);
+  body_->addWidget(note);
+  return note;
+}

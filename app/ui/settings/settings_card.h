@@ -1,0 +1,26 @@
+#pragma once
+
+// One card of the settings page: a header row (icon and bold title) over the card's own body.
+
+#include <QFrame>
+
+class QVBoxLayout;
+
+class SettingsCard : public QFrame {
+  Q_OBJECT
+
+public:
+  // The padding of the page's full-width buttons.
+  static inline const QString kButtonPadding = QStringLiteral("10px 18px");
+
+  SettingsCard(const QString& icon, const QString& title, QWidget* parent = nullptr);
+
+  // Where the card's body goes, under the header.
+  QVBoxLayout* body() const { return body_; }
+
+  // A wrapped line of explanation in the card's muted colour.
+  QWidget* addNote(const QString& text);
+
+private:
+  QVBoxLayout* body_;
+};

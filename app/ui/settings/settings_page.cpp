@@ -1,0 +1,115 @@
+#include "ui/settings/settings_page.h"
+
+#include "access/permission_keys.h"
+#include "access/permission_service.h"
+#include "async/spawn.h"
+#include "state/app_state.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/settings/app_name_section.h"
+#include "ui/settings/sales_options_section.h"
+#include "ui/settings/settings_card.h"
+#include "ui/settings/settings_texts.h"
+#include "ui/shell/home_texts.h"
+#include "ui/settings/tax_section.h"
+#include "ui/shell/logout_question.h"
+#include "ui/users/scrolled_column.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+SettingsPage::SettingsPage(PageServices services, QWidget* parent) : Page(parent), s_(services) {
+  setObjectName(QStringLiteral("settingsPage"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  titleBar_ = new PageTitleBar(SettingsTexts::kTitle, {.back = true}, this);
+  layout->addWidget(titleBar_);
+
+  QVBoxLayout* column = addScrolledColumn(layout, theme_metrics::kSpaceXLarge, theme_metrics::kSpaceXLarge);
+  QWidget* body = column->parentWidget();
+  appName_ = new AppNameSection(s_.state, s_.snackBars, body);
+  tax_ = new TaxSection(s_.state, body);
+  salesOptions_ = new SalesOptionsSection(s_.state, s_.snackBars, body);
+  accessControl_ = accessControlCard();
+  logOut_ = makeLogOutButton(body);
+  auto* credit = new QLabel(SettingsTexts::kCredit, body);
+  credit->setAlignment(Qt::AlignCenter);
+  ThemeStyle::text(credit, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+  column->addWidget(appName_);
+  column->addWidget(tax_);
+  column->addWidget(salesOptions_);
+  column->addWidget(accessControl_);
+  column->addWidget(logOut_);
+  column->addWidget(credit);
+  column->addStretch(1);
+
+  connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
+    s_.state.scheduleSyncAfterSave();
+    emit closeRequested();
+  });
+  s_.permissions.stateChanges().addListener(this, [this] { applyRights(); });
+  applyRights();
+  setStartingFocus(this, titleBar_->backButton());
+}
+
+Task<bool> SettingsPage::maybeLeave() {
+  s_.state.scheduleSyncAfterSave();
+  co_return true;
+}
+
+SettingsCard* SettingsPage::accessControlCard() {
+  auto* card = new SettingsCard(QStringLiteral("shield"), SettingsTexts::kAccessTitle, this);
+  card->setObjectName(QStringLiteral("accessControlCard"));
+  card->addNote(SettingsTexts::kAccessLine);
+  auto* open = new QPushButton(Icons::icon(QStringLiteral("security"), QColor::fromRgb(theme_colors::kSurface), 18),
+                               SettingsTexts::kAccessButton, card);
+  open->setObjectName(QStringLiteral("accessControlButton"));
+  ThemeStyle::filledButton(open, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled,
+                           SettingsCard::kButtonPadding);
+  pressOnEnter(open);
+  card->body()->addWidget(open);
+  connect(open, &QPushButton::clicked, this, [this] {
+    if (!isBusy()) emit accessControlRequested();
+  });
+  return card;
+}
+
+QPushButton* SettingsPage::makeLogOutButton(QWidget* parent) {
+  auto* button = new QPushButton(Icons::icon(QStringLiteral("logout"), QColor::fromRgb(theme_colors::kError), 18),
+                                 HomeTexts::kLogOut, parent);
+  button->setObjectName(QStringLiteral("logOutButton"));
+  ThemeStyle::outlinedButton(button, theme_metrics::kRadiusCard, theme_colors::kError, theme_colors::kError,
+                             theme_colors::kDisabledText, 0, SettingsCard::kButtonPadding);
+  pressOnEnter(button);
+  connect(button, &QPushButton::clicked, this, [this] { spawn(confirmLogout()); });
+  return button;
+}
+
+Task<> SettingsPage::confirmLogout() {
+  if (isBusy()) co_return;
+  DialogDescription question = logoutQuestion(s_.state.offlineMode);
+  QPointer<SettingsPage> self(this);
+  setBusy(true);
+  const QVariant answer = co_await s_.dialogs.show(std::move(question));
+  if (!self) co_return;
+  setBusy(false);
+  if (answer.toBool()) emit logoutConfirmed();
+}
+
+void SettingsPage::applyRights() {
+  // Guest offline mode owns its data outright; a signed-in session needs the edit right.
+  canEdit_ = s_.state.offlineMode || s_.permissions.hasPermission(PermissionKeys::kSettingsEdit);
+  appName_->setChangeable(canEdit_);
+  tax_->setChangeable(canEdit_);
+  salesOptions_->setChangeable(canEdit_);
+  accessControl_->setVisible(s_.permissions.hasPermission(PermissionKeys::kSettingsManageUsers));
+}

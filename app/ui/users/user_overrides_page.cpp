@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 UserOverridesPage::UserOverridesPage(UsersPageServices services, AppUser user, QWidget* parent)

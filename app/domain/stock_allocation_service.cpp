@@ -1,6 +1,7 @@
 #include "domain/stock_allocation_service.h"
 
 #include "base/errors.h"
+#include "base/later_than.h"
 #include "base/number_text.h"
 
 #include <QHash>
@@ -96,7 +97,7 @@ void StockAllocationService::applyResolved(const QList<StockBatchAllocation>& al
   for (auto it = remainders.cbegin(); it != remainders.cend(); ++it) {
     StockBatch& batch = batches[it.key()];
     batch.remainingQuantity = it.value();
-    batch.updatedAt = DateTime::now();
+    batch.updatedAt = laterThan(batch.updatedAt);
   }
 }
 
@@ -134,7 +135,7 @@ QStringList StockAllocationService::revertAllocationsFromBatches(const QList<Sto
     StockBatch& batch = batches[index];
     const double restored = batch.remainingQuantity + allocation.quantity;
     batch.remainingQuantity = restored > batch.totalQuantity ? batch.totalQuantity : restored;
-    batch.updatedAt = DateTime::now();
+    batch.updatedAt = laterThan(batch.updatedAt);
   }
   return missing;
 }

@@ -589,6 +589,7 @@ public:
   bool isDeleted(const R& r) const { return deleted_ && r.*deleted_; }
   bool hasDeletedFlag() const { return deleted_ != nullptr; }
   const DateTime& updatedAtOf(const R& r) const { return r.*updatedAt_; }
+  void setUpdatedAt(R& r, const DateTime& at) const { r.*updatedAt_ = at; }
   const DateTime& createdAtOf(const R& r) const { return r.*createdAt_; }
   bool hasOwner() const { return owner_ != nullptr; }
   bool hasUpdatedAt() const { return updatedAt_ != nullptr; }

@@ -269,7 +269,7 @@ Task<> CustomerOperations::updateLocal(WriteContext write, QString customerId, Q
     if (own) {
       renamed.customerName = newName;
       renamed.phone = newPhone;
-      renamed.updatedAt = now;
+      renamed.updatedAt = laterThan(renamed.updatedAt, now);
     }
     for (CustomerPayment& payment : renamed.payments)
       if (payment.customerId == id) payment.customerName = newName;
@@ -282,7 +282,7 @@ Task<> CustomerOperations::updateLocal(WriteContext write, QString customerId, Q
     if (state_.customerPayments[i].customerId != id) continue;
     CustomerPayment renamed = state_.customerPayments[i];
     renamed.customerName = newName;
-    renamed.updatedAt = now;
+    renamed.updatedAt = laterThan(renamed.updatedAt, now);
     paymentPositions.append(i);
     renamedPayments.append(std::move(renamed));
   }

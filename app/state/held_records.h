@@ -2,7 +2,7 @@
 
 // Small steps the business operations share on held records.
 
-#include "base/date_time.h"
+#include "base/later_than.h"
 
 #include <QList>
 #include <QString>

@@ -31,7 +31,7 @@ QList<R> renameParty(QList<R>& records, const QString& partyId, const QString& n
   for (R& record : records) {
     if (record.partyId != partyId) continue;
     record.partyName = name;
-    record.updatedAt = now;
+    record.updatedAt = laterThan(record.updatedAt, now);
     renamed.append(record);
   }
   return renamed;
@@ -220,7 +220,7 @@ Task<> PartyOperations::deleteLocal(WriteContext write, QString partyId) {
     if (payment.deleted || payment.partyId != id) continue;
     payment.deleted = true;
     payment.deletedAt = now;
-    payment.updatedAt = now;
+    payment.updatedAt = laterThan(payment.updatedAt, now);
     deletedPayments.append(payment);
   }
   PartyBalanceMap balances = state_.partyBalances;

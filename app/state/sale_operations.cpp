@@ -121,8 +121,9 @@ Task<> SaleOperations::addSale(Sale sale, bool stampPriceMemory, std::optional<W
   }
   // The backend keeps the row the command carries, and every pull brings it back to this device:
   // it names its creator, or the staff user could never edit the sale again after a sync, and it
-  // carries the time of this save, or an older copy on the owner's device would win over the edit.
-  sale.updatedAt = DateTime::now();
+  // carries the time of this save, or an older copy on the owner's device would win over the edit:
+  // later than the held copy too, whose time may come from a clock ahead of this device's.
+  sale.updatedAt = position >= 0 ? laterThan(heldAt(position).updatedAt) : DateTime::now();
   if (!sale.createdByUserId) {
     if (position >= 0) sale.createdByUserId = heldAt(position).createdByUserId;
     else sale.createdByUserId = session_.staffUserId();

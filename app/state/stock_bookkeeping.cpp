@@ -15,13 +15,6 @@ namespace {
 
 constexpr double kQuantityTolerance = 1e-6;
 
-// A change the store's newer-wins merge accepts: strictly after the held update time, even when the
-// clock has not moved since (or stands behind it).
-DateTime laterThan(const DateTime& held) {
-  const DateTime now = DateTime::now();
-  return now > held ? now : held.addMicroseconds(1);
-}
-
 QString purchasePartOf(const QString& sourceId) {
   const qsizetype split = sourceId.indexOf(QStringLiteral("::"));
   return split < 0 ? sourceId : sourceId.left(split);

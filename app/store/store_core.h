@@ -224,7 +224,10 @@ public:
   template <class R>
   MergeOutcome mergeRows(std::span<R* const> rows, MergeRule rule, const MergeHooks<R>& hooks);
   // Local-edit upsert: stamps the bound owner and the audit fields (new = no stored row with
-  // the key) and writes the record unconditionally, all in one write transaction.
+  // the key) and writes the record unconditionally, all in one write transaction. The edit is
+  // stamped after the stored row it replaces: every device and the backend keep the row with the
+  // later update time, and a clock that stands behind the held row's writer would otherwise make
+  // the edit lose to (or hide behind) the very version it changed.
   template <class R>
   void upsertLocalEdit(R& record, const LocalEditHooks<R>& hooks = {});
   // Bulk upsert: every row gets the bound owner and all are written by key in one
@@ -257,7 +260,7 @@ private:
   static constexpr int kRefusedCode = 19;
 
   struct CollectionSql {
-    QString select, getByKey, containsKey, idByKey, putByKey, putById, deleteByKey, clear;
+    QString select, getByKey, containsKey, idByKey, updatedAtByKey, putByKey, putById, deleteByKey, clear;
     // The dictionary the collection's bodies are compacted from (none for one without).
     const BodyDictionary* dictionary = nullptr;
   };
@@ -283,6 +286,9 @@ private:
   void writeRow(R& record, SqlStatement& statement, bool byKey);
   template <class R>
   std::int64_t storedIdOf(const QString& key);
+  // The update time of the stored row with the key; none without such a row.
+  template <class R>
+  std::optional<DateTime> storedUpdatedAt(const QString& key);
   // The record of the row `st` stands on. A row is read straight from its body's bytes, its
   // texts shared with the rows read before; a row with a sealed credential, or one whose body
   // the direct read cannot take, is read through the decoded body.

@@ -163,13 +163,21 @@ void StoreCore::upsertLocalEdit(R& record, const LocalEditHooks<R>& hooks) {
   s.setOwner(record, requireOwnerUid());
   db.write([&] {
     std::optional<R> stored;
+    std::optional<DateTime> storedAt;
     bool isNew;
     if (hooks.prepare) {
       stored = getByKey<R>(s.keyOf(record));
       isNew = !stored;
+      if (stored && s.hasUpdatedAt()) storedAt = s.updatedAtOf(*stored);
+    } else if (s.hasUpdatedAt()) {
+      storedAt = storedUpdatedAt<R>(s.keyOf(record));
+      isNew = !storedAt;
     } else {
       isNew = !containsKey<R>(s.keyOf(record));
     }
+    // An edit stamped at or before the stored row (the same instant counts: merges want a strictly
+    // later time) is stamped just after it.
+    if (storedAt && !(s.updatedAtOf(record) > *storedAt)) s.setUpdatedAt(record, storedAt->addMicroseconds(1));
     const RecordAuditStamper stamper = auditStamper();
     if constexpr (std::is_base_of_v<AuditedRecord, R>) stamper.stamp(record, isNew);
     if (hooks.stampEmbedded) hooks.stampEmbedded(record, isNew, stamper);
@@ -243,6 +251,9 @@ StoreCore::CollectionSql StoreCore::buildSql(const RecordSchema<R>& s) {
         QStringLiteral("SELECT \"id\" FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
     sql.containsKey =
         QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
+    if (s.hasUpdatedAt())
+      sql.updatedAtByKey = QStringLiteral("SELECT ") + s.quoted(s.updatedAtColumn()) + QStringLiteral(" FROM ") +
+                           table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
     sql.putByKey = insert + QStringLiteral(" ON CONFLICT(") + key + QStringLiteral(") DO UPDATE SET ") + set +
                    QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
     sql.deleteByKey = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
@@ -291,6 +302,14 @@ void StoreCore::writeRow(R& record, SqlStatement& statement, bool byKey) {
   const std::int64_t lastInsertAfter = lastInsertRowId();
   if (lastInsertAfter != lastInsertBefore || (!byKey && id == kAutoIncrementId)) s.setLocalId(record, lastInsertAfter);
   else if (byKey) s.setLocalId(record, storedIdOf<R>(s.keyOf(record)));
+}
+
+template <class R>
+std::optional<DateTime> StoreCore::storedUpdatedAt(const QString& key) {
+  StatementUse st(database().statement(sqlFor<R>().updatedAtByKey));
+  st->bindText(1, key);
+  if (!st->step()) return std::nullopt;
+  return DateTime::fromMicrosecondsSinceEpoch(st->columnInt(0), false);
 }
 
 template <class R>

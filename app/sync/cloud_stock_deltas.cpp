@@ -1,5 +1,7 @@
 #include "sync/cloud_stock_deltas.h"
 
+#include "base/later_than.h"
+
 #include "sync/push_refusal.h"
 #include "sync/stock_deltas.h"
 #include "sync/sync_keys.h"
@@ -61,7 +63,9 @@ QList<Sale> salesOwingCloudStock(const PinnedWriter& writer, const QList<Sale>& 
 }
 
 // Marks the sales the backend took, on their stored copies as they are now: a sale edited while
-// the call was under way keeps its edit, and one whose deltas changed stays owed.
+// the call was under way keeps its edit, and one whose deltas changed stays owed. The mark is a
+// change of the stored copy, stamped after it: stamped by a clock behind the copy's, the merge
+// would not store it here, and the copy sent on would put an older version over the backend's.
 QList<Sale> markApplied(const PinnedWriter& writer, const QList<Sale>& applied) {
   return writer.withOwner([&](LocalStorageService& store) {
     QList<Sale> marked;
@@ -72,7 +76,7 @@ QList<Sale> markApplied(const PinnedWriter& writer, const QList<Sale>& applied) 
       if (stockDeltaKey(stored->saleId, stockDeltasOf(*stored)) != stockDeltaKey(sent.saleId, stockDeltasOf(sent)))
         continue;
       stored->cloudStockApplied = true;
-      stored->updatedAt = now;
+      stored->updatedAt = laterThan(stored->updatedAt, now);
       marked.append(*stored);
     }
     if (!marked.isEmpty()) store.saveSales(marked);

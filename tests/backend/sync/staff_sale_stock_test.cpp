@@ -6,8 +6,10 @@
 // remainders and what came in less what the live sales took, the journal says the same, and no
 // sale is both applied and reserved.
 
+#include "device_clock.h"
 #include "staff_sync_fixture.h"
 
+#include "records/review_status.h"
 #include "records/stock_movement.h"
 #include "state/app_state.h"
 
@@ -47,6 +49,13 @@ protected:
     runTask(state.saleOperations.addSale(edited));
   }
 };
+
+// The sale as the device holds it (a default sale when it holds none).
+Sale heldSale(Device& device, const QString& saleId) {
+  for (const Sale& sale : std::as_const(device.services().state.sales))
+    if (sale.saleId == saleId) return sale;
+  return Sale{};
+}
 
 // The stock of the yarn as one device holds it, each figure from its own source.
 struct YarnStock {
@@ -149,6 +158,72 @@ TEST_F(StaffSaleStock, AStaffSaleItsEditAndItsDeleteEachMoveTheStockOnce) {
     if (item.name != kYarn) continue;
     EXPECT_EQ(item.quantity, 15);
   }
+}
+
+// Update times come from the clock of the device that wrote last, which may run hours away from
+// the backend's and the other devices'. A staff user's change of a sale is still the newer version
+// on every device: a delete request the backend marks, and an edit made after the device's clock
+// was set back.
+class StaffSaleOnAFastClock : public StaffSaleStock {
+protected:
+  // A staff device (its credential outlasts the clocks' offsets) whose clock ran five hours ahead
+  // when it made the sale SA-1, long after the backend's now; the owner's device has synced
+  // twice since, taking the sale's stock when `stocked`, else leaving it pending.
+  std::unique_ptr<Device> tillWithSaleFromAhead(bool stocked) {
+    bindState(*owner_);
+    if (stocked) {
+      runTask(owner_->services().state.manualItems.createManualItem(
+          Item::create(QStringLiteral("General"), kYarn, 100, 20)));
+      settle(*owner_);
+    }
+    auto till = std::make_unique<Device>(LocalBackend::shared().url, claimStaffLogin(7 * 24 * 3600));
+    EXPECT_TRUE(till->syncNow(true));
+    bindState(*till);
+    clock_.setOffset(kHoursAhead);
+    runTask(till->services().state.saleOperations.addSale(yarnSale("SA-1", 3)));
+    settle(*till);
+    clock_.setOffset(0);
+    settle(*owner_);
+    settle(*owner_);
+    return till;
+  }
+
+  static constexpr qint64 kHoursAhead = 5 * 3600;
+  DeviceClock clock_;
+};
+
+TEST_F(StaffSaleOnAFastClock, AStaffDeleteRequestReachesTheOwner) {
+  auto till = tillWithSaleFromAhead(true);
+  ASSERT_EQ(heldSale(*owner_, id("SA-1")).saleId, id("SA-1"));
+  ASSERT_TRUE(heldSale(*owner_, id("SA-1")).stockApplied);
+
+  clock_.setOffset(kHoursAhead);
+  settle(*till);
+  runTask(till->services().state.saleOperations.deleteSale(id("SA-1")));
+  settle(*till);
+  clock_.setOffset(0);
+  settle(*owner_);
+  EXPECT_EQ(heldSale(*owner_, id("SA-1")).reviewStatus, code(ReviewStatus::pendingDelete))
+      << "the owner never sees the delete request the backend holds";
+  for (const Sale& sale : runTask(owner_->tables().pullChanged<Sale>(owner_->owner, QString()))) {
+    if (sale.saleId == id("SA-1")) {
+      EXPECT_EQ(sale.reviewStatus, code(ReviewStatus::pendingDelete));
+    }
+  }
+}
+
+TEST_F(StaffSaleOnAFastClock, AnEditAfterTheClockWasSetBackReachesTheOwner) {
+  // No stock: the sale stays pending, open to the staff user's edits.
+  auto till = tillWithSaleFromAhead(false);
+  ASSERT_EQ(heldSale(*owner_, id("SA-1")).lines.size(), 1);
+
+  // The till's clock is put right; its edit is still the later version of the sale.
+  editQuantity(*till, id("SA-1"), 7);
+  settle(*till);
+  settle(*owner_);
+  const Sale onOwner = heldSale(*owner_, id("SA-1"));
+  ASSERT_EQ(onOwner.lines.size(), 1);
+  EXPECT_EQ(onOwner.lines[0].quantity, 7) << "the owner's device keeps the version the edit replaced";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // meanwhile, the older copy must not replace it on the backend. Ahead of the owner's clock, its
 // change of a row the owner deleted is stamped after the delete: it must not bring the row back,
 // as no device's merge would. Either way the owner's change stays and the staff device takes it.
+// And a change the slow device makes of the owner's row is later than that row, or it would be
+// passed over as a stale copy.
 
 #include "device_clock.h"
 #include "staff_sync_fixture.h"
@@ -35,6 +37,27 @@ TEST_F(StaffStaleCopy, AnOlderCopyFromASlowClockNeverReplacesTheOwnersNewerRow) 
   clock.setOffset(0);
   ASSERT_TRUE(owner_->syncNow());
   EXPECT_EQ(owner_->parties().value(partyId).toStdString(), "Mill Road");
+}
+
+TEST_F(StaffStaleCopy, AnEditFromASlowClockOfTheOwnersNewerRowStillReachesEveryone) {
+  DeviceClock clock;
+  auto till = staffDevice();
+  ASSERT_TRUE(till->syncNow(true));
+  const QString partyId = id("PA-yard");
+  owner_->writeParty(partyId, QStringLiteral("Yard"));
+  ASSERT_TRUE(owner_->syncNow());
+
+  // Five hours behind the owner's clock, the till renames the party it pulled: the rename is the
+  // newer version, whatever the till's clock says.
+  clock.setOffset(-5 * 3600);
+  ASSERT_TRUE(till->syncNow());
+  till->writeParty(partyId, QStringLiteral("Yard Gate"));
+  ASSERT_TRUE(till->syncNow());
+  EXPECT_EQ(backendParties().value(partyId).toStdString(), "Yard Gate");
+  EXPECT_EQ(till->parties().value(partyId).toStdString(), "Yard Gate");
+  clock.setOffset(0);
+  ASSERT_TRUE(owner_->syncNow());
+  EXPECT_EQ(owner_->parties().value(partyId).toStdString(), "Yard Gate");
 }
 
 TEST_F(StaffStaleCopy, AChangeStampedAfterTheOwnersDeleteNeverBringsTheRowBack) {

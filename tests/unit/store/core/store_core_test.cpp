@@ -277,6 +277,50 @@ TEST_F(StoreCoreTest, LocalEditUpsertStampsTheActorAndWritesOverANewerTombstone)
   EXPECT_EQ(fresh.ownerUid, "A");
 }
 
+// A device's clock may stand hours behind the one that wrote the row it edits. The edit must
+// still be the later row, or the newer-wins merge on every other device (and the backend) keeps the
+// version it replaced.
+TEST_F(StoreCoreTest, LocalEditIsStampedAfterTheRowItReplaces) {
+  const DateTime held = DateTime::local(2030, 6, 1, 12, 0);
+  struct Case {
+    const char* clock;
+    DateTime editAt;
+    DateTime storedAt;
+  };
+  const Case cases[] = {
+      {"five hours behind", held.addSeconds(-5 * 3600), held.addMicroseconds(1)},
+      {"on the same instant", held, held.addMicroseconds(1)},
+      {"ahead", held.addSeconds(3600), held.addSeconds(3600)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    auto& s = storeFor(QStringLiteral("A"));
+    TestRow pulled = row("k", "pulled");
+    pulled.updatedAt = held;
+    QList<TestRow> rows{pulled};
+    s.merge(rows, MergeRule::NewerWins);
+
+    TestRow edit = row("k", "edited");
+    edit.updatedAt = c.editAt;
+    s.upsertLocalEdit(edit);
+    EXPECT_EQ(edit.updatedAt, c.storedAt);
+    EXPECT_EQ(s.getByKey<TestRow>("k")->updatedAt, c.storedAt);
+
+    // The version the edit replaced, pulled again, stays replaced.
+    QList<TestRow> again{pulled};
+    s.merge(again, MergeRule::NewerWins);
+    EXPECT_EQ(s.getByKey<TestRow>("k")->label, "edited");
+    s.clear<TestRow>();
+  }
+
+  // A new row keeps the time it was made with, however early.
+  auto& s = storeFor(QStringLiteral("A"));
+  TestRow fresh = row("new");
+  fresh.updatedAt = DateTime::local(2001, 1, 1);
+  s.upsertLocalEdit(fresh);
+  EXPECT_EQ(s.getByKey<TestRow>("new")->updatedAt, DateTime::local(2001, 1, 1));
+}
+
 TEST_F(StoreCoreTest, CollectionsAreCreatedInTheOrderOfTheirList) {
   store().init();
   sqlite3* db = store().database().handle();

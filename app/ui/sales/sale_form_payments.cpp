@@ -9,6 +9,7 @@
 #include "ui/kit/bank_picker_dialog.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/editor_card_list.h"
+#include "ui/kit/number_field.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/sales/sale_form_page.h"

@@ -94,13 +94,14 @@ TEST_F(PendingApprovalsPageTest, DecidesFourKindsAndTheCountsFall) {
   QApplication::processEvents();
   saveScreenshot(world.window, QStringLiteral("approvals"), QStringLiteral("pending_approvals_800x600"));
 
-  // A pending edit that cannot be put back offers no "Revert edit": confirming keeps the edit.
-  const RecordCard* payment = world.row(QStringLiteral("Payment 1500.00"));
-  ASSERT_NE(payment, nullptr);
-  EXPECT_NE(PageWorld::button(payment, ReviewCardActions::kConfirm), nullptr);
-  EXPECT_EQ(PageWorld::button(payment, ReviewCardActions::kReject), nullptr);
-  EXPECT_EQ(PageWorld::button(world.row(QStringLiteral("Acme")), ReviewCardActions::kReject)->tip,
-            QStringLiteral("Revert edit"));
+  // Every kind's pending edit here can be put back, a customer payment's too.
+  for (const char* title : {"Payment 1500.00", "Acme"}) {
+    const RecordCard* edited = world.row(QString::fromUtf8(title));
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NE(PageWorld::button(edited, ReviewCardActions::kConfirm), nullptr);
+    ASSERT_NE(PageWorld::button(edited, ReviewCardActions::kReject), nullptr);
+    EXPECT_EQ(PageWorld::button(edited, ReviewCardActions::kReject)->tip, QStringLiteral("Revert edit"));
+  }
 
   struct Step {
     const char* title;

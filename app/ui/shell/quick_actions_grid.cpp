@@ -63,8 +63,8 @@ QString comingModulesNotice(const QStringList& titles) {
   for (qsizetype i = 1; i < titles.size(); ++i)
     names += (i + 1 == titles.size() ? QStringLiteral(" and ") : QStringLiteral(", ")) + titles[i];
   return QStringLiteral("The ") + names +
-         (titles.size() == 1 ? QStringLiteral(" screen is") : QStringLiteral(" screens are")) +
-         QStringLiteral(" on their way in an update.");
+         (titles.size() == 1 ? QStringLiteral(" screen is on its way") : QStringLiteral(" screens are on their way")) +
+         QStringLiteral(" in an update.");
 }
 
 QuickActionsGrid::QuickActionsGrid(PermissionService& permissions, const AuthService& auth, const ModuleRoutes& routes,

@@ -57,7 +57,7 @@ TEST_F(StaffHomeTest, AStaffCodeOpensAFreshHomeOfTheStaffSession) {
       QTest::qWaitFor([&] { return grid->findChild<QWidget*>(QStringLiteral("quickAction_sale")) != nullptr; }, 10000));
   auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->text().endsWith("on their way in an update.")) << notice->text().toStdString();
+  EXPECT_TRUE(notice->text().endsWith(" in an update.")) << notice->text().toStdString();
   EXPECT_FALSE(notice->text().contains("Sales"));
   EXPECT_NE(grid->findChild<QWidget*>(QStringLiteral("quickAction_items")), nullptr);
   EXPECT_FALSE(notice->text().contains("Inventory"));

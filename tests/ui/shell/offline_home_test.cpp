@@ -214,7 +214,7 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 5);
   auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->text(), "The Expense screen is on their way in an update.");
+  EXPECT_EQ(notice->text(), "The Expense screen is on its way in an update.");
 
   QTest::mouseClick(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), Qt::LeftButton);
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);

@@ -1,11 +1,14 @@
 // Two installations against the local backend, each with its own data folder: the owner issues a
 // one-time code for a custom role on the generator page; the staff device enters it and reaches
-// its home with that role's module alone. The owner force-releases the staff device's slot on the
+// its home with that role's modules alone. The owner denies one module on the staff user's
+// overrides page and the staff home loses its tile without a restart. The owner force-releases the staff device's slot on the
 // devices page and the staff home shows the read-only banner until the slot is reclaimed; the
 // owner revokes the credential on the credentials page and the staff device is signed out at its
 // next sync.
 
 #include "access/device_slot_service.h"
+#include "access/permission_keys.h"
+#include "access/user_administration.h"
 #include "access/sign_in_service.h"
 #include "backend/ui_credentials/owner_shell_fixture.h"
 #include "ui/access/qr_scanner_page.h"
@@ -18,9 +21,12 @@
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_panel.h"
 #include "ui/shell/quick_actions_grid.h"
+#include "ui/users/user_overrides_page.h"
+#include "ui/users/user_management_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 
 namespace {
@@ -56,32 +62,45 @@ protected:
     return nullptr;
   }
 
+  // The owner issues a one-time code for a custom role holding the sales and inventory modules
+  // on the generator page, and the staff device joins with it and sees those two modules only.
+  void admitStaffWithSalesAndInventory() {
+    auto* generator = open<CredentialGeneratorPage>(QStringLiteral("credential_generator"));
+    ASSERT_NE(generator, nullptr);
+    generator->modeChips()->setCurrentIndex(1);
+    QComboBox* roles = generator->rolePicker();
+    roles->setCurrentIndex(roles->findData(GeneratorRules::kCustomRoleChoice));
+    emit roles->activated(roles->currentIndex());
+    for (QCheckBox* box : generator->moduleBoxes())
+      if (box->property("accessKey") == PermissionKeys::kSalesAccess ||
+          box->property("accessKey") == PermissionKeys::kInventoryAccess)
+        box->click();
+    QTest::mouseClick(generator->generateButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([generator] { return generator->credentialCard()->isShowing(); }, 30000))
+        << world->snack().toStdString();
+    const QString code = generator->credentialCard()->code();
+
+    startStaff();
+    joinWith(code);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile("sale") != nullptr && tile("items") != nullptr; }, 20000));
+    EXPECT_EQ(tile("employee"), nullptr);
+  }
+
+  // The staff home's tile for `key`, looked up afresh each time: the home may be built again when
+  // the session's rights change.
+  QWidget* tile(const char* key) const {
+    HomePage* home = staff->home();
+    auto* grid = home ? home->findChild<QuickActionsGrid*>() : nullptr;
+    return grid ? grid->findChild<QWidget*>(QStringLiteral("quickAction_") + QLatin1String(key)) : nullptr;
+  }
+
   QTemporaryDir staffFolder;
   std::unique_ptr<ShellTestWorld> staff;
 };
 
 TEST_F(StaffAdministrationTest, OwnerAdmitsReleasesAndRevokesAStaffDevice) {
-  // The owner issues a one-time code for a custom role holding the sales module alone.
-  auto* generator = open<CredentialGeneratorPage>(QStringLiteral("credential_generator"));
-  ASSERT_NE(generator, nullptr);
-  generator->modeChips()->setCurrentIndex(1);
-  QComboBox* roles = generator->rolePicker();
-  roles->setCurrentIndex(roles->findData(GeneratorRules::kCustomRoleChoice));
-  emit roles->activated(roles->currentIndex());
-  for (QCheckBox* box : generator->moduleBoxes())
-    if (box->property("accessKey") == QStringLiteral("sales.access")) box->click();
-  QTest::mouseClick(generator->generateButton(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([generator] { return generator->credentialCard()->isShowing(); }, 30000))
-      << world->snack().toStdString();
-  const QString code = generator->credentialCard()->code();
-
-  // The staff device joins with it and sees the sales module only.
-  startStaff();
-  joinWith(code);
-  auto* grid = staff->home()->findChild<QuickActionsGrid*>();
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return grid->findChild<QWidget*>(QStringLiteral("quickAction_sale")) != nullptr; }, 20000));
-  EXPECT_EQ(grid->findChild<QWidget*>(QStringLiteral("quickAction_items")), nullptr);
+  admitStaffWithSalesAndInventory();
+  if (HasFatalFailure()) return;
   DeviceSlotService& staffSlot = staff->services.deviceSlots;
   ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<DeviceSlotActive>(staffSlot.state()); }, 30000));
 
@@ -110,7 +129,9 @@ TEST_F(StaffAdministrationTest, OwnerAdmitsReleasesAndRevokesAStaffDevice) {
   ASSERT_EQ(active->shownIds().size(), 1);
   world->dialogs.pressNext(QStringLiteral("Revoke"));
   spawn(credentials->revoke(active->shownIds().first()));
-  ASSERT_TRUE(QTest::qWaitFor([active] { return active->shownIds().isEmpty(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([active] { return active->shownIds().isEmpty(); }, 30000))
+      << world->snack().toStdString() << " / " << world->dialogs.seen().size() << " "
+      << (world->dialogs.seen().empty() ? std::string() : world->dialogs.seen().back().title.toStdString());
   EXPECT_EQ(world->snack(), QStringLiteral("Revoked OTP access"));
   staff->services.sync.requestSync(world->services.auth.currentUser()->uid);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !staff->services.auth.currentUser(); }, 60000))
@@ -122,6 +143,58 @@ TEST_F(StaffAdministrationTest, OwnerAdmitsReleasesAndRevokesAStaffDevice) {
   EXPECT_EQ(error->text(), SignInService::staffSessionEndMessageFor(QStringLiteral("token_revoked")));
   EXPECT_FALSE(error->text().isEmpty());
   saveScreenshot(*staff->root, QStringLiteral("credentials"), QStringLiteral("staff_revoked_1280x720"));
+}
+
+TEST_F(StaffAdministrationTest, AModuleDeniedOnTheOverridesPageLeavesTheStaffHome) {
+  admitStaffWithSalesAndInventory();
+  if (HasFatalFailure()) return;
+
+  // The owner denies the inventory module on the staff user's overrides page: the staff home
+  // loses the items tile at its next sync, without a restart.
+  const QString staffId = staff->services.auth.currentUser()->uid;
+  const QString ownerId = world->services.auth.currentUser()->uid;
+  // Asks `device` for a sync now and then while a wait lasts.
+  QElapsedTimer sinceAsked;
+  const auto syncNowAndThen = [&](ShellTestWorld& device) {
+    if (sinceAsked.isValid() && sinceAsked.elapsed() < 2000) return;
+    device.services.sync.requestSync(ownerId);
+    sinceAsked.start();
+  };
+  std::optional<AppUser> staffUser;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const AppUser& user : world->services.userAdministration.load().users)
+          if (user.userId == staffId) staffUser = user;
+        if (!staffUser) syncNowAndThen(*world);
+        return staffUser.has_value();
+      },
+      60000))
+      << "the owner's device learns of the staff user";
+  world->root->navigator().pop();
+  auto* users = open<UserManagementPage>(QStringLiteral("users"));
+  ASSERT_NE(users, nullptr);
+  users->reload();
+  spawn(users->manageOverrides(staffId));
+  UserOverridesPage* overrides = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        auto* guard = qobject_cast<PermissionGuard*>(world->root->navigator().top());
+        overrides = guard ? qobject_cast<UserOverridesPage*>(guard->page()) : nullptr;
+        return overrides != nullptr;
+      },
+      10000));
+  overrides->pick(PermissionKeys::kInventoryAccess, OverrideChoice::deny);
+  runTask(overrides->save());
+  EXPECT_EQ(world->services.userAdministration.loadOverrides(staffId).size(), 1);
+  sinceAsked.invalidate();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (tile("items") != nullptr) syncNowAndThen(*staff);
+        return tile("items") == nullptr;
+      },
+      60000))
+      << "the denied module's tile leaves the staff home";
+  EXPECT_NE(tile("sale"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/ledger/ledger_computation.h"
 
+#include "ui/kit/release_off_thread.h"
+
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -10,6 +12,8 @@ LedgerComputation::LedgerComputation(QObject* parent) : QObject(parent), cache_(
 LedgerComputation::~LedgerComputation() {
   if (current_) current_->store(true);
   pool_.waitForDone();
+  // The generated ledger of a large shop is as slow to free as it is large.
+  releaseOffThread(std::move(cache_));
 }
 
 void LedgerComputation::request(LedgerRequest request) {
@@ -29,9 +33,7 @@ void LedgerComputation::request(LedgerRequest request) {
   }));
 }
 
-void LedgerComputation::dispose(LedgerView view) {
-  pool_.start([view = std::move(view)]() mutable { view = LedgerView(); });
-}
+void LedgerComputation::dispose(LedgerView view) { releaseOffThread(std::move(view)); }
 
 LedgerView LedgerComputation::compute(const LedgerRequest& request, Cache& cache, const std::atomic<bool>& cancelled) {
   const LedgerService service;

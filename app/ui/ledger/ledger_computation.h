@@ -40,7 +40,7 @@ class LedgerComputation : public QObject {
 
 public:
   explicit LedgerComputation(QObject* parent = nullptr);
-  // Cancels the running job and waits for it to stop.
+  // Cancels the running job and waits for it to stop; the generated ledger is freed on a worker.
   ~LedgerComputation() override;
 
   void request(LedgerRequest request);

@@ -9,6 +9,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_view.h"
+#include "ui/kit/release_off_thread.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -113,6 +114,15 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
   s_.state.ledgerViewModeNotifier.addListener(this, [this] { rebuild(); });
   setFocusProxy(filtersCard_->itemField());
   rebuild();
+}
+
+LedgerPage::~LedgerPage() {
+  // The list's model holds the last other copies of the rows: it goes first, so the worker's
+  // copies are the last ones.
+  delete list_;
+  delete model_;
+  computation_->dispose(std::exchange(view_, {}));
+  releaseOffThread(std::exchange(listRows_, {}));
 }
 
 Task<bool> LedgerPage::maybeLeave() {

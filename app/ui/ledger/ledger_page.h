@@ -30,6 +30,8 @@ class LedgerPage : public Page {
 
 public:
   explicit LedgerPage(PageServices services, QWidget* parent = nullptr);
+  // The rows shown are freed on a worker: leaving a full-period ledger must not freeze the window.
+  ~LedgerPage() override;
 
   // Leaving by the system's Back: a synchronisation follows shortly, as after the back button.
   Task<bool> maybeLeave() override;

@@ -14,14 +14,14 @@ namespace {
 
 // Either report's request, completed with the business name and the Urdu fonts as they are now,
 // made by `build` with the stamp fetched through `network` (the preview's: closing the preview
-// drops a stamp still being fetched).
+// drops a stamp still being fetched and a document still being painted).
 template <class Request>
 Task<QByteArray> makeReport(Request request, AppState* state, QNetworkAccessManager* network,
-                            Task<QByteArray> (*build)(Request, std::optional<QString>, StampLoader&)) {
+                            Task<QByteArray> (*build)(Request, std::optional<QString>, StampLoader&, QObject*)) {
   request.appName = state->appNameNotifier.value();
   request.urduFamilies = urduCanvasFallback(state->fontSettingsNotifier.value().urdu);
   StampLoader stamps(*network);
-  Task<QByteArray> making = build(std::move(request), state->stampImageNotifier.value(), stamps);
+  Task<QByteArray> making = build(std::move(request), state->stampImageNotifier.value(), stamps, network);
   co_return co_await std::move(making);
 }
 

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -188,4 +189,24 @@ TEST_F(LedgerPreviewTest, ADocumentThatCannotBeMadeShowsWhyAndStillCloses) {
     QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return preview.isNull(); }));
   }
+}
+
+TEST_F(LedgerPreviewTest, APreviewClosedWhileItsDocumentIsPaintedLeavesTheLedgerWorking) {
+  world.seedShop();
+  LedgerPage* page = open();
+  world.press(Ask::all);
+  QTest::mouseClick(page->receiptButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !preview.isNull(); }));
+  // Closed at once: the document is still being painted on its worker.
+  QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return preview.isNull(); }));
+  QThreadPool::globalInstance()->waitForDone();
+  QApplication::processEvents();
+  EXPECT_EQ(world.navigator->overlayCount(), 0);
+
+  // The next report is made and shown as usual.
+  generate();
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(preview->errorText()->text().isEmpty()) << preview->errorText()->text().toStdString();
+  EXPECT_GE(preview->pages()->pageCount(), 1);
 }

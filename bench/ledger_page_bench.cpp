@@ -5,11 +5,14 @@
 // summary), which is the least the page can cost.
 //
 // While the page builds, the UI thread's longest single stretch without returning to the event
-// loop is measured: the build runs on a worker, so the window stays responsive.
+// loop is measured: the build runs on a worker, so the window stays responsive. The stretch is
+// measured twice: by the wall clock, which counts the time a loaded machine keeps the process
+// waiting, and by the UI thread's own processor time, which counts only the page's work.
 //
 // Prints ledger_page_rows, ledger_ms (generating the ledger alone), ledger_engine_ms (the engine's
 // whole work for the page), ledger_page_open_ms, ledger_page_open_ratio (open / engine),
 // ledger_page_max_block_ms (the longest of all runs), ledger_page_median_max_block_ms,
+// ledger_page_max_block_cpu_ms (the longest in the UI thread's processor time),
 // ledger_filter_engine_ms, ledger_filter_ms and ledger_filter_ratio.
 
 #include "app_services.h"
@@ -33,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -40,18 +44,39 @@ namespace {
 
 constexpr int kRuns = 5;
 
+// The calling thread's processor time, in milliseconds.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest gaps between two ticks of the UI thread's timer, by the wall clock and in the
+// thread's own processor time.
+struct Blocks {
+  double wallMs = 0;
+  double cpuMs = 0;
+  void take(const Blocks& other) {
+    wallMs = std::max(wallMs, other.wallMs);
+    cpuMs = std::max(cpuMs, other.cpuMs);
+  }
+};
+
 // Runs the event loop until `done` holds, waiting for events rather than spinning, so the worker
-// has the machine to itself; answers, in milliseconds, the longest gap between two ticks of a
-// 1 ms timer: how long the UI thread was kept from anything else.
-double runUntil(const std::function<bool()>& done) {
-  double longest = 0;
+// has the machine to itself; answers the longest gaps between two ticks of a 1 ms timer: how
+// long the UI thread was kept from anything else.
+Blocks runUntil(const std::function<bool()>& done) {
+  Blocks longest;
   QElapsedTimer sinceTick;
   sinceTick.start();
+  double cpuAtTick = threadCpuMs();
   QTimer ticks;
   ticks.setInterval(1);
   QObject::connect(&ticks, &QTimer::timeout, [&] {
-    longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+    const double cpu = threadCpuMs();
+    longest.take({.wallMs = double(sinceTick.nsecsElapsed()) / 1e6, .cpuMs = cpu - cpuAtTick});
     sinceTick.restart();
+    cpuAtTick = cpu;
   });
   ticks.start();
   QElapsedTimer total;
@@ -62,7 +87,7 @@ double runUntil(const std::function<bool()>& done) {
 
 struct Figures {
   double openMs = 0;
-  double maxBlockMs = 0;
+  Blocks maxBlock;
   double filterMs = 0;
   qsizetype rows = 0;
 };
@@ -75,12 +100,12 @@ Figures openScrollAndFilter(BenchWindow& w, const QString& item) {
   RecordListView* view = page->list();
   PaintCounter painted(view->viewport());
   spawn(w.navigator->push(page));
-  figures.maxBlockMs = runUntil([&] { return !page->isBuilding() && !page->shownView().rows.isEmpty(); });
+  figures.maxBlock = runUntil([&] { return !page->isBuilding() && !page->shownView().rows.isEmpty(); });
   int before = painted.paints;
-  figures.maxBlockMs = std::max(figures.maxBlockMs, runUntil([&] { return painted.paints > before; }));
+  figures.maxBlock.take(runUntil([&] { return painted.paints > before; }));
   view->scrollToBottom();
   before = painted.paints;
-  figures.maxBlockMs = std::max(figures.maxBlockMs, runUntil([&] { return painted.paints > before; }));
+  figures.maxBlock.take(runUntil([&] { return painted.paints > before; }));
   figures.openMs = double(timer.nsecsElapsed()) / 1e6;
   figures.rows = page->shownView().rows.size();
 
@@ -145,7 +170,7 @@ int main(int argc, char** argv) {
 
   BenchWindow window(services);
   openScrollAndFilter(window, item);  // fonts, icons and styles load once
-  std::vector<double> generate, engineOpen, engineFilter, open, block, filter;
+  std::vector<double> generate, engineOpen, engineFilter, open, block, blockCpu, filter;
   qsizetype rows = 0;
   for (int run = 0; run < kRuns; ++run) {
     InventoryLedger ledger;
@@ -157,7 +182,8 @@ int main(int argc, char** argv) {
     kept.clear();
     const Figures figures = openScrollAndFilter(window, item);
     open.push_back(figures.openMs);
-    block.push_back(figures.maxBlockMs);
+    block.push_back(figures.maxBlock.wallMs);
+    blockCpu.push_back(figures.maxBlock.cpuMs);
     filter.push_back(figures.filterMs);
     rows = figures.rows;
   }
@@ -166,9 +192,9 @@ int main(int argc, char** argv) {
   // The longest block of every run, and the median of the runs' longest: one run's figure can be
   // the machine pausing the process rather than the page.
   std::printf("ledger_page_open_ms=%.2f\nledger_page_open_ratio=%.2f\nledger_page_max_block_ms=%.2f\n"
-              "ledger_page_median_max_block_ms=%.2f\n",
+              "ledger_page_median_max_block_ms=%.2f\nledger_page_max_block_cpu_ms=%.2f\n",
               median(open), median(open) / median(engineOpen), *std::max_element(block.begin(), block.end()),
-              median(block));
+              median(block), *std::max_element(blockCpu.begin(), blockCpu.end()));
   std::printf("ledger_filter_engine_ms=%.2f\nledger_filter_ms=%.2f\nledger_filter_ratio=%.2f\n", median(engineFilter),
               median(filter), median(filter) / median(engineFilter));
   return 0;

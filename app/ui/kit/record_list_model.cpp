@@ -1,9 +1,11 @@
 #include "ui/kit/record_list_model.h"
 
 #include "base/change_notifier.h"
+#include "ui/kit/release_off_thread.h"
 
 #include <QAbstractProxyModel>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -115,14 +117,25 @@ void RecordListModel::removeGone() {
     }
     int first = last;
     while (first > window_.first && newRowOfRow(first - 1) < 0) --first;
-    beginRemoveRows(QModelIndex(), first, last);
-    ids_.remove(first, last - first + 1);
-    made_.removeRows(first, last - first + 1);
-    oldRows_.reset();
-    rowsStale_ = true;
-    endRemoveRows();
+    removeRun(first, last + 1);
     last = first - 1;
   }
+}
+
+void RecordListModel::removeRun(int at, int end) {
+  beginRemoveRows(QModelIndex(), at, end - 1);
+  // The ids around the run are copied rather than the run removed in place: the list is shared
+  // with the rows handed over before, and removing would first copy all of it. The old list may
+  // be the last copy of half a million ids, freed on a worker.
+  QStringList kept;
+  kept.reserve(ids_.size() - (end - at));
+  kept.append(QStringList(ids_.cbegin(), ids_.cbegin() + at));
+  kept.append(QStringList(ids_.cbegin() + end, ids_.cend()));
+  releaseOffThread(std::exchange(ids_, std::move(kept)));
+  made_.removeRows(at, end - at);
+  oldRows_.reset();
+  rowsStale_ = true;
+  endRemoveRows();
 }
 
 void RecordListModel::insertRun(int at, int end) {
@@ -136,9 +149,20 @@ void RecordListModel::insertRun(int at, int end) {
 }
 
 bool RecordListModel::syncWindow() {
-  removeGone();
   const QStringList& ids = current_.ids;
   const int end = int(ids.size()) - window_.kept;
+  // When either side has nothing between the kept ends (a filter narrowed or cleared), the other
+  // side's rows all go or all come, in one step and without looking each one up.
+  const int shownEnd = int(ids_.size()) - window_.kept;
+  if (end == window_.first) {
+    if (shownEnd > window_.first) removeRun(window_.first, shownEnd);
+    return true;
+  }
+  if (shownEnd == window_.first) {
+    insertRun(window_.first, end);
+    return true;
+  }
+  removeGone();
   int moves = 0;
   for (int i = window_.first; i < end; ++i) {
     if (i < int(ids_.size()) - window_.kept && ids_[i] == ids[i]) {

@@ -87,6 +87,7 @@ private:
   // Brings the rows of the window in step; false when that took a reset.
   bool syncWindow();
   void removeGone();
+  void removeRun(int at, int end);
   void insertRun(int at, int end);
   // Takes the card of `row` again when one was made; a changed card joins the run to be told.
   void takeIfChanged(int row);

@@ -75,8 +75,11 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
   list_ = new RecordListView(this);
   list_->setObjectName(QStringLiteral("ledgerMovements"));
   list_->setAccessibleName(QStringLiteral("Inventory movements"));
-  // Every row is one card of the same height, so half a million rows are laid out unmeasured.
+  // Every row is one card of the same height, so half a million rows are laid out unmeasured;
+  // still, the view visits each row, so it does so in batches between events, not in one go.
   list_->setUniformItemSizes(true);
+  list_->setLayoutMode(QListView::Batched);
+  list_->setBatchSize(60000);
   list_->setModel(model_);
   body->addWidget(list_, 1);
   empty_ = new QLabel(this);

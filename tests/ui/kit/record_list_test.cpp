@@ -89,6 +89,13 @@ TEST(RecordListModel, ASyncChangesOnlyWhatDiffersByRecordId) {
          c[4].amount.text = "7.00";
        },
        {"x", "a", "c", "e", "y"}, 2, 0, 1, 0, 0},
+      {"all but the ends gone, one changed end told", [](QList<RecordCard>& c) { c.remove(1, 3); c[1].title = "Y"; },
+       {"x", "y"}, 1, 0, 1, 0, 0},
+      {"the middle back in one insert",
+       [](QList<RecordCard>& c) { c.insert(1, card("a")); c.insert(2, card("c")); c.insert(3, card("e")); },
+       {"x", "a", "c", "e", "y"}, 0, 1, 0, 0, 0},
+      {"everything gone", [](QList<RecordCard>& c) { c.clear(); }, {}, 0, 0, 1, 0, 0},
+      {"filled again", [](QList<RecordCard>& c) { c = cards({"p", "q"}); }, {"p", "q"}, 0, 1, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

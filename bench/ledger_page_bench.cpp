@@ -4,9 +4,9 @@
 // engine alone doing the same work (generating, filtering, making the display rows and the
 // summary), which is the least the page can cost.
 //
-// While the page builds, the UI thread's longest single stretch without returning to the event
-// loop is measured: the build runs on a worker, so the window stays responsive. The stretch is
-// measured twice: by the wall clock, which counts the time a loaded machine keeps the process
+// While the page opens, scrolls, filters and closes, the UI thread's longest single stretch
+// without returning to the event loop is measured: the build runs on a worker, so the window
+// stays responsive. The stretch is measured twice: by the wall clock, which counts the time a loaded machine keeps the process
 // waiting, and by the UI thread's own processor time, which counts only the page's work.
 //
 // Prints ledger_page_rows, ledger_ms (generating the ledger alone), ledger_engine_ms (the engine's
@@ -111,10 +111,10 @@ Figures openScrollAndFilter(BenchWindow& w, const QString& item) {
 
   timer.restart();
   page->filtersCard()->itemField()->setText(item);
-  runUntil([&] { return !page->isBuilding(); });
+  figures.maxBlock.take(runUntil([&] { return !page->isBuilding(); }));
   before = painted.paints;
   view->update();
-  runUntil([&] { return painted.paints > before; });
+  figures.maxBlock.take(runUntil([&] { return painted.paints > before; }));
   figures.filterMs = double(timer.nsecsElapsed()) / 1e6;
 
   w.leavePage();

@@ -119,8 +119,13 @@ void AppLockSection::setBusy(bool busy) {
 
 void AppLockSection::resizeEvent(QResizeEvent* event) {
   SettingsCard::resizeEvent(event);
-  buttonRow_->setDirection(event->size().width() >= kSideBySideWidth ? QBoxLayout::LeftToRight
-                                                                      : QBoxLayout::TopToBottom);
+  const QBoxLayout::Direction direction =
+      event->size().width() >= kSideBySideWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (buttonRow_->direction() == direction) return;
+  buttonRow_->setDirection(direction);
+  // The card's height changes with the row's direction: the column lays it out again.
+  buttons_->updateGeometry();
+  updateGeometry();
 }
 
 void AppLockSection::saveTimeout(AppLockTimeoutOption chosen) {

@@ -83,6 +83,22 @@ TEST(SettingsRights, AStaffSessionSeesTheLockAndFontsButChangesNeitherAndCannotR
   EXPECT_FALSE(guestPage->appLock()->ownerOnlyNote()->isVisible());
 }
 
+// A narrow window stacks the lock's two buttons, and the card grows to hold them.
+TEST(SettingsSections, TheLockButtonsStackInsideTheCardOnANarrowWindow) {
+  SettingsPageWorld world;
+  world.startOwner();
+  AppLockSection* card = world.open()->appLock();
+  for (const QSize size : {QSize(420, 800), QSize(1280, 720), QSize(420, 800)}) {
+    world.window.resize(size);
+    QTest::qWait(20);
+    const QRect setUp(card->setUpButton()->mapTo(card, QPoint(0, 0)), card->setUpButton()->size());
+    const QRect disable(card->disableButton()->mapTo(card, QPoint(0, 0)), card->disableButton()->size());
+    EXPECT_FALSE(setUp.intersects(disable)) << size.width();
+    EXPECT_TRUE(card->rect().contains(setUp) && card->rect().contains(disable)) << size.width();
+    EXPECT_EQ(disable.left() > setUp.right(), size.width() > 600) << "side by side only when there is room";
+  }
+}
+
 TEST(ResetRules, TheQuestionAndTheAnswerFollowTheSessionAndTheOutcome) {
   EXPECT_FALSE(ResetRules::questionText(true).contains(ResetTexts::kQuestionCloudLine));
   EXPECT_TRUE(ResetRules::questionText(true).startsWith(ResetTexts::kQuestionLocal));

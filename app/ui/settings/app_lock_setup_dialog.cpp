@@ -9,6 +9,7 @@
 #include "ui/settings/secret_field.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -36,6 +37,9 @@ AppLockSetupDialog::AppLockSetupDialog(AppLockController& controller, Setup setu
   timeout_ = AppLockTimeoutBox::make(this);
   timeout_->setObjectName(QStringLiteral("setupTimeoutBox"));
   AppLockTimeoutBox::show(timeout_, setup.timeout);
+  auto* timeoutLabel = new QLabel(AppLockTexts::kTimeout, this);
+  timeoutLabel->setBuddy(timeout_);
+  form()->addWidget(timeoutLabel);
   form()->addWidget(timeout_);
   for (QWidget* input : QList<QWidget*>{next_, confirm_, timeout_}) addInput(input);
 

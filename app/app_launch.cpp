@@ -49,6 +49,7 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
                        .credentialClaim = services.credentialClaim,
                        .updates = updates,
                        .fonts = services.fonts,
+                       .resetAllData = services.resetAllData,
                        .deviceSlots = services.deviceSlots,
                        .userAdministration = services.userAdministration,
                        .credentials = services.credentials,

@@ -16,7 +16,8 @@ SettingsCard::SettingsCard(const QString& icon, const QString& title, QWidget* p
                             theme_metrics::kSpaceLarge);
   body_->setSpacing(theme_metrics::kSpaceMedium);
 
-  auto* header = new QHBoxLayout;
+  header_ = new QHBoxLayout;
+  QHBoxLayout* header = header_;
   header->setSpacing(theme_metrics::kSpaceMedium);
   constexpr int kIconSize = 24;
   auto* glyph = new QLabel(this);
@@ -38,3 +39,5 @@ QWidget* SettingsCard::addNote(const QString& text) {
   body_->addWidget(note);
   return note;
 }
+
+void SettingsCard::addHeaderWidget(QWidget* widget) { header_->addWidget(widget); }

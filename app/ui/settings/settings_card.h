@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 class SettingsCard : public QFrame {
@@ -20,7 +21,10 @@ public:
 
   // A wrapped line of explanation in the card's muted colour.
   QWidget* addNote(const QString& text);
+  // Puts `widget` at the end of the header row (a state chip, an expand arrow).
+  void addHeaderWidget(QWidget* widget);
 
 private:
   QVBoxLayout* body_;
+  QHBoxLayout* header_;
 };

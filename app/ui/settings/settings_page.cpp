@@ -1,6 +1,7 @@
 #include "ui/settings/settings_page.h"
 
 #include "access/permission_keys.h"
+#include "access/auth_service.h"
 #include "access/permission_service.h"
 #include "async/spawn.h"
 #include "state/app_state.h"
@@ -11,7 +12,11 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
+#include "ui/settings/app_lock_section.h"
 #include "ui/settings/app_name_section.h"
+#include "ui/settings/cloud_connect_section.h"
+#include "ui/settings/font_section.h"
+#include "ui/settings/reset_sections.h"
 #include "ui/settings/sales_options_section.h"
 #include "ui/settings/settings_card.h"
 #include "ui/settings/settings_texts.h"
@@ -26,7 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SettingsPage::SettingsPage(PageServices services, QWidget* parent) : Page(parent), s_(services) {
+SettingsPage::SettingsPage(PageServices services, SettingsServices settings, QWidget* parent)
+    : Page(parent), s_(services), settings_(settings) {
   setObjectName(QStringLiteral("settingsPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -36,18 +42,41 @@ SettingsPage::SettingsPage(PageServices services, QWidget* parent) : Page(parent
 
   QVBoxLayout* column = addScrolledColumn(layout, theme_metrics::kSpaceXLarge, theme_metrics::kSpaceXLarge);
   QWidget* body = column->parentWidget();
+  if (s_.state.offlineMode) {
+    cloudConnect_ = new CloudConnectSection(settings_.signIn, body);
+    column->addWidget(cloudConnect_);
+    connect(cloudConnect_, &CloudConnectSection::connected, this, &SettingsPage::closeRequested);
+  }
   appName_ = new AppNameSection(s_.state, s_.snackBars, body);
+  appLock_ = new AppLockSection({.store = settings_.appLockStore,
+                                 .controller = settings_.appLock,
+                                 .dialogs = s_.dialogs,
+                                 .snackBars = s_.snackBars},
+                                body);
+  // The receipt stamp card has files of its own; it takes its place here.
+  stampSpot_ = new QVBoxLayout;
+  stampSpot_->setContentsMargins(0, 0, 0, 0);
   tax_ = new TaxSection(s_.state, body);
+  fonts_ = new FontSection({.state = s_.state, .fonts = settings_.fonts, .snackBars = s_.snackBars}, body);
   salesOptions_ = new SalesOptionsSection(s_.state, s_.snackBars, body);
   accessControl_ = accessControlCard();
+  dangerZone_ = new DangerZoneSection(
+      {.state = s_.state, .reset = settings_.reset, .dialogs = s_.dialogs, .snackBars = s_.snackBars}, body);
+  connect(dangerZone_, &DangerZoneSection::resetDone, this, &SettingsPage::closeRequested);
+  aboutReset_ = new AboutResetSection(s_.state.offlineMode, body);
   logOut_ = makeLogOutButton(body);
   auto* credit = new QLabel(SettingsTexts::kCredit, body);
   credit->setAlignment(Qt::AlignCenter);
   ThemeStyle::text(credit, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
   column->addWidget(appName_);
+  column->addWidget(appLock_);
+  column->addLayout(stampSpot_);
   column->addWidget(tax_);
+  column->addWidget(fonts_);
   column->addWidget(salesOptions_);
   column->addWidget(accessControl_);
+  column->addWidget(dangerZone_);
+  column->addWidget(aboutReset_);
   column->addWidget(logOut_);
   column->addWidget(credit);
   column->addStretch(1);
@@ -110,6 +139,11 @@ void SettingsPage::applyRights() {
   canEdit_ = s_.state.offlineMode || s_.permissions.hasPermission(PermissionKeys::kSettingsEdit);
   appName_->setChangeable(canEdit_);
   tax_->setChangeable(canEdit_);
+  fonts_->setChangeable(canEdit_);
   salesOptions_->setChangeable(canEdit_);
   accessControl_->setVisible(s_.permissions.hasPermission(PermissionKeys::kSettingsManageUsers));
+  // Only the owner's books are reset: a staff session never sees the reset.
+  const bool canReset = s_.state.offlineMode || !s_.auth.isQRUser();
+  dangerZone_->setVisible(canReset);
+  aboutReset_->setVisible(canReset);
 }

@@ -101,8 +101,13 @@ QWidget* salesPage(ShellContext& c) {
 // The settings page: its access control entry opens that page over it, and a confirmed log out
 // closes its route with the result that ends the session.
 QWidget* settingsPage(ShellContext& c) {
-  auto* page = closablePage<SettingsPage>(c);
+  auto* page = new SettingsPage(pageServices(c), {.appLockStore = c.services.appLockStore,
+                                                  .appLock = c.services.appLock,
+                                                  .fonts = c.services.fonts,
+                                                  .reset = c.services.resetAllData,
+                                                  .signIn = c.services.signIn});
   Navigator& navigator = c.navigator;
+  QObject::connect(page, &SettingsPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
   QObject::connect(page, &SettingsPage::accessControlRequested, page,
                    [&c] { AccessRoutes::open(c.routes, c.navigator, AccessRoutes::kAccessControl); });
   QObject::connect(page, &SettingsPage::logoutConfirmed, page,

@@ -15,6 +15,7 @@ class JameelFontService;
 class LocalStorageService;
 class PermissionRealtimeService;
 class PermissionService;
+class ResetAllData;
 class SignInService;
 class SyncService;
 class UpdateCheck;
@@ -39,6 +40,7 @@ struct ShellServices {
   CredentialClaim& credentialClaim;
   UpdateCheck& updates;
   JameelFontService& fonts;
+  ResetAllData& resetAllData;
   DeviceSlotService& deviceSlots;
   UserAdministration& userAdministration;
   StaffCredentialsService& credentials;

@@ -3,7 +3,6 @@
 // right sees the values read-only, the access control entry follows its permission, and a
 // confirmed log out from the page ends the guest session.
 
-#include "common/page_world.h"
 #include "common/screenshots.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/page_title_bar.h"
@@ -12,6 +11,7 @@
 #include "ui/settings/settings_card.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_switch.h"
+#include "ui/settings/settings_page_world.h"
 #include "ui/settings/settings_texts.h"
 #include "ui/settings/tax_section.h"
 #include "ui/shell/first_load_wrapper.h"
@@ -27,38 +27,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-namespace {
-
-class SettingsPageWorld : public PageWorld {
-public:
-  SettingsPage* open() {
-    page = new SettingsPage({.state = services.state,
-                             .permissions = services.permissions,
-                             .auth = services.auth,
-                             .dialogs = *presenter,
-                             .snackBars = *snackBars});
-    spawn(navigator->push(page));
-    QApplication::processEvents();
-    return page;
-  }
-
-  void type(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-  }
-
-  // Clicks the switch's box, as a user does.
-  static void turn(SettingsSwitch* shown) {
-    QCheckBox* box = shown->box();
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->height() / 2, box->height() / 2));
-  }
-
-  SettingsPage* page = nullptr;
-};
-
-}  // namespace
 
 TEST(SettingsPage, TheBusinessNameChangedHereShowsOnHomeAndLogOutEndsTheGuestSession) {
   QTemporaryDir folder;
@@ -68,12 +36,8 @@ TEST(SettingsPage, TheBusinessNameChangedHereShowsOnHomeAndLogOutEndsTheGuestSes
   ASSERT_NE(home, nullptr);
   auto* settingsButton = home->findChild<QAbstractButton*>(QStringLiteral("settingsButton"));
   ASSERT_NE(settingsButton, nullptr) << "home offers Settings once the page exists";
-  QTest::mouseClick(settingsButton, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return world.root->findChild<SettingsPage*>() != nullptr; }, 5000));
-  auto* page = world.root->findChild<SettingsPage*>();
-  if (auto* wrapper = qobject_cast<FirstLoadWrapper*>(world.top())) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !wrapper->isLoading(); }, 5000));
-  }
+  SettingsPage* page = openSettingsFromHome(world);
+  ASSERT_NE(page, nullptr);
 
   AppNameSection* name = page->appName();
   EXPECT_EQ(name->field()->text(), "Merovane");

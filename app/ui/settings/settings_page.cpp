@@ -17,6 +17,7 @@
 #include "ui/settings/settings_texts.h"
 #include "ui/shell/home_texts.h"
 #include "ui/settings/tax_section.h"
+#include "ui/stamp/stamp_section.h"
 #include "ui/shell/logout_question.h"
 #include "ui/users/scrolled_column.h"
 
@@ -66,6 +67,13 @@ Task<bool> SettingsPage::maybeLeave() {
   co_return true;
 }
 
+void SettingsPage::addStampSection(StampSection* section) {
+  auto* column = static_cast<QVBoxLayout*>(tax_->parentWidget()->layout());
+  column->insertWidget(column->indexOf(tax_) + 1, section);
+  stamp_ = section;
+  applyRights();
+}
+
 SettingsCard* SettingsPage::accessControlCard() {
   auto* card = new SettingsCard(QStringLiteral("shield"), SettingsTexts::kAccessTitle, this);
   card->setObjectName(QStringLiteral("accessControlCard"));
@@ -111,5 +119,6 @@ void SettingsPage::applyRights() {
   appName_->setChangeable(canEdit_);
   tax_->setChangeable(canEdit_);
   salesOptions_->setChangeable(canEdit_);
+  if (stamp_ != nullptr) stamp_->setChangeable(canEdit_);
   accessControl_->setVisible(s_.permissions.hasPermission(PermissionKeys::kSettingsManageUsers));
 }

@@ -14,6 +14,7 @@ class AppNameSection;
 class PageTitleBar;
 class SalesOptionsSection;
 class SettingsCard;
+class StampSection;
 class TaxSection;
 class QPushButton;
 
@@ -26,6 +27,9 @@ public:
   // Leaving by the system's Back: a synchronisation follows shortly, as after the back button.
   Task<bool> maybeLeave() override;
 
+  // Puts the receipt stamp card in its place (after the tax card), following the edit right.
+  void addStampSection(StampSection* section);
+
   // Asks whether to log out, as the Log Out button does.
   Task<> confirmLogout();
 
@@ -34,6 +38,7 @@ public:
   AppNameSection* appName() const { return appName_; }
   TaxSection* tax() const { return tax_; }
   SalesOptionsSection* salesOptions() const { return salesOptions_; }
+  StampSection* stamp() const { return stamp_; }
   SettingsCard* accessControl() const { return accessControl_; }
   QPushButton* logOutButton() const { return logOut_; }
 
@@ -56,6 +61,7 @@ private:
   AppNameSection* appName_;
   TaxSection* tax_;
   SalesOptionsSection* salesOptions_;
+  StampSection* stamp_ = nullptr;
   SettingsCard* accessControl_;
   QPushButton* logOut_;
 };

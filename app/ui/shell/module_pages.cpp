@@ -19,6 +19,7 @@
 #include "ui/settings/settings_page.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
+#include "ui/stamp/stamp_section.h"
 #include "ui/staff/employee_attendance_page.h"
 #include "ui/staff/employee_page.h"
 #include "ui/users/access_control_page.h"
@@ -102,6 +103,7 @@ QWidget* salesPage(ShellContext& c) {
 // closes its route with the result that ends the session.
 QWidget* settingsPage(ShellContext& c) {
   auto* page = closablePage<SettingsPage>(c);
+  page->addStampSection(new StampSection(pageServices(c), c.services.stamps));
   Navigator& navigator = c.navigator;
   QObject::connect(page, &SettingsPage::accessControlRequested, page,
                    [&c] { AccessRoutes::open(c.routes, c.navigator, AccessRoutes::kAccessControl); });

@@ -16,6 +16,7 @@ class LocalStorageService;
 class PermissionRealtimeService;
 class PermissionService;
 class SignInService;
+class StampSaver;
 class SyncService;
 class UpdateCheck;
 class UserAdministration;
@@ -45,4 +46,5 @@ struct ShellServices {
   StaffRoleService& staffRoles;
   AccessFunctions& accessFunctions;
   UserDevices& userDevices;
+  StampSaver& stamps;
 };

@@ -16,6 +16,7 @@
 #include "ui/shell/shell_test_world.h"
 #include "ui/stamp/stamp_designer.h"
 #include "ui/stamp/stamp_designer_form.h"
+#include "ui/stamp/stamp_pickers.h"
 #include "ui/stamp/stamp_receipt.h"
 #include "ui/stamp/stamp_section.h"
 #include "ui/stamp/stamp_texts.h"
@@ -62,8 +63,9 @@ protected:
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return world.root->findChild<SettingsPage*>() != nullptr; }, 10000));
     auto* page = world.root->findChild<SettingsPage*>();
-    if (auto* wrapper = qobject_cast<FirstLoadWrapper*>(world.top()))
+    if (auto* wrapper = qobject_cast<FirstLoadWrapper*>(world.top())) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return !wrapper->isLoading(); }, 10000));
+    }
     return page != nullptr ? page->stamp() : nullptr;
   }
 

@@ -34,17 +34,8 @@ namespace {
 class StampWorld : public PageWorld {
 public:
   SettingsPage* open() {
-    page = new SettingsPage({.state = services.state,
-                             .permissions = services.permissions,
-                             .auth = services.auth,
-                             .dialogs = *presenter,
-                             .snackBars = *snackBars});
-    page->addStampSection(new StampSection({.state = services.state,
-                                            .permissions = services.permissions,
-                                            .auth = services.auth,
-                                            .dialogs = *presenter,
-                                            .snackBars = *snackBars},
-                                           services.stamps));
+    page = new SettingsPage(businessPageServices());
+    page->addStampSection(new StampSection(businessPageServices(), services.stamps));
     spawn(navigator->push(page));
     QApplication::processEvents();
     return page;

@@ -36,6 +36,7 @@ StampDesignerForm::StampDesignerForm(QWidget* parent) : QScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(this);
+  ThemeStyle::fill(body, theme_colors::kSurface);
   column_ = new QVBoxLayout(body);
   column_->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceLarge, theme_metrics::kSpaceXLarge,
                               theme_metrics::kSpaceXLarge);

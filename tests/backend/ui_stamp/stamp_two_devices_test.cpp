@@ -10,7 +10,6 @@
 #include "flows/stamp_saver.h"
 #include "remote/storage_client.h"
 #include "state/cloud_settings.h"
-#include "ui/kit/stamp_picture.h"
 #include "ui/settings/settings_page.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "ui/shell/shell_test_world.h"
@@ -26,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 
 namespace {
@@ -125,15 +123,15 @@ TEST_F(StampTwoDevicesTest, AStampSavedOnOneDeviceIsUploadedAndFetchedByTheOther
   // The second device takes the settings row and fetches the stamp from the address in it.
   runTask(second->services.cloudSettings.refreshSettingsFromCloudIfStale(std::chrono::milliseconds(0)));
   EXPECT_EQ(stampUrl(*second), redUrl);
-  QNetworkAccessManager network;
-  const std::optional<QImage> fetched = runTask(loadStampPicture(stampUrl(*second), &network, nullptr));
-  ASSERT_TRUE(fetched.has_value());
-  EXPECT_EQ(fetched->size(), QSize(1024, 1024));
+  QWidget receiptOwner;
+  const QImage fetched = runTask(fetchedStamp(stampUrl(*second), &receiptOwner));
+  ASSERT_FALSE(fetched.isNull());
+  EXPECT_EQ(fetched.size(), QSize(1024, 1024));
 
   // And prints it on its receipts.
   SaleReceiptInput input = stampReceiptInput(second->services.state);
   EXPECT_TRUE(input.hasStamp);
-  input.stamp = *fetched;
+  input.stamp = fetched;
   const QImage receipt = renderStampReceipt(input);
   SaleReceiptInput plain = input;
   plain.hasStamp = false;
@@ -142,7 +140,9 @@ TEST_F(StampTwoDevicesTest, AStampSavedOnOneDeviceIsUploadedAndFetchedByTheOther
   const QString build = qEnvironmentVariable("MEROVANE_BUILD_DIR");
   if (!build.isEmpty()) {
     QDir().mkpath(build + QStringLiteral("/screenshots/stamp"));
-    writeFileReplacing(build + QStringLiteral("/screenshots/stamp/receipt_second_device.jpg"), encodeJpeg(receipt));
+    const QString jpeg = build + QStringLiteral("/screenshots/stamp/receipt_second_device.jpg");
+    writeFileReplacing(jpeg, encodeJpeg(receipt));
+    QImage(jpeg).save(build + QStringLiteral("/screenshots/stamp/receipt_second_device_jpeg.png"));
   }
 }
 

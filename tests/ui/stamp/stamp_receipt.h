@@ -14,6 +14,7 @@
 inline SaleReceiptInput stampReceiptInput(AppState& state) {
   Sale sale = Sale::create();
   sale.receiptNo = 7;
+  sale.date = Clock::now();
   sale.customerName = QStringLiteral("Walk-in");
   SaleLine line = SaleLine::create();
   line.itemName = QStringLiteral("Sugar 50kg");

@@ -306,6 +306,10 @@ TEST(StampSettings, Screenshots) {
     designer.show();
     QApplication::processEvents();
     saveScreenshot(designer, QStringLiteral("stamp"), QStringLiteral("stamp_designer") + suffix);
+    designer.form()->ensureWidgetVisible(designer.form()->distressedSwitch());
+    QApplication::processEvents();
+    saveScreenshot(designer, QStringLiteral("stamp"), QStringLiteral("stamp_designer_style") + suffix);
+    designer.form()->ensureWidgetVisible(designer.form()->centerField());
     // The designer over its window, as the user sees it.
     QPixmap scene = world.window.grab();
     {

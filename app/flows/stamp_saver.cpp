@@ -13,7 +13,7 @@
 
 namespace {
 
-QString boundOwner(const AppState& state) { return state.scopeOwnerUid.value_or(QString()).trimmed(); }
+QString stampOwnerUid(const AppState& state) { return state.scopeOwnerUid.value_or(QString()).trimmed(); }
 
 Task<> countedCleanup(StorageClient* storage, QString ownerUid, QString newPath, std::shared_ptr<int> running) {
   ++*running;
@@ -27,7 +27,7 @@ Task<> countedCleanup(StorageClient* storage, QString ownerUid, QString newPath,
 StampSaver::StampSaver(AppState& state, StorageClient& storage) : state_(state), storage_(storage) {}
 
 Task<StampSaveResult> StampSaver::save(QByteArray bytes, QString extension) {
-  const QString ownerUid = boundOwner(state_);
+  const QString ownerUid = stampOwnerUid(state_);
   if (ownerUid.isEmpty()) co_return StampSaveResult::nothingBound;
   const QString local = StampStorage::dataUrl(StampStorage::contentType(extension), bytes);
   Task<> keeping = state_.settings.setStampFromUrl(local, false);
@@ -57,7 +57,7 @@ Task<> StampSaver::upload(QByteArray bytes, QString extension, QString ownerUid)
 }
 
 Task<StampSaveResult> StampSaver::saveFile(QByteArray fileBytes, QString fileName) {
-  if (boundOwner(state_).isEmpty()) co_return StampSaveResult::nothingBound;
+  if (stampOwnerUid(state_).isEmpty()) co_return StampSaveResult::nothingBound;
   PreparedStamp prepared = prepareStampFile(fileBytes, fileName);
   Task<StampSaveResult> saving = save(std::move(prepared.bytes), std::move(prepared.extension));
   co_return co_await std::move(saving);

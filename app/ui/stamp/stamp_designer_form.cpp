@@ -23,7 +23,7 @@ constexpr int kPickerGap = 12;
 constexpr int kPickerLineGap = 8;
 
 // Shows `text` in `field` without announcing it, keeping the cursor where the user typed.
-void showText(QLineEdit* field, const QString& text) {
+void showFieldText(QLineEdit* field, const QString& text) {
   if (field->text() == text) return;
   const QSignalBlocker quiet(field);
   field->setText(text);
@@ -139,10 +139,10 @@ void StampDesignerForm::edit(const std::function<void(StampDesign&)>& change) {
 
 void StampDesignerForm::showDesign(const StampDesign& design, const StampFonts& fonts) {
   design_ = design;
-  showText(center_, design.centerText);
-  showText(top_, design.topText);
-  showText(bottom_, design.bottomText);
-  showText(sub_, design.subText);
+  showFieldText(center_, design.centerText);
+  showFieldText(top_, design.topText);
+  showFieldText(bottom_, design.bottomText);
+  showFieldText(sub_, design.subText);
   for (StampTemplateTile* tile : std::as_const(tiles_)) {
     tile->setChecked(tile->shape() == design.stampTemplate);
     tile->showDesign(design, fonts);

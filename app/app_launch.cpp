@@ -55,7 +55,8 @@ ShellServices shellServicesOf(AppServices& services, UpdateCheck& updates) {
                        .credentials = services.credentials,
                        .staffRoles = services.staffRoles,
                        .accessFunctions = services.accessFunctions,
-                       .userDevices = services.userDevices};
+                       .userDevices = services.userDevices,
+                       .stamps = services.stamps};
 }
 
 ShellRoot* launchShell(QMainWindow* window, AppServices& services, UiMotion motion) {

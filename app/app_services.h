@@ -44,6 +44,7 @@
 #include "sync/sync_service.h"
 #include "sync/table_gateway.h"
 #include "flows/jameel_font_service.h"
+#include "flows/stamp_saver.h"
 
 #include <QObject>
 #include <QString>
@@ -158,6 +159,8 @@ public:
   UserDevices userDevices{backend};
   // The Urdu font, cached in the data folder and downloaded from the backend's public storage.
   JameelFontService fonts;
+  // The receipt stamp: kept on this device, uploaded to the backend's storage.
+  StampSaver stamps{state, backend.storage()};
 
 private:
   PermissionRealtimeActions permissionRealtimeActions();

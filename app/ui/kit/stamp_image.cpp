@@ -1,24 +1,11 @@
 #include "ui/kit/stamp_image.h"
 
 #include "async/spawn.h"
-#include "remote/stamp_loader.h"
+#include "ui/kit/stamp_picture.h"
 #include "ui/kit/stamp_source.h"
 
 #include <QPainter>
 #include <QUrl>
-
-namespace {
-// The picture at an http(s) address, through the one stamp loader; nothing on any failure.
-Task<std::optional<QImage>> fetchPicture(QUrl address, QNetworkAccessManager* network, QObject* context) {
-  StampLoader loader(*network);
-  // The address as QUrl writes it: the scheme in lower case, as the loader takes it.
-  Task<std::optional<QByteArray>> loading = loader.load(address.toString(), context);
-  const std::optional<QByteArray> bytes = co_await std::move(loading);
-  QImage image;
-  if (!bytes || !image.loadFromData(*bytes) || image.isNull()) co_return std::nullopt;
-  co_return image;
-}
-}  // namespace
 
 StampImage::StampImage(const QString& source, QSize size, QWidget* fallback, QNetworkAccessManager* network,
                        QWidget* parent)
@@ -55,7 +42,7 @@ void StampImage::load(const QString& address, QNetworkAccessManager* network) {
   state_ = State::Loading;
   setFixedSize(size_);
   spawn([this, url, network]() -> Task<> {
-    std::optional<QImage> picture = co_await fetchPicture(url, network, this);
+    std::optional<QImage> picture = co_await loadStampPicture(url.toString(), network, this);
     if (picture) {
       showPicture(std::move(*picture));
     } else {

@@ -7,10 +7,12 @@
 #include "ui/kit/image_preview_dialog.h"
 #include "ui/kit/jpeg_save.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/stamp_picture.h"
 #include "ui/kit/stamp_source.h"
 #include "ui/sales/out_pass_dialog.h"
 #include "ui/sales/sale_receipt_texts.h"
 
+#include <QNetworkAccessManager>
 #include <QPointer>
 
 SaleReceiptInput saleReceiptInput(AppState& state, const SaleReceiptSource& source) {
@@ -31,10 +33,20 @@ SaleReceiptInput saleReceiptInput(AppState& state, const SaleReceiptSource& sour
   input.appName = state.appNameNotifier.value();
   const QString stamp = state.stampImageNotifier.value().value_or(QString()).trimmed();
   input.hasStamp = !stamp.isEmpty();
-  // A stamp kept as an address is not fetched for a receipt: its place stays empty.
+  // A stamp kept as an address is fetched by the flow that shows the receipt (fetchedStamp).
   if (stampSourceKind(stamp) == StampSourceKind::DataUrl) input.stamp = decodeStampDataUrl(stamp).value_or(QImage());
   input.urduFamilies = urduCanvasFallback(state.fontSettingsNotifier.value().urdu);
   return input;
+}
+
+Task<QImage> fetchedStamp(QString source, QWidget* owner) {
+  if (stampSourceKind(source) != StampSourceKind::Network) co_return QImage();
+  // The owner's network: closing the owner ends the fetch and the flow together.
+  auto* network = new QNetworkAccessManager(owner);
+  Task<std::optional<QImage>> loading = loadStampPicture(source, network, owner);
+  const std::optional<QImage> picture = co_await std::move(loading);
+  network->deleteLater();
+  co_return picture.value_or(QImage());
 }
 
 Task<> offerSaleReceipt(QWidget* owner, PageServices services, SaleReceiptSource source) {
@@ -49,6 +61,11 @@ Task<> offerSaleReceipt(QWidget* owner, PageServices services, SaleReceiptSource
   const QString chosen = (co_await services.dialogs.show(choice)).toString();
   if (!self || chosen.isEmpty()) co_return;
   SaleReceiptInput input = saleReceiptInput(services.state, source);
+  if (input.hasStamp && input.stamp.isNull()) {
+    Task<QImage> fetching = fetchedStamp(services.state.stampImageNotifier.value().value_or(QString()), owner);
+    input.stamp = co_await std::move(fetching);
+    if (!self) co_return;
+  }
   if (chosen == QStringLiteral("outpass")) {
     QPointer<OutPassDialog> details = new OutPassDialog(owner);
     const int answer = co_await services.dialogs.show(details.data());

@@ -22,6 +22,7 @@
 #include "ui/settings/settings_texts.h"
 #include "ui/shell/home_texts.h"
 #include "ui/settings/tax_section.h"
+#include "ui/stamp/stamp_section.h"
 #include "ui/shell/logout_question.h"
 #include "ui/users/scrolled_column.h"
 
@@ -95,6 +96,12 @@ Task<bool> SettingsPage::maybeLeave() {
   co_return true;
 }
 
+void SettingsPage::addStampSection(StampSection* section) {
+  stampSpot_->addWidget(section);
+  stamp_ = section;
+  applyRights();
+}
+
 SettingsCard* SettingsPage::accessControlCard() {
   auto* card = new SettingsCard(QStringLiteral("shield"), SettingsTexts::kAccessTitle, this);
   card->setObjectName(QStringLiteral("accessControlCard"));
@@ -141,6 +148,7 @@ void SettingsPage::applyRights() {
   tax_->setChangeable(canEdit_);
   fonts_->setChangeable(canEdit_);
   salesOptions_->setChangeable(canEdit_);
+  if (stamp_ != nullptr) stamp_->setChangeable(canEdit_);
   accessControl_->setVisible(s_.permissions.hasPermission(PermissionKeys::kSettingsManageUsers));
   // Only the owner's books are reset: a staff session never sees the reset.
   const bool canReset = s_.state.offlineMode || !s_.auth.isQRUser();

@@ -27,6 +27,7 @@ class SignInService;
 class PageTitleBar;
 class SalesOptionsSection;
 class SettingsCard;
+class StampSection;
 class TaxSection;
 class QPushButton;
 
@@ -49,6 +50,10 @@ public:
   // Leaving by the system's Back: a synchronisation follows shortly, as after the back button.
   Task<bool> maybeLeave() override;
 
+  // Puts the receipt stamp card in its place (between the app lock and tax), following the edit
+  // right.
+  void addStampSection(StampSection* section);
+
   // Asks whether to log out, as the Log Out button does.
   Task<> confirmLogout();
 
@@ -58,11 +63,10 @@ public:
   CloudConnectSection* cloudConnect() const { return cloudConnect_; }
   AppNameSection* appName() const { return appName_; }
   AppLockSection* appLock() const { return appLock_; }
-  // Where the receipt stamp card goes, between the app lock and tax.
-  QVBoxLayout* stampSpot() const { return stampSpot_; }
   TaxSection* tax() const { return tax_; }
   FontSection* fonts() const { return fonts_; }
   SalesOptionsSection* salesOptions() const { return salesOptions_; }
+  StampSection* stamp() const { return stamp_; }
   SettingsCard* accessControl() const { return accessControl_; }
   DangerZoneSection* dangerZone() const { return dangerZone_; }
   AboutResetSection* aboutReset() const { return aboutReset_; }
@@ -92,6 +96,7 @@ private:
   TaxSection* tax_;
   FontSection* fonts_;
   SalesOptionsSection* salesOptions_;
+  StampSection* stamp_ = nullptr;
   SettingsCard* accessControl_;
   DangerZoneSection* dangerZone_;
   AboutResetSection* aboutReset_;

@@ -19,6 +19,7 @@
 #include "ui/settings/settings_page.h"
 #include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
+#include "ui/stamp/stamp_section.h"
 #include "ui/staff/employee_attendance_page.h"
 #include "ui/staff/employee_page.h"
 #include "ui/users/access_control_page.h"
@@ -106,6 +107,7 @@ QWidget* settingsPage(ShellContext& c) {
                                                   .fonts = c.services.fonts,
                                                   .reset = c.services.resetAllData,
                                                   .signIn = c.services.signIn});
+  page->addStampSection(new StampSection(pageServices(c), c.services.stamps));
   Navigator& navigator = c.navigator;
   QObject::connect(page, &SettingsPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
   QObject::connect(page, &SettingsPage::accessControlRequested, page,

@@ -17,6 +17,7 @@ class PermissionRealtimeService;
 class PermissionService;
 class ResetAllData;
 class SignInService;
+class StampSaver;
 class SyncService;
 class UpdateCheck;
 class UserAdministration;
@@ -47,4 +48,5 @@ struct ShellServices {
   StaffRoleService& staffRoles;
   AccessFunctions& accessFunctions;
   UserDevices& userDevices;
+  StampSaver& stamps;
 };

@@ -15,6 +15,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+// The settings page's own services, as the application hands them out.
+inline SettingsServices settingsServicesOf(AppServices& services) {
+  return {.appLockStore = services.appLockStore,
+          .appLock = services.appLock,
+          .fonts = services.fonts,
+          .reset = services.resetAllData,
+          .signIn = services.signIn};
+}
+
 // Pushes the settings page over `world`'s services.
 inline SettingsPage* openSettingsPage(PageWorld& world) {
   AppServices& services = world.services;
@@ -23,11 +32,7 @@ inline SettingsPage* openSettingsPage(PageWorld& world) {
                                  .auth = services.auth,
                                  .dialogs = *world.presenter,
                                  .snackBars = *world.snackBars},
-                                {.appLockStore = services.appLockStore,
-                                 .appLock = services.appLock,
-                                 .fonts = services.fonts,
-                                 .reset = services.resetAllData,
-                                 .signIn = services.signIn});
+                                settingsServicesOf(services));
   spawn(world.navigator->push(page));
   QApplication::processEvents();
   return page;

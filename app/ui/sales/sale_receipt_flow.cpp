@@ -1,14 +1,8 @@
 #include "ui/sales/sale_receipt_flow.h"
 
-#include "documents/receipt_painter.h"
 #include "state/app_state.h"
-#include "ui/kit/dialog_presenter.h"
-#include "ui/kit/font_settings.h"
-#include "ui/kit/image_preview_dialog.h"
-#include "ui/kit/jpeg_save.h"
-#include "ui/kit/snack_bar_host.h"
-#include "ui/kit/stamp_source.h"
-#include "ui/sales/out_pass_dialog.h"
+#include "ui/kit/receipt_flow.h"
+#include "ui/kit/receipt_texts.h"
 #include "ui/sales/sale_receipt_texts.h"
 
 #include <QPointer>
@@ -28,45 +22,24 @@ SaleReceiptInput saleReceiptInput(AppState& state, const SaleReceiptSource& sour
     }
   input.customerBalance = state.customerPaymentOperations.computeCustomerBalance(customerId);
   input.settingTaxRegistrationNumber = state.settings.getTaxRegistrationNumber();
-  input.appName = state.appNameNotifier.value();
-  const QString stamp = state.stampImageNotifier.value().value_or(QString()).trimmed();
-  input.hasStamp = !stamp.isEmpty();
-  // A stamp kept as an address is not fetched for a receipt: its place stays empty.
-  if (stampSourceKind(stamp) == StampSourceKind::DataUrl) input.stamp = decodeStampDataUrl(stamp).value_or(QImage());
-  input.urduFamilies = urduCanvasFallback(state.fontSettingsNotifier.value().urdu);
+  const ReceiptBranding branding = receiptBranding(state);
+  input.appName = branding.appName;
+  input.hasStamp = branding.hasStamp;
+  input.stamp = branding.stamp;
+  input.urduFamilies = branding.urduFamilies;
   return input;
 }
 
 Task<> offerSaleReceipt(QWidget* owner, PageServices services, SaleReceiptSource source) {
   QPointer<QWidget> self(owner);
-  const DialogDescription choice{.title = SaleReceiptTexts::kSelectOption,
-                                 .text = SaleReceiptTexts::kChoices,
-                                 .icon = DialogIcon::Question,
-                                 .actions = {{SaleReceiptTexts::kCancel, QVariant()},
-                                             {SaleReceiptTexts::kOutPass, QStringLiteral("outpass")},
-                                             {SaleReceiptTexts::kReceipt, QStringLiteral("receipt"),
-                                              DialogActionRole::Primary}}};
-  const QString chosen = (co_await services.dialogs.show(choice)).toString();
-  if (!self || chosen.isEmpty()) co_return;
+  const std::optional<ReceiptChoice> choice =
+      co_await chooseReceiptKind(owner, services.dialogs, SaleReceiptTexts::kChoices);
+  if (!self || !choice) co_return;
   SaleReceiptInput input = saleReceiptInput(services.state, source);
-  if (chosen == QStringLiteral("outpass")) {
-    QPointer<OutPassDialog> details = new OutPassDialog(owner);
-    const int answer = co_await services.dialogs.show(details.data());
-    if (!self || !details) co_return;
-    input.outPass = true;
-    input.driverName = details->driverName();
-    input.vehicleNumber = details->vehicleNumber();
-    details->deleteLater();
-    if (answer != QDialog::Accepted) co_return;
-  }
-  const ReceiptDocument document = SaleReceipts::document(input);
-  const QImage image = renderReceipt(document);
-  const QString label = input.outPass ? SaleReceiptTexts::kOutPass : SaleReceiptTexts::kReceipt;
-  QPointer<ImagePreviewDialog> preview = new ImagePreviewDialog(label, image, owner);
-  const int look = co_await services.dialogs.show(preview.data());
-  if (preview) preview->deleteLater();
-  if (!self || look != QDialog::Accepted) co_return;
-  const bool saved = co_await saveJpegAs(services.dialogs, owner, image, document.fileBaseName);
-  if (!self) co_return;
-  services.snackBars.showMessage(saved ? SaleReceiptTexts::savedToFile(label) : SaleReceiptTexts::unableToSave(label));
+  input.outPass = choice->outPass;
+  input.driverName = choice->driverName;
+  input.vehicleNumber = choice->vehicleNumber;
+  const QString label = input.outPass ? ReceiptTexts::kOutPass : ReceiptTexts::kReceipt;
+  co_await previewAndSaveReceipt(owner, services, SaleReceipts::document(input), label,
+                                 {ReceiptTexts::savedToFile(label), ReceiptTexts::unableToSave(label)});
 }

@@ -1,0 +1,59 @@
+#include "ui/kit/receipt_flow.h"
+
+#include "documents/receipt_painter.h"
+#include "state/app_state.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/font_settings.h"
+#include "ui/kit/image_preview_dialog.h"
+#include "ui/kit/jpeg_save.h"
+#include "ui/kit/out_pass_dialog.h"
+#include "ui/kit/receipt_texts.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/stamp_source.h"
+
+#include <QPointer>
+
+Task<std::optional<ReceiptChoice>> chooseReceiptKind(QWidget* owner, DialogPresenter& dialogs, QString choicesText) {
+  QPointer<QWidget> self(owner);
+  const DialogDescription choice{.title = ReceiptTexts::kSelectOption,
+                                 .text = choicesText,
+                                 .icon = DialogIcon::Question,
+                                 .actions = {{ReceiptTexts::kCancel, QVariant()},
+                                             {ReceiptTexts::kOutPass, QStringLiteral("outpass")},
+                                             {ReceiptTexts::kReceipt, QStringLiteral("receipt"),
+                                              DialogActionRole::Primary}}};
+  const QString chosen = (co_await dialogs.show(choice)).toString();
+  if (!self || chosen.isEmpty()) co_return std::nullopt;
+  if (chosen != QStringLiteral("outpass")) co_return ReceiptChoice{};
+  QPointer<OutPassDialog> details = new OutPassDialog(owner);
+  const int answer = co_await dialogs.show(details.data());
+  if (!self || !details) co_return std::nullopt;
+  ReceiptChoice outPass{.outPass = true, .driverName = details->driverName(), .vehicleNumber = details->vehicleNumber()};
+  details->deleteLater();
+  if (answer != QDialog::Accepted) co_return std::nullopt;
+  co_return outPass;
+}
+
+Task<> previewAndSaveReceipt(QWidget* owner, PageServices services, ReceiptDocument document, QString label,
+                             ReceiptMessages messages) {
+  QPointer<QWidget> self(owner);
+  const QImage image = renderReceipt(document);
+  QPointer<ImagePreviewDialog> preview = new ImagePreviewDialog(label, image, owner);
+  const int look = co_await services.dialogs.show(preview.data());
+  if (preview) preview->deleteLater();
+  if (!self || look != QDialog::Accepted) co_return;
+  const bool saved = co_await saveJpegAs(services.dialogs, owner, image, document.fileBaseName);
+  if (!self) co_return;
+  services.snackBars.showMessage(saved ? messages.saved : messages.failed);
+}
+
+ReceiptBranding receiptBranding(AppState& state) {
+  ReceiptBranding branding;
+  branding.appName = state.appNameNotifier.value();
+  const QString stamp = state.stampImageNotifier.value().value_or(QString()).trimmed();
+  branding.hasStamp = !stamp.isEmpty();
+  // A stamp kept as an address is not fetched for a receipt: its place stays empty.
+  if (stampSourceKind(stamp) == StampSourceKind::DataUrl) branding.stamp = decodeStampDataUrl(stamp).value_or(QImage());
+  branding.urduFamilies = urduCanvasFallback(state.fontSettingsNotifier.value().urdu);
+  return branding;
+}

@@ -175,7 +175,9 @@ Task<> ExpensePage::shareFlow(QString key) {
   line.name = row->nameText.trimmed();
   line.expenseValue = ExpenseSheetRules::valueOf(row->valueText);
   line.isSaved = row->isSaved;
-  co_await offerExpenseReceipt(this, s_, line, sheet_->sheet().factoryExpenseId);
+  // Named before the await: GCC 12 destroys a temporary made inside a co_await expression twice.
+  Task<> offering = offerExpenseReceipt(this, s_, std::move(line), sheet_->sheet().factoryExpenseId);
+  co_await std::move(offering);
 }
 
 void ExpensePage::pickDateTime(const QString& key) { spawn(dateTimeFlow(key)); }
@@ -196,7 +198,8 @@ void ExpensePage::deleteRow(const QString& key) { spawn(deleteFlow(key)); }
 
 Task<> ExpensePage::deleteFlow(QString key) {
   QPointer<ExpensePage> self(this);
-  const bool removed = co_await sheet_->removeRow(key);
+  Task<bool> removing = sheet_->removeRow(key);
+  const bool removed = co_await std::move(removing);
   if (!self || !removed) co_return;
   SnackBarMessage message{.text = ExpenseTexts::kRowDeleted,
                           .action = SnackBarAction{ExpenseTexts::kUndo, [self] {

@@ -10,6 +10,9 @@ Task<> offerExpenseReceipt(QWidget* owner, PageServices services, ExpenseLine li
   input.sheetId = std::move(sheetId);
   input.branding = receiptBranding(services.state);
   const QString named = ReceiptTexts::kReceipt.toLower();
-  co_await previewAndSaveReceipt(owner, services, ExpenseReceipts::document(input), ReceiptTexts::kReceipt,
-                                 {ReceiptTexts::savedToFile(ReceiptTexts::kReceipt), ReceiptTexts::unableToSave(named)});
+  ReceiptMessages messages{ReceiptTexts::savedToFile(ReceiptTexts::kReceipt), ReceiptTexts::unableToSave(named)};
+  // Named before the await: GCC 12 destroys a temporary made inside a co_await expression twice.
+  Task<> saving =
+      previewAndSaveReceipt(owner, services, ExpenseReceipts::document(input), ReceiptTexts::kReceipt, std::move(messages));
+  co_await std::move(saving);
 }

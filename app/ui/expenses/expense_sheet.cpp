@@ -26,7 +26,9 @@ ExpenseSheet::ExpenseSheet(AppState& state, Rights rights, QString staffUserId, 
         return saveSheetIfAlive(self, [](ExpenseSheet& sheet) { return sheet.saveBody(); });
       }) {
   const QList<FactoryExpense>& sheets = std::as_const(state_).factoryExpenses;
-  if (const std::optional<qsizetype> at = ExpenseSheetRules::openingSheet(sheets, staffUserId)) {
+  // A staff user who may write works on a sheet of their own; one who may only read sees the first.
+  const QString writer = rights_.create ? staffUserId : QString();
+  if (const std::optional<qsizetype> at = ExpenseSheetRules::openingSheet(sheets, writer)) {
     sheet_ = sheets[*at];
     stored_ = true;
     lastSeen_ = sheet_.updatedAt;
@@ -214,7 +216,9 @@ Task<> ExpenseSheet::saveBody() {
   QPointer<ExpenseSheet> self(this);
   writing_ = true;
   try {
-    co_await state_.expenseOperations.addFactoryExpense(expense);
+    // Named before the await: GCC 12 destroys a temporary made inside a co_await expression twice.
+    Task<> writing = state_.expenseOperations.addFactoryExpense(std::move(expense));
+    co_await std::move(writing);
   } catch (...) {
     if (self) writing_ = false;
     throw;

@@ -39,8 +39,9 @@ std::optional<QString> saveRefusal(const ExpenseRow& row);
 // Some unsaved row holds a name or a value: leaving would lose it.
 bool holdsUnsavedInput(const QList<ExpenseRowPtr>& rows);
 
-// The position in `sheets` of the sheet the screen opens: the first live one with lines that the
-// session may change (a staff user only their own sheets); nothing: a new sheet.
+// The position in `sheets` of the sheet the screen opens: the first live one with lines, of those
+// `staffUserId` created when it is given (a staff user writes only their own sheets); nothing: a
+// new sheet.
 std::optional<qsizetype> openingSheet(const QList<FactoryExpense>& sheets, const QString& staffUserId);
 
 // The link names no saved, live row of a live purchase.

@@ -22,11 +22,13 @@ Task<std::optional<ReceiptChoice>> chooseReceiptKind(QWidget* owner, DialogPrese
                                              {ReceiptTexts::kOutPass, QStringLiteral("outpass")},
                                              {ReceiptTexts::kReceipt, QStringLiteral("receipt"),
                                               DialogActionRole::Primary}}};
-  const QString chosen = (co_await dialogs.show(choice)).toString();
+  Task<QVariant> asking = dialogs.show(choice);
+  const QString chosen = (co_await std::move(asking)).toString();
   if (!self || chosen.isEmpty()) co_return std::nullopt;
   if (chosen != QStringLiteral("outpass")) co_return ReceiptChoice{};
   QPointer<OutPassDialog> details = new OutPassDialog(owner);
-  const int answer = co_await dialogs.show(details.data());
+  Task<int> detailing = dialogs.show(details.data());
+  const int answer = co_await std::move(detailing);
   if (!self || !details) co_return std::nullopt;
   ReceiptChoice outPass{.outPass = true, .driverName = details->driverName(), .vehicleNumber = details->vehicleNumber()};
   details->deleteLater();
@@ -39,10 +41,12 @@ Task<> previewAndSaveReceipt(QWidget* owner, PageServices services, ReceiptDocum
   QPointer<QWidget> self(owner);
   const QImage image = renderReceipt(document);
   QPointer<ImagePreviewDialog> preview = new ImagePreviewDialog(label, image, owner);
-  const int look = co_await services.dialogs.show(preview.data());
+  Task<int> looking = services.dialogs.show(preview.data());
+  const int look = co_await std::move(looking);
   if (preview) preview->deleteLater();
   if (!self || look != QDialog::Accepted) co_return;
-  const bool saved = co_await saveJpegAs(services.dialogs, owner, image, document.fileBaseName);
+  Task<bool> writing = saveJpegAs(services.dialogs, owner, image, document.fileBaseName);
+  const bool saved = co_await std::move(writing);
   if (!self) co_return;
   services.snackBars.showMessage(saved ? messages.saved : messages.failed);
 }

@@ -32,8 +32,9 @@ PurchaseReceiptInput purchaseReceiptInput(AppState& state, const Purchase& purch
 
 Task<> offerPurchaseReceipt(QWidget* owner, PageServices services, Purchase purchase, PurchaseLine line) {
   QPointer<QWidget> self(owner);
-  const std::optional<ReceiptChoice> choice =
-      co_await chooseReceiptKind(owner, services.dialogs, kPurchaseReceiptChoices);
+  // Named before the awaits: GCC 12 destroys a temporary made inside a co_await expression twice.
+  Task<std::optional<ReceiptChoice>> choosing = chooseReceiptKind(owner, services.dialogs, kPurchaseReceiptChoices);
+  const std::optional<ReceiptChoice> choice = co_await std::move(choosing);
   if (!self || !choice) co_return;
   PurchaseReceiptInput input = purchaseReceiptInput(services.state, purchase, line);
   input.outPass = choice->outPass;
@@ -42,6 +43,7 @@ Task<> offerPurchaseReceipt(QWidget* owner, PageServices services, Purchase purc
   const QString label = input.outPass ? ReceiptTexts::kOutPass : ReceiptTexts::kReceipt;
   // The purchase's messages name the document in lower case: "Unable to save out pass".
   const QString named = label.toLower();
-  co_await previewAndSaveReceipt(owner, services, PurchaseReceipts::document(input), label,
-                                 {ReceiptTexts::savedToFile(label), ReceiptTexts::unableToSave(named)});
+  ReceiptMessages messages{ReceiptTexts::savedToFile(label), ReceiptTexts::unableToSave(named)};
+  Task<> saving = previewAndSaveReceipt(owner, services, PurchaseReceipts::document(input), label, std::move(messages));
+  co_await std::move(saving);
 }

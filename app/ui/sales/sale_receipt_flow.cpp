@@ -32,14 +32,16 @@ SaleReceiptInput saleReceiptInput(AppState& state, const SaleReceiptSource& sour
 
 Task<> offerSaleReceipt(QWidget* owner, PageServices services, SaleReceiptSource source) {
   QPointer<QWidget> self(owner);
-  const std::optional<ReceiptChoice> choice =
-      co_await chooseReceiptKind(owner, services.dialogs, SaleReceiptTexts::kChoices);
+  // Named before the awaits: GCC 12 destroys a temporary made inside a co_await expression twice.
+  Task<std::optional<ReceiptChoice>> choosing = chooseReceiptKind(owner, services.dialogs, SaleReceiptTexts::kChoices);
+  const std::optional<ReceiptChoice> choice = co_await std::move(choosing);
   if (!self || !choice) co_return;
   SaleReceiptInput input = saleReceiptInput(services.state, source);
   input.outPass = choice->outPass;
   input.driverName = choice->driverName;
   input.vehicleNumber = choice->vehicleNumber;
   const QString label = input.outPass ? ReceiptTexts::kOutPass : ReceiptTexts::kReceipt;
-  co_await previewAndSaveReceipt(owner, services, SaleReceipts::document(input), label,
-                                 {ReceiptTexts::savedToFile(label), ReceiptTexts::unableToSave(label)});
+  ReceiptMessages messages{ReceiptTexts::savedToFile(label), ReceiptTexts::unableToSave(label)};
+  Task<> saving = previewAndSaveReceipt(owner, services, SaleReceipts::document(input), label, std::move(messages));
+  co_await std::move(saving);
 }

@@ -24,7 +24,7 @@ const QString kChooseAction = QStringLiteral("choose");
 const QString kBackEntry = QStringLiteral("back");
 // Entries shown before the list scrolls.
 constexpr int kPickerShownEntries = 4;
-constexpr int kPickerEntryHeight = 64;
+constexpr int kPickerEntryHeight = 70;
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,11 +228,18 @@ void ExpenseRowCard::arrange(bool wide) {
 }
 
 void ExpenseRowCard::emitHeightIfChanged() {
+  picker_->layout()->activate();
   layout()->activate();
   const int height = sizeHint().height();
   if (height == lastHeight_) return;
   lastHeight_ = height;
   emit heightChanged();
+}
+
+bool ExpenseRowCard::event(QEvent* event) {
+  const bool handled = EditorCard::event(event);
+  if (event->type() == QEvent::LayoutRequest) emitHeightIfChanged();
+  return handled;
 }
 
 void ExpenseRowCard::paintEvent(QPaintEvent* event) {

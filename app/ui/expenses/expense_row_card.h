@@ -46,6 +46,9 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  // A part that grows later (the picker's list taking its entries) asks for a new layout: the
+  // list is told the card's new height then.
+  bool event(QEvent* event) override;
 
 private:
   void showRow(const ExpenseRow& row);

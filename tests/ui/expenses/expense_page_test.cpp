@@ -56,6 +56,7 @@ TEST_F(ExpensePageTest, ThreeRowsOneLinkedThroughThePickerAreStoredAsOneSheet) {
   world.pick(freight, QStringLiteral("Acme"));
   freight = world.card(1);
   EXPECT_EQ(freight->picker()->heading()->text(), "Select Purchase");
+  EXPECT_GE(freight->height(), freight->sizeHint().height()) << "the grown picker is not cut off";
   ASSERT_EQ(freight->picker()->model()->rowCount(), 3) << "the back entry and two rows";
   EXPECT_EQ(freight->picker()->model()->card(1).lines.value(0).text, "Receipt #3 | Qty: 2.0 | ₹25.00");
   saveScreenshot(world.window, QStringLiteral("expenses"), QStringLiteral("link_picker_purchase_step"));

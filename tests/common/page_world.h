@@ -18,6 +18,7 @@
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/page.h"
+#include "ui/kit/page_services.h"
 #include "ui/kit/record_filter_proxy.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_panel.h"
@@ -65,6 +66,14 @@ public:
   }
 
   AppState& state() { return services.state; }
+  // What a business page of this world works with.
+  PageServices businessPageServices() {
+    return {.state = services.state,
+            .permissions = services.permissions,
+            .auth = services.auth,
+            .dialogs = *presenter,
+            .snackBars = *snackBars};
+  }
 
   void startGuest() { ASSERT_TRUE(runTask(services.state.initOfflineMode())); }
 

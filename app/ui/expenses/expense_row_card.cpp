@@ -178,6 +178,8 @@ void ExpenseRowCard::showRow(const ExpenseRow& row) {
   picker_->setVisible(row.pickerOpen);
   if (row.pickerOpen) picker_->present(row, std::as_const(host_.state()).purchases, rights.create);
   update();
+  // The picker's list may have taken new entries: its layout first, then the card's.
+  picker_->layout()->activate();
   emitHeightIfChanged();
 }
 
@@ -225,15 +227,6 @@ void ExpenseRowCard::arrange(bool wide) {
     grid_->addWidget(picker_, 5, 0, 1, 2);
     grid_->setColumnStretch(1, 1);
   }
-}
-
-void ExpenseRowCard::emitHeightIfChanged() {
-  picker_->layout()->activate();
-  layout()->activate();
-  const int height = sizeHint().height();
-  if (height == lastHeight_) return;
-  lastHeight_ = height;
-  emit heightChanged();
 }
 
 bool ExpenseRowCard::event(QEvent* event) {

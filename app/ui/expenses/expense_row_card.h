@@ -52,7 +52,6 @@ protected:
 
 private:
   void showRow(const ExpenseRow& row);
-  void emitHeightIfChanged();
   void arrange(bool wide);
   void showLink(const ExpenseRow& row);
 
@@ -61,7 +60,6 @@ private:
   int position_ = 0;
   int arranged_ = -1;
   bool saved_ = false;
-  int lastHeight_ = -1;
   QGridLayout* grid_;
   QToolButton* fold_;
   QLabel* title_;

@@ -242,12 +242,25 @@ Task<bool> ExpenseSheet::toggleSaved(QString key) {
       co_return false;
     }
   }
-  target->isSaved = !target->isSaved;
-  target->expanded = !target->isSaved;
-  if (!target->isSaved) target->pickerOpen = false;
+  const bool wasSaved = target->isSaved;
+  target->isSaved = !wasSaved;
+  target->expanded = wasSaved;
+  if (wasSaved) target->pickerOpen = false;
   emit rowsChanged();
   QPointer<ExpenseSheet> self(this);
-  co_await save();
+  try {
+    co_await saves_.request();
+  } catch (const std::exception& error) {
+    if (!self) co_return false;
+    // A row that did not reach the store is not shown as saved: it stays open for another try.
+    if (!wasSaved) {
+      target->isSaved = false;
+      target->expanded = true;
+      emit rowsChanged();
+    }
+    report(error);
+    co_return false;
+  }
   co_return self != nullptr;
 }
 

@@ -61,7 +61,8 @@ public:
   void addRow();
   // Asks for a save; a failure is reported through `saveFailed`, never thrown.
   Task<> save();
-  // "Save Row" (a refusal reported, nothing changed) or "Edit"; true when it was done.
+  // "Save Row" (a refusal reported, nothing changed; a failed save reported and the row left
+  // unsaved) or "Edit"; true when it was done.
   Task<bool> toggleSaved(QString key);
   // Removes the row (holding it for Undo) and saves the sheet without it, or deletes the sheet
   // with its last row. True when the row is gone; a refusal puts it back and is reported.

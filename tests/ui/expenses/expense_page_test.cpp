@@ -267,6 +267,23 @@ TEST_F(ExpensePageTest, AStaffUsersRowsReachTheStoreAndTheOwnerSeesThem) {
   EXPECT_TRUE(names.contains("Staff lunch"));
 }
 
+TEST_F(ExpensePageTest, AFailedSaveIsShownAndTheRowStaysUnsaved) {
+  world.startStaff({kExpenseAccess, kExpensesView, kExpensesCreate});
+  ExpensePage* page = world.open();
+  // The right is taken away while the sheet is open: the state refuses the write.
+  UserPermissionOverride denial = UserPermissionOverride::create(false, PageWorld::kOwner, QStringLiteral("deny-create"),
+                                                                 kExpensesCreate, PageWorld::kStaff, std::nullopt);
+  world.services.store.upsertUserOverride(denial);
+  world.services.permissions.initializeSession(PageWorld::kStaff);
+  world.settle();
+  ASSERT_FALSE(world.services.permissions.hasPermission(kExpensesCreate));
+  saveRow(QStringLiteral("Tea"), QStringLiteral("15"));
+  EXPECT_FALSE(world.snack().isEmpty()) << "the refusal is shown";
+  EXPECT_FALSE(page->sheet().rows().first()->isSaved) << "a row not stored is not shown as saved";
+  EXPECT_EQ(page->sheet().rows().first()->nameText, "Tea") << "nothing typed is lost";
+  EXPECT_TRUE(world.storedSheets().isEmpty());
+}
+
 TEST_F(ExpensePageTest, WithoutTheRightToCreateNothingIsEditable) {
   // The owner's sheet, as a sync brings it.
   world.services.store.setScope(PageWorld::kOwner);

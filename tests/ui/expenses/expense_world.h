@@ -26,11 +26,7 @@ class ExpenseWorld : public PageWorld {
 public:
   ExpensePage* open(QSize size = QSize(1280, 720)) {
     window.resize(size);
-    page = new ExpensePage(PageServices{.state = state(),
-                                        .permissions = services.permissions,
-                                        .auth = services.auth,
-                                        .dialogs = *presenter,
-                                        .snackBars = *snackBars});
+    page = new ExpensePage(businessPageServices());
     spawn(navigator->push(page));
     settle();
     return page;

@@ -92,9 +92,7 @@ TEST_F(ReceiptFilesTest, APurchaseRowsReceiptAndOutPassAreSavedAsJpeg) {
   const QString receipt = receiptPath(QStringLiteral("purchase_receipt_3.jpg"));
   world.dialogs.pressNext(QStringLiteral("Receipt"));
   lookThenSave(QStringLiteral("purchase_receipt_preview"), receipt);
-  spawn(offerPurchaseReceipt(world.page, PageServices{world.state(), world.services.permissions, world.services.auth,
-                                                      *world.presenter, *world.snackBars},
-                             purchase, line));
+  spawn(offerPurchaseReceipt(world.page, world.businessPageServices(), purchase, line));
   waitIdle();
   EXPECT_EQ(offered, "purchase_receipt_3.jpg");
   EXPECT_EQ(world.snack(), "Receipt saved to file");
@@ -116,9 +114,7 @@ TEST_F(ReceiptFilesTest, APurchaseRowsReceiptAndOutPassAreSavedAsJpeg) {
     QTest::mouseClick(details->generateButton(), Qt::LeftButton);
   });
   lookThenSave(QStringLiteral("purchase_outpass_preview"), outPass);
-  spawn(offerPurchaseReceipt(world.page, PageServices{world.state(), world.services.permissions, world.services.auth,
-                                                      *world.presenter, *world.snackBars},
-                             purchase, line));
+  spawn(offerPurchaseReceipt(world.page, world.businessPageServices(), purchase, line));
   waitIdle();
   EXPECT_EQ(offered, "purchase_outpass_3.jpg");
   EXPECT_EQ(world.snack(), "Out Pass saved to file");

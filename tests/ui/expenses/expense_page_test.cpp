@@ -5,7 +5,11 @@
 #include "access/permission_keys.h"
 #include "common/screenshots.h"
 #include "expense_world.h"
+#include "ui/expenses/expense_date_time_dialog.h"
 #include "ui/expenses/expense_texts.h"
+
+#include <QCalendarWidget>
+#include <QTimeEdit>
 
 #include <QLabel>
 
@@ -191,6 +195,26 @@ TEST_F(ExpensePageTest, LeavingIsRefusedOnlyWithAFilledUnsavedRow) {
   world.settle();
   EXPECT_NE(world.navigator->top(), page) << "an empty row does not";
   EXPECT_TRUE(world.storedSheets().isEmpty());
+}
+
+TEST_F(ExpensePageTest, ThePickerTakesInAnOldDateAndMovesOnlyWhatIsPicked) {
+  world.startOwner();
+  ExpensePage* page = world.open();
+  const QString key = page->sheet().rows().first()->key;
+  page->sheet().setDateTime(key, DateTime::local(1995, 6, 1, 9, 30));
+  world.dialogs.answerNext([](QDialog& dialog) {
+    auto* picker = qobject_cast<ExpenseDateTimeDialog*>(&dialog);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->calendar()->selectedDate(), QDate(1995, 6, 1)) << "an old date is not clamped";
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
+    picker->timeField()->setTime(QTime(14, 7));
+    picker->accept();
+  });
+  world.click(world.card(0)->dateButton());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world.dialogs.pending() == 0; }, 5000));
+  world.settle();
+  EXPECT_EQ(page->sheet().rows().first()->dateTime, DateTime::local(1995, 6, 1, 14, 7));
+  EXPECT_TRUE(world.storedSheets().isEmpty()) << "picking a date stores nothing";
 }
 
 TEST_F(ExpensePageTest, SaveRowRefusesANameWithoutAValue) {

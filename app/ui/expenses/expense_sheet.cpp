@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "state/app_state.h"
 #include "ui/expenses/expense_sheet_rules.h"
+#include "ui/expenses/expense_texts.h"
 #include "ui/kit/error_texts.h"
 
 #include <QPointer>
@@ -119,7 +120,7 @@ void ExpenseSheet::setDateTime(const QString& key, const DateTime& value) {
 
 bool ExpenseSheet::mayLeave() {
   if (!ExpenseSheetRules::holdsUnsavedInput(rows_)) return true;
-  emit refused(QStringLiteral("Please save or delete unsaved rows"));
+  emit refused(ExpenseTexts::kSaveOrDelete);
   return false;
 }
 

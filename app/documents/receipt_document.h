@@ -19,20 +19,22 @@ struct ReceiptColumn {
 struct ReceiptDocument {
   // The business's name on top; nothing when empty.
   QString appName;
-  // "Sale Receipt", "Out Pass": the heading at the left, in `accent`.
+  // "Sale Receipt", "Out Pass": the heading at the left, in `accent`; a "\n" breaks it.
   QString heading;
   // The lines at the heading's right ("Receipt #: 12", "Date: 2026-12-01", "Tax Reg: …").
   QStringList headingLines;
   // An out pass's driver and vehicle box (shown when either is set).
   std::optional<QString> driverLine;
   std::optional<QString> vehicleLine;
-  // The customer (or party) and the phone line under the name (empty: none).
+  // The customer (or party) and the phone line under the name (empty: none). A document with
+  // neither a party nor a balance caption has no party row.
   QString partyName;
   QString phoneLine;
   QString balanceCaption;
   QString balanceText;
-  // The balance is owed (deep orange) or not (green).
+  // The balance is owed (deep orange) or not (`settledColour`: green on a sale, blue on a purchase).
   bool balanceOwed = false;
+  unsigned int settledColour = 0xFF2E7D32;
   QList<ReceiptColumn> columns;
   QList<QStringList> rows;
   // "Total: 550.00", and the notes under it.
@@ -57,3 +59,10 @@ struct ReceiptDocument {
 // `prefix` + number + "_" + name, with the characters a file name may not hold (\ / : * ? " < >
 // | and control characters) replaced by "_", so a customer's name never breaks the save.
 QString receiptFileBaseName(const QString& prefix, qint64 number, const QString& name);
+
+// The out pass's dark orange.
+inline constexpr unsigned int kOutPassAccent = 0xFFE65100;
+
+// Turns a receipt into an out pass: its heading, colour, padding and closing line, and the
+// driver's and vehicle's lines ("N/A" for a blank value, blanks around a value trimmed).
+void makeOutPass(ReceiptDocument& document, const QString& driverName, const QString& vehicleNumber);

@@ -23,7 +23,6 @@ constexpr QRgb kReceiptTableBorder = 0xFFBDBDBD;
 constexpr QRgb kReceiptHeaderFill = 0xFFEEEEEE;
 constexpr QRgb kReceiptBalanceFill = 0xFFECEFF1;
 constexpr QRgb kReceiptOwed = 0xFFE64A19;
-constexpr QRgb kReceiptSettled = 0xFF2E7D32;
 constexpr QRgb kReceiptPaleOrange = 0xFFFFF3E0;
 constexpr QRgb kReceiptOrangeBorder = 0xFFFFB74D;
 constexpr QRgb kReceiptDarkOrange = 0xFFE65100;
@@ -95,8 +94,11 @@ public:
       outPassBox();
       divider(20);
     }
-    customerRow();
-    y_ += 16;
+    // An expense receipt names no party: its table follows the heading.
+    if (!doc_.partyName.isEmpty() || !doc_.balanceCaption.isEmpty()) {
+      customerRow();
+      y_ += 16;
+    }
     table();
     y_ += 16;
     totals();
@@ -129,8 +131,18 @@ private:
       rightWidth = std::max(rightWidth, QFontMetricsF(small).horizontalAdvance(line) + 1);
     rightWidth = std::min(rightWidth, width_ * 0.6);
     const double rightHeight = double(doc_.headingLines.size()) * lineHeight(small);
-    const double height = std::max(lineHeight(title), rightHeight);
-    text(QRectF(left_, y_, width_ - rightWidth - 8, height), doc_.heading, title, doc_.accent);
+    // A heading may name its own line breaks ("Purchase\nReceipt"); a long one wraps, two lines at most.
+    QStringList headingLines;
+    for (const QString& part : doc_.heading.split(QLatin1Char('\n')))
+      headingLines << wrappedLines(title, part, width_ - rightWidth - 8, 2);
+    headingLines = headingLines.mid(0, 2);
+    const double headingHeight = double(headingLines.size()) * lineHeight(title);
+    const double height = std::max(headingHeight, rightHeight);
+    double headingTop = y_ + (height - headingHeight) / 2;
+    for (const QString& line : headingLines) {
+      text(QRectF(left_, headingTop, width_ - rightWidth - 8, lineHeight(title)), line, title, doc_.accent);
+      headingTop += lineHeight(title);
+    }
     double lineTop = y_ + (height - rightHeight) / 2;
     for (const QString& line : doc_.headingLines) {
       text(QRectF(left_ + width_ - rightWidth, lineTop, rightWidth, lineHeight(small)), line, small, kReceiptNearBlack,
@@ -184,7 +196,7 @@ private:
     }
     text(QRectF(box.left() + 8, box.top() + 8, inner, lineHeight(caption)), doc_.balanceCaption, caption, kReceiptGreyText);
     text(QRectF(box.left() + 8, box.top() + 8 + lineHeight(caption) + 2, inner, lineHeight(figure)), doc_.balanceText,
-         figure, doc_.balanceOwed ? kReceiptOwed : kReceiptSettled);
+         figure, doc_.balanceOwed ? kReceiptOwed : doc_.settledColour);
     y_ += height;
   }
 

@@ -8,14 +8,8 @@
 
 namespace {
 
-// The receipt's and the out pass's colours: deep orange and dark orange.
+// The receipt's colour: deep orange.
 constexpr unsigned int kSaleReceiptAccent = 0xFFFF5722;
-constexpr unsigned int kOutPassAccent = 0xFFE65100;
-
-QString orNotAvailable(const QString& text) {
-  const QString trimmed = text.trimmed();
-  return trimmed.isEmpty() ? QStringLiteral("N/A") : trimmed;
-}
 
 }  // namespace
 
@@ -29,18 +23,15 @@ ReceiptDocument document(const SaleReceiptInput& input) {
 
   ReceiptDocument doc;
   doc.appName = input.appName.trimmed();
-  doc.heading = input.outPass ? QStringLiteral("Out Pass") : QStringLiteral("Sale Receipt");
-  doc.accent = input.outPass ? kOutPassAccent : kSaleReceiptAccent;
-  doc.padding = input.outPass ? 24 : 40;
+  doc.heading = QStringLiteral("Sale Receipt");
+  doc.accent = kSaleReceiptAccent;
+  doc.footer = QStringLiteral("Thank you!");
+  if (input.outPass) makeOutPass(doc, input.driverName, input.vehicleNumber);
   doc.headingLines << QStringLiteral("Receipt #: ") + QString::number(input.sale.receiptNo)
                    << QStringLiteral("Date: ") + formatDate(input.date);
   QString registration = input.sale.taxRegistrationNumber.trimmed();
   if (registration.isEmpty()) registration = input.settingTaxRegistrationNumber.trimmed();
   if (hasTax && !registration.isEmpty()) doc.headingLines << QStringLiteral("Tax Reg: ") + registration;
-  if (input.outPass) {
-    doc.driverLine = QStringLiteral("Driver: ") + orNotAvailable(input.driverName);
-    doc.vehicleLine = QStringLiteral("Vehicle: ") + orNotAvailable(input.vehicleNumber);
-  }
   doc.partyName = input.customerName;
   if (const QString phone = input.phone.trimmed(); !phone.isEmpty()) doc.phoneLine = QStringLiteral("Phone: ") + phone;
   doc.balanceCaption = QStringLiteral("Customer Balance");
@@ -69,7 +60,6 @@ ReceiptDocument document(const SaleReceiptInput& input) {
   doc.credit = std::any_of(lines.cbegin(), lines.cend(), [](const SaleLine& line) { return line.isLoan; });
   doc.hasStamp = input.hasStamp;
   doc.stamp = input.stamp;
-  doc.footer = input.outPass ? QStringLiteral("Goods Dispatched") : QStringLiteral("Thank you!");
   doc.urduFamilies = input.urduFamilies;
   doc.fileBaseName = receiptFileBaseName(input.outPass ? QStringLiteral("sale_outpass_") : QStringLiteral("sale_receipt_"),
                                          input.sale.receiptNo, input.customerName);

@@ -66,7 +66,7 @@ public:
   }
 
   AppState& state() { return services.state; }
-  // What a page of this world is built with.
+  // What a business page of this world works with.
   PageServices businessPageServices() {
     return {.state = services.state,
             .permissions = services.permissions,

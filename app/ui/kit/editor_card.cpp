@@ -3,6 +3,7 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,4 +17,12 @@ void EditorCard::paintSurface(const QColor& tint) {
   if (tint.isValid()) painter.fillPath(shape, tint);
   painter.setPen(QColor(theme_colors::kDivider));
   painter.drawPath(shape);
+}
+
+void EditorCard::emitHeightIfChanged() {
+  if (layout()) layout()->activate();
+  const int height = sizeHint().height();
+  if (height == lastHeight_) return;
+  lastHeight_ = height;
+  emit heightChanged();
 }

@@ -24,6 +24,12 @@ public:
 protected:
   // Paints the card's rounded surface with its edge, tinted by `tint` when it is valid.
   void paintSurface(const QColor& tint = QColor());
+  // Lays the card out now and signals heightChanged when its height differs from the last one
+  // signalled.
+  void emitHeightIfChanged();
+
+private:
+  int lastHeight_ = -1;
 
 signals:
   // The card's height changed (a row added, the card expanded): the list lays its rows out anew.

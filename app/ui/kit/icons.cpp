@@ -108,6 +108,10 @@ QString glyph(const QString& name) {
       {QStringLiteral("qr_code"), 0xef6b},
       {QStringLiteral("chevron_right"), 0xe5cc},
       {QStringLiteral("refresh"), 0xe5d5},
+      {QStringLiteral("link"), 0xe157},
+      {QStringLiteral("link_off"), 0xe16f},
+      {QStringLiteral("store"), 0xe8d1},
+      {QStringLiteral("radio_button_unchecked"), 0xe836},
   };
   QString key = name;
   if (key.endsWith(QStringLiteral("_outlined"))) key.chop(9);

@@ -23,6 +23,7 @@
 #include "ui/ledger/stock_report_view.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>

@@ -564,14 +564,6 @@ void SaleCard::offerReceipt() {
                           .date = saleDate_}));
 }
 
-void SaleCard::emitHeightIfChanged() {
-  layout()->activate();
-  const int height = sizeHint().height();
-  if (height == lastHeight_) return;
-  lastHeight_ = height;
-  emit heightChanged();
-}
-
 void SaleCard::resizeEvent(QResizeEvent* event) {
   EditorCard::resizeEvent(event);
   const bool wide = width() >= kWideFrom;

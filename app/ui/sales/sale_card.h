@@ -108,7 +108,6 @@ private:
   SaleStockView stockView() const;
   QList<FormMemorySuggestion> itemSuggestions() const;
   Task<> saveFlow(bool silent);
-  void emitHeightIfChanged();
 
   SaleCardHost& host_;
   SaleCardHolderPtr holder_;
@@ -119,7 +118,6 @@ private:
   bool editing_ = false;
   bool loan_ = false;
   bool wide_ = true;
-  int lastHeight_ = -1;
   QString headerLook_;
   QString bodyLook_;
 

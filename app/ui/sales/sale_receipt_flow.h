@@ -27,9 +27,5 @@ struct SaleReceiptSource {
 // number, business name and stamp, and the Urdu fonts.
 SaleReceiptInput saleReceiptInput(AppState& state, const SaleReceiptSource& source);
 
-// The picture of a stamp kept as an address, fetched over the network (8 seconds at most); a
-// null picture for any other source and when it cannot be fetched (its place stays empty).
-Task<QImage> fetchedStamp(QString source, QWidget* owner);
-
 // The whole flow; `owner` parents its dialogs, and when it goes the flow ends silently.
 Task<> offerSaleReceipt(QWidget* owner, PageServices services, SaleReceiptSource source);

@@ -8,6 +8,7 @@
 #include "ui/credentials/credentials_page.h"
 #include "ui/credentials/devices_page.h"
 #include "ui/documents/show_preview.h"
+#include "ui/expenses/expense_page.h"
 #include "ui/items/add_item_page.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
@@ -156,6 +157,7 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(QStringLiteral("items"), [&context] { return closablePage<AddItemPage>(context); });
   routes.add(QStringLiteral("purchase"), [&context] { return purchasePage(context); });
   routes.add(QStringLiteral("sale"), [&context] { return salesPage(context); });
+  routes.add(QStringLiteral("expense"), [&context] { return closablePage<ExpensePage>(context); });
   routes.add(QStringLiteral("ledger"), [&context] { return ledgerPage(context); });
   routes.add(QStringLiteral("employee"), [&context] { return employeesPage(context); });
   routes.add(QStringLiteral("settings"), [&context] { return settingsPage(context); });

@@ -50,17 +50,13 @@ TEST_F(StaffHomeTest, AStaffCodeOpensAFreshHomeOfTheStaffSession) {
   EXPECT_EQ(world->services.auth.syncOwnerUid(), ownerUid);
   EXPECT_EQ(world->services.state.scopeOwnerUid, ownerUid);
   EXPECT_EQ(home->findChild<QLabel*>(QStringLiteral("welcomeUser"))->text(), "Counter staff");
-  // The viewer role opens the modules it may read: those whose pages exist (the test's sale page,
-  // the application's item page) as tiles, the rest named as coming.
+  // The viewer role opens the modules it may read, each as a tile (the test's sale page, the
+  // application's item page): every module has its page, so none is named as coming.
   auto* grid = home->findChild<QuickActionsGrid*>();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return grid->findChild<QWidget*>(QStringLiteral("quickAction_sale")) != nullptr; }, 10000));
-  auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
-  ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->text().endsWith(" in an update.")) << notice->text().toStdString();
-  EXPECT_FALSE(notice->text().contains("Sales"));
+  EXPECT_EQ(grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice")), nullptr);
   EXPECT_NE(grid->findChild<QWidget*>(QStringLiteral("quickAction_items")), nullptr);
-  EXPECT_FALSE(notice->text().contains("Inventory"));
   saveScreenshot(*world->root, "shell", "home_staff_1280x720");
   world->root->resize(800, 600);
   QTest::qWait(20);

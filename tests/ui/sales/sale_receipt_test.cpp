@@ -5,7 +5,7 @@
 #include "common/screenshots.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/image_preview_dialog.h"
-#include "ui/sales/out_pass_dialog.h"
+#include "ui/kit/out_pass_dialog.h"
 #include "ui/sales/sale_form_world.h"
 
 #include <QFileDialog>

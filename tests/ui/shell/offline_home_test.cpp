@@ -8,6 +8,7 @@
 #include "common/screenshots.h"
 #include "state/app_state.h"
 #include "ui/access/access_denied_page.h"
+#include "ui/expenses/expense_page.h"
 #include "ui/ledger/ledger_page.h"
 #include "ui/purchases/party_list_page.h"
 #include "ui/purchases/purchase_texts.h"
@@ -198,7 +199,7 @@ TEST_F(OfflineHomeTest, EmptyFieldsAreRefusedWithoutASignInAttempt) {
   }
 }
 
-TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
+TEST_F(OfflineHomeTest, EveryModuleHasATileAndNoneIsAnnouncedAsComing) {
   rememberOfflineSession();
   HomePage* home = world->start(QSize(1280, 720), {QStringLiteral("sale"), QStringLiteral("items")});
   ASSERT_NE(home, nullptr);
@@ -206,15 +207,13 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   ASSERT_NE(grid, nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_sale")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), nullptr);
-  EXPECT_EQ(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_expense")), nullptr);
-  // The purchase, ledger and employee pages are built into every shell.
+  // The purchase, expense, ledger and employee pages are built into every shell.
+  EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_expense")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_purchase")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_ledger")), nullptr);
   EXPECT_NE(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_employee")), nullptr);
-  EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 5);
-  auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
-  ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->text(), "The Expense screen is on its way in an update.");
+  EXPECT_EQ(grid->findChildren<QuickActionButton*>().size(), 6);
+  EXPECT_EQ(grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice")), nullptr);
 
   QTest::mouseClick(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items")), Qt::LeftButton);
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
@@ -232,6 +231,11 @@ TEST_F(OfflineHomeTest, ModulesWithoutAPageGetNoTileButANotice) {
   ASSERT_NE(qobject_cast<FirstLoadWrapper*>(world->top()), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return world->top()->findChild<LedgerPage*>() != nullptr; }))
       << "the Ledger tile opens the ledger page";
+  world->root->navigator().pop();
+  QTest::qWait(20);
+  QTest::mouseClick(grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_expense")), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return world->top()->findChild<ExpensePage*>() != nullptr; }))
+      << "the Expense tile opens the expense sheet";
 }
 
 TEST_F(OfflineHomeTest, TheEmployeesTileOpensTheEmployeeList) {

@@ -7,6 +7,7 @@
 #include "documents/receipt_painter.h"
 #include "documents/sale_receipt.h"
 #include "state/app_state.h"
+#include "ui/kit/receipt_flow.h"
 #include "ui/sales/sale_receipt_flow.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ui/sales/out_pass_dialog.h"
+#include "ui/kit/out_pass_dialog.h"
 
 #include "ui/kit/field_keys.h"
 #include "ui/kit/form_row.h"
@@ -6,7 +6,7 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
-#include "ui/sales/sale_receipt_texts.h"
+#include "ui/kit/receipt_texts.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,25 +15,25 @@
 
 OutPassDialog::OutPassDialog(QWidget* parent) : QDialog(parent) {
   using namespace theme_metrics;
-  setWindowTitle(SaleReceiptTexts::kOutPassDetails);
+  setWindowTitle(ReceiptTexts::kOutPassDetails);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kSpaceXLarge, kSpaceXLarge, kSpaceXLarge, kSpaceLarge);
   layout->setSpacing(kSpaceMedium);
   driver_ = new QLineEdit(this);
   driver_->setObjectName(QStringLiteral("driverName"));
-  driver_->setPlaceholderText(SaleReceiptTexts::kEnterDriverName);
+  driver_->setPlaceholderText(ReceiptTexts::kEnterDriverName);
   vehicle_ = new QLineEdit(this);
   vehicle_->setObjectName(QStringLiteral("vehicleNumber"));
-  vehicle_->setPlaceholderText(SaleReceiptTexts::kEnterVehicleNumber);
+  vehicle_->setPlaceholderText(ReceiptTexts::kEnterVehicleNumber);
   for (QLineEdit* field : {driver_, vehicle_}) ThemeStyle::field(field, kSpaceSmall);
-  driverRow_ = new FormRow(SaleReceiptTexts::kDriverName, driver_, this);
-  vehicleRow_ = new FormRow(SaleReceiptTexts::kVehicleNumber, vehicle_, this);
+  driverRow_ = new FormRow(ReceiptTexts::kDriverName, driver_, this);
+  vehicleRow_ = new FormRow(ReceiptTexts::kVehicleNumber, vehicle_, this);
   layout->addWidget(driverRow_);
   layout->addWidget(vehicleRow_);
   auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(SaleReceiptTexts::kCancel, this);
+  auto* cancel = new QPushButton(ReceiptTexts::kCancel, this);
   ThemeStyle::textButton(cancel, theme_colors::kHintText, kWeightMedium, kSpaceSmall);
-  generate_ = new QPushButton(SaleReceiptTexts::kGenerate, this);
+  generate_ = new QPushButton(ReceiptTexts::kGenerate, this);
   generate_->setObjectName(QStringLiteral("generateOutPass"));
   ThemeStyle::filledButton(generate_, kRadiusMedium, theme_colors::kOrange900, theme_colors::kBlueGreyDisabled,
                            QStringLiteral("8px 18px"));
@@ -53,7 +53,7 @@ QString OutPassDialog::driverName() const { return driver_->text().trimmed(); }
 QString OutPassDialog::vehicleNumber() const { return vehicle_->text().trimmed(); }
 
 void OutPassDialog::generate() {
-  driverRow_->setError(driverName().isEmpty() ? SaleReceiptTexts::kPleaseEnterDriverName : QString());
-  vehicleRow_->setError(vehicleNumber().isEmpty() ? SaleReceiptTexts::kPleaseEnterVehicleNumber : QString());
+  driverRow_->setError(driverName().isEmpty() ? ReceiptTexts::kPleaseEnterDriverName : QString());
+  vehicleRow_->setError(vehicleNumber().isEmpty() ? ReceiptTexts::kPleaseEnterVehicleNumber : QString());
   if (!driverName().isEmpty() && !vehicleNumber().isEmpty()) accept();
 }

@@ -1,0 +1,212 @@
+#include "ui/expenses/expense_page.h"
+
+#include "access/permission_keys.h"
+#include "access/permission_service.h"
+#include "async/spawn.h"
+#include "base/number_text.h"
+#include "state/app_state.h"
+#include "ui/expenses/expense_date_time_dialog.h"
+#include "ui/expenses/expense_receipt_flow.h"
+#include "ui/expenses/expense_row_card.h"
+#include "ui/expenses/expense_sheet.h"
+#include "ui/expenses/expense_sheet_rules.h"
+#include "ui/expenses/expense_texts.h"
+#include "ui/kit/dialog_presenter.h"
+#include "ui/kit/editor_card_list.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <chrono>
+
+namespace {
+
+using namespace theme_metrics;
+constexpr std::chrono::milliseconds kExpenseLeaveMessage{2000};
+constexpr std::chrono::milliseconds kExpenseUndoTime{4000};
+
+ExpenseSheet::Rights expenseRights(const PermissionService& permissions) {
+  return {.create = permissions.hasPermission(PermissionKeys::kExpensesCreate),
+          .remove = permissions.hasPermission(PermissionKeys::kExpensesDelete)};
+}
+
+}  // namespace
+
+ExpensePage::ExpensePage(PageServices services, QWidget* parent) : Page(parent), s_(services) {
+  setObjectName(QStringLiteral("expensePage"));
+  sheet_ = new ExpenseSheet(s_.state, expenseRights(s_.permissions), s_.state.writes().staffUserIdOrEmpty(), this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  titleBar_ = new PageTitleBar(ExpenseTexts::kTitle, {.back = true}, this);
+  layout->addWidget(titleBar_);
+
+  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] {
+                                 RecordListModel::Rows rows;
+                                 for (const ExpenseRowPtr& row : sheet_->rows()) rows.ids.append(row->key);
+                                 const QStringList ids = rows.ids;
+                                 rows.card = [ids](int row) { return RecordCard{.id = ids.value(row)}; };
+                                 return rows;
+                               }),
+                               this);
+  list_ = new EditorCardList([this](QWidget* parent) -> EditorCard* { return new ExpenseRowCard(*this, parent); }, this);
+  list_->setObjectName(QStringLiteral("expenseRows"));
+  list_->setModel(model_);
+  list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index.row()); });
+  empty_ = new QLabel(ExpenseTexts::kNoRows, this);
+  empty_->setObjectName(QStringLiteral("noExpenseRows"));
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setWordWrap(true);
+  ThemeStyle::text(empty_, kTextBody, kWeightNormal, theme_colors::kHintText);
+  bodies_ = new QStackedLayout;
+  bodies_->addWidget(list_);
+  bodies_->addWidget(empty_);
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, 0);
+  content->addLayout(bodies_, 1);
+  layout->addLayout(content, 1);
+
+  auto* footer = new QWidget(this);
+  footer->setObjectName(QStringLiteral("expenseFooter"));
+  ThemeStyle::bar(footer, theme_colors::kSurface, theme_colors::kDivider, true);
+  auto* footerRow = new QHBoxLayout(footer);
+  footerRow->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
+  total_ = new QLabel(footer);
+  total_->setObjectName(QStringLiteral("expenseTotal"));
+  ThemeStyle::text(total_, kTextSubtitle, kWeightBold, theme_colors::kHeadingText);
+  addRow_ = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), ExpenseTexts::kAddRow, footer);
+  addRow_->setObjectName(QStringLiteral("addRowButton"));
+  ThemeStyle::filledButton(addRow_, kRadiusMedium, theme_colors::kOrange900, theme_colors::kBlueGreyDisabled,
+                           QStringLiteral("10px 18px"));
+  pressOnEnter(addRow_);
+  addRow_->setVisible(sheet_->rights().create);
+  footerRow->addWidget(total_);
+  footerRow->addStretch(1);
+  footerRow->addWidget(addRow_);
+  layout->addWidget(footer);
+
+  connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
+    if (!sheet_->mayLeave()) return;
+    s_.state.scheduleSyncAfterSave();
+    emit closeRequested();
+  });
+  connect(addRow_, &QPushButton::clicked, this, [this] {
+    sheet_->addRow();
+    list_->scrollToRecord(sheet_->rows().value(0) ? sheet_->rows().first()->key : QString());
+  });
+  connect(sheet_, &ExpenseSheet::rowsChanged, this, &ExpensePage::refreshRows);
+  connect(sheet_, &ExpenseSheet::rowEdited, this, [this](const QString& key) {
+    if (auto* card = qobject_cast<ExpenseRowCard*>(list_->cardOf(key))) card->bind(model_->index(model_->rowOf(key), 0));
+    refreshTotal();
+  });
+  connect(sheet_, &ExpenseSheet::refused, this, [this](const QString& text) {
+    s_.snackBars.showMessage(text, text == ExpenseTexts::kSaveOrDelete ? kExpenseLeaveMessage
+                                                                       : SnackBarMessage::kDefaultDuration);
+  });
+  refreshRows();
+  if (!sheet_->rows().isEmpty())
+    if (auto* card = qobject_cast<ExpenseRowCard*>(list_->cardOf(sheet_->rows().first()->key)))
+      setStartingFocus(this, card);
+}
+
+bool ExpensePage::mayDelete() const { return s_.permissions.hasPermission(PermissionKeys::kExpensesDelete); }
+
+ExpenseRowCard* ExpensePage::cardAt(int index) const {
+  const ExpenseRowPtr row = sheet_->rows().value(index);
+  return row ? qobject_cast<ExpenseRowCard*>(list_->cardOf(row->key)) : nullptr;
+}
+
+void ExpensePage::refreshRows() {
+  model_->refresh();
+  list_->rebindAll();
+  bodies_->setCurrentWidget(sheet_->rows().isEmpty() ? static_cast<QWidget*>(empty_) : list_);
+  refreshTotal();
+}
+
+void ExpensePage::refreshTotal() {
+  total_->setText(ExpenseTexts::kTotal + numberTextFixed2(sheet_->total()));
+}
+
+int ExpensePage::estimatedHeight(int row) const {
+  const ExpenseRowPtr expense = sheet_->rows().value(row);
+  if (!expense) return 72;
+  int height = wide_ && !expense->expanded ? 72 : 200;
+  if (expense->isLinked()) height += 24;
+  if (expense->pickerOpen) height += 240;
+  return height;
+}
+
+void ExpensePage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  const bool wide = ExpenseSheetRules::isWide(event->size().width());
+  if (wide == wide_) return;
+  wide_ = wide;
+  list_->rebindAll();
+}
+
+Task<bool> ExpensePage::maybeLeave() {
+  s_.snackBars.closeMessage();
+  co_return sheet_->mayLeave();
+}
+
+// ---- Row flows ----
+
+void ExpensePage::toggleSaved(const QString& key) { spawn(sheet_->toggleSaved(key)); }
+
+void ExpensePage::shareRow(const QString& key) { spawn(shareFlow(key)); }
+
+Task<> ExpensePage::shareFlow(QString key) {
+  const ExpenseRowPtr row = sheet_->row(key);
+  if (!row) co_return;
+  ExpenseLine line = ExpenseSheetRules::lineFromRow(*row);
+  // The receipt prints the row as it stands, saved or not, its name trimmed but not cut.
+  line.name = row->nameText.trimmed();
+  line.expenseValue = ExpenseSheetRules::valueOf(row->valueText);
+  line.isSaved = row->isSaved;
+  // Named before the await: GCC 12 destroys a temporary made inside a co_await expression twice.
+  Task<> offering = offerExpenseReceipt(this, s_, std::move(line), sheet_->sheet().factoryExpenseId);
+  co_await std::move(offering);
+}
+
+void ExpensePage::pickDateTime(const QString& key) { spawn(dateTimeFlow(key)); }
+
+Task<> ExpensePage::dateTimeFlow(QString key) {
+  const ExpenseRowPtr row = sheet_->row(key);
+  if (!row || row->isSaved || !sheet_->rights().create) co_return;
+  QPointer<ExpensePage> self(this);
+  QPointer<ExpenseDateTimeDialog> dialog = new ExpenseDateTimeDialog(row->dateTime, this);
+  const int answer = co_await s_.dialogs.show(dialog.data());
+  if (!self || !dialog) co_return;
+  const DateTime chosen = dialog->chosen();
+  dialog->deleteLater();
+  if (answer == QDialog::Accepted) sheet_->setDateTime(key, chosen);
+}
+
+void ExpensePage::deleteRow(const QString& key) { spawn(deleteFlow(key)); }
+
+Task<> ExpensePage::deleteFlow(QString key) {
+  QPointer<ExpensePage> self(this);
+  Task<bool> removing = sheet_->removeRow(key);
+  const bool removed = co_await std::move(removing);
+  if (!self || !removed) co_return;
+  SnackBarMessage message{.text = ExpenseTexts::kRowDeleted,
+                          .action = SnackBarAction{ExpenseTexts::kUndo, [self] {
+                                                     if (self) self->undo();
+                                                   }},
+                          .duration = kExpenseUndoTime};
+  s_.snackBars.showMessage(message);
+}
+
+void ExpensePage::undo() { spawn(sheet_->undo()); }

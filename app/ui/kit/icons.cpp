@@ -103,6 +103,9 @@ QString glyph(const QString& name) {
       {QStringLiteral("qr_code"), 0xef6b},
       {QStringLiteral("chevron_right"), 0xe5cc},
       {QStringLiteral("refresh"), 0xe5d5},
+      {QStringLiteral("flash_on"), 0xe3e7},
+      {QStringLiteral("view_list"), 0xe8ef},
+      {QStringLiteral("person_outline"), 0xe7ff},
   };
   QString key = name;
   if (key.endsWith(QStringLiteral("_outlined"))) key.chop(9);

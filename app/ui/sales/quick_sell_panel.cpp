@@ -97,6 +97,12 @@ QuickSellPanel::QuickSellPanel(PageServices services, Buyer buyer, QWidget* pare
     stale_ = true;
     refresh();
   });
+  // A sale moves its item to the front, whichever of the two changes is told first.
+  s_.state.salesVersion.addListener(this, [this] {
+    lastSold_.reset();
+    stale_ = true;
+    refresh();
+  });
   s_.permissions.stateChanges().addListener(this, [this] { grid_->viewport()->update(); });
 }
 
@@ -119,7 +125,8 @@ void QuickSellPanel::refresh() {
   stale_ = false;
   // Read through const access: a write through the lists would copy them away from their indexes.
   const AppState& state = std::as_const(s_.state);
-  model_->setItems(QuickSellRules::gridItems(state.items, search_->text(), QuickSellRules::lastSoldByItem(state.sales)));
+  if (!lastSold_) lastSold_ = QuickSellRules::lastSoldByItem(state.sales);
+  model_->setItems(QuickSellRules::gridItems(state.items, search_->text(), *lastSold_));
   empty_->setText(QuickSellRules::emptyText(search_->text()));
   bodies_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : grid_);
 }

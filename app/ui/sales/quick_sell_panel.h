@@ -17,7 +17,9 @@
 #include "ui/sales/quick_sell_delegate.h"
 #include "ui/sales/quick_sell_rules.h"
 
+#include <QHash>
 #include <QSet>
+#include <optional>
 #include <QWidget>
 
 class QLabel;
@@ -81,6 +83,8 @@ private:
   double holdProgress_ = 0;
   QString pressedSell_;
   bool stale_ = true;
+  // When each item was last sold: taken once per change of the sales, not per search keystroke.
+  std::optional<QHash<QString, DateTime>> lastSold_;
 
   QLineEdit* search_;
   QuickSellModel* model_;

@@ -161,6 +161,7 @@ TEST(QuickSell, UnsavedCardsAreNotDroppedUnaskedOnTheWayToTheGrid) {
   world.dialogs.pressNext(QStringLiteral("Keep Editing"));
   QTest::mouseClick(world.form->modeToggle()->quickSellTab(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !world.form->isBusy(); }, 5000));
+  ASSERT_EQ(world.dialogs.seen().size(), 1u);
   EXPECT_EQ(world.dialogs.seen().back().title, QStringLiteral("Unsaved sales"));
   EXPECT_FALSE(world.form->quickSellShown());
   EXPECT_FALSE(world.state().saleRetailQuickSellNotifier.value());

@@ -14,8 +14,6 @@ inline const QString kSoldOnePrefix = QStringLiteral("Sold 1 × ");
 inline const QString kUndidSalePrefix = QStringLiteral("Undid sale of ");
 inline const QString kCouldNotUndoPrefix = QStringLiteral("Could not undo: ");
 inline const QString kDeletionSentForApproval = QStringLiteral("Deletion sent for approval");
-inline const QString kSaleStillRecorded = QStringLiteral("the sale is still recorded");
-inline const QString kHoldToUndo = QStringLiteral("Hold for 2 seconds to undo the last sale");
 inline const QString kUnsavedTitle = QStringLiteral("Unsaved sales");
 inline const QString kUnsavedQuestion =
     QStringLiteral("Some sales have changes that are not saved. Switching to Quick Sell discards them.");
@@ -38,6 +36,5 @@ inline const QString kDeleteAgentRow = QStringLiteral("Delete agent row");
 inline const QString kShowCustomers = QStringLiteral("Show customers");
 inline const QString kHideCustomers = QStringLiteral("Hide customers");
 inline const QString kOpenSales = QStringLiteral("Open sales");
-inline const QString kCustomersBroughtBy = QStringLiteral("Customers brought by ");
 
 }  // namespace RetailTexts

@@ -112,6 +112,9 @@ QString glyph(const QString& name) {
       {QStringLiteral("link_off"), 0xe16f},
       {QStringLiteral("store"), 0xe8d1},
       {QStringLiteral("radio_button_unchecked"), 0xe836},
+      {QStringLiteral("flash_on"), 0xe3e7},
+      {QStringLiteral("view_list"), 0xe8ef},
+      {QStringLiteral("person_outline"), 0xe7ff},
   };
   QString key = name;
   if (key.endsWith(QStringLiteral("_outlined"))) key.chop(9);

@@ -60,42 +60,51 @@ StockWarningBadge::StockWarningBadge(double quantity, QWidget* parent, double lo
   setToolTip(level_.text);
 }
 
-QFont StockWarningBadge::textFont() const {
-  QFont result = font();
+QFont StockWarningBadge::textFont(const QFont& base) {
+  QFont result = base;
   result.setPixelSize(theme_metrics::kTextSmall);
   result.setWeight(QFont::DemiBold);
   result.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
   return result;
 }
 
-QSize StockWarningBadge::sizeHint() const {
-  const QFontMetrics metrics(textFont());
-  const int width = kBadgePaddingX + kBadgeIconSize + kBadgeGap + metrics.horizontalAdvance(level_.text) + kBadgePaddingX;
+QSize StockWarningBadge::pillSize(const StockLevel& level, const QFont& font) {
+  const QFontMetrics metrics(textFont(font));
+  const int width = kBadgePaddingX + kBadgeIconSize + kBadgeGap + metrics.horizontalAdvance(level.text) + kBadgePaddingX;
   const int height = kBadgePaddingY + std::max(kBadgeIconSize, metrics.height()) + kBadgePaddingY;
   return {width, height};
 }
 
-void StockWarningBadge::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor colour = QColor::fromRgba(level_.colour);
-  QColor fill = colour;
-  fill.setAlphaF(level_.subtle ? 0.10f : 0.15f);
-  QColor border = colour;
-  if (level_.subtle) border.setAlphaF(0.30f);
+QSize StockWarningBadge::sizeHint() const { return pillSize(level_, font()); }
 
-  const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+void StockWarningBadge::paintPill(QPainter& painter, const QRectF& area, const StockLevel& level, const QFont& font) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = QColor::fromRgba(level.colour);
+  QColor fill = colour;
+  fill.setAlphaF(level.subtle ? 0.10f : 0.15f);
+  QColor border = colour;
+  if (level.subtle) border.setAlphaF(0.30f);
+
+  const QRectF pill = area.adjusted(0.5, 0.5, -0.5, -0.5);
   painter.setPen(QPen(border, 1));
   painter.setBrush(fill);
   painter.drawRoundedRect(pill, kBadgeRadius, kBadgeRadius);
 
   painter.save();
-  painter.translate(kBadgePaddingX, (height() - kBadgeIconSize) / 2.0);
-  paintLevelIcon(painter, level_.kind, colour);
+  painter.translate(area.left() + kBadgePaddingX, area.top() + (area.height() - kBadgeIconSize) / 2.0);
+  paintLevelIcon(painter, level.kind, colour);
   painter.restore();
 
-  painter.setFont(textFont());
+  painter.setFont(textFont(font));
   painter.setPen(colour);
-  const QRect textArea(kBadgePaddingX + kBadgeIconSize + kBadgeGap, 0, width() - (kBadgePaddingX + kBadgeIconSize + kBadgeGap), height());
-  painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, level_.text);
+  const QRectF textArea(area.left() + kBadgePaddingX + kBadgeIconSize + kBadgeGap, area.top(),
+                        area.width() - (kBadgePaddingX + kBadgeIconSize + kBadgeGap), area.height());
+  painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, level.text);
+  painter.restore();
+}
+
+void StockWarningBadge::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintPill(painter, QRectF(rect()), level_, font());
 }

@@ -19,6 +19,8 @@
 #include "ui/sales/sale_decisions.h"
 #include "ui/sales/sale_row_painter.h"
 #include "ui/sales/sale_form_header.h"
+#include "ui/sales/quick_sell_panel.h"
+#include "ui/sales/sale_mode_toggle.h"
 #include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_texts.h"
 
@@ -130,6 +132,7 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   bodies_->addWidget(list_);
   bodies_->addWidget(empty_);
   content->addLayout(bodies_, 1);
+  if (options_.retailMode) addQuickSell(content);
 
   auto* footer = new QWidget(this);
   footer->setObjectName(QStringLiteral("saleFormFooter"));
@@ -207,7 +210,8 @@ void SaleFormPage::focusStart() {
   // The new sale's first item for a user who may sell (the navigator focuses the widget a page
   // last gave the focus to), else the list.
   const SaleCard* blank = cards_.isEmpty() ? nullptr : cardOf(cards_.first()->sale.saleId);
-  if (blank && blank->isEditing() && !blank->rowEditors().isEmpty()) blank->rowEditors().first()->focusItem();
+  if (quickSellShown_) quickSell_->setFocus(Qt::OtherFocusReason);
+  else if (blank && blank->isEditing() && !blank->rowEditors().isEmpty()) blank->rowEditors().first()->focusItem();
   else list_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -277,7 +281,8 @@ void SaleFormPage::rebuild() {
   // Every card in view takes the holders and rights as they are now; a card with typed rows
   // keeps them (SaleCard::bind).
   list_->rebindAll();
-  bodies_->setCurrentWidget(entries_.isEmpty() ? static_cast<QWidget*>(empty_) : list_);
+  QWidget* shown = entries_.isEmpty() ? static_cast<QWidget*>(empty_) : list_;
+  bodies_->setCurrentWidget(quickSellShown_ ? static_cast<QWidget*>(quickSell_) : shown);
 }
 
 RecordListModel::Rows SaleFormPage::rows() const {
@@ -413,6 +418,7 @@ void SaleFormPage::refreshTotal() { total_->setText(numberTextFixed2(pageTotal()
 
 void SaleFormPage::refreshControls() {
   const SaleCardSettings rights = cardSettings();
-  addSale_->setVisible(!rights.readOnly() && rights.canCreate);
-  addPayment_->setVisible(paymentsChangeable());
+  addSale_->setVisible(!quickSellShown_ && !rights.readOnly() && rights.canCreate);
+  addPayment_->setVisible(!quickSellShown_ && paymentsChangeable());
+  if (modeToggle_) modeToggle_->setEnabled(!rights.readOnly());
 }

@@ -35,8 +35,11 @@ class PageTitleBar;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+class QVBoxLayout;
+class QuickSellPanel;
 class SaleCard;
 class SaleFormHeader;
+class SaleModeToggle;
 class SaleRowPainter;
 
 class SaleFormPage : public Page, public SaleCardHost, public PaymentRowHost {
@@ -58,6 +61,12 @@ public:
   // "Add Payment": a new payment row on top while the customer owes something.
   void addPaymentRow();
   Task<bool> maybeLeave() override;
+  // A retail form: its cards or the item grid, as the shared quick-sell setting says. Going to the
+  // grid while a card holds unsaved rows asks first; coming back loads the cards afresh.
+  Task<> setQuickSellMode(bool quickSell);
+  bool quickSellShown() const { return quickSellShown_; }
+  QuickSellPanel* quickSellPanel() const { return quickSell_; }
+  SaleModeToggle* modeToggle() const { return modeToggle_; }
 
   const QList<SaleCardHolderPtr>& cards() const { return cards_; }
   QString scope() const { return scope_; }
@@ -125,6 +134,11 @@ private:
   // Redraws the open row's card (busy, bank) without touching what is typed.
   void refreshPaymentCard(const CustomerPaymentRowPtr& row);
   void syncCards();
+  // The cards made afresh from the business state (no unsaved rows kept), a blank one on top.
+  void reloadCards();
+  void addQuickSell(QVBoxLayout* content);
+  // Shows the mode the setting holds; a form with unsaved rows keeps its cards in view.
+  void followQuickSellSetting();
   // The list and every card in view shown anew (rights, holders, entries).
   void rebuild();
   RecordListModel::Rows rows() const;
@@ -143,6 +157,7 @@ private:
   double taxPercentage_ = 0;
   bool pendingSync_ = false;
   bool startFocused_ = false;
+  bool quickSellShown_ = false;
   QList<SaleCardHolderPtr> cards_;
   QList<CustomerPayment> payments_;
   // The payment rows being written or edited, newest first.
@@ -165,4 +180,6 @@ private:
   QStackedLayout* bodies_;
   QLabel* empty_;
   QLabel* total_;
+  SaleModeToggle* modeToggle_ = nullptr;
+  QuickSellPanel* quickSell_ = nullptr;
 };

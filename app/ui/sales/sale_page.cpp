@@ -22,6 +22,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/sales/customer_dialog.h"
 #include "ui/sales/customer_page_rules.h"
+#include "ui/sales/retail_texts.h"
 #include "ui/sales/sale_texts.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QCheckBox>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -45,7 +48,7 @@ const QColor kTabIconGrey(theme_colors::kSecondaryText);
 }  // namespace
 
 SalePage::SalePage(Services services, QWidget* parent)
-    : Page(parent), s_(services), icons_(CustomerCardIcons::make()) {
+    : Page(parent), s_(services), icons_(CustomerCardIcons::make()), retailIcons_(RetailCardIcons::make()) {
   setObjectName(QStringLiteral("salePage"));
   decisions_ = new ReviewDecisions(s_.snackBars, [this] { model_->refresh(); }, this);
   model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
@@ -70,10 +73,7 @@ SalePage::SalePage(Services services, QWidget* parent)
   // Every customer card has the same two lines under its name.
   list_->view()->setUniformItemSizes(true);
   bodies_->addWidget(list_);
-  auto* retail = new QLabel(SaleTexts::kRetailBodyComing, this);
-  retail->setObjectName(QStringLiteral("retailBody"));
-  retail->setAlignment(Qt::AlignCenter);
-  bodies_->addWidget(retail);
+  bodies_->addWidget(buildRetailBody());
   layout->addWidget(bodies_, 1);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName(QStringLiteral("saleTabs"));
@@ -83,22 +83,28 @@ SalePage::SalePage(Services services, QWidget* parent)
   tabs_->addTab(Icons::icon(QStringLiteral("shopping_cart"), kTabIconGrey, 22), SaleTexts::kRetail);
   add_ = addListFootButton(layout, QStringLiteral("person_add"), SaleTexts::kAddCustomer,
                            QStringLiteral("addCustomerButton"), this);
+  addRetail_ = addListFootButton(layout, QStringLiteral("person_add"), RetailTexts::kAddRetailRow,
+                                 QStringLiteral("addRetailRowButton"), this);
   layout->addWidget(tabs_);
   new BusyOverlay(this);
 
   connect(titleBar_, &PageTitleBar::backClicked, this, &SalePage::closeRequested);
-  connect(titleBar_, &PageTitleBar::searchChanged, list_,
-          [this](const QString& text) { list_->setQuery(CustomerPageRules::searchQuery(text)); });
+  connect(titleBar_, &PageTitleBar::searchChanged, this, [this](const QString& text) {
+    (currentTab() == wholesaleTab ? list_ : retailList_)->setQuery(CustomerPageRules::searchQuery(text));
+  });
   connect(list_->view(), &RecordListView::actionTriggered, this, &SalePage::act);
   connect(tabs_, &QTabBar::tabBarClicked, this, &SalePage::chooseTab);
   connect(add_, &QPushButton::clicked, this, [this] { spawn(addCustomer()); });
+  connect(addRetail_, &QPushButton::clicked, this, [this] { spawn(addRetailRow()); });
   connect(this, &Page::busyChanged, this, [this] {
     refreshControls();
     model_->refresh();
+    retailModel_->refresh();
   });
   s_.permissions.stateChanges().addListener(this, [this] {
     refreshControls();
     model_->refresh();
+    retailModel_->refresh();
   });
   model_->refresh();
   // The stored tab, once it is read; the Wholesale tab until then.
@@ -113,6 +119,12 @@ int SalePage::currentTab() const { return tabs_->currentIndex(); }
 
 void SalePage::chooseTab(int tab) {
   if (tab < 0) return;
+  if (tab != currentTab()) {
+    // Each tab keeps its own search.
+    const QString shown = titleBar_->searchField()->text();
+    tabs_->setCurrentIndex(tab);
+    titleBar_->searchField()->setText(std::exchange(otherTabSearch_, shown));
+  }
   tabs_->setCurrentIndex(tab);
   bodies_->setCurrentIndex(tab);
   refreshControls();
@@ -123,11 +135,19 @@ void SalePage::chooseTab(int tab) {
 
 void SalePage::refreshControls() {
   const bool wholesale = currentTab() == wholesaleTab;
+  const bool multiRow = s_.state.saleRetailMultiRowNotifier.value();
+  const QString retailTitle = multiRow ? RetailTexts::kRetailCustomers : SaleTexts::kRetailSale;
   titleBar_->setTitle(wholesale ? SaleTexts::kSelectCustomer
-                                : (width() < PageTitleBar::kNarrowWidth ? SaleTexts::kRetail : SaleTexts::kRetailSale));
-  titleBar_->searchField()->setVisible(wholesale);
-  add_->setVisible(wholesale && s_.permissions.hasPermission(kCustomersCreate));
+                                : (width() < PageTitleBar::kNarrowWidth ? SaleTexts::kRetail : retailTitle));
+  titleBar_->searchField()->setVisible(wholesale || multiRow);
+  const bool mayAdd = s_.permissions.hasPermission(kCustomersCreate);
+  add_->setVisible(wholesale && mayAdd);
   add_->setEnabled(!isBusy());
+  addRetail_->setVisible(!wholesale && multiRow && mayAdd);
+  addRetail_->setEnabled(!isBusy());
+  multiRow_->setVisible(!wholesale);
+  multiRow_->setText(width() < PageTitleBar::kNarrowWidth ? QString() : RetailTexts::kMultiRow);
+  multiRow_->setEnabled(!isBusy() && (s_.permissions.hasPermission(kSalesCreate) || s_.permissions.hasPermission(kSalesUpdate)));
 }
 
 void SalePage::resizeEvent(QResizeEvent* event) {

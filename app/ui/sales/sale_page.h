@@ -17,6 +17,9 @@
 #include "ui/kit/page_services.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/sales/customer_cards.h"
+#include "ui/sales/retail_cards.h"
+
+#include <QSet>
 
 class AppState;
 class AuthService;
@@ -24,11 +27,13 @@ class CustomerDialog;
 class DialogPresenter;
 class PageTitleBar;
 class PermissionService;
+class QCheckBox;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class RecordListPanel;
 class ReviewDecisions;
+class SaleFormPage;
 class SnackBarHost;
 
 class SalePage : public Page {
@@ -46,6 +51,12 @@ public:
   Task<> editCustomer(QString customerId);
   Task<> deleteCustomer(QString customerId);
   void openCustomer(const QString& customerId);
+  // The Retail tab: a row's own sale form, the "Add Retail Row" dialog, the multi-row switch.
+  void openRetailRow(const QString& customerId, const QString& name, const QString& phone);
+  Task<> addRetailRow();
+  void setMultiRow(bool multiRow);
+  // The walk-in form holds unsaved rows: leaving is refused, as on the form itself.
+  Task<bool> maybeLeave() override;
 
   int currentTab() const;
   PageTitleBar* titleBar() const { return titleBar_; }
@@ -53,10 +64,19 @@ public:
   RecordListModel* model() const { return model_; }
   QTabBar* tabBar() const { return tabs_; }
   QPushButton* addButton() const { return add_; }
+  QPushButton* addRetailButton() const { return addRetail_; }
+  QCheckBox* multiRowSwitch() const { return multiRow_; }
+  RecordListPanel* retailList() const { return retailList_; }
+  RecordListModel* retailModel() const { return retailModel_; }
+  // The walk-in sale form of the single-row Retail tab (none in multi-row mode).
+  SaleFormPage* walkInForm() const { return walkIn_; }
+  const Sale& walkInSeed() const { return retailSeed_; }
 
 signals:
   // Open the sale form of a customer on `seed`: its latest sale, or a new unsaved one.
   void saleFormRequested(const Sale& seed);
+  // Open a retail row's sale form (with quick sell) on `seed`.
+  void retailFormRequested(const Sale& seed);
   void closeRequested();
 
 protected:
@@ -71,6 +91,14 @@ private:
   Task<> editFlow(Customer customer);
   Task<> deleteFlow(Customer customer);
   Task<> decide(QString customerId, QString action);
+  // ---- The Retail tab (sale_page_retail.cpp) ----
+  QWidget* buildRetailBody();
+  void buildMultiRowSwitch();
+  void showRetailMode();
+  RecordListModel::Rows retailRows() const;
+  void actOnRetail(const QString& rowId, const QString& action);
+  Task<> addRetailFlow();
+  Task<> saveRetailRow(CustomerDialog* dialog);
 
   Services s_;
   const CustomerCardIcons icons_;
@@ -81,4 +109,17 @@ private:
   RecordListPanel* list_;
   QTabBar* tabs_;
   QPushButton* add_;
+  // The Retail tab: its seed sale, taken once; the walk-in form or the multi-row list.
+  const RetailCardIcons retailIcons_;
+  Sale retailSeed_;
+  QSet<QString> expandedAgents_;
+  // What each tab's search holds while the other tab shows.
+  QString otherTabSearch_;
+  QStackedWidget* retailBodies_ = nullptr;
+  QWidget* walkInHolder_ = nullptr;
+  SaleFormPage* walkIn_ = nullptr;
+  RecordListModel* retailModel_ = nullptr;
+  RecordListPanel* retailList_ = nullptr;
+  QCheckBox* multiRow_ = nullptr;
+  QPushButton* addRetail_ = nullptr;
 };

@@ -39,7 +39,6 @@ inline const QString kCancel = QStringLiteral("Cancel");
 inline const QString kSave = QStringLiteral("Save");
 inline const QString kDelete = QStringLiteral("Delete");
 inline const QString kDeletionSentForApproval = QStringLiteral("Deletion sent for approval");
-inline const QString kRetailBodyComing = QStringLiteral("Walk-in sales are written here.");
 
 // The sale form and its cards.
 inline const QString kSaleForm = QStringLiteral("Sale Form");

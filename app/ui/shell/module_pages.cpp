@@ -70,9 +70,10 @@ ModulePage* closablePage(ShellContext& c) {
   return page;
 }
 
-// Pushes a customer's sale form; Back leaves it once no card holds unsaved rows.
-void openSaleForm(ShellContext& c, const Sale& seed) {
-  auto* form = new SaleFormPage(pageServices(c), seed, {});
+// Pushes a customer's sale form (a retail row's with quick sell); Back leaves it once no card
+// holds unsaved rows.
+void openSaleForm(ShellContext& c, const Sale& seed, SaleFormPage::Options options = {}) {
+  auto* form = new SaleFormPage(pageServices(c), seed, options);
   Navigator& navigator = c.navigator;
   QObject::connect(form, &SaleFormPage::closeRequested, form, [&navigator, form] { closeRouteOf(navigator, form); });
   spawn(navigator.push(form));
@@ -97,6 +98,8 @@ QWidget* employeesPage(ShellContext& c) {
 QWidget* salesPage(ShellContext& c) {
   auto* page = closablePage<SalePage>(c);
   QObject::connect(page, &SalePage::saleFormRequested, page, [&c](const Sale& seed) { openSaleForm(c, seed); });
+  QObject::connect(page, &SalePage::retailFormRequested, page,
+                   [&c](const Sale& seed) { openSaleForm(c, seed, {.retailMode = true}); });
   return page;
 }
 

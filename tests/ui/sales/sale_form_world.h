@@ -49,7 +49,7 @@ public:
       if (customer.name == name) return customer.customerId;
     return QString();
   }
-  SaleFormPage* open(const QString& customerId, const QString& name) {
+  SaleFormPage* open(const QString& customerId, const QString& name, SaleFormPage::Options options = {}) {
     Sale seed = Sale::create();
     seed.customerId = customerId;
     seed.customerName = name;
@@ -59,7 +59,7 @@ public:
                              .auth = services.auth,
                              .dialogs = *presenter,
                              .snackBars = *snackBars},
-                            seed, {});
+                            seed, options);
     spawn(navigator->push(form));
     settle();
     return form;

@@ -46,7 +46,10 @@ void RecordListModel::follow(ChangeNotifier& counter) {
   counter.addListener(this, [this] { refresh(); });
 }
 
-void RecordListModel::refresh() { sync(build_()); }
+bool RecordListModel::refresh() {
+  sync(build_());
+  return rowsChanged_;
+}
 
 void RecordListModel::sync(QList<RecordCard> cards) {
   eager_ = true;
@@ -115,6 +118,7 @@ void RecordListModel::removeGone() {
     }
     int first = last;
     while (first > window_.first && newRowOfRow(first - 1) < 0) --first;
+    rowsChanged_ = true;
     beginRemoveRows(QModelIndex(), first, last);
     ids_.remove(first, last - first + 1);
     made_.removeRows(first, last - first + 1);
@@ -126,6 +130,7 @@ void RecordListModel::removeGone() {
 }
 
 void RecordListModel::insertRun(int at, int end) {
+  rowsChanged_ = true;
   beginInsertRows(QModelIndex(), at, end - 1);
   ids_.insert(at, end - at, QString());
   std::copy(current_.ids.cbegin() + at, current_.ids.cbegin() + end, ids_.begin() + at);
@@ -156,6 +161,7 @@ bool RecordListModel::syncWindow() {
       continue;
     }
     if (++moves > kMostMoves) {
+      rowsChanged_ = true;
       beginResetModel();
       ids_ = ids;
       made_.clear();
@@ -164,6 +170,7 @@ bool RecordListModel::syncWindow() {
       return false;
     }
     // An earlier row cannot be this record's: rows before `i` already match the new order.
+    rowsChanged_ = true;
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);
     ids_.move(from, i);
     made_.moveRow(from, i);
@@ -176,10 +183,12 @@ bool RecordListModel::syncWindow() {
 }
 
 void RecordListModel::sync(Rows rows) {
+  rowsChanged_ = false;
   current_ = std::move(rows);
   const QStringList& ids = current_.ids;
   if (ids_.isEmpty() && !ids.isEmpty()) {
     // The first fill: one insert, no card made.
+    rowsChanged_ = true;
     beginInsertRows(QModelIndex(), 0, int(ids.size()) - 1);
     ids_ = ids;
     made_.clear();

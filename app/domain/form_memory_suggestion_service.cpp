@@ -1,5 +1,7 @@
 #include "domain/form_memory_suggestion_service.h"
 
+#include "domain/suggestion_ranking.h"
+
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -92,12 +94,6 @@ Suggestions contactSuggestions(const QList<Named>& records, const QString& sourc
                  .source = source});
   }
   return sortRecent(list);
-}
-
-int matchRank(const QString& suggestionKey, const QString& query) {
-  if (query.isEmpty() || suggestionKey == query) return 0;
-  if (suggestionKey.startsWith(query)) return 1;
-  return 2;
 }
 
 }  // namespace
@@ -223,28 +219,5 @@ Suggestions FormMemorySuggestionService::manualItemSuggestions(const QList<Item>
 }
 
 Suggestions FormMemorySuggestionService::filterAndRank(const Suggestions& suggestions, const QString& typed) {
-  const QString query = key(typed);
-  struct Ranked {
-    FormMemorySuggestion suggestion;
-    int rank;
-  };
-  QSet<QString> seen;
-  QList<Ranked> ranked;
-  for (const FormMemorySuggestion& s : suggestions) {
-    const QString k = key(s.value);
-    if (k.isEmpty() || seen.contains(k)) continue;
-    seen.insert(k);
-    if (!query.isEmpty() && !k.contains(query)) continue;
-    ranked.append({s, matchRank(k, query)});
-  }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    return recentFirst(a.suggestion, b.suggestion);
-  });
-  Suggestions result;
-  for (const Ranked& r : ranked) {
-    if (result.size() == kMaxResults) break;
-    result.append(r.suggestion);
-  }
-  return result;
+  return SuggestionRanking(suggestions).rank(typed, kMaxResults);
 }

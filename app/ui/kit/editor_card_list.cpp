@@ -72,8 +72,10 @@ bool EditorCardList::isHeld(const EditorCard* card) const {
 int EditorCardList::kindOfRow(int row) const { return kindOf_ ? kindOf_(model_->index(row, 0)) : 0; }
 
 EditorCard* EditorCardList::takeCard(int kind) {
-  for (qsizetype i = spare_.size() - 1; i >= 0; --i)
-    if (kinds_.value(spare_[i]) == kind) return spare_.takeAt(i);
+  // A card let go in this pass first: it is still shown, so binding it costs no hide and show.
+  for (QList<EditorCard*>* pool : {&freed_, &spare_})
+    for (qsizetype i = pool->size() - 1; i >= 0; --i)
+      if (kinds_.value(pool->at(i)) == kind) return pool->takeAt(i);
   EditorCard* card = make_(viewport(), kind);
   card->setParent(viewport());
   kinds_.insert(card, kind);
@@ -95,10 +97,28 @@ int EditorCardList::measuredHeight(const EditorCard* card) const {
 }
 
 void EditorCardList::release(const QString& id) {
-  EditorCard* card = bound_.take(id);
-  if (!card) return;
-  card->hide();
-  spare_.append(card);
+  if (EditorCard* card = bound_.take(id)) letGo(card);
+}
+
+void EditorCardList::letGo(EditorCard* card) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus && card->isAncestorOf(focus)) {
+    // The keyboard must not stay in a card that another record may take: it leaves now.
+    card->hide();
+    spare_.append(card);
+    return;
+  }
+  freed_.append(card);
+}
+
+void EditorCardList::hideFreedCards() {
+  // Hiding a card walks every widget inside it through Qt's list of widgets to repaint: only the
+  // cards no row of this pass took are hidden.
+  for (EditorCard* card : std::as_const(freed_)) {
+    card->hide();
+    spare_.append(card);
+  }
+  freed_.clear();
 }
 
 int EditorCardList::rowAt(int y) const {
@@ -126,8 +146,7 @@ void EditorCardList::relayout() {
     EditorCard* probe = takeCard(kindOfRow(0));
     probe->bind(model_->index(0, 0));
     uniformHeight_ = std::max(1, probe->sizeHint().height());
-    probe->hide();
-    spare_.append(probe);
+    freed_.append(probe);
   }
   // Each row's height until its card exists: asked once per change of the rows.
   estimates_.resize(rows);
@@ -159,6 +178,7 @@ void EditorCardList::measureRows() {
 }
 
 void EditorCardList::layOutCards() {
+  if (!model_) hideFreedCards();
   if (!model_ || layingOut_) return;
   layingOut_ = true;
   // Cards made or bound in a pass may turn out taller or shorter than the row's estimate: the
@@ -204,6 +224,7 @@ void EditorCardList::placeCards() {
     it.value()->setGeometry(0, rowTop(row) - scroll, width, tops_[row + 1] - tops_[row] - spacing_);
     it.value()->show();
   }
+  hideFreedCards();
 }
 
 void EditorCardList::rebindChanged(const QModelIndex& first, const QModelIndex& last) {
@@ -217,12 +238,12 @@ void EditorCardList::rebindChanged(const QModelIndex& first, const QModelIndex& 
   viewport()->update();
 }
 
-void EditorCardList::rebindAll() {
+void EditorCardList::rebindAll(bool rowsLaidOut) {
   if (!model_) return;
   for (auto it = bound_.cbegin(); it != bound_.cend(); ++it)
     if (const int row = rows_.value(it.key(), -1); row >= 0) it.value()->bind(model_->index(row, 0));
   // A row may have turned painted or back (a card folded or unfolded) and its height with it.
-  if (painter_) relayout();
+  if (painter_ && !rowsLaidOut) relayout();
   viewport()->update();
 }
 

@@ -63,12 +63,14 @@ public:
   // The card bound to the record `id`, or null when no card shows it now.
   EditorCard* cardOf(const QString& id) const;
   // Binds every card that exists to its record again, as after a change the model did not signal
-  // (the page's rights, say); a card with unsaved input decides itself what it keeps.
-  void rebindAll();
+  // (the page's rights, say); a card with unsaved input decides itself what it keeps. The rows are
+  // measured and placed again too (a row may have turned painted), unless `rowsLaidOut`: the model
+  // has just signalled rows that came, went or moved, and the list took them afresh then.
+  void rebindAll(bool rowsLaidOut = false);
   // Scrolls the record's row into view (its card made if needed).
   void scrollToRecord(const QString& id);
   // How many card widgets exist (bound and spare), for tests and benchmarks.
-  int cardWidgets() const { return int(bound_.size() + spare_.size()); }
+  int cardWidgets() const { return int(bound_.size() + freed_.size() + spare_.size()); }
 
   // Paints the rows `painter` says it paints (not owned; it must outlive the list).
   void setRowPainter(RowPainter* painter);
@@ -104,7 +106,13 @@ private:
   int kindOfRow(int row) const;
   // A card's own height at the list's width.
   int measuredHeight(const EditorCard* card) const;
+  // Lets the card of `id` go: it waits, shown, for a row of the same pass to take it.
   void release(const QString& id);
+  // A card no longer bound: it waits for a row of this pass, or hides at once when it holds the
+  // keyboard (which must not stay in a card another record may take).
+  void letGo(EditorCard* card);
+  // The cards let go that no row took go hidden to the spares.
+  void hideFreedCards();
   int rowTop(int row) const { return tops_[row]; }
   int rowAt(int y) const;
   void rebindChanged(const QModelIndex& first, const QModelIndex& last);
@@ -136,6 +144,8 @@ private:
   QList<QString> ids_;
   QHash<QString, int> rows_;
   QHash<QString, EditorCard*> bound_;
+  // Let go during the current layout pass and not hidden yet.
+  QList<EditorCard*> freed_;
   QList<EditorCard*> spare_;
   RowPainter* painter_ = nullptr;
   QString current_;

@@ -34,10 +34,14 @@ void EditorCardList::releasePaintedCards() {
     const QWidget* focus = QApplication::focusWidget();
     if (focus && card->isAncestorOf(focus)) {
       // The card folded under the keyboard: the keyboard stays on its row (taken before the card
-      // hides, or the focus would wander to the next control).
+      // hides, or the focus would wander to the next control). The card leaves the bound ones
+      // first, so the focus change does not bind it again on its way out.
       current_ = id;
       keyAction_ = -1;
+      bound_.remove(id);
       setFocus(Qt::OtherFocusReason);
+      letGo(card);
+      continue;
     }
     release(id);
   }

@@ -53,7 +53,7 @@ QString MemoryTextField::text() const { return field_->text(); }
 void MemoryTextField::setText(const QString& text) { field_->setText(text); }
 
 void MemoryTextField::setSuggestions(const QList<FormMemorySuggestion>& suggestions) {
-  suggestions_ = suggestions;
+  ranking_ = SuggestionRanking(suggestions);
   refreshOptions();
   updatePopup();
 }
@@ -99,10 +99,10 @@ std::pair<int, int> MemoryTextField::popupWidthRange(std::optional<int> fieldWid
   return {240, 360};
 }
 
-bool MemoryTextField::offersSuggestions() const { return !field_->isReadOnly() && !suggestions_.isEmpty(); }
+bool MemoryTextField::offersSuggestions() const { return !field_->isReadOnly() && !ranking_.isEmpty(); }
 
 void MemoryTextField::refreshOptions() {
-  options_ = offersSuggestions() ? FormMemorySuggestionService::filterAndRank(suggestions_, field_->text())
+  options_ = offersSuggestions() ? ranking_.rank(field_->text(), FormMemorySuggestionService::kMaxResults)
                                  : QList<FormMemorySuggestion>();
 }
 

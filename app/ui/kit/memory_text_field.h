@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/form_memory_suggestion.h"
+#include "domain/suggestion_ranking.h"
 
 #include <QIcon>
 #include <QList>
@@ -81,7 +82,8 @@ private:
   QLabel* counter_;
   QPointer<MemoryOptionsList> popup_;
   QAction* prefixAction_ = nullptr;
-  QList<FormMemorySuggestion> suggestions_;
+  // The remembered values, folded once when they are set: the ranking runs at every keystroke.
+  SuggestionRanking ranking_;
   QList<FormMemorySuggestion> options_;
   std::optional<int> maxLength_;
   // Closed by Esc or a pick: stays closed until the text changes or the field is clicked.

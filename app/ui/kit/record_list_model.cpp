@@ -48,7 +48,10 @@ void RecordListModel::follow(ChangeNotifier& counter) {
   counter.addListener(this, [this] { refresh(); });
 }
 
-void RecordListModel::refresh() { sync(build_()); }
+bool RecordListModel::refresh() {
+  sync(build_());
+  return rowsChanged_;
+}
 
 void RecordListModel::sync(QList<RecordCard> cards) {
   eager_ = true;
@@ -123,6 +126,7 @@ void RecordListModel::removeGone() {
 }
 
 void RecordListModel::removeRun(int at, int end) {
+  rowsChanged_ = true;
   beginRemoveRows(QModelIndex(), at, end - 1);
   // The ids around the run are copied rather than the run removed in place: the list is shared
   // with the rows handed over before, and removing would first copy all of it. The old list may
@@ -139,6 +143,7 @@ void RecordListModel::removeRun(int at, int end) {
 }
 
 void RecordListModel::insertRun(int at, int end) {
+  rowsChanged_ = true;
   beginInsertRows(QModelIndex(), at, end - 1);
   ids_.insert(at, end - at, QString());
   std::copy(current_.ids.cbegin() + at, current_.ids.cbegin() + end, ids_.begin() + at);
@@ -180,6 +185,7 @@ bool RecordListModel::syncWindow() {
       continue;
     }
     if (++moves > kMostMoves) {
+      rowsChanged_ = true;
       beginResetModel();
       ids_ = ids;
       made_.clear();
@@ -188,6 +194,7 @@ bool RecordListModel::syncWindow() {
       return false;
     }
     // An earlier row cannot be this record's: rows before `i` already match the new order.
+    rowsChanged_ = true;
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);
     ids_.move(from, i);
     made_.moveRow(from, i);
@@ -200,10 +207,12 @@ bool RecordListModel::syncWindow() {
 }
 
 void RecordListModel::sync(Rows rows) {
+  rowsChanged_ = false;
   current_ = std::move(rows);
   const QStringList& ids = current_.ids;
   if (ids_.isEmpty() && !ids.isEmpty()) {
     // The first fill: one insert, no card made.
+    rowsChanged_ = true;
     beginInsertRows(QModelIndex(), 0, int(ids.size()) - 1);
     ids_ = ids;
     made_.clear();

@@ -52,8 +52,9 @@ public:
 
   // Builds the cards again whenever `counter` notifies, for as long as the model lives.
   void follow(ChangeNotifier& counter);
-  // Builds the cards now and brings the rows in step.
-  void refresh();
+  // Builds the cards now and brings the rows in step; says whether rows came, went or moved (the
+  // views have then taken the rows afresh).
+  bool refresh();
   // Brings the rows in step with `cards` (ids unique).
   void sync(QList<RecordCard> cards);
   // Brings the rows in step with `rows` (ids unique); cards are made when asked for.
@@ -116,4 +117,6 @@ private:
   // Id -> row over all rows, made when asked for and rebuilt when rows moved since.
   mutable QHash<QString, int> rows_;
   mutable bool rowsStale_ = true;
+  // The last sync inserted, removed or moved rows, or reset them.
+  bool rowsChanged_ = false;
 };

@@ -75,7 +75,9 @@ Task<> SaleCard::saveFlow(bool silent) {
   if (!silent) editing_ = false;
   syncUnsavedFlag();
   if (!self) co_return;
-  refresh();
+  // The page's refresh may have folded the saved card into a painted row and bound this widget
+  // to another sale, which the binding has shown already.
+  if (holder_ == holder) refresh();
   host_.cardSaved(holder);
 }
 

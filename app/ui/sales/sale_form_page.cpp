@@ -277,10 +277,10 @@ void SaleFormPage::rebuild() {
   entryRows_.clear();
   entryRows_.reserve(entries_.size());
   for (int row = 0; row < int(entries_.size()); ++row) entryRows_.insert(entries_[row].id(), row);
-  model_->refresh();
+  const bool rowsLaidOut = model_->refresh();
   // Every card in view takes the holders and rights as they are now; a card with typed rows
   // keeps them (SaleCard::bind).
-  list_->rebindAll();
+  list_->rebindAll(rowsLaidOut);
   QWidget* shown = entries_.isEmpty() ? static_cast<QWidget*>(empty_) : list_;
   bodies_->setCurrentWidget(quickSellShown_ ? static_cast<QWidget*>(quickSell_) : shown);
 }

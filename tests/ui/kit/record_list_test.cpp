@@ -136,6 +136,36 @@ TEST(RecordListModel, FollowsItsCountersAndResetsOnlyForAWholesaleReorder) {
   EXPECT_EQ(model.rowCount(), 199);
 }
 
+// A list that lays its rows out again only when the rows came, went or moved relies on refresh
+// saying so: a refresh that only changed cards, or nothing, says no.
+TEST(RecordListModel, ARefreshSaysWhetherRowsCameWentOrMoved) {
+  QList<RecordCard> now;
+  RecordListModel model([&] { return now; });
+  struct Step {
+    const char* name;
+    QStringList ids;
+    QString renamed;
+    bool rowsChanged;
+  };
+  const QList<Step> steps{
+      {"the first fill", {"a", "b", "c"}, {}, true},
+      {"nothing changed", {"a", "b", "c"}, {}, false},
+      {"a card changed in place", {"a", "b", "c"}, QStringLiteral("b"), false},
+      {"a row inserted", {"n", "a", "b", "c"}, {}, true},
+      {"a row removed", {"n", "a", "c"}, {}, true},
+      {"a row moved", {"a", "c", "n"}, {}, true},
+      {"every row gone", {}, {}, true},
+  };
+  for (const Step& step : steps) {
+    now = cards(step.ids);
+    for (RecordCard& made : now)
+      if (made.id == step.renamed) made.title = QStringLiteral("renamed");
+    for (int row = 0; row < model.rowCount(); ++row) model.card(row);
+    EXPECT_EQ(model.refresh(), step.rowsChanged) << step.name;
+    EXPECT_EQ(idsOf(model), step.ids) << step.name;
+  }
+}
+
 // The records of a lazily built list: a title per id, each card made from the snapshot the rows
 // were taken from, and a count of the cards made.
 struct LazyRecords {

@@ -107,6 +107,17 @@ TEST(FilterAndRank, AnEmptyTextOffersTheTwentyMostRecent) {
   EXPECT_EQ(Service::filterAndRank(many, "value 1").size(), 11);  // 1, 10..19 (fewer than the cap)
 }
 
+TEST(FilterAndRank, TheTwentyShownAreTheBestOfAllNotOfTheFirstGiven) {
+  // Given worst first: the best twenty are among the last given, in order.
+  QList<FormMemorySuggestion> many;
+  for (int n = 30; n >= 1; --n) many << suggestion(QStringLiteral("item %1").arg(n, 2, 10, QLatin1Char('0')), 4);
+  many << suggestion(QStringLiteral("Item 07"), 4) << suggestion(QStringLiteral("older"), 1);
+  QStringList expected;
+  for (int n = 1; n <= Service::kMaxResults; ++n) expected << QStringLiteral("item %1").arg(n, 2, 10, QLatin1Char('0'));
+  EXPECT_EQ(values(Service::filterAndRank(many, "")), expected);
+  EXPECT_EQ(values(Service::filterAndRank(many, "ITEM 0")).size(), 9);
+}
+
 // ---- builders ----
 
 TEST(Suggestions, CategoriesKeepTheLatestUseOfEachCategory) {

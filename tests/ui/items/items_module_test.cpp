@@ -32,9 +32,9 @@ TEST(ItemsModule, TheInventoryTileOpensTheItemPageAndBackReturnsHome) {
   auto* grid = home->findChild<QuickActionsGrid*>();
   auto* tile = grid->findChild<QuickActionButton*>(QStringLiteral("quickAction_items"));
   ASSERT_NE(tile, nullptr) << "the application registers the item page";
+  // No module is announced as coming any more; if one were, it would not be this one.
   auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
-  ASSERT_NE(notice, nullptr);
-  EXPECT_FALSE(notice->text().contains("Inventory")) << notice->text().toStdString();
+  if (notice) EXPECT_FALSE(notice->isVisible() && notice->text().contains("Inventory")) << notice->text().toStdString();
 
   QTest::mouseClick(tile, Qt::LeftButton);
   auto* wrapper = qobject_cast<FirstLoadWrapper*>(world.top());

@@ -50,10 +50,7 @@ Task<> PurchaseSheetPage::deleteRow(QString lineId) {
       showMessage(*failure);
       co_return;
     }
-    if (const Purchase* now = heldPurchase(); now && !now->deleted) {
-      current_ = *now;
-      lastSeen_ = now->updatedAt;
-    }
+    takeStoredVersion();
   }
   held_ = std::move(held);
   // An emptied purchase goes with its last row (the sheet then closes).
@@ -95,8 +92,5 @@ Task<> PurchaseSheetPage::undoDelete() {
     showMessage(*failure);
     co_return;
   }
-  if (const Purchase* now = heldPurchase(); now && !now->deleted) {
-    current_ = *now;
-    lastSeen_ = now->updatedAt;
-  }
+  takeStoredVersion();
 }

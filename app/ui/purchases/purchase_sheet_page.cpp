@@ -7,8 +7,8 @@
 #include "state/app_state.h"
 #include "ui/kit/busy_overlay.h"
 #include "ui/kit/editor_card_list.h"
+#include "ui/kit/form_page_parts.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
@@ -112,17 +112,10 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   headerLayout->addLayout(balanceLine);
   content->addWidget(header);
 
-  addPayment_ = new QPushButton(Icons::icon(QStringLiteral("account_balance_wallet"), Qt::white, 20),
-                                PurchaseTexts::kAddPayment, this);
-  addPayment_->setObjectName(QStringLiteral("addPaymentButton"));
-  ThemeStyle::filledButton(addPayment_, kRadiusMedium, theme_colors::kTeal700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("10px 18px"));
-  pressOnEnter(addPayment_);
-  addRow_ = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), PurchaseTexts::kAddRow, this);
-  addRow_->setObjectName(QStringLiteral("addRowButton"));
-  ThemeStyle::filledButton(addRow_, kRadiusMedium, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("10px 18px"));
-  pressOnEnter(addRow_);
+  addPayment_ = FormPageParts::actionButton(QStringLiteral("account_balance_wallet"), PurchaseTexts::kAddPayment,
+                                            theme_colors::kTeal700, QStringLiteral("addPaymentButton"), this);
+  addRow_ = FormPageParts::actionButton(QStringLiteral("add"), PurchaseTexts::kAddRow, theme_colors::kBlue700,
+                                        QStringLiteral("addRowButton"), this);
   auto* actions = new QHBoxLayout;
   actions->setSpacing(kSpaceMedium);
   actions->addWidget(addPayment_, 1);
@@ -143,20 +136,10 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index); });
   content->addWidget(list_, 1);
 
-  auto* footer = new QWidget(this);
-  footer->setObjectName(QStringLiteral("purchaseSheetFooter"));
-  ThemeStyle::bar(footer, theme_colors::kSurface, theme_colors::kDivider, true);
-  auto* footerRow = new QHBoxLayout(footer);
-  footerRow->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
-  auto* caption = new QLabel(PurchaseTexts::kTotalAmount, footer);
-  ThemeStyle::text(caption, kTextBodyLarge, kWeightSemiBold, theme_colors::kBodyText);
-  total_ = new QLabel(footer);
-  total_->setObjectName(QStringLiteral("purchaseSheetTotal"));
-  ThemeStyle::text(total_, kTextTitle, kWeightBold, theme_colors::kBlue800);
-  footerRow->addWidget(caption);
-  footerRow->addStretch(1);
-  footerRow->addWidget(total_);
-  layout->addWidget(footer);
+  const FormPageParts::TotalBar footer = FormPageParts::totalBar(
+      PurchaseTexts::kTotalAmount, QStringLiteral("purchaseSheetFooter"), QStringLiteral("purchaseSheetTotal"), this);
+  total_ = footer.amount;
+  layout->addWidget(footer.bar);
   new BusyOverlay(this);
 
   connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
@@ -208,6 +191,14 @@ bool PurchaseSheetPage::mayCreate() const { return s_.permissions.hasPermission(
 const Purchase* PurchaseSheetPage::heldPurchase() const {
   const qsizetype at = s_.state.purchaseOperations.indexOf(current_.purchaseId);
   return at >= 0 ? &std::as_const(s_.state).purchases.at(at) : nullptr;
+}
+
+void PurchaseSheetPage::takeStoredVersion() {
+  // The sheet's own write is the version it has seen: the change it raised is no news.
+  if (const Purchase* stored = heldPurchase(); stored && !stored->deleted) {
+    current_ = *stored;
+    lastSeen_ = stored->updatedAt;
+  }
 }
 
 void PurchaseSheetPage::addRow() {

@@ -136,6 +136,8 @@ private:
   bool mayCreate() const;
   // The held purchase of the sheet, live or deleted; null while it is not stored.
   const Purchase* heldPurchase() const;
+  // After a write of the sheet's own: the stored purchase as the one the sheet edits.
+  void takeStoredVersion();
   void followPurchases();
   void adopt(const Purchase& latest);
   // The save the queue runs: stores the rows, or adopts a newer stored version instead.

@@ -63,11 +63,7 @@ Task<> PurchaseSheetPage::storeSheet() {
     // Each row whose stock changes is stored in the same write as its stock.
     for (const QString& lineId : moving) co_await s_.state.purchaseRows.saveRow(next, lineId);
   }
-  if (!self) co_return;
-  if (const Purchase* stored = heldPurchase(); stored && !stored->deleted) {
-    current_ = *stored;
-    lastSeen_ = stored->updatedAt;
-  }
+  if (self) takeStoredVersion();
 }
 
 Task<std::optional<QString>> PurchaseSheetPage::saveQuietly() {

@@ -50,6 +50,21 @@ NumberField* numberFieldOf(NumberField::Kind kind, const QString& label, QWidget
   return field;
 }
 
+// A field under its caption, so the field still says what it holds once it is filled.
+QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kSpaceTiny);
+  auto* label = new QLabel(caption, box);
+  ThemeStyle::text(label, kTextSmall, kWeightMedium, theme_colors::kMutedText);
+  label->setBuddy(field);
+  field->setParent(box);
+  layout->addWidget(label);
+  layout->addWidget(field);
+  return box;
+}
+
 QToolButton* iconButton(const QString& icon, QRgb colour, const QString& tip, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setIcon(Icons::icon(icon, colour, 20));
@@ -127,6 +142,11 @@ void PurchaseRowCard::buildEditors() {
   rate_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kRate, body_);
   pay_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kPay, body_);
   salePrice_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kSalePrice, body_);
+  categoryBox_ = captioned(PurchaseTexts::kCategory, category_, body_);
+  quantityBox_ = captioned(PurchaseTexts::kQty, quantity_, body_);
+  rateBox_ = captioned(PurchaseTexts::kRate, rate_, body_);
+  payBox_ = captioned(PurchaseTexts::kPay, pay_, body_);
+  salePriceBox_ = captioned(PurchaseTexts::kSalePrice, salePrice_, body_);
   salePriceHint_ = new QLabel(PurchaseTexts::kSalePriceHint, body_);
   salePriceHint_->setWordWrap(true);
   ThemeStyle::italicText(salePriceHint_, theme_colors::kMutedText);
@@ -191,23 +211,23 @@ void PurchaseRowCard::arrange(bool wide) {
     // Product and category two shares each, the figures one share each.
     grid->addLayout(when, 0, 0, 1, 8);
     grid->addWidget(product_, 1, 0, 1, 2);
-    grid->addWidget(category_, 1, 2, 1, 2);
-    grid->addWidget(quantity_, 1, 4);
-    grid->addWidget(rate_, 1, 5);
-    grid->addWidget(pay_, 1, 6);
+    grid->addWidget(categoryBox_, 1, 2, 1, 2);
+    grid->addWidget(quantityBox_, 1, 4);
+    grid->addWidget(rateBox_, 1, 5);
+    grid->addWidget(payBox_, 1, 6);
     grid->addWidget(total_, 1, 7);
-    grid->addWidget(salePrice_, 2, 0, 1, 2);
+    grid->addWidget(salePriceBox_, 2, 0, 1, 2);
     grid->addWidget(salePriceHint_, 2, 2, 1, 6);
     grid->addWidget(save_, 3, 0, 1, 8);
     for (int column = 0; column < 8; ++column) grid->setColumnStretch(column, 1);
   } else {
     grid->addLayout(when, 0, 0, 1, 3);
     grid->addWidget(product_, 1, 0, 1, 3);
-    grid->addWidget(category_, 2, 0, 1, 3);
-    grid->addWidget(quantity_, 3, 0);
-    grid->addWidget(rate_, 3, 1);
-    grid->addWidget(pay_, 3, 2);
-    grid->addWidget(salePrice_, 4, 0, 1, 3);
+    grid->addWidget(categoryBox_, 2, 0, 1, 3);
+    grid->addWidget(quantityBox_, 3, 0);
+    grid->addWidget(rateBox_, 3, 1);
+    grid->addWidget(payBox_, 3, 2);
+    grid->addWidget(salePriceBox_, 4, 0, 1, 3);
     grid->addWidget(salePriceHint_, 5, 0, 1, 3);
     grid->addWidget(total_, 6, 0, 1, 3);
     grid->addWidget(save_, 7, 0, 1, 3);
@@ -309,7 +329,7 @@ void PurchaseRowCard::showFigures() {
   const bool salePrice = PurchaseSheetRules::showsSalePrice(row);
   if (body_ && row.isExpanded) {
     total_->setText(PurchaseTexts::kTotal + QLatin1Char('\n') + total);
-    salePrice_->setVisible(salePrice);
+    salePriceBox_->setVisible(salePrice);
     salePriceHint_->setVisible(salePrice);
   }
   // The list measures the card again when its shape changed.

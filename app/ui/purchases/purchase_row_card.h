@@ -120,6 +120,12 @@ private:
   NumberField* pay_ = nullptr;
   NumberField* salePrice_ = nullptr;
   QLabel* salePriceHint_ = nullptr;
+  // The captioned boxes of the fields, as the grid places them.
+  QWidget* categoryBox_ = nullptr;
+  QWidget* quantityBox_ = nullptr;
+  QWidget* rateBox_ = nullptr;
+  QWidget* payBox_ = nullptr;
+  QWidget* salePriceBox_ = nullptr;
   QPushButton* total_ = nullptr;
   QPushButton* save_ = nullptr;
 };

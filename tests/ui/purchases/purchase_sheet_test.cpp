@@ -8,6 +8,7 @@
 
 #include "records/factory_expense.h"
 #include "records/customer.h"
+#include "records/review_status.h"
 #include "records/sale.h"
 
 namespace {
@@ -360,6 +361,40 @@ TEST(PurchaseSheet, APaymentEditedUntickedAndTickedAgainStaysOnePayment) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->paymentRows().isEmpty(); }, 5000));
   EXPECT_TRUE(partyPayments().isEmpty());
   EXPECT_DOUBLE_EQ(world.balance(partyId), 500);
+}
+
+}  // namespace
+
+namespace {
+
+// A staff user's sheet: the first save makes the purchase, a later change of it waits for the
+// owner as a pending edit with the rows and stock as the staff user saved them; the owner's
+// decision ends the review.
+TEST(PurchaseSheet, AStaffUsersChangeOfTheirPurchaseWaitsForTheOwner) {
+  PurchaseSheetWorld world;
+  world.startStaff({QStringLiteral("parties.view"), QStringLiteral("parties.create"), QStringLiteral("purchases.view"),
+                    QStringLiteral("purchases.create"), QStringLiteral("purchases.update")});
+  const QString partyId = world.addParty(QStringLiteral("Noor Yarn"));
+  ASSERT_FALSE(partyId.isEmpty());
+  PurchaseSheetPage* sheet = world.openFor(partyId);
+  const SheetRowPtr dye = world.addAndSave({QStringLiteral("Dye"), QStringLiteral("2"), QStringLiteral("50")});
+  ASSERT_NE(dye, nullptr);
+  const QString purchaseId = sheet->purchase().purchaseId;
+  ASSERT_NE(world.held(purchaseId), nullptr);
+  EXPECT_EQ(world.held(purchaseId)->reviewStatus, 0) << "a new purchase needs no decision";
+
+  const SheetRowPtr salt = world.addAndSave({QStringLiteral("Salt"), QStringLiteral("3"), QStringLiteral("10")});
+  ASSERT_NE(salt, nullptr);
+  EXPECT_TRUE(salt->isSaved);
+  EXPECT_EQ(world.held(purchaseId)->reviewStatus, code(ReviewStatus::pendingEdit));
+  ASSERT_NE(world.storedLine(purchaseId, salt->lineId), nullptr);
+  EXPECT_DOUBLE_EQ(world.balance(partyId), 100 + 30);
+
+  world.startOwner();
+  runTask(world.state().purchaseReview.restorePurchase(purchaseId));
+  ASSERT_NE(world.held(purchaseId), nullptr);
+  EXPECT_EQ(world.held(purchaseId)->reviewStatus, 0);
+  EXPECT_NE(world.storedLine(purchaseId, salt->lineId), nullptr) << "the owner kept the change";
 }
 
 }  // namespace

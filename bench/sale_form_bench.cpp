@@ -55,33 +55,13 @@ SaleFormPage* formOf(BenchWindow& w, const Customer& customer) {
 
 // Push to the cards painted; the widgets alive under the page in `widgets`.
 double openFormMs(BenchWindow& w, const Customer& customer, int* widgets) {
-  QElapsedTimer timer;
-  timer.start();
-  SaleFormPage* page = formOf(w, customer);
-  PaintCounter painted(page->list()->viewport());
-  spawn(w.navigator->push(page));
-  waitForPaint(painted, 0);
-  const double ms = double(timer.nsecsElapsed()) / 1e6;
-  *widgets = int(page->findChildren<QWidget*>().size()) + 1;
-  w.leavePage();
-  return ms;
-}
-
-double bareListMs(BenchWindow& w, const QStringList& summaries) {
-  QElapsedTimer timer;
-  timer.start();
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  auto* view = new QListView(page);
-  view->setUniformItemSizes(true);
-  view->setModel(new QStringListModel(summaries, page));
-  layout->addWidget(view);
-  PaintCounter painted(view->viewport());
-  spawn(w.navigator->push(page));
-  waitForPaint(painted, 0);
-  const double ms = double(timer.nsecsElapsed()) / 1e6;
-  w.leavePage();
-  return ms;
+  return pushUntilPaintedMs(
+      w,
+      [&w, &customer] {
+        SaleFormPage* page = formOf(w, customer);
+        return std::pair<QWidget*, QWidget*>(page, page->list()->viewport());
+      },
+      widgets);
 }
 
 // Five items with stock for every save of the run.
@@ -174,11 +154,11 @@ int main(int argc, char** argv) {
   BenchWindow window(services);
   int widgets = 0;
   openFormMs(window, *busiest, &widgets);  // fonts, icons and styles load once
-  bareListMs(window, summaries);
+  bareListOpenMs(window, summaries);
   std::vector<double> open, bare;
   for (int run = 0; run < kRuns; ++run) {
     open.push_back(openFormMs(window, *busiest, &widgets));
-    bare.push_back(bareListMs(window, summaries));
+    bare.push_back(bareListOpenMs(window, summaries));
   }
   std::printf("sale_form_sales=%lld\n", static_cast<long long>(summaries.size()));
   std::printf("sale_form_open_ms=%.2f\nsale_form_bare_ms=%.2f\nsale_form_open_ratio=%.2f\nsale_form_widgets=%d\n",

@@ -60,6 +60,7 @@ public:
     makeItemEdits();
     makeExpenseSheets();
     makeStaff();
+    gatherRunningSheet();
     return std::move(shop_);
   }
 
@@ -170,7 +171,9 @@ private:
       purchase.date = inOrder(n, LargeShop::kPurchases);
       purchase.createdAt = purchase.date;
       purchase.updatedAt = purchase.date;
-      const Party& party = shop_.parties[below(LargeShop::kParties)];
+      // The draw is made for every purchase, so the rest of the shop stays as it was.
+      const int drawn = below(LargeShop::kParties);
+      const Party& party = shop_.parties[n % 25 == 7 ? LargeShop::kBusiestParty : drawn];
       purchase.partyId = party.partyId;
       purchase.partyName = party.name;
       const int lines = 2 + below(2);
@@ -405,6 +408,44 @@ private:
       stampReviewed(sheet, sheet.date);
       shop_.factoryExpenses.append(std::move(sheet));
     }
+  }
+
+  // The busiest party's rows gathered into its latest purchase, in the order they were bought;
+  // their batches, price entries and expense links follow them.
+  void gatherRunningSheet() {
+    const QString partyId = shop_.parties[LargeShop::kBusiestParty].partyId;
+    QList<qsizetype> theirs;
+    for (qsizetype i = 0; i < shop_.purchases.size(); ++i)
+      if (shop_.purchases[i].partyId == partyId) theirs.append(i);
+    if (theirs.size() < 2) return;
+    Purchase& running = shop_.purchases[theirs.last()];
+    QList<PurchaseLine> lines;
+    QHash<QString, QString> movedFrom;  // line id -> its former purchase id
+    for (const qsizetype i : theirs) {
+      Purchase& purchase = shop_.purchases[i];
+      for (const PurchaseLine& line : purchase.lines) {
+        lines.append(line);
+        if (i != theirs.last()) movedFrom.insert(line.lineId, purchase.purchaseId);
+      }
+      if (i == theirs.last()) continue;
+      purchase.lines.clear();
+      purchase.paidAmount = 0;
+    }
+    running.lines = lines;
+    running.paidAmount = 0;
+    for (const PurchaseLine& line : lines) running.paidAmount += line.paidAmount;
+    const QString to = running.purchaseId;
+    for (StockBatch& batch : shop_.stockBatches) {
+      const qsizetype cut = batch.sourceId.indexOf(QStringLiteral("::"));
+      if (cut > 0 && movedFrom.contains(batch.sourceId.mid(cut + 2)))
+        batch.sourceId = to + batch.sourceId.mid(cut);
+    }
+    for (Item& item : shop_.items)
+      for (ItemPriceEntry& entry : item.priceHistory)
+        if (movedFrom.contains(entry.purchaseLineId)) entry.purchaseId = to;
+    for (FactoryExpense& sheet : shop_.factoryExpenses)
+      for (ExpenseLine& line : sheet.lines)
+        if (movedFrom.contains(line.linkedPurchaseLineId)) line.linkedPurchaseId = to;
   }
 
   // A working day's attendance: mostly present, now and then absent, half a day or on leave.

@@ -39,6 +39,10 @@ struct LargeShop {
   // One wholesale customer buys far more than the rest: one named sale in nineteen is theirs
   // (about 3,500 of the sales, the totals unchanged), as a shop's biggest buyer does.
   static constexpr int kBusiestCustomer = 1;
+  // One supplier delivers far more than the rest: one purchase in twenty-five is theirs, and their
+  // latest purchase is a running sheet holding the rows of all of them (over 2,000 rows), while
+  // their earlier purchases are left without rows; the shop's rows, stock and totals are unchanged.
+  static constexpr int kBusiestParty = 1;
 
   QString ownerUid;
   QList<Item> items;

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QListView>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 PaintCounter::PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
@@ -55,4 +57,29 @@ void BenchWindow::leavePage() {
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
+}
+
+double pushUntilPaintedMs(BenchWindow& w, const std::function<std::pair<QWidget*, QWidget*>()>& make, int* widgets) {
+  QElapsedTimer timer;
+  timer.start();
+  const auto [page, painted] = make();
+  PaintCounter paints(painted);
+  spawn(w.navigator->push(page));
+  waitForPaint(paints, 0);
+  const double ms = double(timer.nsecsElapsed()) / 1e6;
+  if (widgets) *widgets = int(page->findChildren<QWidget*>().size()) + 1;
+  w.leavePage();
+  return ms;
+}
+
+double bareListOpenMs(BenchWindow& w, const QStringList& lines) {
+  return pushUntilPaintedMs(w, [&lines] {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* view = new QListView(page);
+    view->setUniformItemSizes(true);
+    view->setModel(new QStringListModel(lines, page));
+    layout->addWidget(view);
+    return std::pair<QWidget*, QWidget*>(page, view->viewport());
+  });
 }

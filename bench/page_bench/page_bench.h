@@ -8,7 +8,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
+#include <utility>
 
 class AppServices;
 class DialogPresenter;
@@ -48,3 +52,12 @@ struct BenchWindow {
   DialogPresenter* presenter = nullptr;
   SnackBarHost* snackBars = nullptr;
 };
+
+// The time from building a page (`make` answers the page and the widget whose paint counts) to its
+// first paint after it was pushed; the page is left afterwards. The widgets alive under the page
+// go into `widgets` when given.
+double pushUntilPaintedMs(BenchWindow& w, const std::function<std::pair<QWidget*, QWidget*>()>& make,
+                          int* widgets = nullptr);
+// The bare baseline of a list page: a QListView of `lines` (one-line summaries of the same
+// records) built, pushed and painted in the same window.
+double bareListOpenMs(BenchWindow& w, const QStringList& lines);

@@ -171,6 +171,33 @@ QString payFromTotal(const SheetRow& row) {
   return total == 0 ? QString() : numberTextFixed2(total);
 }
 
+QStringList linesMovingStock(const Purchase* stored, const QList<PurchaseLine>& next) {
+  const auto belongs = [](const PurchaseLine& line) {
+    return !line.deleted && line.isSaved && line.syncedToInventory && !line.product.trimmed().isEmpty() &&
+           line.quantity > 0;
+  };
+  QHash<QString, const PurchaseLine*> before;
+  if (stored)
+    for (const PurchaseLine& line : stored->lines)
+      if (belongs(line)) before.insert(line.lineId, &line);
+  QStringList moving;
+  QSet<QString> seen;
+  for (const PurchaseLine& line : next) {
+    if (line.deleted) continue;
+    seen.insert(line.lineId);
+    const PurchaseLine* was = before.value(line.lineId);
+    const bool now = belongs(line);
+    if (!was && !now) continue;
+    if (!was || !now || !sameLine(*was, line)) moving.append(line.lineId);
+  }
+  if (stored)
+    for (const PurchaseLine& line : stored->lines)
+      if (before.contains(line.lineId) && !seen.contains(line.lineId)) moving.append(line.lineId);
+  return moving;
+}
+
+bool isWideSheet(int width) { return width > 700; }
+
 bool showsSalePrice(const SheetRow& row) { return row.addToInventory || row.syncedToInventory || row.salePrice() > 0; }
 
 QStringList baseCategoryOptions(const QList<Item>& items, const QList<FormMemorySuggestion>& remembered) {

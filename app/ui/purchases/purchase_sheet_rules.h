@@ -91,6 +91,15 @@ QString lastValidQuantityText(double quantity);
 // The pay a tap on the row's total writes: the total with two decimals, empty at 0.
 QString payFromTotal(const SheetRow& row);
 
+// The lines of `next` whose stock changes against `stored` (none: not stored yet): a line that
+// comes to belong in stock, stops belonging (opened for editing, say, or gone), or belongs with
+// other figures. A line belongs in stock when it is live, saved, meant for inventory, names a
+// product and has a quantity above 0. Each of them is stored with its stock in one write.
+QStringList linesMovingStock(const Purchase* stored, const QList<PurchaseLine>& next);
+
+// The sheet is laid out wide above 700 pixels.
+bool isWideSheet(int width);
+
 // The sale price field shows for a row going into inventory, or one that has a sale price.
 bool showsSalePrice(const SheetRow& row);
 

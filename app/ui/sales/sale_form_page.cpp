@@ -8,6 +8,7 @@
 #include "async/spawn.h"
 #include "ui/kit/busy_overlay.h"
 #include "ui/kit/editor_card_list.h"
+#include "ui/kit/form_page_parts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
@@ -85,17 +86,10 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
     header_ = new SaleFormHeader(this);
     content->addWidget(header_);
   }
-  addSale_ = new QPushButton(Icons::icon(QStringLiteral("add_shopping_cart"), Qt::white, 20), SaleTexts::kAddSale, this);
-  addSale_->setObjectName(QStringLiteral("addSaleButton"));
-  ThemeStyle::filledButton(addSale_, kRadiusMedium, theme_colors::kGreen700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("10px 18px"));
-  pressOnEnter(addSale_);
-  addPayment_ = new QPushButton(Icons::icon(QStringLiteral("account_balance_wallet"), Qt::white, 20),
-                                SaleTexts::kAddPayment, this);
-  addPayment_->setObjectName(QStringLiteral("addPaymentButton"));
-  ThemeStyle::filledButton(addPayment_, kRadiusMedium, theme_colors::kTeal700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("10px 18px"));
-  pressOnEnter(addPayment_);
+  addSale_ = FormPageParts::actionButton(QStringLiteral("add_shopping_cart"), SaleTexts::kAddSale,
+                                         theme_colors::kGreen700, QStringLiteral("addSaleButton"), this);
+  addPayment_ = FormPageParts::actionButton(QStringLiteral("account_balance_wallet"), SaleTexts::kAddPayment,
+                                            theme_colors::kTeal700, QStringLiteral("addPaymentButton"), this);
   auto* actions = new QHBoxLayout;
   actions->setSpacing(kSpaceMedium);
   actions->addWidget(addSale_, 1);
@@ -134,20 +128,10 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   content->addLayout(bodies_, 1);
   if (options_.retailMode) addQuickSell(content);
 
-  auto* footer = new QWidget(this);
-  footer->setObjectName(QStringLiteral("saleFormFooter"));
-  ThemeStyle::bar(footer, theme_colors::kSurface, theme_colors::kDivider, true);
-  auto* footerRow = new QHBoxLayout(footer);
-  footerRow->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
-  auto* caption = new QLabel(SaleTexts::kTotalAmount, footer);
-  ThemeStyle::text(caption, kTextBodyLarge, kWeightSemiBold, theme_colors::kBodyText);
-  total_ = new QLabel(footer);
-  total_->setObjectName(QStringLiteral("saleFormTotal"));
-  ThemeStyle::text(total_, kTextTitle, kWeightBold, theme_colors::kBlue800);
-  footerRow->addWidget(caption);
-  footerRow->addStretch(1);
-  footerRow->addWidget(total_);
-  layout->addWidget(footer);
+  const FormPageParts::TotalBar footer = FormPageParts::totalBar(
+      SaleTexts::kTotalAmount, QStringLiteral("saleFormFooter"), QStringLiteral("saleFormTotal"), this);
+  total_ = footer.amount;
+  layout->addWidget(footer.bar);
   new BusyOverlay(this);
 
   if (titleBar_)

@@ -14,7 +14,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/ledger/ledger_page.h"
 #include "ui/purchases/party_list_page.h"
-#include "ui/purchases/purchase_texts.h"
+#include "ui/purchases/purchase_sheet_page.h"
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_page.h"
 #include "ui/settings/settings_page.h"
@@ -144,13 +144,23 @@ QWidget* ledgerPage(ShellContext& c) {
   return page;
 }
 
-// The party list. Its purchase sheet is not part of this application yet: opening a party says so
-// rather than doing nothing.
+// Pushes a party's purchase sheet; Back leaves it once its rows are stored (or the user agreed to
+// leave after a failed save), and it closes by itself when its purchase is deleted.
+void openPurchaseSheet(ShellContext& c, const Purchase& seed) {
+  auto* sheet = new PurchaseSheetPage(pageServices(c), seed);
+  Navigator& navigator = c.navigator;
+  QObject::connect(sheet, &PurchaseSheetPage::closeRequested, sheet,
+                   [&navigator, sheet] { closeRouteOf(navigator, sheet, true); });
+  QObject::connect(sheet, &PurchaseSheetPage::purchaseGone, sheet,
+                   [&navigator, sheet] { closeRouteOf(navigator, sheet); });
+  spawn(navigator.push(sheet));
+}
+
+// The party list; opening a party opens its purchase sheet.
 QWidget* purchasePage(ShellContext& c) {
   auto* page = closablePage<PartyListPage>(c);
-  SnackBarHost& snackBars = c.snackBars;
   QObject::connect(page, &PartyListPage::purchaseSheetRequested, page,
-                   [&snackBars] { snackBars.showMessage(PurchaseTexts::kSheetComing); });
+                   [&c](const Purchase& seed) { openPurchaseSheet(c, seed); });
   return page;
 }
 

@@ -11,7 +11,7 @@
 #include "ui/expenses/expense_page.h"
 #include "ui/ledger/ledger_page.h"
 #include "ui/purchases/party_list_page.h"
-#include "ui/purchases/purchase_texts.h"
+#include "ui/purchases/purchase_sheet_page.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "ui/shell/home_session.h"
 #include "ui/shell/home_texts.h"
@@ -255,9 +255,14 @@ TEST_F(OfflineHomeTest, ThePurchaseTileOpensThePartyList) {
   PartyListPage* page = openFromTile<PartyListPage>(home, QStringLiteral("quickAction_purchase"));
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->addButton()->isVisible());
-  // Without its sheet, opening a party says the sheet is coming instead of doing nothing.
-  emit page->purchaseSheetRequested(Purchase());
-  EXPECT_EQ(world->snack(), PurchaseTexts::kSheetComing);
+  // Opening a party opens its purchase sheet; Back on the sheet returns to the party list.
+  emit page->purchaseSheetRequested(
+      Purchase::create(1, DateTime::now(), QStringLiteral("Noor Yarn"), QStringLiteral("party-1"), {}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<PurchaseSheetPage*>(world->top()) != nullptr; }, 5000));
+  auto* sheet = qobject_cast<PurchaseSheetPage*>(world->top());
+  QTest::mouseClick(sheet->titleBar()->findChild<QToolButton*>(QStringLiteral("pageBack")), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return world->top() != sheet && (world->top() == page || world->top()->isAncestorOf(page)); }, 5000));
   backToHome(page, home);
 }
 

@@ -1,0 +1,43 @@
+#include "ui/kit/form_page_parts.h"
+
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace FormPageParts {
+
+using namespace theme_metrics;
+
+QPushButton* actionButton(const QString& icon, const QString& text, QRgb fill, const QString& objectName,
+                          QWidget* parent) {
+  auto* button = new QPushButton(Icons::icon(icon, Qt::white, 20), text, parent);
+  button->setObjectName(objectName);
+  ThemeStyle::filledButton(button, kRadiusMedium, fill, theme_colors::kBlueGreyDisabled, QStringLiteral("10px 18px"));
+  pressOnEnter(button);
+  return button;
+}
+
+TotalBar totalBar(const QString& caption, const QString& barName, const QString& amountName, QWidget* parent) {
+  auto* bar = new QWidget(parent);
+  bar->setObjectName(barName);
+  ThemeStyle::bar(bar, theme_colors::kSurface, theme_colors::kDivider, true);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
+  auto* label = new QLabel(caption, bar);
+  ThemeStyle::text(label, kTextBodyLarge, kWeightSemiBold, theme_colors::kBodyText);
+  auto* amount = new QLabel(bar);
+  amount->setObjectName(amountName);
+  ThemeStyle::text(amount, kTextTitle, kWeightBold, theme_colors::kBlue800);
+  row->addWidget(label);
+  row->addStretch(1);
+  row->addWidget(amount);
+  return {bar, amount};
+}
+
+}  // namespace FormPageParts

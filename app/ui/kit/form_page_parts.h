@@ -1,0 +1,27 @@
+#pragma once
+
+// Parts the pages of editable cards share (the sale form, the purchase sheet): the wide buttons of
+// the action bar above the list, and the total bar at the page's foot.
+
+#include <QRgb>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace FormPageParts {
+
+// A filled button of the action bar: icon and text in white on `fill`; Enter presses it.
+QPushButton* actionButton(const QString& icon, const QString& text, QRgb fill, const QString& objectName,
+                          QWidget* parent);
+
+struct TotalBar {
+  QWidget* bar = nullptr;
+  // The amount at the bar's right; the page sets its text.
+  QLabel* amount = nullptr;
+};
+// The bar across the page's foot: `caption` at its left, the amount at its right.
+TotalBar totalBar(const QString& caption, const QString& barName, const QString& amountName, QWidget* parent);
+
+}  // namespace FormPageParts

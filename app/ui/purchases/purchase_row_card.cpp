@@ -1,0 +1,409 @@
+#include "ui/purchases/purchase_row_card.h"
+
+#include "base/formatting.h"
+#include "base/number_text.h"
+#include "ui/kit/date_time_fields.h"
+#include "ui/kit/field_keys.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keyboard_rules.h"
+#include "ui/kit/memory_text_field.h"
+#include "ui/kit/number_field.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/purchases/purchase_texts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using namespace theme_metrics;
+
+// The first and last day the date picker offers around today; a row's own date outside them
+// widens them (DateField), so an older row keeps its date.
+QDate firstPickerDay() { return QDate(QDate::currentDate().year() - 1, 1, 1); }
+QDate lastPickerDay() { return QDate(QDate::currentDate().year() + 1, 1, 1); }
+
+// Writes `text` into `field` only when it differs, so a rebind leaves the cursor alone.
+void showText(QLineEdit* field, const QString& text) {
+  if (field->text() != text) field->setText(text);
+}
+
+NumberField* numberFieldOf(NumberField::Kind kind, const QString& label, QWidget* parent) {
+  auto* field = new NumberField(kind, parent);
+  field->setPlaceholderText(label);
+  field->setAccessibleName(label);
+  field->setToolTip(label);
+  ThemeStyle::field(field, kSpaceMedium);
+  selectTextOnEntry(field);
+  return field;
+}
+
+// A field under its caption, so the field still says what it holds once it is filled.
+QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kSpaceTiny);
+  auto* label = new QLabel(caption, box);
+  ThemeStyle::text(label, kTextSmall, kWeightMedium, theme_colors::kMutedText);
+  label->setBuddy(field);
+  field->setParent(box);
+  layout->addWidget(label);
+  layout->addWidget(field);
+  return box;
+}
+
+QToolButton* iconButton(const QString& icon, QRgb colour, const QString& tip, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setIcon(Icons::icon(icon, colour, 20));
+  button->setToolTip(tip);
+  button->setAccessibleName(tip);
+  ThemeStyle::bareToolButton(button, theme_colors::kHoverShade, kRadiusMedium, kSpaceSmall);
+  return button;
+}
+
+}  // namespace
+
+PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : EditorCard(parent), host_(host) {
+  setObjectName(QStringLiteral("purchaseRowCard"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
+  layout->setSpacing(kSpaceMedium);
+
+  auto* header = new QHBoxLayout;
+  header->setSpacing(kSpaceMedium);
+  fold_ = iconButton(QStringLiteral("expand_more"), theme_colors::kBodyText, PurchaseTexts::kExpandRow, this);
+  fold_->setObjectName(QStringLiteral("foldRow"));
+  title_ = new QLabel(this);
+  title_->setObjectName(QStringLiteral("rowTitle"));
+  ThemeStyle::text(title_, kTextBody, kWeightSemiBold, theme_colors::kHeadingText);
+  title_->setTextFormat(Qt::PlainText);
+  when_ = new QLabel(this);
+  ThemeStyle::text(when_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("rowSummary"));
+  summary_->setTextFormat(Qt::PlainText);
+  ThemeStyle::text(summary_, kTextSmall, kWeightMedium, theme_colors::kBodyText);
+  pill_ = new QPushButton(this);
+  pill_->setObjectName(QStringLiteral("rowTotalPill"));
+  ThemeStyle::tonalButton(pill_, kRadiusPill, theme_colors::kBlue50, theme_colors::kBlue800, theme_colors::kBlue800);
+  pill_->setToolTip(PurchaseTexts::kFillPayTip);
+  delete_ = iconButton(QStringLiteral("delete"), theme_colors::kRed700, PurchaseTexts::kDeleteRowTip, this);
+  delete_->setObjectName(QStringLiteral("deleteRow"));
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(0);
+  titles->addWidget(title_);
+  titles->addWidget(when_);
+  header->addWidget(fold_);
+  header->addLayout(titles, 1);
+  header->addWidget(summary_);
+  header->addWidget(pill_);
+  header->addWidget(delete_);
+  layout->addLayout(header);
+
+  connect(fold_, &QToolButton::clicked, this, [this] {
+    if (!row_) return;
+    row_->isExpanded = !row_->isExpanded;
+    host_.rowFoldChanged(row_);
+  });
+  connect(delete_, &QToolButton::clicked, this, [this] {
+    if (row_) host_.deleteRow(row_);
+  });
+  connect(pill_, &QPushButton::clicked, this, &PurchaseRowCard::fillPayWithTotal);
+}
+
+void PurchaseRowCard::buildEditors() {
+  body_ = new QWidget(this);
+  body_->setObjectName(QStringLiteral("rowEditors"));
+  date_ = new DateField(body_);
+  date_->setAccessibleName(PurchaseTexts::kDate);
+  time_ = new TimeField(body_);
+  time_->setAccessibleName(PurchaseTexts::kTime);
+  product_ = new MemoryTextField(body_);
+  product_->setObjectName(QStringLiteral("productField"));
+  product_->setLabelText(PurchaseTexts::kProduct);
+  category_ = new QComboBox(body_);
+  category_->setObjectName(QStringLiteral("categoryBox"));
+  category_->setAccessibleName(PurchaseTexts::kCategory);
+  category_->setToolTip(PurchaseTexts::kCategory);
+  quantity_ = numberFieldOf(NumberField::Kind::quantity, PurchaseTexts::kQty, body_);
+  rate_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kRate, body_);
+  pay_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kPay, body_);
+  salePrice_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kSalePrice, body_);
+  categoryBox_ = captioned(PurchaseTexts::kCategory, category_, body_);
+  quantityBox_ = captioned(PurchaseTexts::kQty, quantity_, body_);
+  rateBox_ = captioned(PurchaseTexts::kRate, rate_, body_);
+  payBox_ = captioned(PurchaseTexts::kPay, pay_, body_);
+  salePriceBox_ = captioned(PurchaseTexts::kSalePrice, salePrice_, body_);
+  salePriceHint_ = new QLabel(PurchaseTexts::kSalePriceHint, body_);
+  salePriceHint_->setWordWrap(true);
+  ThemeStyle::italicText(salePriceHint_, theme_colors::kMutedText);
+  total_ = new QPushButton(body_);
+  total_->setObjectName(QStringLiteral("rowTotalTile"));
+  total_->setToolTip(PurchaseTexts::kFillPayTip);
+  ThemeStyle::tonalButton(total_, kRadiusMedium, theme_colors::kBlue50, theme_colors::kBlue800, theme_colors::kBlue800);
+  save_ = new QPushButton(body_);
+  save_->setObjectName(QStringLiteral("saveRowButton"));
+  pressOnEnter(save_);
+  static_cast<QVBoxLayout*>(layout())->addWidget(body_);
+
+  connect(product_, &MemoryTextField::edited, this, [this](const QString& text) {
+    edit([text](SheetRow& row) { row.product = text; });
+  });
+  connect(product_, &MemoryTextField::suggestionSelected, this, &PurchaseRowCard::pickSuggestion);
+  connect(product_, &MemoryTextField::submitted, this, [this] { quantity_->setFocus(Qt::TabFocusReason); });
+  connect(category_, &QComboBox::activated, this, [this](int index) {
+    const QString chosen = category_->itemText(index);
+    edit([chosen](SheetRow& row) { row.category = chosen; });
+  });
+  connect(quantity_, &QLineEdit::textEdited, this, &PurchaseRowCard::quantityTyped);
+  connect(rate_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    edit([text](SheetRow& row) { row.rateText = text; });
+  });
+  connect(pay_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    edit([text](SheetRow& row) { row.payText = text; });
+  });
+  connect(salePrice_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    edit([text](SheetRow& row) { row.salePriceText = text; });
+  });
+  connect(quantity_, &QLineEdit::returnPressed, this, [this] { rate_->setFocus(Qt::TabFocusReason); });
+  connect(rate_, &QLineEdit::returnPressed, this, [this] { pay_->setFocus(Qt::TabFocusReason); });
+  connect(pay_, &QLineEdit::returnPressed, this, [this] {
+    if (salePrice_->isVisible()) salePrice_->setFocus(Qt::TabFocusReason);
+  });
+  const auto dateEdited = [this] {
+    const QDateTime picked(date_->value(), QTime(time_->value().hour(), time_->value().minute()));
+    edit([picked](SheetRow& row) { row.dateTime = DateTime::fromQDateTime(picked); });
+  };
+  connect(date_, &QDateEdit::dateChanged, this, dateEdited);
+  connect(time_, &QTimeEdit::timeChanged, this, dateEdited);
+  connect(total_, &QPushButton::clicked, this, &PurchaseRowCard::fillPayWithTotal);
+  connect(save_, &QPushButton::clicked, this, [this] {
+    if (row_) host_.toggleRowSaved(row_);
+  });
+}
+
+void PurchaseRowCard::arrange(bool wide) {
+  if (arrangedWide_ == int(wide)) return;
+  arrangedWide_ = int(wide);
+  delete body_->layout();
+  auto* grid = new QGridLayout(body_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(kSpaceMedium);
+  grid->setVerticalSpacing(kSpaceMedium);
+  auto* when = new QHBoxLayout;
+  when->addWidget(date_);
+  when->addWidget(time_);
+  when->addStretch(1);
+  if (wide) {
+    // Product and category two shares each, the figures one share each.
+    grid->addLayout(when, 0, 0, 1, 8);
+    grid->addWidget(product_, 1, 0, 1, 2);
+    grid->addWidget(categoryBox_, 1, 2, 1, 2);
+    grid->addWidget(quantityBox_, 1, 4);
+    grid->addWidget(rateBox_, 1, 5);
+    grid->addWidget(payBox_, 1, 6);
+    grid->addWidget(total_, 1, 7);
+    grid->addWidget(salePriceBox_, 2, 0, 1, 2);
+    grid->addWidget(salePriceHint_, 2, 2, 1, 6);
+    grid->addWidget(save_, 3, 0, 1, 8);
+    for (int column = 0; column < 8; ++column) grid->setColumnStretch(column, 1);
+  } else {
+    grid->addLayout(when, 0, 0, 1, 3);
+    grid->addWidget(product_, 1, 0, 1, 3);
+    grid->addWidget(categoryBox_, 2, 0, 1, 3);
+    grid->addWidget(quantityBox_, 3, 0);
+    grid->addWidget(rateBox_, 3, 1);
+    grid->addWidget(payBox_, 3, 2);
+    grid->addWidget(salePriceBox_, 4, 0, 1, 3);
+    grid->addWidget(salePriceHint_, 5, 0, 1, 3);
+    grid->addWidget(total_, 6, 0, 1, 3);
+    grid->addWidget(save_, 7, 0, 1, 3);
+    for (int column = 0; column < 3; ++column) grid->setColumnStretch(column, 1);
+  }
+}
+
+void PurchaseRowCard::bind(const QModelIndex& index) {
+  row_ = host_.sheetRowOf(index.data(RecordListModel::IdRole).toString());
+  if (!row_) return;
+  binding_ = true;
+  if (row_->isExpanded) {
+    if (!body_) buildEditors();
+    arrange(host_.wideSheet());
+    const SheetRow& row = *row_;
+    date_->setBounds(firstPickerDay(), lastPickerDay());
+    const QDateTime local = row.dateTime.toLocal().toQDateTime();
+    date_->setValue(local.date());
+    time_->setValue(local.time());
+    if (product_->text() != row.product) product_->setText(row.product);
+    if (host_.rowEditable(row)) product_->setSuggestions(host_.productSuggestions());
+    const QStringList options = host_.categoryOptionsFor(row);
+    if (category_->count() != options.size() ||
+        [&] {
+          for (int i = 0; i < options.size(); ++i)
+            if (category_->itemText(i) != options[i]) return true;
+          return false;
+        }()) {
+      category_->clear();
+      category_->addItems(options);
+    }
+    // A category that is not a choice shows the first one and stays as stored.
+    const int at = options.indexOf(row.category);
+    category_->setCurrentIndex(at >= 0 ? at : 0);
+    showText(quantity_, row.quantityText);
+    showText(rate_, row.rateText);
+    showText(pay_, row.payText);
+    showText(salePrice_, row.salePriceText);
+  }
+  if (body_) body_->setVisible(row_->isExpanded);
+  showRights();
+  showFigures();
+  binding_ = false;
+}
+
+bool PurchaseRowCard::hasUnsavedInput() const {
+  return row_ && row_->isExpanded && !row_->isSaved && !PurchaseSheetRules::isBlankDraft(*row_);
+}
+
+void PurchaseRowCard::showRights() {
+  const bool editable = host_.rowEditable(*row_);
+  delete_->setVisible(host_.rowsDeletable());
+  fold_->setIcon(Icons::icon(row_->isExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                             theme_colors::kBodyText, 20));
+  fold_->setToolTip(row_->isExpanded ? PurchaseTexts::kCollapseRow : PurchaseTexts::kExpandRow);
+  pill_->setEnabled(editable);
+  if (!body_ || !row_->isExpanded) return;
+  date_->setEnabled(editable);
+  time_->setEnabled(editable);
+  product_->setReadOnly(!editable);
+  category_->setEnabled(editable);
+  for (NumberField* field : {quantity_, rate_, pay_, salePrice_}) field->setEnabled(editable);
+  total_->setEnabled(editable);
+  save_->setVisible(host_.rowsChangeable());
+  if (row_->isSaved) {
+    save_->setText(PurchaseTexts::kEdit);
+    save_->setIcon(Icons::icon(QStringLiteral("edit"), Qt::white, 18));
+    ThemeStyle::filledButton(save_, kRadiusMedium, theme_colors::kGrey700, theme_colors::kBlueGreyDisabled,
+                             QStringLiteral("10px 18px"));
+  } else {
+    save_->setText(PurchaseTexts::kSaveRow);
+    save_->setIcon(Icons::icon(QStringLiteral("save"), Qt::white, 18));
+    ThemeStyle::filledButton(save_, kRadiusMedium, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
+                             QStringLiteral("10px 18px"));
+  }
+}
+
+void PurchaseRowCard::showFigures() {
+  const SheetRow& row = *row_;
+  const QString product = row.product.trimmed();
+  title_->setText(row.isExpanded && host_.wideSheet()
+                      ? PurchaseTexts::kRowPrefix + QString::number(host_.rowNumberOf(row_))
+                      : (product.isEmpty() ? PurchaseTexts::kNewItem : product));
+  when_->setText(formatDateTime(row.dateTime));
+  const QString total = numberTextFixed2(row.total());
+  pill_->setText(total);
+  // The one-line figures of a folded wide row.
+  const bool figures = !row.isExpanded && host_.wideSheet();
+  summary_->setVisible(figures);
+  pill_->setVisible(!row.isExpanded);
+  if (figures) {
+    QStringList parts{row.category, PurchaseTexts::kQtyPrefix + QString::number(row.quantity(), 'f', 1),
+                      PurchaseTexts::kRatePrefix + numberTextFixed2(row.rate()),
+                      PurchaseTexts::kPayPrefix + numberTextFixed2(row.payAmount())};
+    if (PurchaseSheetRules::showsSalePrice(row) && row.salePrice() > 0)
+      parts << PurchaseTexts::kSalePrefix + numberTextFixed2(row.salePrice());
+    summary_->setText(parts.join(QStringLiteral("   ")));
+  }
+  const bool salePrice = PurchaseSheetRules::showsSalePrice(row);
+  if (body_ && row.isExpanded) {
+    total_->setText(PurchaseTexts::kTotal + QLatin1Char('\n') + total);
+    salePriceBox_->setVisible(salePrice);
+    salePriceHint_->setVisible(salePrice);
+  }
+  // The list measures the card again when its shape changed.
+  const int shape = int(row.isExpanded) | int(host_.wideSheet()) << 1 | int(salePrice) << 2 | int(row.isSaved) << 3;
+  if (shape == shape_) return;
+  shape_ = shape;
+  updateGeometry();
+  emit heightChanged();
+}
+
+void PurchaseRowCard::edit(const std::function<void(SheetRow&)>& change) {
+  if (binding_ || !row_ || !host_.rowEditable(*row_)) return;
+  change(*row_);
+  showFigures();
+  host_.rowEdited(row_);
+}
+
+void PurchaseRowCard::quantityTyped(const QString& text) {
+  if (binding_ || !row_) return;
+  if (const std::optional<QString> refusal = PurchaseSheetRules::quantityRefusal(text, *row_)) {
+    // Back to the last accepted quantity once this keystroke is through.
+    const QString previous = PurchaseSheetRules::lastValidQuantityText(row_->lastValidQuantity);
+    QTimer::singleShot(0, quantity_, [field = quantity_, previous] {
+      field->setText(previous);
+      field->setCursorPosition(int(previous.size()));
+    });
+    host_.quantityRefused(*refusal);
+    return;
+  }
+  edit([text](SheetRow& row) {
+    row.quantityText = text;
+    if (row.quantity() > 0) row.lastValidQuantity = row.quantity();
+  });
+}
+
+void PurchaseRowCard::pickSuggestion(const FormMemorySuggestion& suggestion) {
+  edit([&suggestion](SheetRow& row) {
+    row.product = suggestion.value;
+    if (suggestion.category && !suggestion.category->trimmed().isEmpty()) row.category = suggestion.category->trimmed();
+    if (suggestion.buyPrice.value_or(0) > 0) row.rateText = numberTextFixed2(*suggestion.buyPrice);
+    if (suggestion.rate.value_or(0) > 0) row.salePriceText = numberTextFixed2(*suggestion.rate);
+  });
+  if (!row_) return;
+  binding_ = true;
+  const QStringList options = host_.categoryOptionsFor(*row_);
+  category_->clear();
+  category_->addItems(options);
+  category_->setCurrentIndex(std::max<int>(0, int(options.indexOf(row_->category))));
+  showText(rate_, row_->rateText);
+  showText(salePrice_, row_->salePriceText);
+  binding_ = false;
+  quantity_->setFocus(Qt::TabFocusReason);
+}
+
+void PurchaseRowCard::fillPayWithTotal() {
+  if (!row_ || !host_.rowEditable(*row_)) return;
+  edit([](SheetRow& row) { row.payText = PurchaseSheetRules::payFromTotal(row); });
+  if (!pay_ || !row_->isExpanded) return;
+  showText(pay_, row_->payText);
+  pay_->setCursorPosition(int(pay_->text().size()));
+  QTimer::singleShot(0, pay_, [field = pay_] { field->setFocus(Qt::OtherFocusReason); });
+}
+
+void PurchaseRowCard::mouseReleaseEvent(QMouseEvent* event) {
+  // A click on the header line outside its buttons folds or unfolds the row.
+  if (row_ && event->button() == Qt::LeftButton && event->position().y() < title_->geometry().bottom() + kSpaceLarge) {
+    row_->isExpanded = !row_->isExpanded;
+    host_.rowFoldChanged(row_);
+    return;
+  }
+  EditorCard::mouseReleaseEvent(event);
+}
+
+void PurchaseRowCard::paintEvent(QPaintEvent* event) {
+  Q_UNUSED(event);
+  paintSurface(row_ && row_->isSaved ? QColor() : QColor(theme_colors::kBlue50));
+}

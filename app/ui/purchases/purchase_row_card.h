@@ -1,0 +1,131 @@
+#pragma once
+
+// One purchase row of the purchase sheet as a card of the sheet's list. Folded, it is one line:
+// the product (or "New Item"), the date, and on a wide sheet the category, quantity, rate, pay and
+// sale price, the row's total and its delete button. Unfolded, it holds the row's editors: date
+// and time, product (with the remembered products), category, quantity, rate, pay, the sale price
+// for a row going into inventory, the total (a tap fills the pay with it) and Save Row / Edit.
+//
+// Every keystroke is written into the sheet's row at once (the card holds no state of its own), so
+// a rebind after a refresh shows the same text and leaves the cursor where it was. The sheet
+// decides everything else (PurchaseRowHost).
+
+#include "domain/form_memory_suggestion.h"
+#include "ui/kit/editor_card.h"
+#include "ui/purchases/purchase_sheet_rules.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class DateField;
+class MemoryTextField;
+class NumberField;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+class TimeField;
+
+using SheetRowPtr = std::shared_ptr<SheetRow>;
+
+// What a row card asks of the sheet.
+class PurchaseRowHost {
+public:
+  virtual ~PurchaseRowHost() = default;
+  // The sheet's row behind a list row's id; null when there is none.
+  virtual SheetRowPtr sheetRowOf(const QString& entryId) const = 0;
+  // The row's number in the sheet (from 1).
+  virtual int rowNumberOf(const SheetRowPtr& row) const = 0;
+  virtual bool rowEditable(const SheetRow& row) const = 0;
+  // The session may store rows (create or update), and delete them.
+  virtual bool rowsChangeable() const = 0;
+  virtual bool rowsDeletable() const = 0;
+  // The sheet is wide (more than 700 px): folded rows show their figures in one line.
+  virtual bool wideSheet() const = 0;
+  virtual QStringList categoryOptionsFor(const SheetRow& row) const = 0;
+  virtual QList<FormMemorySuggestion> productSuggestions() const = 0;
+  // A field of the row changed (the card shows it already).
+  virtual void rowEdited(const SheetRowPtr& row) = 0;
+  // The quantity guard refused a typed quantity with this message.
+  virtual void quantityRefused(const QString& message) = 0;
+  virtual void toggleRowSaved(const SheetRowPtr& row) = 0;
+  virtual void deleteRow(const SheetRowPtr& row) = 0;
+  virtual void rowFoldChanged(const SheetRowPtr& row) = 0;
+};
+
+class PurchaseRowCard : public EditorCard {
+  Q_OBJECT
+
+public:
+  explicit PurchaseRowCard(PurchaseRowHost& host, QWidget* parent = nullptr);
+
+  void bind(const QModelIndex& index) override;
+  // An open, unsaved row with anything typed is kept with its card.
+  bool hasUnsavedInput() const override;
+
+  const SheetRowPtr& row() const { return row_; }
+  QLabel* titleLabel() const { return title_; }
+  QLabel* summaryLabel() const { return summary_; }
+  QToolButton* foldButton() const { return fold_; }
+  QToolButton* deleteButton() const { return delete_; }
+  MemoryTextField* productField() const { return product_; }
+  QComboBox* categoryBox() const { return category_; }
+  NumberField* quantityField() const { return quantity_; }
+  NumberField* rateField() const { return rate_; }
+  NumberField* payField() const { return pay_; }
+  NumberField* salePriceField() const { return salePrice_; }
+  QLabel* salePriceHint() const { return salePriceHint_; }
+  DateField* dateField() const { return date_; }
+  TimeField* timeField() const { return time_; }
+  QPushButton* totalButton() const { return total_; }
+  QPushButton* saveButton() const { return save_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  void buildEditors();
+  // Places the editors for a wide or a narrow card.
+  void arrange(bool wide);
+  // Shows the row's figures (header line, total, sale price) without touching typed text.
+  void showFigures();
+  void showRights();
+  void edit(const std::function<void(SheetRow&)>& change);
+  void quantityTyped(const QString& text);
+  void pickSuggestion(const FormMemorySuggestion& suggestion);
+  void fillPayWithTotal();
+
+  PurchaseRowHost& host_;
+  SheetRowPtr row_;
+  bool binding_ = false;
+  int arrangedWide_ = -1;
+  // What decides the card's height, as last shown.
+  int shape_ = -1;
+  QToolButton* fold_;
+  QLabel* title_;
+  QLabel* when_;
+  QLabel* summary_;
+  QPushButton* pill_;
+  QToolButton* delete_;
+  QWidget* body_ = nullptr;
+  DateField* date_ = nullptr;
+  TimeField* time_ = nullptr;
+  MemoryTextField* product_ = nullptr;
+  QComboBox* category_ = nullptr;
+  NumberField* quantity_ = nullptr;
+  NumberField* rate_ = nullptr;
+  NumberField* pay_ = nullptr;
+  NumberField* salePrice_ = nullptr;
+  QLabel* salePriceHint_ = nullptr;
+  // The captioned boxes of the fields, as the grid places them.
+  QWidget* categoryBox_ = nullptr;
+  QWidget* quantityBox_ = nullptr;
+  QWidget* rateBox_ = nullptr;
+  QWidget* payBox_ = nullptr;
+  QWidget* salePriceBox_ = nullptr;
+  QPushButton* total_ = nullptr;
+  QPushButton* save_ = nullptr;
+};

@@ -1,0 +1,394 @@
+#include "ui/purchases/purchase_sheet_page.h"
+
+#include "access/permission_keys.h"
+#include "access/permission_service.h"
+#include "async/spawn.h"
+#include "base/number_text.h"
+#include "state/app_state.h"
+#include "ui/kit/busy_overlay.h"
+#include "ui/kit/editor_card_list.h"
+#include "ui/kit/form_page_parts.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/kit/run_busy.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_contrast.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/purchases/purchase_texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using namespace theme_metrics;
+using PermissionKeys::kPaymentsCreate;
+using PermissionKeys::kPaymentsDelete;
+using PermissionKeys::kPurchasesCreate;
+using PermissionKeys::kPurchasesDelete;
+using PermissionKeys::kPurchasesUpdate;
+
+// One entry of the list: a purchase row or a payment row, with its date and place.
+struct SheetEntry {
+  QString id;
+  DateTime date;
+};
+
+}  // namespace
+
+PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed, QWidget* parent)
+    : Page(parent),
+      s_(services),
+      saves_([this] { return storeSheet(); }),
+      categories_({&services.state.itemsVersion, &services.state.purchasesVersion, &services.state.salesVersion},
+                  [&state = services.state] {
+                    return PurchaseSheetRules::baseCategoryOptions(state.items,
+                                                                   state.suggestionMemos.categoryMemorySuggestions());
+                  }) {
+  setObjectName(QStringLiteral("purchaseSheetPage"));
+  AppState& state = s_.state;
+  const Purchase* held = nullptr;
+  const qsizetype at = state.purchaseOperations.indexOf(seed.purchaseId);
+  if (at >= 0) held = &std::as_const(state).purchases.at(at);
+  current_ = held ? *held : seed;
+  lastSeen_ = current_.updatedAt;
+  addToInventoryDefault_ = state.purchaseAddToInventoryNotifier.value();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  titleBar_ = new PageTitleBar(PurchaseTexts::kAddPurchase, {.back = true}, this);
+  addToInventory_ = new QCheckBox(PurchaseTexts::kAddToInv, titleBar_);
+  addToInventory_->setObjectName(QStringLiteral("addToInventorySwitch"));
+  addToInventory_->setIcon(Icons::icon(QStringLiteral("inventory_2"), theme_colors::kBodyText, 18));
+  titleBar_->addActionWidget(addToInventory_);
+  layout->addWidget(titleBar_);
+
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, 0);
+  content->setSpacing(kSpaceMedium);
+  layout->addLayout(content, 1);
+  auto* header = new QWidget(this);
+  header->setObjectName(QStringLiteral("purchaseSheetHeader"));
+  ThemeStyle::surface(header, theme_colors::kSurface, theme_colors::kDivider, kRadiusCard);
+  auto* headerLayout = new QVBoxLayout(header);
+  headerLayout->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
+  auto* partyLine = new QHBoxLayout;
+  auto* shop = new QLabel(header);
+  shop->setPixmap(Icons::icon(QStringLiteral("storefront"), theme_colors::kAccentText, 20).pixmap(20, 20));
+  auto* partyCaption = new QLabel(PurchaseTexts::kPartyName, header);
+  ThemeStyle::text(partyCaption, kTextSmall, kWeightNormal, theme_colors::kMutedText);
+  party_ = new QLabel(current_.partyName, header);
+  party_->setObjectName(QStringLiteral("sheetPartyName"));
+  party_->setTextFormat(Qt::PlainText);
+  ThemeStyle::text(party_, kTextSubtitle, kWeightSemiBold, theme_colors::kHeadingText);
+  receipt_ = new QLabel(PurchaseTexts::kReceiptPrefix + QString::number(seed.receiptNo), header);
+  receipt_->setObjectName(QStringLiteral("sheetReceipt"));
+  ThemeStyle::chip(receipt_, {.text = theme_colors::kBlue800, .fill = theme_colors::kBlue50});
+  auto* names = new QVBoxLayout;
+  names->setSpacing(0);
+  names->addWidget(partyCaption);
+  names->addWidget(party_);
+  partyLine->addWidget(shop);
+  partyLine->addLayout(names, 1);
+  partyLine->addWidget(receipt_);
+  headerLayout->addLayout(partyLine);
+  auto* balanceLine = new QHBoxLayout;
+  auto* balanceCaption = new QLabel(PurchaseTexts::kPendingBalance, header);
+  ThemeStyle::text(balanceCaption, kTextBody, kWeightMedium, theme_colors::kBodyText);
+  balance_ = new QLabel(header);
+  balance_->setObjectName(QStringLiteral("sheetBalance"));
+  balanceLine->addWidget(balanceCaption);
+  balanceLine->addStretch(1);
+  balanceLine->addWidget(balance_);
+  headerLayout->addLayout(balanceLine);
+  content->addWidget(header);
+
+  addPayment_ = FormPageParts::actionButton(QStringLiteral("account_balance_wallet"), PurchaseTexts::kAddPayment,
+                                            theme_colors::kTeal700, QStringLiteral("addPaymentButton"), this);
+  addRow_ = FormPageParts::actionButton(QStringLiteral("add"), PurchaseTexts::kAddRow, theme_colors::kBlue700,
+                                        QStringLiteral("addRowButton"), this);
+  auto* actions = new QHBoxLayout;
+  actions->setSpacing(kSpaceMedium);
+  actions->addWidget(addPayment_, 1);
+  actions->addWidget(addRow_, 1);
+  content->addLayout(actions);
+
+  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
+  list_ = new EditorCardList(
+      [this](QWidget* parent, int kind) -> EditorCard* {
+        if (kind == 1) return new PurchasePaymentCard(*this, parent);
+        return new PurchaseRowCard(*this, parent);
+      },
+      [](const QModelIndex& index) {
+        return index.data(RecordListModel::IdRole).toString().startsWith(QStringLiteral("pay:")) ? 1 : 0;
+      },
+      this);
+  list_->setObjectName(QStringLiteral("purchaseSheetList"));
+  list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index); });
+  content->addWidget(list_, 1);
+
+  const FormPageParts::TotalBar footer = FormPageParts::totalBar(
+      PurchaseTexts::kTotalAmount, QStringLiteral("purchaseSheetFooter"), QStringLiteral("purchaseSheetTotal"), this);
+  total_ = footer.amount;
+  layout->addWidget(footer.bar);
+  new BusyOverlay(this);
+
+  connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
+    QPointer<PurchaseSheetPage> self(this);
+    spawn([](QPointer<PurchaseSheetPage> page) -> Task<> {
+      if (page && co_await page->maybeLeave() && page) emit page->closeRequested();
+    }(self));
+  });
+  connect(addRow_, &QPushButton::clicked, this, &PurchaseSheetPage::addRow);
+  connect(addPayment_, &QPushButton::clicked, this, &PurchaseSheetPage::tryAddPaymentRow);
+  connect(addToInventory_, &QCheckBox::toggled, this, &PurchaseSheetPage::setAddToInventoryDefault);
+  state.purchasesVersion.addListener(this, [this] { followPurchases(); });
+  state.partiesVersion.addListener(this, [this] { refreshBalance(); });
+  state.purchaseAddToInventoryNotifier.addListener(this, [this] {
+    const bool on = s_.state.purchaseAddToInventoryNotifier.value();
+    if (on == addToInventoryDefault_) return;
+    addToInventoryDefault_ = on;
+    for (const SheetRowPtr& row : rows_)
+      if (PurchaseSheetRules::isBlankDraft(*row)) row->addToInventory = on;
+    refreshControls();
+    list_->rebindAll();
+  });
+  s_.permissions.stateChanges().addListener(this, [this] {
+    refreshControls();
+    list_->rebindAll();
+  });
+
+  if (!current_.partyId.trimmed().isEmpty()) loadPayments();
+  for (const PurchaseLine& line : current_.lines)
+    if (!line.deleted) rows_.append(std::make_shared<SheetRow>(PurchaseSheetRules::rowFromLine(line, false)));
+  list_->setModel(model_);
+  addRow();
+  // Reading the setting also brings its observable value in step with the stored one.
+  s_.state.settings.getPurchaseAddToInventory();
+  refreshBalance();
+  refreshControls();
+}
+
+PurchaseSheetPage::~PurchaseSheetPage() {
+  // A card's field that holds the focus would tell the list of the focus leaving while the list
+  // is half gone: the focus leaves first.
+  if (QWidget* focused = QApplication::focusWidget(); focused && list_->isAncestorOf(focused)) focused->clearFocus();
+  // The list and its cards go while the rows they read are still here.
+  delete list_;
+}
+
+bool PurchaseSheetPage::mayCreate() const { return s_.permissions.hasPermission(kPurchasesCreate); }
+
+const Purchase* PurchaseSheetPage::heldPurchase() const {
+  const qsizetype at = s_.state.purchaseOperations.indexOf(current_.purchaseId);
+  return at >= 0 ? &std::as_const(s_.state).purchases.at(at) : nullptr;
+}
+
+void PurchaseSheetPage::takeStoredVersion() {
+  // The sheet's own write is the version it has seen: the change it raised is no news.
+  if (const Purchase* stored = heldPurchase(); stored && !stored->deleted) {
+    current_ = *stored;
+    lastSeen_ = stored->updatedAt;
+  }
+}
+
+void PurchaseSheetPage::addRow() {
+  if (!mayCreate()) return;
+  for (const SheetRowPtr& row : rows_) row->isExpanded = false;
+  rows_.prepend(std::make_shared<SheetRow>(PurchaseSheetRules::blankRow(DateTime::now(), addToInventoryDefault_)));
+  rebuild();
+  list_->scrollToRecord(rowEntryId(rows_.first()->lineId));
+}
+
+// ---- Following the business state ----
+
+void PurchaseSheetPage::followPurchases() {
+  if (leaving_) return;
+  const Purchase* latest = heldPurchase();
+  if (!latest) return;
+  if (latest->deleted) {
+    emit purchaseGone();
+    return;
+  }
+  if (lastSeen_ && !(latest->updatedAt.toUtc() > lastSeen_->toUtc())) return;
+  adopt(*latest);
+}
+
+void PurchaseSheetPage::adopt(const Purchase& latest) {
+  QList<SheetRow> typed;
+  typed.reserve(rows_.size());
+  QHash<QString, SheetRowPtr> unsaved;
+  for (const SheetRowPtr& row : rows_) {
+    typed.append(*row);
+    if (!row->isSaved) unsaved.insert(row->lineId, row);
+  }
+  const QList<SheetRow> adopted =
+      PurchaseSheetRules::adoptedRows(typed, latest, mayCreate(), DateTime::now(), addToInventoryDefault_);
+  QList<SheetRowPtr> next;
+  next.reserve(adopted.size());
+  for (const SheetRow& row : adopted) {
+    // An unsaved row kept as typed stays the same object, so its card keeps its cursor and focus.
+    const SheetRowPtr kept = row.isSaved ? nullptr : unsaved.value(row.lineId);
+    next.append(kept ? kept : std::make_shared<SheetRow>(row));
+  }
+  rows_ = std::move(next);
+  current_ = latest;
+  lastSeen_ = latest.updatedAt;
+  rebuild();
+}
+
+// ---- The list ----
+
+void PurchaseSheetPage::rebuild() {
+  QList<SheetEntry> entries;
+  entries.reserve(rows_.size() + payments_.size());
+  rowsById_.clear();
+  paymentsById_.clear();
+  for (const SheetRowPtr& row : rows_) {
+    const QString id = rowEntryId(row->lineId);
+    rowsById_.insert(id, row);
+    entries.append({id, row->dateTime});
+  }
+  for (const SheetPaymentPtr& payment : payments_) {
+    const QString id = paymentEntryId(*payment);
+    paymentsById_.insert(id, payment);
+    entries.append({id, payment->row.date});
+  }
+  // Newest first; at the same instant rows before payments, each in their own order.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; });
+  entryIds_.clear();
+  entryIds_.reserve(entries.size());
+  for (const SheetEntry& entry : entries) entryIds_.append(entry.id);
+  model_->refresh();
+  list_->rebindAll();
+  refreshTotal();
+}
+
+RecordListModel::Rows PurchaseSheetPage::rows() const {
+  const QStringList ids = entryIds_;
+  return {.ids = ids, .card = [ids](int row) { return RecordCard{.id = ids[row], .title = ids[row]}; }};
+}
+
+int PurchaseSheetPage::estimatedHeight(const QModelIndex& index) const {
+  const QString id = index.data(RecordListModel::IdRole).toString();
+  if (paymentsById_.contains(id)) return 96;
+  const SheetRowPtr row = rowsById_.value(id);
+  if (!row || !row->isExpanded) return 64;
+  return wideSheet() ? 240 : 480;
+}
+
+void PurchaseSheetPage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  const int wide = int(wideSheet());
+  if (wide == arrangedWide_) return;
+  arrangedWide_ = wide;
+  list_->rebindAll();
+}
+
+SheetRowPtr PurchaseSheetPage::rowOf(const QString& lineId) const {
+  for (const SheetRowPtr& row : rows_)
+    if (row->lineId == lineId) return row;
+  return nullptr;
+}
+
+PurchaseRowCard* PurchaseSheetPage::cardOf(const QString& lineId) const {
+  return qobject_cast<PurchaseRowCard*>(list_->cardOf(rowEntryId(lineId)));
+}
+
+PurchasePaymentCard* PurchaseSheetPage::paymentCardOf(const SheetPaymentPtr& row) const {
+  return row ? qobject_cast<PurchasePaymentCard*>(list_->cardOf(paymentEntryId(*row))) : nullptr;
+}
+
+double PurchaseSheetPage::totalAmount() const {
+  double total = 0;
+  for (const SheetRowPtr& row : rows_) total += row->total();
+  return total;
+}
+
+// ---- Header, footer and controls ----
+
+void PurchaseSheetPage::refreshBalance() {
+  const double balance = s_.state.partyBalanceBook.partyBalance(current_.partyId);
+  balance_->setText(balance == 0 ? PurchaseTexts::kNoPendingBalance : numberTextFixed2(balance));
+  ThemeStyle::text(balance_, kTextBodyLarge, kWeightBold,
+                   readableText(QColor(balance > 0 ? theme_colors::kRed700 : theme_colors::kGreen700),
+                                QColor(theme_colors::kSurface))
+                       .rgb());
+}
+
+void PurchaseSheetPage::refreshTotal() { total_->setText(numberTextFixed2(totalAmount())); }
+
+void PurchaseSheetPage::refreshControls() {
+  const bool changeable = rowsChangeable();
+  addToInventory_->setEnabled(changeable);
+  {
+    const QSignalBlocker quiet(addToInventory_);
+    addToInventory_->setChecked(addToInventoryDefault_);
+  }
+  addRow_->setVisible(mayCreate());
+  addPayment_->setVisible(paymentsChangeable());
+}
+
+void PurchaseSheetPage::setAddToInventoryDefault(bool on) {
+  if (!rowsChangeable()) return;
+  addToInventoryDefault_ = on;
+  for (const SheetRowPtr& row : rows_)
+    if (PurchaseSheetRules::isBlankDraft(*row)) row->addToInventory = on;
+  list_->rebindAll();
+  try {
+    s_.state.settings.setPurchaseAddToInventory(on);
+  } catch (const std::exception& error) {
+    showMessage(refusalText(error, RefusalForm::argumentMessage));
+  }
+}
+
+void PurchaseSheetPage::showMessage(const QString& text) { s_.snackBars.showMessage(text); }
+
+// ---- PurchaseRowHost ----
+
+SheetRowPtr PurchaseSheetPage::sheetRowOf(const QString& entryId) const { return rowsById_.value(entryId); }
+
+int PurchaseSheetPage::rowNumberOf(const SheetRowPtr& row) const { return int(rows_.indexOf(row)) + 1; }
+
+bool PurchaseSheetPage::rowEditable(const SheetRow& row) const { return !row.isSaved && rowsChangeable(); }
+
+bool PurchaseSheetPage::rowsChangeable() const {
+  return s_.permissions.hasPermission(kPurchasesCreate) || s_.permissions.hasPermission(kPurchasesUpdate);
+}
+
+bool PurchaseSheetPage::rowsDeletable() const { return s_.permissions.hasPermission(kPurchasesDelete); }
+
+bool PurchaseSheetPage::wideSheet() const { return PurchaseSheetRules::isWideSheet(window()->width()); }
+
+QStringList PurchaseSheetPage::categoryOptionsFor(const SheetRow& row) const {
+  return PurchaseSheetRules::categoryOptionsFor(categories_.value(), row.category);
+}
+
+QList<FormMemorySuggestion> PurchaseSheetPage::productSuggestions() const {
+  return s_.state.suggestionMemos.purchaseProductMemorySuggestions();
+}
+
+void PurchaseSheetPage::rowEdited(const SheetRowPtr& row) {
+  Q_UNUSED(row);
+  refreshTotal();
+}
+
+void PurchaseSheetPage::quantityRefused(const QString& message) { showMessage(message); }
+
+void PurchaseSheetPage::toggleRowSaved(const SheetRowPtr& row) { spawn(toggleRowSaved(row->lineId)); }
+
+void PurchaseSheetPage::deleteRow(const SheetRowPtr& row) { spawn(deleteRow(row->lineId)); }
+
+void PurchaseSheetPage::rowFoldChanged(const SheetRowPtr& row) {
+  if (PurchaseRowCard* card = cardOf(row->lineId)) card->bind(model_->index(model_->rowOf(rowEntryId(row->lineId)), 0));
+}

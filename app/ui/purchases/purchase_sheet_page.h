@@ -1,0 +1,191 @@
+#pragma once
+
+// The purchase sheet of one party: the rows of one purchase (PurchaseRowCard), mixed by date with
+// the payments made to the party (PurchasePaymentCard), under a header with the party's name, the
+// receipt number and the pending balance, with "Add Payment" and "Add Row" above and the total of
+// the rows below. The list makes widgets only for the rows in view (EditorCardList), so a party
+// with thousands of rows opens at once.
+//
+// The sheet edits its own copy of the purchase and of each row; the business state stores what
+// the sheet hands it or refuses it whole, so a refusal leaves the stored purchase, the stock and
+// the balances as they were, and the typed rows on the screen. It stores the purchase itself at
+// fixed moments (Save Row / Edit, a row delete and its Undo, a payment row delete, leaving), one
+// save at a time (SaveQueue): a request during a save gives one more save after it, never none.
+// A row's stock moves in the same write that stores its line (PurchaseRowOperations), so a line
+// and its stock never disagree. A newer version stored elsewhere (a sync) is adopted without
+// losing rows typed and not yet saved. A failed save is shown, and leaving after one asks first.
+
+#include "records/purchase.h"
+#include "state/purchase_row_operations.h"
+#include "state/versioned_cache.h"
+#include "ui/kit/page.h"
+#include "ui/kit/page_services.h"
+#include "ui/kit/record_list_model.h"
+#include "ui/purchases/party_payment_rules.h"
+#include "ui/purchases/purchase_payment_card.h"
+#include "ui/purchases/purchase_row_card.h"
+#include "ui/purchases/save_queue.h"
+
+#include <QHash>
+#include <optional>
+
+class EditorCardList;
+class PageTitleBar;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class PurchaseSheetPage : public Page, public PurchaseRowHost, public PurchasePaymentHost {
+  Q_OBJECT
+
+public:
+  // `seed`: a stored purchase of the party, or a new one not stored yet.
+  PurchaseSheetPage(PageServices services, const Purchase& seed, QWidget* parent = nullptr);
+  ~PurchaseSheetPage() override;
+
+  // ---- The sheet's operations, as its controls run them ----
+
+  // A blank row on top, every other row folded; only for a session that may create purchases.
+  void addRow();
+  // Save Row (lock the row; an inventory row's stock goes in with its line) or Edit (unlock it; its
+  // stock comes back out, refused while sales took of it).
+  Task<> toggleRowSaved(QString lineId);
+  // Deletes the row (its line, its stock and its tied expense lines, in one write) and offers Undo
+  // for 4 seconds.
+  Task<> deleteRow(QString lineId);
+  // Puts the last deleted row back: its line, its stock as one batch and its expense lines.
+  Task<> undoDelete();
+  // Stores the rows as they stand; a failure is shown. Completes once a save that began after the
+  // call has ended; true when it stored (or had nothing to store).
+  Task<bool> autosave();
+  // The "Add to inv" switch: the default of new rows, remembered as the owner's setting.
+  void setAddToInventoryDefault(bool on);
+  // "Add Payment": a new payment row on top while something is owed to the party.
+  void tryAddPaymentRow();
+  // The check mark of a payment row: store it (under its own id) or unlock it for editing.
+  Task<> togglePaymentSaved(QString entryId);
+  Task<> deletePaymentRow(QString entryId);
+  Task<bool> maybeLeave() override;
+
+  // ---- Reading the sheet ----
+
+  const Purchase& purchase() const { return current_; }
+  const QList<SheetRowPtr>& sheetRows() const { return rows_; }
+  const QList<SheetPaymentPtr>& paymentRows() const { return payments_; }
+  SheetRowPtr rowOf(const QString& lineId) const;
+  // The card showing the row, when it is in view.
+  PurchaseRowCard* cardOf(const QString& lineId) const;
+  PurchasePaymentCard* paymentCardOf(const SheetPaymentPtr& row) const;
+  double totalAmount() const;
+  bool lastSaveFailed() const { return lastSaveFailed_; }
+  bool isRowBusy() const { return rowBusy_; }
+  bool isSaving() const { return saves_.isSaving(); }
+  bool addToInventoryDefault() const { return addToInventoryDefault_; }
+  EditorCardList* list() const { return list_; }
+  PageTitleBar* titleBar() const { return titleBar_; }
+  QLabel* balanceLabel() const { return balance_; }
+  QLabel* totalLabel() const { return total_; }
+  QPushButton* addRowButton() const { return addRow_; }
+  QPushButton* addPaymentButton() const { return addPayment_; }
+  QCheckBox* addToInventorySwitch() const { return addToInventory_; }
+  static QString rowEntryId(const QString& lineId) { return QStringLiteral("row:") + lineId; }
+  static QString paymentEntryId(const SheetPayment& row) { return QStringLiteral("pay:") + QString::number(row.localIndex); }
+
+  // PurchaseRowHost
+  SheetRowPtr sheetRowOf(const QString& entryId) const override;
+  int rowNumberOf(const SheetRowPtr& row) const override;
+  bool rowEditable(const SheetRow& row) const override;
+  bool rowsChangeable() const override;
+  bool rowsDeletable() const override;
+  bool wideSheet() const override;
+  QStringList categoryOptionsFor(const SheetRow& row) const override;
+  QList<FormMemorySuggestion> productSuggestions() const override;
+  void rowEdited(const SheetRowPtr& row) override;
+  void quantityRefused(const QString& message) override;
+  void toggleRowSaved(const SheetRowPtr& row) override;
+  void deleteRow(const SheetRowPtr& row) override;
+  void rowFoldChanged(const SheetRowPtr& row) override;
+
+  // PurchasePaymentHost
+  SheetPaymentPtr paymentRowOf(const QString& entryId) const override;
+  bool paymentsChangeable() const override;
+  bool paymentsDeletable() const override;
+  void paymentEdited(const SheetPaymentPtr& row) override;
+  void togglePaymentSaved(const SheetPaymentPtr& row) override;
+  void deletePaymentRow(const SheetPaymentPtr& row) override;
+  void pickPaymentBank(const SheetPaymentPtr& row) override;
+
+signals:
+  // The user left the sheet (Back, once it agreed).
+  void closeRequested();
+  // The sheet's purchase was deleted (its last row deleted here, or elsewhere): it closes.
+  void purchaseGone();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  // What a delete took away, kept for its Undo.
+  struct HeldDelete {
+    SheetRow row;
+    qsizetype index = 0;
+    // The stored line and what went with it; none for a row never stored.
+    std::optional<RemovedPurchaseRow> removed;
+  };
+
+  bool mayCreate() const;
+  // The held purchase of the sheet, live or deleted; null while it is not stored.
+  const Purchase* heldPurchase() const;
+  // After a write of the sheet's own: the stored purchase as the one the sheet edits.
+  void takeStoredVersion();
+  void followPurchases();
+  void adopt(const Purchase& latest);
+  // The save the queue runs: stores the rows, or adopts a newer stored version instead.
+  Task<> storeSheet();
+  // autosave without showing a failure: the refusal's text, or none when it stored.
+  Task<std::optional<QString>> saveQuietly();
+  // The toggle's store, checked against what was stored; the message to show when it did not go.
+  Task<std::optional<QString>> storeToggle(QString lineId, bool saving, bool intoInventory);
+  void undoRow(SheetRow row, bool wasSaved, bool wasSynced);
+  void loadPayments();
+  Task<> storePayment(SheetPaymentPtr row);
+  Task<> removePayment(SheetPaymentPtr row);
+  Task<> pickBankFlow(SheetPaymentPtr row);
+  void showMessage(const QString& text);
+  void rebuild();
+  RecordListModel::Rows rows() const;
+  int estimatedHeight(const QModelIndex& index) const;
+  void refreshBalance();
+  void refreshTotal();
+  void refreshControls();
+
+  PageServices s_;
+  Purchase current_;
+  std::optional<DateTime> lastSeen_;
+  QList<SheetRowPtr> rows_;
+  QList<SheetPaymentPtr> payments_;
+  int nextPaymentIndex_ = 0;
+  bool addToInventoryDefault_ = false;
+  bool leaving_ = false;
+  bool lastSaveFailed_ = false;
+  // One Save Row / Edit / delete / Undo at a time: a second press while one runs starts nothing.
+  bool rowBusy_ = false;
+  std::optional<HeldDelete> held_;
+  SaveQueue saves_;
+  mutable VersionedCache<QStringList> categories_;
+  QStringList entryIds_;
+  QHash<QString, SheetRowPtr> rowsById_;
+  QHash<QString, SheetPaymentPtr> paymentsById_;
+  int arrangedWide_ = -1;
+
+  PageTitleBar* titleBar_;
+  QCheckBox* addToInventory_;
+  QLabel* party_;
+  QLabel* receipt_;
+  QLabel* balance_;
+  QPushButton* addPayment_;
+  QPushButton* addRow_;
+  RecordListModel* model_;
+  EditorCardList* list_;
+  QLabel* total_;
+};

@@ -1,0 +1,71 @@
+// Pictures of the buying screens for a person to look at, at the three window sizes: the party
+// list, a sheet with rows (wide above 700 pixels, narrow cards below), a row opened with Edit,
+// the Undo bar after a row delete, and the payment rows.
+
+#include "common/screenshots.h"
+#include "purchase_sheet_world.h"
+
+namespace {
+
+TEST(PurchaseSheetScreens, PartyListSheetEditUndoAndPaymentsAtEachSize) {
+  const QSize sizes[] = {{1280, 720}, {800, 600}, {420, 800}};
+  for (const QSize size : sizes) {
+    const QString tag = QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+    SCOPED_TRACE(tag.toStdString());
+    PurchaseSheetWorld world;
+    world.window.resize(size);
+    world.startOwner();
+    const QString partyId = world.addParty(QStringLiteral("Noor Yarn Traders"));
+    world.addParty(QStringLiteral("Zain Dyes"));
+
+    auto* parties = new PartyListPage(world.pageServices());
+    world.show(parties, parties->partyList());
+    world.settle();
+    saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("party_list_") + tag);
+
+    PurchaseSheetPage* sheet = world.openFor(partyId);
+    sheet->setAddToInventoryDefault(true);
+    const SheetRowPtr yarn = world.addAndSave({QStringLiteral("Cotton Yarn 20s"), QStringLiteral("10"),
+                                               QStringLiteral("450"), QStringLiteral("1000"), QStringLiteral("520")});
+    sheet->setAddToInventoryDefault(false);
+    world.addAndSave({QStringLiteral("Freight"), QStringLiteral("1"), QStringLiteral("300")});
+    QTest::mouseClick(sheet->addRowButton(), Qt::LeftButton);
+    world.settle();
+    world.type(world.topRow(), {QStringLiteral("Dye Red"), QStringLiteral("5"), QStringLiteral("80")});
+    world.settle();
+    EXPECT_EQ(sheet->wideSheet(), size.width() > 700);
+    saveScreenshot(world.window, QStringLiteral("purchases"),
+                   (sheet->wideSheet() ? QStringLiteral("sheet_wide_") : QStringLiteral("sheet_narrow_")) + tag);
+
+    world.pressSaveOrEdit(yarn);
+    world.cardOf(sheet->rowOf(yarn->lineId));
+    saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("sheet_row_edit_") + tag);
+    world.pressSaveOrEdit(sheet->rowOf(yarn->lineId));
+
+    QTest::mouseClick(sheet->addPaymentButton(), Qt::LeftButton);
+    world.settle();
+    PurchasePaymentCard* payment = sheet->paymentCardOf(sheet->paymentRows().first());
+    ASSERT_NE(payment, nullptr);
+    PurchaseSheetWorld::typeInto(payment->amountField(), QStringLiteral("1500"));
+    QTest::mouseClick(payment->checkButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->paymentRows().first()->row.isSaved; }, 5000));
+    QTest::mouseClick(sheet->addPaymentButton(), Qt::LeftButton);
+    world.settle();
+    sheet->list()->scrollToRecord(PurchaseSheetPage::paymentEntryId(*sheet->paymentRows().first()));
+    world.settle();
+    saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("sheet_payments_") + tag);
+
+    SheetRowPtr freight;
+    for (const SheetRowPtr& row : sheet->sheetRows())
+      if (row->product == QStringLiteral("Freight")) freight = row;
+    ASSERT_NE(freight, nullptr);
+    PurchaseRowCard* card = world.cardOf(freight);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.snack() == QStringLiteral("Row deleted"); }, 5000));
+    world.settle();
+    saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("sheet_undo_") + tag);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// The purchase sheet over the real business state: rows typed and saved through the cards, their
+// stock, journal, items and the party's balance in step after each; Edit in and out of stock and
+// its refusal once sales took of the stock; the autosave's queued rerun, an incomplete row keeping
+// its stored line and a newer stored version adopted without losing a typed row; a row delete with
+// its Undo; and the payment rows to the party.
+
+#include "purchase_sheet_world.h"
+
+#include "records/factory_expense.h"
+#include "records/customer.h"
+#include "records/review_status.h"
+#include "records/sale.h"
+
+namespace {
+
+const QString kSold = QStringLiteral("Items already sold, please delete sale rows first.");
+
+// Sells `quantity` of the product to a customer through the sale operation.
+void sell(AppState& state, const QString& product, double quantity) {
+  runTask(state.customerOperations.addCustomer(QStringLiteral("Asad"), QStringLiteral("0301"), std::nullopt));
+  QString customerId;
+  for (const Customer& customer : state.customers)
+    if (!customer.deleted && customer.name == QStringLiteral("Asad")) customerId = customer.customerId;
+  SaleLine line = SaleLine::create();
+  line.itemName = product;
+  line.quantity = quantity;
+  line.rate = 20;
+  line.isSaved = true;
+  line.dateTime = DateTime::now();
+  Sale sale = Sale::create();
+  sale.customerId = customerId;
+  sale.customerName = QStringLiteral("Asad");
+  sale.lines = {line};
+  sale.date = DateTime::now();
+  runTask(state.saleOperations.addSale(sale));
+}
+
+TEST(PurchaseSheet, ThreeRowsSavedOneByOneAgreeWithStockJournalItemsAndBalance) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  const QString partyId = world.addParty(QStringLiteral("Noor Yarn"));
+  PurchaseSheetPage* sheet = world.openFor(partyId);
+  EXPECT_EQ(sheet->purchase().receiptNo, 1);
+  ASSERT_EQ(sheet->sheetRows().size(), 1);
+  EXPECT_TRUE(PurchaseSheetRules::isBlankDraft(*world.topRow())) << "a blank row waits on top";
+
+  QTest::mouseClick(sheet->addToInventorySwitch(), Qt::LeftButton);
+  EXPECT_TRUE(sheet->addToInventoryDefault());
+  EXPECT_TRUE(world.blankRow()->addToInventory) << "the switch reaches the blank row";
+  EXPECT_TRUE(world.state().purchaseAddToInventoryNotifier.value()) << "and is remembered";
+
+  const SheetRowPtr yarn = world.addAndSave({QStringLiteral("Yarn"), QStringLiteral("10"), QStringLiteral("5"),
+                                             QString(), QStringLiteral("8")});
+  ASSERT_NE(yarn, nullptr);
+  EXPECT_TRUE(yarn->isSaved);
+  EXPECT_TRUE(yarn->syncedToInventory);
+  const QString purchaseId = sheet->purchase().purchaseId;
+  ASSERT_NE(world.storedLine(purchaseId, yarn->lineId), nullptr) << "the first saved row stores the purchase";
+  EXPECT_TRUE(world.storedLine(purchaseId, yarn->lineId)->isSaved);
+  EXPECT_DOUBLE_EQ(world.batchStock(QStringLiteral("Yarn")), 10);
+
+  const SheetRowPtr rice = world.addAndSave({QStringLiteral("Rice"), QStringLiteral("4"), QStringLiteral("25"),
+                                             QStringLiteral("30"), QStringLiteral("30")});
+  QTest::mouseClick(sheet->addToInventorySwitch(), Qt::LeftButton);
+  EXPECT_FALSE(world.blankRow()->addToInventory);
+  const SheetRowPtr freight =
+      world.addAndSave({QStringLiteral("Freight"), QStringLiteral("1"), QStringLiteral("200")});
+  ASSERT_TRUE(rice && freight);
+  EXPECT_TRUE(freight->isSaved);
+  EXPECT_FALSE(freight->syncedToInventory);
+
+  const struct {
+    QString product;
+    double stock;
+  } expected[] = {{QStringLiteral("Yarn"), 10}, {QStringLiteral("Rice"), 4}};
+  for (const auto& c : expected) {
+    SCOPED_TRACE(c.product.toStdString());
+    EXPECT_DOUBLE_EQ(world.batchStock(c.product), c.stock);
+    EXPECT_EQ(world.liveBatches(c.product), 1) << "one batch per row";
+    EXPECT_DOUBLE_EQ(world.journalStock(c.product), c.stock);
+    EXPECT_EQ(world.itemQuantity(c.product), std::optional<double>(c.stock));
+  }
+  EXPECT_EQ(world.liveBatches(QStringLiteral("Freight")), 0) << "a row not for inventory moves no stock";
+  EXPECT_FALSE(world.itemQuantity(QStringLiteral("Freight")).has_value());
+  EXPECT_EQ(world.held(purchaseId)->lines.size(), 3);
+  EXPECT_DOUBLE_EQ(world.balance(partyId), 50 + 100 + 200 - 30);
+  EXPECT_EQ(sheet->totalLabel()->text(), QStringLiteral("350.00"));
+  EXPECT_EQ(sheet->balanceLabel()->text(), QStringLiteral("320.00"));
+}
+
+TEST(PurchaseSheet, EditTakesStockOutAndSaveRowPutsTheNewQuantityInUntilSalesTookOfIt) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  const QString partyId = world.addParty(QStringLiteral("Noor Yarn"));
+  PurchaseSheetPage* sheet = world.openFor(partyId);
+  sheet->setAddToInventoryDefault(true);
+  SheetRowPtr row = world.addAndSave({QStringLiteral("Yarn"), QStringLiteral("10"), QStringLiteral("5"), QString(),
+                                      QStringLiteral("8")});
+  ASSERT_NE(row, nullptr);
+  const QString purchaseId = sheet->purchase().purchaseId;
+  const QString lineId = row->lineId;
+
+  for (const double quantity : {6.0, 12.0}) {
+    SCOPED_TRACE(quantity);
+    world.pressSaveOrEdit(sheet->rowOf(lineId));
+    row = sheet->rowOf(lineId);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isSaved) << "Edit unlocks the row";
+    EXPECT_FALSE(world.storedLine(purchaseId, lineId)->isSaved);
+    EXPECT_DOUBLE_EQ(world.batchStock(QStringLiteral("Yarn")), 0) << "and takes its stock out with it";
+    PurchaseRowCard* card = world.cardOf(row);
+    ASSERT_NE(card, nullptr);
+    PurchaseSheetWorld::typeInto(card->quantityField(), QString::number(quantity));
+    world.pressSaveOrEdit(row);
+    EXPECT_TRUE(sheet->rowOf(lineId)->isSaved);
+    EXPECT_DOUBLE_EQ(world.storedLine(purchaseId, lineId)->quantity, quantity);
+    EXPECT_DOUBLE_EQ(world.batchStock(QStringLiteral("Yarn")), quantity);
+    EXPECT_EQ(world.liveBatches(QStringLiteral("Yarn")), 1);
+    EXPECT_DOUBLE_EQ(world.journalStock(QStringLiteral("Yarn")), quantity);
+    EXPECT_EQ(world.itemQuantity(QStringLiteral("Yarn")), std::optional<double>(quantity));
+  }
+
+  sell(world.state(), QStringLiteral("Yarn"), 3);
+  world.pressSaveOrEdit(sheet->rowOf(lineId));
+  EXPECT_EQ(world.snack(), kSold);
+  EXPECT_TRUE(sheet->rowOf(lineId)->isSaved) << "the row stays saved and locked";
+  EXPECT_TRUE(world.storedLine(purchaseId, lineId)->isSaved);
+  EXPECT_DOUBLE_EQ(world.batchStock(QStringLiteral("Yarn")), 9);
+  PurchaseRowCard* card = world.cardOf(sheet->rowOf(lineId));
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->quantityField()->isEnabled());
+}
+
+TEST(PurchaseSheet, SaveRowChecksComeBeforeAnyStore) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Yarn")));
+  sheet->setAddToInventoryDefault(true);
+  const struct {
+    TypedRow typed;
+    QString message;
+  } cases[] = {
+      {{QStringLiteral("Yarn"), QString(), QStringLiteral("5")}, QStringLiteral("Please enter valid product, qty, and rate")},
+      {{QStringLiteral("Yarn"), QStringLiteral("2"), QStringLiteral("5")},
+       QStringLiteral("Please enter sale price when adding to inventory")},
+      {{QStringLiteral("Yarn"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("10.5"), QStringLiteral("8")},
+       QStringLiteral("Pay amount cannot exceed total (10.00)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    const SheetRowPtr row = world.topRow();
+    world.type(row, c.typed);
+    world.pressSaveOrEdit(row);
+    EXPECT_EQ(world.snack(), c.message);
+    EXPECT_FALSE(row->isSaved);
+    EXPECT_EQ(world.state().purchaseOperations.indexOf(sheet->purchase().purchaseId), -1) << "nothing stored";
+  }
+}
+
+TEST(PurchaseSheet, TheQuantityGuardKeepsTheTotalAboveThePay) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Yarn")));
+  const SheetRowPtr row = world.topRow();
+  world.type(row, {QStringLiteral("Yarn"), QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("100")});
+  PurchaseRowCard* card = world.cardOf(row);
+  ASSERT_NE(card, nullptr);
+  PurchaseSheetWorld::typeInto(card->quantityField(), QStringLiteral("5"));
+  world.settle();
+  EXPECT_EQ(world.snack(), QStringLiteral("Qty would reduce total to 50.00, which is less than paid (100.00). "
+                                          "Clear pay amount first."));
+  EXPECT_EQ(card->quantityField()->text(), QStringLiteral("12"));
+  EXPECT_EQ(row->quantityText, QStringLiteral("12"));
+  // The total tile fills the pay with the total.
+  QTest::mouseClick(card->totalButton(), Qt::LeftButton);
+  EXPECT_EQ(card->payField()->text(), QStringLiteral("120.00"));
+  EXPECT_EQ(sheet->totalLabel()->text(), QStringLiteral("120.00"));
+}
+
+TEST(PurchaseSheet, AutosaveRerunsOnceKeepsStoredLinesAndAdoptsANewerVersionWithoutLosingTypedRows) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  const QString partyId = world.addParty(QStringLiteral("Noor Yarn"));
+  PurchaseSheetPage* sheet = world.openFor(partyId);
+  const SheetRowPtr saved = world.addAndSave({QStringLiteral("Dye"), QStringLiteral("2"), QStringLiteral("50")});
+  ASSERT_NE(saved, nullptr);
+  const QString purchaseId = sheet->purchase().purchaseId;
+
+  // A complete row, not saved: the autosave stores it as an unsaved line.
+  QTest::mouseClick(sheet->addRowButton(), Qt::LeftButton);
+  world.settle();
+  const SheetRowPtr draft = world.topRow();
+  world.type(draft, {QStringLiteral("Salt"), QStringLiteral("3"), QStringLiteral("10")});
+  const std::int64_t before = world.state().purchasesVersion.value();
+  bool first = false;
+  bool second = false;
+  bool third = false;
+  spawn([](PurchaseSheetPage* page, bool* done) -> Task<> {
+    co_await page->autosave();
+    *done = true;
+  }(sheet, &first));
+  const bool running = sheet->isSaving();
+  // Typed while that save runs, then asked for twice: one more save stores it.
+  draft->quantityText = QStringLiteral("4");
+  for (bool* done : {&second, &third})
+    spawn([](PurchaseSheetPage* page, bool* finished) -> Task<> {
+      co_await page->autosave();
+      *finished = true;
+    }(sheet, done));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first && second && third; }, 10000));
+  if (running) {
+    EXPECT_EQ(world.state().purchasesVersion.value() - before, 2) << "the save and one rerun";
+  }
+  ASSERT_NE(world.storedLine(purchaseId, draft->lineId), nullptr);
+  EXPECT_DOUBLE_EQ(world.storedLine(purchaseId, draft->lineId)->quantity, 4) << "the request made meanwhile ran";
+  EXPECT_FALSE(world.storedLine(purchaseId, draft->lineId)->isSaved);
+
+  // An incomplete row keeps what was stored for it.
+  PurchaseRowCard* card = world.cardOf(sheet->rowOf(draft->lineId));
+  ASSERT_NE(card, nullptr);
+  PurchaseSheetWorld::typeInto(card->quantityField(), QString());
+  EXPECT_TRUE(runTask(sheet->autosave()));
+  EXPECT_DOUBLE_EQ(world.storedLine(purchaseId, draft->lineId)->quantity, 4);
+
+  // A newer version stored elsewhere (a sync): the saved row follows it, the typed row stays.
+  QTest::mouseClick(sheet->addRowButton(), Qt::LeftButton);
+  world.settle();
+  const SheetRowPtr typed = world.topRow();
+  world.type(typed, {QStringLiteral("Chalk"), QStringLiteral("7"), QString()});
+  Purchase elsewhere = *world.held(purchaseId);
+  for (PurchaseLine& line : elsewhere.lines)
+    if (line.lineId == saved->lineId) line.price = 60;
+  runTask(world.state().purchaseOperations.addPurchase(elsewhere));
+  world.settle();
+  ASSERT_NE(sheet->rowOf(saved->lineId), nullptr);
+  EXPECT_EQ(sheet->rowOf(saved->lineId)->rateText, QStringLiteral("60.0"));
+  ASSERT_NE(sheet->rowOf(typed->lineId), nullptr) << "the typed row is not lost";
+  EXPECT_EQ(sheet->rowOf(typed->lineId)->product, QStringLiteral("Chalk"));
+  EXPECT_EQ(sheet->rowOf(typed->lineId)->quantityText, QStringLiteral("7"));
+}
+
+TEST(PurchaseSheet, ADeletedRowComesBackWholeOnUndoAndASoldRowIsNotDeleted) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  const QString partyId = world.addParty(QStringLiteral("Noor Yarn"));
+  PurchaseSheetPage* sheet = world.openFor(partyId);
+  sheet->setAddToInventoryDefault(true);
+  const SheetRowPtr yarn = world.addAndSave({QStringLiteral("Yarn"), QStringLiteral("10"), QStringLiteral("5"),
+                                             QString(), QStringLiteral("8")});
+  const SheetRowPtr rice = world.addAndSave({QStringLiteral("Rice"), QStringLiteral("4"), QStringLiteral("25"),
+                                             QString(), QStringLiteral("30")});
+  ASSERT_TRUE(yarn && rice);
+  const QString purchaseId = sheet->purchase().purchaseId;
+  const QString lineId = yarn->lineId;
+  ExpenseLine tied = ExpenseLine::create(QStringLiteral("Freight"), 50);
+  tied.linkedPurchaseId = purchaseId;
+  tied.linkedPurchaseLineId = lineId;
+  runTask(world.state().expenseOperations.addFactoryExpense(
+      FactoryExpense::create(DateTime::now(), {tied}, QStringLiteral("e1"))));
+  const auto tiedLineDeleted = [&world] {
+    for (const FactoryExpense& sheetOfExpenses : world.state().factoryExpenses)
+      if (sheetOfExpenses.factoryExpenseId == QStringLiteral("e1")) return sheetOfExpenses.lines.first().deleted;
+    return true;
+  };
+
+  PurchaseRowCard* card = world.cardOf(sheet->rowOf(lineId));
+  ASSERT_NE(card, nullptr);
+  QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+  world.waitForRows();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world.snack() == QStringLiteral("Row deleted"); }, 5000));
+  EXPECT_EQ(sheet->rowOf(lineId), nullptr);
+  EXPECT_EQ(world.storedLine(purchaseId, lineId), nullptr);
+  EXPECT_DOUBLE_EQ(world.batchStock(QStringLiteral("Yarn")), 0);
+  EXPECT_TRUE(tiedLineDeleted());
+
+  QPushButton* undo = nullptr;
+  for (QPushButton* button : world.snackBars->findChildren<QPushButton*>())
+    if (button->isVisible() && button->text() == QStringLiteral("Undo")) undo = button;
+  ASSERT_NE(undo, nullptr);
+  QTest::mouseClick(undo, Qt::LeftButton);
+  world.waitForRows();
+  ASSERT_NE(sheet->rowOf(lineId), nullptr);
+  EXPECT_TRUE(sheet->rowOf(lineId)->isSaved);
+  ASSERT_NE(world.storedLine(purchaseId, lineId), nullptr);
+  EXPECT_DOUBLE_EQ(world.batchStock(QStringLiteral("Yarn")), 10);
+  EXPECT_EQ(world.liveBatches(QStringLiteral("Yarn")), 1) << "the stock comes back as one batch";
+  EXPECT_DOUBLE_EQ(world.journalStock(QStringLiteral("Yarn")), 10);
+  EXPECT_FALSE(tiedLineDeleted()) << "the expense line comes back";
+
+  sell(world.state(), QStringLiteral("Rice"), 1);
+  card = world.cardOf(sheet->rowOf(rice->lineId));
+  ASSERT_NE(card, nullptr);
+  QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+  world.waitForRows();
+  EXPECT_EQ(world.snack(), kSold);
+  EXPECT_NE(sheet->rowOf(rice->lineId), nullptr);
+  EXPECT_NE(world.storedLine(purchaseId, rice->lineId), nullptr);
+  EXPECT_DOUBLE_EQ(world.batchStock(QStringLiteral("Rice")), 3);
+}
+
+TEST(PurchaseSheet, APaymentEditedUntickedAndTickedAgainStaysOnePayment) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  const QString partyId = world.addParty(QStringLiteral("Noor Yarn"));
+  PurchaseSheetPage* sheet = world.openFor(partyId);
+  world.addAndSave({QStringLiteral("Dye"), QStringLiteral("10"), QStringLiteral("50")});
+  ASSERT_DOUBLE_EQ(world.balance(partyId), 500);
+  const auto partyPayments = [&world, &partyId] {
+    QList<Payment> live;
+    for (const Payment& payment : world.state().payments)
+      if (!payment.deleted && payment.partyId == partyId) live.append(payment);
+    return live;
+  };
+
+  QTest::mouseClick(sheet->addPaymentButton(), Qt::LeftButton);
+  world.settle();
+  ASSERT_EQ(sheet->paymentRows().size(), 1);
+  const SheetPaymentPtr row = sheet->paymentRows().first();
+  PurchasePaymentCard* card = sheet->paymentCardOf(row);
+  ASSERT_NE(card, nullptr);
+  const struct {
+    QString amount;
+    QString refusal;
+  } refused[] = {{QString(), QStringLiteral("Enter a valid payment amount")},
+                 {QStringLiteral("0"), QStringLiteral("Enter a valid payment amount")},
+                 {QStringLiteral("500.01"), QStringLiteral("Amount exceeds pending balance (500.00)")}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.amount.toStdString());
+    PurchaseSheetWorld::typeInto(card->amountField(), c.amount);
+    QTest::mouseClick(card->checkButton(), Qt::LeftButton);
+    world.settle();
+    EXPECT_EQ(world.snack(), c.refusal);
+    EXPECT_FALSE(row->row.isSaved);
+  }
+
+  const struct {
+    QString amount;
+    double balance;
+  } steps[] = {{QStringLiteral("200"), 300}, {QStringLiteral("250"), 250}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.amount.toStdString());
+    card = sheet->paymentCardOf(row);
+    ASSERT_NE(card, nullptr);
+    if (row->row.isSaved) {
+      QTest::mouseClick(card->checkButton(), Qt::LeftButton);  // unlocks it; the payment stays
+      world.settle();
+      EXPECT_FALSE(row->row.isSaved);
+      EXPECT_EQ(partyPayments().size(), 1);
+      card = sheet->paymentCardOf(row);
+    }
+    PurchaseSheetWorld::typeInto(card->amountField(), step.amount);
+    QTest::mouseClick(card->checkButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->row.isSaved; }, 5000));
+    EXPECT_EQ(partyPayments().size(), 1) << "never two";
+    EXPECT_DOUBLE_EQ(world.balance(partyId), step.balance);
+  }
+  EXPECT_EQ(partyPayments().first().paymentId, row->row.paymentId.value_or(QString()));
+
+  card = sheet->paymentCardOf(row);
+  QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->paymentRows().isEmpty(); }, 5000));
+  EXPECT_TRUE(partyPayments().isEmpty());
+  EXPECT_DOUBLE_EQ(world.balance(partyId), 500);
+}
+
+}  // namespace
+
+namespace {
+
+// A staff user's sheet: the first save makes the purchase, a later change of it waits for the
+// owner as a pending edit with the rows and stock as the staff user saved them; the owner's
+// decision ends the review.
+TEST(PurchaseSheet, AStaffUsersChangeOfTheirPurchaseWaitsForTheOwner) {
+  PurchaseSheetWorld world;
+  world.startStaff({QStringLiteral("parties.view"), QStringLiteral("parties.create"), QStringLiteral("purchases.view"),
+                    QStringLiteral("purchases.create"), QStringLiteral("purchases.update")});
+  const QString partyId = world.addParty(QStringLiteral("Noor Yarn"));
+  ASSERT_FALSE(partyId.isEmpty());
+  PurchaseSheetPage* sheet = world.openFor(partyId);
+  const SheetRowPtr dye = world.addAndSave({QStringLiteral("Dye"), QStringLiteral("2"), QStringLiteral("50")});
+  ASSERT_NE(dye, nullptr);
+  const QString purchaseId = sheet->purchase().purchaseId;
+  ASSERT_NE(world.held(purchaseId), nullptr);
+  EXPECT_EQ(world.held(purchaseId)->reviewStatus, 0) << "a new purchase needs no decision";
+
+  const SheetRowPtr salt = world.addAndSave({QStringLiteral("Salt"), QStringLiteral("3"), QStringLiteral("10")});
+  ASSERT_NE(salt, nullptr);
+  EXPECT_TRUE(salt->isSaved);
+  EXPECT_EQ(world.held(purchaseId)->reviewStatus, code(ReviewStatus::pendingEdit));
+  ASSERT_NE(world.storedLine(purchaseId, salt->lineId), nullptr);
+  EXPECT_DOUBLE_EQ(world.balance(partyId), 100 + 30);
+
+  world.startOwner();
+  runTask(world.state().purchaseReview.restorePurchase(purchaseId));
+  ASSERT_NE(world.held(purchaseId), nullptr);
+  EXPECT_EQ(world.held(purchaseId)->reviewStatus, 0);
+  EXPECT_NE(world.storedLine(purchaseId, salt->lineId), nullptr) << "the owner kept the change";
+}
+
+}  // namespace

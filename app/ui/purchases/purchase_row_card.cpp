@@ -100,6 +100,8 @@ PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : Edito
   pill_->setObjectName(QStringLiteral("rowTotalPill"));
   ThemeStyle::tonalButton(pill_, kRadiusPill, theme_colors::kBlue50, theme_colors::kBlue800, theme_colors::kBlue800);
   pill_->setToolTip(PurchaseTexts::kFillPayTip);
+  receipt_ = iconButton(QStringLiteral("receipt_long"), theme_colors::kBlue800, PurchaseTexts::kReceiptTip, this);
+  receipt_->setObjectName(QStringLiteral("rowReceipt"));
   delete_ = iconButton(QStringLiteral("delete"), theme_colors::kRed700, PurchaseTexts::kDeleteRowTip, this);
   delete_->setObjectName(QStringLiteral("deleteRow"));
   auto* titles = new QVBoxLayout;
@@ -110,6 +112,7 @@ PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : Edito
   header->addLayout(titles, 1);
   header->addWidget(summary_);
   header->addWidget(pill_);
+  header->addWidget(receipt_);
   header->addWidget(delete_);
   layout->addLayout(header);
 
@@ -120,6 +123,9 @@ PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : Edito
   });
   connect(delete_, &QToolButton::clicked, this, [this] {
     if (row_) host_.deleteRow(row_);
+  });
+  connect(receipt_, &QToolButton::clicked, this, [this] {
+    if (row_) host_.shareRow(row_);
   });
   connect(pill_, &QPushButton::clicked, this, &PurchaseRowCard::fillPayWithTotal);
 }

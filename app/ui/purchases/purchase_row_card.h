@@ -52,6 +52,8 @@ public:
   virtual void quantityRefused(const QString& message) = 0;
   virtual void toggleRowSaved(const SheetRowPtr& row) = 0;
   virtual void deleteRow(const SheetRowPtr& row) = 0;
+  // The row's receipt or out pass, drawn from the row as it stands.
+  virtual void shareRow(const SheetRowPtr& row) = 0;
   virtual void rowFoldChanged(const SheetRowPtr& row) = 0;
 };
 
@@ -70,6 +72,7 @@ public:
   QLabel* summaryLabel() const { return summary_; }
   QToolButton* foldButton() const { return fold_; }
   QToolButton* deleteButton() const { return delete_; }
+  QToolButton* receiptButton() const { return receipt_; }
   MemoryTextField* productField() const { return product_; }
   QComboBox* categoryBox() const { return category_; }
   NumberField* quantityField() const { return quantity_; }
@@ -109,6 +112,7 @@ private:
   QLabel* when_;
   QLabel* summary_;
   QPushButton* pill_;
+  QToolButton* receipt_;
   QToolButton* delete_;
   QWidget* body_ = nullptr;
   DateField* date_ = nullptr;

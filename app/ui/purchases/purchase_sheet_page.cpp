@@ -16,6 +16,7 @@
 #include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
+#include "ui/purchases/purchase_receipt_flow.h"
 #include "ui/purchases/purchase_texts.h"
 
 #include <QApplication>
@@ -388,6 +389,10 @@ void PurchaseSheetPage::quantityRefused(const QString& message) { showMessage(me
 void PurchaseSheetPage::toggleRowSaved(const SheetRowPtr& row) { spawn(toggleRowSaved(row->lineId)); }
 
 void PurchaseSheetPage::deleteRow(const SheetRowPtr& row) { spawn(deleteRow(row->lineId)); }
+
+void PurchaseSheetPage::shareRow(const SheetRowPtr& row) {
+  spawn(offerPurchaseReceipt(this, s_, current_, PurchaseSheetRules::lineOf(*row)));
+}
 
 void PurchaseSheetPage::rowFoldChanged(const SheetRowPtr& row) {
   if (PurchaseRowCard* card = cardOf(row->lineId)) card->bind(model_->index(model_->rowOf(rowEntryId(row->lineId)), 0));

@@ -104,6 +104,7 @@ public:
   void quantityRefused(const QString& message) override;
   void toggleRowSaved(const SheetRowPtr& row) override;
   void deleteRow(const SheetRowPtr& row) override;
+  void shareRow(const SheetRowPtr& row) override;
   void rowFoldChanged(const SheetRowPtr& row) override;
 
   // PurchasePaymentHost

@@ -60,6 +60,7 @@ inline const QString kEdit = QStringLiteral("Edit");
 inline const QString kExpandRow = QStringLiteral("Expand row");
 inline const QString kCollapseRow = QStringLiteral("Collapse row");
 inline const QString kDeleteRowTip = QStringLiteral("Delete row");
+inline const QString kReceiptTip = QStringLiteral("Receipt or out pass");
 inline const QString kFillPayTip = QStringLiteral("Fill pay with the total");
 inline const QString kSelectPartyFirst = QStringLiteral("Select a party first");
 inline const QString kCouldNotAddToInventory = QStringLiteral("Could not add this row to inventory. Please try again.");

@@ -7,6 +7,7 @@
 #include "purchase_sheet_world.h"
 
 #include "records/factory_expense.h"
+#include "ui/kit/image_preview_dialog.h"
 #include "records/customer.h"
 #include "records/review_status.h"
 #include "records/sale.h"
@@ -398,3 +399,32 @@ TEST(PurchaseSheet, AStaffUsersChangeOfTheirPurchaseWaitsForTheOwner) {
 }
 
 }  // namespace
+
+TEST(PurchaseSheet, ARowsReceiptButtonOffersThatRowsReceipt) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Yarn")));
+  const SheetRowPtr row = world.addAndSave({QStringLiteral("Yarn"), QStringLiteral("10"), QStringLiteral("5"),
+                                            QString(), QStringLiteral("8")});
+  ASSERT_NE(row, nullptr);
+  PurchaseRowCard* card = world.cardOf(row);
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->receiptButton()->isVisible());
+  const qsizetype rowsBefore = sheet->sheetRows().size();
+
+  QImage shown;
+  world.dialogs.pressNext(QStringLiteral("Receipt"));
+  world.dialogs.answerNext([&shown](QDialog& dialog) {
+    auto* preview = qobject_cast<ImagePreviewDialog*>(&dialog);
+    ASSERT_NE(preview, nullptr);
+    shown = preview->grab().toImage();
+    QTest::mouseClick(preview->cancelButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(card->receiptButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world.dialogs.pending() == 0; }, 5000));
+  world.settle();
+  EXPECT_FALSE(shown.isNull()) << "the row's receipt was shown";
+  EXPECT_TRUE(world.snack().isEmpty()) << "a cancelled look saves nothing and says nothing";
+  EXPECT_EQ(sheet->sheetRows().size(), rowsBefore) << "the sheet is unchanged";
+  EXPECT_TRUE(sheet->rowOf(row->lineId)->isSaved);
+}

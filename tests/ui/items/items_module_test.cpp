@@ -34,7 +34,9 @@ TEST(ItemsModule, TheInventoryTileOpensTheItemPageAndBackReturnsHome) {
   ASSERT_NE(tile, nullptr) << "the application registers the item page";
   // No module is announced as coming any more; if one were, it would not be this one.
   auto* notice = grid->findChild<QLabel*>(QStringLiteral("quickActionsNotice"));
-  if (notice) EXPECT_FALSE(notice->isVisible() && notice->text().contains("Inventory")) << notice->text().toStdString();
+  if (notice) {
+    EXPECT_FALSE(notice->isVisible() && notice->text().contains("Inventory")) << notice->text().toStdString();
+  }
 
   QTest::mouseClick(tile, Qt::LeftButton);
   auto* wrapper = qobject_cast<FirstLoadWrapper*>(world.top());

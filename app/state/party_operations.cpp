@@ -172,7 +172,10 @@ std::optional<QString> PartyOperations::checkCanDeleteParty(const QString& party
   const QString id = partyId.trimmed();
   if (id.isEmpty()) return std::nullopt;
   bool hasPurchases = false;
-  for (const Purchase& purchase : state_.purchases) {
+  // A copy of the held list: the purchase checks below look purchases up through the list's
+  // index, which may make itself again and let go of the data it shared with the list.
+  const QList<Purchase> purchases = state_.purchases;
+  for (const Purchase& purchase : purchases) {
     if (purchase.deleted || purchase.partyId != id) continue;
     hasPurchases = true;
     if (state_.purchaseOperations.checkCanDeletePurchase(purchase.purchaseId))

@@ -1,5 +1,6 @@
 #include "state/purchase_inventory.h"
 
+#include "base/later_than.h"
 #include "domain/stock_batch_service.h"
 #include "domain/validators.h"
 #include "state/app_state.h"
@@ -161,7 +162,7 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
         StockBatch extra = held.at(rowBatches[n]);
         extra.deleted = true;
         extra.deletedAt = now;
-        extra.updatedAt = now;
+        extra.updatedAt = laterThan(extra.updatedAt, now);
         changed.append(extra);
       }
       StockBatch first = held.at(rowBatches.first());
@@ -171,7 +172,9 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
       first.category = category;
       first.ownerUid = owner;
       first.sourceId = rowSourceId;
-      first.updatedAt = now;
+      // Written in bulk, past the store's local-edit stamp: later than the batch it changes,
+      // whatever the clock of the device that wrote that one.
+      first.updatedAt = laterThan(first.updatedAt, now);
       changed.prepend(first);
       state_.storage().upsertStockBatches(changed);
       // `changed` is in the order of `rowBatches`: the kept batch first, then the extra ones.

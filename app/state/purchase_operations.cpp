@@ -209,7 +209,8 @@ std::optional<QString> PurchaseOperations::checkCanDeletePurchase(const QString&
   if (index < 0) return std::nullopt;
   const StockBatchService service;
   const QHash<QString, double> consumption = service.buildBatchConsumptionMap(state_.sales);
-  for (const PurchaseLine& line : state_.purchases[index].lines) {
+  // Read through const access: a non-const read would copy the held list away from its index.
+  for (const PurchaseLine& line : state_.purchases.at(index).lines) {
     if (!hasProduct(line)) continue;
     if (auto refusal =
             service.canDeletePurchaseRow(consumption, state_.stockBatches, line.lineId, line.product, purchaseId))

@@ -1,5 +1,6 @@
 #include "store/sales_store.h"
 
+#include "base/later_than.h"
 #include "store/record_audit_stamper.h"
 #include "store/store_core.h"
 
@@ -159,7 +160,8 @@ QList<CustomerItemPrice> SalesStore::softDeleteCustomerItemPricesForItem(const Q
   for (auto& price : prices) {
     price.deleted = true;
     price.deletedAt = now;
-    price.updatedAt = now;
+    // Prices merge by the newer time alone: the delete must be later than the price it ends.
+    price.updatedAt = laterThan(price.updatedAt, now);
     core_.auditStamper().stamp(price, false);
   }
   core_.putAllByKey(prices);

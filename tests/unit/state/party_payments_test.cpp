@@ -64,12 +64,14 @@ INSTANTIATE_TEST_SUITE_P(Parties, BalanceTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Deleting a party deletes its payments and drops its balance entry; a party with live purchases
-// cannot be deleted.
+// cannot be deleted. The check looks at each of them (two here: the list it walks must stay
+// valid while the check of one purchase reads the held purchases).
 TEST_F(BuyingTest, APartyDeleteTakesItsPaymentsAndBalance) {
   runTask(state->partyOperations.addParty(QStringLiteral("Mills"), QStringLiteral("0300")));
   const QString partyId = state->parties[0].partyId;
   runTask(state->partyPayments.addPayment(paymentOf(QStringLiteral("pay-1"), 25, partyId)));
   runTask(state->purchaseOperations.addPurchase(purchaseOf(QStringLiteral("p1"), partyId, {row("l1", "Yarn", 1)})));
+  runTask(state->purchaseOperations.addPurchase(purchaseOf(QStringLiteral("p2"), partyId, {row("l2", "Rice", 1)})));
   try {
     runTask(state->partyOperations.deleteParty(partyId));
     ADD_FAILURE() << "deleted a party with purchases";
@@ -77,6 +79,7 @@ TEST_F(BuyingTest, APartyDeleteTakesItsPaymentsAndBalance) {
     EXPECT_EQ(error.message(), "This party has purchases. Delete the purchases first.");
   }
   runTask(state->purchaseOperations.softDeletePurchase(QStringLiteral("p1")));
+  runTask(state->purchaseOperations.softDeletePurchase(QStringLiteral("p2")));
   runTask(state->partyOperations.deleteParty(partyId));
 
   EXPECT_TRUE(state->parties[0].deleted);

@@ -61,6 +61,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReapplyTest,
                                            ReapplyCase{"threeSoldThenTwenty", 3, 20, 17}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The row's batch was last written by a device whose clock ran an hour ahead: the batch the row
+// applied again leaves is still the later version, in the store as in the books, or every device
+// that merges by the newer time would keep the old figures.
+TEST_F(BuyingTest, ARowAppliedAgainOverABatchFromAClockAheadIsTheLaterVersion) {
+  PurchaseLine line = row(QStringLiteral("l1"), kYarn, 10);
+  buy(purchaseOf(QStringLiteral("p1"), QStringLiteral("party-1"), {line}));
+  const DateTime ahead = DateTime::now().addSeconds(3600);
+  QList<StockBatch> written = liveBatches(kYarn);
+  ASSERT_EQ(written.size(), 1);
+  written[0].updatedAt = ahead;
+  store().upsertStockBatches(written);
+  for (StockBatch& batch : state->stockBatches)
+    if (batch.batchId == written[0].batchId) batch = written[0];
+
+  line.quantity = 8;
+  applyRow(QStringLiteral("p1"), line);
+
+  const QList<StockBatch> batches = liveBatches(kYarn);
+  ASSERT_EQ(batches.size(), 1);
+  EXPECT_DOUBLE_EQ(batches[0].totalQuantity, 8);
+  EXPECT_GT(batches[0].updatedAt, ahead);
+  EXPECT_GT(store().getByKey<StockBatch>(batches[0].batchId)->updatedAt, ahead);
+}
+
 struct PriceCase {
   const char* name;
   double salePrice;

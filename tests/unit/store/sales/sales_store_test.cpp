@@ -443,6 +443,15 @@ TEST_F(SalesStoreTest, softDeletingAnItemsPrices) {
       EXPECT_EQ(p.deletedAt, kT);  // already deleted: untouched
     }
   }
+
+  // A price last written on a device whose clock ran an hour ahead: the delete is still the later
+  // version, or every device that merges by the newer time would keep the price.
+  QList<CustomerItemPrice> ahead{priceOf("i3", 30, kT.addSeconds(3600))};
+  store.upsertCustomerItemPrices(ahead);
+  const auto deletedAhead = store.softDeleteCustomerItemPricesForItem("i3");
+  ASSERT_EQ(deletedAhead.size(), 1);
+  EXPECT_EQ(deletedAhead[0].deletedAt, kT.addSeconds(30));
+  EXPECT_EQ(deletedAhead[0].updatedAt, kT.addSeconds(3600).addMicroseconds(1));
 }
 
 }  // namespace

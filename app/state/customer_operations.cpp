@@ -11,6 +11,7 @@
 
 #include <QJsonValue>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,7 +105,7 @@ std::optional<QString> CustomerOperations::agentNameForCustomer(const QString& c
 std::optional<QString> CustomerOperations::checkCanDeleteCustomer(const QString& customerId) const {
   const QString id = customerId.trimmed();
   if (id.isEmpty()) return std::nullopt;
-  for (const Sale& sale : state_.sales)
+  for (const Sale& sale : std::as_const(state_.sales))
     if (!sale.deleted && sale.customerId.value_or(QString()) == id)
       return QStringLiteral("This customer has sales. Delete the sales first.");
   if (!getAgentCustomers(id).isEmpty())
@@ -260,7 +261,7 @@ Task<> CustomerOperations::updateLocal(WriteContext write, QString customerId, Q
   QList<qsizetype> salePositions;
   QList<Sale> renamedSales;
   for (qsizetype i = 0; i < state_.sales.size(); ++i) {
-    const Sale& sale = state_.sales[i];
+    const Sale& sale = state_.sales.at(i);
     const bool own = sale.customerId.value_or(QString()) == id;
     const bool paysFor = std::any_of(sale.payments.cbegin(), sale.payments.cend(),
                                      [&](const CustomerPayment& p) { return p.customerId == id; });

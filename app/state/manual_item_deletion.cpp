@@ -77,7 +77,7 @@ Task<> ManualItemOperations::deleteItem(QString itemId, std::optional<WriteConte
   write.payload.insert(QStringLiteral("itemId"), itemId);
   StaffRule rule = [this, &frame, itemId]() -> std::optional<EngineWrite> {
     const qsizetype position = findLive(itemId);
-    if (position < 0 || !frame.requireEmployeeOwnershipOrOwner(state_.items[position], kKind)) return std::nullopt;
+    if (position < 0 || !frame.requireEmployeeOwnershipOrOwner(state_.items.at(position), kKind)) return std::nullopt;
     return frame.pendingDeleteRequest<Item>(
         QStringLiteral("inventory.item.review"), QStringLiteral("item:") + itemId,
         [this, itemId] { return findHeld(state_.items, &Item::itemId, itemId); },
@@ -90,7 +90,7 @@ Task<> ManualItemOperations::deleteLocal(WriteContext write, QString itemId) {
   state_.writes().requirePermission(PermissionKeys::kInventoryAdjust);
   const qsizetype position = findAny(itemId);
   if (position < 0) co_return;
-  Item item = state_.items[position];
+  Item item = state_.items.at(position);
   if (PurchaseInventory::isPurchaseManagedItem(item))
     throw StateError(QStringLiteral("Purchase-created items cannot be deleted from the Item page"));
 
@@ -103,7 +103,7 @@ Task<> ManualItemOperations::deleteLocal(WriteContext write, QString itemId) {
     const qsizetype sale = linked[i].sale;
     QList<qsizetype> lines;
     for (; i < linked.size() && linked[i].sale == sale; ++i) lines.append(linked[i].line);
-    changedSales.append(withoutItem(state_.sales[sale], sale, lines, now));
+    changedSales.append(withoutItem(state_.sales.at(sale), sale, lines, now));
   }
   item.quantity = 0;
   markSoftDeleted(item, now);

@@ -53,13 +53,13 @@ ItemEditHistory editOf(const Item& held, const Item& given, const DateTime& now)
 
 qsizetype ManualItemOperations::findLive(const QString& itemId) const {
   for (qsizetype i = 0; i < state_.items.size(); ++i)
-    if (!state_.items[i].deleted && state_.items[i].itemId == itemId) return i;
+    if (!state_.items.at(i).deleted && state_.items.at(i).itemId == itemId) return i;
   return -1;
 }
 
 qsizetype ManualItemOperations::findAny(const QString& itemId) const {
   for (qsizetype i = 0; i < state_.items.size(); ++i)
-    if (state_.items[i].itemId == itemId) return i;
+    if (state_.items.at(i).itemId == itemId) return i;
   return -1;
 }
 
@@ -78,7 +78,7 @@ Task<> ManualItemOperations::createManualItem(Item item, std::optional<WriteCont
 Task<> ManualItemOperations::createLocal(WriteContext write, Item item) {
   // Items meet their batches by product key: two names with one key would share stock.
   if (const qsizetype found = state_.stock.findItemIndex(item.name); found >= 0)
-    throw ArgumentError(QStringLiteral("Item ") + quoted(state_.items[found].name) + QStringLiteral(" already exists"));
+    throw ArgumentError(QStringLiteral("Item ") + quoted(state_.items.at(found).name) + QStringLiteral(" already exists"));
   upsertManualItem(write, std::move(item), std::nullopt, ReviewChange::none);
   co_return;
 }
@@ -103,7 +103,7 @@ Task<> ManualItemOperations::updateManualItem(Item item, std::optional<WriteCont
   StaffRule rule = [this, &frame, item]() -> std::optional<EngineWrite> {
     const qsizetype position = findLive(item.itemId);
     if (position < 0) return std::nullopt;
-    const Item& held = state_.items[position];
+    const Item& held = state_.items.at(position);
     if (!frame.requireEmployeeOwnershipOrOwner(held, kKind)) return std::nullopt;
     Item stamped = item;
     if (isPendingEdit(held.reviewStatus)) carryReviewRequest(stamped, held);
@@ -117,7 +117,7 @@ Task<> ManualItemOperations::updateManualItem(Item item, std::optional<WriteCont
 Task<> ManualItemOperations::updateLocal(WriteContext write, Item item, ReviewChange review) {
   const qsizetype position = findLive(item.itemId);
   if (position < 0) throw ArgumentError(QStringLiteral("Item not found"));
-  if (PurchaseInventory::isPurchaseManagedItem(state_.items[position]))
+  if (PurchaseInventory::isPurchaseManagedItem(state_.items.at(position)))
     throw StateError(QStringLiteral("Purchase-created items cannot be edited from the Item page"));
   upsertManualItem(write, std::move(item), position, review);
   co_return;
@@ -144,7 +144,7 @@ void ManualItemOperations::upsertManualItem(const WriteContext& write, Item item
   if (!position) {
     saved.ownerUid = state_.ownerUidOrEmpty();
   } else {
-    const Item& held = state_.items[*position];
+    const Item& held = state_.items.at(*position);
     previousQuantity = held.quantity;
     priceChanged = !(held.price == item.price);
     if (priceChanged || item.quantity != held.quantity) edit = editOf(held, item, now);
@@ -223,7 +223,7 @@ Task<> ManualItemOperations::revertItemEdit(QString itemId) {
   requireReviewDecisionRights(session_, state_);
   const qsizetype position = findAny(itemId);
   if (position < 0) co_return;
-  Item restored = decodeRow<Item>(WriteFrame::decodeSnapshotOrThrow(state_.items[position].preEditSnapshotJson, kKind));
+  Item restored = decodeRow<Item>(WriteFrame::decodeSnapshotOrThrow(state_.items.at(position).preEditSnapshotJson, kKind));
   // The snapshot speaks of this item; its values go back through an owner's update, which
   // journals the quantity change, and the review ends in the same write.
   restored.itemId = itemId;

@@ -5,6 +5,7 @@
 #include "store/local_storage_service.h"
 
 #include <QSet>
+#include <utility>
 
 namespace {
 
@@ -61,7 +62,7 @@ PartyBalanceMap PartyBalanceBook::computeAllPartyBalances() const {
     return countsInBalances(deleted, reviewStatus) && !partyId.isEmpty() && !pendingDelete.contains(partyId);
   };
   PartyBalanceMap balances;
-  for (const Purchase& purchase : state_.purchases) {
+  for (const Purchase& purchase : std::as_const(state_.purchases)) {
     if (!counts(purchase.partyId, purchase.deleted, purchase.reviewStatus)) continue;
     const PurchaseSums sums = sumsOf(purchase);
     balances[purchase.partyId] += sums.bought - sums.paid;

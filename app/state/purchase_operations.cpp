@@ -161,7 +161,7 @@ Task<> PurchaseOperations::deleteLocal(WriteContext write, QString purchaseId) {
   if (std::optional<QString> refusal = checkCanDeletePurchase(purchaseId)) throw ArgumentError(*refusal);
 
   const DateTime now = DateTime::now();
-  Purchase purchase = state_.purchases[index];
+  Purchase purchase = state_.purchases.at(index);
   purchase.deleted = true;
   purchase.deletedAt = now;
   purchase.updatedAt = now;

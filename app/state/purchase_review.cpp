@@ -43,7 +43,7 @@ Task<> PurchaseReview::restorePurchase(QString purchaseId) {
 Task<> PurchaseReview::restoreLocal(WriteContext write, QString purchaseId) {
   const qsizetype index = state_.purchaseOperations.indexOf(purchaseId);
   if (index < 0) co_return;
-  Purchase purchase = state_.purchases[index];
+  Purchase purchase = state_.purchases.at(index);
   const bool wasDeleted = purchase.deleted;
   // Without its deletion time nothing tells which batches went with the purchase: none come back.
   const bool knowsDeletion = wasDeleted && purchase.deletedAt.has_value();
@@ -101,7 +101,7 @@ Task<> PurchaseReview::revertPurchaseEdit(QString purchaseId) {
   const qsizetype index = state_.purchaseOperations.indexOf(purchaseId);
   if (index < 0) co_return;
   const QJsonObject snapshot =
-      WriteFrame::decodeSnapshotOrThrow(state_.purchases[index].preEditSnapshotJson, QStringLiteral("purchase"));
+      WriteFrame::decodeSnapshotOrThrow(state_.purchases.at(index).preEditSnapshotJson, QStringLiteral("purchase"));
   Purchase restored = decodeRow<Purchase>(snapshot);
   restored.purchaseId = purchaseId;
   restored.updatedAt = DateTime::now();
@@ -125,7 +125,7 @@ QList<PurchaseLine> PurchaseReview::rowsLeavingStock(const Purchase& current, co
 Task<> PurchaseReview::revertLocal(WriteContext write, QString purchaseId, Purchase restored) {
   const qsizetype index = state_.purchaseOperations.indexOf(purchaseId);
   if (index < 0) co_return;
-  const Purchase current = state_.purchases[index];
+  const Purchase current = state_.purchases.at(index);
   const StockBatchService service;
   const QHash<QString, double> consumption = service.buildBatchConsumptionMap(state_.sales);
   for (const PurchaseLine& line : rowsLeavingStock(current, restored))

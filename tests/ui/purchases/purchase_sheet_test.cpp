@@ -404,8 +404,7 @@ TEST(PurchaseSheet, ARowsReceiptButtonOffersThatRowsReceipt) {
   PurchaseSheetWorld world;
   world.startOwner();
   PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Yarn")));
-  const SheetRowPtr row = world.addAndSave({QStringLiteral("Yarn"), QStringLiteral("10"), QStringLiteral("5"),
-                                            QString(), QStringLiteral("8")});
+  const SheetRowPtr row = world.addAndSave({QStringLiteral("Yarn"), QStringLiteral("10"), QStringLiteral("5")});
   ASSERT_NE(row, nullptr);
   PurchaseRowCard* card = world.cardOf(row);
   ASSERT_NE(card, nullptr);

@@ -19,7 +19,7 @@ EditorCardList::EditorCardList(KindFactory make, KindOf kindOf, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(24);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     for (auto it = bound_.cbegin(); it != bound_.cend(); ++it) {
       EditorCard* card = it.value();
       const bool had = old && card->isAncestorOf(old);
@@ -37,6 +37,8 @@ EditorCardList::EditorCardList(KindFactory make, KindOf kindOf, QWidget* parent)
     layOutCards();
   });
 }
+
+EditorCardList::~EditorCardList() { disconnect(focusWatch_); }
 
 void EditorCardList::setModel(QAbstractItemModel* model) {
   if (model_) disconnect(model_, nullptr, this, nullptr);

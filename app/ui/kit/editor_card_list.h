@@ -53,6 +53,7 @@ public:
   explicit EditorCardList(Factory make, QWidget* parent = nullptr);
   // Rows of several kinds: `make` builds a card of the kind `kindOf` gives a row.
   EditorCardList(KindFactory make, KindOf kindOf, QWidget* parent = nullptr);
+  ~EditorCardList() override;
 
   void setModel(QAbstractItemModel* model);
   QAbstractItemModel* model() const { return model_; }
@@ -153,5 +154,8 @@ private:
   QString hovered_;
   int hoverAction_ = -1;
   QString pressed_;
+  // The application's focus signal: cut before the cards go, as a focused field deleted with its
+  // card moves the focus while the list is half gone.
+  QMetaObject::Connection focusWatch_;
   int pressedAction_ = -1;
 };

@@ -19,7 +19,6 @@
 #include "ui/purchases/purchase_receipt_flow.h"
 #include "ui/purchases/purchase_texts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,9 +179,6 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
 }
 
 PurchaseSheetPage::~PurchaseSheetPage() {
-  // A card's field that holds the focus would tell the list of the focus leaving while the list
-  // is half gone: the focus leaves first.
-  if (QWidget* focused = QApplication::focusWidget(); focused && list_->isAncestorOf(focused)) focused->clearFocus();
   // The list and its cards go while the rows they read are still here.
   delete list_;
 }

@@ -230,3 +230,18 @@ TEST(EditorCardList, ACardThatFoldsKeepsItsTypedInputOrElseHandsTheKeysToItsRow)
 }
 
 }  // namespace
+
+TEST(EditorCardList, AListDeletedWhileACardFieldHoldsTheFocusGoesCleanly) {
+  CardListWorld world(50);
+  NoteCard* typed = world.card(QStringLiteral("r1"));
+  ASSERT_NE(typed, nullptr);
+  typed->field->setFocus();
+  QTest::keyClicks(typed->field, QStringLiteral("typed"));
+  ASSERT_TRUE(typed->field->hasFocus());
+  // Deleting the focused field moves the focus while the list is being taken apart; the list
+  // must no longer hear of it.
+  delete world.list;
+  world.list = nullptr;
+  QApplication::processEvents();
+  EXPECT_FALSE(world.window.findChild<EditorCardList*>());
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The local backend for tests and `make run`: a throwaway PostgreSQL cluster with every
-# migration applied, and merovane-gateway in front of it on a loopback port.
+# The local backend for tests and `make run`: a PostgreSQL cluster with every migration applied
+# (throwaway unless kept), and merovane-gateway in front of it on a loopback port.
 #
-#   local-backend.sh --build-dir DIR [--port N] [--data-dir D] [--releases-dir R] [--sql FILE]...
+#   local-backend.sh --build-dir DIR [--port N] [--data-dir D [--keep]] [--releases-dir R] [--sql FILE]...
 #
 #   --build-dir     build tree holding backend/gateway/merovane-gateway
 #   --port          fixed gateway port (as `make run` uses 54321); the JWT secret and the
@@ -10,6 +10,8 @@
 #                   built-in key matches. Without it: a free port and a fresh random secret.
 #   --data-dir      where the cluster and the stored objects live (default: a new temporary
 #                   folder, removed at the end)
+#   --keep          keep the data folder's accounts, records and stored objects for the next
+#                   start with the same --data-dir (as `make run` does)
 #   --releases-dir  files to publish in the public "releases" bucket, by their relative paths
 #                   (version.json, fonts/jameel-noori-nastaleeq.ttf, the installer)
 #   --sql           extra SQL applied after the migrations (test fixtures)
@@ -23,17 +25,18 @@
 #   MEROVANE_PGPORT=<port>
 #   MEROVANE_BACKEND_READY=1
 # It runs until SIGTERM or SIGINT, or until its standard input (when that is a pipe) ends;
-# then it stops the gateway and removes the cluster.
+# then it stops the gateway and the cluster, and removes the cluster unless it is kept.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build_dir="" port="" data_dir="" releases_dir=""
+build_dir="" port="" data_dir="" releases_dir="" keep=0
 extra_sql=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build_dir="$2"; shift 2 ;;
     --port) port="$2"; shift 2 ;;
     --data-dir) data_dir="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
     --releases-dir) releases_dir="$2"; shift 2 ;;
     --sql) extra_sql+=("$2"); shift 2 ;;
     *) echo "local-backend: unknown option $1" >&2; exit 2 ;;
@@ -42,6 +45,10 @@ done
 [ -n "$build_dir" ] || { echo "local-backend: --build-dir is required" >&2; exit 2; }
 gateway="$(cd "$build_dir" && pwd)/backend/gateway/merovane-gateway"
 [ -x "$gateway" ] || { echo "local-backend: $gateway is not built" >&2; exit 1; }
+if [ "$keep" -eq 1 ] && [ -z "$data_dir" ]; then
+  echo "local-backend: --keep needs --data-dir" >&2
+  exit 2
+fi
 
 own_data_dir=0
 if [ -z "$data_dir" ]; then
@@ -53,6 +60,12 @@ data_dir="$(cd "$data_dir" && pwd)"
 # The cluster runs as the postgres OS user, which must be able to reach its folder.
 chmod 755 "$data_dir"
 cluster_dir="$data_dir/cluster"
+if [ "$keep" -eq 1 ]; then
+  # One backend per kept folder: a second one would take over its secret file and its cluster.
+  # Children do not inherit the lock (9>&- below), so it ends with this script.
+  exec 9>>"$data_dir/lock"
+  flock -n 9 || { echo "local-backend: $data_dir is in use by another local backend" >&2; exit 1; }
+fi
 
 gateway_pid="" watcher_pid="" cluster_started=0
 cleanup() {
@@ -64,7 +77,7 @@ cleanup() {
     kill "$gateway_pid" 2>/dev/null || true
     wait "$gateway_pid" 2>/dev/null || true
   fi
-  if [ "$cluster_started" -eq 1 ]; then "$root/backend/scripts/pg-cluster.sh" stop "$cluster_dir" || true; fi
+  if [ "$cluster_started" -eq 1 ]; then "$root/backend/scripts/pg-cluster.sh" "$cluster_stop" "$cluster_dir" || true; fi
   rm -f "$data_dir/jwt_secret"
   if [ "$own_data_dir" -eq 1 ]; then rm -rf "$data_dir"; fi
 }
@@ -85,7 +98,9 @@ fi
 printf '%s\n' "$jwt_secret" >"$data_dir/jwt_secret"
 umask 022
 
-"$root/backend/scripts/pg-cluster.sh" start "$cluster_dir" >&2
+cluster_start=start cluster_stop=stop
+if [ "$keep" -eq 1 ]; then cluster_start=open cluster_stop=close; fi
+"$root/backend/scripts/pg-cluster.sh" "$cluster_start" "$cluster_dir" >&2 9>&-
 cluster_started=1
 set -a
 # shellcheck disable=SC1091
@@ -96,7 +111,7 @@ for f in "${extra_sql[@]}"; do
 done
 
 "$gateway" --host 127.0.0.1 --port "${port:-0}" --data-dir "$data_dir/gateway" \
-  --jwt-secret-file "$data_dir/jwt_secret" >"$data_dir/gateway.out" &
+  --jwt-secret-file "$data_dir/jwt_secret" >"$data_dir/gateway.out" 9>&- &
 gateway_pid=$!
 url=""
 for _ in $(seq 1 300); do

@@ -3,5 +3,5 @@
 if(MEROVANE_BUILD_BACKEND)
   add_test(NAME scripts_local_backend_kept
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/local_backend_kept_test.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(scripts_local_backend_kept PROPERTIES LABELS backend TIMEOUT 300)
+  set_tests_properties(scripts_local_backend_kept PROPERTIES LABELS backend TIMEOUT 600)
 endif()

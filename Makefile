@@ -8,6 +8,7 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+RUN_TARGETS ?= merovane merovane-gateway
 
 .PHONY: run test tidy bench deps configure build
 
@@ -22,7 +23,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The application and the local backend only: a first `make run` need not build every test.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
 	bash scripts/run-app.sh $(BUILD_DIR)
 
 # Install, configure, build and run every test, each step timed (scripts/test.sh).

@@ -100,7 +100,8 @@ umask 022
 
 cluster_start=start cluster_stop=stop
 if [ "$keep" -eq 1 ]; then cluster_start=open cluster_stop=close; fi
-"$root/backend/scripts/pg-cluster.sh" "$cluster_start" "$cluster_dir" >&2 9>&-
+# Its settings are printed below with the gateway's; its errors still reach stderr.
+"$root/backend/scripts/pg-cluster.sh" "$cluster_start" "$cluster_dir" >/dev/null 9>&-
 cluster_started=1
 set -a
 # shellcheck disable=SC1091

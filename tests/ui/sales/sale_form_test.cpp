@@ -334,6 +334,10 @@ TEST_F(SaleFormTest, Screenshots) {
   runTask(world.state().customerPaymentOperations.addCustomerPayment(payment));
   world.open(customer, QStringLiteral("Ali Traders"));
   ASSERT_EQ(world.form->cards().size(), 4);
+  // As the form opens: a blank sale over the customer's sales and payment.
+  world.window.resize(1280, 720);
+  world.settle();
+  EXPECT_FALSE(saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_history_1280x720")).isNull());
 
   // The blank card in edit mode with a row short of stock, its warning shown.
   SaleCard* card = world.firstCard();

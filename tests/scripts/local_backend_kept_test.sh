@@ -38,7 +38,7 @@ start_backend() {
   for _ in $(seq 1 600); do
     if grep -qx 'MEROVANE_BACKEND_READY=1' "$work/out"; then
       set -a
-      # shellcheck disable=SC1091
+      # shellcheck disable=SC1090
       . <(grep '^MEROVANE_' "$work/out")
       set +a
       return 0
@@ -77,6 +77,7 @@ start_backend
 # E-mail and password pairs that a shell or a hand-built JSON body would break or be steered by.
 owner_email="owner@example.com"
 owner_password="owner-pass-word"
+# shellcheck disable=SC2016  # kept literal on purpose: nothing may expand it
 odd_password='qu"ote\back $(touch shell-ran) `id` é ✓'
 account "$owner_email" "$owner_password" || fail "a new account is refused: $(cat "$work/account.out")"
 grep -q "made the account" "$work/account.out" || fail "a new account is not reported as made"

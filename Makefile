@@ -8,6 +8,7 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# What `make run` builds; RUN_TARGETS=merovane for a build without the local backend.
 RUN_TARGETS ?= merovane merovane-gateway
 
 .PHONY: run test tidy bench deps configure build

@@ -90,9 +90,9 @@ void JourneyDevice::backHome() {
   home();
 }
 
-QString JourneyDevice::picture(const QString& name) {
+QString JourneyDevice::picture(const QString& name, QWidget* shown) {
   journeySettle();
-  return saveBuildPicture(window_, QStringLiteral("storyboards"), settings_.journey, name);
+  return saveBuildPicture(shown ? *shown : window_, QStringLiteral("storyboards"), settings_.journey, name);
 }
 
 namespace {

@@ -59,8 +59,9 @@ public:
   ShownPage& topAs();
   // Back (the title bar's arrow) until the home page is on top.
   void backHome();
-  // Saves the window as the storyboard's picture `name`; answers its path.
-  QString picture(const QString& name);
+  // Saves the window (or a dialog over it, a window of its own) as the storyboard's picture
+  // `name`; answers its path.
+  QString picture(const QString& name, QWidget* shown = nullptr);
 
 private:
   void pressQuickAction(const QString& pageKey);

@@ -34,6 +34,7 @@ QString JourneyProcess::start() {
   process_ = std::make_unique<QProcess>();
   output_.clear();
   read_ = 0;
+  sentAt_ = 0;
   lines_ = 0;
   QProcessEnvironment environment = childTestEnvironment();
   environment.insert(QString::fromLatin1(kJourneyDeviceVariable),
@@ -50,6 +51,8 @@ QString JourneyProcess::start() {
 }
 
 void JourneyProcess::send(const QJsonObject& step) {
+  pull();
+  sentAt_ = output_.size();
   process_->write(QJsonDocument(step).toJson(QJsonDocument::Compact) + '\n');
   process_->waitForBytesWritten(30000);
 }
@@ -97,7 +100,8 @@ bool JourneyProcess::waitForOutput(int lines) {
   QDeadlineTimer deadline(kJourneyStepBoundMs);
   while (!deadline.hasExpired()) {
     pull();
-    if (lines_ >= wanted) return true;
+    // The step ended before that many: its answer came.
+    if (lines_ >= wanted || output_.indexOf(kJourneyAnswerMark, sentAt_) >= 0) return true;
     if (process_->state() != QProcess::Running) return false;
     process_->waitForReadyRead(1000);
   }

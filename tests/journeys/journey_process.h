@@ -31,7 +31,8 @@ public:
   QJsonObject run(const QJsonObject& step);
   // Sends the step without waiting for its answer (a kill will come in its middle).
   void send(const QJsonObject& step);
-  // Waits until the device wrote `lines` more lines of output of any kind, or ended.
+  // Waits until the device wrote `lines` more lines of output of any kind, answered the step last
+  // sent, or ended.
   bool waitForOutput(int lines);
   // Kills the device with SIGKILL and waits for it to end; answers "" or why not.
   QString kill();
@@ -51,7 +52,8 @@ private:
   JourneyDeviceSettings settings_;
   std::unique_ptr<QProcess> process_;
   QByteArray output_;
-  qsizetype read_ = 0;  // where the next answer is looked for in output_
+  qsizetype read_ = 0;    // where the next answer is looked for in output_
+  qsizetype sentAt_ = 0;  // where the output of the step last sent starts
   int lines_ = 0;
   QJsonObject started_;
 };

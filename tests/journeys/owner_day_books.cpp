@@ -141,7 +141,7 @@ QJsonObject journeySaleReceipt(JourneyDevice& device, const QJsonObject& fields)
   auto* choice = journeyDialog<MessageDialog>(device.window());
   journeyNeed(choice->press(QStringLiteral("Receipt")), QStringLiteral("the choice offers no Receipt"));
   auto* preview = journeyDialog<ImagePreviewDialog>(device.window());
-  const QJsonObject shown{{QStringLiteral("picture"), device.picture(journeyText(fields, "picture"))}};
+  const QJsonObject shown{{QStringLiteral("picture"), device.picture(journeyText(fields, "picture"), preview)}};
   journeyClick(preview->saveButton(), QStringLiteral("Save"));
   journeySaveAs(device, journeyText(fields, "path"));
   return shown;

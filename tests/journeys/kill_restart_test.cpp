@@ -113,8 +113,9 @@ TEST_P(KillAndRestart, EveryAnsweredStepSurvivesAndNothingIsHalfWritten) {
   bool ok = false;
   const int wanted = qEnvironmentVariableIntValue("MEROVANE_JOURNEY_KILLS", &ok);
   const int kills = ok && wanted > 0 ? wanted : kKillsPerSeed;
-  std::printf("kill and restart: seed %llu, %d kills (replay with MEROVANE_JOURNEY_KILL_SEED=%llu)\n",
-              static_cast<unsigned long long>(seed), kills, static_cast<unsigned long long>(seed));
+  std::printf("kill and restart: seed %llu, %d kills (replay with MEROVANE_JOURNEY_KILL_SEED=%llu "
+              "MEROVANE_JOURNEY_KILLS=%d)\n",
+              static_cast<unsigned long long>(seed), kills, static_cast<unsigned long long>(seed), kills);
   std::fflush(stdout);
   std::mt19937_64 random(seed);
   const auto killPoint = [&] {

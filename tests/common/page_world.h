@@ -8,6 +8,7 @@
 
 #include "app_services.h"
 #include "async/spawn.h"
+#include "common/record_list_clicks.h"
 #include "common/run_task.h"
 #include "common/scripted_dialogs.h"
 #include "records/app_user.h"
@@ -119,22 +120,13 @@ public:
 
   QString snack() const { return snackBars->currentText(); }
   // The cards the list shows, top to bottom; a card is only read until the list next changes.
-  QList<const RecordCard*> shownCards() const {
-    QList<const RecordCard*> cards;
-    const RecordFilterProxy* proxy = list_->proxy();
-    for (int row = 0; row < proxy->rowCount(); ++row) cards << RecordListModel::cardAt(proxy->index(row, 0));
-    return cards;
-  }
+  QList<const RecordCard*> shownCards() const { return shownListCards(*list_); }
   QStringList shownNames() const {
     QStringList names;
     for (const RecordCard* card : shownCards()) names << card->title;
     return names;
   }
-  const RecordCard* row(const QString& name) const {
-    for (const RecordCard* card : shownCards())
-      if (card->title == name) return card;
-    return nullptr;
-  }
+  const RecordCard* row(const QString& name) const { return shownListCard(*list_, name); }
   static QString details(const RecordCard* row, int line = 0) { return row->lines.value(line).text; }
   static QString price(const RecordCard* row) { return row->amount.text; }
   // The card's action `name`, or null when the card does not offer it.
@@ -145,22 +137,7 @@ public:
   }
   static QString badge(const RecordCard* row) { return row->badges.isEmpty() ? QString() : row->badges.first().text; }
   // Clicks the action `action` of the named record's card with the mouse, as a user would.
-  void click(const QString& name, const QString& action) {
-    QApplication::processEvents();  // a list that just appeared takes its size
-    const RecordCard* card = row(name);
-    ASSERT_NE(card, nullptr) << name.toStdString();
-    RecordListView* view = list_->view();
-    RecordListModel& model = list_->model();
-    const QModelIndex index = list_->proxy()->mapFromSource(model.index(model.rowOf(card->id), 0));
-    view->scrollTo(index);
-    int at = -1;
-    for (qsizetype i = 0; i < card->actions.size(); ++i)
-      if (card->actions[i].name == action) at = int(i);
-    ASSERT_GE(at, 0) << action.toStdString();
-    const QRect box = view->actionRect(index, at);
-    ASSERT_FALSE(box.isEmpty());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
-  }
+  void click(const QString& name, const QString& action) { ASSERT_EQ(clickListCardAction(*list_, name, action), ""); }
 
   QTemporaryDir folder;
   AppServices services;

@@ -1,0 +1,17 @@
+#pragma once
+
+// What a journey's parent checks after every step, read on the device from its business state and
+// from its screens:
+//   home:      the home page's overview cards, "label" -> shown value, and "profit" -> "label value"
+//   stock:     per live item, {"item": its quantity, "batches": what its live batches have left,
+//              "bought": what live purchases brought in, "sold": what live sales took out}
+//   customers: per live customer, the balance;  parties: per live party, the balance
+//   ledger:    the ledger page's summary boxes as shown (opened from the home page and left again)
+//   outbox:    the business changes not yet accepted by the backend
+//   walkInSales: how many live sales went to the walk-in customer
+
+#include <QJsonObject>
+
+class JourneyDevice;
+
+QJsonObject journeyFigures(JourneyDevice& device);

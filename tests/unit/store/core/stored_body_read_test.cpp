@@ -279,6 +279,7 @@ TEST_F(StoredBodyReadTest, EveryBodyReadsAsItsDecodedValueReads) {
     stored_rows::rewriteStoredBytes(db, QStringLiteral("TestRow"), QStringLiteral("rowId"), QStringLiteral("k"),
                                     c.bytes);
     TestRow expected = decoded(c.bytes);
+    stored_rows::takeColumnsOf(expected, stored);
     expected.id = stored.id;
     const std::optional<TestRow> byKey = s.getByKey<TestRow>(QStringLiteral("k"));
     ASSERT_TRUE(byKey.has_value());

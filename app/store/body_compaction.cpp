@@ -26,8 +26,9 @@ bool inCurrentForm(QByteArrayView stored, const BodyDictionary* dictionary) {
   return dictionary ? named == dictionary->id : !named;
 }
 
-// The plain body without the fields `dropped`; none when it holds none of them (or does not
-// decode: its reader names the damage).
+// The plain body without the fields `dropped`, its numbers in the shortest float that holds each
+// exactly, as the store writes them (store/field_codec.h); none when it holds none of those
+// fields (or does not decode: its reader names the damage).
 std::optional<QByteArray> withoutFields(QByteArrayView plain, const QStringList& dropped) {
   if (dropped.isEmpty()) return std::nullopt;
   QCborParserError error;
@@ -41,7 +42,7 @@ std::optional<QByteArray> withoutFields(QByteArrayView plain, const QStringList&
     changed = true;
   }
   if (!changed) return std::nullopt;
-  return fields.toCborValue().toCbor();
+  return fields.toCborValue().toCbor(QCborValue::UseFloat16);
 }
 
 }  // namespace

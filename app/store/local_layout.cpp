@@ -59,7 +59,8 @@ void dropUnreadPriceIndexes(SqliteDatabase& database, const Collections&, const 
 }
 
 // Version 5: every stored body in today's form: without the fields its row's columns alone keep,
-// and from 384 bytes up compact from its collection's dictionary.
+// its numbers in their shortest exact form, and from 192 bytes up compact from its collection's
+// latest dictionary.
 void writeEveryBodyInTodaysForm(SqliteDatabase& database, const Collections& collections,
                                 const LayoutProgressReport& progress) {
   std::vector<StoredBodies> tables;

@@ -24,7 +24,10 @@
 //      update time and the deleted flag. Bodies of earlier versions stay readable.
 //   5  every stored body without the fields its row's columns keep exactly (the key, the owner,
 //      the times, the flags and the other indexed ids; records/record_schema.h), which the readers
-//      take from the columns. Bodies of earlier versions, which hold them too, stay readable.
+//      take from the columns; every body of 192 bytes or more compact (the remembered prices'
+//      and the stock batches' too), from its collection's latest dictionary, its numbers in the
+//      shortest float that holds each exactly.
+//      Bodies of earlier versions, which hold those fields too, stay readable.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

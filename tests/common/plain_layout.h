@@ -7,8 +7,8 @@
 //              and on customer, update time and the deleted flag each.
 //   version 3  bodies of 512 bytes or more compact without a dictionary, shorter ones plain; the
 //              remembered prices indexed on customer, update time and the deleted flag.
-//   version 4  bodies of 384 bytes or more compact from their collection's dictionary, shorter
-//              ones plain.
+//   version 4  bodies of 384 bytes or more compact from their collection's first dictionary,
+//              shorter ones plain.
 // Every body holds exactly the CBOR that version's store wrote (a compact one inflates to it).
 
 #include "base/type_list.h"
@@ -120,7 +120,9 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
   const BodyDictionary* dictionary = nullptr;
   if (form->fromDictionary) {
     const auto* table = static_cast<const char*>(sqlite3_value_blob(arguments[1]));
-    dictionary = bodyDictionaryOf(QString::fromUtf8(table, sqlite3_value_bytes(arguments[1])));
+    // Layout 4 knew each collection's first dictionary only.
+    const auto known = bodyDictionariesOf(QString::fromUtf8(table, sqlite3_value_bytes(arguments[1])));
+    dictionary = known.empty() ? nullptr : known.front();
   }
   form->deflater.compact(*cbor, form->compact, dictionary);
   sqlite3_result_blob(context, form->compact.constData(), int(form->compact.size()), SQLITE_TRANSIENT);
@@ -134,7 +136,7 @@ inline void rewriteInEarlierLayout(const QString& path, int version) {
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   plain_layout_detail::BodyForm form;
-  form.compactFrom = version == 3 ? 512 : version == 4 ? compact_body::kCompactFrom : 0;
+  form.compactFrom = version == 3 ? 512 : version == 4 ? 384 : 0;
   form.fromDictionary = version == 4;
   check(sqlite3_create_function(db, "earlier", 2, SQLITE_UTF8, &form, plain_layout_detail::earlierBody, nullptr,
                                 nullptr),

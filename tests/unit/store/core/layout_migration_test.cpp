@@ -190,6 +190,13 @@ protected:
       price.customerKey = QStringLiteral("customer %1").arg(i % 17);
       price.itemId = QStringLiteral("item-%1").arg(i);
       price.price = 3.25 + i;
+      // As the shop's own prices are: named, and stamped with who set them from which device
+      // (about 250 bytes of body, which a remembered price is stored compact from).
+      price.itemName = QStringLiteral("Lentils %1 grade 3").arg(i);
+      price.itemKey = QStringLiteral("lentils%1grade3").arg(i);
+      price.createdByUserId = price.updatedByUserId = QStringLiteral("staff-user-0002");
+      price.createdByDeviceId = price.updatedByDeviceId = QStringLiteral("device-7f3a9c21-counter");
+      price.createdByDeviceName = QStringLiteral("Counter PC");
       prices << price;
     }
     s.bulkUpsert(prices);
@@ -230,6 +237,9 @@ TEST_P(LayoutMigrationTest, OpeningAFileOfAnEarlierLayoutConvertsEveryBodyAndKee
   EXPECT_EQ(compactBodiesWithoutTheirDictionary(databasePath()), 0);
   EXPECT_EQ(bodiesHoldingColumnFields(databasePath()), 0);
   EXPECT_EQ(priceIndexes(databasePath()), newFileIndexes_);
+  // The remembered prices, the rows a shop keeps most of, are compact too, short as they are.
+  EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM CustomerItemPrice WHERE substr(data, 1, 1) = x'01'"),
+            kPrices);
 
   // Heard first with nothing done, then as it went, up to every row of the file.
   ASSERT_GE(reports.size(), 3u);

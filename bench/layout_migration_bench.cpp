@@ -1,6 +1,7 @@
 // The conversion of the large shop's store file from an earlier layout: the shop is written through
-// the store's save path, turned into that layout (by default version 3, the long bodies compact
-// without a dictionary; `layout_migration_bench 1` starts from every body plain), copied, and
+// the store's save path, turned into that layout (by default version 4, every body whole, the long
+// ones compact from their dictionary; `layout_migration_bench 3` starts from the long bodies
+// compact without a dictionary, `layout_migration_bench 1` from every body plain), copied, and
 // opened, which converts it in one transaction. Beside it, the copy has
 // every body rewritten unchanged by bare SQLite in one transaction: the least any conversion that
 // touches every row costs.
@@ -86,9 +87,9 @@ qint64 bareRewrite(const QString& path) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  const int fromVersion = argc > 1 ? std::atoi(argv[1]) : 3;
-  if (fromVersion != 1 && fromVersion != 3) {
-    std::fprintf(stderr, "usage: layout_migration_bench [1|3]\n");
+  const int fromVersion = argc > 1 ? std::atoi(argv[1]) : 4;
+  if (fromVersion != 1 && fromVersion != 3 && fromVersion != 4) {
+    std::fprintf(stderr, "usage: layout_migration_bench [1|3|4]\n");
     return 2;
   }
   QTemporaryDir dir;

@@ -33,13 +33,16 @@ namespace {
 constexpr int kRuns = 3;
 const char* const kLoadArgument = "--load-from";
 
-// The plain SQL of one owner-scoped load: the same rows, columns and order the store reads.
+// The plain SQL of one owner-scoped load: the same rows, columns and order the store reads (the
+// key, NULL without one, then the other fields the columns alone keep).
 // A sync load (`since` given) reads every row updated after that instant, tombstones included.
 template <class R>
 QByteArray bareSql(LoadOptions options = {}, std::optional<DateTime> since = std::nullopt) {
   const auto& s = R::schema();
-  QString sql = QStringLiteral("SELECT \"id\", \"data\"");
-  if (s.hasKey()) sql += QStringLiteral(", ") + s.quoted(s.keyColumn());
+  QString sql = QStringLiteral("SELECT \"id\", \"data\", ") +
+                (s.hasKey() ? s.quoted(s.keyColumn()) : QStringLiteral("NULL"));
+  for (const auto* f : s.columnOnlyFields())
+    if (f->name != s.keyColumn()) sql += QStringLiteral(", ") + s.quoted(f->name);
   sql += QStringLiteral(" FROM ") + s.quoted(s.collection()) + QStringLiteral(" WHERE ") + s.quoted(s.ownerColumn()) +
          QStringLiteral(" = ?");
   if (options.liveOnly && s.hasDeletedFlag()) sql += QStringLiteral(" AND ") + s.quoted(s.deletedColumn()) + " = 0";
@@ -74,7 +77,7 @@ std::vector<QByteArray> bareQueries() {
           bareSql<EmployeeSalaryMonth>({.liveOnly = false}, staffHistoryStart)};
 }
 
-// Reads every row's local id, key and body bytes (copied out, not decoded); answers the rows.
+// Reads every row's local id, columns and body bytes (copied out, not decoded); answers the rows.
 qint64 bareRead(const QString& path, const QString& owner) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
@@ -93,9 +96,14 @@ qint64 bareRead(const QString& path, const QString& owner) {
       (void)id;
       const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 1));
       body.assign(bytes, bytes + sqlite3_column_bytes(st, 1));
-      if (sqlite3_column_count(st) > 2) {
-        volatile const unsigned char* key = sqlite3_column_text(st, 2);
-        (void)key;
+      for (int column = 2; column < sqlite3_column_count(st); ++column) {  // each in its own kind
+        if (sqlite3_column_type(st, column) == SQLITE_TEXT) {
+          volatile const unsigned char* text = sqlite3_column_text(st, column);
+          (void)text;
+        } else {
+          volatile std::int64_t number = sqlite3_column_int64(st, column);
+          (void)number;
+        }
       }
       ++rows;
     }

@@ -70,7 +70,8 @@
 //
 // Stored form: one SQLite table per collection named after it, with "id" (the local
 // auto-increment id), one real column per key/role/indexed field, and "data", the body holding
-// every stored field by name. Each field writes its value into a StoredSink and reads it back
+// every other stored field by name (a column that keeps its field's value exactly is its only
+// copy; a number column is not one, and its body keeps the number too). Each field writes its value into a StoredSink and reads it back
 // from a StoredSource (records/stored_form.h); the store gives the body its form
 // (store/stored_body_codec.h), which keeps NaN, null and a missing value apart, as the read
 // defaults need.
@@ -159,8 +160,13 @@ struct ComputedOptions {
 template <class R>
 class FieldSpec {
 public:
-  FieldSpec(QString name, const char* sqlType, bool column, bool indexed, bool readable)
-      : name(std::move(name)), sqlType(sqlType), column(column), indexed(indexed), readable(readable) {}
+  FieldSpec(QString name, const char* sqlType, bool column, bool indexed, bool readable, bool exactColumn = false)
+      : name(std::move(name)),
+        sqlType(sqlType),
+        column(column),
+        indexed(indexed),
+        readable(readable),
+        columnOnly(column && readable && exactColumn) {}
   virtual ~FieldSpec() = default;
 
   // Writes the value into the stored body (the name is written by the caller).
@@ -171,6 +177,11 @@ public:
   // Gives the field the value of a body that does not hold it.
   virtual void readMissing(R& record) const = 0;
   virtual SqlValue columnValue(const R& record) const = 0;
+  // Reads the value back from its column (a field kept in its column only); a value of another
+  // kind reads as the field's read default.
+  virtual void readColumn(R&, const SqlValue&) const {}
+  // A text that differs in every row (FieldOptions::unique).
+  virtual bool uniqueText() const { return false; }
   // Why the record's value cannot be stored (a non-finite number where the declaration wants a
   // finite one, an instant its wire text could not carry), naming the field; nothing when it can.
   virtual std::optional<QString> refusal(const R&) const { return std::nullopt; }
@@ -184,6 +195,9 @@ public:
   const bool column;    // a real table column
   const bool indexed;   // with a non-unique index
   const bool readable;  // false for stored computed values
+  // Kept in its column alone, not in the stored body: a real column that holds the value exactly
+  // (FieldColumn::exact) and is read back.
+  const bool columnOnly;
 };
 
 namespace record_schema_detail {
@@ -210,7 +224,7 @@ class MemberField final : public FieldSpec<R> {
 
 public:
   MemberField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
-      : FieldSpec<R>(std::move(name), Column::sqlType, column, options.indexed, true),
+      : FieldSpec<R>(std::move(name), Column::sqlType, column, options.indexed, true, Column::exact),
         member_(member),
         readDefault_(options.readDefault ? *options.readDefault : Column::fallback()),
         side_(options.row),
@@ -261,6 +275,10 @@ public:
   }
   void readMissing(R& r) const override { r.*member_ = readDefault_; }
   SqlValue columnValue(const R& r) const override { return Column::column(r.*member_); }
+  void readColumn(R& r, const SqlValue& value) const override {
+    if (!Column::fromColumn(value, r.*member_)) r.*member_ = readDefault_;
+  }
+  bool uniqueText() const override { return unique_; }
 
 private:
   T R::*member_;
@@ -275,7 +293,7 @@ template <class R, class T>
 class EnumField final : public FieldSpec<R> {
 public:
   EnumField(QString name, T R::*member, const FieldOptions<T>& options, bool column)
-      : FieldSpec<R>(std::move(name), "INTEGER", column, options.indexed, true),
+      : FieldSpec<R>(std::move(name), "INTEGER", column, options.indexed, true, true),
         member_(member),
         count_(options.enumCount),
         readDefault_(options.readDefault ? *options.readDefault : T(0)),
@@ -311,6 +329,12 @@ public:
   }
   void readMissing(R& r) const override { r.*member_ = readDefault_; }
   SqlValue columnValue(const R& r) const override { return std::int64_t(r.*member_); }
+  // As readStored: an index out of range reads as the first value.
+  void readColumn(R& r, const SqlValue& value) const override {
+    const auto* index = std::get_if<std::int64_t>(&value);
+    if (!index) r.*member_ = readDefault_;
+    else r.*member_ = *index >= 0 && *index < count_ ? T(*index) : T(0);
+  }
 
 private:
   T R::*member_;
@@ -572,6 +596,11 @@ public:
     ensureColumns();
     return columns_;
   }
+  // The fields kept in their columns alone (FieldSpec::columnOnly), in declaration order.
+  const std::vector<const FieldSpec<R>*>& columnOnlyFields() const {
+    ensureColumns();
+    return columnOnly_;
+  }
   bool hasColumn(const QString& name) const {
     for (const auto* c : columns())
       if (c->name == name) return true;
@@ -622,10 +651,22 @@ public:
     return std::nullopt;
   }
 
-  // The stored body: every stored field by name, in declaration order.
+  // The whole stored form: every stored field by name, in declaration order (an embedded
+  // record's body, and a row's body as files of earlier layouts hold it).
   void writeStored(StoredSink& out, const R& r) const {
     out.startRecord(fields_.size());
     for (const auto& f : fields_) {
+      out.fieldName(f->name);
+      f->writeStored(out, r);
+    }
+    out.endRecord();
+  }
+  // A row's body as the store writes it: the same without the fields kept in their columns
+  // alone, which its reader takes from the row's columns (readColumn).
+  void writeStoredBody(StoredSink& out, const R& r) const {
+    out.startRecord(fields_.size() - columnOnlyFields().size());
+    for (const auto& f : fields_) {
+      if (f->columnOnly) continue;
       out.fieldName(f->name);
       f->writeStored(out, r);
     }
@@ -682,6 +723,7 @@ private:
     std::size_t indexOf(QStringView name) const override { return schema_.indexOf(name); }
     void read(std::size_t index, StoredSource& in) override { schema_.fields_[index]->readStored(record_, in); }
     void readMissing(std::size_t index) override { schema_.fields_[index]->readMissing(record_); }
+    bool inBody(std::size_t index) const override { return !schema_.fields_[index]->columnOnly; }
 
   private:
     const RecordSchema& schema_;
@@ -707,8 +749,10 @@ private:
   }
   void ensureColumns() const {
     if (columnsReady_) return;
-    for (const auto& f : fields_)
+    for (const auto& f : fields_) {
       if (f->column) columns_.push_back(f.get());
+      if (f->columnOnly) columnOnly_.push_back(f.get());
+    }
     columnsReady_ = true;
   }
 
@@ -719,6 +763,7 @@ private:
   std::vector<std::unique_ptr<FieldSpec<R>>> fields_;
   std::vector<QStringList> compositeIndexes_;
   mutable std::vector<const FieldSpec<R>*> columns_;
+  mutable std::vector<const FieldSpec<R>*> columnOnly_;
   mutable bool columnsReady_ = false;
   std::int64_t R::*id_ = nullptr;
   QString R::*key_ = nullptr;

@@ -54,6 +54,9 @@ public:
   virtual void read(std::size_t index, StoredSource& in) = 0;
   // Gives field `index` the value of a body that lacks it (stored computed values: nothing).
   virtual void readMissing(std::size_t index) = 0;
+  // Whether a body as written now holds field `index` (a field its row's columns alone keep is
+  // left out): a reader's guess of the key that comes next passes over the others.
+  virtual bool inBody(std::size_t) const { return true; }
 };
 
 // Reads one stored body, value by value. Each read takes the value the source stands on and

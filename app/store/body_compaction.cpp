@@ -4,6 +4,8 @@
 #include "store/compact_body.h"
 #include "store/stored_body.h"
 
+#include <QCborMap>
+
 #include <limits>
 #include <utility>
 #include <vector>
@@ -24,17 +26,38 @@ bool inCurrentForm(QByteArrayView stored, const BodyDictionary* dictionary) {
   return dictionary ? named == dictionary->id : !named;
 }
 
+// The plain body without the fields `dropped`, its numbers in the shortest float that holds each
+// exactly, as the store writes them (store/field_codec.h); none when it holds none of those
+// fields (or does not decode: its reader names the damage).
+std::optional<QByteArray> withoutFields(QByteArrayView plain, const QStringList& dropped) {
+  if (dropped.isEmpty()) return std::nullopt;
+  QCborParserError error;
+  const QCborValue body = QCborValue::fromCbor(QByteArray::fromRawData(plain.data(), plain.size()), &error);
+  if (error.error != QCborError::NoError || !body.isMap()) return std::nullopt;
+  QCborMap fields = body.toMap();
+  bool changed = false;
+  for (const QString& name : dropped) {
+    if (!fields.contains(name)) continue;
+    fields.remove(name);
+    changed = true;
+  }
+  if (!changed) return std::nullopt;
+  return fields.toCborValue().toCbor(QCborValue::UseFloat16);
+}
+
 }  // namespace
 
-void compactStoredBodies(SqliteDatabase& database, const QStringList& tables,
+void compactStoredBodies(SqliteDatabase& database, const std::vector<StoredBodies>& tables,
                          const std::function<void(std::int64_t, std::int64_t)>& progress) {
   std::int64_t total = 0;
-  for (const QString& table : tables) total += database.queryInt(QStringLiteral("SELECT count(*) FROM ") + quotedTable(table));
+  for (const StoredBodies& bodies : tables)
+    total += database.queryInt(QStringLiteral("SELECT count(*) FROM ") + quotedTable(bodies.table));
   std::int64_t done = 0;
   if (progress) progress(done, total);
   BodyDeflater deflater;
   BodyInflater inflater;
-  for (const QString& table : tables) {
+  for (const StoredBodies& bodies : tables) {
+    const QString& table = bodies.table;
     const BodyDictionary* dictionary = bodyDictionaryOf(table);
     SqlStatement& read = database.statement(QStringLiteral("SELECT \"id\", \"data\" FROM %1 WHERE \"id\" > ? ORDER BY "
                                                            "\"id\" LIMIT %2")
@@ -53,9 +76,11 @@ void compactStoredBodies(SqliteDatabase& database, const QStringList& tables,
           ++batchRows;
           after = rows->columnInt(0);
           const QByteArrayView body = storedBytes(*rows);
-          if (inCurrentForm(body, dictionary)) continue;
-          const std::optional<QByteArrayView> plain = inflater.cborOf(body);
+          std::optional<QByteArrayView> plain = inflater.cborOf(body);
           if (!plain) continue;
+          const std::optional<QByteArray> stripped = withoutFields(*plain, bodies.columnOnlyFields);
+          if (stripped) plain = QByteArrayView(*stripped);
+          else if (inCurrentForm(body, dictionary)) continue;
           QByteArray rewritten;
           if (plain->size() < compact_body::kCompactFrom) rewritten = plain->toByteArray();
           else deflater.compact(*plain, rewritten, dictionary);

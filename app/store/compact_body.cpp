@@ -10,11 +10,13 @@
 
 namespace {
 
-// zlib's fastest level: a body is written on every save, and the bulk of what it saves comes from
-// the field names repeated in every body and every embedded line, which any level finds. A window
-// of 8 KiB reaches back over several embedded lines, and a small match table is quick to clear
-// for every body (zlib clears it whole on each reset: 64 KiB at its default size).
-constexpr int kDeflateLevel = Z_BEST_SPEED;
+// zlib's default level: with the names and a blank body in the dictionary, what is left of a body
+// is mostly its values (ids, amounts, times), whose repeats within a sale's lines only the lazy
+// match search finds; it makes a sale's body a tenth smaller than the fastest level, for some tens
+// of microseconds on a save. A window of 8 KiB reaches back over several embedded lines, and a
+// small match table is quick to clear for every body (zlib clears it whole on each reset: 64 KiB
+// at its default size).
+constexpr int kDeflateLevel = Z_DEFAULT_COMPRESSION;
 constexpr int kWindowBits = 13;
 constexpr int kMemoryLevel = 5;
 // Deflate cannot make bytes smaller than about a thousandth of what they were: a named length

@@ -71,10 +71,11 @@ constexpr char kCompactMark = 0x01;
 // Mark and length.
 constexpr qsizetype kHeaderBytes = 5;
 inline bool isCompact(QByteArrayView stored) { return !stored.isEmpty() && stored.front() == kCompactMark; }
-// The shortest plain body that is written compact. A shorter one saves a few hundred bytes at most
-// (the remembered prices, about 450 bytes plain, are the shortest bodies kept by the thousand),
-// and a deflate on every write of a small row costs more than the row's own write.
-constexpr qsizetype kCompactFrom = 384;
+// The shortest plain body that is written compact. Every collection deflates from its dictionary,
+// which spells out the field names, so even a body of a few hundred bytes comes to about half (the
+// remembered prices, kept by the hundred thousand, about 250 bytes plain, 125 compact). A shorter
+// body would save a few dozen bytes at most, less than a deflate on every write of it costs.
+constexpr qsizetype kCompactFrom = 192;
 // The dictionary a compact body was deflated from, by zlib's check of it (the header's FDICT bit
 // and the four bytes after it); none when it names none.
 inline std::optional<std::uint32_t> dictionaryIdOf(QByteArrayView stored) {

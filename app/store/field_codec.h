@@ -5,6 +5,7 @@
 
 #include <QCborStreamWriter>
 #include <QCborValue>
+#include <QFloat16>
 #include <QList>
 #include <QString>
 #include <cmath>
@@ -65,9 +66,19 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 };
 
 // Not-a-number is the store's "no value" of a double: it reads back as the field's default.
+// A number is written in the shortest CBOR float that holds it exactly: quantities, rates and
+// percentages are mostly whole or a few binary places, which half precision keeps in 3 bytes
+// (single precision in 5) instead of 9. Every reader takes the three forms alike; NaN, which
+// equals nothing, and numbers beyond a float's range stay doubles.
 template <>
 struct FieldCodec<double> : FieldColumn<double> {
-  static void write(QCborStreamWriter& out, double v) { out.append(v); }
+  static void write(QCborStreamWriter& out, double v) {
+    if (!(std::fabs(v) <= double(std::numeric_limits<float>::max()))) return out.append(v);
+    const float single = float(v);
+    if (double(single) != v) return out.append(v);
+    if (const qfloat16 half(single); double(float(half)) == v) return out.append(half);
+    out.append(single);
+  }
   static bool read(const QCborValue& v, double& out) {
     if (!v.isDouble() && !v.isInteger()) return false;
     const double value = v.toDouble();

@@ -15,7 +15,9 @@ std::vector<DeclaredCollection> declaredCollections() {
     QStringList columns{QStringLiteral("id")};
     for (const auto* column : Record::schema().columns()) columns << column->name;
     columns << QStringLiteral("data");
-    collections.push_back({Record::schema().collection(), Record::schema().ddl(), columns});
+    QStringList columnOnly;
+    for (const auto* field : Record::schema().columnOnlyFields()) columnOnly << field->name;
+    collections.push_back({Record::schema().collection(), Record::schema().ddl(), columns, columnOnly});
   });
   return collections;
 }

@@ -44,22 +44,29 @@ void indexOwnerRowsByUpdateTime(SqliteDatabase& database, const Collections& col
 
 // Version 3: the remembered prices without the index on customer and item that no query reads
 // (the prices are looked up in memory). Its bodies were made compact here; every file of an
-// earlier version now passes through version 4's rewrite, which writes them in today's form.
+// earlier version now passes through version 5's rewrite, which writes them in today's form.
 void dropPriceCustomerItemIndex(SqliteDatabase& database, const Collections&, const LayoutProgressReport&) {
   database.exec(QStringLiteral("DROP INDEX IF EXISTS \"CustomerItemPrice_customerKey_itemId\""));
 }
 
-// Version 4: every stored body from 384 bytes up compact, from its collection's dictionary, and
-// the remembered prices without the indexes on customer, update time and the deleted flag that no
-// query reads (the owner's index serves their loads, the item's their deletion with an item).
-void compactEveryBodyFromItsDictionary(SqliteDatabase& database, const Collections& collections,
-                                       const LayoutProgressReport& progress) {
+// Version 4: the remembered prices without the indexes on customer, update time and the deleted
+// flag that no query reads (the owner's index serves their loads, the item's their deletion with
+// an item). Its bodies were made compact from their dictionaries here; version 5's rewrite now
+// does that too.
+void dropUnreadPriceIndexes(SqliteDatabase& database, const Collections&, const LayoutProgressReport&) {
   for (const char* index : {"CustomerItemPrice_customerKey", "CustomerItemPrice_updatedAt", "CustomerItemPrice_deleted"})
     database.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QLatin1StringView(index)));
-  QStringList tables;
-  for (const auto& collection : collections) tables << collection.name;
+}
+
+// Version 5: every stored body in today's form: without the fields its row's columns alone keep,
+// its numbers in their shortest exact form, and from 192 bytes up compact from its collection's
+// latest dictionary.
+void writeEveryBodyInTodaysForm(SqliteDatabase& database, const Collections& collections,
+                                const LayoutProgressReport& progress) {
+  std::vector<StoredBodies> tables;
+  for (const auto& collection : collections) tables.push_back({collection.name, collection.columnOnlyFields});
   compactStoredBodies(database, tables, [&](std::int64_t done, std::int64_t total) {
-    if (progress && total > 0) progress({.toVersion = 4, .rowsDone = done, .rowsInAll = total});
+    if (progress && total > 0) progress({.toVersion = 5, .rowsDone = done, .rowsInAll = total});
   });
 }
 
@@ -75,7 +82,8 @@ const std::vector<LayoutStep>& layoutSteps() {
       {2, [](SqliteDatabase& database, const Collections& collections,
              const LayoutProgressReport&) { indexOwnerRowsByUpdateTime(database, collections); }},
       {3, dropPriceCustomerItemIndex},
-      {4, compactEveryBodyFromItsDictionary},
+      {4, dropUnreadPriceIndexes},
+      {5, writeEveryBodyInTodaysForm},
   };
   return steps;
 }

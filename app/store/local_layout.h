@@ -22,6 +22,12 @@
 //   4  every stored body of 384 bytes or more compact, deflated from its collection's dictionary
 //      (store/body_dictionaries.h); the remembered prices without their indexes on customer,
 //      update time and the deleted flag. Bodies of earlier versions stay readable.
+//   5  every stored body without the fields its row's columns keep exactly (the key, the owner,
+//      the times, the flags and the other indexed ids; records/record_schema.h), which the readers
+//      take from the columns; every body of 192 bytes or more compact (the remembered prices'
+//      and the stock batches' too), from its collection's latest dictionary, its numbers in the
+//      shortest float that holds each exactly.
+//      Bodies of earlier versions, which hold those fields too, stay readable.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,
@@ -35,6 +41,7 @@ struct DeclaredCollection {
   QString name;
   QStringList createStatements;  // CREATE TABLE/INDEX IF NOT EXISTS
   QStringList columns;           // the table's columns, "id" and "data" included
+  QStringList columnOnlyFields;  // the fields its columns alone keep, left out of its bodies
 };
 
 // How far a conversion of an existing file has come: reported when a step that rewrites rows

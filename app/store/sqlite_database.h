@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/errors.h"
+#include "base/text_pool.h"
 #include "records/field_column.h"
 
 #include <QByteArray>
@@ -40,6 +41,9 @@ public:
   // The blob of the current row, valid until the next step or reset.
   const char* columnBlob(int index, int* size) const;
   bool columnIsNull(int index) const;
+  // The column's value in the kind SQLite holds it in (null, integer, real, text or blob); a text
+  // is shared through `pool` when one is given, else made afresh.
+  SqlValue columnValue(int index, TextPool* pool) const;
   int columnCount() const;
 
 private:

@@ -297,6 +297,11 @@ private:
   // The same into `record`, built by its default constructor.
   template <class R>
   void readRowInto(const SqlStatement& st, R& record);
+  // Gives `record` the fields its row's columns alone keep (selected after the key, in
+  // declaration order), over what a body of an earlier layout held of them.
+  template <class R>
+  void readColumns(const SqlStatement& st, R& record);
+  // The record of the row through its decoded body, its columns read as above.
   template <class R>
   R decodedRow(const SqlStatement& st);
   template <class R>

@@ -237,10 +237,13 @@ StoreCore::CollectionSql StoreCore::buildSql(const RecordSchema<R>& s) {
                              .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
   const QString set = updates.join(QLatin1Char(','));
   CollectionSql sql;
-  // The key comes third, to name a row whose body does not decode (stored_body.h).
-  sql.select = QStringLiteral("SELECT \"id\", \"data\"") +
-               (s.hasKey() ? QStringLiteral(", ") + s.quoted(s.keyColumn()) : QString()) + QStringLiteral(" FROM ") +
-               table;
+  // The key comes third (NULL without one), to name a row whose body does not decode
+  // (stored_body.h); then the other fields the columns alone keep (readColumns).
+  QStringList selected{QStringLiteral("\"id\""), QStringLiteral("\"data\""),
+                       s.hasKey() ? s.quoted(s.keyColumn()) : QStringLiteral("NULL")};
+  for (const auto* f : s.columnOnlyFields())
+    if (f->name != s.keyColumn()) selected << s.quoted(f->name);
+  sql.select = QStringLiteral("SELECT ") + selected.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + table;
   sql.putById = insert + QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
   sql.clear = QStringLiteral("DELETE FROM ") + table;
   sql.dictionary = bodyDictionaryOf(s.collection());
@@ -288,7 +291,7 @@ void StoreCore::writeRow(R& record, SqlStatement& statement, bool byKey) {
   encodeBuffer_.truncate(0);
   {
     QCborStreamWriter out(&encodeBuffer_);
-    encodeStoredInto(out, s, record);
+    encodeStoredBodyInto(out, s, record);
   }
   if (const auto* secret = s.sealedSecret(); secret && secret->holdsSecret(record))
     encodeBuffer_ = withSealedSecret(encodeBuffer_, secret->name, record.*(secret->member));
@@ -330,13 +333,31 @@ template <class R>
 void StoreCore::readRowInto(const SqlStatement& st, R& record) {
   if (R::schema().sealedSecret() || !readStoredBytes(storedBytes(st), record, textPool_, inflater_))
     record = decodedRow<R>(st);
+  else readColumns(st, record);
   R::schema().setLocalId(record, st.columnInt(0));
+}
+
+template <class R>
+void StoreCore::readColumns(const SqlStatement& st, R& record) {
+  // The selected column of each field the columns alone keep: the key's is the third, the others
+  // follow it (buildSql).
+  static const std::vector<int> selected = [] {
+    const auto& s = R::schema();
+    std::vector<int> at;
+    int next = 3;
+    for (const auto* f : s.columnOnlyFields()) at.push_back(f->name == s.keyColumn() ? 2 : next++);
+    return at;
+  }();
+  const auto& fields = R::schema().columnOnlyFields();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    fields[i]->readColumn(record, st.columnValue(selected[i], fields[i]->uniqueText() ? nullptr : &textPool_));
 }
 
 template <class R>
 R StoreCore::decodedRow(const SqlStatement& st) {
   const QCborValue stored = storedBody(st, R::schema().collection(), database(), inflater_, !R::schema().isRewrittenWhole());
   R record = decodeStored(R::schema(), stored);
+  readColumns(st, record);  // before the secret, whose unreadable form may name the key
   if (const auto* secret = R::schema().sealedSecret()) {
     const QCborValue sealed = stored.toMap().value(secret->name);
     if (sealed.isByteArray()) {

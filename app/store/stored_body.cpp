@@ -16,8 +16,9 @@ QCborValue storedBody(const SqlStatement& row, const QString& collection, Sqlite
                       BodyInflater& inflater, bool marksDamaged) {
   QString reason;
   if (std::optional<QCborValue> body = decodedBody(storedBytes(row), inflater, reason)) return *std::move(body);
-  const QString which = row.columnCount() > 2 ? QStringLiteral("key \"%1\"").arg(row.columnText(2))
-                                              : QStringLiteral("local id %1").arg(row.columnInt(0));
+  const QString which = row.columnCount() > 2 && !row.columnIsNull(2)
+                            ? QStringLiteral("key \"%1\"").arg(row.columnText(2))
+                            : QStringLiteral("local id %1").arg(row.columnInt(0));
   const QString message = QStringLiteral(
                               "Local database error (read): the stored %1 with %2 does not decode (%3); the row is "
                               "damaged and needs repair")

@@ -14,8 +14,8 @@
 // when it is not one; `why` then says what it is instead.
 std::optional<QCborValue> decodedBody(QByteArrayView stored, BodyInflater& inflater, QString& why);
 
-// The body of the row `row` stands on (a row of "id", "data" and, for a collection with a
-// business key, the key): its CBOR map. A body that does not decode as a map is a StoreError
+// The body of the row `row` stands on (a row of "id", "data" and the business key, NULL for a
+// collection without one, then any other columns): its CBOR map. A body that does not decode as a map is a StoreError
 // naming the collection and the row's key (or local id), never a blank record. With
 // `marksDamaged` it also marks `database` damaged, so that nothing more is written to it (a load
 // that cannot read every row must not go on as if the row were not there); a cache that is

@@ -43,6 +43,7 @@ void StreamStoredSource::readRecord(StoredFields& fields) {
         in.skip();
         continue;
       }
+      while (expected < count && !fields.inBody(expected)) ++expected;
       const bool next = expected < count && in.keyIs(fields.name(expected));
       const std::size_t index = next ? expected : fields.indexOf(in.key());
       if (index >= count) {

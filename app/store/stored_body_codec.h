@@ -81,6 +81,13 @@ void encodeStoredInto(QCborStreamWriter& out, const RecordSchema<R>& schema, con
   CborStoredSink sink(out);
   schema.writeStored(sink, record);
 }
+// A row's body as the store writes it: without the fields its columns alone keep
+// (RecordSchema::writeStoredBody).
+template <class R>
+void encodeStoredBodyInto(QCborStreamWriter& out, const RecordSchema<R>& schema, const R& record) {
+  CborStoredSink sink(out);
+  schema.writeStoredBody(sink, record);
+}
 template <class R>
 QByteArray encodeStored(const RecordSchema<R>& schema, const R& record) {
   QByteArray bytes;

@@ -1,21 +1,31 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout:
+// can convert a file of that layout. Every earlier layout's body holds every stored field, those
+// its row's columns keep included:
 //   version 1  every body plain CBOR; the remembered prices indexed on customer and item together
 //              and on customer, update time and the deleted flag each.
 //   version 3  bodies of 512 bytes or more compact without a dictionary, shorter ones plain; the
 //              remembered prices indexed on customer, update time and the deleted flag.
-// Every body holds exactly the CBOR the store wrote (a compact one inflates to it).
+//   version 4  bodies of 384 bytes or more compact from their collection's first dictionary,
+//              shorter ones plain.
+// Every body holds exactly the CBOR that version's store wrote (a compact one inflates to it).
 
+#include "base/type_list.h"
+#include "records/all_collections.h"
+#include "store/body_dictionaries.h"
 #include "store/compact_body.h"
+#include "store/stored_body_codec.h"
 
+#include <QCborMap>
 #include <QString>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace plain_layout_detail {
@@ -25,7 +35,78 @@ struct BodyForm {
   BodyDeflater deflater;
   QByteArray compact;
   qsizetype compactFrom = 0;  // 0: every body plain
+  bool fromDictionary = false;
 };
+
+inline void failIf(sqlite3* db, int rc, const char* what) {
+  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
+  std::fprintf(stderr, "rewriteInEarlierLayout, %s: %s\n", what, sqlite3_errmsg(db));
+  std::abort();
+}
+
+inline SqlValue columnOf(sqlite3_stmt* st, int index) {
+  switch (sqlite3_column_type(st, index)) {
+    case SQLITE_INTEGER:
+      return std::int64_t(sqlite3_column_int64(st, index));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(st, index);
+    case SQLITE_TEXT:
+      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, index)),
+                               sqlite3_column_bytes(st, index));
+    default:
+      return nullptr;
+  }
+}
+
+// Gives every body of R's table the fields its columns alone keep, in declaration order, as the
+// bodies of earlier layouts held them (plain: the caller gives them their earlier form).
+template <class R>
+void restoreWholeBodies(sqlite3* db, BodyInflater& inflater) {
+  const auto& s = R::schema();
+  const auto& columnOnly = s.columnOnlyFields();
+  if (columnOnly.empty()) return;
+  QByteArray select = "SELECT id, data";
+  for (const auto* f : columnOnly) select += ", " + RecordSchema<R>::quoted(f->name).toUtf8();
+  const QByteArray table = RecordSchema<R>::quoted(s.collection()).toUtf8();
+  sqlite3_stmt* read = nullptr;
+  failIf(db, sqlite3_prepare_v2(db, (select + " FROM " + table).constData(), -1, &read, nullptr), "select");
+  std::vector<std::pair<std::int64_t, QByteArray>> whole;
+  while (sqlite3_step(read) == SQLITE_ROW) {
+    const QByteArrayView stored(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1));
+    const std::optional<QByteArrayView> cbor = inflater.cborOf(stored);
+    if (!cbor) std::abort();
+    const QCborMap body = QCborValue::fromCbor(cbor->toByteArray()).toMap();
+    R record{};
+    QCborMap fields;
+    for (const auto& f : s.fields()) {
+      const auto at = std::find(columnOnly.begin(), columnOnly.end(), f.get());
+      if (at == columnOnly.end()) {
+        if (body.contains(f->name)) fields.insert(f->name, body.value(f->name));
+        continue;
+      }
+      f->readColumn(record, columnOf(read, 2 + int(at - columnOnly.begin())));
+      QByteArray value;
+      {
+        QCborStreamWriter out(&value);
+        CborStoredSink sink(out);
+        f->writeStored(sink, record);
+      }
+      fields.insert(f->name, QCborValue::fromCbor(value));
+    }
+    whole.emplace_back(sqlite3_column_int64(read, 0), fields.toCborValue().toCbor());
+  }
+  sqlite3_finalize(read);
+  sqlite3_stmt* write = nullptr;
+  const QByteArray update = "UPDATE " + table + " SET data = ? WHERE id = ?";
+  failIf(db, sqlite3_prepare_v2(db, update.constData(), -1, &write, nullptr), "update");
+  for (const auto& [id, body] : whole) {
+    sqlite3_bind_blob(write, 1, body.constData(), int(body.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(write, 2, id);
+    failIf(db, sqlite3_step(write), "update");
+    sqlite3_reset(write);
+  }
+  sqlite3_finalize(write);
+}
 
 // earlier(body): the body in the form the earlier layout stored it in.
 inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments) {
@@ -36,27 +117,32 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
   if (!cbor) return sqlite3_result_error(context, "a body that does not inflate", -1);
   if (form->compactFrom == 0 || cbor->size() < form->compactFrom)
     return sqlite3_result_blob(context, cbor->data(), int(cbor->size()), SQLITE_TRANSIENT);
-  form->deflater.compact(*cbor, form->compact, nullptr);
+  const BodyDictionary* dictionary = nullptr;
+  if (form->fromDictionary) {
+    const auto* table = static_cast<const char*>(sqlite3_value_blob(arguments[1]));
+    // Layout 4 knew each collection's first dictionary only.
+    const auto known = bodyDictionariesOf(QString::fromUtf8(table, sqlite3_value_bytes(arguments[1])));
+    dictionary = known.empty() ? nullptr : known.front();
+  }
+  form->deflater.compact(*cbor, form->compact, dictionary);
   sqlite3_result_blob(context, form->compact.constData(), int(form->compact.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace plain_layout_detail
 
-// `version` is 1 or 3.
+// `version` is 1, 3 or 4.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
-  auto check = [&](int rc, const char* what) {
-    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
-    std::fprintf(stderr, "rewriteInEarlierLayout, %s: %s\n", what, sqlite3_errmsg(db));
-    std::abort();
-  };
+  auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   plain_layout_detail::BodyForm form;
-  form.compactFrom = version == 3 ? 512 : 0;
-  check(sqlite3_create_function(db, "earlier", 1, SQLITE_UTF8, &form, plain_layout_detail::earlierBody, nullptr,
+  form.compactFrom = version == 3 ? 512 : version == 4 ? 384 : 0;
+  form.fromDictionary = version == 4;
+  check(sqlite3_create_function(db, "earlier", 2, SQLITE_UTF8, &form, plain_layout_detail::earlierBody, nullptr,
                                 nullptr),
         "function");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  forEachType(AllCollections{}, [&]<class R>() { plain_layout_detail::restoreWholeBodies<R>(db, form.inflater); });
   std::vector<QByteArray> tables;
   sqlite3_stmt* st = nullptr;
   check(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1,
@@ -65,16 +151,18 @@ inline void rewriteInEarlierLayout(const QString& path, int version) {
   while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   for (const QByteArray& table : tables)
-    check(sqlite3_exec(db, ("UPDATE \"" + table + "\" SET data = earlier(data)").constData(), nullptr, nullptr,
-                       nullptr),
+    check(sqlite3_exec(db, ("UPDATE \"" + table + "\" SET data = earlier(data, '" + table + "')").constData(), nullptr,
+                       nullptr, nullptr),
           "rewrite");
   // The remembered prices' indexes that layout had.
-  check(sqlite3_exec(db,
-                     "CREATE INDEX IF NOT EXISTS \"CustomerItemPrice_customerKey\" ON \"CustomerItemPrice\" (\"customerKey\");"
-                     "CREATE INDEX IF NOT EXISTS \"CustomerItemPrice_updatedAt\" ON \"CustomerItemPrice\" (\"updatedAt\");"
-                     "CREATE INDEX IF NOT EXISTS \"CustomerItemPrice_deleted\" ON \"CustomerItemPrice\" (\"deleted\")",
-                     nullptr, nullptr, nullptr),
-        "indexes");
+  if (version < 4)
+    check(sqlite3_exec(
+              db,
+              "CREATE INDEX IF NOT EXISTS \"CustomerItemPrice_customerKey\" ON \"CustomerItemPrice\" (\"customerKey\");"
+              "CREATE INDEX IF NOT EXISTS \"CustomerItemPrice_updatedAt\" ON \"CustomerItemPrice\" (\"updatedAt\");"
+              "CREATE INDEX IF NOT EXISTS \"CustomerItemPrice_deleted\" ON \"CustomerItemPrice\" (\"deleted\")",
+              nullptr, nullptr, nullptr),
+          "indexes");
   const char* indexes = version == 1 ? "CREATE INDEX IF NOT EXISTS \"CustomerItemPrice_customerKey_itemId\" ON "
                                        "\"CustomerItemPrice\" (\"customerKey\", \"itemId\")"
                                      : "";

@@ -77,6 +77,13 @@ inline void keepOnly(const QString& dbPath, const QString& table, const QString&
   rewriteStoredData(dbPath, table, keyColumn, key, kept);
 }
 
+// Gives `record` the values of `stored`'s fields that the row's columns alone keep: a row reads
+// those from its columns, whatever its body holds.
+template <class R>
+void takeColumnsOf(R& record, const R& stored) {
+  for (const auto* field : R::schema().columnOnlyFields()) field->readColumn(record, field->columnValue(stored));
+}
+
 // Two records hold the same value in every declared field (stored computed values included).
 template <class R>
 ::testing::AssertionResult sameFields(const R& expected, const R& actual) {

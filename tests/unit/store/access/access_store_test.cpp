@@ -95,7 +95,7 @@ TEST_F(AccessStoreTest, MissingStoredValuesReadAsTheCollectionsDefaults) {
   EXPECT_TRUE(ub.isActive);
   EXPECT_EQ(ub.permissionVersion, 1);
   EXPECT_FALSE(ub.name.has_value());
-  EXPECT_EQ(ub.createdAt, DateTime::epoch());
+  EXPECT_EQ(ub.createdAt, user.createdAt);  // kept by its column, whatever the body holds
 
   UserPermissionOverride o = UserPermissionOverride::create(true, "", "", "k", "U", std::nullopt, QString("O"));
   o.version = 3;

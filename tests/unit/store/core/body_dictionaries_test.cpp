@@ -1,13 +1,15 @@
 // The dictionaries compact bodies are deflated from: a body names its dictionary by zlib's check
 // of the dictionary's bytes, so a dictionary whose bytes changed would leave every body written
-// with it unreadable. Each collection's dictionary is pinned here by that check.
+// with it unreadable. Each collection's dictionaries are pinned here by that check.
 
 #include "records/all_collections.h"
 #include "store/body_dictionaries.h"
 #include "store/compact_body.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -42,14 +44,31 @@ TEST(BodyDictionariesTest, EveryCollectionHasItsFixedDictionaryFoundByTheIdItsBo
       {"CachedPermissions", 0x05081CC5u},
       {"QRLoginToken", 0x475E4081u},
   };
+  // The later dictionaries of the collections kept by the thousand, which their bodies are
+  // written with now; the first ones above still read the bodies written before.
+  const struct {
+    const char* collection;
+    std::uint32_t id;
+  } latest[] = {
+      {"Purchase", 0xB25C8CCCu},          {"Sale", 0xFDB56C9Cu},       {"CustomerPaymentEntry", 0xA459C812u},
+      {"AttendanceRecord", 0x11A7A45Fu}, {"StockBatch", 0x2CDFD6B1u}, {"CustomerItemPrice", 0xDC8E7EC4u},
+  };
   for (const auto& c : pinned) {
     SCOPED_TRACE(c.collection);
-    const BodyDictionary* dictionary = bodyDictionaryOf(QString::fromLatin1(c.collection));
+    const BodyDictionary* dictionary = bodyDictionaryWithId(c.id);
     ASSERT_TRUE(dictionary);
-    EXPECT_EQ(dictionary->id, c.id);
-    EXPECT_EQ(bodyDictionaryWithId(c.id), dictionary);
+    EXPECT_EQ(dictionary->collection, QString::fromLatin1(c.collection));
+    const auto later = std::find_if(std::begin(latest), std::end(latest),
+                                    [&](const auto& l) { return qstrcmp(l.collection, c.collection) == 0; });
+    const std::uint32_t written = later == std::end(latest) ? c.id : later->id;
+    const BodyDictionary* current = bodyDictionaryOf(QString::fromLatin1(c.collection));
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->id, written);
+    EXPECT_EQ(bodyDictionaryWithId(written), current);
+    // A later dictionary begins with the first one's names.
+    EXPECT_TRUE(current->bytes.startsWith(dictionary->bytes));
     // Deflate keeps no more of a dictionary than its window (8 KiB) less its lookahead.
-    EXPECT_LE(dictionary->bytes.size(), 8192 - 262);
+    EXPECT_LE(current->bytes.size(), 8192 - 262);
   }
   forEachType(AllCollections{}, [&]<class R>() {
     EXPECT_TRUE(bodyDictionaryOf(R::schema().collection())) << R::schema().collection().toStdString();

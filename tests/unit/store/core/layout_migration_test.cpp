@@ -1,8 +1,9 @@
-// A file of an earlier layout (every body plain, or the long ones compact without a dictionary) is
-// converted when it is opened: every row is there and reads as before, every body is in today's
-// form and the remembered prices keep only the indexes a new file has, the start-up hears how far
-// the conversion has come, and a kill in the middle of it leaves the file as it was, to be
-// converted at the next start.
+// A file of an earlier layout (every body plain, the long ones compact without a dictionary, or
+// from one, each body holding the fields its row's columns keep too) is converted when it is
+// opened: every row is there and reads as before, every body is in today's form (without the
+// fields the columns keep) and the remembered prices keep only the indexes a new file has, the
+// start-up hears how far the conversion has come, and a kill in the middle of it leaves the file
+// as it was, to be converted at the next start.
 
 #include "common/kill_child.h"
 #include "common/plain_layout.h"
@@ -14,6 +15,7 @@
 #include "store/compact_body.h"
 #include "store/local_layout.h"
 
+#include <QCborMap>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -82,6 +84,35 @@ std::int64_t compactBodiesWithoutTheirDictionary(const QString& path) {
   return without;
 }
 
+// Bodies of the three collections that hold a field their row's columns keep (the key, the owner,
+// the times, the deleted flag), as bodies of earlier layouts do.
+std::int64_t bodiesHoldingColumnFields(const QString& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  BodyInflater inflater;
+  std::int64_t holding = 0;
+  for (const char* table : {"Item", "Sale", "CustomerItemPrice"}) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, (QByteArray("SELECT data FROM ") + table).constData(), -1, &st, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QByteArrayView stored(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+      const std::optional<QByteArrayView> cbor = inflater.cborOf(stored);
+      EXPECT_TRUE(cbor.has_value());
+      if (!cbor) continue;
+      const QCborMap body = QCborValue::fromCbor(cbor->toByteArray()).toMap();
+      for (const char* field : {"itemId", "saleId", "priceId", "ownerUid", "updatedAt", "deleted"})
+        if (body.contains(QLatin1StringView(field))) {
+          ++holding;
+          break;
+        }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return holding;
+}
+
 // The indexes of the remembered prices (SQLite's own for the key left out), by name.
 std::string priceIndexes(const QString& path) {
   sqlite3* db = nullptr;
@@ -117,8 +148,8 @@ ShopRows shopRows(LocalStorageService& store) {
   return {storedRows<Item>(store), storedRows<Sale>(store), storedRows<CustomerItemPrice>(store)};
 }
 
-// Run from each earlier layout a file may be in: 1 (every body plain) and 3 (long bodies compact
-// without a dictionary).
+// Run from each earlier layout a file may be in: 1 (every body plain), 3 (long bodies compact
+// without a dictionary) and 4 (compact from a dictionary), each body holding every field.
 class LayoutMigrationTest : public TempStoreTest, public ::testing::WithParamInterface<int> {
 protected:
   // Writes a small shop, closes the file and turns it into the earlier layout. Answers its rows as
@@ -159,6 +190,13 @@ protected:
       price.customerKey = QStringLiteral("customer %1").arg(i % 17);
       price.itemId = QStringLiteral("item-%1").arg(i);
       price.price = 3.25 + i;
+      // As the shop's own prices are: named, and stamped with who set them from which device
+      // (about 250 bytes of body, which a remembered price is stored compact from).
+      price.itemName = QStringLiteral("Lentils %1 grade 3").arg(i);
+      price.itemKey = QStringLiteral("lentils%1grade3").arg(i);
+      price.createdByUserId = price.updatedByUserId = QStringLiteral("staff-user-0002");
+      price.createdByDeviceId = price.updatedByDeviceId = QStringLiteral("device-7f3a9c21-counter");
+      price.createdByDeviceName = QStringLiteral("Counter PC");
       prices << price;
     }
     s.bulkUpsert(prices);
@@ -173,14 +211,17 @@ protected:
   std::string newFileIndexes_;
 };
 
-INSTANTIATE_TEST_SUITE_P(EarlierLayouts, LayoutMigrationTest, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(EarlierLayouts, LayoutMigrationTest, ::testing::Values(1, 3, 4));
 
 TEST_P(LayoutMigrationTest, OpeningAFileOfAnEarlierLayoutConvertsEveryBodyAndKeepsEveryRowAsItWas) {
   const ShopRows before = writeShopInEarlierLayout();
   constexpr std::int64_t kRows = kItems + kSales + kPrices;
   ASSERT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), GetParam());
-  ASSERT_EQ(bodiesIn(databasePath(), false), GetParam() == 1 ? kRows : kItems + kPrices);
-  ASSERT_NE(priceIndexes(databasePath()), newFileIndexes_);
+  if (GetParam() < 4) {
+    ASSERT_EQ(bodiesIn(databasePath(), false), GetParam() == 1 ? kRows : kItems + kPrices);
+    ASSERT_NE(priceIndexes(databasePath()), newFileIndexes_);
+  }
+  ASSERT_EQ(bodiesHoldingColumnFields(databasePath()), kRows);
   ASSERT_EQ(before.items.size(), kItems);
 
   std::vector<LayoutProgress> reports;
@@ -194,7 +235,11 @@ TEST_P(LayoutMigrationTest, OpeningAFileOfAnEarlierLayoutConvertsEveryBodyAndKee
   EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
   EXPECT_GE(bodiesIn(databasePath(), true), kSales);
   EXPECT_EQ(compactBodiesWithoutTheirDictionary(databasePath()), 0);
+  EXPECT_EQ(bodiesHoldingColumnFields(databasePath()), 0);
   EXPECT_EQ(priceIndexes(databasePath()), newFileIndexes_);
+  // The remembered prices, the rows a shop keeps most of, are compact too, short as they are.
+  EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM CustomerItemPrice WHERE substr(data, 1, 1) = x'01'"),
+            kPrices);
 
   // Heard first with nothing done, then as it went, up to every row of the file.
   ASSERT_GE(reports.size(), 3u);
@@ -232,17 +277,20 @@ TEST(LayoutMigrationChild, WaitsToBeKilledInTheMiddleOfTheConversion) {
 TEST_P(LayoutMigrationTest, AKillInTheMiddleOfTheConversionLeavesTheFileAsItWasAndTheNextStartConvertsIt) {
   const ShopRows before = writeShopInEarlierLayout();
   const std::int64_t plainBefore = bodiesIn(databasePath(), false);
+  constexpr std::int64_t kRows = kItems + kSales + kPrices;
   reopen();
   ASSERT_EQ(killChildOnceReady(QStringLiteral("LayoutMigrationChild.*"), kMigrationChildFolder, folder()), QString());
 
   EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), GetParam());
   EXPECT_EQ(bodiesIn(databasePath(), false), plainBefore);
+  EXPECT_EQ(bodiesHoldingColumnFields(databasePath()), kRows);
   EXPECT_EQ(integrityCheck(databasePath()), "ok");
   EXPECT_EQ(shopRows(storeFor(kOwner)), before);
   reopen();
   EXPECT_EQ(bodiesIn(databasePath(), false, compact_body::kCompactFrom), 0);
   EXPECT_GE(bodiesIn(databasePath(), true), kSales);
   EXPECT_EQ(compactBodiesWithoutTheirDictionary(databasePath()), 0);
+  EXPECT_EQ(bodiesHoldingColumnFields(databasePath()), 0);
 }
 
 }  // namespace

@@ -110,9 +110,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       {"a newer version",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA user_version=5");
+         runSql(file(), "PRAGMA user_version=6");
        },
-       "was written by a newer version of Merovane (layout version 5; this version reads up to 4). Update Merovane "
+       "was written by a newer version of Merovane (layout version 6; this version reads up to 5). Update Merovane "
        "to open it; the file was left unchanged"},
       {"another program's tables",
        [&] {

@@ -230,13 +230,14 @@ TEST_F(StoreCoreTest, MissingAndUnusableStoredValuesReadAsTheirDefaults) {
   overwriteBlob(databasePath(), "k", blob);
   const auto back = s.getByKey<TestRow>("k");
   ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->rowId, "");  // a missing key reads as "", never as a new id
-  EXPECT_EQ(back->label, "");
+  // The key, the label and the times are kept by their columns, whatever the body holds.
+  EXPECT_EQ(back->rowId, "k");
+  EXPECT_EQ(back->label, r.label);
   EXPECT_EQ(back->amount, 0.0);          // declared default
   EXPECT_TRUE(std::isnan(back->price));  // "no value"
   EXPECT_EQ(back->counter, std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(back->colour, TestColour::red);
-  EXPECT_EQ(back->updatedAt.microsecondsSinceEpoch(), 0);
+  EXPECT_EQ(back->updatedAt, r.updatedAt);
   EXPECT_FALSE(back->updatedAt.isUtc());
   EXPECT_FALSE(back->deleted);
   EXPECT_FALSE(back->deletedAt.has_value());

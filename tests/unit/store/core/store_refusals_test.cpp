@@ -31,6 +31,14 @@ protected:
     r.label = label;
     return r;
   }
+  // Sets a text column of every row of `table` (a column that is its field's only copy).
+  void overwriteText(const char* table, const char* column, const char* text) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = QByteArray("UPDATE \"") + table + "\" SET \"" + column + "\" = '" + text + "'";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
   void overwriteBody(const char* table, const QByteArray& body) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
@@ -142,6 +150,7 @@ TEST_F(StoreRefusalTest, AStoredBodyThatDoesNotDecodeIsAnErrorNamingTheCollectio
   // Repaired (here: the row written again from outside) and opened again, the file reads and
   // takes writes as before.
   overwriteBody("TestRow", encodeStored(TestRow::schema(), row(QStringLiteral("sale-7"), QStringLiteral("mended"))));
+  overwriteText("TestRow", "label", "mended");
   overwriteBody("TestEntry", QByteArray("\xa0", 1));
   reopen();
   auto& mended = storeFor(QStringLiteral("owner"));

@@ -64,7 +64,8 @@ std::vector<QByteArray> itemsOf(const QByteArray& body) {
 }
 
 // Items a mangled body may gain: every simple form, empty and odd containers, a tag, a text in
-// chunks, a break, texts that are not UTF-8, reserved and ill-formed heads.
+// chunks, a break, texts that are not UTF-8, reserved and ill-formed heads, and numbers in half
+// and single precision (one, minus zero, the least half, infinity, a tenth, NaN).
 const QByteArray& foreignItem(Random& random) {
   static const std::vector<QByteArray> items = {
       QByteArray("\xf4", 1),          QByteArray("\xf5", 1),          QByteArray("\xf6", 1),
@@ -79,6 +80,8 @@ const QByteArray& foreignItem(Random& random) {
       QByteArray("\xf8\x10", 2),      QByteArray("\xf8\x63", 2),      QByteArray("\xf9\x7e\x00", 3),
       QByteArray("\xfb\x7f\xf0\0\0\0\0\0\0", 9),                       QByteArray("\xa1\x61k\x61v", 5),
       QByteArray("\xbf\x61k\xff", 4), QByteArray("\x81\xa0", 2),      QByteArray("\x5f\x41z\xff", 4),
+      QByteArray("\xf9\x3c\x00", 3),  QByteArray("\xf9\x80\x00", 3),  QByteArray("\xf9\x00\x01", 3),
+      QByteArray("\xf9\x7c\x00", 3),  QByteArray("\xfa\x3d\xcc\xcc\xcd", 5),                   QByteArray("\xfa\x7f\xc0\0\0", 5),
   };
   return items[random.below(items.size())];
 }
@@ -308,6 +311,16 @@ TEST(StoredBodyDifferentialTest, ACompactBodyReadsAsItsPlainBodyAndADamagedOneIs
   Sale readFromDictionary;
   ASSERT_TRUE(readStoredBytes(fromDictionary, readFromDictionary, pool, inflater));
   EXPECT_EQ(encodeStored(Sale::schema(), readFromDictionary), plain);
+  // A body made from the sale's first dictionary (as files of layout 4 hold) reads as the same
+  // record too; the latest one, with a blank sale's body in it, makes a smaller body.
+  const auto sales = bodyDictionariesOf(u"Sale");
+  ASSERT_EQ(sales.size(), 2u);
+  ASSERT_EQ(sales.back(), bodyDictionaryOf(u"Sale"));
+  const QByteArray fromFirst = compacted(plain, sales.front());
+  EXPECT_LT(fromDictionary.size(), fromFirst.size());
+  Sale readFromFirst;
+  ASSERT_TRUE(readStoredBytes(fromFirst, readFromFirst, pool, inflater));
+  EXPECT_EQ(encodeStored(Sale::schema(), readFromFirst), plain);
   auto withDictionaryId = [](QByteArray body, quint32 id) {
     qToBigEndian(id, body.data() + compact_body::kHeaderBytes + 2);
     return body;

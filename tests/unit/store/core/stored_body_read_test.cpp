@@ -9,9 +9,12 @@
 #include "unit/store/core/test_row.h"
 
 #include <QCborStreamWriter>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -279,6 +282,7 @@ TEST_F(StoredBodyReadTest, EveryBodyReadsAsItsDecodedValueReads) {
     stored_rows::rewriteStoredBytes(db, QStringLiteral("TestRow"), QStringLiteral("rowId"), QStringLiteral("k"),
                                     c.bytes);
     TestRow expected = decoded(c.bytes);
+    stored_rows::takeColumnsOf(expected, stored);
     expected.id = stored.id;
     const std::optional<TestRow> byKey = s.getByKey<TestRow>(QStringLiteral("k"));
     ASSERT_TRUE(byKey.has_value());
@@ -303,6 +307,60 @@ TEST_F(StoredBodyReadTest, ABodyCutOffAnywhereIsAnError) {
                                     whole.left(size));
     EXPECT_THROW(s.getByKey<TestRow>(QStringLiteral("k")), StoreError);
     EXPECT_THROW(s.loadOwned<TestRow>({.liveOnly = false}), StoreError);
+  }
+}
+
+// A number is stored in the shortest float that holds it exactly (half, single or double
+// precision) and reads back bit for bit through both readers: a form that rounded would change
+// amounts silently, and one that kept every number a double would waste six bytes on most.
+TEST_F(StoredBodyReadTest, NumbersAreStoredInTheShortestExactFloatAndReadBackBitForBit) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    double value;
+    qsizetype storedBytes;
+  } cases[] = {
+      {"zero", 0.0, 3},
+      {"negative zero", -0.0, 3},
+      {"whole", 250.0, 3},
+      {"a half", -12.5, 3},
+      {"largest half", 65504.0, 3},
+      {"least half", 5.9604644775390625e-08, 3},
+      {"beyond a half's digits", 2049.0, 5},
+      {"a single", double(0.1f), 5},
+      {"largest single", double(std::numeric_limits<float>::max()), 5},
+      {"a tenth", 0.1, 9},
+      {"beyond a single's digits", 16777217.0, 9},
+      {"beyond a single's range", 1e300, 9},
+      {"below a single's least", 1e-46, 9},
+      {"infinity", kInfinity, 9},
+      {"minus infinity", -kInfinity, 9},
+  };
+  auto& s = storeFor(QStringLiteral("A"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray number;
+    {
+      QCborStreamWriter out(&number);
+      CborStoredSink sink(out);
+      sink.write(c.value);
+    }
+    EXPECT_EQ(number.size(), c.storedBytes);
+    TestRow row = fullRow();
+    row.rowId = QString::fromUtf8(c.name);
+    // The price may be any number; an amount or a quantity only a finite one.
+    const bool finite = std::isfinite(c.value);
+    row.price = c.value;
+    if (finite) row.amount = row.lines[0].quantity = c.value;
+    s.putByKey(row);
+    const std::optional<TestRow> read = s.getByKey<TestRow>(row.rowId);
+    ASSERT_TRUE(read);
+    const TestRow fromValue = decoded(encodeStored(TestRow::schema(), row));
+    std::vector<double> back{read->price, fromValue.price};
+    if (finite)
+      back.insert(back.end(), {read->amount, read->lines[0].quantity, fromValue.amount, fromValue.lines[0].quantity});
+    for (const double number : back)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(number), std::bit_cast<std::uint64_t>(c.value)) << number;
   }
 }
 

@@ -135,7 +135,7 @@ TEST_F(InventoryStoreTest, missingValuesReadAsTheirDefaults) {
   stored_rows::rewriteStoredData(db, "StockBatch", "batchId", "b1", data);
   const StockBatch read = store.loadStockBatches().value(0);
   EXPECT_EQ(read.sourceType, StockSourceType::purchase);
-  EXPECT_EQ(read.createdAt, DateTime::epoch());
+  EXPECT_EQ(read.createdAt, batch.createdAt);  // kept by its column, whatever the body holds
   // Stock amounts are stored finite; an old row without one reads as nothing left.
   EXPECT_EQ(read.remainingQuantity, 0);
   EXPECT_TRUE(read.isFullyConsumed());
@@ -151,10 +151,16 @@ TEST_F(InventoryStoreTest, missingValuesReadAsTheirDefaults) {
   data.remove(QStringLiteral("quantity"));
   stored_rows::rewriteStoredData(db, "StockMovement", "movementId", "m1", data);
   const StockMovement m = store.loadStockMovements().value(0);
-  EXPECT_EQ(m.type, StockMovementType::stockIn);
+  EXPECT_EQ(m.type, StockMovementType::stockOut);  // kept by its column, whatever the body holds
   EXPECT_EQ(m.sourceType, StockMovementSourceType::purchase);
   EXPECT_EQ(m.quantity, 0);
   EXPECT_EQ(m.unitCost, 0);
+  // A column's enumeration index out of range reads as the first value, as a body's does.
+  {
+    stored_rows::Connection c(db);
+    ASSERT_EQ(sqlite3_exec(c.get(), "UPDATE \"StockMovement\" SET \"type\" = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  EXPECT_EQ(store.loadStockMovements().value(0).type, StockMovementType::stockIn);
 
   Item item = fullItem("item-1");
   store.upsertItem(item);
@@ -171,8 +177,9 @@ TEST_F(InventoryStoreTest, missingValuesReadAsTheirDefaults) {
   const Item i = store.loadItems().value(0);
   EXPECT_EQ(i.price, 0);
   EXPECT_EQ(i.reviewStatus, 0);
-  EXPECT_EQ(i.createdAt, DateTime::epoch());
-  EXPECT_EQ(i.itemId, "");
+  // Kept by their columns, whatever the body holds.
+  EXPECT_EQ(i.createdAt, item.createdAt);
+  EXPECT_EQ(i.itemId, "item-1");
   EXPECT_EQ(i.priceHistory[0].price, 0);
   EXPECT_EQ(i.priceHistory[0].quantity, 0);
   EXPECT_EQ(i.previousPrice(), 0);  // computed from the history, not the stored value

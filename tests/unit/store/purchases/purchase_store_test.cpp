@@ -197,9 +197,10 @@ TEST_F(PurchaseStoreTest, MissingAndNotANumberValuesReadAsTheRecordsDefaults) {
 
   keepOnly(db, "Purchase", "purchaseId", "P1", {});
   const Purchase bare = *s.getByKey<Purchase>("P1");
-  EXPECT_EQ(bare.purchaseId, "");
   EXPECT_TRUE(bare.lines.isEmpty());
-  EXPECT_EQ(bare.createdAt, DateTime::epoch());
+  // The key and the times are kept by their columns, whatever the body holds.
+  EXPECT_EQ(bare.purchaseId, "P1");
+  EXPECT_EQ(bare.createdAt, p.createdAt);
 
   Payment pay = Payment::create(3, DateTime::now(), "P", "p", "ph", 5, PaymentType::bank, std::nullopt, std::nullopt,
                                 QString("PAY"));
@@ -222,7 +223,7 @@ TEST_F(PurchaseStoreTest, MissingAndNotANumberValuesReadAsTheRecordsDefaults) {
   const Party partyBack = *s.getByKey<Party>("PA");
   EXPECT_EQ(partyBack.name, "");
   EXPECT_EQ(partyBack.phone, "");
-  EXPECT_EQ(partyBack.updatedAt, DateTime::epoch());
+  EXPECT_EQ(partyBack.updatedAt, party.updatedAt);  // kept by its column
 
   FactoryExpense sheet = FactoryExpense::create(DateTime::now(), {ExpenseLine::create("Oil", 5.0)}, QString("FE"));
   s.upsertFactoryExpense(sheet);

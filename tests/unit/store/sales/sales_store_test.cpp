@@ -169,9 +169,10 @@ TEST_F(SalesStoreTest, missingValuesReadAsTheirDefaults) {
   stored_rows::keepOnly(db, "CustomerPaymentEntry", "paymentId", "p1", {"ownerUid", "deleted", "createdAt"});
   const CustomerPayment standalone = store.loadCustomerPayments().value(0);
   EXPECT_EQ(standalone.method, "cash");
-  EXPECT_EQ(standalone.paymentId, "");
   EXPECT_EQ(standalone.amount, 0);
-  EXPECT_EQ(standalone.customerId, std::nullopt);
+  // The key and the customer are kept by their columns, whatever the body holds.
+  EXPECT_EQ(standalone.paymentId, "p1");
+  EXPECT_EQ(standalone.customerId, paid.customerId);
 }
 
 struct SaleMergeCase {

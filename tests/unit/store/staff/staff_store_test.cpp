@@ -88,7 +88,7 @@ TEST_F(StaffStoreTest, MissingStoredValuesReadAsTheCollectionsDefaults) {
   const AttendanceRecord ab = *s.getByKey<AttendanceRecord>("A");
   EXPECT_EQ(ab.status, "");    // not the constructor's "present"
   EXPECT_EQ(ab.markedBy, "");  // nor "admin"
-  EXPECT_EQ(ab.date, DateTime::epoch());
+  EXPECT_EQ(ab.date, a.date);  // kept by its column, whatever the body holds
   EXPECT_FALSE(ab.isLocked);
 
   EmployeeSalaryMonth m = EmployeeSalaryMonth::create("E", 2026, 2, 30000, "owner", {.present = 28}, QString("M"));

@@ -16,6 +16,8 @@ SuggestionMemos::SuggestionMemos(AppState& state)
                    [&state] { return Service::expenseNameSuggestions(state.factoryExpenses); }),
       purchaseProduct_({&state.purchasesVersion, &state.itemsVersion},
                        [&state] { return Service::purchaseProductSuggestions(state.items, state.purchases); }),
+      purchaseProductRanking_({&state.purchasesVersion, &state.itemsVersion},
+                              [this] { return SuggestionRanking(purchaseProduct_.value()); }),
       party_({&state.partiesVersion}, [&state] { return Service::partySuggestions(state.parties); }),
       customer_({&state.customersVersion}, [&state] { return Service::customerSuggestions(state.customers); }) {
   state.heldIndexes.sales.setPutObserver([this](const QList<Sale>& sales, qsizetype position, const Sale* before) {
@@ -44,6 +46,7 @@ const QList<FormMemorySuggestion>& SuggestionMemos::expenseNameMemorySuggestions
 const QList<FormMemorySuggestion>& SuggestionMemos::purchaseProductMemorySuggestions() {
   return purchaseProduct_.value();
 }
+const SuggestionRanking& SuggestionMemos::purchaseProductRanking() { return purchaseProductRanking_.value(); }
 const QList<FormMemorySuggestion>& SuggestionMemos::partyMemorySuggestions() { return party_.value(); }
 const QList<FormMemorySuggestion>& SuggestionMemos::customerMemorySuggestions() { return customer_.value(); }
 

@@ -5,6 +5,7 @@
 
 #include "domain/form_memory_suggestion.h"
 #include "domain/sale_line_ranking.h"
+#include "domain/suggestion_ranking.h"
 #include "state/versioned_cache.h"
 
 #include <QHash>
@@ -25,6 +26,9 @@ public:
   const QList<FormMemorySuggestion>& manualItemMemorySuggestions();
   const QList<FormMemorySuggestion>& expenseNameMemorySuggestions();
   const QList<FormMemorySuggestion>& purchaseProductMemorySuggestions();
+  // The purchase products folded for ranking: a sheet's product field takes it whenever it gets the
+  // focus, and folding a shop's thousands of products costs more than opening the sheet.
+  const SuggestionRanking& purchaseProductRanking();
   const QList<FormMemorySuggestion>& partyMemorySuggestions();
   const QList<FormMemorySuggestion>& customerMemorySuggestions();
   // One memo per customer key ("RETAIL" for a blank or absent id).
@@ -46,6 +50,7 @@ private:
   Memo manualItem_;
   Memo expenseName_;
   Memo purchaseProduct_;
+  VersionedCache<SuggestionRanking> purchaseProductRanking_;
   Memo party_;
   Memo customer_;
   QHash<QString, std::shared_ptr<Memo>> saleItem_;

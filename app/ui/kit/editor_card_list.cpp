@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 EditorCardList::EditorCardList(Factory make, QWidget* parent)
     : EditorCardList([make = std::move(make)](QWidget* parent, int) { return make(parent); }, KindOf(), parent) {}
@@ -142,8 +143,12 @@ void EditorCardList::relayout() {
     rows_.insert(ids_.last(), row);
   }
   // Cards of records that are gone go back to the spares, typed input or not: the record is no more.
+  // Hiding a gone card that holds the focus moves the focus into another card while the rows are
+  // not measured yet: nothing is placed or scrolled to until they are.
+  const bool wasLayingOut = std::exchange(layingOut_, true);
   for (const QString& id : bound_.keys())
     if (!rows_.contains(id)) release(id);
+  layingOut_ = wasLayingOut;
   if (!heightOf_ && !painter_ && uniformHeight_ < 0 && rows > 0) {
     EditorCard* probe = takeCard(kindOfRow(0));
     probe->bind(model_->index(0, 0));
@@ -251,7 +256,7 @@ void EditorCardList::rebindAll(bool rowsLaidOut) {
 
 void EditorCardList::scrollToRecord(const QString& id) {
   const int row = rows_.value(id, -1);
-  if (row < 0) return;
+  if (row < 0 || row + 1 >= int(tops_.size())) return;
   QScrollBar* bar = verticalScrollBar();
   const int top = rowTop(row);
   const int bottom = tops_[row + 1] - spacing_;

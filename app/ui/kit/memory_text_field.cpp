@@ -53,7 +53,11 @@ QString MemoryTextField::text() const { return field_->text(); }
 void MemoryTextField::setText(const QString& text) { field_->setText(text); }
 
 void MemoryTextField::setSuggestions(const QList<FormMemorySuggestion>& suggestions) {
-  ranking_ = SuggestionRanking(suggestions);
+  setRanking(SuggestionRanking(suggestions));
+}
+
+void MemoryTextField::setRanking(SuggestionRanking ranking) {
+  ranking_ = std::move(ranking);
   refreshOptions();
   updatePopup();
 }

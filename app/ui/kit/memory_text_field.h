@@ -42,6 +42,8 @@ public:
   void setText(const QString& text);
 
   void setSuggestions(const QList<FormMemorySuggestion>& suggestions);
+  // The same, already folded: a list held by the business state is folded once, not per field.
+  void setRanking(SuggestionRanking ranking);
   void setLabelText(const QString& label);
   void setReadOnly(bool readOnly);
   // A limit on the number of characters, with a counter under the field; nothing: no limit.

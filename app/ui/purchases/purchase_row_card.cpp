@@ -140,6 +140,7 @@ void PurchaseRowCard::buildEditors() {
   product_ = new MemoryTextField(body_);
   product_->setObjectName(QStringLiteral("productField"));
   product_->setLabelText(PurchaseTexts::kProduct);
+  product_->lineEdit()->installEventFilter(this);
   category_ = new QComboBox(body_);
   category_->setObjectName(QStringLiteral("categoryBox"));
   category_->setAccessibleName(PurchaseTexts::kCategory);
@@ -254,7 +255,6 @@ void PurchaseRowCard::bind(const QModelIndex& index) {
     date_->setValue(local.date());
     time_->setValue(local.time());
     if (product_->text() != row.product) product_->setText(row.product);
-    if (host_.rowEditable(row)) product_->setSuggestions(host_.productSuggestions());
     const QStringList options = host_.categoryOptionsFor(row);
     if (category_->count() != options.size() ||
         [&] {
@@ -298,6 +298,8 @@ void PurchaseRowCard::showRights() {
   for (NumberField* field : {quantity_, rate_, pay_, salePrice_}) field->setEnabled(editable);
   total_->setEnabled(editable);
   save_->setVisible(host_.rowsChangeable());
+  if (styledSaved_ == int(row_->isSaved)) return;
+  styledSaved_ = int(row_->isSaved);
   if (row_->isSaved) {
     save_->setText(PurchaseTexts::kEdit);
     save_->setIcon(Icons::icon(QStringLiteral("edit"), Qt::white, 18));
@@ -407,6 +409,15 @@ void PurchaseRowCard::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   EditorCard::mouseReleaseEvent(event);
+}
+
+bool PurchaseRowCard::eventFilter(QObject* watched, QEvent* event) {
+  // The remembered products are handed over when the field is entered, not at every bind: a card
+  // is bound on every refresh of the sheet, and most rows are never typed into.
+  if (product_ && watched == product_->lineEdit() && event->type() == QEvent::FocusIn && row_ &&
+      host_.rowEditable(*row_))
+    product_->setRanking(host_.productRanking());
+  return EditorCard::eventFilter(watched, event);
 }
 
 void PurchaseRowCard::paintEvent(QPaintEvent* event) {

@@ -10,7 +10,7 @@
 // a rebind after a refresh shows the same text and leaves the cursor where it was. The sheet
 // decides everything else (PurchaseRowHost).
 
-#include "domain/form_memory_suggestion.h"
+#include "domain/suggestion_ranking.h"
 #include "ui/kit/editor_card.h"
 #include "ui/purchases/purchase_sheet_rules.h"
 
@@ -45,7 +45,8 @@ public:
   // The sheet is wide (more than 700 px): folded rows show their figures in one line.
   virtual bool wideSheet() const = 0;
   virtual QStringList categoryOptionsFor(const SheetRow& row) const = 0;
-  virtual QList<FormMemorySuggestion> productSuggestions() const = 0;
+  // The remembered products, folded for ranking; asked when a product field takes the focus.
+  virtual SuggestionRanking productRanking() const = 0;
   // A field of the row changed (the card shows it already).
   virtual void rowEdited(const SheetRowPtr& row) = 0;
   // The quantity guard refused a typed quantity with this message.
@@ -87,6 +88,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -107,6 +109,8 @@ private:
   int arrangedWide_ = -1;
   // What decides the card's height, as last shown.
   int shape_ = -1;
+  // The save button's look as last styled (Save Row or Edit): a style sheet is costly to set.
+  int styledSaved_ = -1;
   QToolButton* fold_;
   QLabel* title_;
   QLabel* when_;

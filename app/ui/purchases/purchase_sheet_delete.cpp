@@ -32,8 +32,11 @@ Task<> PurchaseSheetPage::deleteRow(QString lineId) {
   const qsizetype index = rows_.indexOf(row);
   HeldDelete held{.row = *row, .index = index, .removed = std::nullopt};
   // Off the sheet first: the change the delete raises must not bring the row back as unsaved.
+  const bool hadFocus = holdsFocus(lineId);
   rows_.removeAt(index);
   rebuild();
+  // The keyboard goes on to the row that took the deleted one's place.
+  if (hadFocus) focusNear(rows_.isEmpty() ? QString() : rows_.at(std::min(index, rows_.size() - 1))->lineId);
   if (inPurchase) {
     rowBusy_ = true;
     std::optional<QString> failure;

@@ -19,11 +19,13 @@
 #include "ui/purchases/purchase_receipt_flow.h"
 #include "ui/purchases/purchase_texts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -204,6 +206,8 @@ void PurchaseSheetPage::addRow() {
   rows_.prepend(std::make_shared<SheetRow>(PurchaseSheetRules::blankRow(DateTime::now(), addToInventoryDefault_)));
   rebuild();
   list_->scrollToRecord(rowEntryId(rows_.first()->lineId));
+  // Add Row pressed on a shown sheet: the new row is where typing goes.
+  if (isVisible()) focusNear(rows_.first()->lineId);
 }
 
 // ---- Following the business state ----
@@ -282,6 +286,35 @@ int PurchaseSheetPage::estimatedHeight(const QModelIndex& index) const {
   const SheetRowPtr row = rowsById_.value(id);
   if (!row || !row->isExpanded) return 64;
   return wideSheet() ? 240 : 480;
+}
+
+void PurchaseSheetPage::showEvent(QShowEvent* event) {
+  Page::showEvent(event);
+  if (startFocused_) return;
+  startFocused_ = true;
+  // Once the navigator has placed and focused the page, the cards are laid out in it.
+  QTimer::singleShot(0, this, [this] { focusNear(QString()); });
+}
+
+bool PurchaseSheetPage::holdsFocus(const QString& lineId) const {
+  const QWidget* focus = QApplication::focusWidget();
+  const PurchaseRowCard* card = cardOf(lineId);
+  return focus && card && card->isAncestorOf(focus);
+}
+
+void PurchaseSheetPage::focusNear(const QString& lineId) {
+  const auto typingInto = [this](const SheetRowPtr& row) {
+    PurchaseRowCard* card = row && row->isExpanded && rowEditable(*row) ? cardOf(row->lineId) : nullptr;
+    if (!card || !card->productField()) return false;
+    card->productField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    return true;
+  };
+  if (typingInto(rowOf(lineId))) return;
+  for (const SheetRowPtr& row : std::as_const(rows_))
+    if (PurchaseSheetRules::isBlankDraft(*row) && typingInto(row)) return;
+  if (PurchaseRowCard* card = lineId.isEmpty() ? nullptr : cardOf(lineId))
+    card->foldButton()->setFocus(Qt::OtherFocusReason);
+  else if (addRow_->isVisible()) addRow_->setFocus(Qt::OtherFocusReason);
 }
 
 void PurchaseSheetPage::resizeEvent(QResizeEvent* event) {
@@ -371,8 +404,8 @@ QStringList PurchaseSheetPage::categoryOptionsFor(const SheetRow& row) const {
   return PurchaseSheetRules::categoryOptionsFor(categories_.value(), row.category);
 }
 
-QList<FormMemorySuggestion> PurchaseSheetPage::productSuggestions() const {
-  return s_.state.suggestionMemos.purchaseProductMemorySuggestions();
+SuggestionRanking PurchaseSheetPage::productRanking() const {
+  return s_.state.suggestionMemos.purchaseProductRanking();
 }
 
 void PurchaseSheetPage::rowEdited(const SheetRowPtr& row) {

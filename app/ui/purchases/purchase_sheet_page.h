@@ -99,7 +99,7 @@ public:
   bool rowsDeletable() const override;
   bool wideSheet() const override;
   QStringList categoryOptionsFor(const SheetRow& row) const override;
-  QList<FormMemorySuggestion> productSuggestions() const override;
+  SuggestionRanking productRanking() const override;
   void rowEdited(const SheetRowPtr& row) override;
   void quantityRefused(const QString& message) override;
   void toggleRowSaved(const SheetRowPtr& row) override;
@@ -124,6 +124,7 @@ signals:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   // What a delete took away, kept for its Undo.
@@ -153,6 +154,12 @@ private:
   Task<> removePayment(SheetPaymentPtr row);
   Task<> pickBankFlow(SheetPaymentPtr row);
   void showMessage(const QString& text);
+  // Whether the keyboard is in the card of the row `lineId`.
+  bool holdsFocus(const QString& lineId) const;
+  // Puts the keyboard where typing goes on after the rows changed under it: the product of the
+  // row `lineId` while it is open for typing, else the blank row's product when its card is in
+  // view, else the row's own card, else Add Row.
+  void focusNear(const QString& lineId);
   void rebuild();
   RecordListModel::Rows rows() const;
   int estimatedHeight(const QModelIndex& index) const;
@@ -178,6 +185,7 @@ private:
   QHash<QString, SheetRowPtr> rowsById_;
   QHash<QString, SheetPaymentPtr> paymentsById_;
   int arrangedWide_ = -1;
+  bool startFocused_ = false;
 
   PageTitleBar* titleBar_;
   QCheckBox* addToInventory_;

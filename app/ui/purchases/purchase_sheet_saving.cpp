@@ -115,7 +115,10 @@ Task<> PurchaseSheetPage::toggleRowSaved(QString lineId) {
   row->isExpanded = wasSaved;
   if (row->isSaved) row->syncedToInventory = intoInventory;
   const SheetRow asTyped = *row;
+  // The pressed button folds away with the row: the keyboard must not wander off with it.
+  const bool hadFocus = holdsFocus(lineId);
   rebuild();
+  if (hadFocus) focusNear(lineId);
   const std::optional<QString> failure = co_await storeToggle(lineId, !wasSaved, intoInventory);
   if (!self) co_return;
   rowBusy_ = false;

@@ -245,3 +245,23 @@ TEST(EditorCardList, AListDeletedWhileACardFieldHoldsTheFocusGoesCleanly) {
   QApplication::processEvents();
   EXPECT_FALSE(world.window.findChild<EditorCardList*>());
 }
+
+TEST(EditorCardList, AGoneRecordsCardThatHoldsTheFocusGoesWithoutHarm) {
+  CardListWorld world(50);
+  NoteCard* focused = world.card(QStringLiteral("r1"));
+  ASSERT_NE(focused, nullptr);
+  focused->field->setFocus();
+  ASSERT_TRUE(focused->field->hasFocus());
+  // The record goes (deleted from its own card by the keyboard, say): hiding its card hands the
+  // focus to the next card while the list is taking the new rows.
+  world.now.removeAt(1);
+  world.model.refresh();
+  QApplication::processEvents();
+  EXPECT_EQ(world.card(QStringLiteral("r1")), nullptr);
+  const QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(!focus || focus->isVisible()) << "the keyboard is not left in a hidden card";
+  NoteCard* next = world.card(QStringLiteral("r2"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->field->text(), QStringLiteral("Record 2"));
+  EXPECT_TRUE(world.list->viewport()->rect().intersects(next->geometry()));
+}

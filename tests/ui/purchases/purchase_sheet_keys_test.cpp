@@ -1,0 +1,71 @@
+// The purchase sheet from the keyboard: it opens with the keyboard in the blank row's product, so
+// typing goes straight into a new row, with the products remembered from earlier rows offered; a
+// row saved or deleted from the keyboard leaves the keyboard on the sheet where typing goes on,
+// and Add Row puts it into the new row.
+
+#include "common/screenshots.h"
+#include "purchase_sheet_world.h"
+
+#include <QApplication>
+
+namespace {
+
+bool focusInside(const QWidget* widget) {
+  const QWidget* focus = QApplication::focusWidget();
+  return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+QLineEdit* productOf(PurchaseRowCard* card) { return card ? card->productField()->lineEdit() : nullptr; }
+
+TEST(PurchaseSheetKeys, TypingGoesIntoTheBlankRowOnOpenAfterSaveAddRowAndDelete) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Yarn")));
+
+  // Opened: what is typed lands in the blank row's product.
+  const SheetRowPtr rice = world.topRow();
+  ASSERT_TRUE(PurchaseSheetRules::isBlankDraft(*rice));
+  QLineEdit* product = productOf(sheet->cardOf(rice->lineId));
+  ASSERT_NE(product, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), product) << "the sheet opens with the keyboard in the blank row";
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Rice"));
+  EXPECT_EQ(rice->product, QStringLiteral("Rice"));
+  saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("sheet_typed_on_open_1280x720"));
+
+  // Enter walks on to the quantity and the rate; the row is saved from its button by the keyboard.
+  QTest::keyClick(product, Qt::Key_Return);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+  EXPECT_EQ(rice->quantityText, QStringLiteral("4"));
+  EXPECT_EQ(rice->rateText, QStringLiteral("5"));
+  QPushButton* save = sheet->cardOf(rice->lineId)->saveButton();
+  save->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(save, Qt::Key_Return);
+  world.waitForRows();
+  ASSERT_TRUE(sheet->rowOf(rice->lineId)->isSaved);
+  EXPECT_TRUE(focusInside(sheet->cardOf(rice->lineId))) << "the keyboard stays on the row it saved";
+
+  // Add Row: the keyboard goes into the new row, which offers the product saved above.
+  QTest::mouseClick(sheet->addRowButton(), Qt::LeftButton);
+  world.settle();
+  const SheetRowPtr next = world.topRow();
+  ASSERT_NE(next->lineId, rice->lineId);
+  product = productOf(sheet->cardOf(next->lineId));
+  ASSERT_NE(product, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), product);
+  QTest::keyClicks(product, QStringLiteral("ri"));
+  const QList<FormMemorySuggestion> offered = sheet->cardOf(next->lineId)->productField()->shownOptions();
+  ASSERT_FALSE(offered.isEmpty());
+  EXPECT_EQ(offered.first().value, QStringLiteral("Rice"));
+
+  // The saved row deleted from the keyboard: the keyboard goes on to the row typed into.
+  QToolButton* remove = sheet->cardOf(rice->lineId)->deleteButton();
+  remove->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(remove, Qt::Key_Space);
+  world.waitForRows();
+  EXPECT_EQ(sheet->rowOf(rice->lineId), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), productOf(sheet->cardOf(next->lineId)));
+}
+
+}  // namespace

@@ -44,8 +44,21 @@ SaleCard& staffUnfoldLatestSale(JourneyDevice& device, const QString& customer) 
   return *card;
 }
 
+// The quantity of `item` in the stored sale.
+double staffSoldQuantity(const AppState& state, const QString& saleId, const QString& item) {
+  for (const Sale& sale : state.sales)
+    if (sale.saleId == saleId)
+      for (const SaleLine& line : sale.lines)
+        if (!line.deleted && line.itemName == item) return line.quantity;
+  return -1;
+}
+
 QJsonObject staffEditSale(JourneyDevice& device, const QJsonObject& fields) {
+  // The sync the sale asked for may still bring rows that redraw the form: it ends first.
+  AppServices& services = device.services();
+  journeyWaitFor([&services] { return !services.sync.isSyncing(); }, QStringLiteral("a running sync to end"));
   SaleCard& card = staffUnfoldLatestSale(device, journeyText(fields, "customer"));
+  const QString saleId = card.holder()->sale.saleId;
   journeyClick(card.saveEditButton(), QStringLiteral("Edit"));
   journeyNeed(card.isEditing(), QStringLiteral("the sale did not open for editing"));
   SaleRowEditor* edited = nullptr;
@@ -59,6 +72,9 @@ QJsonObject staffEditSale(JourneyDevice& device, const QJsonObject& fields) {
   journeyClick(card.saveEditButton(), QStringLiteral("Save"));
   journeyWaitFor([&] { return !form.isBusy() && (!saving || !saving->isEditing()); },
                  QStringLiteral("the edit to be saved"));
+  const double stored = staffSoldQuantity(services.state, saleId, journeyText(fields, "item"));
+  journeyNeed(stored == journeyText(fields, "quantity").toDouble(),
+              QStringLiteral("the sale holds %1 after the edit").arg(stored));
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include "owner_day_books.h"
 #include "owner_day_sales.h"
 #include "owner_day_purchases.h"
+#include "staff_steps.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ JourneySteps everyJourneyStep() {
   steps.insert(ownerDayPurchaseSteps());
   steps.insert(ownerDaySaleSteps());
   steps.insert(ownerDayBookSteps());
+  steps.insert(staffAccessSteps());
+  steps.insert(staffSaleSteps());
   return steps;
 }
 

@@ -92,10 +92,17 @@ QJsonObject journeyFigures(JourneyDevice& device) {
     if (!sale.deleted && (customer.isEmpty() || customer == QLatin1String("RETAIL"))) ++walkIn;
   }
   figures.insert(QStringLiteral("walkInSales"), walkIn);
+  int underReview = 0;
+  for (const Sale& sale : services.state.sales)
+    if (!sale.deleted && sale.reviewStatus != 0) ++underReview;
+  figures.insert(QStringLiteral("salesUnderReview"), underReview);
   // The outbox and the ledger are a signed-in session's: before the sign-in there are none.
-  if (services.state.boundUserId) {
+  // A staff session the backend ended leaves the store unbound before the books follow.
+  if (services.state.boundUserId && services.store.currentOwnerUid()) {
     figures.insert(QStringLiteral("outbox"), int(services.store.loadOpenBusinessMutations().size()));
-    figures.insert(QStringLiteral("ledger"), journeyLedgerFigures(device));
+    // A staff member may have no ledger among their modules.
+    if (device.home().findChild<QWidget*>(QStringLiteral("quickAction_ledger")) != nullptr)
+      figures.insert(QStringLiteral("ledger"), journeyLedgerFigures(device));
   }
   return figures;
 }

@@ -6,9 +6,11 @@
 //   stock:     per live item, {"item": its quantity, "batches": what its live batches have left,
 //              "bought": what live purchases brought in, "sold": what live sales took out}
 //   customers: per live customer, the balance;  parties: per live party, the balance
-//   ledger:    the ledger page's summary boxes as shown (opened from the home page and left again)
+//   ledger:    the ledger page's summary boxes as shown (opened from the home page and left again),
+//              when the home offers the ledger
 //   outbox:    the business changes not yet accepted by the backend
 //   walkInSales: how many live sales went to the walk-in customer
+//   salesUnderReview: how many live sales await the owner's decision (a staff member's edit or deletion)
 
 #include <QJsonObject>
 

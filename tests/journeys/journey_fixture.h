@@ -35,12 +35,18 @@ protected:
   }
 
   // Runs the step with its picture; answers its figures (the test fails when the step did).
-  QJsonObject step(QJsonObject fields) {
-    const QString name = fields.value(QStringLiteral("step")).toString();
-    fields.insert(QStringLiteral("picture"), QStringLiteral("%1-%2").arg(++pictures_, 2, 10, QLatin1Char('0')).arg(name));
-    const QJsonObject answer = device_->run(fields);
+  QJsonObject step(QJsonObject fields) { return stepOn(*device_, std::move(fields)); }
+  // The same on another device of the journey; its pictures join the same storyboard.
+  QJsonObject stepOn(JourneyProcess& device, QJsonObject fields) {
+    const QJsonObject answer = answerOn(device, std::move(fields));
     EXPECT_TRUE(journeyDone(answer));
     return answer.value(QStringLiteral("figures")).toObject();
+  }
+  // The step's whole answer, for a step that answers more than its figures.
+  QJsonObject answerOn(JourneyProcess& device, QJsonObject fields) {
+    const QString name = fields.value(QStringLiteral("step")).toString();
+    fields.insert(QStringLiteral("picture"), QStringLiteral("%1-%2").arg(++pictures_, 2, 10, QLatin1Char('0')).arg(name));
+    return device.run(fields);
   }
 
   QTemporaryDir folder_;

@@ -26,7 +26,9 @@ QJsonObject journeySignIn(JourneyDevice& device, const QJsonObject& fields) {
   auto* grid = journeyShown<QuickActionsGrid>(home);
   journeyWaitFor([grid] { return grid->findChild<QWidget*>(QStringLiteral("quickActionsSpinner")) == nullptr; },
                  QStringLiteral("the quick actions"));
-  journeyShown<QAbstractButton>(home, QStringLiteral("quickAction_ledger"));
+  // A staff member's home offers only the modules of their role ("offers" names one of them).
+  journeyShown<QAbstractButton>(home, QStringLiteral("quickAction_") +
+                                          fields.value(QStringLiteral("offers")).toString(QStringLiteral("ledger")));
   journeyWaitFor([&home] { return !home.session().isLoggingIn() && !home.session().isRefreshing(); },
                  QStringLiteral("the books to be loaded"));
   return {};

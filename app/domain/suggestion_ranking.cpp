@@ -22,10 +22,13 @@ SuggestionRanking::SuggestionRanking(const QList<FormMemorySuggestion>& suggesti
   seen.reserve(suggestions.size());
   folded_.reserve(suggestions.size());
   for (const FormMemorySuggestion& suggestion : suggestions) {
-    QString key = rankingKey(suggestion.value);
+    // Lowering leaves whitespace as it is, so the key is the lowered text trimmed: one lowering
+    // per value (a shop has thousands), and the two share their text when nothing is trimmed.
+    QString lowered = suggestion.value.toLower();
+    QString key = lowered.trimmed();
     if (key.isEmpty() || seen.contains(key)) continue;
     seen.insert(key);
-    folded_.append({.suggestion = suggestion, .key = std::move(key), .lowered = suggestion.value.toLower()});
+    folded_.append({.suggestion = suggestion, .key = std::move(key), .lowered = std::move(lowered)});
   }
 }
 

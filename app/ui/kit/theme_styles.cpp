@@ -53,7 +53,10 @@ QString css(QRgb colour) {
 void text(QWidget* label, int pixelSize, int weight, QRgb colour) {
   QString rules = fontRules(pixelSize, weight);
   if (colour != 0) rules += QStringLiteral(" color: %1;").arg(css(colour));
-  label->setStyleSheet(rules.trimmed());
+  rules = rules.trimmed();
+  // Setting a style sheet polishes the widget again even when nothing changed, and pages restyle
+  // their labels at every refresh (a balance after each save).
+  if (label->styleSheet() != rules) label->setStyleSheet(rules);
 }
 
 void paddedText(QWidget* label, int pixelSize, int weight, QRgb colour, int padding, int horizontalPadding) {

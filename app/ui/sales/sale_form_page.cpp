@@ -260,7 +260,13 @@ void SaleFormPage::rebuild() {
   entries_ = SaleFormRules::mergedEntries(cards_, payments_, paymentRows_);
   entryRows_.clear();
   entryRows_.reserve(entries_.size());
-  for (int row = 0; row < int(entries_.size()); ++row) entryRows_.insert(entries_[row].id(), row);
+  // Each id is made once per change; the model shares the list rather than making it again.
+  entryIds_.clear();
+  entryIds_.reserve(entries_.size());
+  for (int row = 0; row < int(entries_.size()); ++row) {
+    entryIds_.append(entries_[row].id());
+    entryRows_.insert(entryIds_.last(), row);
+  }
   const bool rowsLaidOut = model_->refresh();
   // Every card in view takes the holders and rights as they are now; a card with typed rows
   // keeps them (SaleCard::bind).
@@ -270,9 +276,7 @@ void SaleFormPage::rebuild() {
 }
 
 RecordListModel::Rows SaleFormPage::rows() const {
-  QStringList ids;
-  ids.reserve(entries_.size());
-  for (const SaleFormEntry& entry : entries_) ids.append(entry.id());
+  const QStringList ids = entryIds_;
   return {.ids = ids, .card = [ids](int row) { return RecordCard{.id = ids[row], .title = ids[row]}; }};
 }
 
@@ -379,7 +383,11 @@ Task<bool> SaleFormPage::maybeLeave() {
   co_return true;
 }
 
-double SaleFormPage::pageTotal() const { return SaleFormRules::pageTotal(scopeSalesNow(), scope_); }
+double SaleFormPage::pageTotal() const {
+  const QList<Sale>& all = std::as_const(s_.state).sales;
+  return SaleFormRules::pageTotal(all, s_.state.heldIndexes.sales.positions(all, HeldIndexes::saleByCustomer, scope_),
+                                  scope_);
+}
 
 SaleCard* SaleFormPage::cardOf(const QString& saleId) const {
   return qobject_cast<SaleCard*>(list_->cardOf(QStringLiteral("sale:") + saleId));

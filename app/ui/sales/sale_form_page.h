@@ -163,6 +163,8 @@ private:
   // The payment rows being written or edited, newest first.
   QList<CustomerPaymentRowPtr> paymentRows_;
   QList<SaleFormEntry> entries_;
+  // The list ids of the entries, row by row.
+  QStringList entryIds_;
   QHash<QString, int> entryRows_;
   // Made on first use and again after the items changed. The remembered categories are read
   // from every purchase and sale line, so they are taken again only when the purchases change:

@@ -105,10 +105,21 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
   return entries;
 }
 
+namespace {
+double countedTotal(const Sale& sale, const QString& scope) {
+  return !sale.deleted && matchesScope(scope, sale.customerId) ? sale.totalWithTax() : 0;
+}
+}  // namespace
+
 double pageTotal(const QList<Sale>& sales, const QString& scope) {
   double total = 0;
-  for (const Sale& sale : sales)
-    if (!sale.deleted && matchesScope(scope, sale.customerId)) total += sale.totalWithTax();
+  for (const Sale& sale : sales) total += countedTotal(sale, scope);
+  return total;
+}
+
+double pageTotal(const QList<Sale>& all, const QList<qsizetype>& positions, const QString& scope) {
+  double total = 0;
+  for (const qsizetype at : positions) total += countedTotal(all.at(at), scope);
   return total;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/formatting.h"
 #include "base/number_text.h"
+#include "ui/kit/cached_pixmap.h"
 #include "ui/kit/focus_ring.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/record_list_model.h"
@@ -43,13 +44,22 @@ void drawText(QPainter& painter, const QRect& box, const QString& text, const QF
 }
 
 void paintCardSurface(QPainter& painter, const QRect& rect, const QColor& tint, bool focused) {
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), kRadiusMedium, kRadiusMedium);
-  painter.fillPath(shape, QColor(theme_colors::kSurface));
-  if (tint.isValid()) painter.fillPath(shape, tint);
-  painter.setPen(QColor(theme_colors::kDivider));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(shape);
+  // Stroking the antialiased rounded outline is the dearest part of a row, and the rows of a list
+  // come in few sizes: the surface is drawn once per size and tint, then copied.
+  const QString key = QStringLiteral("saleRow|%1").arg(tint.isValid() ? QString::number(tint.rgba()) : QString());
+  const QPixmap surface =
+      cachedPixmap(key, rect.size(), painter.device()->devicePixelRatioF(), [&rect, &tint](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(rect.size())).adjusted(0.5, 0.5, -0.5, -0.5), kRadiusMedium,
+                             kRadiusMedium);
+        p.fillPath(shape, QColor(theme_colors::kSurface));
+        if (tint.isValid()) p.fillPath(shape, tint);
+        p.setPen(QColor(theme_colors::kDivider));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+      });
+  painter.drawPixmap(rect.topLeft(), surface);
   if (focused) paintFocusRing(painter, QRectF(rect), kRadiusMedium);
 }
 
@@ -122,7 +132,9 @@ int SaleRowPainter::heightOf(const QModelIndex& index, int width) const {
   const int header = 2 * kSpaceMedium + headerHeight();
   if (width >= kWideFrom) return header;
   int products = 0;
-  for (const SaleLine& line : entry->card->sale.lines)
+  // Read through const access: the lines are shared with the state's sale, and a write access
+  // would copy them for every row of the list.
+  for (const SaleLine& line : std::as_const(entry->card->sale.lines))
     if (!line.deleted) ++products;
   const int listed = std::min(products, SaleCardLook::kListedProducts);
   return header + kSpaceMedium + summaryHeight(listed, products > listed);

@@ -94,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {"Bilal", "Ali"}},
         RankCase{"text matching nothing gives nothing", {suggestion("Steel", 1)}, "wood", {}},
-        RankCase{"the typed text is trimmed and lower-cased", {suggestion("Oil Filter", 1)}, "  FILT", {"Oil Filter"}}),
+        RankCase{"the typed text is trimmed and lower-cased", {suggestion("Oil Filter", 1)}, "  FILT", {"Oil Filter"}},
+        RankCase{"letters beyond ASCII are lower-cased too",
+                 {suggestion("Ölçü Tape", 1), suggestion("ÜBER Rod", 2), suggestion("Rod", 3)},
+                 "über",
+                 {"ÜBER Rod"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(FilterAndRank, AnEmptyTextOffersTheTwentyMostRecent) {

@@ -12,6 +12,8 @@ namespace {
 // the least, and a load asks for two slots per row up to the most.
 constexpr std::size_t kMostSlots = std::size_t(1) << 18;
 constexpr std::size_t kFirstSlots = std::size_t(1) << 10;
+// Recent slots: a few pages, which stay in the processor's cache through a load.
+constexpr std::size_t kRecentSlots = std::size_t(1) << 9;
 
 // A slot's `hash` keeps the text's hash with its two lowest bits standing for how often the
 // text was met again lately (0 to 3). A text that is met again is kept against the texts that
@@ -56,7 +58,10 @@ void TextPool::expect(qsizetype rows) {
   if (wanted > slots_.size()) resize(wanted);
 }
 
-void TextPool::release() { slots_ = {}; }
+void TextPool::release() {
+  slots_ = {};
+  recent_ = {};
+}
 
 void TextPool::resize(std::size_t count) {
   std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(count));
@@ -67,14 +72,26 @@ void TextPool::resize(std::size_t count) {
   }
 }
 
+TextPool::Slot& TextPool::recentFor(std::size_t hash) {
+  if (recent_.empty()) recent_.resize(kRecentSlots);
+  // Bits the slots' index leaves out, so that texts sharing a slot do not share a recent one too.
+  return recent_[(hash >> 40) & (kRecentSlots - 1)];
+}
+
 TextPool::Slot* TextPool::slotFor(QByteArrayView utf8) {
   if (slots_.empty()) slots_.resize(kFirstSlots);
   const std::size_t hash = hashPart(qHash(utf8));
+  Slot& recent = recentFor(hash);
+  if (recent.hash == hash && spells(recent.text, utf8)) return &recent;
   Slot& slot = slots_[(hash >> 2) & (slots_.size() - 1)];
   const std::size_t uses = usePart(slot.hash);
   if (hashPart(slot.hash) == hash && spells(slot.text, utf8)) {
     if (uses < kUseBits) slot.hash = hash | (uses + 1);
-    return &slot;
+    // Met again: kept among the recent ones too (a text met once, such as a key, never is, so
+    // a run of them leaves the recent ones alone).
+    recent = slot;
+    recent.hash = hash;
+    return &recent;
   }
   if (uses > 0) {
     slot.hash = hashPart(slot.hash) | (uses - 1);  // the kept text wears down, the new one goes unshared

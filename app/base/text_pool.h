@@ -12,6 +12,11 @@
 // remembers a bounded number of recent texts, one per slot of its hash; a new text takes the slot
 // of an older one, so texts that never repeat (keys) cost nothing beyond the slots. The slots
 // start few, so that reading one row costs little; a load makes room for its rows first.
+//
+// The slots of a large load span megabytes, so a look-up there costs two misses of the processor's
+// cache (the slot, then its text). A text met more than once is also kept among a few recent
+// ones, small enough to stay in the cache: the handful that recur in nearly every row (who entered
+// it, on which device, the owner) are then found there. One pool serves one thread.
 class TextPool {
 public:
   // The text of well-formed UTF-8 bytes.
@@ -35,5 +40,9 @@ private:
   // `count` slots, each kept text moved to its place there.
   void resize(std::size_t count);
 
-  std::vector<Slot> slots_;  // made on first use
+  // The recent slot of `hash`.
+  Slot& recentFor(std::size_t hash);
+
+  std::vector<Slot> slots_;   // made on first use
+  std::vector<Slot> recent_;  // copies of slots whose text was met again; made on first use
 };

@@ -12,6 +12,7 @@
 #include "access/auth_service.h"
 #include "access/permission_keys.h"
 #include "access/permission_service.h"
+#include "records/business_mutation_outbox.h"
 #include "store/local_storage_service.h"
 #include "sync/outbox_replay.h"
 #include "sync/owner_delta.h"
@@ -21,6 +22,10 @@
 #include "sync/sync_cursor.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 
 namespace {
 
@@ -76,6 +81,23 @@ Task<QList<SyncRowIssue>> pushStaffChanges(PinnedWriter writer, BackendClient* c
   co_return held;
 }
 
+// The sales that a command not yet taken by the backend changes here: commands opened while this
+// sync ran (`accepted` holds those it sent and the backend took). Their copies here are newer than
+// the backend's.
+QSet<QString> salesAwaitingCommands(const PinnedWriter& writer, const QStringList& accepted) {
+  const QList<BusinessMutationOutbox> open =
+      writer.withOwner([](LocalStorageService& store) { return store.loadOpenBusinessMutations(); });
+  QSet<QString> sales;
+  for (const BusinessMutationOutbox& row : open) {
+    if (accepted.contains(row.commandUuid)) continue;
+    for (const QJsonValue& key : QJsonDocument::fromJson(row.touchedEntitiesJson.toUtf8()).array()) {
+      const QString text = key.toString();
+      if (text.startsWith(QLatin1String("sale:"))) sales.insert(text.mid(5));
+    }
+  }
+  return sales;
+}
+
 }  // namespace
 
 Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, SyncReport* report) {
@@ -123,7 +145,11 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
     Task<OwnerSyncSnapshot> pullingAll = pullOwnerChangesForQR(&s.backend, staffOf(s.auth), ownerUid, QString());
     snapshot = co_await std::move(pullingAll);
   }
-  // Items and sales follow the backend's copy: their stock figures are the owner's.
+  // Items and sales follow the backend's copy: their stock figures are the owner's. A sale changed
+  // here while this sync ran keeps its change: the backend's copy is older, and the change's own
+  // command carries it there with the next sync.
+  const QSet<QString> awaiting = salesAwaitingCommands(writer, accepted);
+  snapshot.rows.sales.removeIf([&](const Sale& sale) { return awaiting.contains(sale.saleId); });
   report->skippedPulled = savePulledRows(writer, snapshot.rows, true);
 
   writer.requireCurrent();

@@ -26,6 +26,7 @@ void CuttingProxy::accept() {
         if (onFailure) onFailure();
         return;
       }
+      if (beforeForwarding && firstLine.endsWith("HTTP/1.1\r")) beforeForwarding(firstLine);
       upstream->write(data);
     });
     connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {

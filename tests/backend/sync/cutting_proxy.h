@@ -32,6 +32,9 @@ public:
 
   // Called after each failed request; for a lost answer, once the backend has answered.
   std::function<void()> onFailure;
+  // Called with each request line that is passed on, before the backend sees the request: a
+  // test acts there while the client waits for the answer.
+  std::function<void(const QByteArray& requestLine)> beforeForwarding;
 
 private:
   void accept();

@@ -8,6 +8,7 @@
 #include "cutting_proxy.h"
 #include "records/business_mutation_outbox.h"
 #include "access/sign_in_service.h"
+#include "async/spawn.h"
 #include "sync/business_mutation_engine.h"
 #include "sync/sale_save_payload.h"
 #include "sync/row_codec.h"
@@ -199,56 +200,110 @@ TEST_F(StaffSync, AWriteMadeDuringTheSyncIsPushedByTheNextOne) {
   EXPECT_TRUE(backendParties().contains(id("PA-mid")));
 }
 
-// The engine's sync requests go nowhere: the test syncs by hand.
-class NoSyncRequests final : public SyncRequests {
+// A sale the staff device saves and edits through its command engine, as the sale form does, and
+// the balance the backend holds for it.
+class StaffSaleEdits {
 public:
-  void requestSync(const QString&) override {}
+  StaffSaleEdits(Device& till, Device& owner, QString saleId)
+      : till_(till), owner_(owner),
+        engine_(till.store(), till.services().deviceIdentity, till.services().session, noSync_) {
+    sale_ = Sale::create();
+    sale_.saleId = std::move(saleId);
+    sale_.receiptNo = 7;
+    sale_.customerName = QStringLiteral("RETAIL");
+  }
+
+  void save(double balance, const char* operation) { runTask(engine_.submit(command(balance, operation))); }
+  // Started from inside a running sync, not awaited there.
+  void startSave(double balance, const char* operation) { spawn(engine_.submit(command(balance, operation))); }
+
+  double localBalance() {
+    const std::optional<Sale> held = till_.store().getByKey<Sale>(sale_.saleId);
+    return held ? held->pendingBalance : -1.0;
+  }
+  double backendBalance() {
+    for (const Sale& stored : runTask(owner_.tables().pullSales(owner_.owner, SyncCursorStore::epoch())))
+      if (stored.saleId == sale_.saleId) return stored.pendingBalance;
+    return -1.0;
+  }
+
+private:
+  BusinessMutationCommand command(double balance, const char* operation) {
+    sale_.pendingBalance = balance;
+    sale_.updatedAt = DateTime::now();
+    BusinessMutationCommand made;
+    made.type = BusinessMutationEngine::kSaleSave;
+    made.payload = saleSaveMutationPayload(sale_, QString::fromUtf8(operation));
+    made.touchedEntities = {QStringLiteral("sale:") + sale_.saleId};
+    made.ownerUid = till_.owner;
+    LocalStorageService* store = &till_.store();
+    Sale saved = sale_;
+    made.apply = [store, saved](WriteContext context) mutable -> Task<> {
+      context.commit([&] { store->upsertSale(saved); });
+      co_return;
+    };
+    return made;
+  }
+
+  // The engine's sync requests go nowhere: the tests sync by hand.
+  class NoSyncRequests final : public SyncRequests {
+  public:
+    void requestSync(const QString&) override {}
+  };
+
+  Device& till_;
+  Device& owner_;
+  NoSyncRequests noSync_;
+  BusinessMutationEngine engine_;
+  Sale sale_;
 };
 
 TEST_F(StaffSync, ASaleEditedAfterItsSaveWasSentReachesTheBackend) {
   CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
   auto till = staffDevice(proxy.url());
   ASSERT_TRUE(till->syncNow());
-  NoSyncRequests noSync;
-  BusinessMutationEngine engine(till->store(), till->services().deviceIdentity, till->services().session, noSync);
-  Sale sale = Sale::create();
-  sale.saleId = id("SA-1");
-  sale.receiptNo = 7;
-  sale.customerName = QStringLiteral("RETAIL");
-  const auto save = [&](double balance, const char* operation) {
-    sale.pendingBalance = balance;
-    sale.updatedAt = DateTime::now();
-    BusinessMutationCommand command;
-    command.type = BusinessMutationEngine::kSaleSave;
-    command.payload = saleSaveMutationPayload(sale, QString::fromUtf8(operation));
-    command.touchedEntities = {QStringLiteral("sale:") + sale.saleId};
-    command.ownerUid = till->owner;
-    LocalStorageService* store = &till->store();
-    Sale saved = sale;
-    command.apply = [store, saved](WriteContext context) mutable -> Task<> {
-      context.commit([&] { store->upsertSale(saved); });
-      co_return;
-    };
-    runTask(engine.submit(std::move(command)));
-  };
-  const auto backendBalance = [&] {
-    for (const Sale& stored : runTask(owner_->tables().pullSales(owner_->owner, SyncCursorStore::epoch())))
-      if (stored.saleId == sale.saleId) return stored.pendingBalance;
-    return -1.0;
-  };
+  StaffSaleEdits sale(*till, *owner_, id("SA-1"));
 
   // The save goes out and is carried out; the pull after it fails, so the sync ends unfinished.
-  save(10, "create");
+  sale.save(10, "create");
   proxy.failRequests("rpc/pull_owner_changes", CuttingProxy::Failure::ServerError);
   EXPECT_FALSE(till->syncNow());
   proxy.heal();
-  EXPECT_EQ(backendBalance(), 10);
+  EXPECT_EQ(sale.backendBalance(), 10);
 
   // Edited now, the sale is another command: the one sent keeps its payload, and both arrive.
-  save(25, "update");
+  sale.save(25, "update");
   const SyncResult result = till->syncNow();
   EXPECT_TRUE(result) << result.refusalSummary().toStdString();
-  EXPECT_EQ(backendBalance(), 25) << "the edit made after the first save was sent was lost";
+  EXPECT_EQ(sale.backendBalance(), 25) << "the edit made after the first save was sent was lost";
+  EXPECT_TRUE(till->store().loadOpenBusinessMutations().isEmpty());
+}
+
+TEST_F(StaffSync, ASaleEditedWhileItsSaveIsBeingSyncedKeepsTheEditHereAndSendsItNext) {
+  CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
+  auto till = staffDevice(proxy.url());
+  ASSERT_TRUE(till->syncNow());
+  StaffSaleEdits sale(*till, *owner_, id("SA-2"));
+  sale.save(10, "create");
+
+  // The sync has sent the save and asks for the owner's books; the user edits the sale meanwhile.
+  bool edited = false;
+  proxy.beforeForwarding = [&](const QByteArray& requestLine) {
+    if (edited || !requestLine.contains("rpc/pull_owner_changes")) return;
+    edited = true;
+    sale.startSave(25, "update");
+  };
+  const SyncResult during = till->syncNow();
+  proxy.beforeForwarding = nullptr;
+  EXPECT_TRUE(during) << during.refusalSummary().toStdString();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(sale.backendBalance(), 10);
+  EXPECT_EQ(sale.localBalance(), 25) << "the backend's older copy replaced the edit made during the sync";
+
+  const SyncResult next = till->syncNow();
+  EXPECT_TRUE(next) << next.refusalSummary().toStdString();
+  EXPECT_EQ(sale.backendBalance(), 25);
+  EXPECT_EQ(sale.localBalance(), 25);
   EXPECT_TRUE(till->store().loadOpenBusinessMutations().isEmpty());
 }
 

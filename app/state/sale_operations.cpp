@@ -146,6 +146,10 @@ Task<> SaleOperations::addSale(Sale sale, bool stampPriceMemory, std::optional<W
 
 Task<> SaleOperations::saveOwnerSale(WriteContext write, Sale sale, bool stampPriceMemory) {
   sale.updatedAt = DateTime::now();
+  // A direct write stamps no actor; the owner's edit of a staff user's sale must not read as that
+  // user's version (staff_sale_versions.h).
+  if (const QString actor = actingUserId(); !actor.isEmpty()) sale.updatedByUserId = actor;
+  else sale.updatedByUserId.reset();
   sale.deleted = false;
   const qsizetype position = findHeld(sale.saleId);
   state_.writes().requirePermission(position < 0 ? PermissionKeys::kSalesCreate : PermissionKeys::kSalesUpdate);

@@ -1,6 +1,7 @@
 #include "store/sales_store.h"
 
 #include "base/later_than.h"
+#include "domain/staff/staff_sale_versions.h"
 #include "store/record_audit_stamper.h"
 #include "store/store_core.h"
 
@@ -36,7 +37,10 @@ QList<Sale> SalesStore::loadAllSalesForSync(const DateTime& since) { return core
 SkippedRows SalesStore::saveSales(QList<Sale>& sales, bool force) {
   return core_
       .merge(sales, MergeRule::TombstoneSafe,
-             MergeHooks<Sale>{.decide = [force](const Sale&, const Sale*, bool accepted) { return force || accepted; },
+             MergeHooks<Sale>{.decide =
+                                  [force](const Sale& incoming, const Sale* stored, bool accepted) {
+                                    return force || accepted || (stored && isUnseenStaffEdit(incoming, *stored));
+                                  },
                               .prepare = keepStoredDetailsWhenRemoteIsEmpty})
       .skipped;
 }

@@ -8,7 +8,8 @@
 //
 // The suite runs a few fixed seeds for a short while. MEROVANE_SOAK_SEEDS=<count> runs that many
 // random seeds, MEROVANE_SOAK_STEPS=<steps> sets the steps per seed, and MEROVANE_SOAK_SEED=<seed>
-// replays one seed (each run prints its seed and the command that replays it).
+// replays one seed (each run prints its seed and the command that replays it); MEROVANE_SOAK_LOG=<file>
+// writes every step's line to that file.
 
 #include "common/kill_child.h"
 #include "soak_actions.h"
@@ -22,6 +23,7 @@
 #include "records/business_mutation_outbox.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -133,6 +135,14 @@ protected:
       std::printf("  %s\n", qPrintable(log_.at(i)));
   }
 
+  // MEROVANE_SOAK_LOG=<file> keeps every step's line, for tracing one record through a long run.
+  void writeWholeLog() const {
+    const QString path = qEnvironmentVariable("MEROVANE_SOAK_LOG");
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) file.write(log_.join(QLatin1Char('\n')).toUtf8() + '\n');
+  }
+
   std::unique_ptr<DeviceClock> clock_;
   std::mt19937_64 random_;
   std::unique_ptr<SoakActions> actions_;
@@ -222,6 +232,7 @@ void ConvergenceSoak::runSoak(quint64 seed, int steps) {
     std::printf("convergence soak: seed %llu failed; the last steps:\n", static_cast<unsigned long long>(seed));
     printLogTail();
   }
+  writeWholeLog();
   std::fflush(stdout);
 }
 

@@ -212,6 +212,48 @@ TEST_F(StaffSaleOnAFastClock, AStaffDeleteRequestReachesTheOwner) {
   }
 }
 
+// The owner's device takes the stock of a staff sale and stores it stamped by its own clock, which
+// runs ahead; the staff user had edited the sale before, and the edit reaches the backend after.
+// The edit is a change of the sale, the stock taken only a consequence of the earlier version: the
+// edit is kept everywhere, whatever the stamps, and the stock moves for it once.
+TEST_F(StaffSaleOnAFastClock, AStaffEditThatCrossesTheOwnersStockTakingIsKept) {
+  bindState(*owner_);
+  runTask(owner_->services().state.manualItems.createManualItem(
+      Item::create(QStringLiteral("General"), kYarn, 100, 20)));
+  settle(*owner_);
+  auto till = std::make_unique<Device>(LocalBackend::shared().url, claimStaffLogin(7 * 24 * 3600));
+  ASSERT_TRUE(till->syncNow(true));
+  bindState(*till);
+  runTask(till->services().state.saleOperations.addSale(yarnSale("SA-1", 3)));
+  settle(*till);
+
+  // The owner's device, two hours ahead, takes the stock of the first version.
+  clock_.setOffset(2 * 3600);
+  settle(*owner_);
+  ASSERT_TRUE(heldSale(*owner_, id("SA-1")).stockApplied);
+  clock_.setOffset(0);
+
+  // The till's edit, stamped by the right time, reaches the backend only now.
+  editQuantity(*till, id("SA-1"), 5);
+  settle(*till);
+
+  clock_.setOffset(2 * 3600);
+  settle(*owner_);
+  settle(*owner_);
+  clock_.setOffset(0);
+  const Sale onOwner = heldSale(*owner_, id("SA-1"));
+  ASSERT_EQ(onOwner.lines.size(), 1);
+  EXPECT_EQ(onOwner.lines[0].quantity, 5) << "the owner's device kept the version the edit replaced";
+  expectMovedOnce(*owner_, "owner, after the edit that crossed its stock taking", 20, 5);
+  for (const Sale& sale : runTask(owner_->tables().pullChanged<Sale>(owner_->owner, QString()))) {
+    if (sale.saleId != id("SA-1")) continue;
+    ASSERT_EQ(sale.lines.size(), 1);
+    EXPECT_EQ(sale.lines[0].quantity, 5) << "the owner's push set the backend back to the version the edit replaced";
+  }
+  settle(*till);
+  expectMovedOnce(*till, "staff, after the edit that crossed the owner's stock taking", 20, 5);
+}
+
 TEST_F(StaffSaleOnAFastClock, AnEditAfterTheClockWasSetBackReachesTheOwner) {
   // No stock: the sale stays pending, open to the staff user's edits.
   auto till = tillWithSaleFromAhead(false);

@@ -272,7 +272,7 @@ SaleRow SaleCard::blankRow() const {
 SaleRowEditor* SaleCard::appendRow(const SaleRow& row) {
   auto* editor = new SaleRowEditor(body_);
   editor->setCategories(host_.categoryOptions());
-  editor->setSuggestionSource([this] { return itemSuggestions(); });
+  editor->setRankingSource([this] { return itemRanking(); });
   editor->setRow(row);
   editor->setWide(wide_);
   editor->setAccent(accent());
@@ -387,8 +387,8 @@ bool SaleCard::isLocked() const {
 
 QColor SaleCard::accent() const { return SaleCardLooks::accentOf(loan_); }
 
-QList<FormMemorySuggestion> SaleCard::itemSuggestions() const {
-  return host_.services().state.suggestionMemos.saleItemMemorySuggestionsFor(holder_->sale.customerId);
+SuggestionRanking SaleCard::itemRanking() const {
+  return host_.services().state.suggestionMemos.saleItemRankingFor(holder_->sale.customerId);
 }
 
 // ---- What the card shows ----

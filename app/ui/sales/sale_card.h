@@ -120,6 +120,8 @@ private:
   bool editing_ = false;
   bool loan_ = false;
   bool wide_ = true;
+  // The width class the footer is placed for (none until the body is built).
+  std::optional<bool> footerWide_;
   QString headerLook_;
   QString bodyLook_;
 

@@ -50,13 +50,12 @@ const SuggestionRanking& SuggestionMemos::purchaseProductRanking() { return purc
 const QList<FormMemorySuggestion>& SuggestionMemos::partyMemorySuggestions() { return party_.value(); }
 const QList<FormMemorySuggestion>& SuggestionMemos::customerMemorySuggestions() { return customer_.value(); }
 
-const QList<FormMemorySuggestion>& SuggestionMemos::saleItemMemorySuggestionsFor(
-    const std::optional<QString>& customerId) {
+SuggestionMemos::SaleItemMemo& SuggestionMemos::saleItemMemoFor(const std::optional<QString>& customerId) {
   const QString key = customerKeyFor(customerId);
-  std::shared_ptr<Memo>& memo = saleItem_[key];
+  std::shared_ptr<SaleItemMemo>& memo = saleItem_[key];
   if (!memo) {
     AppState& state = state_;
-    memo = std::make_shared<Memo>(
+    memo = std::make_shared<SaleItemMemo>(
         std::vector<const ChangeCounter*>{&state.salesVersion, &state.itemsVersion, &state.customerItemPricesVersion},
         [this, &state, key] {
           const Service::PriceLookup lookup = [&state](const QString& customer, const QString& itemId) {
@@ -66,5 +65,14 @@ const QList<FormMemorySuggestion>& SuggestionMemos::saleItemMemorySuggestionsFor
                                                          saleLineRanking().latest());
         });
   }
-  return memo->value();
+  return *memo;
+}
+
+const QList<FormMemorySuggestion>& SuggestionMemos::saleItemMemorySuggestionsFor(
+    const std::optional<QString>& customerId) {
+  return saleItemMemoFor(customerId).suggestions.value();
+}
+
+const SuggestionRanking& SuggestionMemos::saleItemRankingFor(const std::optional<QString>& customerId) {
+  return saleItemMemoFor(customerId).ranking.value();
 }

@@ -12,8 +12,10 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppState;
 
@@ -33,12 +35,27 @@ public:
   const QList<FormMemorySuggestion>& customerMemorySuggestions();
   // One memo per customer key ("RETAIL" for a blank or absent id).
   const QList<FormMemorySuggestion>& saleItemMemorySuggestionsFor(const std::optional<QString>& customerId);
+  // The same, folded for ranking: a sale row's item field takes it whenever it gets the focus, and
+  // folding the shop's items costs more than opening the customer's form.
+  const SuggestionRanking& saleItemRankingFor(const std::optional<QString>& customerId);
 
   // Drops the per-customer memos; they are made again on demand.
   void clearSaleItemMemos() { saleItem_.clear(); }
 
 private:
   using Memo = VersionedCache<QList<FormMemorySuggestion>>;
+  // A customer's sale items, and the same folded for ranking (made from the list when asked). It
+  // stays where it was made: the ranking reads the list beside it.
+  struct SaleItemMemo {
+    SaleItemMemo(const std::vector<const ChangeCounter*>& counters, std::function<QList<FormMemorySuggestion>()> make)
+        : suggestions(counters, std::move(make)),
+          ranking(counters, [this] { return SuggestionRanking(suggestions.value()); }) {}
+    SaleItemMemo(const SaleItemMemo&) = delete;
+    SaleItemMemo& operator=(const SaleItemMemo&) = delete;
+    Memo suggestions;
+    VersionedCache<SuggestionRanking> ranking;
+  };
+  SaleItemMemo& saleItemMemoFor(const std::optional<QString>& customerId);
 
   // The sold products' latest uses, made once and then moved on by each sale the state puts
   // (HeldIndex::put); made again only after a change that did not go through a put (a load, a
@@ -53,7 +70,7 @@ private:
   VersionedCache<SuggestionRanking> purchaseProductRanking_;
   Memo party_;
   Memo customer_;
-  QHash<QString, std::shared_ptr<Memo>> saleItem_;
+  QHash<QString, std::shared_ptr<SaleItemMemo>> saleItem_;
   SaleLineRanking lineRanking_;
   bool lineRankingMade_ = false;
   // The sales index's epoch the ranking follows.

@@ -65,7 +65,12 @@ void EditorCardList::setSpacing(int spacing) {
   relayout();
 }
 
-EditorCard* EditorCardList::cardOf(const QString& id) const { return bound_.value(id, nullptr); }
+EditorCard* EditorCardList::cardOf(const QString& id) {
+  // Asked for a card before the list was shown (a page choosing where typing starts): the rows are
+  // measured and the cards made now, at the width the list has.
+  if (unmeasured_ && model_) measureAndPlace();
+  return bound_.value(id, nullptr);
+}
 
 bool EditorCardList::isHeld(const EditorCard* card) const {
   const QWidget* focus = QApplication::focusWidget();
@@ -88,6 +93,7 @@ EditorCard* EditorCardList::takeCard(int kind) {
       heightsMoved_ = true;
       return;
     }
+    if (unmeasured_) return;
     measureRows();
     layOutCards();
   });
@@ -125,7 +131,7 @@ void EditorCardList::hideFreedCards() {
 }
 
 int EditorCardList::rowAt(int y) const {
-  if (ids_.isEmpty()) return -1;
+  if (ids_.isEmpty() || unmeasured_) return -1;
   // tops_ has one entry past the last row: the end of the list.
   const auto after = std::upper_bound(tops_.cbegin(), tops_.cend() - 1, y);
   return std::clamp(int(after - tops_.cbegin()) - 1, 0, int(ids_.size()) - 1);
@@ -149,6 +155,19 @@ void EditorCardList::relayout() {
   for (const QString& id : bound_.keys())
     if (!rows_.contains(id)) release(id);
   layingOut_ = wasLayingOut;
+  if (!isVisible()) {
+    unmeasured_ = true;
+    tops_.clear();
+    estimates_.clear();
+    hideFreedCards();
+    return;
+  }
+  measureAndPlace();
+}
+
+void EditorCardList::measureAndPlace() {
+  unmeasured_ = false;
+  const int rows = int(ids_.size());
   if (!heightOf_ && !painter_ && uniformHeight_ < 0 && rows > 0) {
     EditorCard* probe = takeCard(kindOfRow(0));
     probe->bind(model_->index(0, 0));
@@ -186,7 +205,7 @@ void EditorCardList::measureRows() {
 
 void EditorCardList::layOutCards() {
   if (!model_) hideFreedCards();
-  if (!model_ || layingOut_) return;
+  if (!model_ || layingOut_ || unmeasured_) return;
   layingOut_ = true;
   // Cards made or bound in a pass may turn out taller or shorter than the row's estimate: the
   // rows are measured again and the pass repeats (twice at most; a card's height settles once
@@ -265,8 +284,17 @@ void EditorCardList::scrollToRecord(const QString& id) {
   layOutCards();
 }
 
+void EditorCardList::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  if (unmeasured_) measureAndPlace();
+}
+
 void EditorCardList::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  if (unmeasured_) {
+    if (isVisible()) measureAndPlace();
+    return;
+  }
   // Painted rows are as tall as their width lets them be.
   if (painter_ && event->size().width() != event->oldSize().width()) {
     relayout();

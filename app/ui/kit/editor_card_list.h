@@ -15,6 +15,11 @@
 // several kinds (a sale card, a payment row) each get a card of their kind (`kindOf`). Tab moves through the fields of the cards in view; a card that takes the focus
 // is scrolled into view.
 //
+// A hidden list only notes its rows: they are measured, and cards made, when it is shown, at the
+// width it is shown at (a page is built before it is placed, and a list measured at the wrong width
+// would measure every row twice and make its cards at the wrong width first), or when a card is
+// asked for before that.
+//
 // Rows that need no editors (a collapsed card, a payment line) may be painted instead
 // (`setRowPainter`): they cost no widget, so a list of thousands of records opens with widgets
 // only for the rows being edited. The list itself takes the focus for them: Up/Down (and the
@@ -62,7 +67,7 @@ public:
   void setSpacing(int spacing);
 
   // The card bound to the record `id`, or null when no card shows it now.
-  EditorCard* cardOf(const QString& id) const;
+  EditorCard* cardOf(const QString& id);
   // Binds every card that exists to its record again, as after a change the model did not signal
   // (the page's rights, say); a card with unsaved input decides itself what it keeps. The rows are
   // measured and placed again too (a row may have turned painted), unless `rowsLaidOut`: the model
@@ -87,6 +92,7 @@ signals:
   void actionTriggered(const QString& id, const QString& action);
 
 protected:
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void paintEvent(QPaintEvent* event) override;
@@ -96,7 +102,10 @@ protected:
   void focusOutEvent(QFocusEvent* event) override;
 
 private:
+  // Takes the model's rows afresh, then measures and places them unless the list is hidden.
   void relayout();
+  // Each row's height (a card's own, else its estimate), the scroll range and the cards in view.
+  void measureAndPlace();
   void layOutCards();
   void placeCards();
   // The rows' tops from their heights, and the scroll range.
@@ -133,6 +142,9 @@ private:
   KindOf kindOf_;
   QHash<const EditorCard*, int> kinds_;
   bool layingOut_ = false;
+  // The rows changed while the list was hidden: nothing is measured or placed until it shows (or a
+  // card is asked for).
+  bool unmeasured_ = false;
   bool heightsMoved_ = false;
   HeightOf heightOf_;
   QPointer<QAbstractItemModel> model_;

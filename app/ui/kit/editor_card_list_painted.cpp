@@ -69,8 +69,8 @@ PaintedRowState EditorCardList::stateOf(int row) const {
 }
 
 std::pair<int, int> EditorCardList::paintedAt(const QPoint& point) const {
-  if (ids_.isEmpty()) return {-1, -1};
   const int row = rowAt(point.y() + verticalScrollBar()->value());
+  if (row < 0) return {-1, -1};
   const QString& id = ids_[row];
   if (!isPainted(row) || bound_.contains(id) || !rowRect(id).contains(point)) return {-1, -1};
   const QList<PaintedAction> actions = painter_->actionsOf(rowRect(id), model_->index(row, 0));
@@ -80,7 +80,7 @@ std::pair<int, int> EditorCardList::paintedAt(const QPoint& point) const {
 }
 
 void EditorCardList::paintEvent(QPaintEvent* event) {
-  if (!painter_ || !model_ || ids_.isEmpty()) return;
+  if (!painter_ || !model_ || ids_.isEmpty() || unmeasured_) return;
   QPainter painter(viewport());
   const int scroll = verticalScrollBar()->value();
   const int first = rowAt(scroll + event->rect().top());
@@ -193,7 +193,7 @@ void EditorCardList::focusInto(EditorCard* card) {
 
 void EditorCardList::keyPressEvent(QKeyEvent* event) {
   const int row = rows_.value(current_, -1);
-  if (!painter_ || row < 0) {
+  if (!painter_ || row < 0 || unmeasured_) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }

@@ -272,7 +272,7 @@ SaleRow SaleCard::blankRow() const {
 SaleRowEditor* SaleCard::appendRow(const SaleRow& row) {
   auto* editor = new SaleRowEditor(body_);
   editor->setCategories(host_.categoryOptions());
-  editor->setSuggestionSource([this] { return itemSuggestions(); });
+  editor->setRankingSource([this] { return itemRanking(); });
   editor->setRow(row);
   editor->setWide(wide_);
   editor->setAccent(accent());
@@ -387,8 +387,8 @@ bool SaleCard::isLocked() const {
 
 QColor SaleCard::accent() const { return SaleCardLooks::accentOf(loan_); }
 
-QList<FormMemorySuggestion> SaleCard::itemSuggestions() const {
-  return host_.services().state.suggestionMemos.saleItemMemorySuggestionsFor(holder_->sale.customerId);
+SuggestionRanking SaleCard::itemRanking() const {
+  return host_.services().state.suggestionMemos.saleItemRankingFor(holder_->sale.customerId);
 }
 
 // ---- What the card shows ----
@@ -529,6 +529,10 @@ void SaleCard::refreshTotals() {
 
 void SaleCard::arrange() {
   if (!body_) return;
+  for (SaleRowEditor* editor : rowEditors_) editor->setWide(wide_);
+  // Placing the footer again costs a layout of the card: only when the width class changed.
+  if (footerWide_ == wide_) return;
+  footerWide_ = wide_;
   auto* grid = static_cast<QGridLayout*>(footer_->layout());
   for (QWidget* part : {static_cast<QWidget*>(grandTotal_), static_cast<QWidget*>(add_),
                         static_cast<QWidget*>(saveEdit_), static_cast<QWidget*>(receipt_), toggle_})
@@ -551,7 +555,6 @@ void SaleCard::arrange() {
     grid->addWidget(receipt_, 1, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(saveEdit_, 1, 2, 1, 3, Qt::AlignRight);
   }
-  for (SaleRowEditor* editor : rowEditors_) editor->setWide(wide_);
 }
 
 void SaleCard::offerReceipt() {

@@ -15,12 +15,14 @@
 #ifndef Q_MOC_RUN
 #include "async/task.h"
 #endif
+#include "domain/suggestion_ranking.h"
 #include "ui/kit/editor_card.h"
 #include "ui/sales/sale_card_host.h"
 #include "ui/sales/sale_card_rules.h"
 #include "ui/sales/sale_row_painter.h"
 
 #include <QList>
+#include <optional>
 
 class DateField;
 class ElidedLabel;
@@ -106,7 +108,7 @@ private:
   void arrange();
   QColor accent() const;
   SaleStockView stockView() const;
-  QList<FormMemorySuggestion> itemSuggestions() const;
+  SuggestionRanking itemRanking() const;
   Task<> saveFlow(bool silent);
 
   SaleCardHost& host_;
@@ -118,6 +120,8 @@ private:
   bool editing_ = false;
   bool loan_ = false;
   bool wide_ = true;
+  // The width class the footer is placed for (none until the body is built).
+  std::optional<bool> footerWide_;
   QString headerLook_;
   QString bodyLook_;
 

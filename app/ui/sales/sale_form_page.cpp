@@ -210,12 +210,13 @@ Sale SaleFormPage::newBlankSale() {
   return sale;
 }
 
-QList<Sale> SaleFormPage::scopeSalesNow() const {
+QList<const Sale*> SaleFormPage::scopeSalesNow() const {
   // Read through const access: a write through the list would copy it away from its indexes.
   const QList<Sale>& all = std::as_const(s_.state).sales;
-  QList<Sale> found;
-  for (const qsizetype at : s_.state.heldIndexes.sales.positions(all, HeldIndexes::saleByCustomer, scope_))
-    if (SaleFormRules::matchesScope(scope_, all.at(at).customerId)) found.append(all.at(at));
+  const QList<qsizetype>& positions = s_.state.heldIndexes.sales.positions(all, HeldIndexes::saleByCustomer, scope_);
+  QList<const Sale*> found;
+  found.reserve(positions.size());
+  for (const qsizetype at : positions) found.append(&all.at(at));
   return found;
 }
 

@@ -117,8 +117,9 @@ signals:
 private:
   Sale newBlankSale();
   void focusStart();
-  // The held sales and payments of the page's customer, found through the state's indexes.
-  QList<Sale> scopeSalesNow() const;
+  // The held sales and payments of the page's customer, found through the state's indexes (the
+  // sales where the state holds them, valid until its next write).
+  QList<const Sale*> scopeSalesNow() const;
   QList<CustomerPayment> scopePaymentsNow() const;
   bool isStored(const QString& saleId) const;
   void handleSalesChanged();

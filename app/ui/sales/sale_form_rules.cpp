@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 QString SaleFormEntry::id() const {
   if (card) return QStringLiteral("sale:") + card->sale.saleId;
@@ -26,10 +28,11 @@ bool matchesScope(const QString& scope, const std::optional<QString>& customerId
   return id == scope;
 }
 
-QList<const Sale*> scopeSales(const QList<Sale>& sales, const QString& scope) {
+QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope) {
   QList<const Sale*> found;
-  for (const Sale& sale : sales)
-    if (!sale.deleted && matchesScope(scope, sale.customerId)) found.append(&sale);
+  found.reserve(sales.size());
+  for (const Sale* sale : sales)
+    if (!sale->deleted && matchesScope(scope, sale->customerId)) found.append(sale);
   std::stable_sort(found.begin(), found.end(), [](const Sale* a, const Sale* b) {
     if (a->date != b->date) return b->date < a->date;
     return a->receiptNo > b->receiptNo;
@@ -54,15 +57,16 @@ SaleCardHolderPtr holderOf(Sale sale, bool expanded) {
 
 }  // namespace
 
-QList<SaleCardHolderPtr> loadCards(const QList<Sale>& sales, const QString& scope, bool canCreate,
+QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QString& scope, bool canCreate,
                                    const std::function<Sale()>& newBlank) {
   QList<SaleCardHolderPtr> cards;
+  cards.reserve(sales.size() + 1);
   if (canCreate) cards.append(holderOf(newBlank(), true));
   for (const Sale* sale : scopeSales(sales, scope)) cards.append(holderOf(*sale, false));
   return cards;
 }
 
-QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<Sale>& sales,
+QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<const Sale*>& sales,
                                    const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
                                    bool canCreate, const std::function<Sale()>& newBlank) {
   QHash<QString, SaleCardHolderPtr> byId;
@@ -96,13 +100,21 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
   // Rows of payments not stored (new ones), in their own order.
   for (const CustomerPaymentRowPtr& row : paymentRows)
     if (open.contains(row->base.paymentId)) entries.append({.paymentRow = row});
-  // Stable: equal dates keep the insertion order, cards before payments.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const SaleFormEntry& a, const SaleFormEntry& b) { return b.date() < a.date(); });
+  // Stable: equal dates keep the insertion order, cards before payments. The sort moves positions,
+  // each with its date read once: an entry is large (a payment is held whole) and a busy customer
+  // has thousands.
+  std::vector<std::pair<DateTime, qsizetype>> order;
+  order.reserve(std::size_t(entries.size()));
+  for (qsizetype at = 0; at < entries.size(); ++at) order.emplace_back(entries[at].date(), at);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+  QList<SaleFormEntry> sorted;
+  sorted.reserve(entries.size());
   int number = 0;
-  for (SaleFormEntry& entry : entries)
-    if (!entry.card) entry.paymentNumber = ++number;
-  return entries;
+  for (const auto& [date, at] : order) {
+    sorted.append(std::move(entries[at]));
+    if (!sorted.last().card) sorted.last().paymentNumber = ++number;
+  }
+  return sorted;
 }
 
 namespace {

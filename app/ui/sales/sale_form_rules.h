@@ -48,20 +48,21 @@ QString scopeOf(const QString& customerId);
 // A record of that customer id belongs to the page: the walk-in scope takes blank ids and
 // "RETAIL", any other scope its own id exactly.
 bool matchesScope(const QString& scope, const std::optional<QString>& customerId);
-// The live sales of the scope, newest first; equal dates by receipt number, highest first.
-QList<const Sale*> scopeSales(const QList<Sale>& sales, const QString& scope);
+// The live sales of the scope among `sales`, newest first; equal dates by receipt number, highest
+// first. The sales are read where they are (a busy customer has thousands): none is copied.
+QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope);
 // The live payments of the scope, newest first.
 QList<CustomerPayment> scopePayments(const QList<CustomerPayment>& payments, const QString& scope);
 
 // The cards when the page opens: one per live sale of the scope among `sales`, and, for a user
 // who may create sales, a blank expanded one on top (made by `newBlank`).
-QList<SaleCardHolderPtr> loadCards(const QList<Sale>& sales, const QString& scope, bool canCreate,
+QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QString& scope, bool canCreate,
                                    const std::function<Sale()>& newBlank);
 // The cards brought in step with the business state: never-saved cards (whose sale `isStored`
 // does not know) first as they stand, then each live sale of the scope among `sales` with its old
 // holder (flags kept, sale replaced) or a new one; cards of sales deleted or moved away are
 // dropped; a blank card on top when none is left and the user may create sales.
-QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<Sale>& sales,
+QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<const Sale*>& sales,
                                    const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
                                    bool canCreate, const std::function<Sale()>& newBlank);
 // The cards and payments merged by date, newest first; on equal dates the cards come first, each

@@ -124,14 +124,12 @@ void SaleRowEditor::setCategories(const QStringList& options) {
   category_->setCurrentIndex(at >= 0 ? at : 0);
 }
 
-void SaleRowEditor::setSuggestionSource(std::function<QList<FormMemorySuggestion>()> source) {
-  suggestionSource_ = std::move(source);
-}
+void SaleRowEditor::setRankingSource(std::function<SuggestionRanking()> source) { rankingSource_ = std::move(source); }
 
 bool SaleRowEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == item_->lineEdit() && event->type() == QEvent::FocusIn && suggestionSource_ &&
+  if (watched == item_->lineEdit() && event->type() == QEvent::FocusIn && rankingSource_ &&
       !item_->lineEdit()->isReadOnly())
-    item_->setSuggestions(suggestionSource_());
+    item_->setRanking(rankingSource_());
   return QWidget::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 // item to the quantity and on to the rate; Enter in the rate signals `lastFieldSubmitted`.
 
 #include "domain/form_memory_suggestion.h"
+#include "domain/suggestion_ranking.h"
 #include "ui/sales/sale_card_rules.h"
 
 #include <QColor>
@@ -32,9 +33,9 @@ public:
   // The categories offered, with the row's own first when it is not among them. A row whose
   // category is blank or unknown takes the first option, as shown.
   void setCategories(const QStringList& options);
-  // Where the item field's remembered values come from: asked each time the field takes the
-  // focus, as ranking them reads every sale of the shop.
-  void setSuggestionSource(std::function<QList<FormMemorySuggestion>()> source);
+  // Where the item field's remembered values come from, folded for ranking: asked each time the
+  // field takes the focus, not at every bind, as most rows are never typed into.
+  void setRankingSource(std::function<SuggestionRanking()> source);
   void setWide(bool wide);
   void setLocked(bool locked);
   // The delete control: shown for a user who may delete sales.
@@ -80,5 +81,5 @@ private:
   bool wide_ = true;
   bool arranged_ = false;
   QColor accent_;
-  std::function<QList<FormMemorySuggestion>()> suggestionSource_;
+  std::function<SuggestionRanking()> rankingSource_;
 };

@@ -2,7 +2,8 @@
 // the list scrolls, each card kept with its record through inserts, removals and moves made
 // elsewhere, and a card with typed input (or the focus) never rebound nor reused. Rows a painter
 // paints have no widget, answer the mouse and the keyboard, and take the keyboard back from a
-// card that folds under it.
+// card that folds under it. A list built hidden measures its rows and makes its cards only once
+// it is shown, at the width it is shown at.
 
 #include "ui/kit/editor_card.h"
 #include "ui/kit/editor_card_list.h"
@@ -143,6 +144,48 @@ TEST(EditorCardList, TabIntoACardOutOfViewScrollsItIn) {
   below->field->setFocus();
   QApplication::processEvents();
   EXPECT_TRUE(world.list->viewport()->rect().contains(below->geometry()));
+}
+
+TEST(EditorCardList, AHiddenListMeasuresItsRowsOnlyOnceShownAtItsWidth) {
+  QList<RecordCard> now = records(1000);
+  RecordListModel model([&now] { return now; });
+  model.refresh();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* list = new EditorCardList([](QWidget* parent) { return new NoteCard(parent); }, &window);
+  layout->addWidget(list);
+  int measured = 0;
+  list->setHeightOf([&measured](const QModelIndex&) {
+    ++measured;
+    return 40;
+  });
+  list->setModel(&model);
+  // Changes while the page is being built: a record changed, one gone.
+  now = records(1000, QStringLiteral(" (changed)"));
+  now.removeAt(3);
+  model.refresh();
+  EXPECT_EQ(measured, 0);
+  EXPECT_EQ(list->cardWidgets(), 0);
+
+  window.resize(400, 480);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(measured, 999);
+  auto* first = static_cast<NoteCard*>(list->cardOf(QStringLiteral("r0")));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->field->text(), QStringLiteral("Record 0 (changed)"));
+  EXPECT_EQ(first->width(), list->viewport()->width());
+  EXPECT_EQ(list->cardOf(QStringLiteral("r3")), nullptr);
+  EXPECT_EQ(list->rowRect(QStringLiteral("r4")).top(), 3 * (40 + 8));
+
+  // Hidden again (another page over it), the list follows its rows once it shows.
+  list->hide();
+  now.removeAt(0);
+  model.refresh();
+  list->show();
+  EXPECT_EQ(list->cardOf(QStringLiteral("r0")), nullptr);
+  ASSERT_NE(list->cardOf(QStringLiteral("r1")), nullptr);
+  EXPECT_EQ(list->rowRect(QStringLiteral("r1")).top(), 0);
 }
 
 // Paints the records whose title starts with "folded": a plain box with one action, "remove",

@@ -17,6 +17,13 @@ Sale saleOf(const QString& id, std::optional<QString> customer, DateTime date, q
   return sale;
 }
 
+// The sales as the page hands them over: where they are held.
+QList<const Sale*> held(const QList<Sale>& sales) {
+  QList<const Sale*> pointers;
+  for (const Sale& sale : sales) pointers.append(&sale);
+  return pointers;
+}
+
 QStringList idsOf(const QList<SaleCardHolderPtr>& cards) {
   QStringList ids;
   for (const SaleCardHolderPtr& card : cards) ids << card->sale.saleId;
@@ -49,11 +56,11 @@ TEST(SaleFormRules, CardsAreNewestFirstWithTheBlankOnTopForAUserWhoMayCreate) {
                           saleOf("other", QStringLiteral("c2"), kNoon, 5)};
   int blanks = 0;
   const auto blank = [&blanks] { return saleOf(QStringLiteral("blank-%1").arg(++blanks), QStringLiteral("c1"), kNoon, 9); };
-  const QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(sales, QStringLiteral("c1"), true, blank);
+  const QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), true, blank);
   EXPECT_EQ(idsOf(cards), QStringList({"blank-1", "tie-high", "tie-low", "old"}));
   EXPECT_TRUE(cards.first()->isExpanded);
   EXPECT_FALSE(cards[1]->isExpanded);
-  EXPECT_EQ(idsOf(SaleFormRules::loadCards(sales, QStringLiteral("c1"), false, blank)),
+  EXPECT_EQ(idsOf(SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), false, blank)),
             QStringList({"tie-high", "tie-low", "old"}));
 }
 
@@ -61,7 +68,7 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
   QList<Sale> sales{saleOf("s1", QStringLiteral("c1"), kNoon, 1), saleOf("s2", QStringLiteral("c1"), kNoon, 2)};
   int blanks = 0;
   const auto blank = [&blanks] { return saleOf(QStringLiteral("blank-%1").arg(++blanks), QStringLiteral("c1"), kNoon, 9); };
-  QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(sales, QStringLiteral("c1"), true, blank);
+  QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), true, blank);
   const SaleCardHolderPtr typed = cards[2];  // s1, with typed rows
   typed->hasUnsaved = true;
   typed->isExpanded = true;
@@ -73,7 +80,7 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
   const auto isStored = [&sales](const QString& id) {
     return std::any_of(sales.cbegin(), sales.cend(), [&id](const Sale& sale) { return sale.saleId == id; });
   };
-  cards = SaleFormRules::syncCards(cards, sales, isStored, QStringLiteral("c1"), true, blank);
+  cards = SaleFormRules::syncCards(cards, held(sales), isStored, QStringLiteral("c1"), true, blank);
   EXPECT_EQ(idsOf(cards), QStringList({"blank-1", "s3", "s1"}));
   EXPECT_EQ(cards[2], typed);
   EXPECT_TRUE(cards[2]->hasUnsaved && cards[2]->isExpanded);
@@ -81,7 +88,7 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
 
   // The blank card saved: no never-saved card is left, so a new blank one comes on top.
   sales.append(cards[0]->sale);
-  cards = SaleFormRules::syncCards(cards, sales, isStored, QStringLiteral("c1"), true, blank);
+  cards = SaleFormRules::syncCards(cards, held(sales), isStored, QStringLiteral("c1"), true, blank);
   EXPECT_EQ(idsOf(cards).first(), QStringLiteral("blank-2"));
   EXPECT_EQ(cards.size(), 4);
 }

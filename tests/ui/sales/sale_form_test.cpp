@@ -10,6 +10,7 @@
 #include "ui/sales/sale_form_world.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 namespace {
 
@@ -87,6 +88,52 @@ TEST_F(SaleFormTest, ASaleTakesStockFirstInFirstOutAndAnEditMovesItBackAndOutAga
   EXPECT_EQ(world.journalSold(QStringLiteral("Rice")), 0);
   EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("700.00"));
   EXPECT_EQ(world.state().customerPaymentOperations.customerBalance(customer), 700);
+}
+
+TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboardStaysOnIt) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {50});
+  world.stockItem(QStringLiteral("Rice"), {50});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  EditorCardList* list = world.form->list();
+  // Two sales in a row from the same card widget: each save leaves a clean blank card on top.
+  const QList<QStringList> sales{{"Sugar", "Rice", "Sugar"}, {"Rice", "Sugar"}};
+  for (int n = 0; n < int(sales.size()); ++n) {
+    SaleCard* card = world.firstCard();
+    ASSERT_NE(card, nullptr);
+    for (int i = 0; i < int(sales[n].size()); ++i)
+      world.typeRow(card, i, sales[n][i], QString::number(i + 1), QStringLiteral("10"));
+    world.save(card);
+    ASSERT_EQ(world.liveSalesOf(customer).size(), n + 1);
+    ASSERT_EQ(world.form->cards().size(), n + 2);
+    const SaleCardHolder& saved = *world.form->cards()[1];
+    const QString savedRow = SaleFormWorld::rowId(saved.sale.saleId);
+
+    SaleCard* blank = world.firstCard();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_TRUE(blank->isEditing());
+    ASSERT_EQ(blank->rowEditors().size(), 1);
+    EXPECT_TRUE(blank->rows().first().item.isEmpty());
+    EXPECT_TRUE(blank->rows().first().quantityText.isEmpty());
+    EXPECT_FALSE(world.form->cards().first()->hasUnsaved);
+    // The saved sale folded under it, painted with its summary, in view.
+    EXPECT_FALSE(saved.isExpanded);
+    EXPECT_EQ(world.form->cardOf(saved.sale.saleId), nullptr);
+    EXPECT_EQ(world.form->lookOf(saved).productsLine,
+              n == 0 ? QStringLiteral("Sugar x1, Rice x2, Sugar x3") : QStringLiteral("Rice x1, Sugar x2"));
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    const QRect blankRect = list->rowRect(SaleFormWorld::rowId(world.form->cards().first()->sale.saleId));
+    EXPECT_EQ(blankRect.top(), 0);
+    EXPECT_EQ(blankRect.height(), blank->height());
+    EXPECT_GT(list->rowRect(savedRow).top(), blankRect.bottom());
+    EXPECT_TRUE(list->viewport()->rect().contains(list->rowRect(savedRow)));
+    // The Save button went with the folded card: the keyboard stands on the saved sale's row.
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRecord(), savedRow);
+  }
+  EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("90.00"));
+  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_after_save_1280x720"));
 }
 
 TEST_F(SaleFormTest, ASaleShortOfStockIsRefusedAndChangesNothing) {

@@ -1,12 +1,14 @@
 // The sale form's item suggestions follow each stored sale without ranking every sale line again:
 // after new sales, an edit and a delete through the state's operations they equal the suggestions
 // ranked afresh from every sale, and the sales index (whose puts the ranking follows) was never
-// made again.
+// made again. The same suggestions folded for a field's ranking follow them too: a field offers
+// what folding the fresh suggestions would offer, whatever is typed.
 
 #include "unit/state/sales_fixture.h"
 
 #include "domain/customer_keys.h"
 #include "domain/form_memory_suggestion_service.h"
+#include "domain/suggestion_ranking.h"
 #include "state/app_state.h"
 
 namespace {
@@ -23,12 +25,22 @@ protected:
   }
 
   QString memoNow() { return describe(state->suggestionMemos.saleItemMemorySuggestionsFor(QStringLiteral("c1"))); }
-  QString rankedAfresh() {
+  QString rankedAfresh() { return describe(suggestionsAfresh()); }
+  QList<FormMemorySuggestion> suggestionsAfresh() {
     const FormMemorySuggestionService::PriceLookup lookup = [this](const QString& customer, const QString& itemId) {
       return state->priceMemory.customerItemPrice(customer, itemId);
     };
-    return describe(FormMemorySuggestionService::saleItemSuggestionsForCustomer(
-        lookup, customerKeyFor(QStringLiteral("c1")), state->items, state->sales));
+    return FormMemorySuggestionService::saleItemSuggestionsForCustomer(lookup, customerKeyFor(QStringLiteral("c1")),
+                                                                       state->items, state->sales);
+  }
+  // What a field offers for each typed text: from the state's folded memo, and folded afresh.
+  QString offeredNow() { return offered(state->suggestionMemos.saleItemRankingFor(QStringLiteral("c1"))); }
+  QString offeredAfresh() { return offered(SuggestionRanking(suggestionsAfresh())); }
+  static QString offered(const SuggestionRanking& ranking) {
+    QStringList out;
+    for (const QString& typed : {QString(), QStringLiteral("s"), QStringLiteral("SILK"), QStringLiteral("yarn")})
+      out << typed + QStringLiteral(": ") + describe(ranking.rank(typed, 20));
+    return out.join(QLatin1Char('\n'));
   }
   static QString describe(const QList<FormMemorySuggestion>& list) {
     QStringList out;
@@ -40,6 +52,7 @@ protected:
 
 TEST_F(SaleItemMemoTest, SavesEditsAndDeletesMoveTheSuggestionsAsRankingAfreshWould) {
   ASSERT_EQ(memoNow(), rankedAfresh());  // made once here
+  ASSERT_EQ(offeredNow(), offeredAfresh());
   const std::uint64_t epoch = state->heldIndexes.sales.epoch();
   const QList<std::pair<const char*, std::function<void()>>> steps{
       {"a new sale", [&] { save(sale("s1", {line("Cotton Yarn", 2, 11), line("Silk", 1, 35)}, "c1")); }},
@@ -59,6 +72,7 @@ TEST_F(SaleItemMemoTest, SavesEditsAndDeletesMoveTheSuggestionsAsRankingAfreshWo
   for (const auto& [what, step] : steps) {
     step();
     EXPECT_EQ(memoNow(), rankedAfresh()) << what;
+    EXPECT_EQ(offeredNow(), offeredAfresh()) << what;
     EXPECT_EQ(state->heldIndexes.sales.epoch(), epoch) << what;
   }
   EXPECT_EQ(state->heldIndexes.sales.epoch(), epoch);

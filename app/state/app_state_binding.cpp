@@ -17,7 +17,12 @@ QString trimmed(const std::optional<QString>& text) { return text ? text->trimme
 }  // namespace
 
 void AppState::bindScope(const std::optional<QString>& scope, const std::optional<QString>& userId) {
-  if (scope != scopeOwnerUid) ++scopeGeneration_;
+  if (scope != scopeOwnerUid) {
+    ++scopeGeneration_;
+    // The numbers handed out belong to the scope left; the next load counts from the new one's.
+    saleNumberCounter = 1;
+    paymentNumberCounter = 1;
+  }
   scopeOwnerUid = scope;
   boundUserId = userId;
   store_.setScope(scope);

@@ -107,8 +107,11 @@ void AppState::refreshCountersFromData() {
   for (const Sale& sale : sales) highestSale = std::max(highestSale, sale.receiptNo);
   std::int64_t highestPayment = 0;
   for (const Payment& payment : payments) highestPayment = std::max(highestPayment, payment.receiptNo);
-  saleNumberCounter = highestSale + 1;
-  paymentNumberCounter = highestPayment + 1;
+  // A load never takes a counter back: a number already handed to a sale or payment that is still
+  // being typed (a form's blank card) would otherwise be handed out again, or a receipt after it
+  // numbered below it. A clear or a change of scope starts the counters from 1 again.
+  saleNumberCounter = std::max(saleNumberCounter, highestSale + 1);
+  paymentNumberCounter = std::max(paymentNumberCounter, highestPayment + 1);
 }
 
 void AppState::persistDerivedState() {

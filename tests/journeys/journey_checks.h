@@ -79,3 +79,12 @@ inline void expectJourneyLedger(const QJsonObject& figures, const QStringList& e
   for (const QJsonValue& box : figures.value(QStringLiteral("ledger")).toArray()) shown << box.toString();
   EXPECT_EQ(shown.join(QStringLiteral(" || ")).toStdString(), expected.join(QStringLiteral(" || ")).toStdString());
 }
+
+// A wholesale sale's answer (owner_day_sales.h): the form's new sale is numbered after every sale
+// it shows, as a receipt book runs.
+inline void expectJourneyNewSaleNumberedLast(const QJsonObject& answer) {
+  const QJsonArray numbers = answer.value(QStringLiteral("saleNumbers")).toArray();
+  ASSERT_GE(numbers.size(), 2) << "the new sale and the saved one";
+  for (qsizetype at = 1; at < numbers.size(); ++at)
+    EXPECT_GT(numbers.first().toDouble(), numbers.at(at).toDouble()) << QJsonDocument(numbers).toJson().toStdString();
+}

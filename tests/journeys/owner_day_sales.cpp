@@ -84,7 +84,10 @@ QJsonObject journeyWholesaleSale(JourneyDevice& device, const QJsonObject& field
   auto& form = device.topAs<SaleFormPage>();
   journeyTypeCreditSale(form, fields.value(QStringLiteral("rows")).toArray());
   journeyPayCash(form, journeyText(fields, "paid"));
-  return {};
+  // The receipt numbers of the form's cards, the new sale's first.
+  QJsonArray numbers;
+  for (const SaleCardHolderPtr& card : form.cards()) numbers.append(double(card->sale.receiptNo));
+  return {{QStringLiteral("saleNumbers"), numbers}};
 }
 
 QJsonObject journeyQuickSale(JourneyDevice& device, const QJsonObject& fields) {

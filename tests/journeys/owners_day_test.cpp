@@ -49,7 +49,10 @@ TEST_F(OwnersDay, EveryStepAgreesWithTheBooksWorkedOutByHand) {
                               {"Inventory Value", "2,800.00"}});
   expectJourneyLedger(figures, {"Items | 2100.00 | +35.0 | 3 Items", "Profit | -2100.00", "Sale | 0.00 | -0.0 | 0 Sale"});
 
-  figures = step(ownerDayWholesaleSale(QStringLiteral("Ali Traders")));
+  const QJsonObject sold = answerOn(*device_, ownerDayWholesaleSale(QStringLiteral("Ali Traders")));
+  ASSERT_TRUE(journeyDone(sold));
+  expectJourneyNewSaleNumberedLast(sold);
+  figures = sold.value(QStringLiteral("figures")).toObject();
   expectJourneyStock(figures, {{"Rice", 6}, {"Sugar", 10}, {"Tea", 5}});
   expectJourneyBalances(figures, "customers", {{"Ali Traders", kOwnerDayOwedByCustomer}});
   expectJourneyHome(figures, {{"Total Sales", "680.00"}, {"Customer Pending", "380.00"}, {"Inventory Value", "2,120.00"}});

@@ -3,7 +3,7 @@
 
 #include "common/local_backend.h"
 #include "common/run_task.h"
-#include "cutting_proxy.h"
+#include "common/cutting_proxy.h"
 #include "sync_device.h"
 
 #include <QUuid>

@@ -3,7 +3,7 @@
 // from batches the owner has since taken back wins everywhere. The owner's device brings every
 // item back to its batches after each pull, and its items reach the backend and the staff device.
 
-#include "device_clock.h"
+#include "common/device_clock.h"
 #include "staff_sync_fixture.h"
 
 #include "state/app_state.h"

@@ -5,7 +5,7 @@
 #include "async/spawn.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"
-#include "cutting_proxy.h"
+#include "common/cutting_proxy.h"
 #include "state/app_lock_keys.h"
 #include "state/owner_settings.h"
 #include "sync_device.h"

@@ -4,8 +4,8 @@
 // folder, its own way to the backend (a cutting proxy that can fail its requests) and a clock that
 // runs hours off. It can be closed and opened again on the same folder, as after a crash.
 
-#include "cutting_proxy.h"
-#include "device_clock.h"
+#include "common/cutting_proxy.h"
+#include "common/device_clock.h"
 #include "sync_device.h"
 
 #include "state/app_state.h"

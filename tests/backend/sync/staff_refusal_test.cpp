@@ -5,7 +5,7 @@
 
 #include "staff_sync_fixture.h"
 
-#include "cutting_proxy.h"
+#include "common/cutting_proxy.h"
 
 #include "access/permission_keys.h"
 #include "records/business_mutation_outbox.h"

@@ -6,7 +6,7 @@
 // remainders and what came in less what the live sales took, the journal says the same, and no
 // sale is both applied and reserved.
 
-#include "device_clock.h"
+#include "common/device_clock.h"
 #include "staff_sync_fixture.h"
 
 #include "records/review_status.h"

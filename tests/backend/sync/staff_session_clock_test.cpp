@@ -2,7 +2,7 @@
 // clock runs hours away from it, on a credential valid for one hour, still sends its sale, and
 // its sync succeeds only once the backend holds the sale.
 
-#include "device_clock.h"
+#include "common/device_clock.h"
 #include "staff_sync_fixture.h"
 
 #include "state/app_state.h"

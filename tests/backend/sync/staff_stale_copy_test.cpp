@@ -6,7 +6,7 @@
 // And a change the slow device makes of the owner's row is later than that row, or it would be
 // passed over as a stale copy.
 
-#include "device_clock.h"
+#include "common/device_clock.h"
 #include "staff_sync_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "common/local_backend.h"
 #include "common/run_task.h"
-#include "cutting_proxy.h"
+#include "common/cutting_proxy.h"
 #include "records/business_mutation_outbox.h"
 #include "access/sign_in_service.h"
 #include "async/spawn.h"

@@ -7,7 +7,7 @@
 #include "common/kill_child.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"
-#include "cutting_proxy.h"
+#include "common/cutting_proxy.h"
 #include "sync/table_gateway.h"
 #include "sync_device.h"
 

@@ -5,7 +5,7 @@
 #include "async/spawn.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"
-#include "cutting_proxy.h"
+#include "common/cutting_proxy.h"
 #include "sync_device.h"
 #include "records/business_mutation_outbox.h"
 #include "sync/sync_cursor.h"

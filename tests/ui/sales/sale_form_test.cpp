@@ -165,6 +165,37 @@ TEST_F(SaleFormTest, ASaleShortOfStockIsRefusedAndChangesNothing) {
   EXPECT_EQ(world.snack(), QStringLiteral("Please add at least one valid product"));
 }
 
+// The business state reloads after every pull of a sync, which may land while the new sale is
+// open, before or after something was typed into it. The card that replaces it once it is saved is
+// numbered after it, even when numbers went to other screens' new sales before the form opened.
+TEST(SaleFormNumbers, TheNewSaleAfterASaveIsNumberedAfterItWhenTheBooksReloadedMeanwhile) {
+  const struct {
+    const char* when;
+    bool typedFirst;
+  } cases[] = {{"reloaded before typing", false}, {"reloaded while typed", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    SaleFormWorld world;
+    world.startOwner();
+    world.stockItem(QStringLiteral("Sugar"), {10});
+    const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+    for (int taken = 0; taken < 3; ++taken) world.state().saleOperations.nextSaleNumber();
+    world.open(customer, QStringLiteral("Ali Traders"));
+    SaleCard* card = world.firstCard();
+    const std::int64_t number = world.form->cards().first()->sale.receiptNo;
+    ASSERT_EQ(number, 4);
+    if (c.typedFirst) world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
+    runTask(world.state().refreshLocalState());
+    world.settle();
+    if (!c.typedFirst) world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
+    world.save(card);
+
+    ASSERT_EQ(world.form->cards().size(), 2);
+    EXPECT_EQ(world.form->cards()[1]->sale.receiptNo, number);
+    EXPECT_EQ(world.form->cards().first()->sale.receiptNo, number + 1) << "the new sale's number";
+  }
+}
+
 TEST_F(SaleFormTest, TypedRowsCursorAndFocusSurviveAWriteElsewhere) {
   world.startOwner();
   world.stockItem(QStringLiteral("Sugar"), {10});

@@ -51,6 +51,27 @@ TEST_F(StateTest, ReceiptCountersFollowTheHighestNumberDeletedRecordsIncluded) {
   EXPECT_EQ(state->paymentNumberCounter, 1);
 }
 
+// A number handed to a sale or payment still being typed stays taken through the loads that follow
+// (a sync reloads after every pull): the next one is numbered after it, not from the stored ones
+// again. Another scope counts from its own records.
+TEST_F(StateTest, AReloadNeverTakesTheReceiptCountersBackAndAnotherScopeStartsAfresh) {
+  session.owner = QStringLiteral("A");
+  state->bindUser(QStringLiteral("A"), false);
+  settle(0ms);
+  for (const std::int64_t expected : {1, 2, 3}) EXPECT_EQ(state->saleOperations.nextSaleNumber(), expected);
+  for (const std::int64_t expected : {1, 2}) EXPECT_EQ(state->partyPayments.nextPaymentNumber(), expected);
+
+  runTask(state->refreshLocalState());
+  EXPECT_EQ(state->saleOperations.nextSaleNumber(), 4);
+  EXPECT_EQ(state->partyPayments.nextPaymentNumber(), 3);
+
+  session.owner = QStringLiteral("B");
+  state->bindUser(QStringLiteral("B"), false);
+  settle(0ms);
+  EXPECT_EQ(state->saleOperations.nextSaleNumber(), 1);
+  EXPECT_EQ(state->partyPayments.nextPaymentNumber(), 1);
+}
+
 // A load asked for owner A that only gets its turn after the state was bound to owner B is
 // dropped: A's lists never reach memory and nothing of A is written back under B.
 TEST_F(StateTest, ALoadOvertakenByAScopeChangeIsDropped) {

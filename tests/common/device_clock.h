@@ -1,8 +1,8 @@
 #pragma once
 
 // The process-wide clock (base/date_time.h) running a set number of seconds off the system's, as
-// a device's clock may. The devices of a test share one process: only the device that is acting
-// may run while its offset is set.
+// a device's clock may. Where the devices of a test share one process, only the device that is
+// acting may run while its offset is set; a device in a process of its own keeps it throughout.
 
 #include "base/date_time.h"
 

@@ -3,7 +3,8 @@
 // A loopback proxy in front of the local backend that can fail chosen requests the way a network
 // or an overloaded server does: a request whose first line holds `failOn` gets a 503 answer, a
 // closed connection, or reaches the backend and its answer never comes back (the connection
-// stays open and silent). Every other request is passed through unchanged.
+// stays open and silent). Every other request is passed through unchanged. It can also go offline
+// as a whole.
 
 #include <QByteArray>
 #include <QObject>
@@ -25,7 +26,13 @@ public:
     failOn_ = requestLinePart;
     failure_ = failure;
   }
-  void heal() { failure_ = Failure::None; }
+  // The line goes down: every connection, open or new, is closed at its first byte either way,
+  // realtime channels included, until heal().
+  void goOffline() { offline_ = true; }
+  void heal() {
+    failure_ = Failure::None;
+    offline_ = false;
+  }
   int failedRequests() const { return failed_; }
   // Requests received, failed ones included.
   int requests() const { return requests_; }
@@ -43,6 +50,7 @@ private:
   QTcpServer server_;
   QByteArray failOn_;
   Failure failure_ = Failure::None;
+  bool offline_ = false;
   int failed_ = 0;
   int requests_ = 0;
 };

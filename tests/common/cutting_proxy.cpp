@@ -1,4 +1,4 @@
-#include "cutting_proxy.h"
+#include "common/cutting_proxy.h"
 
 #include <QTcpSocket>
 
@@ -15,6 +15,10 @@ void CuttingProxy::accept() {
     upstream->connectToHost(upstream_.host(), quint16(upstream_.port()));
     connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] {
       const QByteArray data = client->readAll();
+      if (offline_) {
+        client->disconnectFromHost();
+        return;
+      }
       const QByteArray firstLine = data.left(data.indexOf('\n'));
       if (firstLine.endsWith("HTTP/1.1\r")) ++requests_;
       if (failure_ == Failure::LostAnswer && firstLine.contains(failOn_)) upstream->setProperty("lost", true);
@@ -31,7 +35,9 @@ void CuttingProxy::accept() {
     });
     connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
       const QByteArray answer = upstream->readAll();
-      if (!upstream->property("lost").toBool()) {
+      if (offline_) {
+        client->disconnectFromHost();
+      } else if (!upstream->property("lost").toBool()) {
         client->write(answer);
       } else if (!upstream->property("answerDropped").toBool()) {
         upstream->setProperty("answerDropped", true);

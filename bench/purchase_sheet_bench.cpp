@@ -8,17 +8,14 @@
 
 #include "app_services.h"
 #include "base/number_text.h"
-#include "common/run_task.h"
 #include "large_shop/large_shop.h"
 #include "page_bench/page_bench.h"
-#include "platform/memory_tuning.h"
+#include "page_bench/shop_session.h"
 #include "state/app_state.h"
 #include "ui/kit/editor_card_list.h"
 #include "ui/purchases/party_page_rules.h"
 #include "ui/purchases/purchase_sheet_page.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -41,14 +38,9 @@ double openSheetMs(BenchWindow& w, const Purchase& seed, int* widgets) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepLargeBlocksInHeap();  // as the application does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QTemporaryDir folder;
-  writeGuestShopInto(folder.path());
-  AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
-                       nullptr);
-  if (!runTask(services.state.initOfflineMode(), 600000)) return 1;
+  ShopSession session(argc, argv);
+  if (!session.opened()) return 1;
+  AppServices& services = session.services();
   AppState& state = services.state;
 
   // The party whose sheet opens with the most rows, on the purchase the party list picks.

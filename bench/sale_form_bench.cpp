@@ -20,7 +20,7 @@
 #include "domain/form_memory_suggestion_service.h"
 #include "large_shop/large_shop.h"
 #include "page_bench/page_bench.h"
-#include "platform/memory_tuning.h"
+#include "page_bench/shop_session.h"
 #include "state/app_state.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/editor_card_list.h"
@@ -32,7 +32,6 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,14 +121,9 @@ double stateSaveMs(AppState& state, const Customer& customer, const QStringList&
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepLargeBlocksInHeap();  // as the application does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QTemporaryDir folder;
-  writeGuestShopInto(folder.path());
-  AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
-                       nullptr);
-  if (!runTask(services.state.initOfflineMode(), 600000)) return 1;
+  ShopSession session(argc, argv);
+  if (!session.opened()) return 1;
+  AppServices& services = session.services();
   AppState& state = services.state;
 
   // The customer with the most sales, and one with few for the saves.

@@ -82,6 +82,9 @@ public:
   void setRowPainter(RowPainter* painter);
   // The record the keyboard stands on among the painted rows.
   QString currentRecord() const { return current_; }
+  // Puts the keyboard on the record's row, scrolled into view: into its card when it has one, else
+  // on the painted row.
+  void focusRecord(const QString& id);
   // The record's row in viewport coordinates (empty when it is not in the list).
   QRect rowRect(const QString& id) const;
   // The painted row's actions, laid out where they are painted (none for a row with a card).

@@ -183,6 +183,12 @@ void EditorCardList::moveCurrent(int row) {
   if (EditorCard* card = bound_.value(ids_[row], nullptr)) focusInto(card);
 }
 
+void EditorCardList::focusRecord(const QString& id) {
+  if (!rows_.contains(id)) return;
+  moveCurrent(rows_.value(id));
+  if (!bound_.contains(id)) setFocus(Qt::OtherFocusReason);
+}
+
 void EditorCardList::focusInto(EditorCard* card) {
   for (QWidget* next = card->nextInFocusChain(); next && card->isAncestorOf(next); next = next->nextInFocusChain())
     if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(card) && next->isEnabled()) {

@@ -40,12 +40,17 @@ void showText(QLineEdit* field, const QString& text) {
   if (field->text() != text) field->setText(text);
 }
 
-NumberField* numberFieldOf(NumberField::Kind kind, const QString& label, QWidget* parent) {
-  auto* field = new NumberField(kind, parent);
+// A field of the row, named and outlined as every field of the row is.
+void styleField(QLineEdit* field, const QString& label) {
   field->setPlaceholderText(label);
   field->setAccessibleName(label);
   field->setToolTip(label);
   ThemeStyle::field(field, kSpaceMedium);
+}
+
+NumberField* numberFieldOf(NumberField::Kind kind, const QString& label, QWidget* parent) {
+  auto* field = new NumberField(kind, parent);
+  styleField(field, label);
   selectTextOnEntry(field);
   return field;
 }
@@ -92,14 +97,6 @@ PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : Edito
   title_->setTextFormat(Qt::PlainText);
   when_ = new QLabel(this);
   ThemeStyle::text(when_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
-  summary_ = new QLabel(this);
-  summary_->setObjectName(QStringLiteral("rowSummary"));
-  summary_->setTextFormat(Qt::PlainText);
-  ThemeStyle::text(summary_, kTextSmall, kWeightMedium, theme_colors::kBodyText);
-  pill_ = new QPushButton(this);
-  pill_->setObjectName(QStringLiteral("rowTotalPill"));
-  ThemeStyle::tonalButton(pill_, kRadiusPill, theme_colors::kBlue50, theme_colors::kBlue800, theme_colors::kBlue800);
-  pill_->setToolTip(PurchaseTexts::kFillPayTip);
   receipt_ = iconButton(QStringLiteral("receipt_long"), theme_colors::kBlue800, PurchaseTexts::kReceiptTip, this);
   receipt_->setObjectName(QStringLiteral("rowReceipt"));
   delete_ = iconButton(QStringLiteral("delete"), theme_colors::kRed700, PurchaseTexts::kDeleteRowTip, this);
@@ -110,8 +107,6 @@ PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : Edito
   titles->addWidget(when_);
   header->addWidget(fold_);
   header->addLayout(titles, 1);
-  header->addWidget(summary_);
-  header->addWidget(pill_);
   header->addWidget(receipt_);
   header->addWidget(delete_);
   layout->addLayout(header);
@@ -127,7 +122,6 @@ PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : Edito
   connect(receipt_, &QToolButton::clicked, this, [this] {
     if (row_) host_.shareRow(row_);
   });
-  connect(pill_, &QPushButton::clicked, this, &PurchaseRowCard::fillPayWithTotal);
 }
 
 void PurchaseRowCard::buildEditors() {
@@ -139,7 +133,7 @@ void PurchaseRowCard::buildEditors() {
   time_->setAccessibleName(PurchaseTexts::kTime);
   product_ = new MemoryTextField(body_);
   product_->setObjectName(QStringLiteral("productField"));
-  product_->setLabelText(PurchaseTexts::kProduct);
+  styleField(product_->lineEdit(), PurchaseTexts::kProduct);
   product_->lineEdit()->installEventFilter(this);
   category_ = new QComboBox(body_);
   category_->setObjectName(QStringLiteral("categoryBox"));
@@ -149,6 +143,7 @@ void PurchaseRowCard::buildEditors() {
   rate_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kRate, body_);
   pay_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kPay, body_);
   salePrice_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kSalePrice, body_);
+  productBox_ = captioned(PurchaseTexts::kProduct, product_, body_);
   categoryBox_ = captioned(PurchaseTexts::kCategory, category_, body_);
   quantityBox_ = captioned(PurchaseTexts::kQty, quantity_, body_);
   rateBox_ = captioned(PurchaseTexts::kRate, rate_, body_);
@@ -217,7 +212,7 @@ void PurchaseRowCard::arrange(bool wide) {
   if (wide) {
     // Product and category two shares each, the figures one share each.
     grid->addLayout(when, 0, 0, 1, 8);
-    grid->addWidget(product_, 1, 0, 1, 2);
+    grid->addWidget(productBox_, 1, 0, 1, 2);
     grid->addWidget(categoryBox_, 1, 2, 1, 2);
     grid->addWidget(quantityBox_, 1, 4);
     grid->addWidget(rateBox_, 1, 5);
@@ -229,7 +224,7 @@ void PurchaseRowCard::arrange(bool wide) {
     for (int column = 0; column < 8; ++column) grid->setColumnStretch(column, 1);
   } else {
     grid->addLayout(when, 0, 0, 1, 3);
-    grid->addWidget(product_, 1, 0, 1, 3);
+    grid->addWidget(productBox_, 1, 0, 1, 3);
     grid->addWidget(categoryBox_, 2, 0, 1, 3);
     grid->addWidget(quantityBox_, 3, 0);
     grid->addWidget(rateBox_, 3, 1);
@@ -289,7 +284,6 @@ void PurchaseRowCard::showRights() {
   fold_->setIcon(Icons::icon(row_->isExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
                              theme_colors::kBodyText, 20));
   fold_->setToolTip(row_->isExpanded ? PurchaseTexts::kCollapseRow : PurchaseTexts::kExpandRow);
-  pill_->setEnabled(editable);
   if (!body_ || !row_->isExpanded) return;
   date_->setEnabled(editable);
   time_->setEnabled(editable);
@@ -320,23 +314,9 @@ void PurchaseRowCard::showFigures() {
                       ? PurchaseTexts::kRowPrefix + QString::number(host_.rowNumberOf(row_))
                       : (product.isEmpty() ? PurchaseTexts::kNewItem : product));
   when_->setText(formatDateTime(row.dateTime));
-  const QString total = numberTextFixed2(row.total());
-  pill_->setText(total);
-  // The one-line figures of a folded wide row.
-  const bool figures = !row.isExpanded && host_.wideSheet();
-  summary_->setVisible(figures);
-  pill_->setVisible(!row.isExpanded);
-  if (figures) {
-    QStringList parts{row.category, PurchaseTexts::kQtyPrefix + QString::number(row.quantity(), 'f', 1),
-                      PurchaseTexts::kRatePrefix + numberTextFixed2(row.rate()),
-                      PurchaseTexts::kPayPrefix + numberTextFixed2(row.payAmount())};
-    if (PurchaseSheetRules::showsSalePrice(row) && row.salePrice() > 0)
-      parts << PurchaseTexts::kSalePrefix + numberTextFixed2(row.salePrice());
-    summary_->setText(parts.join(QStringLiteral("   ")));
-  }
   const bool salePrice = PurchaseSheetRules::showsSalePrice(row);
   if (body_ && row.isExpanded) {
-    total_->setText(PurchaseTexts::kTotal + QLatin1Char('\n') + total);
+    total_->setText(PurchaseTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(row.total()));
     salePriceBox_->setVisible(salePrice);
     salePriceHint_->setVisible(salePrice);
   }

@@ -1,10 +1,10 @@
 #pragma once
 
-// One purchase row of the purchase sheet as a card of the sheet's list. Folded, it is one line:
-// the product (or "New Item"), the date, and on a wide sheet the category, quantity, rate, pay and
-// sale price, the row's total and its delete button. Unfolded, it holds the row's editors: date
-// and time, product (with the remembered products), category, quantity, rate, pay, the sale price
-// for a row going into inventory, the total (a tap fills the pay with it) and Save Row / Edit.
+// One unfolded purchase row of the purchase sheet as a card of the sheet's list (a folded row is
+// painted: PurchaseRowPainter). Its header holds the fold arrow, the row's number (the product on
+// a narrow sheet), the date, the receipt and delete buttons; under it the row's editors: date and
+// time, product (with the remembered products), category, quantity, rate, pay, the sale price for
+// a row going into inventory, the total (a tap fills the pay with it) and Save Row / Edit.
 //
 // Every keystroke is written into the sheet's row at once (the card holds no state of its own), so
 // a rebind after a refresh shows the same text and leaves the cursor where it was. The sheet
@@ -70,7 +70,6 @@ public:
 
   const SheetRowPtr& row() const { return row_; }
   QLabel* titleLabel() const { return title_; }
-  QLabel* summaryLabel() const { return summary_; }
   QToolButton* foldButton() const { return fold_; }
   QToolButton* deleteButton() const { return delete_; }
   QToolButton* receiptButton() const { return receipt_; }
@@ -114,8 +113,6 @@ private:
   QToolButton* fold_;
   QLabel* title_;
   QLabel* when_;
-  QLabel* summary_;
-  QPushButton* pill_;
   QToolButton* receipt_;
   QToolButton* delete_;
   QWidget* body_ = nullptr;
@@ -129,6 +126,7 @@ private:
   NumberField* salePrice_ = nullptr;
   QLabel* salePriceHint_ = nullptr;
   // The captioned boxes of the fields, as the grid places them.
+  QWidget* productBox_ = nullptr;
   QWidget* categoryBox_ = nullptr;
   QWidget* quantityBox_ = nullptr;
   QWidget* rateBox_ = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/purchases/purchase_receipt_flow.h"
+#include "ui/purchases/purchase_row_painter.h"
 #include "ui/purchases/purchase_texts.h"
 
 #include <QApplication>
@@ -135,6 +136,10 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
       },
       this);
   list_->setObjectName(QStringLiteral("purchaseSheetList"));
+  // Widgets only for the rows being typed into; folded rows are painted.
+  painter_ = std::make_unique<PurchaseRowPainter>(*this, list_->font());
+  list_->setRowPainter(painter_.get());
+  connect(list_, &EditorCardList::actionTriggered, this, &PurchaseSheetPage::actOnRow);
   list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index); });
   content->addWidget(list_, 1);
 
@@ -297,6 +302,7 @@ void PurchaseSheetPage::showEvent(QShowEvent* event) {
 }
 
 bool PurchaseSheetPage::holdsFocus(const QString& lineId) const {
+  if (list_->hasFocus() && list_->currentRecord() == rowEntryId(lineId)) return true;
   const QWidget* focus = QApplication::focusWidget();
   const PurchaseRowCard* card = cardOf(lineId);
   return focus && card && card->isAncestorOf(focus);
@@ -312,8 +318,7 @@ void PurchaseSheetPage::focusNear(const QString& lineId) {
   if (typingInto(rowOf(lineId))) return;
   for (const SheetRowPtr& row : std::as_const(rows_))
     if (PurchaseSheetRules::isBlankDraft(*row) && typingInto(row)) return;
-  if (PurchaseRowCard* card = lineId.isEmpty() ? nullptr : cardOf(lineId))
-    card->foldButton()->setFocus(Qt::OtherFocusReason);
+  if (rowOf(lineId)) list_->focusRecord(rowEntryId(lineId));
   else if (addRow_->isVisible()) addRow_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -424,5 +429,24 @@ void PurchaseSheetPage::shareRow(const SheetRowPtr& row) {
 }
 
 void PurchaseSheetPage::rowFoldChanged(const SheetRowPtr& row) {
-  if (PurchaseRowCard* card = cardOf(row->lineId)) card->bind(model_->index(model_->rowOf(rowEntryId(row->lineId)), 0));
+  Q_UNUSED(row);
+  // The row turns painted or gets its card, and its height changes with it.
+  list_->rebindAll();
+}
+
+void PurchaseSheetPage::actOnRow(const QString& entryId, const QString& action) {
+  const SheetRowPtr row = sheetRowOf(entryId);
+  if (!row) return;
+  if (action == PurchaseRowActions::kExpand) {
+    row->isExpanded = true;
+    rowFoldChanged(row);
+  } else if (action == PurchaseRowActions::kFillPay && rowEditable(*row)) {
+    row->payText = PurchaseSheetRules::payFromTotal(*row);
+    rowEdited(row);
+    list_->viewport()->update();
+  } else if (action == PurchaseRowActions::kReceipt) {
+    shareRow(row);
+  } else if (action == PurchaseRowActions::kDelete) {
+    deleteRow(row);
+  }
 }

@@ -3,8 +3,8 @@
 // The purchase sheet of one party: the rows of one purchase (PurchaseRowCard), mixed by date with
 // the payments made to the party (PurchasePaymentCard), under a header with the party's name, the
 // receipt number and the pending balance, with "Add Payment" and "Add Row" above and the total of
-// the rows below. The list makes widgets only for the rows in view (EditorCardList), so a party
-// with thousands of rows opens at once.
+// the rows below. The list makes widgets only for the unfolded rows in view and paints the folded
+// ones (EditorCardList, PurchaseRowPainter), so a party with thousands of rows opens at once.
 //
 // The sheet edits its own copy of the purchase and of each row; the business state stores what
 // the sheet hands it or refuses it whole, so a refusal leaves the stored purchase, the stock and
@@ -27,10 +27,12 @@
 #include "ui/purchases/save_queue.h"
 
 #include <QHash>
+#include <memory>
 #include <optional>
 
 class EditorCardList;
 class PageTitleBar;
+class PurchaseRowPainter;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -161,6 +163,8 @@ private:
   // view, else the row's own card, else Add Row.
   void focusNear(const QString& lineId);
   void rebuild();
+  // A press on a painted (folded) row: unfold it, fill its pay, its receipt or its delete.
+  void actOnRow(const QString& entryId, const QString& action);
   RecordListModel::Rows rows() const;
   int estimatedHeight(const QModelIndex& index) const;
   void refreshBalance();
@@ -196,5 +200,6 @@ private:
   QPushButton* addRow_;
   RecordListModel* model_;
   EditorCardList* list_;
+  std::unique_ptr<PurchaseRowPainter> painter_;
   QLabel* total_;
 };

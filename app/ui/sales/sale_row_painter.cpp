@@ -2,21 +2,19 @@
 
 #include "base/formatting.h"
 #include "base/number_text.h"
-#include "ui/kit/cached_pixmap.h"
-#include "ui/kit/focus_ring.h"
-#include "ui/kit/icons.h"
+#include "ui/kit/painted_row_parts.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/sales/sale_texts.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 namespace {
 
 using namespace theme_metrics;
+using namespace PaintedRowParts;
 
 // The widget card's measures: its header's buttons (a 16-pixel icon in padding and a border) and
 // its chip.
@@ -25,56 +23,6 @@ constexpr int kSaleRowIcon = 16;
 constexpr int kSaleRowChipPadX = 8;
 constexpr int kSaleRowChipPadY = 2;
 constexpr int kSaleRowPaymentIcon = 22;
-
-QFont sizedFont(const QFont& base, int pixels, int weight) {
-  QFont font = base;
-  font.setPixelSize(pixels);
-  font.setWeight(QFont::Weight(weight));
-  return font;
-}
-
-int textWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text) + 1; }
-int textHeight(const QFont& font) { return QFontMetrics(font).height(); }
-
-void drawText(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  painter.setFont(font);
-  painter.setPen(colour);
-  painter.drawText(box, int(align), QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
-}
-
-void paintCardSurface(QPainter& painter, const QRect& rect, const QColor& tint, bool focused) {
-  // Stroking the antialiased rounded outline is the dearest part of a row, and the rows of a list
-  // come in few sizes: the surface is drawn once per size and tint, then copied.
-  const QString key = QStringLiteral("saleRow|%1").arg(tint.isValid() ? QString::number(tint.rgba()) : QString());
-  const QPixmap surface =
-      cachedPixmap(key, rect.size(), painter.device()->devicePixelRatioF(), [&rect, &tint](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(rect.size())).adjusted(0.5, 0.5, -0.5, -0.5), kRadiusMedium,
-                             kRadiusMedium);
-        p.fillPath(shape, QColor(theme_colors::kSurface));
-        if (tint.isValid()) p.fillPath(shape, tint);
-        p.setPen(QColor(theme_colors::kDivider));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(shape);
-      });
-  painter.drawPixmap(rect.topLeft(), surface);
-  if (focused) paintFocusRing(painter, QRectF(rect), kRadiusMedium);
-}
-
-// An action's hover shade and keyboard ring, then its icon.
-void paintActionIcon(QPainter& painter, const PaintedAction& action, int iconSize, bool hovered, bool keyed) {
-  const QRectF round = QRectF(action.rect).adjusted(2, 2, -2, -2);
-  if (hovered) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(theme_colors::kHoverShade));
-    painter.drawEllipse(round);
-  }
-  if (keyed) paintFocusRing(painter, round, round.height() / 2);
-  const QRect glyph(action.rect.center() - QPoint(iconSize / 2 - 1, iconSize / 2 - 1), QSize(iconSize, iconSize));
-  action.action.icon.paint(&painter, glyph);
-}
 
 }  // namespace
 
@@ -102,10 +50,7 @@ const SaleFormEntry* SaleRowPainter::entryAt(const QModelIndex& index) const {
 }
 
 const QIcon& SaleRowPainter::iconOf(const QString& name, QRgb colour, int size) const {
-  const QString key = name + QLatin1Char('|') + QString::number(colour, 16) + QLatin1Char('|') + QString::number(size);
-  auto found = icons_.find(key);
-  if (found == icons_.end()) found = icons_.insert(key, Icons::icon(name, QColor::fromRgba(colour), size));
-  return *found;
+  return icons_.of(name, colour, size);
 }
 
 bool SaleRowPainter::paints(const QModelIndex& index) const {

@@ -7,12 +7,12 @@
 // and "delete" (also the Delete key). It looks as the widget card looks folded. A stored
 // payment shows its number, date, method and amount, with "Edit" (F2) and delete (Delete).
 
+#include "ui/kit/painted_row_parts.h"
 #include "ui/kit/row_painter.h"
 #include "ui/sales/sale_card_look.h"
 #include "ui/sales/sale_form_rules.h"
 
 #include <QFont>
-#include <QHash>
 #include <QIcon>
 #include <functional>
 
@@ -89,5 +89,5 @@ private:
   int boldHeight_;
   int smallHeight_;
   int chipHeight_;
-  mutable QHash<QString, QIcon> icons_;
+  PaintedIcons icons_;
 };

@@ -272,6 +272,29 @@ TEST(EditorCardList, ACardThatFoldsKeepsItsTypedInputOrElseHandsTheKeysToItsRow)
   EXPECT_EQ(world.list->currentRecord(), QStringLiteral("r1"));
 }
 
+// A page puts the keyboard on a record's row: a painted row far down is scrolled into view and
+// the list stands on it; a row with a card takes the keyboard into its card; a record the list
+// does not hold changes nothing.
+TEST(EditorCardList, FocusRecordPutsTheKeyboardOnThePaintedRowOrIntoTheCard) {
+  FoldedRows painter;
+  CardListWorld world(60);
+  world.list->setRowPainter(&painter);
+  foldRecords(world, 1, 60);
+
+  world.list->focusRecord(QStringLiteral("r45"));
+  EXPECT_TRUE(world.list->hasFocus());
+  EXPECT_EQ(world.list->currentRecord(), QStringLiteral("r45"));
+  EXPECT_TRUE(world.list->viewport()->rect().contains(world.list->rowRect(QStringLiteral("r45"))))
+      << "the row is scrolled into view";
+
+  world.list->focusRecord(QStringLiteral("r0"));
+  ASSERT_NE(world.card(QStringLiteral("r0")), nullptr);
+  EXPECT_TRUE(world.card(QStringLiteral("r0"))->field->hasFocus());
+
+  world.list->focusRecord(QStringLiteral("gone"));
+  EXPECT_TRUE(world.card(QStringLiteral("r0"))->field->hasFocus());
+}
+
 }  // namespace
 
 TEST(EditorCardList, AListDeletedWhileACardFieldHoldsTheFocusGoesCleanly) {

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool focusInside(const QWidget* widget) {
-  const QWidget* focus = QApplication::focusWidget();
-  return widget && focus && (focus == widget || widget->isAncestorOf(focus));
-}
-
 QLineEdit* productOf(PurchaseRowCard* card) { return card ? card->productField()->lineEdit() : nullptr; }
 
 TEST(PurchaseSheetKeys, TypingGoesIntoTheBlankRowOnOpenAfterSaveAddRowAndDelete) {
@@ -44,7 +39,8 @@ TEST(PurchaseSheetKeys, TypingGoesIntoTheBlankRowOnOpenAfterSaveAddRowAndDelete)
   QTest::keyClick(save, Qt::Key_Return);
   world.waitForRows();
   ASSERT_TRUE(sheet->rowOf(rice->lineId)->isSaved);
-  EXPECT_TRUE(focusInside(sheet->cardOf(rice->lineId))) << "the keyboard stays on the row it saved";
+  EXPECT_EQ(QApplication::focusWidget(), sheet->list()) << "the keyboard stays on the row it saved, folded";
+  EXPECT_EQ(sheet->list()->currentRecord(), PurchaseSheetPage::rowEntryId(rice->lineId));
 
   // Add Row: the keyboard goes into the new row, which offers the product saved above.
   QTest::mouseClick(sheet->addRowButton(), Qt::LeftButton);
@@ -59,10 +55,11 @@ TEST(PurchaseSheetKeys, TypingGoesIntoTheBlankRowOnOpenAfterSaveAddRowAndDelete)
   ASSERT_FALSE(offered.isEmpty());
   EXPECT_EQ(offered.first().value, QStringLiteral("Rice"));
 
-  // The saved row deleted from the keyboard: the keyboard goes on to the row typed into.
-  QToolButton* remove = sheet->cardOf(rice->lineId)->deleteButton();
-  remove->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(remove, Qt::Key_Space);
+  // The saved row deleted from the keyboard (its Delete key on the folded row): the keyboard goes on
+  // to the row typed into.
+  sheet->list()->focusRecord(PurchaseSheetPage::rowEntryId(rice->lineId));
+  ASSERT_EQ(QApplication::focusWidget(), sheet->list());
+  QTest::keyClick(sheet->list(), Qt::Key_Delete);
   world.waitForRows();
   EXPECT_EQ(sheet->rowOf(rice->lineId), nullptr);
   EXPECT_EQ(QApplication::focusWidget(), productOf(sheet->cardOf(next->lineId)));

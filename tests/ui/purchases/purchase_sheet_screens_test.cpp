@@ -59,9 +59,7 @@ TEST(PurchaseSheetScreens, PartyListSheetEditUndoAndPaymentsAtEachSize) {
     for (const SheetRowPtr& row : sheet->sheetRows())
       if (row->product == QStringLiteral("Freight")) freight = row;
     ASSERT_NE(freight, nullptr);
-    PurchaseRowCard* card = world.cardOf(freight);
-    ASSERT_NE(card, nullptr);
-    QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+    world.clickPainted(freight, PurchaseRowActions::kDelete);
     ASSERT_TRUE(QTest::qWaitFor([&] { return world.snack() == QStringLiteral("Row deleted"); }, 5000));
     world.settle();
     saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("sheet_undo_") + tag);

@@ -264,9 +264,7 @@ TEST(PurchaseSheet, ADeletedRowComesBackWholeOnUndoAndASoldRowIsNotDeleted) {
     return true;
   };
 
-  PurchaseRowCard* card = world.cardOf(sheet->rowOf(lineId));
-  ASSERT_NE(card, nullptr);
-  QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+  world.clickPainted(sheet->rowOf(lineId), PurchaseRowActions::kDelete);
   world.waitForRows();
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.snack() == QStringLiteral("Row deleted"); }, 5000));
   EXPECT_EQ(sheet->rowOf(lineId), nullptr);
@@ -289,9 +287,7 @@ TEST(PurchaseSheet, ADeletedRowComesBackWholeOnUndoAndASoldRowIsNotDeleted) {
   EXPECT_FALSE(tiedLineDeleted()) << "the expense line comes back";
 
   sell(world.state(), QStringLiteral("Rice"), 1);
-  card = world.cardOf(sheet->rowOf(rice->lineId));
-  ASSERT_NE(card, nullptr);
-  QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+  world.clickPainted(sheet->rowOf(rice->lineId), PurchaseRowActions::kDelete);
   world.waitForRows();
   EXPECT_EQ(world.snack(), kSold);
   EXPECT_NE(sheet->rowOf(rice->lineId), nullptr);
@@ -400,15 +396,59 @@ TEST(PurchaseSheet, AStaffUsersChangeOfTheirPurchaseWaitsForTheOwner) {
 
 }  // namespace
 
+// Folded rows cost no widget: they are painted, and their controls are pressed through the list.
+// A saved row's total is no control (its pay is locked); a folded row still being typed fills its
+// pay from the total; the arrow unfolds a row into its card.
+TEST(PurchaseSheet, FoldedRowsArePaintedAndPressedThroughTheList) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Yarn")));
+  const SheetRowPtr yarn = world.addAndSave({QStringLiteral("Yarn"), QStringLiteral("10"), QStringLiteral("5")});
+  ASSERT_NE(yarn, nullptr);
+  const SheetRowPtr dye = world.blankRow();
+  world.type(dye, {QStringLiteral("Dye"), QStringLiteral("4"), QStringLiteral("25.5")});
+  QTest::mouseClick(sheet->addRowButton(), Qt::LeftButton);
+  world.settle();
+  ASSERT_FALSE(dye->isExpanded) << "Add Row folds the row being typed";
+
+  for (const SheetRowPtr& row : {yarn, dye}) {
+    SCOPED_TRACE(row->product.toStdString());
+    EXPECT_EQ(world.paintedActionNames(row),
+              (QStringList{PurchaseRowActions::kExpand, PurchaseRowActions::kFillPay, PurchaseRowActions::kReceipt,
+                           PurchaseRowActions::kDelete}));
+    EXPECT_EQ(sheet->cardOf(row->lineId), nullptr) << "a folded row has no card widget";
+    for (const PaintedAction& action : world.paintedActions(row)) {
+      if (action.action.name == PurchaseRowActions::kFillPay) {
+        EXPECT_EQ(action.action.enabled, !row->isSaved) << "only a row being typed fills its pay";
+      }
+    }
+  }
+
+  world.clickPainted(dye, PurchaseRowActions::kFillPay);
+  EXPECT_EQ(dye->payText, QStringLiteral("102.00"));
+  EXPECT_FALSE(dye->isExpanded);
+  world.clickPainted(yarn, PurchaseRowActions::kFillPay);
+  EXPECT_TRUE(yarn->payText.isEmpty()) << "a saved row's pay stays as stored";
+
+  world.clickPainted(yarn, PurchaseRowActions::kExpand);
+  world.settle();
+  EXPECT_TRUE(yarn->isExpanded);
+  PurchaseRowCard* card = sheet->cardOf(yarn->lineId);
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(world.paintedActionNames(yarn).isEmpty()) << "an unfolded row is its card";
+  QTest::mouseClick(card->foldButton(), Qt::LeftButton);
+  world.settle();
+  EXPECT_FALSE(yarn->isExpanded);
+  EXPECT_EQ(sheet->cardOf(yarn->lineId), nullptr) << "folded again, the row is painted again";
+}
+
 TEST(PurchaseSheet, ARowsReceiptButtonOffersThatRowsReceipt) {
   PurchaseSheetWorld world;
   world.startOwner();
   PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Yarn")));
   const SheetRowPtr row = world.addAndSave({QStringLiteral("Yarn"), QStringLiteral("10"), QStringLiteral("5")});
   ASSERT_NE(row, nullptr);
-  PurchaseRowCard* card = world.cardOf(row);
-  ASSERT_NE(card, nullptr);
-  ASSERT_TRUE(card->receiptButton()->isVisible());
+  ASSERT_TRUE(world.paintedActionNames(row).contains(PurchaseRowActions::kReceipt));
   const qsizetype rowsBefore = sheet->sheetRows().size();
 
   QImage shown;
@@ -419,7 +459,7 @@ TEST(PurchaseSheet, ARowsReceiptButtonOffersThatRowsReceipt) {
     shown = preview->grab().toImage();
     QTest::mouseClick(preview->cancelButton(), Qt::LeftButton);
   });
-  QTest::mouseClick(card->receiptButton(), Qt::LeftButton);
+  world.clickPainted(row, PurchaseRowActions::kReceipt);
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.dialogs.pending() == 0; }, 5000));
   world.settle();
   EXPECT_FALSE(shown.isNull()) << "the row's receipt was shown";

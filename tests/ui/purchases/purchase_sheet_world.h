@@ -12,6 +12,7 @@
 #include "ui/kit/number_field.h"
 #include "ui/purchases/party_list_page.h"
 #include "ui/purchases/party_page_rules.h"
+#include "ui/purchases/purchase_row_painter.h"
 #include "ui/purchases/purchase_sheet_page.h"
 
 #include <QCheckBox>
@@ -82,6 +83,30 @@ public:
     if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
     else QTest::keyClicks(field, text);
   }
+  // ---- Folded rows, painted by the list ----
+
+  // The painted actions of the folded row, by name (empty while the row has a card).
+  QStringList paintedActionNames(const SheetRowPtr& row) {
+    QStringList names;
+    for (const PaintedAction& action : paintedActions(row)) names << action.action.name;
+    return names;
+  }
+  // Clicks the folded row's painted action (PurchaseRowActions) as a user would.
+  void clickPainted(const SheetRowPtr& row, const QString& name) {
+    for (const PaintedAction& action : paintedActions(row))
+      if (action.action.name == name) {
+        QTest::mouseClick(sheet->list()->viewport(), Qt::LeftButton, {}, action.rect.center());
+        return;
+      }
+    ADD_FAILURE() << "the folded row has no action " << name.toStdString();
+  }
+  QList<PaintedAction> paintedActions(const SheetRowPtr& row) {
+    const QString id = PurchaseSheetPage::rowEntryId(row->lineId);
+    sheet->list()->scrollToRecord(id);
+    settle();
+    return sheet->list()->paintedActions(id);
+  }
+
   // Types the row's texts into its card, as a user would.
   void type(const SheetRowPtr& row, const TypedRow& typed) {
     PurchaseRowCard* card = cardOf(row);
@@ -99,13 +124,13 @@ public:
   void pressSaveOrEdit(const SheetRowPtr& row) {
     const QString lineId = row->lineId;
     PurchaseRowCard* card = cardOf(row);
-    ASSERT_NE(card, nullptr);
     if (!row->isExpanded) {
-      QTest::mouseClick(card->foldButton(), Qt::LeftButton);
+      ASSERT_EQ(card, nullptr) << "a folded row is painted";
+      clickPainted(row, PurchaseRowActions::kExpand);
       settle();
       card = sheet->cardOf(lineId);
-      ASSERT_NE(card, nullptr);
     }
+    ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->saveButton() && card->saveButton()->isVisibleTo(card));
     QTest::mouseClick(card->saveButton(), Qt::LeftButton);
     waitForRows();

@@ -1,0 +1,20 @@
+#include "page_bench/shop_session.h"
+
+#include "app_services.h"
+#include "common/run_task.h"
+#include "large_shop/large_shop.h"
+#include "platform/memory_tuning.h"
+
+ShopSession::BeforeQt::BeforeQt() {
+  keepLargeBlocksInHeap();  // as the application does
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+ShopSession::ShopSession(int& argc, char** argv) : application_(argc, argv) {
+  writeGuestShopInto(folder_.path());
+  services_ = std::make_unique<AppServices>(
+      AppServices::Settings{.dataFolder = folder_.path(), .backendUrl = QUrl(), .backendAnonKey = {}}, nullptr);
+  opened_ = runTask(services_->state.initOfflineMode(), 600000);
+}
+
+ShopSession::~ShopSession() = default;

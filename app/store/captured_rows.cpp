@@ -35,7 +35,7 @@ void CapturedRows::capture(const SqlStatement& statement) {
     if (cell.kind == Kind::text || cell.kind == Kind::blob) {
       cell.offset = std::uint64_t(bytes_.size());
       cell.size = std::uint32_t(held.size());
-      bytes_.append(held);
+      bytes_.insert(bytes_.end(), held.begin(), held.end());
     }
   }
   ++rows_;
@@ -49,7 +49,7 @@ std::int64_t CapturedRows::integer(qsizetype row, int column) const {
 QByteArrayView CapturedRows::bytes(qsizetype row, int column) const {
   const Cell& held = cell(row, column);
   if (held.kind != Kind::text && held.kind != Kind::blob) return {};
-  return QByteArrayView(bytes_.constData() + held.offset, held.size);
+  return held.size == 0 ? QByteArrayView("", 0) : QByteArrayView(bytes_.data() + held.offset, held.size);
 }
 
 SqlValue CapturedRows::value(qsizetype row, int column, TextPool* pool) const {

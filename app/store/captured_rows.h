@@ -18,6 +18,12 @@ public:
   // Copies the row `statement` stands on, after the rows held (every row of a select has the same
   // columns).
   void capture(const SqlStatement& statement);
+  // Forgets the rows, keeping the room they took for the next ones.
+  void clear() {
+    rows_ = 0;
+    cells_.clear();
+    bytes_.clear();
+  }
   qsizetype size() const { return rows_; }
   bool isEmpty() const { return rows_ == 0; }
   int columnCount() const { return columns_; }
@@ -47,5 +53,5 @@ private:
   int columns_ = 0;
   qsizetype rows_ = 0;
   std::vector<Cell> cells_;
-  QByteArray bytes_;
+  std::vector<char> bytes_;
 };

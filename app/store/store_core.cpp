@@ -27,18 +27,16 @@ void StoreCore::endSharedTexts() {
   workerReading_.clear();
 }
 
-std::vector<RowDecoding*> StoreCore::decodingsFor(int workers, qsizetype expected) {
+std::vector<RowDecoding*> StoreCore::decodingsFor(int workers) {
   while (workerReading_.size() < std::size_t(workers)) workerReading_.push_back(std::make_unique<RowDecoding>());
   std::vector<RowDecoding*> decodings{&reading_};
   for (int i = 0; i < workers; ++i) decodings.push_back(workerReading_[std::size_t(i)].get());
-  for (RowDecoding* decoding : decodings) decoding->texts.expect(expected);
   return decodings;
 }
 
 int StoreCore::decodeWorkerCount() {
-  // Three beside the reading thread: decoding a large shop's load takes about four times as long
-  // as stepping through its rows, and the records they make share one heap, whose lock more
-  // threads would mostly wait on.
+  // Three beside the reading thread, which steps through the rows and takes the records in
+  // order: the records they make share one heap, whose lock more threads would mostly wait on.
   constexpr int kMostWorkers = 3;
   return std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, kMostWorkers);
 }

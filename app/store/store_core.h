@@ -320,9 +320,8 @@ private:
   // A batch of rows and the records they decode into (store_core_templates.h).
   template <class R>
   class RowBatch;
-  // The caller's decoding, then one for each of `workers` worker threads, each ready for
-  // `expected` rows.
-  std::vector<RowDecoding*> decodingsFor(int workers, qsizetype expected);
+  // The caller's decoding, then one for each of `workers` worker threads.
+  std::vector<RowDecoding*> decodingsFor(int workers);
   // The worker threads a long load is decoded on beside this one.
   static int decodeWorkerCount();
   template <class R>

@@ -331,7 +331,15 @@ R StoreCore::readRow(const SqlStatement& st) {
 template <class R>
 class StoreCore::RowBatch final : public DecodeJob {
 public:
-  explicit RowBatch(const StoreCore& core) : core_(core) {}
+  RowBatch(const StoreCore& core, qsizetype expected) : core_(core), expected_(expected) {}
+
+  // Empties the batch for the next rows of the load, keeping its room.
+  void clear() {
+    rows.clear();
+    records.clear();
+    undecodable = -1;
+    why.clear();
+  }
 
   CapturedRows rows;
   std::vector<R> records;
@@ -341,6 +349,7 @@ public:
 
 private:
   void run(RowDecoding& decoding) override {
+    decoding.texts.expect(expected_);  // on the thread that uses the texts, so that making room is shared too
     records.resize(std::size_t(rows.size()));
     for (qsizetype row = 0; row < rows.size(); ++row) {
       if (std::optional<QString> failure = core_.decodeRow(rows, row, records[std::size_t(row)], decoding)) {
@@ -352,6 +361,7 @@ private:
   }
 
   const StoreCore& core_;
+  qsizetype expected_;
 };
 
 template <class R>
@@ -363,25 +373,33 @@ void StoreCore::readRows(SqlStatement& st, qsizetype expected, const std::functi
   constexpr std::size_t kMostWaiting = 8;
   // (A sealed credential is opened by this thread's data protection: such rows are read here.)
   const bool spread = expected > kRowsPerBatch && !R::schema().sealedSecret();
-  std::deque<RowBatch<R>> batches;  // before the workers, so that it outlives them
-  DecodeWorkers workers(decodingsFor(spread ? decodeWorkerCount() : 0, expected));
+  // Made before the workers, so that the batches outlive them. A batch whose records were taken is
+  // used again for later rows, with the room its rows and records took.
+  std::deque<std::unique_ptr<RowBatch<R>>> batches, spare;
+  DecodeWorkers workers(decodingsFor(spread ? decodeWorkerCount() : 0));
   const auto takeOldest = [&] {
-    RowBatch<R>& batch = batches.front();
+    RowBatch<R>& batch = *batches.front();
     workers.finish(batch);
     for (qsizetype row = 0; row < batch.rows.size(); ++row) {
       if (row == batch.undecodable) failUndecodable<R>(batch.rows, row, batch.why);
       take(batch.records[std::size_t(row)]);
     }
+    batch.clear();
+    spare.push_back(std::move(batches.front()));
     batches.pop_front();
   };
   RowBatch<R>* filling = nullptr;
   while (st.step()) {
-    if (!filling) filling = &batches.emplace_back(*this);
+    if (!filling) {
+      if (spare.empty()) spare.push_back(std::make_unique<RowBatch<R>>(*this, expected));
+      filling = batches.emplace_back(std::move(spare.front())).get();
+      spare.pop_front();
+    }
     filling->rows.capture(st);
     if (filling->rows.size() < kRowsPerBatch) continue;
     workers.submit(*filling);
     filling = nullptr;
-    while (!batches.empty() && workers.isDone(batches.front())) takeOldest();
+    while (!batches.empty() && workers.isDone(*batches.front())) takeOldest();
     workers.helpWhileMoreThan(kMostWaiting);
   }
   if (filling) workers.submit(*filling);

@@ -79,25 +79,13 @@ const char* SqlStatement::columnBlob(int index, int* size) const {
 
 bool SqlStatement::columnIsNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 
-SqlValue SqlStatement::columnValue(int index, TextPool* pool) const {
-  switch (sqlite3_column_type(stmt_, index)) {
-    case SQLITE_INTEGER:
-      return std::int64_t(sqlite3_column_int64(stmt_, index));
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt_, index);
-    case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-      const QByteArrayView utf8(text, sqlite3_column_bytes(stmt_, index));
-      return pool ? pool->text(utf8) : QString::fromUtf8(utf8);
-    }
-    case SQLITE_BLOB: {
-      int size = 0;
-      const char* bytes = columnBlob(index, &size);
-      return QByteArray(bytes, size);
-    }
-    default:
-      return nullptr;
-  }
+int SqlStatement::columnType(int index) const { return sqlite3_column_type(stmt_, index); }
+
+double SqlStatement::columnDouble(int index) const { return sqlite3_column_double(stmt_, index); }
+
+QByteArrayView SqlStatement::columnUtf8(int index) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+  return QByteArrayView(text, sqlite3_column_bytes(stmt_, index));
 }
 
 int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }

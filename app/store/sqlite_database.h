@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/errors.h"
-#include "base/text_pool.h"
 #include "records/field_column.h"
 
 #include <QByteArray>
@@ -41,9 +40,12 @@ public:
   // The blob of the current row, valid until the next step or reset.
   const char* columnBlob(int index, int* size) const;
   bool columnIsNull(int index) const;
-  // The column's value in the kind SQLite holds it in (null, integer, real, text or blob); a text
-  // is shared through `pool` when one is given, else made afresh.
-  SqlValue columnValue(int index, TextPool* pool) const;
+  // The kind SQLite holds the column in (SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or
+  // SQLITE_NULL).
+  int columnType(int index) const;
+  double columnDouble(int index) const;
+  // A text column's UTF-8 bytes, valid until the next step or reset.
+  QByteArrayView columnUtf8(int index) const;
   int columnCount() const;
 
 private:

@@ -7,6 +7,9 @@
 
 #include <QCborMap>
 
+#include <algorithm>
+#include <thread>
+
 #include <sqlite3.h>
 
 StoreCore::StoreCore(LocalDatabase& database) : localDatabase_(database), dataProtection_(database.folder()) {}
@@ -17,6 +20,25 @@ void StoreCore::setScope(const std::optional<QString>& uid) {
   const QString trimmed = uid ? uid->trimmed() : QString();
   if (trimmed.isEmpty()) scope_.reset();
   else scope_ = trimmed;
+}
+
+void StoreCore::endSharedTexts() {
+  reading_.texts.release();
+  workerReading_.clear();
+}
+
+std::vector<RowDecoding*> StoreCore::decodingsFor(int workers) {
+  while (workerReading_.size() < std::size_t(workers)) workerReading_.push_back(std::make_unique<RowDecoding>());
+  std::vector<RowDecoding*> decodings{&reading_};
+  for (int i = 0; i < workers; ++i) decodings.push_back(workerReading_[std::size_t(i)].get());
+  return decodings;
+}
+
+int StoreCore::decodeWorkerCount() {
+  // Three beside the reading thread, which steps through the rows and takes the records in
+  // order: the records they make share one heap, whose lock more threads would mostly wait on.
+  constexpr int kMostWorkers = 3;
+  return std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, kMostWorkers);
 }
 
 QString StoreCore::requireOwnerUid() const {

@@ -15,6 +15,8 @@
 #include "store/record_audit_stamper.h"
 #include "store/merge_rule.h"
 #include "records/record_schema.h"
+#include "store/captured_rows.h"
+#include "store/decode_workers.h"
 #include "store/skipped_row.h"
 #include "store/sqlite_database.h"
 #include "store/stored_body.h"
@@ -135,7 +137,7 @@ public:
   QString requireOwnerUid() const;
   // Ends a run of loads: the texts they shared are left to the records that hold them, and the
   // room that shared them is given back.
-  void endSharedTexts() { textPool_.release(); }
+  void endSharedTexts();
 
   // Runs `work` (several writes, over several collections) as one transaction: all of it is
   // stored or none. Inside another transaction it becomes a savepoint: when it throws, only its
@@ -289,21 +291,39 @@ private:
   // The update time of the stored row with the key; none without such a row.
   template <class R>
   std::optional<DateTime> storedUpdatedAt(const QString& key);
-  // The record of the row `st` stands on. A row is read straight from its body's bytes, its
-  // texts shared with the rows read before; a row with a sealed credential, or one whose body
-  // the direct read cannot take, is read through the decoded body.
+  // The record of the row `st` stands on (a StoreError naming the row when it does not decode).
   template <class R>
   R readRow(const SqlStatement& st);
-  // The same into `record`, built by its default constructor.
+  // Reads the rows `st` steps through and hands each record to `take`, in the select's order. The
+  // rows are copied out of the statement in batches and decoded by DecodeWorkers: a long select
+  // (more than one batch, `expected` rows counted first; -1 when not counted) is decoded on
+  // worker threads while this thread steps on, a short one here, the same way. The first row
+  // that does not decode stops the read with its error (failUndecodable), after the rows before
+  // it were taken, as a row-by-row read would.
   template <class R>
-  void readRowInto(const SqlStatement& st, R& record);
+  void readRows(SqlStatement& st, qsizetype expected, const std::function<void(R&)>& take);
+  // Reads row `row` of `rows` into `record` (built by its default constructor). A row is read
+  // straight from its body's bytes, its texts shared with the rows read before on this thread; a
+  // row with a sealed credential, or one whose body the direct read cannot take, is read through
+  // the decoded body. Answers why the body does not decode, or nothing once it is read. Touches
+  // nothing but `decoding` and the record, so that worker threads can run it.
+  template <class R>
+  std::optional<QString> decodeRow(const CapturedRows& rows, qsizetype row, R& record, RowDecoding& decoding) const;
   // Gives `record` the fields its row's columns alone keep (selected after the key, in
   // declaration order), over what a body of an earlier layout held of them.
   template <class R>
-  void readColumns(const SqlStatement& st, R& record);
-  // The record of the row through its decoded body, its columns read as above.
+  static void readColumns(const CapturedRows& rows, qsizetype row, R& record, TextPool& texts);
+  // Throws the StoreError of a row whose body does not decode (store/stored_body.h), marking the
+  // database damaged unless the collection is a cache rewritten whole.
   template <class R>
-  R decodedRow(const SqlStatement& st);
+  [[noreturn]] void failUndecodable(const CapturedRows& rows, qsizetype row, const QString& why);
+  // A batch of rows and the records they decode into (store_core_templates.h).
+  template <class R>
+  class RowBatch;
+  // The caller's decoding, then one for each of `workers` worker threads.
+  std::vector<RowDecoding*> decodingsFor(int workers);
+  // The worker threads a long load is decoded on beside this one.
+  static int decodeWorkerCount();
   template <class R>
   static QString whereClause(const QList<Filter>& filters);
   static void bindFilters(SqlStatement& st, const QList<Filter>& filters);
@@ -343,9 +363,11 @@ private:
   QByteArray encodeBuffer_;
   // Bodies are written compact and read in either form (store/compact_body.h).
   BodyDeflater deflater_;
-  BodyInflater inflater_;
   QByteArray compactBuffer_;
-  TextPool textPool_;
+  // The decoding of the rows read on this thread, and of those read on worker threads (made for
+  // a long load, kept until endSharedTexts so that a run of loads shares its texts).
+  RowDecoding reading_;
+  std::vector<std::unique_ptr<RowDecoding>> workerReading_;
 };
 
 // The operations over one collection, as store/collection_operations.cpp compiles them for each

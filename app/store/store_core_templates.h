@@ -11,6 +11,8 @@
 #include <QCborMap>
 #include <QCborStreamWriter>
 
+#include <deque>
+
 template <class R>
 std::optional<R> StoreCore::getByKey(const QString& key) {
   StatementUse st(database().statement(sqlFor<R>().getByKey));
@@ -104,14 +106,9 @@ void StoreCore::visitOwned(LoadOptions options, const std::function<void(qsizety
   StatementUse st(database().statement(selectSql<R>(filters, order, -1)));
   bindFilters(*st, filters);
   const qsizetype rows = count<R>(filters);
-  textPool_.expect(rows);
   expect(rows);
-  R record{};
-  while (st->step()) {
-    record = R{};  // no value of the row before carries over
-    readRowInto(*st, record);
-    take(record);
-  }
+  // Only the records of the batches being read are held at a time.
+  readRows<R>(*st, rows, [&](R& record) { take(record); });
 }
 
 template <class R>
@@ -324,21 +321,118 @@ std::int64_t StoreCore::storedIdOf(const QString& key) {
 
 template <class R>
 R StoreCore::readRow(const SqlStatement& st) {
+  CapturedRows row;
+  row.capture(st);
   R record{};
-  readRowInto(st, record);
+  if (const std::optional<QString> why = decodeRow(row, 0, record, reading_)) failUndecodable<R>(row, 0, *why);
   return record;
 }
 
 template <class R>
-void StoreCore::readRowInto(const SqlStatement& st, R& record) {
-  if (R::schema().sealedSecret() || !readStoredBytes(storedBytes(st), record, textPool_, inflater_))
-    record = decodedRow<R>(st);
-  else readColumns(st, record);
-  R::schema().setLocalId(record, st.columnInt(0));
+class StoreCore::RowBatch final : public DecodeJob {
+public:
+  RowBatch(const StoreCore& core, qsizetype expected) : core_(core), expected_(expected) {}
+
+  // Empties the batch for the next rows of the load, keeping its room.
+  void clear() {
+    rows.clear();
+    records.clear();
+    undecodable = -1;
+    why.clear();
+  }
+
+  CapturedRows rows;
+  std::vector<R> records;
+  // The first row that does not decode (none: -1) and why; the rows after it are left unread.
+  qsizetype undecodable = -1;
+  QString why;
+
+private:
+  void run(RowDecoding& decoding) override {
+    decoding.texts.expect(expected_);  // on the thread that uses the texts, so that making room is shared too
+    records.resize(std::size_t(rows.size()));
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+      if (std::optional<QString> failure = core_.decodeRow(rows, row, records[std::size_t(row)], decoding)) {
+        undecodable = row;
+        why = *std::move(failure);
+        return;
+      }
+    }
+  }
+
+  const StoreCore& core_;
+  qsizetype expected_;
+};
+
+template <class R>
+void StoreCore::readRows(SqlStatement& st, qsizetype expected, const std::function<void(R&)>& take) {
+  // Rows per batch: enough that handing a batch over costs little beside decoding it, few enough
+  // that a load of a few thousand rows is shared among the workers.
+  constexpr qsizetype kRowsPerBatch = 256;
+  // Batches read ahead of the decoding before this thread decodes too.
+  constexpr std::size_t kMostWaiting = 8;
+  // (A sealed credential is opened by this thread's data protection: such rows are read here.)
+  const bool spread = expected > kRowsPerBatch && !R::schema().sealedSecret();
+  // Made before the workers, so that the batches outlive them. A batch whose records were taken is
+  // used again for later rows, with the room its rows and records took.
+  std::deque<std::unique_ptr<RowBatch<R>>> batches, spare;
+  DecodeWorkers workers(decodingsFor(spread ? decodeWorkerCount() : 0));
+  const auto takeOldest = [&] {
+    RowBatch<R>& batch = *batches.front();
+    workers.finish(batch);
+    for (qsizetype row = 0; row < batch.rows.size(); ++row) {
+      if (row == batch.undecodable) failUndecodable<R>(batch.rows, row, batch.why);
+      take(batch.records[std::size_t(row)]);
+    }
+    batch.clear();
+    spare.push_back(std::move(batches.front()));
+    batches.pop_front();
+  };
+  RowBatch<R>* filling = nullptr;
+  while (st.step()) {
+    if (!filling) {
+      if (spare.empty()) spare.push_back(std::make_unique<RowBatch<R>>(*this, expected));
+      filling = batches.emplace_back(std::move(spare.front())).get();
+      spare.pop_front();
+    }
+    filling->rows.capture(st);
+    if (filling->rows.size() < kRowsPerBatch) continue;
+    workers.submit(*filling);
+    filling = nullptr;
+    while (!batches.empty() && workers.isDone(*batches.front())) takeOldest();
+    workers.helpWhileMoreThan(kMostWaiting);
+  }
+  if (filling) workers.submit(*filling);
+  while (!batches.empty()) takeOldest();
 }
 
 template <class R>
-void StoreCore::readColumns(const SqlStatement& st, R& record) {
+std::optional<QString> StoreCore::decodeRow(const CapturedRows& rows, qsizetype row, R& record,
+                                            RowDecoding& decoding) const {
+  const auto& s = R::schema();
+  const QByteArrayView bytes = storedBytes(rows, row);
+  if (s.sealedSecret() || !readStoredBytes(bytes, record, decoding.texts, decoding.inflater)) {
+    QString why;
+    const std::optional<QCborValue> body = decodedBody(bytes, decoding.inflater, why);
+    if (!body) return why;
+    record = decodeStored(s, *body);
+    readColumns(rows, row, record, decoding.texts);  // before the secret, whose unreadable form may name the key
+    if (const auto* secret = s.sealedSecret()) {
+      const QCborValue sealed = body->toMap().value(secret->name);
+      if (sealed.isByteArray()) {
+        const std::optional<QString> plain = unsealedSecret(sealed.toByteArray());
+        record.*(secret->member) = plain ? *plain : secret->unreadable(record);
+      }
+    }
+  } else {
+    readColumns(rows, row, record, decoding.texts);
+  }
+  s.setLocalId(record, rows.integer(row, 0));
+  return std::nullopt;
+}
+
+template <class R>
+void StoreCore::readColumns(const CapturedRows& rows, qsizetype row, R& record, TextPool& texts) {
   // The selected column of each field the columns alone keep: the key's is the third, the others
   // follow it (buildSql).
   static const std::vector<int> selected = [] {
@@ -350,22 +444,13 @@ void StoreCore::readColumns(const SqlStatement& st, R& record) {
   }();
   const auto& fields = R::schema().columnOnlyFields();
   for (std::size_t i = 0; i < fields.size(); ++i)
-    fields[i]->readColumn(record, st.columnValue(selected[i], fields[i]->uniqueText() ? nullptr : &textPool_));
+    fields[i]->readColumn(record, rows.value(row, selected[i], fields[i]->uniqueText() ? nullptr : &texts));
 }
 
 template <class R>
-R StoreCore::decodedRow(const SqlStatement& st) {
-  const QCborValue stored = storedBody(st, R::schema().collection(), database(), inflater_, !R::schema().isRewrittenWhole());
-  R record = decodeStored(R::schema(), stored);
-  readColumns(st, record);  // before the secret, whose unreadable form may name the key
-  if (const auto* secret = R::schema().sealedSecret()) {
-    const QCborValue sealed = stored.toMap().value(secret->name);
-    if (sealed.isByteArray()) {
-      const std::optional<QString> plain = unsealedSecret(sealed.toByteArray());
-      record.*(secret->member) = plain ? *plain : secret->unreadable(record);
-    }
-  }
-  return record;
+void StoreCore::failUndecodable(const CapturedRows& rows, qsizetype row, const QString& why) {
+  throwUndecodableRow(R::schema().collection(), rows, row, why,
+                      R::schema().isRewrittenWhole() ? nullptr : &database());
 }
 
 template <class R>
@@ -405,11 +490,8 @@ QList<R> StoreCore::query(const QList<Filter>& filters, const QString& order, in
   bindFilters(*st, filters);
   QList<R> rows;
   // Counted first, a long list is made once instead of being moved as it grows.
-  if (limit < 0) {
-    const qsizetype expected = count<R>(filters);
-    rows.reserve(expected);
-    textPool_.expect(expected);
-  }
-  while (st->step()) readRowInto(*st, rows.emplace_back());  // read in place, not moved
+  const qsizetype expected = limit < 0 ? count<R>(filters) : -1;
+  if (expected > 0) rows.reserve(expected);
+  readRows<R>(*st, expected, [&](R& record) { rows.push_back(std::move(record)); });
   return rows;
 }

@@ -12,17 +12,20 @@ std::optional<QCborValue> decodedBody(QByteArrayView stored, BodyInflater& infla
   return std::nullopt;
 }
 
-QCborValue storedBody(const SqlStatement& row, const QString& collection, SqliteDatabase& database,
-                      BodyInflater& inflater, bool marksDamaged) {
-  QString reason;
-  if (std::optional<QCborValue> body = decodedBody(storedBytes(row), inflater, reason)) return *std::move(body);
-  const QString which = row.columnCount() > 2 && !row.columnIsNull(2)
-                            ? QStringLiteral("key \"%1\"").arg(row.columnText(2))
-                            : QStringLiteral("local id %1").arg(row.columnInt(0));
+void throwUndecodableRow(const QString& collection, const CapturedRows& rows, qsizetype row, const QString& why,
+                         SqliteDatabase* damaged) {
+  QString which;
+  if (rows.columnCount() > 2 && !rows.isNull(row, 2)) {
+    const SqlValue key = rows.value(row, 2, nullptr);
+    const auto* text = std::get_if<QString>(&key);
+    which = QStringLiteral("key \"%1\"").arg(text ? *text : QString::number(rows.integer(row, 2)));
+  } else {
+    which = QStringLiteral("local id %1").arg(rows.integer(row, 0));
+  }
   const QString message = QStringLiteral(
                               "Local database error (read): the stored %1 with %2 does not decode (%3); the row is "
                               "damaged and needs repair")
-                              .arg(collection, which, reason);
-  if (marksDamaged) database.failDamaged(message);
+                              .arg(collection, which, why);
+  if (damaged) damaged->failDamaged(message);
   throw StoreError(message, SQLITE_CORRUPT);
 }

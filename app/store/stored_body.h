@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/text_pool.h"
+#include "store/captured_rows.h"
 #include "store/compact_body.h"
 #include "store/stored_body_codec.h"
 #include "store/stored_field_reader.h"
@@ -14,14 +15,20 @@
 // when it is not one; `why` then says what it is instead.
 std::optional<QCborValue> decodedBody(QByteArrayView stored, BodyInflater& inflater, QString& why);
 
-// The body of the row `row` stands on (a row of "id", "data" and the business key, NULL for a
-// collection without one, then any other columns): its CBOR map. A body that does not decode as a map is a StoreError
-// naming the collection and the row's key (or local id), never a blank record. With
-// `marksDamaged` it also marks `database` damaged, so that nothing more is written to it (a load
-// that cannot read every row must not go on as if the row were not there); a cache that is
-// rewritten whole passes false, as the next write of the row mends it.
-QCborValue storedBody(const SqlStatement& row, const QString& collection, SqliteDatabase& database,
-                      BodyInflater& inflater, bool marksDamaged);
+// Throws the StoreError of row `row` of `rows` (a row of "id", "data" and the business key, NULL
+// for a collection without one, then any other columns), whose body does not decode for the reason
+// `why`: it names the collection and the row's key (or local id), so that a damaged row is never
+// read as a blank record. Given `damaged`, it also marks that database damaged, so that nothing
+// more is written to it (a load that cannot read every row must not go on as if the row were not
+// there); a cache that is rewritten whole passes none, as the next write of the row mends it.
+[[noreturn]] void throwUndecodableRow(const QString& collection, const CapturedRows& rows, qsizetype row,
+                                      const QString& why, SqliteDatabase* damaged);
+
+// The body bytes of row `row` of `rows`.
+inline QByteArrayView storedBytes(const CapturedRows& rows, qsizetype row) {
+  const QByteArrayView body = rows.bytes(row, 1);
+  return body.data() ? body : QByteArrayView("", 0);
+}
 
 // The body bytes of the row `row` stands on.
 inline QByteArrayView storedBytes(const SqlStatement& row) {

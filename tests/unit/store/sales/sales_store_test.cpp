@@ -221,6 +221,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveSales,
                                            SaleMergeCase{"forcedOlder", 1, -5, false, true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A load of a shop's sales is long enough to be decoded on several threads: every field, those
+// kept in the row's columns alone included, reads back as written, in the order of the rows.
+TEST_F(SalesStoreTest, aLongLoadOfSalesReadsEveryFieldAsWrittenInOrder) {
+  auto& store = storeFor("owner-1");
+  QList<Sale> sales;
+  for (int i = 0; i < 1200; ++i) {
+    QList<SaleLine> lines;
+    for (int j = 0; j < i % 4; ++j) {
+      SaleLine l = line(QStringLiteral("Item %1").arg((i + j) % 30), j + 1, 10.5 * (j + 1));
+      l.itemId = QStringLiteral("item-%1").arg((i + j) % 30);
+      l.stockBatchAllocations = {{.movementId = QStringLiteral("m-%1-%2").arg(i).arg(j),
+                                  .batchId = QStringLiteral("b-%1").arg(j),
+                                  .quantity = 1,
+                                  .costPrice = 7.25}};
+      fillAudit(l, QStringLiteral("u%1").arg(i % 3));
+      lines.push_back(l);
+    }
+    Sale sale = saleAt(QStringLiteral("s%1").arg(i), kT.addSeconds(i), lines,
+                       i % 5 == 0 ? QList<CustomerPayment>{payment(QStringLiteral("p%1").arg(i), kT)}
+                                  : QList<CustomerPayment>{});
+    sale.receiptNo = i + 1;
+    sale.date = kT.addSeconds(-i);
+    if (i % 6 == 0) sale.customerId = std::nullopt;
+    sale.pendingBalance = i % 9 == 0 ? 0.0 : i * 1.5;
+    sale.deleted = i % 17 == 0;
+    if (i % 4 == 1) fillReview(sale);
+    fillAudit(sale, QStringLiteral("u%1").arg(i % 3));
+    sales.push_back(sale);
+  }
+  store.upsertSales(sales);
+
+  const QList<Sale> read = store.loadSales();
+  QList<Sale> live;
+  for (const Sale& sale : sales)
+    if (!sale.deleted) live.push_back(sale);
+  ASSERT_EQ(read.size(), live.size());
+  for (qsizetype i = 0; i < read.size(); ++i) {
+    ASSERT_EQ(read[i].id, live[i].id) << "at " << i;
+    ASSERT_TRUE(sameFields(live[i], read[i])) << live[i].saleId.toStdString();
+  }
+}
+
 TEST_F(SalesStoreTest, localSaleEditStampsLinesAndPayments) {
   auto& store = storeFor("owner-1");
   Sale sale = saleAt("s1", kT, {line("Rice", 1, 1), line("Tea", 1, 1)}, {payment("p1", kT)});

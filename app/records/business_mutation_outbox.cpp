@@ -2,6 +2,9 @@
 
 #include "base/ids.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 QString toString(BusinessMutationStatus status) {
   switch (status) {
     case BusinessMutationStatus::pending:
@@ -29,6 +32,14 @@ BusinessMutationOutbox::BusinessMutationOutbox(const New& f)
       updatedAt(DateTime::now()),
       lastAttemptAt(f.lastAttemptAt),
       syncedAt(f.syncedAt) {}
+
+QStringList BusinessMutationOutbox::touchedEntities() const {
+  QStringList keys;
+  const QJsonDocument document = QJsonDocument::fromJson(touchedEntitiesJson.toUtf8());
+  for (const QJsonValue& key : document.array())
+    if (key.isString()) keys.append(key.toString());
+  return keys;
+}
 
 bool BusinessMutationOutbox::fifoCompare(const BusinessMutationOutbox& a, const BusinessMutationOutbox& b) {
   if (a.createdAt != b.createdAt) return a.createdAt < b.createdAt;

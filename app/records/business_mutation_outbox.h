@@ -4,6 +4,7 @@
 #include "records/record_schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -52,6 +53,10 @@ struct BusinessMutationOutbox {
   explicit BusinessMutationOutbox(const New& fields);
 
   bool isOpen() const { return status == BusinessMutationStatus::pending; }
+
+  // The entity keys ("sale:<id>", …) the command touches; text that is not a JSON list of strings
+  // touches nothing, and an element that is not a string is passed over.
+  QStringList touchedEntities() const;
 
   // Replay order: created earlier first; equal times by command uuid in code-unit order.
   // Answers true when `a` comes before `b`.

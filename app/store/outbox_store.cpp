@@ -3,23 +3,7 @@
 #include "records/business_mutation_outbox.h"
 #include "store/store_core.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
-
-namespace {
-
-// Whether the JSON list of touched entity keys holds `entityKey` as one of its elements.
-// Text that is not a JSON list of strings touches nothing.
-bool touches(const QString& touchedEntitiesJson, const QString& entityKey) {
-  const QJsonDocument document = QJsonDocument::fromJson(touchedEntitiesJson.toUtf8());
-  if (!document.isArray()) return false;
-  const QJsonArray keys = document.array();
-  return std::any_of(keys.begin(), keys.end(),
-                     [&](const QJsonValue& key) { return key.isString() && key.toString() == entityKey; });
-}
-
-}  // namespace
 
 OutboxStore::OutboxStore(StoreCore& core) : core_(core) {}
 
@@ -44,7 +28,7 @@ std::optional<BusinessMutationOutbox> OutboxStore::loadOpenBusinessMutationForTo
   const QString key = entityKey.trimmed();
   if (type.isEmpty() || key.isEmpty()) return std::nullopt;
   for (const auto& row : loadOpenBusinessMutations())
-    if (row.commandType == type && touches(row.touchedEntitiesJson, key)) return row;
+    if (row.commandType == type && row.touchedEntities().contains(key)) return row;
   return std::nullopt;
 }
 

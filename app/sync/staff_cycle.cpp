@@ -23,8 +23,6 @@
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 namespace {
@@ -90,10 +88,8 @@ QSet<QString> salesAwaitingCommands(const PinnedWriter& writer, const QStringLis
   QSet<QString> sales;
   for (const BusinessMutationOutbox& row : open) {
     if (accepted.contains(row.commandUuid)) continue;
-    for (const QJsonValue& key : QJsonDocument::fromJson(row.touchedEntitiesJson.toUtf8()).array()) {
-      const QString text = key.toString();
-      if (text.startsWith(QLatin1String("sale:"))) sales.insert(text.mid(5));
-    }
+    for (const QString& key : row.touchedEntities())
+      if (key.startsWith(QLatin1String("sale:"))) sales.insert(key.mid(5));
   }
   return sales;
 }

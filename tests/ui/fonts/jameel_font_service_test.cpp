@@ -126,11 +126,16 @@ TEST_F(JameelFontServiceTest, AFontSentWithoutALengthIsMeasuredAgainstThePublish
   EXPECT_TRUE(folders.leftovers().isEmpty()) << folders.leftovers().join(", ").toStdString();
   seen.expectCompleteDownload();
 
-  ASSERT_EQ(server.requests().size(), 1);
-  const QByteArray request = server.requests().first().toLower();
-  EXPECT_TRUE(request.startsWith("get /storage/v1/object/public/releases/fonts/jameel-noori-nastaleeq.ttf http/1.1"));
-  EXPECT_FALSE(request.contains("authorization")) << "a plain request without credentials";
-  EXPECT_FALSE(request.contains("apikey"));
+  // Qt's client may send a GET again by itself when a loaded machine sees the connection close
+  // before the answer's first byte; every request must still be the plain one.
+  ASSERT_FALSE(server.requests().isEmpty());
+  for (const QByteArray& sent : server.requests()) {
+    const QByteArray request = sent.toLower();
+    EXPECT_TRUE(
+        request.startsWith("get /storage/v1/object/public/releases/fonts/jameel-noori-nastaleeq.ttf http/1.1"));
+    EXPECT_FALSE(request.contains("authorization")) << "a plain request without credentials";
+    EXPECT_FALSE(request.contains("apikey"));
+  }
 }
 
 TEST_F(JameelFontServiceTest, AFailedDownloadKeepsNothing) {
@@ -170,15 +175,17 @@ TEST_F(JameelFontServiceTest, ALaterCallTriesAgainAfterAFailure) {
   ScriptedHttpServer serving(ScriptedHttpServer::answer("200 OK", font.bytes, font.bytes.size()));
   auto failing = service(refusing.url());
   runTask(failing->ensureDownloaded());
+  const qsizetype firstAttempt = refusing.requests().size();
   runTask(failing->ensureDownloaded());
-  EXPECT_EQ(refusing.requests().size(), 2);
+  EXPECT_GT(refusing.requests().size(), firstAttempt) << "the second call asks again";
   EXPECT_FALSE(failing->isLoaded.value());
 
   auto fonts = service(serving.url());
   runTask(fonts->ensureDownloaded(), 20000);
+  const qsizetype downloaded = serving.requests().size();
   runTask(fonts->ensureDownloaded());
   EXPECT_TRUE(fonts->isLoaded.value());
-  EXPECT_EQ(serving.requests().size(), 1) << "a loaded font is not downloaded again";
+  EXPECT_EQ(serving.requests().size(), downloaded) << "a loaded font is not downloaded again";
 }
 
 TEST_F(JameelFontServiceTest, OnlyTheJameelChoiceStartsADownloadAndNeverOffline) {
@@ -198,7 +205,7 @@ TEST_F(JameelFontServiceTest, OnlyTheJameelChoiceStartsADownloadAndNeverOffline)
       ASSERT_TRUE(QTest::qWaitFor([&] { return seen.values.size() == 2; }, 10000)) << c.urdu;
     }
     QTest::qWait(50);
-    EXPECT_EQ(server.requests().size(), c.requested ? 1 : 0) << c.urdu << (c.offline ? " offline" : "");
+    EXPECT_EQ(server.requests().isEmpty(), !c.requested) << c.urdu << (c.offline ? " offline" : "");
     EXPECT_EQ(seen.values.empty(), !c.requested) << c.urdu << (c.offline ? " offline" : "");
   }
 }

@@ -13,7 +13,7 @@
 // sync_step_requests.
 
 #include "app_services.h"
-#include "backend/sync/cutting_proxy.h"
+#include "common/cutting_proxy.h"
 #include "common/local_backend.h"
 #include "common/run_task.h"
 #include "large_shop/large_shop.h"

@@ -79,19 +79,26 @@ Task<QList<SyncRowIssue>> pushStaffChanges(PinnedWriter writer, BackendClient* c
   co_return held;
 }
 
-// The sales that a command not yet taken by the backend changes here: commands opened while this
-// sync ran (`accepted` holds those it sent and the backend took). Their copies here are newer than
-// the backend's.
-QSet<QString> salesAwaitingCommands(const PinnedWriter& writer, const QStringList& accepted) {
+// The sales and items that a command not yet taken by the backend changes here: commands opened
+// while this sync ran (`accepted` holds those it sent and the backend took). Their copies here are
+// newer than the backend's.
+struct AwaitingCommands {
+  QSet<QString> sales;
+  QSet<QString> items;
+};
+
+AwaitingCommands rowsAwaitingCommands(const PinnedWriter& writer, const QStringList& accepted) {
   const QList<BusinessMutationOutbox> open =
       writer.withOwner([](LocalStorageService& store) { return store.loadOpenBusinessMutations(); });
-  QSet<QString> sales;
+  AwaitingCommands awaiting;
   for (const BusinessMutationOutbox& row : open) {
     if (accepted.contains(row.commandUuid)) continue;
-    for (const QString& key : row.touchedEntities())
-      if (key.startsWith(QLatin1String("sale:"))) sales.insert(key.mid(5));
+    for (const QString& key : row.touchedEntities()) {
+      if (key.startsWith(QLatin1String("sale:"))) awaiting.sales.insert(key.mid(5));
+      else if (key.startsWith(QLatin1String("item:"))) awaiting.items.insert(key.mid(5));
+    }
   }
-  return sales;
+  return awaiting;
 }
 
 }  // namespace
@@ -141,11 +148,12 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
     Task<OwnerSyncSnapshot> pullingAll = pullOwnerChangesForQR(&s.backend, staffOf(s.auth), ownerUid, QString());
     snapshot = co_await std::move(pullingAll);
   }
-  // Items and sales follow the backend's copy: their stock figures are the owner's. A sale changed
-  // here while this sync ran keeps its change: the backend's copy is older, and the change's own
-  // command carries it there with the next sync.
-  const QSet<QString> awaiting = salesAwaitingCommands(writer, accepted);
-  snapshot.rows.sales.removeIf([&](const Sale& sale) { return awaiting.contains(sale.saleId); });
+  // Items and sales follow the backend's copy: their stock figures are the owner's. A sale or item
+  // changed here while this sync ran keeps its change: the backend's copy is older, and the
+  // change's own command carries it there with the next sync.
+  const AwaitingCommands awaiting = rowsAwaitingCommands(writer, accepted);
+  snapshot.rows.sales.removeIf([&](const Sale& sale) { return awaiting.sales.contains(sale.saleId); });
+  snapshot.rows.items.removeIf([&](const Item& item) { return awaiting.items.contains(item.itemId); });
   report->skippedPulled = savePulledRows(writer, snapshot.rows, true);
 
   writer.requireCurrent();

@@ -200,22 +200,51 @@ TEST_F(StaffSync, AWriteMadeDuringTheSyncIsPushedByTheNextOne) {
   EXPECT_TRUE(backendParties().contains(id("PA-mid")));
 }
 
+// The staff device's command engine, as its pages submit through it. Its sync requests go nowhere:
+// the tests sync by hand.
+class StaffCommands {
+public:
+  explicit StaffCommands(Device& till)
+      : engine_(till.store(), till.services().deviceIdentity, till.services().session, noSync_) {}
+
+  void submit(BusinessMutationCommand command) { runTask(engine_.submit(std::move(command))); }
+  // Started from inside a running sync, not awaited there.
+  void start(BusinessMutationCommand command) { spawn(engine_.submit(std::move(command))); }
+
+private:
+  class NoSyncRequests final : public SyncRequests {
+  public:
+    void requestSync(const QString&) override {}
+  };
+
+  NoSyncRequests noSync_;
+  BusinessMutationEngine engine_;
+};
+
+// A proxy hook that runs `edit` once, when the sync asks for the owner's books: after its push read
+// and sent this device's rows, before the pulled rows are stored.
+std::function<void(const QByteArray&)> onceAtThePull(bool* done, std::function<void()> edit) {
+  return [done, edit = std::move(edit)](const QByteArray& requestLine) {
+    if (*done || !requestLine.contains("rpc/pull_owner_changes")) return;
+    *done = true;
+    edit();
+  };
+}
+
 // A sale the staff device saves and edits through its command engine, as the sale form does, and
 // the balance the backend holds for it.
 class StaffSaleEdits {
 public:
-  StaffSaleEdits(Device& till, Device& owner, QString saleId)
-      : till_(till), owner_(owner),
-        engine_(till.store(), till.services().deviceIdentity, till.services().session, noSync_) {
+  StaffSaleEdits(Device& till, Device& owner, QString saleId) : till_(till), owner_(owner), commands_(till) {
     sale_ = Sale::create();
     sale_.saleId = std::move(saleId);
     sale_.receiptNo = 7;
     sale_.customerName = QStringLiteral("RETAIL");
   }
 
-  void save(double balance, const char* operation) { runTask(engine_.submit(command(balance, operation))); }
+  void save(double balance, const char* operation) { commands_.submit(command(balance, operation)); }
   // Started from inside a running sync, not awaited there.
-  void startSave(double balance, const char* operation) { spawn(engine_.submit(command(balance, operation))); }
+  void startSave(double balance, const char* operation) { commands_.start(command(balance, operation)); }
 
   double localBalance() {
     const std::optional<Sale> held = till_.store().getByKey<Sale>(sale_.saleId);
@@ -245,16 +274,9 @@ private:
     return made;
   }
 
-  // The engine's sync requests go nowhere: the tests sync by hand.
-  class NoSyncRequests final : public SyncRequests {
-  public:
-    void requestSync(const QString&) override {}
-  };
-
   Device& till_;
   Device& owner_;
-  NoSyncRequests noSync_;
-  BusinessMutationEngine engine_;
+  StaffCommands commands_;
   Sale sale_;
 };
 
@@ -288,11 +310,7 @@ TEST_F(StaffSync, ASaleEditedWhileItsSaveIsBeingSyncedKeepsTheEditHereAndSendsIt
 
   // The sync has sent the save and asks for the owner's books; the user edits the sale meanwhile.
   bool edited = false;
-  proxy.beforeForwarding = [&](const QByteArray& requestLine) {
-    if (edited || !requestLine.contains("rpc/pull_owner_changes")) return;
-    edited = true;
-    sale.startSave(25, "update");
-  };
+  proxy.beforeForwarding = onceAtThePull(&edited, [&] { sale.startSave(25, "update"); });
   const SyncResult during = till->syncNow();
   proxy.beforeForwarding = nullptr;
   EXPECT_TRUE(during) << during.refusalSummary().toStdString();
@@ -304,6 +322,68 @@ TEST_F(StaffSync, ASaleEditedWhileItsSaveIsBeingSyncedKeepsTheEditHereAndSendsIt
   EXPECT_TRUE(next) << next.refusalSummary().toStdString();
   EXPECT_EQ(sale.backendBalance(), 25);
   EXPECT_EQ(sale.localBalance(), 25);
+  EXPECT_TRUE(till->store().loadOpenBusinessMutations().isEmpty());
+}
+
+// A staff user's new or changed item, as the item page submits it: the command ("inventory.item.create"
+// or "inventory.item.update") and the item row its local step writes.
+BusinessMutationCommand itemCommand(Device& till, const char* type, Item item) {
+  item.updatedAt = DateTime::now();
+  BusinessMutationCommand made;
+  made.type = QString::fromLatin1(type);
+  made.payload.insert(QStringLiteral("itemId"), item.itemId);
+  made.payload.insert(QStringLiteral("name"), item.name);
+  made.touchedEntities = {QStringLiteral("item:") + item.itemId, QStringLiteral("itemName:") + item.name};
+  made.ownerUid = till.owner;
+  LocalStorageService* store = &till.store();
+  made.apply = [store, item](WriteContext context) mutable -> Task<> {
+    context.commit([&] { store->upsertItem(item); });
+    co_return;
+  };
+  return made;
+}
+
+// Items follow the backend's copy on a staff device, like sales: an edit made while the sync runs
+// must survive the pull that brings the older copy, and go out with the next sync.
+TEST_F(StaffSync, AnItemEditedWhileTheSyncRunsKeepsTheEditHereAndSendsItNext) {
+  CuttingProxy proxy{QUrl(LocalBackend::shared().url)};
+  auto till = staffDevice(proxy.url());
+  ASSERT_TRUE(till->syncNow());
+  StaffCommands commands(*till);
+  Item rice = Item::create(QStringLiteral("General"), QStringLiteral("Rice ") + id("IT"), 50, 10);
+  commands.submit(itemCommand(*till, "inventory.item.create", rice));
+  ASSERT_TRUE(till->syncNow());
+  const auto backendPrice = [&] {
+    for (const Item& item : runTask(owner_->tables().pullItems(owner_->owner, SyncCursorStore::epoch())))
+      if (item.itemId == rice.itemId) return item.price;
+    return -1.0;
+  };
+  const auto localPrice = [&] {
+    const std::optional<Item> held = till->store().getByKey<Item>(rice.itemId);
+    return held ? held->price : -1.0;
+  };
+  ASSERT_EQ(backendPrice(), 50);
+
+  // The sync sends one edit and pulls it back as the backend's copy; the user edits again meanwhile.
+  const auto priced = [&](double price) {
+    Item held = *till->store().getByKey<Item>(rice.itemId);
+    held.price = price;
+    return itemCommand(*till, "inventory.item.update", held);
+  };
+  commands.submit(priced(55));
+  bool edited = false;
+  proxy.beforeForwarding = onceAtThePull(&edited, [&] { commands.start(priced(60)); });
+  const SyncResult during = till->syncNow();
+  proxy.beforeForwarding = nullptr;
+  EXPECT_TRUE(during) << during.refusalSummary().toStdString();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(backendPrice(), 55);
+  EXPECT_EQ(localPrice(), 60) << "the backend's older copy replaced the edit made during the sync";
+
+  const SyncResult next = till->syncNow();
+  EXPECT_TRUE(next) << next.refusalSummary().toStdString();
+  EXPECT_EQ(backendPrice(), 60);
+  EXPECT_EQ(localPrice(), 60);
   EXPECT_TRUE(till->store().loadOpenBusinessMutations().isEmpty());
 }
 

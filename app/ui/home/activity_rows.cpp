@@ -21,11 +21,11 @@ QString activityTypeText(ActivityType type) {
 
 namespace RecentActivity {
 
-QList<ActivityItem> buildActivityList(const BusinessLists& lists) {
+QList<ActivityItem> buildActivityList(const BusinessLists& lists, ActivityKinds kinds) {
   QList<ActivityItem> rows;
   const QString payment = QStringLiteral("Payment");
   for (const Purchase& purchase : lists.purchases) {
-    if (purchase.deleted) continue;
+    if (!kinds.purchaseLines || purchase.deleted) continue;
     for (const PurchaseLine& line : purchase.lines) {
       if (line.deleted) continue;
       rows << ActivityItem{.type = ActivityType::purchaseLine,
@@ -39,7 +39,7 @@ QList<ActivityItem> buildActivityList(const BusinessLists& lists) {
     }
   }
   for (const Sale& sale : lists.sales) {
-    if (sale.deleted) continue;
+    if (!kinds.saleLines || sale.deleted) continue;
     for (const SaleLine& line : sale.lines) {
       if (line.deleted) continue;
       rows << ActivityItem{.type = ActivityType::saleLine,
@@ -53,7 +53,7 @@ QList<ActivityItem> buildActivityList(const BusinessLists& lists) {
     }
   }
   for (const Payment& paid : lists.payments) {
-    if (paid.deleted) continue;
+    if (!kinds.partyPayments || paid.deleted) continue;
     rows << ActivityItem{.type = ActivityType::partyPayment,
                          .date = paid.date.toLocal(),
                          .title = payment,
@@ -64,7 +64,7 @@ QList<ActivityItem> buildActivityList(const BusinessLists& lists) {
                          .receiptNo = QString::number(paid.receiptNo)};
   }
   for (const CustomerPayment& received : lists.customerPayments) {
-    if (received.deleted) continue;
+    if (!kinds.customerPayments || received.deleted) continue;
     rows << ActivityItem{.type = ActivityType::customerPayment,
                          .date = received.date.toLocal(),
                          .title = payment,

@@ -36,12 +36,21 @@ struct ActivitySection {
   QList<ActivityItem> rows{};
 };
 
+// The kinds of rows a session may see: each is its module's records, so a user who may not view
+// purchases does not read their costs here either.
+struct ActivityKinds {
+  bool purchaseLines = true;
+  bool saleLines = true;
+  bool partyPayments = true;
+  bool customerPayments = true;
+};
+
 namespace RecentActivity {
 // How many rows the list shows at first, and how many more each "See More" adds.
 inline constexpr int kPageSize = 10;
 
-// Every row of the live records, sorted by date, newest first.
-QList<ActivityItem> buildActivityList(const BusinessLists& lists);
+// Every row of the live records of the given kinds, sorted by date, newest first.
+QList<ActivityItem> buildActivityList(const BusinessLists& lists, ActivityKinds kinds = {});
 // The rows under "Today", "Yesterday", "This Week" (the six calendar days before yesterday, and
 // any later day) and "Older", in the order in which the labels first occur.
 QList<ActivitySection> groupByDate(const QList<ActivityItem>& rows, const DateTime& now);

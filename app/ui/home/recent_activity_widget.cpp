@@ -1,5 +1,7 @@
 #include "ui/home/recent_activity_widget.h"
 
+#include "access/permission_keys.h"
+#include "access/permission_service.h"
 #include "state/app_state.h"
 #include "ui/home/activity_line.h"
 #include "ui/home/activity_rows.h"
@@ -14,8 +16,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-RecentActivityWidget::RecentActivityWidget(AppState& state, QWidget* parent)
-    : QWidget(parent), state_(state), visibleCount_(RecentActivity::kPageSize) {
+namespace {
+
+ActivityKinds kindsAllowedBy(const PermissionService& permissions) {
+  return ActivityKinds{.purchaseLines = permissions.hasPermission(PermissionKeys::kPurchasesView),
+                       .saleLines = permissions.hasPermission(PermissionKeys::kSalesView),
+                       .partyPayments = permissions.hasPermission(PermissionKeys::kPaymentsView),
+                       .customerPayments = permissions.hasPermission(PermissionKeys::kCustomerPaymentsView)};
+}
+
+}  // namespace
+
+RecentActivityWidget::RecentActivityWidget(AppState& state, PermissionService& permissions, QWidget* parent)
+    : QWidget(parent), state_(state), permissions_(permissions), visibleCount_(RecentActivity::kPageSize) {
   setObjectName(QStringLiteral("recentActivity"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -40,6 +53,7 @@ RecentActivityWidget::RecentActivityWidget(AppState& state, QWidget* parent)
   inside->addWidget(seeMore_);
   connect(seeMore_, &QPushButton::clicked, this, &RecentActivityWidget::showMore);
   state_.partiesVersion.addListener(this, [this] { refresh(); });
+  permissions_.stateChanges().addListener(this, [this] { refresh(); });
   refresh();
 }
 
@@ -49,7 +63,7 @@ void RecentActivityWidget::showMore() {
 }
 
 void RecentActivityWidget::refresh() {
-  const QList<ActivityItem> all = RecentActivity::buildActivityList(state_);
+  const QList<ActivityItem> all = RecentActivity::buildActivityList(state_, kindsAllowedBy(permissions_));
   empty_->setVisible(all.isEmpty());
   card_->setVisible(!all.isEmpty());
 

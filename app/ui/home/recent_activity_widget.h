@@ -3,7 +3,8 @@
 // The home page's recent activity: every purchase line, sale line and payment, newest first,
 // grouped under day headings, ten at a time with "See More" for ten more. It follows the parties
 // counter (raised after every sale, purchase and payment write and every reload) and reads the
-// business state's lists directly; it writes nothing.
+// business state's lists directly; it writes nothing. A session sees only the kinds of records it
+// may view, and the list follows a change of its access.
 
 #include <QList>
 #include <QStringList>
@@ -11,6 +12,7 @@
 
 class ActivityLine;
 class AppState;
+class PermissionService;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -20,8 +22,8 @@ class RecentActivityWidget : public QWidget {
   Q_OBJECT
 
 public:
-  // `state` must outlive the widget.
-  explicit RecentActivityWidget(AppState& state, QWidget* parent = nullptr);
+  // `state` and `permissions` must outlive the widget.
+  RecentActivityWidget(AppState& state, PermissionService& permissions, QWidget* parent = nullptr);
 
   void refresh();
   int visibleCount() const { return visibleCount_; }
@@ -36,6 +38,7 @@ private:
   void showMore();
 
   AppState& state_;
+  PermissionService& permissions_;
   int visibleCount_;
   QLabel* empty_;
   QFrame* card_;

@@ -170,7 +170,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
   recentHeading_->setObjectName(QStringLiteral("recentActivityHeading"));
   layout->addWidget(recentHeading_);
   layout->addSpacing(12);
-  recent_ = new RecentActivityWidget(c_.services.state, home);
+  recent_ = new RecentActivityWidget(c_.services.state, c_.services.permissions, home);
   layout->addWidget(recent_);
   layout->addSpacing(16);
   auto* credit = new QLabel(kCredit, home);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(HomeFiguresTest, CardsUpdateInPlaceWhenTheDataMoves) {
 }
 
 TEST_F(HomeFiguresTest, RecentActivityGroupsByDayAndShowsTenAtATime) {
-  RecentActivityWidget recent(state());
+  RecentActivityWidget recent(state(), services->permissions);
   recent.resize(800, 600);
   recent.show();
   EXPECT_EQ(recent.sectionLabels(), QStringList({"Today", "This Week", "Older"}));
@@ -204,12 +205,51 @@ TEST_F(HomeFiguresTest, RecentActivityGroupsByDayAndShowsTenAtATime) {
   EXPECT_FALSE(recent.seeMoreButton()->isVisibleTo(&recent));
 }
 
+// Each row kind is its module's record: a session sees in the list only what it may view, and the
+// list follows a change of its access.
+TEST_F(HomeFiguresTest, RecentActivityShowsOnlyTheKindsTheSessionMayView) {
+  const auto kindsShown = [](const RecentActivityWidget& recent) {
+    QSet<QString> kinds;
+    for (const ActivityLine* line : recent.shownLines()) kinds << activityTypeText(line->item().type);
+    return QStringList(kinds.begin(), kinds.end());
+  };
+  const struct {
+    QStringList keys;
+    QStringList kinds;
+  } cases[] = {
+      {{"sales.access"}, {"ActivityType.customerPayment", "ActivityType.saleLine"}},
+      {{"sales.view"}, {"ActivityType.saleLine"}},
+      {{"purchases.view"}, {"ActivityType.purchaseLine"}},
+      {{"purchase.access"}, {"ActivityType.partyPayment", "ActivityType.purchaseLine"}},
+      {{"inventory.access"}, {}},
+  };
+  int session = 0;
+  for (const auto& c : cases) {
+    // A user and role of its own for each case, so that no case inherits another's keys.
+    const QString roleId = QStringLiteral("role-activity-%1").arg(++session);
+    const QString userId = QStringLiteral("staff-activity-%1").arg(session);
+    role(QStringLiteral("Clerk"), 1, roleId);
+    user(userId, roleId);
+    for (const QString& key : c.keys) link(key, roleId);
+    startStaff(userId);
+    RecentActivityWidget recent(state(), permissions());
+    recent.show();
+    QStringList shown = kindsShown(recent);
+    shown.sort();
+    EXPECT_EQ(shown.join(", ").toStdString(), c.kinds.join(", ").toStdString()) << c.keys.join(", ").toStdString();
+    EXPECT_EQ(recent.emptyText()->isVisibleTo(&recent), c.kinds.isEmpty()) << c.keys.join(", ").toStdString();
+
+    permissions().clear();
+    EXPECT_TRUE(recent.shownLines().isEmpty()) << "the list follows the session's access";
+  }
+}
+
 TEST(HomeEmptyActivity, NoRecordsShowOnlyTheEmptyText) {
   QTemporaryDir folder;
   AppServices services(
       AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = QString()}, nullptr);
   runTask(services.state.enableOfflineMode());
-  RecentActivityWidget recent(services.state);
+  RecentActivityWidget recent(services.state, services.permissions);
   recent.show();
   EXPECT_TRUE(recent.emptyText()->isVisibleTo(&recent));
   EXPECT_EQ(recent.emptyText()->text(), "No recent activity");

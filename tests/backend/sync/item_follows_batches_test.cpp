@@ -16,17 +16,6 @@ const QString kCotton = QStringLiteral("Cotton Yarn");
 
 class ItemFollowsBatches : public StaffSyncFixture {
 protected:
-  static void bindState(Device& device) {
-    device.services().state.bindUser(device.userId, false);
-    runTask(device.services().state.refreshLocalState());
-  }
-  // A sync of the device's own service, and the syncs its writes asked for.
-  static void settle(Device& device) {
-    AppServices& app = device.services();
-    const SyncResult result = runTask(app.sync.syncAndReport(device.owner, false), 60000);
-    EXPECT_TRUE(result) << result.refusalSummary().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.sync.isSyncing(); }, 60000));
-  }
   // The staff device buys cotton and puts the row into stock, as the purchase sheet does.
   static Purchase buyCotton(Device& device, double quantity) {
     PurchaseLine line = PurchaseLine::create();
@@ -58,32 +47,32 @@ protected:
 
 TEST_F(ItemFollowsBatches, AnItemCountedFromBatchesTheOwnerTookBackFollowsTheBatchesAgain) {
   DeviceClock clock;
-  bindState(*owner_);
+  owner_->bindState();
   runTask(owner_->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kCotton, 100, 100)));
-  settle(*owner_);
+  owner_->settle();
   auto till = staffDevice();
   ASSERT_TRUE(till->syncNow(true));
-  bindState(*till);
+  till->bindState();
 
   // Five hours ahead, the till buys 50; the owner takes the purchase back.
   clock.setOffset(5 * 3600);
   const Purchase first = buyCotton(*till, 50);
-  settle(*till);
+  till->settle();
   clock.setOffset(0);
-  settle(*owner_);
+  owner_->settle();
   runTask(owner_->services().state.purchaseOperations.softDeletePurchase(first.purchaseId));
-  settle(*owner_);
+  owner_->settle();
 
   // Before it hears of that, the till buys 20 more and counts the item from the 50 as well.
   clock.setOffset(5 * 3600);
   buyCotton(*till, 20);
-  settle(*till);
+  till->settle();
 
   clock.setOffset(0);
-  settle(*owner_);
-  settle(*owner_);
+  owner_->settle();
+  owner_->settle();
   clock.setOffset(5 * 3600);
-  settle(*till);
+  till->settle();
   clock.setOffset(0);
   EXPECT_EQ(cottonOn(*owner_), std::make_pair(120.0, 120.0)) << "owner: item, batches";
   EXPECT_EQ(cottonOn(*till), std::make_pair(120.0, 120.0)) << "till: item, batches";

@@ -22,18 +22,6 @@ struct LaptopClock {
 
 class ReadOnlyOwnerDevice : public OwnerSyncTest, public ::testing::WithParamInterface<LaptopClock> {
 protected:
-  static void bindState(Device& device) {
-    device.services().state.bindUser(device.userId, false);
-    runTask(device.services().state.refreshLocalState());
-  }
-  // A sync of the device's own service once the syncs its writes asked for are over.
-  static void settle(Device& device) {
-    AppServices& app = device.services();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.sync.isSyncing(); }, 60000));
-    const SyncResult result = runTask(app.sync.syncAndReport(device.owner, false), 60000);
-    EXPECT_TRUE(result) << result.refusalSummary().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.sync.isSyncing(); }, 60000));
-  }
   static DeviceSlotState claim(Device& device) {
     return runTask(device.services().deviceSlots.claimOnLogin(device.owner, device.owner)).state;
   }
@@ -58,17 +46,17 @@ protected:
 TEST_P(ReadOnlyOwnerDevice, ASaleMadeWhileAnotherDeviceHoldsTheSlotIsKeptAndSentOnceReclaimed) {
   DeviceClock clock;
   auto counter = device();
-  bindState(*counter);
+  counter->bindState();
   ASSERT_EQ(claim(*counter), DeviceSlotState(DeviceSlotActive{}));
   runTask(counter->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kTea, 50, 5)));
-  settle(*counter);
+  counter->settle();
 
   clock.setOffset(GetParam().offsetSeconds);
   // The laptop is read-only from its first sync on, as when its claim answers first.
   auto laptop = device();
   ASSERT_TRUE(std::holds_alternative<DeviceSlotTaken>(claim(*laptop)));
   ASSERT_TRUE(laptop->syncNow(true));
-  bindState(*laptop);
+  laptop->bindState();
   AppState& books = laptop->services().state;
   ASSERT_EQ(teaOn(books), 5);
 
@@ -91,7 +79,7 @@ TEST_P(ReadOnlyOwnerDevice, ASaleMadeWhileAnotherDeviceHoldsTheSlotIsKeptAndSent
   // Read-only syncs pull and keep what was sold here.
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    settle(*laptop);
+    laptop->settle();
     EXPECT_TRUE(holdsSale(books, sale.saleId)) << "the sale made here was lost";
     EXPECT_EQ(teaOn(books), 4);
     EXPECT_EQ(teaInBatches(books), 4);
@@ -102,12 +90,12 @@ TEST_P(ReadOnlyOwnerDevice, ASaleMadeWhileAnotherDeviceHoldsTheSlotIsKeptAndSent
   runTask(counter->services().deviceSlots.releaseOnSignOut());
   clock.setOffset(GetParam().offsetSeconds);
   ASSERT_EQ(runTask(laptop->services().deviceSlots.reclaim()).state, DeviceSlotState(DeviceSlotActive{}));
-  settle(*laptop);
+  laptop->settle();
   EXPECT_TRUE(holdsSale(books, sale.saleId));
   EXPECT_EQ(teaOn(books), 4);
 
   clock.setOffset(0);
-  settle(*counter);
+  counter->settle();
   AppState& counterBooks = counter->services().state;
   EXPECT_TRUE(holdsSale(counterBooks, sale.saleId)) << "the sale did not reach the other device";
   EXPECT_EQ(teaOn(counterBooks), 4);

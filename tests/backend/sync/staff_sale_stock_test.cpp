@@ -21,21 +21,6 @@ const QString kYarn = QStringLiteral("Cotton Yarn");
 
 class StaffSaleStock : public StaffSyncFixture {
 protected:
-  // Syncs with the device's own sync service (the one its writes ask) and waits for the syncs
-  // those writes asked for, so that the device is at rest.
-  static void settle(Device& device) {
-    AppServices& app = device.services();
-    const SyncResult result = runTask(app.sync.syncAndReport(device.owner, false), 60000);
-    EXPECT_TRUE(result) << result.refusalSummary().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.sync.isSyncing(); }, 60000));
-    runTask(app.state.refreshLocalState());
-  }
-
-  static void bindState(Device& device) {
-    device.services().state.bindUser(device.userId, false);
-    runTask(device.services().state.refreshLocalState());
-  }
-
   Sale yarnSale(const char* saleId, double quantity) const { return oneLineSale(saleId, kYarn, quantity); }
 
   // The staff device's edit of its sale: the held sale with a new quantity.
@@ -107,49 +92,49 @@ void expectMovedOnce(Device& device, const char* name, double cameIn, double sol
 }
 
 TEST_F(StaffSaleStock, AStaffSaleItsEditAndItsDeleteEachMoveTheStockOnce) {
-  bindState(*owner_);
+  owner_->bindState();
   AppState& owner = owner_->services().state;
   runTask(owner.manualItems.createManualItem(Item::create(QStringLiteral("General"), kYarn, 100, 20)));
-  settle(*owner_);
+  owner_->settle();
   auto till = staffDevice();
   ASSERT_TRUE(till->syncNow(true));
-  bindState(*till);
+  till->bindState();
   AppState& staff = till->services().state;
 
   // Two staff sales; the first is edited after its save went out. Pending on the staff device:
   // reserved, no stock taken.
   runTask(staff.saleOperations.addSale(yarnSale("SA-1", 3)));
   runTask(staff.saleOperations.addSale(yarnSale("SA-2", 2)));
-  settle(*till);
+  till->settle();
   editQuantity(*till, id("SA-1"), 4);
-  settle(*till);
+  till->settle();
   EXPECT_EQ(yarnStockOf(*till).reserved, 6);
   EXPECT_EQ(yarnStockOf(*till).itemQuantity, 20);
 
   // The owner's device takes their stock once they arrive, and sends it on.
-  settle(*owner_);
-  settle(*owner_);
+  owner_->settle();
+  owner_->settle();
   expectMovedOnce(*owner_, "owner, after the staff sales arrived", 20, 6);
   runTask(owner.saleOperations.confirmSaleEdit(id("SA-1")));
-  settle(*owner_);
+  owner_->settle();
 
   // The staff device edits its second sale before it learnt that the owner applied it.
   editQuantity(*till, id("SA-2"), 5);
-  settle(*till);
-  settle(*owner_);
-  settle(*owner_);
+  till->settle();
+  owner_->settle();
+  owner_->settle();
   expectMovedOnce(*owner_, "owner, after the edit that crossed its application", 20, 9);
-  settle(*till);
+  till->settle();
   expectMovedOnce(*till, "staff, after the edit that crossed the owner's application", 20, 9);
 
   // The staff user's delete is a request; the owner's confirmation gives the stock back, once.
   runTask(staff.saleOperations.deleteSale(id("SA-1")));
-  settle(*till);
-  settle(*owner_);
+  till->settle();
+  owner_->settle();
   runTask(owner.saleOperations.confirmSaleDelete(id("SA-1")));
-  settle(*owner_);
-  settle(*till);
-  settle(*owner_);
+  owner_->settle();
+  till->settle();
+  owner_->settle();
   expectMovedOnce(*owner_, "owner, after the confirmed delete", 20, 5);
   expectMovedOnce(*till, "staff, after the confirmed delete", 20, 5);
 
@@ -170,21 +155,21 @@ protected:
   // when it made the sale SA-1, long after the backend's now; the owner's device has synced
   // twice since, taking the sale's stock when `stocked`, else leaving it pending.
   std::unique_ptr<Device> tillWithSaleFromAhead(bool stocked) {
-    bindState(*owner_);
+    owner_->bindState();
     if (stocked) {
       runTask(owner_->services().state.manualItems.createManualItem(
           Item::create(QStringLiteral("General"), kYarn, 100, 20)));
-      settle(*owner_);
+      owner_->settle();
     }
     auto till = std::make_unique<Device>(LocalBackend::shared().url, claimStaffLogin(7 * 24 * 3600));
     EXPECT_TRUE(till->syncNow(true));
-    bindState(*till);
+    till->bindState();
     clock_.setOffset(kHoursAhead);
     runTask(till->services().state.saleOperations.addSale(yarnSale("SA-1", 3)));
-    settle(*till);
+    till->settle();
     clock_.setOffset(0);
-    settle(*owner_);
-    settle(*owner_);
+    owner_->settle();
+    owner_->settle();
     return till;
   }
 
@@ -198,11 +183,11 @@ TEST_F(StaffSaleOnAFastClock, AStaffDeleteRequestReachesTheOwner) {
   ASSERT_TRUE(heldSale(*owner_, id("SA-1")).stockApplied);
 
   clock_.setOffset(kHoursAhead);
-  settle(*till);
+  till->settle();
   runTask(till->services().state.saleOperations.deleteSale(id("SA-1")));
-  settle(*till);
+  till->settle();
   clock_.setOffset(0);
-  settle(*owner_);
+  owner_->settle();
   EXPECT_EQ(heldSale(*owner_, id("SA-1")).reviewStatus, code(ReviewStatus::pendingDelete))
       << "the owner never sees the delete request the backend holds";
   for (const Sale& sale : runTask(owner_->tables().pullChanged<Sale>(owner_->owner, QString()))) {
@@ -217,29 +202,29 @@ TEST_F(StaffSaleOnAFastClock, AStaffDeleteRequestReachesTheOwner) {
 // The edit is a change of the sale, the stock taken only a consequence of the earlier version: the
 // edit is kept everywhere, whatever the stamps, and the stock moves for it once.
 TEST_F(StaffSaleOnAFastClock, AStaffEditThatCrossesTheOwnersStockTakingIsKept) {
-  bindState(*owner_);
+  owner_->bindState();
   runTask(owner_->services().state.manualItems.createManualItem(
       Item::create(QStringLiteral("General"), kYarn, 100, 20)));
-  settle(*owner_);
+  owner_->settle();
   auto till = std::make_unique<Device>(LocalBackend::shared().url, claimStaffLogin(7 * 24 * 3600));
   ASSERT_TRUE(till->syncNow(true));
-  bindState(*till);
+  till->bindState();
   runTask(till->services().state.saleOperations.addSale(yarnSale("SA-1", 3)));
-  settle(*till);
+  till->settle();
 
   // The owner's device, two hours ahead, takes the stock of the first version.
   clock_.setOffset(2 * 3600);
-  settle(*owner_);
+  owner_->settle();
   ASSERT_TRUE(heldSale(*owner_, id("SA-1")).stockApplied);
   clock_.setOffset(0);
 
   // The till's edit, stamped by the right time, reaches the backend only now.
   editQuantity(*till, id("SA-1"), 5);
-  settle(*till);
+  till->settle();
 
   clock_.setOffset(2 * 3600);
-  settle(*owner_);
-  settle(*owner_);
+  owner_->settle();
+  owner_->settle();
   clock_.setOffset(0);
   const Sale onOwner = heldSale(*owner_, id("SA-1"));
   ASSERT_EQ(onOwner.lines.size(), 1);
@@ -250,7 +235,7 @@ TEST_F(StaffSaleOnAFastClock, AStaffEditThatCrossesTheOwnersStockTakingIsKept) {
     ASSERT_EQ(sale.lines.size(), 1);
     EXPECT_EQ(sale.lines[0].quantity, 5) << "the owner's push set the backend back to the version the edit replaced";
   }
-  settle(*till);
+  till->settle();
   expectMovedOnce(*till, "staff, after the edit that crossed the owner's stock taking", 20, 5);
 }
 
@@ -261,8 +246,8 @@ TEST_F(StaffSaleOnAFastClock, AnEditAfterTheClockWasSetBackReachesTheOwner) {
 
   // The till's clock is put right; its edit is still the later version of the sale.
   editQuantity(*till, id("SA-1"), 7);
-  settle(*till);
-  settle(*owner_);
+  till->settle();
+  owner_->settle();
   const Sale onOwner = heldSale(*owner_, id("SA-1"));
   ASSERT_EQ(onOwner.lines.size(), 1);
   EXPECT_EQ(onOwner.lines[0].quantity, 7) << "the owner's device keeps the version the edit replaced";

@@ -12,6 +12,7 @@
 #include "sync/sync_service.h"
 
 #include <QMap>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -74,6 +75,22 @@ public:
 
   // True (as a condition) only when the sync ran to its end and the backend took every change.
   SyncResult syncNow(bool force = false) { return runTask(sync->syncAndReport(owner, force), 60000); }
+
+  // The device's business state bound to its user with its books loaded, as signing in leaves it.
+  void bindState() {
+    services_->state.bindUser(userId, false);
+    runTask(services_->state.refreshLocalState());
+  }
+  // A sync of the application's own service once the syncs its writes asked for are over, and the
+  // books loaded again after it.
+  void settle() {
+    SyncService& own = services_->sync;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !own.isSyncing(); }, 60000));
+    const SyncResult result = runTask(own.syncAndReport(owner, false), 60000);
+    EXPECT_TRUE(result) << result.refusalSummary().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !own.isSyncing(); }, 60000));
+    runTask(services_->state.refreshLocalState());
+  }
   LocalStorageService& store() { return services_->store; }
   TableGateway& tables() { return services_->tables; }
   BackendClient& backend() { return services_->backend; }

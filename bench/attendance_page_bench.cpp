@@ -13,11 +13,10 @@
 
 #include "app_services.h"
 #include "async/spawn.h"
-#include "common/run_task.h"
 #include "domain/periods/filter_range.h"
 #include "large_shop/large_shop.h"
+#include "page_bench/shop_session.h"
 #include "page_bench/page_bench.h"
-#include "platform/memory_tuning.h"
 #include "state/app_state.h"
 #include "ui/kit/navigator.h"
 #include "ui/staff/attendance_calendar.h"
@@ -25,10 +24,8 @@
 #include "ui/staff/employee_attendance_page.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextCharFormat>
 
 #include <cstdio>
@@ -88,15 +85,10 @@ double openAndFlipBare(BenchWindow& w, const QList<AttendanceRecord>& records, c
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepLargeBlocksInHeap();  // as the application does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-
+  ShopSession session(argc, argv, ShopSession::Folder::empty);
+  if (!session.opened()) return 1;
+  AppServices& services = session.services();
   const LargeShop shop = LargeShop::generate();
-  QTemporaryDir folder;
-  AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
-                       nullptr);
-  if (!runTask(services.state.initOfflineMode())) return 1;
   // The large shop's staff held as the start-up load holds them.
   AppState& state = services.state;
   state.employees = shop.employees;

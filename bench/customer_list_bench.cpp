@@ -15,19 +15,16 @@
 // customer_list_search_ratio, customer_list_after_sale_open_ms and its ratio against the bare open.
 
 #include "app_services.h"
-#include "common/run_task.h"
 #include "large_shop/large_shop.h"
 #include "page_bench/list_open.h"
-#include "platform/memory_tuning.h"
+#include "page_bench/shop_session.h"
 #include "state/app_state.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_panel.h"
 #include "ui/kit/record_list_view.h"
 #include "ui/sales/sale_page.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -50,14 +47,9 @@ ListFigures openAndSearchCustomers(BenchWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepLargeBlocksInHeap();  // as the application does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-
-  QTemporaryDir folder;
-  AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
-                       nullptr);
-  if (!runTask(services.state.initOfflineMode())) return 1;
+  ShopSession session(argc, argv, ShopSession::Folder::empty);
+  if (!session.opened()) return 1;
+  AppServices& services = session.services();
   // The large shop's customers, sales and payments held as the start-up load holds them.
   {
     LargeShop shop = LargeShop::generate();

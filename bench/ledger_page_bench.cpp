@@ -17,11 +17,10 @@
 
 #include "app_services.h"
 #include "async/spawn.h"
-#include "common/run_task.h"
 #include "domain/ledger/ledger_service.h"
 #include "large_shop/large_shop.h"
+#include "page_bench/shop_session.h"
 #include "page_bench/page_bench.h"
-#include "platform/memory_tuning.h"
 #include "state/app_state.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/record_list_view.h"
@@ -31,7 +30,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -131,15 +129,10 @@ double elapsedMs(const std::function<void()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepLargeBlocksInHeap();  // as the application does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-
+  ShopSession session(argc, argv, ShopSession::Folder::empty);
+  if (!session.opened()) return 1;
+  AppServices& services = session.services();
   const LargeShop shop = LargeShop::generate();
-  QTemporaryDir folder;
-  AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
-                       nullptr);
-  if (!runTask(services.state.initOfflineMode())) return 1;
   // The large shop's records held as the start-up load holds them.
   AppState& state = services.state;
   state.items = shop.items;

@@ -9,17 +9,14 @@
 // (open / bare), quick_sell_search_ms, quick_sell_bare_search_ms and quick_sell_search_ratio.
 
 #include "app_services.h"
-#include "common/run_task.h"
 #include "large_shop/large_shop.h"
 #include "page_bench/list_open.h"
-#include "platform/memory_tuning.h"
+#include "page_bench/shop_session.h"
 #include "state/app_state.h"
 #include "ui/sales/quick_sell_panel.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -42,14 +39,9 @@ ListFigures openAndSearchGrid(BenchWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepLargeBlocksInHeap();  // as the application does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-
-  QTemporaryDir folder;
-  AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
-                       nullptr);
-  if (!runTask(services.state.initOfflineMode())) return 1;
+  ShopSession session(argc, argv, ShopSession::Folder::empty);
+  if (!session.opened()) return 1;
+  AppServices& services = session.services();
   // The large shop's items and sales held as the start-up load holds them.
   {
     LargeShop shop = LargeShop::generate();

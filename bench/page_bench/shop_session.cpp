@@ -10,8 +10,8 @@ ShopSession::BeforeQt::BeforeQt() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-ShopSession::ShopSession(int& argc, char** argv) : application_(argc, argv) {
-  writeGuestShopInto(folder_.path());
+ShopSession::ShopSession(int& argc, char** argv, Folder folder) : application_(argc, argv) {
+  if (folder == Folder::largeShop) writeGuestShopInto(folder_.path());
   services_ = std::make_unique<AppServices>(
       AppServices::Settings{.dataFolder = folder_.path(), .backendUrl = QUrl(), .backendAnonKey = {}}, nullptr);
   opened_ = runTask(services_->state.initOfflineMode(), 600000);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The start of a page benchmark: the process tuned and the offscreen platform chosen as the
-// application runs, the Qt application, and the large shop written into a fresh data folder and
-// loaded by the application's own services in offline mode.
+// application runs, the Qt application, and the application's own services in offline mode over a
+// fresh data folder: the large shop written into it and loaded, or an empty one for a benchmark
+// that hands the state only the records its page reads.
 //
 //   ShopSession session(argc, argv);
 //   if (!session.opened()) return 1;
@@ -17,12 +18,14 @@ class AppServices;
 
 class ShopSession {
 public:
-  ShopSession(int& argc, char** argv);
+  enum class Folder { largeShop, empty };
+
+  ShopSession(int& argc, char** argv, Folder folder = Folder::largeShop);
   ~ShopSession();
   ShopSession(const ShopSession&) = delete;
   ShopSession& operator=(const ShopSession&) = delete;
 
-  // The shop loaded (within ten minutes).
+  // The services opened, and the shop loaded (within ten minutes).
   bool opened() const { return opened_; }
   AppServices& services() { return *services_; }
 

@@ -110,6 +110,7 @@ SalePage::SalePage(Services services, QWidget* parent)
   // The stored tab, once it is read; the Wholesale tab until then.
   const int stored = s_.state.settings.getDefaultSaleTab();
   tabs_->setCurrentIndex(stored == retailTab ? retailTab : wholesaleTab);
+  if (currentTab() == retailTab) showRetailMode();
   bodies_->setCurrentIndex(tabs_->currentIndex());
   refreshControls();
   setFocusProxy(list_->view());
@@ -126,6 +127,7 @@ void SalePage::chooseTab(int tab) {
     titleBar_->searchField()->setText(std::exchange(otherTabSearch_, shown));
   }
   tabs_->setCurrentIndex(tab);
+  if (tab == retailTab) showRetailMode();
   bodies_->setCurrentIndex(tab);
   refreshControls();
   const bool maySell = CustomerPageRules::remembersTab(s_.permissions.hasPermission(kSalesCreate),

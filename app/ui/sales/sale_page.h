@@ -107,7 +107,7 @@ private:
   PageTitleBar* titleBar_;
   QStackedWidget* bodies_;
   RecordListPanel* list_;
-  QTabBar* tabs_;
+  QTabBar* tabs_ = nullptr;
   QPushButton* add_;
   // The Retail tab: its seed sale, taken once; the walk-in form or the multi-row list.
   const RetailCardIcons retailIcons_;

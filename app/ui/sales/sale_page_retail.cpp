@@ -114,7 +114,9 @@ void SalePage::showRetailMode() {
     retailBodies_->setCurrentWidget(retailList_);
     return;
   }
-  if (!walkIn_) {
+  // The walk-in form is made when the Retail tab is first shown, so that the wholesale list opens
+  // without building a sale form nobody may look at.
+  if (!walkIn_ && tabs_ && currentTab() == retailTab) {
     walkIn_ = new SaleFormPage(s_, retailSeed_, {.embedded = true, .retailMode = true}, walkInHolder_);
     walkInHolder_->layout()->addWidget(walkIn_);
   }

@@ -26,6 +26,7 @@ public:
                          .dialogs = *presenter,
                          .snackBars = *snackBars});
     show(page, page->retailList());
+    formBeforeRetail = page->walkInForm();
     QTest::mouseClick(page->tabBar(), Qt::LeftButton, {},
                       page->tabBar()->tabRect(SalePage::retailTab).center());
     settle();
@@ -47,6 +48,8 @@ public:
   }
 
   SalePage* page = nullptr;
+  // The walk-in form while the page still showed the Wholesale tab.
+  SaleFormPage* formBeforeRetail = nullptr;
 };
 
 TEST(RetailTab, TheWalkInFormSellsAtOnceInSingleMode) {
@@ -54,6 +57,7 @@ TEST(RetailTab, TheWalkInFormSellsAtOnceInSingleMode) {
   world.startOwner();
   world.stockItem(QStringLiteral("Sugar"), {3, 4});
   world.openPage();
+  EXPECT_EQ(world.formBeforeRetail, nullptr) << "the wholesale list opens without a walk-in form";
   ASSERT_NE(world.form, nullptr);
   EXPECT_TRUE(world.form->isVisible());
   EXPECT_EQ(world.page->titleBar()->title(), QStringLiteral("Retail Sale"));

@@ -33,6 +33,7 @@ public:
     failure_ = Failure::None;
     offline_ = false;
   }
+  bool isOffline() const { return offline_; }
   int failedRequests() const { return failed_; }
   // Requests received, failed ones included.
   int requests() const { return requests_; }

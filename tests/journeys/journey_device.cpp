@@ -22,21 +22,30 @@ QJsonObject JourneyDeviceSettings::toJson() const {
   return {{QStringLiteral("folder"), folder},
           {QStringLiteral("url"), backendUrl},
           {QStringLiteral("anonKey"), anonKey},
-          {QStringLiteral("journey"), journey}};
+          {QStringLiteral("journey"), journey},
+          {QStringLiteral("clockOffset"), double(clockOffsetSeconds)},
+          {QStringLiteral("throughProxy"), throughProxy}};
 }
 
 JourneyDeviceSettings JourneyDeviceSettings::fromJson(const QJsonObject& json) {
   return {.folder = json.value(QStringLiteral("folder")).toString(),
           .backendUrl = json.value(QStringLiteral("url")).toString(),
           .anonKey = json.value(QStringLiteral("anonKey")).toString(),
-          .journey = json.value(QStringLiteral("journey")).toString()};
+          .journey = json.value(QStringLiteral("journey")).toString(),
+          .clockOffsetSeconds = qint64(json.value(QStringLiteral("clockOffset")).toDouble()),
+          .throughProxy = json.value(QStringLiteral("throughProxy")).toBool()};
 }
 
 JourneyDevice::JourneyDevice(const JourneyDeviceSettings& settings) : settings_(settings) {
+  if (settings.clockOffsetSeconds != 0) {
+    clock_ = std::make_unique<DeviceClock>();
+    clock_->setOffset(settings.clockOffsetSeconds);
+  }
+  if (settings.throughProxy) proxy_ = std::make_unique<CuttingProxy>(QUrl(settings.backendUrl));
   // The application's own composition: its services under the window, the shell launched into it
   // (motion off, so that no step waits for an animation).
   services_ = new AppServices(AppServices::Settings{.dataFolder = settings.folder,
-                                                    .backendUrl = QUrl(settings.backendUrl),
+                                                    .backendUrl = QUrl(proxy_ ? proxy_->url() : settings.backendUrl),
                                                     .backendAnonKey = settings.anonKey},
                               &window_);
   window_.resize(1280, 720);

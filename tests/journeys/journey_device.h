@@ -10,6 +10,8 @@
 // (journey_figures.h). The first answer, step "start", comes once the home page is on screen.
 
 #include "app_services.h"
+#include "common/cutting_proxy.h"
+#include "common/device_clock.h"
 
 #include <QJsonObject>
 #include <QMainWindow>
@@ -28,6 +30,11 @@ struct JourneyDeviceSettings {
   QString backendUrl{};
   QString anonKey{};
   QString journey{};  // the storyboard's folder
+  // The device's clock runs this many seconds off the system's.
+  qint64 clockOffsetSeconds = 0;
+  // The device reaches its backend through a proxy of its own that the step "network" cuts and
+  // mends (common/cutting_proxy.h).
+  bool throughProxy = false;
 
   QJsonObject toJson() const;
   static JourneyDeviceSettings fromJson(const QJsonObject& json);
@@ -46,6 +53,8 @@ public:
   ShellRoot& root() { return *root_; }
   HomePage& home();
   const JourneyDeviceSettings& settings() const { return settings_; }
+  // The proxy in front of the backend, when the settings asked for one.
+  CuttingProxy* proxy() { return proxy_.get(); }
 
   // The page on top of the navigator.
   QWidget& top();
@@ -68,6 +77,9 @@ private:
   void waitForTop(const std::function<bool(QWidget&)>& holds, const QString& what);
 
   JourneyDeviceSettings settings_;
+  // Both outlive the window and the services under it.
+  std::unique_ptr<DeviceClock> clock_;
+  std::unique_ptr<CuttingProxy> proxy_;
   QMainWindow window_;
   AppServices* services_ = nullptr;  // a child of the window
   ShellRoot* root_ = nullptr;

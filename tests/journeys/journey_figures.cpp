@@ -1,5 +1,6 @@
 #include "journey_figures.h"
 
+#include "access/device_slot_service.h"
 #include "journey_device.h"
 #include "journey_ui.h"
 #include "ui/home/overview_section.h"
@@ -86,12 +87,18 @@ QJsonObject journeyFigures(JourneyDevice& device) {
   QJsonObject figures = journeyBalances(services.state);
   figures.insert(QStringLiteral("home"), journeyHomeFigures(device.home()));
   figures.insert(QStringLiteral("stock"), journeyStockFigures(services.state));
+  int sales = 0;
   int walkIn = 0;
   for (const Sale& sale : services.state.sales) {
+    if (sale.deleted) continue;
+    ++sales;
     const QString customer = sale.customerId.value_or(QString()).trimmed();
-    if (!sale.deleted && (customer.isEmpty() || customer == QLatin1String("RETAIL"))) ++walkIn;
+    if (customer.isEmpty() || customer == QLatin1String("RETAIL")) ++walkIn;
   }
+  figures.insert(QStringLiteral("sales"), sales);
   figures.insert(QStringLiteral("walkInSales"), walkIn);
+  // Whether this device may write for its account, or another device holds the account's slot.
+  figures.insert(QStringLiteral("slot"), slotStateName(services.deviceSlots.state()));
   int underReview = 0;
   for (const Sale& sale : services.state.sales)
     if (!sale.deleted && sale.reviewStatus != 0) ++underReview;

@@ -9,8 +9,9 @@
 //   ledger:    the ledger page's summary boxes as shown (opened from the home page and left again),
 //              when the home offers the ledger
 //   outbox:    the business changes not yet accepted by the backend
-//   walkInSales: how many live sales went to the walk-in customer
+//   sales:     how many live sales the device holds;  walkInSales: how many went to the walk-in customer
 //   salesUnderReview: how many live sales await the owner's decision (a staff member's edit or deletion)
+//   slot:      the account's device slot as this device sees it ("DeviceSlotActive", "DeviceSlotTaken", ...)
 
 #include <QJsonObject>
 

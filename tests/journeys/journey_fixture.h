@@ -19,12 +19,18 @@ protected:
     runTask(client->auth().signUp(email_, kPassword));
   }
 
+  // A device of the journey on `folder`, against the shared backend.
+  JourneyDeviceSettings deviceSettings(const QString& folder, const QString& journey) const {
+    return {.folder = folder,
+            .backendUrl = backend().url,
+            .anonKey = QString::fromUtf8(backend().anonKey),
+            .journey = journey};
+  }
+
   // Starts the device of the journey; it shows the home page once this returns.
-  void startDevice(const QString& journey) {
-    device_ = std::make_unique<JourneyProcess>(JourneyDeviceSettings{.folder = folder_.path(),
-                                                                     .backendUrl = backend().url,
-                                                                     .anonKey = QString::fromUtf8(backend().anonKey),
-                                                                     .journey = journey});
+  void startDevice(const QString& journey) { startDevice(deviceSettings(folder_.path(), journey)); }
+  void startDevice(const JourneyDeviceSettings& settings) {
+    device_ = std::make_unique<JourneyProcess>(settings);
     ASSERT_EQ(device_->start().toStdString(), "");
   }
 
@@ -49,8 +55,23 @@ protected:
     return device.run(fields);
   }
 
+  // The owner's live rows of the backend's `table`, with the columns named, read as the owner.
+  QJsonArray backendRows(const QString& table, const QString& columns) {
+    if (!backendClient_) {
+      backendClient_ = newClient(QStringLiteral("check"));
+      const AuthResponse owner = runTask(backendClient_->auth().signInWithPassword(email_, kPassword));
+      if (owner.user) ownerUid_ = owner.user->id;
+    }
+    EXPECT_FALSE(ownerUid_.isEmpty()) << "the owner could not sign in to read the backend";
+    return runTask(backendClient_->from(table).eq("owner_uid", ownerUid_).eq("deleted", false).select(columns));
+  }
+
   QTemporaryDir folder_;
   const QString email_ = uniqueEmail();
   std::unique_ptr<JourneyProcess> device_;
   int pictures_ = 0;
+
+private:
+  std::unique_ptr<BackendClient> backendClient_;
+  QString ownerUid_;
 };

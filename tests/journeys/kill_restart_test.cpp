@@ -149,9 +149,6 @@ TEST_P(KillAndRestart, EveryAnsweredStepSurvivesAndNothingIsHalfWritten) {
   ASSERT_TRUE(journeyDone(synced));
   const QJsonObject figures = synced.value(QStringLiteral("figures")).toObject();
   EXPECT_EQ(figures.value(QStringLiteral("outbox")).toInt(-1), 0);
-  std::unique_ptr<BackendClient> client = newClient(QStringLiteral("check"));
-  const AuthResponse owner = runTask(client->auth().signInWithPassword(email_, kPassword));
-  ASSERT_TRUE(owner.user);
   const struct {
     const char* table;
     const char* figure;
@@ -159,7 +156,7 @@ TEST_P(KillAndRestart, EveryAnsweredStepSurvivesAndNothingIsHalfWritten) {
   for (const auto& t : tables) {
     QStringList held = figures.value(QLatin1String(t.figure)).toObject().keys();
     QStringList stored;
-    for (const QJsonValue& row : runTask(client->from(QLatin1String(t.table)).eq("owner_uid", owner.user->id).eq("deleted", false).select("name")))
+    for (const QJsonValue& row : backendRows(QLatin1String(t.table), QStringLiteral("name")))
       stored << row.toObject().value(QStringLiteral("name")).toString();
     held.sort();
     stored.sort();

@@ -21,10 +21,7 @@ protected:
   }
 
   void startStaffDevice() {
-    staff_ = std::make_unique<JourneyProcess>(JourneyDeviceSettings{.folder = staffFolder_.path(),
-                                                                    .backendUrl = backend().url,
-                                                                    .anonKey = QString::fromUtf8(backend().anonKey),
-                                                                    .journey = kJourney});
+    staff_ = std::make_unique<JourneyProcess>(deviceSettings(staffFolder_.path(), kJourney));
     ASSERT_EQ(staff_->start().toStdString(), "");
   }
 

@@ -95,6 +95,7 @@ private:
   QWidget* buildRetailBody();
   void buildMultiRowSwitch();
   void showRetailMode();
+  void chooseWalkInSeed();
   RecordListModel::Rows retailRows() const;
   void actOnRetail(const QString& rowId, const QString& action);
   Task<> addRetailFlow();
@@ -112,6 +113,7 @@ private:
   // The Retail tab: its seed sale, taken once; the walk-in form or the multi-row list.
   const RetailCardIcons retailIcons_;
   Sale retailSeed_;
+  bool seedChosen_ = false;
   QSet<QString> expandedAgents_;
   // What each tab's search holds while the other tab shows.
   QString otherTabSearch_;

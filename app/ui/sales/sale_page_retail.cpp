@@ -42,12 +42,6 @@ QWidget* SalePage::buildRetailBody() {
   AppState& state = s_.state;
   state.settings.getSaleRetailMultiRow();
   state.settings.getSalesAgents();
-  // The walk-in seed is chosen once: the latest walk-in sale, or a new one that takes the next
-  // receipt number now.
-  const std::optional<Sale> latest = RetailRows::latestWalkInSale(std::as_const(state).sales);
-  retailSeed_ = latest ? *latest
-                       : RetailRows::newSaleOf(RetailRows::kWalkInId, RetailRows::kWalkInName, QString(),
-                                               state.saleOperations.nextSaleNumber());
 
   retailBodies_ = new QStackedWidget(this);
   retailBodies_->setObjectName(QStringLiteral("retailBody"));
@@ -104,6 +98,17 @@ void SalePage::setMultiRow(bool multiRow) {
   state.settings.setSaleRetailMultiRow(multiRow);
 }
 
+void SalePage::chooseWalkInSeed() {
+  // Chosen once: the latest walk-in sale, or a new one that takes the next receipt number now.
+  if (seedChosen_) return;
+  seedChosen_ = true;
+  const AppState& state = s_.state;
+  const std::optional<Sale> latest = RetailRows::latestWalkInSale(state.sales);
+  retailSeed_ = latest ? *latest
+                       : RetailRows::newSaleOf(RetailRows::kWalkInId, RetailRows::kWalkInName, QString(),
+                                               s_.state.saleOperations.nextSaleNumber());
+}
+
 void SalePage::showRetailMode() {
   const bool multiRow = s_.state.saleRetailMultiRowNotifier.value();
   multiRow_->setChecked(multiRow);
@@ -117,6 +122,7 @@ void SalePage::showRetailMode() {
   // The walk-in form is made when the Retail tab is first shown, so that the wholesale list opens
   // without building a sale form nobody may look at.
   if (!walkIn_ && tabs_ && currentTab() == retailTab) {
+    chooseWalkInSeed();
     walkIn_ = new SaleFormPage(s_, retailSeed_, {.embedded = true, .retailMode = true}, walkInHolder_);
     walkInHolder_->layout()->addWidget(walkIn_);
   }

@@ -1,6 +1,7 @@
 #include "base/number_text.h"
 
 #include <QLocale>
+#include <optional>
 #include <charconv>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,36 @@ std::string trimExponent(std::string text) {
   std::size_t digits = e + 2;  // after the sign
   while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
   return text;
+}
+
+// "12", "-3.5": digits with at most one point between digits, an optional minus, no leading zero
+// before another digit. Nothing for any other text, and for a value too large for a double.
+std::optional<double> plainDecimal(const QString& text) {
+  constexpr qsizetype kLongest = 40;
+  if (text.isEmpty() || text.size() > kLongest) return std::nullopt;
+  char buffer[kLongest];
+  qsizetype at = 0;
+  qsizetype digitsBefore = 0;
+  qsizetype digitsAfter = 0;
+  bool point = false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+      ++(point ? digitsAfter : digitsBefore);
+    } else if (u == u'.' && !point && digitsBefore > 0) {
+      point = true;
+    } else if (u != u'-' || at != 0) {
+      return std::nullopt;
+    }
+    buffer[at++] = char(u);
+  }
+  const qsizetype first = buffer[0] == '-' ? 1 : 0;
+  if (digitsBefore == 0 || (point && digitsAfter == 0)) return std::nullopt;
+  if (buffer[first] == '0' && digitsBefore > 1) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(buffer, buffer + at, value, std::chars_format::fixed);
+  if (error != std::errc() || end != buffer + at) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -63,8 +94,12 @@ QString numberTextFixed(double value, int decimals) {
 QString numberTextFixed2(double value) { return numberTextFixed(value, 2); }
 
 std::optional<double> parseTypedNumber(const QString& text) {
+  // A sheet of thousands of rows reads its figures on every refresh: the common form is read
+  // directly, the rest (signs, exponents, leading zeros) by the C locale.
+  const QString trimmed = text.trimmed();
+  if (const std::optional<double> plain = plainDecimal(trimmed)) return plain;
   bool ok = false;
-  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+  const double value = QLocale::c().toDouble(trimmed, &ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -1,7 +1,9 @@
 #include "state/app_state.h"
 
+#include "platform/memory_tuning.h"
 #include "store/local_storage_service.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -17,6 +19,10 @@ bool AppState::loadScope(LoadKind kind, std::uint64_t generation) {
   const QString scope = ownerUidOrEmpty();
   if (scope.isEmpty()) return false;
   store_.setScope(scope);
+  // The records held take about as much memory as their file takes on disk: made room for at
+  // once, the start-up load fills whole huge pages instead of faulting in page after page.
+  if (kind == LoadKind::startUp)
+    growHeapInHugePages(std::size_t(std::max<qint64>(QFileInfo(store_.database().path()).size(), 0)));
 
   // One query per list, each moved into place without a copy.
   BusinessLists loaded;

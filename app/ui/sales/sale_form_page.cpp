@@ -157,7 +157,6 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
     rebuild();
   });
   state.salesAgentsNotifier.addListener(this, [this] { refreshHeader(); });
-  state.itemsVersion.addListener(this, [this] { categoryOptions_.reset(); });
   state.purchasesVersion.addListener(this, [this] {
     categoryOptions_.reset();
     rememberedCategories_.reset();
@@ -344,8 +343,16 @@ SaleCardSettings SaleFormPage::cardSettings() const {
 }
 
 const QStringList& SaleFormPage::categoryOptions() const {
-  if (!rememberedCategories_) rememberedCategories_ = s_.state.suggestionMemos.categoryMemorySuggestions();
-  if (!categoryOptions_) categoryOptions_ = SaleCardRules::categoryOptions(s_.state.items, *rememberedCategories_);
+  if (!rememberedCategories_) {
+    rememberedCategories_ = s_.state.suggestionMemos.categoryMemorySuggestions();
+    categoryOptions_.reset();
+  }
+  // The items' categories move when an item's category does, not with the stock every sale takes.
+  const QStringList& itemCategories = s_.state.suggestionMemos.itemCategories();
+  if (!categoryOptions_ || optionsItemCategories_ != itemCategories) {
+    optionsItemCategories_ = itemCategories;
+    categoryOptions_ = SaleCardRules::categoryOptions(itemCategories, *rememberedCategories_);
+  }
   return *categoryOptions_;
 }
 

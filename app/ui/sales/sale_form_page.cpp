@@ -144,10 +144,11 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   connect(addSale_, &QPushButton::clicked, this, &SaleFormPage::addSaleCard);
   connect(addPayment_, &QPushButton::clicked, this, &SaleFormPage::addPaymentRow);
   // Balances move with sales and payments; the separate payments are listed with the parties'.
+  // Every change of the sales raises the parties' counter too: the header follows that one only,
+  // rather than working out the balance twice per write.
   state.salesVersion.addListener(this, [this] {
     handleSalesChanged();
     refreshTotal();
-    refreshHeader();
   });
   state.partiesVersion.addListener(this, [this] {
     refreshHeader();

@@ -4,7 +4,8 @@
 //     summaries built and painted in the same window;
 //   - sale_card_save: a 5-line sale typed into the blank card and saved by its Save button, up
 //     to the page showing the saved card, against the business state's own save of the same
-//     sale with no page open (sale_save_ms), in the same run.
+//     sale with no page open (sale_save_ms), in the same run: the two take turns (a few saves
+//     each), and each is the median of its saves.
 //   - sale_item_memo: the item suggestions of a sale row right after a save, as the state's memo
 //     gives them, against ranking every sale line afresh.
 // Prints sale_form_sales (the customer's sales), sale_form_open_ms, sale_form_bare_ms,
@@ -42,6 +43,8 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr int kSaves = 30;
+// The card's saves made on one opening of the page, before the state's own saves take their turn.
+constexpr int kSavesPerOpen = 3;
 constexpr int kLines = 5;
 
 SaleFormPage* formOf(BenchWindow& w, const Customer& customer) {
@@ -158,15 +161,25 @@ int main(int argc, char** argv) {
   std::printf("sale_form_open_ms=%.2f\nsale_form_bare_ms=%.2f\nsale_form_open_ratio=%.2f\nsale_form_widgets=%d\n",
               median(open), median(bare), median(open) / median(bare), widgets);
 
+  // The card's save and the state's own save take turns, so a machine that slows down or speeds
+  // up during the run weighs on both alike; each side is the median of its saves. The page is open
+  // (with a few saves of its own behind it) for the card's saves and gone for the state's, which no
+  // page follows.
   const QStringList items = wellStockedItems(state);
-  SaleFormPage* form = formOf(window, *quiet);
-  spawn(window.navigator->push(form));
-  QApplication::processEvents();
   std::vector<double> card, plain;
-  for (int run = 0; run < kSaves; ++run) card.push_back(cardSaveMs(*form, items));
-  // The state alone: no page follows its changes.
-  window.leavePage();
-  for (int run = 0; run < kSaves; ++run) plain.push_back(stateSaveMs(state, *quiet, items));
+  for (int round = 0; round < kSaves / kSavesPerOpen; ++round) {
+    SaleFormPage* form = formOf(window, *quiet);
+    // Saved into a page that is shown and painted, as a user's save is.
+    PaintCounter paints(form->list()->viewport());
+    spawn(window.navigator->push(form));
+    waitForPaint(paints, 0);
+    // The page gives the blank card the keyboard at the next turn of the event loop, not inside
+    // the first save.
+    QApplication::processEvents();
+    for (int run = 0; run < kSavesPerOpen; ++run) card.push_back(cardSaveMs(*form, items));
+    window.leavePage();
+    for (int run = 0; run < kSavesPerOpen; ++run) plain.push_back(stateSaveMs(state, *quiet, items));
+  }
   std::printf("sale_card_save_ms=%.3f\nsale_save_ms=%.3f\nsale_card_save_ratio=%.2f\n", median(card), median(plain),
               median(card) / median(plain));
 

@@ -10,6 +10,7 @@ SuggestionMemos::SuggestionMemos(AppState& state)
     : state_(state),
       category_({&state.purchasesVersion, &state.salesVersion, &state.itemsVersion},
                 [&state] { return Service::categorySuggestions(state.items, state.purchases, state.sales); }),
+      itemCategories_(state.heldIndexes.items, std::as_const(state).items),
       manualItem_({&state.purchasesVersion, &state.salesVersion, &state.itemsVersion},
                   [&state] { return Service::manualItemSuggestions(state.items, state.purchases, state.sales); }),
       expenseName_({&state.expensesVersion},

@@ -6,6 +6,7 @@
 #include "domain/form_memory_suggestion.h"
 #include "domain/sale_line_ranking.h"
 #include "domain/suggestion_ranking.h"
+#include "state/item_categories.h"
 #include "state/versioned_cache.h"
 
 #include <QHash>
@@ -25,6 +26,8 @@ public:
   ~SuggestionMemos();
 
   const QList<FormMemorySuggestion>& categoryMemorySuggestions();
+  // The live items' distinct categories, sorted (ItemCategories): unchanged by a sale.
+  const QStringList& itemCategories() { return itemCategories_.sorted(); }
   const QList<FormMemorySuggestion>& manualItemMemorySuggestions();
   const QList<FormMemorySuggestion>& expenseNameMemorySuggestions();
   const QList<FormMemorySuggestion>& purchaseProductMemorySuggestions();
@@ -64,6 +67,7 @@ private:
 
   AppState& state_;
   Memo category_;
+  ItemCategories itemCategories_;
   Memo manualItem_;
   Memo expenseName_;
   Memo purchaseProduct_;

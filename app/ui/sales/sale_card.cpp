@@ -270,16 +270,22 @@ SaleRow SaleCard::blankRow() const {
 }
 
 SaleRowEditor* SaleCard::appendRow(const SaleRow& row) {
-  auto* editor = new SaleRowEditor(body_);
-  editor->setCategories(host_.categoryOptions());
-  editor->setRankingSource([this] { return itemRanking(); });
+  SaleRowEditor* editor = spareRows_.isEmpty() ? makeRowEditor() : spareRows_.takeLast();
+  // The row first, then the options: a spare row lets go of the category it showed last.
   editor->setRow(row);
+  editor->setCategories(host_.categoryOptions());
   editor->setWide(wide_);
   editor->setAccent(accent());
   rowsBox_->addWidget(editor);
   // Shown now, not at the next turn of the event loop, so the card measures it at once.
   editor->show();
   rowEditors_.append(editor);
+  return editor;
+}
+
+SaleRowEditor* SaleCard::makeRowEditor() {
+  auto* editor = new SaleRowEditor(body_);
+  editor->setRankingSource([this] { return itemRanking(); });
   connect(editor, &SaleRowEditor::edited, this, &SaleCard::rowEdited);
   connect(editor, &SaleRowEditor::suggestionPicked, this,
           [this, editor](const FormMemorySuggestion& suggestion) { pickSuggestion(editor, suggestion); });
@@ -296,9 +302,13 @@ SaleRowEditor* SaleCard::appendRow(const SaleRow& row) {
 }
 
 void SaleCard::removeRowAt(int index) {
+  // Kept for the next row added: a card cleared after a save has its rows typed again at once,
+  // and a row editor is a dozen widgets to make and delete. A spare row is out of the layout and
+  // out of `rowEditors_`, so its signals (which look their row up there) do nothing.
   SaleRowEditor* editor = rowEditors_.takeAt(index);
   editor->hide();
-  editor->deleteLater();
+  rowsBox_->removeWidget(editor);
+  spareRows_.append(editor);
 }
 
 QList<SaleRow> SaleCard::rows() const {

@@ -95,6 +95,8 @@ private:
   // Rows from the holder's sale, unless the sale is the one already loaded.
   void loadRows(bool onlyWhenChanged);
   SaleRowEditor* appendRow(const SaleRow& row);
+  // A new row editor, wired to the card, not placed yet.
+  SaleRowEditor* makeRowEditor();
   void removeRowAt(int index);
   SaleRow blankRow() const;
   void rowEdited();
@@ -148,6 +150,8 @@ private:
   QPushButton* credit_ = nullptr;
   QVBoxLayout* rowsBox_ = nullptr;
   QList<SaleRowEditor*> rowEditors_;
+  // Rows taken off, hidden, waiting to be added again.
+  QList<SaleRowEditor*> spareRows_;
   QWidget* footer_ = nullptr;
   QLabel* grandTotal_ = nullptr;
   QToolButton* add_ = nullptr;

@@ -140,11 +140,10 @@ double taxAmount(const QList<SaleRow>& rows) {
 
 double grandTotal(const QList<SaleRow>& rows) { return subtotal(rows) + taxAmount(rows); }
 
-QStringList categoryOptions(const QList<Item>& items, const QList<FormMemorySuggestion>& remembered) {
+QStringList categoryOptions(const QStringList& itemCategories, const QList<FormMemorySuggestion>& remembered) {
   const QStringList standard = standardCategories();
   QSet<QString> distinct(standard.cbegin(), standard.cend());
-  for (const Item& item : items)
-    if (!item.deleted && !item.category.trimmed().isEmpty()) distinct.insert(item.category);
+  for (const QString& category : itemCategories) distinct.insert(category);
   for (const FormMemorySuggestion& suggestion : remembered) distinct.insert(suggestion.value);
   QStringList options(distinct.cbegin(), distinct.cend());
   std::sort(options.begin(), options.end());

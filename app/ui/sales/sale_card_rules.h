@@ -81,9 +81,9 @@ double subtotal(const QList<SaleRow>& rows);
 double taxAmount(const QList<SaleRow>& rows);
 double grandTotal(const QList<SaleRow>& rows);
 
-// The categories a row offers: the fixed list, every live item's category and the remembered
-// ones, each once, sorted by code unit.
-QStringList categoryOptions(const QList<Item>& items, const QList<FormMemorySuggestion>& remembered);
+// The categories a row offers: the fixed list, the live items' categories (ItemCategories) and the
+// remembered ones, each once, sorted by code unit.
+QStringList categoryOptions(const QStringList& itemCategories, const QList<FormMemorySuggestion>& remembered);
 // The options with `current` first when it is not blank and not among them.
 QStringList categoriesWithCurrent(const QStringList& options, const QString& current);
 

@@ -144,10 +144,11 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   connect(addSale_, &QPushButton::clicked, this, &SaleFormPage::addSaleCard);
   connect(addPayment_, &QPushButton::clicked, this, &SaleFormPage::addPaymentRow);
   // Balances move with sales and payments; the separate payments are listed with the parties'.
+  // Every change of the sales raises the parties' counter too: the header follows that one only,
+  // rather than working out the balance twice per write.
   state.salesVersion.addListener(this, [this] {
     handleSalesChanged();
     refreshTotal();
-    refreshHeader();
   });
   state.partiesVersion.addListener(this, [this] {
     refreshHeader();
@@ -157,7 +158,6 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
     rebuild();
   });
   state.salesAgentsNotifier.addListener(this, [this] { refreshHeader(); });
-  state.itemsVersion.addListener(this, [this] { categoryOptions_.reset(); });
   state.purchasesVersion.addListener(this, [this] {
     categoryOptions_.reset();
     rememberedCategories_.reset();
@@ -344,8 +344,16 @@ SaleCardSettings SaleFormPage::cardSettings() const {
 }
 
 const QStringList& SaleFormPage::categoryOptions() const {
-  if (!rememberedCategories_) rememberedCategories_ = s_.state.suggestionMemos.categoryMemorySuggestions();
-  if (!categoryOptions_) categoryOptions_ = SaleCardRules::categoryOptions(s_.state.items, *rememberedCategories_);
+  if (!rememberedCategories_) {
+    rememberedCategories_ = s_.state.suggestionMemos.categoryMemorySuggestions();
+    categoryOptions_.reset();
+  }
+  // The items' categories move when an item's category does, not with the stock every sale takes.
+  const QStringList& itemCategories = s_.state.suggestionMemos.itemCategories();
+  if (!categoryOptions_ || optionsItemCategories_ != itemCategories) {
+    optionsItemCategories_ = itemCategories;
+    categoryOptions_ = SaleCardRules::categoryOptions(itemCategories, *rememberedCategories_);
+  }
   return *categoryOptions_;
 }
 

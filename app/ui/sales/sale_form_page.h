@@ -167,10 +167,12 @@ private:
   // The list ids of the entries, row by row.
   QStringList entryIds_;
   QHash<QString, int> entryRows_;
-  // Made on first use and again after the items changed. The remembered categories are read
-  // from every purchase and sale line, so they are taken again only when the purchases change:
-  // a sale's categories are chosen from these options.
+  // Made on first use and again when the items' categories (`optionsItemCategories_`, as the
+  // options were made from them) moved. The remembered categories are read from every purchase
+  // and sale line, so they are taken again only when the purchases change: a sale's categories
+  // are chosen from these options.
   mutable std::optional<QStringList> categoryOptions_;
+  mutable QStringList optionsItemCategories_;
   mutable std::optional<QList<FormMemorySuggestion>> rememberedCategories_;
 
   PageTitleBar* titleBar_ = nullptr;

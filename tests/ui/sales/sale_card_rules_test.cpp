@@ -111,12 +111,8 @@ TEST(SaleCardRules, TotalsIncludeEachRowsOwnTax) {
 }
 
 TEST(SaleCardRules, CategoryOptionsAreTheStandardUsedAndRememberedOnesOnce) {
-  const QList<Item> items{stocked(QStringLiteral("A"), 1), stocked(QStringLiteral("B"), 1)};
-  QList<Item> withYarn = items;
-  withYarn[0].category = QStringLiteral("Yarn");
-  withYarn[1].category = QStringLiteral("Gone");
-  withYarn[1].deleted = true;
-  const QStringList options = categoryOptions(withYarn, {{.value = QStringLiteral("bale")}});
+  const QStringList options =
+      categoryOptions({QStringLiteral("KG"), QStringLiteral("Yarn")}, {{.value = QStringLiteral("bale")}});
   EXPECT_EQ(options, QStringList({"Bag", "Bottle", "Box", "Can", "Carton", "Gram (g)", "KG", "Litre (L)", "Pack",
                                   "Piece", "Roll", "Yarn", "bale"}));
   EXPECT_EQ(categoriesWithCurrent(options, QStringLiteral("Sack")).first(), QStringLiteral("Sack"));

@@ -7,6 +7,7 @@
 #include "records/review_status.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/sales/sale_form_header.h"
+#include "ui/sales/sale_texts.h"
 #include "ui/sales/sale_form_world.h"
 
 #include <QLabel>
@@ -104,6 +105,9 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     ASSERT_NE(card, nullptr);
     for (int i = 0; i < int(sales[n].size()); ++i)
       world.typeRow(card, i, sales[n][i], QString::number(i + 1), QStringLiteral("10"));
+    // A category other than the first, which a row added after the save must not show again.
+    card->rowEditors()[1]->categoryBox()->setCurrentIndex(2);
+    const QString firstCategory = card->rowEditors()[1]->categoryBox()->itemText(0);
     world.save(card);
     ASSERT_EQ(world.liveSalesOf(customer).size(), n + 1);
     ASSERT_EQ(world.form->cards().size(), n + 2);
@@ -117,6 +121,9 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     EXPECT_TRUE(blank->rows().first().item.isEmpty());
     EXPECT_TRUE(blank->rows().first().quantityText.isEmpty());
     EXPECT_FALSE(world.form->cards().first()->hasUnsaved);
+    // Numbered after the sale just saved.
+    EXPECT_EQ(world.form->cards().first()->sale.receiptNo, saved.sale.receiptNo + 1);
+    EXPECT_EQ(blank->titleLabel()->text(), SaleTexts::kSalePrefix + QString::number(saved.sale.receiptNo + 1));
     // The saved sale folded under it, painted with its summary, in view.
     EXPECT_FALSE(saved.isExpanded);
     EXPECT_EQ(world.form->cardOf(saved.sale.saleId), nullptr);
@@ -131,6 +138,16 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     // The Save button went with the folded card: the keyboard stands on the saved sale's row.
     EXPECT_TRUE(list->hasFocus());
     EXPECT_EQ(list->currentRecord(), savedRow);
+    if (n > 0) continue;
+    // The rows added next are blank with the first category, whatever the sale saved showed; the
+    // next sale is typed into them.
+    for (int added = 0; added < 2; ++added) QTest::mouseClick(blank->addButton(), Qt::LeftButton);
+    ASSERT_EQ(blank->rowEditors().size(), 3);
+    for (const SaleRow& row : blank->rows()) {
+      EXPECT_TRUE(row.item.isEmpty() && row.quantityText.isEmpty() && row.rateText.isEmpty());
+      EXPECT_EQ(row.category, firstCategory);
+    }
+    EXPECT_FALSE(world.form->cards().first()->hasUnsaved);
   }
   EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("90.00"));
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_after_save_1280x720"));

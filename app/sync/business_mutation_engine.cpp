@@ -98,7 +98,15 @@ Task<> BusinessMutationEngine::runDirect(LocalStep step) {
 
 Task<> BusinessMutationEngine::runDirectInTurn(WriteTurn turn, LocalStep step) {
   const WriteTurn held = std::move(turn);
+  // A write without a command row is refused on a read-only device as a command is: its stock and
+  // other rows would later be merged whole with those of the device holding the slot, newest
+  // first, and one device's sale or purchase would lose its stock.
+  if (!trimmedOrEmpty(session_.syncOwnerUid()).isEmpty()) refuseWhileTheSlotIsHeldElsewhere();
   co_await step(directContext());
+}
+
+void BusinessMutationEngine::refuseWhileTheSlotIsHeldElsewhere() const {
+  if (const std::optional<QString> revoked = session_.revokedDeviceSlot()) throw DeviceSlotRevokedException(*revoked);
 }
 
 WriteContext BusinessMutationEngine::directContext(bool mayUseReserve) {
@@ -156,7 +164,7 @@ Task<> BusinessMutationEngine::submitInTurn(WriteTurn turn, BusinessMutationComm
     co_await command.apply(directContext(isDelete(command.type)));
     co_return;
   }
-  if (const std::optional<QString> revoked = session_.revokedDeviceSlot()) throw DeviceSlotRevokedException(*revoked);
+  refuseWhileTheSlotIsHeldElsewhere();
   store_.setScope(scope);
   auto prepared = std::make_shared<Prepared>(prepareRow(command, scope));
 

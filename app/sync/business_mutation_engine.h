@@ -52,7 +52,8 @@ public:
   static Task<> submitNested(WriteContext within, BusinessMutationCommand command);
 
   // A write without a command row (owner sales, settings, payroll ...): waits for the turn and runs
-  // the step with a context that stamps no actor.
+  // the step with a context that stamps no actor. A signed-in device whose slot another device
+  // holds throws DeviceSlotRevokedException before the step runs, as submitInTurn does.
   Task<> runDirect(LocalStep step);
   Task<> runDirectInTurn(WriteTurn turn, LocalStep step);
 
@@ -65,6 +66,8 @@ private:
   void recordFailure(const Prepared& prepared, const WriteContext& context, const QString& message);
   // A write without a command row; a delete's may use the store's reserve (WriteContext).
   WriteContext directContext(bool mayUseReserve = false);
+  // Throws DeviceSlotRevokedException while another device holds the account's slot.
+  void refuseWhileTheSlotIsHeldElsewhere() const;
 
   LocalStorageService& store_;
   DeviceIdentityService& deviceIdentity_;

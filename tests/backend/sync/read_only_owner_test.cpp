@@ -1,13 +1,15 @@
 // An owner's second computer that finds the account's device slot held by the first is read-only:
-// it may still sell (an owner's sale is stored at once, without a command), its syncs only pull,
-// and what it sold stays on it, with its stock, until it holds the slot again and sends it, its
-// clock right or an hour behind the first computer's. A live holder keeps the slot: the second
-// computer's Reclaim takes it only once the first has let it go.
+// it refuses a sale (an owner's sale too, though it is stored without a command) and its syncs only
+// pull, its clock right or an hour behind the first computer's. Were the sale kept, its stock rows
+// would later be merged whole with the first computer's, newest first, and when both sold the same
+// item one sale's stock would be lost. A live holder keeps the slot: the second computer's Reclaim
+// takes it only once the first has let it go, and then it sells and sends as the first did.
 
 #include "common/device_clock.h"
 #include "sync_device.h"
 
 #include "state/app_state.h"
+#include "sync/device_slot_revoked_exception.h"
 
 #include <QTest>
 
@@ -41,14 +43,35 @@ protected:
       if (!sale.deleted && sale.saleId == saleId) return true;
     return false;
   }
+  // A walk-in customer buys one Tea, as quick sell records it.
+  static Task<> sellOneTea(AppState& books, QString saleId) {
+    Sale sale = Sale::create();
+    sale.saleId = std::move(saleId);
+    sale.customerId = QStringLiteral("RETAIL");
+    sale.customerName = QStringLiteral("Walk-in");
+    SaleLine line = SaleLine::create();
+    for (const Item& item : books.items)
+      if (item.name == kTea) line.itemId = item.itemId;
+    line.itemName = kTea;
+    line.quantity = 1;
+    line.rate = 50;
+    line.isSaved = true;
+    sale.lines = {line};
+    co_await books.saleOperations.addSale(sale, false);
+  }
+  static void expectTea(const AppState& books, double left, const char* where) {
+    EXPECT_EQ(teaOn(books), left) << where;
+    EXPECT_EQ(teaInBatches(books), left) << where;
+  }
 };
 
-TEST_P(ReadOnlyOwnerDevice, ASaleMadeWhileAnotherDeviceHoldsTheSlotIsKeptAndSentOnceReclaimed) {
+TEST_P(ReadOnlyOwnerDevice, ASaleOnTheComputerWithoutTheSlotIsRefusedUntilItReclaimsAndNoStockIsLost) {
   DeviceClock clock;
   auto counter = device();
   counter->bindState();
   ASSERT_EQ(claim(*counter), DeviceSlotState(DeviceSlotActive{}));
-  runTask(counter->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kTea, 50, 5)));
+  AppState& counterBooks = counter->services().state;
+  runTask(counterBooks.manualItems.createManualItem(Item::create(QStringLiteral("General"), kTea, 50, 5)));
   counter->settle();
 
   clock.setOffset(GetParam().offsetSeconds);
@@ -60,46 +83,33 @@ TEST_P(ReadOnlyOwnerDevice, ASaleMadeWhileAnotherDeviceHoldsTheSlotIsKeptAndSent
   AppState& books = laptop->services().state;
   ASSERT_EQ(teaOn(books), 5);
 
-  // A walk-in customer buys one Tea, as quick sell records it.
-  Sale sale = Sale::create();
-  sale.saleId = id("SA-tea");
-  sale.customerId = QStringLiteral("RETAIL");
-  sale.customerName = QStringLiteral("Walk-in");
-  SaleLine line = SaleLine::create();
-  for (const Item& item : books.items)
-    if (item.name == kTea) line.itemId = item.itemId;
-  line.itemName = kTea;
-  line.quantity = 1;
-  line.rate = 50;
-  line.isSaved = true;
-  sale.lines = {line};
-  runTask(books.saleOperations.addSale(sale, false));
-  EXPECT_EQ(teaOn(books), 4);
+  // Both sell a Tea: the counter's sale is taken, the laptop's refused before anything changes.
+  clock.setOffset(0);
+  runTask(sellOneTea(counterBooks, id("SA-counter")));
+  counter->settle();
+  clock.setOffset(GetParam().offsetSeconds);
+  EXPECT_THROW(runTask(sellOneTea(books, id("SA-laptop"))), DeviceSlotRevokedException);
+  EXPECT_FALSE(holdsSale(books, id("SA-laptop")));
+  expectTea(books, 5, "laptop, after its refused sale");
 
-  // Read-only syncs pull and keep what was sold here.
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    laptop->settle();
-    EXPECT_TRUE(holdsSale(books, sale.saleId)) << "the sale made here was lost";
-    EXPECT_EQ(teaOn(books), 4);
-    EXPECT_EQ(teaInBatches(books), 4);
-  }
+  // Its read-only sync pulls the counter's sale.
+  laptop->settle();
+  EXPECT_TRUE(holdsSale(books, id("SA-counter")));
+  expectTea(books, 4, "laptop, after its read-only sync");
 
-  // The counter signs out; the laptop reclaims the slot and sends its day.
+  // The counter signs out; the laptop reclaims the slot and sells.
   clock.setOffset(0);
   runTask(counter->services().deviceSlots.releaseOnSignOut());
   clock.setOffset(GetParam().offsetSeconds);
   ASSERT_EQ(runTask(laptop->services().deviceSlots.reclaim()).state, DeviceSlotState(DeviceSlotActive{}));
+  runTask(sellOneTea(books, id("SA-laptop")));
   laptop->settle();
-  EXPECT_TRUE(holdsSale(books, sale.saleId));
-  EXPECT_EQ(teaOn(books), 4);
+  expectTea(books, 3, "laptop, after its sale");
 
   clock.setOffset(0);
   counter->settle();
-  AppState& counterBooks = counter->services().state;
-  EXPECT_TRUE(holdsSale(counterBooks, sale.saleId)) << "the sale did not reach the other device";
-  EXPECT_EQ(teaOn(counterBooks), 4);
-  EXPECT_EQ(teaInBatches(counterBooks), 4);
+  EXPECT_TRUE(holdsSale(counterBooks, id("SA-laptop"))) << "the sale did not reach the other device";
+  expectTea(counterBooks, 3, "counter, after both sales");
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, ReadOnlyOwnerDevice,

@@ -89,8 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
             "noScopeRunsTheStepAlone", std::nullopt, std::nullopt, std::nullopt, QStringLiteral(" "), false, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A command and a write without a command row (an owner's sale) alike: a read-only device's rows
+// would be merged whole with the slot holder's later, and one side's stock moves lost.
 TEST_F(EngineTest, ARevokedDeviceSlotRefusesBeforeAnythingIsWritten) {
-  for (const QString& slot : {QStringLiteral("Taken"), QStringLiteral("Displaced")}) {
+  struct Write {
+    bool direct;
+    const char* slot;
+  };
+  for (const Write w : {Write{false, "Taken"}, Write{false, "Displaced"}, Write{true, "Taken"}, Write{true, "Displaced"}}) {
+    SCOPED_TRACE(w.direct ? "direct" : "command");
+    const QString slot = QString::fromLatin1(w.slot);
     session.revokedSlot = slot;
     bool ran = false;
     LocalStep step = [&ran](WriteContext) -> Task<> {
@@ -98,7 +106,8 @@ TEST_F(EngineTest, ARevokedDeviceSlotRefusesBeforeAnythingIsWritten) {
       co_return;
     };
     try {
-      runTask(engine->submit(command(QStringLiteral("party.create"), {}, step)));
+      if (w.direct) runTask(engine->runDirect(step));
+      else runTask(engine->submit(command(QStringLiteral("party.create"), {}, step)));
       ADD_FAILURE() << "no refusal in " << slot.toStdString();
     } catch (const DeviceSlotRevokedException& e) {
       EXPECT_EQ(e.slotState(), slot);

@@ -111,10 +111,12 @@ public:
 
   // Pushes `page` and reads its cards from `list` from now on.
   void show(QWidget* page, RecordListPanel* list) {
-    list_ = list;
+    readCardsFrom(list);
     spawn(navigator->push(page));
     QApplication::processEvents();
   }
+  // Reads the cards from `list` from now on (a page's other list, made when its tab showed).
+  void readCardsFrom(RecordListPanel* list) { list_ = list; }
 
   // ---- Reading the page ----
 

@@ -73,7 +73,7 @@ SalePage::SalePage(Services services, QWidget* parent)
   // Every customer card has the same two lines under its name.
   list_->view()->setUniformItemSizes(true);
   bodies_->addWidget(list_);
-  bodies_->addWidget(buildRetailBody());
+  bodies_->addWidget(buildRetailPlace());
   layout->addWidget(bodies_, 1);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName(QStringLiteral("saleTabs"));
@@ -99,12 +99,12 @@ SalePage::SalePage(Services services, QWidget* parent)
   connect(this, &Page::busyChanged, this, [this] {
     refreshControls();
     model_->refresh();
-    retailModel_->refresh();
+    if (retailModel_) retailModel_->refresh();
   });
   s_.permissions.stateChanges().addListener(this, [this] {
     refreshControls();
     model_->refresh();
-    retailModel_->refresh();
+    if (retailModel_) retailModel_->refresh();
   });
   model_->refresh();
   // The stored tab, once it is read; the Wholesale tab until then.
@@ -147,6 +147,7 @@ void SalePage::refreshControls() {
   add_->setEnabled(!isBusy());
   addRetail_->setVisible(!wholesale && multiRow && mayAdd);
   addRetail_->setEnabled(!isBusy());
+  if (!multiRow_) return;
   multiRow_->setVisible(!wholesale);
   multiRow_->setText(width() < PageTitleBar::kNarrowWidth ? QString() : RetailTexts::kMultiRow);
   multiRow_->setEnabled(!isBusy() && (s_.permissions.hasPermission(kSalesCreate) || s_.permissions.hasPermission(kSalesUpdate)));

@@ -65,6 +65,7 @@ public:
   QTabBar* tabBar() const { return tabs_; }
   QPushButton* addButton() const { return add_; }
   QPushButton* addRetailButton() const { return addRetail_; }
+  // The Retail tab's switch, list and model: none until the tab is first shown.
   QCheckBox* multiRowSwitch() const { return multiRow_; }
   RecordListPanel* retailList() const { return retailList_; }
   RecordListModel* retailModel() const { return retailModel_; }
@@ -92,7 +93,8 @@ private:
   Task<> deleteFlow(Customer customer);
   Task<> decide(QString customerId, QString action);
   // ---- The Retail tab (sale_page_retail.cpp) ----
-  QWidget* buildRetailBody();
+  QWidget* buildRetailPlace();
+  void buildRetailBody();
   void buildMultiRowSwitch();
   void showRetailMode();
   void chooseWalkInSeed();

@@ -38,13 +38,20 @@ constexpr std::chrono::milliseconds kRetailLeaveMessage{4000};
 
 }  // namespace
 
-QWidget* SalePage::buildRetailBody() {
-  AppState& state = s_.state;
-  state.settings.getSaleRetailMultiRow();
-  state.settings.getSalesAgents();
-
+QWidget* SalePage::buildRetailPlace() {
+  // The tab's settings are asked for now, so that they are there when the tab is first shown.
+  s_.state.settings.getSaleRetailMultiRow();
+  s_.state.settings.getSalesAgents();
   retailBodies_ = new QStackedWidget(this);
   retailBodies_->setObjectName(QStringLiteral("retailBody"));
+  return retailBodies_;
+}
+
+void SalePage::buildRetailBody() {
+  // Built when the Retail tab is first shown: most visits to the page are for the wholesale list,
+  // which should not wait for the other tab's list, its model and its switch.
+  if (retailModel_) return;
+  AppState& state = s_.state;
   walkInHolder_ = new QWidget(retailBodies_);
   auto* holderLayout = new QVBoxLayout(walkInHolder_);
   holderLayout->setContentsMargins(0, 0, 0, 0);
@@ -66,8 +73,6 @@ QWidget* SalePage::buildRetailBody() {
     refreshControls();
   });
   buildMultiRowSwitch();
-  showRetailMode();
-  return retailBodies_;
 }
 
 void SalePage::buildMultiRowSwitch() {
@@ -110,6 +115,7 @@ void SalePage::chooseWalkInSeed() {
 }
 
 void SalePage::showRetailMode() {
+  buildRetailBody();
   const bool multiRow = s_.state.saleRetailMultiRowNotifier.value();
   multiRow_->setChecked(multiRow);
   if (multiRow) {

@@ -25,11 +25,13 @@ public:
                          .auth = services.auth,
                          .dialogs = *presenter,
                          .snackBars = *snackBars});
-    show(page, page->retailList());
+    show(page, page->customerList());
     formBeforeRetail = page->walkInForm();
+    retailListBeforeRetail = page->retailList();
     QTest::mouseClick(page->tabBar(), Qt::LeftButton, {},
                       page->tabBar()->tabRect(SalePage::retailTab).center());
     settle();
+    readCardsFrom(page->retailList());
     form = page->walkInForm();
     return page;
   }
@@ -48,8 +50,9 @@ public:
   }
 
   SalePage* page = nullptr;
-  // The walk-in form while the page still showed the Wholesale tab.
+  // The walk-in form and the retail list while the page still showed the Wholesale tab.
   SaleFormPage* formBeforeRetail = nullptr;
+  RecordListPanel* retailListBeforeRetail = nullptr;
 };
 
 TEST(RetailTab, TheWalkInFormSellsAtOnceInSingleMode) {
@@ -58,6 +61,7 @@ TEST(RetailTab, TheWalkInFormSellsAtOnceInSingleMode) {
   world.stockItem(QStringLiteral("Sugar"), {3, 4});
   world.openPage();
   EXPECT_EQ(world.formBeforeRetail, nullptr) << "the wholesale list opens without a walk-in form";
+  EXPECT_EQ(world.retailListBeforeRetail, nullptr) << "nor the retail list";
   ASSERT_NE(world.form, nullptr);
   EXPECT_TRUE(world.form->isVisible());
   EXPECT_EQ(world.page->titleBar()->title(), QStringLiteral("Retail Sale"));

@@ -127,20 +127,22 @@ void AttendanceCalendar::paintDay(QPainter& painter, const AttendancePageRules::
                                   const QRectF& box) const {
   const QRectF inner = box.adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin);
   const bool greyed = cell.isFuture || cell.isBeforeJoin;
-  const std::optional<QRgb> statusColour =
+  const std::optional<QRgb> shownStatus =
       cell.status ? AttendancePageRules::statusColour(*cell.status) : std::optional<QRgb>();
+  const bool hasStatus = shownStatus.has_value();
+  const QRgb statusColour = shownStatus.value_or(0);
 
   QColor fill = Qt::transparent;
   if (greyed) fill = QColor::fromRgb(theme_colors::kDividerLight);
   else if (cell.needsOverride) fill = QColor::fromRgb(theme_colors::kPendingContainer);
   else if (cell.isWeekend) fill = QColor::fromRgb(theme_colors::kPageBackground);
-  else if (statusColour) fill = calendarTint(*statusColour, 0.1);
+  else if (hasStatus) fill = calendarTint(statusColour, 0.1);
 
   QPen border(Qt::transparent, 1);
   if (cell.isToday) border = QPen(QColor::fromRgb(theme_colors::kAccent), 2);
   else if (greyed) border.setColor(QColor::fromRgb(theme_colors::kDivider));
   else if (cell.needsOverride) border.setColor(QColor::fromRgb(theme_colors::kPendingBorder));
-  else if (statusColour) border.setColor(QColor::fromRgb(*statusColour));
+  else if (hasStatus) border.setColor(QColor::fromRgb(statusColour));
   painter.setPen(border);
   painter.setBrush(fill);
   painter.drawRoundedRect(inner.adjusted(0.5, 0.5, -0.5, -0.5), kCellRadius, kCellRadius);
@@ -160,9 +162,9 @@ void AttendanceCalendar::paintDay(QPainter& painter, const AttendancePageRules::
   painter.drawText(numberBox, Qt::AlignHCenter | Qt::AlignBottom, QString::number(cell.date.day()));
 
   const QRectF mark(inner.center().x() - markSize / 2, numberBox.bottom() + 3, markSize, markSize);
-  if (statusColour && !cell.isBeforeJoin) {
+  if (hasStatus && !cell.isBeforeJoin) {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgb(*statusColour));
+    painter.setBrush(QColor::fromRgb(statusColour));
     painter.drawEllipse(mark);
   } else if (cell.isBeforeJoin) {
     Icons::paint(painter, QStringLiteral("lock"), mark, QColor::fromRgb(theme_colors::kBorderLight));

@@ -19,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 NumberField* numberField(const QString& label, QWidget* parent) {
@@ -31,11 +33,21 @@ NumberField* numberField(const QString& label, QWidget* parent) {
   return field;
 }
 
+constexpr int kFigureBoxWidth = 72;
+
 QLabel* figureBox(QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setAlignment(Qt::AlignCenter);
-  label->setMinimumWidth(72);
+  label->setMinimumWidth(kFigureBoxWidth);
   return label;
+}
+
+// A set minimum width stands in for the label's own, so a long figure ("516000.00") would be cut
+// in a narrow card: the box grows to its text.
+void showFigure(QLabel* box, const QString& text) {
+  box->setText(text);
+  box->ensurePolished();
+  box->setMinimumWidth(std::max(kFigureBoxWidth, box->sizeHint().width()));
 }
 
 }  // namespace
@@ -211,9 +223,9 @@ void SaleRowEditor::focusQuantity() { quantity_->setFocus(Qt::TabFocusReason); }
 void SaleRowEditor::showFigures() {
   const SaleRow current = row();
   tax_->setVisible(current.taxPercentage > 0);
-  tax_->setText(SaleTexts::kTaxPrefix + QString::number(current.taxPercentage, 'f', 1) + QStringLiteral("%\n") +
-                numberTextFixed2(current.tax()));
-  total_->setText(SaleTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(current.total() + current.tax()));
+  showFigure(tax_, SaleTexts::kTaxPrefix + QString::number(current.taxPercentage, 'f', 1) + QStringLiteral("%\n") +
+                       numberTextFixed2(current.tax()));
+  showFigure(total_, SaleTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(current.total() + current.tax()));
 }
 
 void SaleRowEditor::paintAccent() {

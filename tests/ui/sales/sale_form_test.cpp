@@ -445,6 +445,10 @@ TEST_F(SaleFormTest, Screenshots) {
     world.settle();
     const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
     EXPECT_FALSE(saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form") + suffix).isNull());
+    // A six-figure row total is shown whole, in the narrow card too.
+    const QLabel* total = card->rowEditors()[0]->totalLabel();
+    EXPECT_GE(total->contentsRect().width(), total->fontMetrics().horizontalAdvance(QStringLiteral("516000.00")))
+        << suffix.toStdString();
   }
   // Collapsed, the cards list their products (narrow) or sum them up in the header (wide).
   card->toggleExpanded();

@@ -138,6 +138,7 @@ int EditorCardList::rowAt(int y) const {
 }
 
 void EditorCardList::relayout() {
+  newlyBound_.clear();
   ids_.clear();
   tops_.clear();
   rows_.clear();
@@ -241,6 +242,7 @@ void EditorCardList::placeCards() {
       card = takeCard(kindOfRow(row));
       card->bind(model_->index(row, 0));
       bound_.insert(ids_[row], card);
+      newlyBound_.insert(card);
     }
   }
   // Every bound card at its row's place; a held card far out of view lies outside the viewport.
@@ -266,8 +268,11 @@ void EditorCardList::rebindChanged(const QModelIndex& first, const QModelIndex& 
 
 void EditorCardList::rebindAll(bool rowsLaidOut) {
   if (!model_) return;
+  // A card that took its record while the rows were laid out for this change shows it already.
+  const QSet<const EditorCard*> current = rowsLaidOut ? std::exchange(newlyBound_, {}) : QSet<const EditorCard*>();
   for (auto it = bound_.cbegin(); it != bound_.cend(); ++it)
-    if (const int row = rows_.value(it.key(), -1); row >= 0) it.value()->bind(model_->index(row, 0));
+    if (const int row = rows_.value(it.key(), -1); row >= 0 && !current.contains(it.value()))
+      it.value()->bind(model_->index(row, 0));
   // A row may have turned painted or back (a card folded or unfolded) and its height with it.
   if (painter_ && !rowsLaidOut) relayout();
   viewport()->update();

@@ -38,6 +38,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <utility>
 
@@ -160,6 +161,9 @@ private:
   QList<QString> ids_;
   QHash<QString, int> rows_;
   QHash<QString, EditorCard*> bound_;
+  // The cards bound to a new record since the rows were last taken: bound to the record as it is
+  // now, so the rebinding of every card that follows the same change leaves them alone.
+  QSet<const EditorCard*> newlyBound_;
   // Let go during the current layout pass and not hidden yet.
   QList<EditorCard*> freed_;
   QList<EditorCard*> spare_;

@@ -108,9 +108,14 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     // A category other than the first, which a row added after the save must not show again.
     card->rowEditors()[1]->categoryBox()->setCurrentIndex(2);
     const QString firstCategory = card->rowEditors()[1]->categoryBox()->itemText(0);
+    // The second sale on credit: only it is owed.
+    if (n == 1) QTest::mouseClick(card->creditButton(), Qt::LeftButton);
     world.save(card);
     ASSERT_EQ(world.liveSalesOf(customer).size(), n + 1);
     ASSERT_EQ(world.form->cards().size(), n + 2);
+    // The page total and the header's balance take in the sale just saved.
+    EXPECT_EQ(world.form->totalLabel()->text(), n == 0 ? QStringLiteral("60.00") : QStringLiteral("90.00"));
+    EXPECT_EQ(world.form->header()->balanceLabel()->text(), n == 0 ? QStringLiteral("No pending") : QStringLiteral("30.00"));
     const SaleCardHolder& saved = *world.form->cards()[1];
     const QString savedRow = SaleFormWorld::rowId(saved.sale.saleId);
 
@@ -149,7 +154,6 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     }
     EXPECT_FALSE(world.form->cards().first()->hasUnsaved);
   }
-  EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("90.00"));
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_after_save_1280x720"));
 }
 

@@ -129,7 +129,7 @@ QJsonObject journeySaleReceipt(JourneyDevice& device, const QJsonObject& fields)
   auto& form = device.topAs<SaleFormPage>();
   journeyNeed(form.cards().size() > 1, QStringLiteral("the customer has no saved sale"));
   // The latest saved sale is folded under the new one: a click on its row unfolds it.
-  const QString rowId = QStringLiteral("sale:") + form.cards()[1]->sale.saleId;
+  const QString rowId = form.cards()[1]->sale.saleId;
   form.list()->scrollToRecord(rowId);
   journeySettle();
   const QRect row = form.list()->rowRect(rowId);

@@ -32,7 +32,7 @@ SaleCard& staffUnfoldLatestSale(JourneyDevice& device, const QString& customer) 
   journeyNeed(form.cards().size() > 1, QStringLiteral("the customer has no saved sale"));
   // The latest saved sale is folded under the new one: a click on its row unfolds it.
   const QString saleId = form.cards()[1]->sale.saleId;
-  const QString rowId = QStringLiteral("sale:") + saleId;
+  const QString rowId = saleId;
   form.list()->scrollToRecord(rowId);
   journeySettle();
   const QRect row = form.list()->rowRect(rowId);

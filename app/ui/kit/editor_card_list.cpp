@@ -178,9 +178,11 @@ void EditorCardList::measureAndPlace() {
   // Each row's height until its card exists: asked once per change of the rows.
   estimates_.resize(rows);
   const int width = viewport()->width();
+  measuredWidth_ = width;
   for (int row = 0; row < rows; ++row) {
     const QModelIndex index = model_->index(row, 0);
-    estimates_[row] = isPainted(row) ? painter_->heightOf(index, width) : heightOf_ ? heightOf_(index) : uniformHeight_;
+    const std::optional<int> painted = painter_ ? painter_->paintedHeightOf(index, width) : std::nullopt;
+    estimates_[row] = painted ? *painted : heightOf_ ? heightOf_(index) : uniformHeight_;
   }
   measureRows();
   layOutCards();
@@ -300,9 +302,13 @@ void EditorCardList::resizeEvent(QResizeEvent* event) {
     if (isVisible()) measureAndPlace();
     return;
   }
-  // Painted rows are as tall as their width lets them be.
-  if (painter_ && event->size().width() != event->oldSize().width()) {
-    relayout();
+  // Painted rows are as tall as their width lets them be: measured again, unless the painter
+  // says they keep their heights (the scroll bar coming or going moves the width a little); the
+  // rows themselves are the same.
+  const int width = viewport()->width();
+  if (painter_ && width != measuredWidth_ && !painter_->sameHeightsAt(measuredWidth_, width)) {
+    if (isVisible()) measureAndPlace();
+    else relayout();
     return;
   }
   verticalScrollBar()->setPageStep(viewport()->height());

@@ -151,6 +151,8 @@ private:
   bool unmeasured_ = false;
   bool heightsMoved_ = false;
   HeightOf heightOf_;
+  // The viewport's width when the rows were last measured.
+  int measuredWidth_ = -1;
   QPointer<QAbstractItemModel> model_;
   int spacing_ = 8;
   int uniformHeight_ = -1;

@@ -12,6 +12,7 @@
 #include <QModelIndex>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QPainter;
 
@@ -38,6 +39,14 @@ public:
   virtual bool paints(const QModelIndex& index) const = 0;
   // The painted row's height at the list's `width`.
   virtual int heightOf(const QModelIndex& index, int width) const = 0;
+  // The row's height at `width` when it is painted, else none: what the list asks of every row
+  // whenever the rows change, in one look-up of the row for a painter that finds rows by id.
+  virtual std::optional<int> paintedHeightOf(const QModelIndex& index, int width) const {
+    if (!paints(index)) return std::nullopt;
+    return heightOf(index, width);
+  }
+  // Every painted row is as tall at `width` as at `measuredWidth`: the list keeps its measures.
+  virtual bool sameHeightsAt(int measuredWidth, int width) const { return measuredWidth == width; }
   virtual void paint(QPainter& painter, const QRect& rect, const QModelIndex& index,
                      const PaintedRowState& state) const = 0;
   // The row's actions laid out in `rect`, in the order Left/Right walk them.

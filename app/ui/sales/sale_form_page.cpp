@@ -380,7 +380,7 @@ void SaleFormPage::addSaleCard() {
   for (const SaleCardHolderPtr& holder : std::as_const(cards_)) holder->isExpanded = false;
   cards_.prepend(std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = newBlankSale(), .isExpanded = true}));
   rebuild();
-  list_->scrollToRecord(QStringLiteral("sale:") + cards_.first()->sale.saleId);
+  list_->scrollToRecord(cards_.first()->sale.saleId);
 }
 
 Task<bool> SaleFormPage::maybeLeave() {
@@ -399,7 +399,7 @@ double SaleFormPage::pageTotal() const {
 }
 
 SaleCard* SaleFormPage::cardOf(const QString& saleId) const {
-  return qobject_cast<SaleCard*>(list_->cardOf(QStringLiteral("sale:") + saleId));
+  return qobject_cast<SaleCard*>(list_->cardOf(saleId));
 }
 
 // ---- Header, footer and controls ----

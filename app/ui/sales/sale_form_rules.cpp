@@ -6,7 +6,7 @@
 #include <vector>
 
 QString SaleFormEntry::id() const {
-  if (card) return QStringLiteral("sale:") + card->sale.saleId;
+  if (card) return card->sale.saleId;
   return QStringLiteral("payment:") + (paymentRow ? paymentRow->base.paymentId : payment->paymentId);
 }
 
@@ -55,6 +55,13 @@ SaleCardHolderPtr holderOf(Sale sale, bool expanded) {
   return std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = std::move(sale), .isExpanded = expanded});
 }
 
+// A stored sale's holder, its sale copied straight into place: a busy customer has thousands.
+SaleCardHolderPtr holderOf(const Sale& sale) {
+  auto holder = std::make_shared<SaleCardHolder>();
+  holder->sale = sale;
+  return holder;
+}
+
 }  // namespace
 
 QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QString& scope, bool canCreate,
@@ -62,7 +69,7 @@ QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QStrin
   QList<SaleCardHolderPtr> cards;
   cards.reserve(sales.size() + 1);
   if (canCreate) cards.append(holderOf(newBlank(), true));
-  for (const Sale* sale : scopeSales(sales, scope)) cards.append(holderOf(*sale, false));
+  for (const Sale* sale : scopeSales(sales, scope)) cards.append(holderOf(*sale));
   return cards;
 }
 
@@ -79,7 +86,7 @@ QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, cons
   for (const Sale* sale : scopeSales(sales, scope)) {
     SaleCardHolderPtr holder = byId.value(sale->saleId);
     if (holder) holder->sale = *sale;
-    else holder = holderOf(*sale, false);
+    else holder = holderOf(*sale);
     next.append(holder);
   }
   if (!hasNeverSaved && canCreate) next.prepend(holderOf(newBlank(), true));

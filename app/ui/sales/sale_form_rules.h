@@ -35,7 +35,8 @@ struct SaleFormEntry {
   // The payment's place among the page's payments, newest first, from 1.
   int paymentNumber = 0;
   DateTime date() const;
-  // The list keys: "sale:" or "payment:" with the record's id.
+  // The list key: a sale's own id (shared with the sale, so a busy customer's rows cost no new
+  // text each), or "payment:" with the payment's id.
   QString id() const;
 };
 

@@ -53,9 +53,11 @@ const QIcon& SaleRowPainter::iconOf(const QString& name, QRgb colour, int size) 
   return icons_.of(name, colour, size);
 }
 
+bool SaleRowPainter::paints(const SaleFormEntry& entry) { return entry.payment || (entry.card && !entry.card->isExpanded); }
+
 bool SaleRowPainter::paints(const QModelIndex& index) const {
   const SaleFormEntry* entry = entryAt(index);
-  return entry && (entry->payment || (entry->card && !entry->card->isExpanded));
+  return entry && paints(*entry);
 }
 
 int SaleRowPainter::headerHeight() const {
@@ -72,14 +74,27 @@ int SaleRowPainter::summaryHeight(int listed, bool more) const {
 
 int SaleRowPainter::heightOf(const QModelIndex& index, int width) const {
   const SaleFormEntry* entry = entryAt(index);
-  if (!entry) return 1;
-  if (entry->payment) return 2 * kSpaceMedium + std::max(kSaleRowPaymentIcon, titleHeight_ + dateHeight_);
+  return entry ? heightOf(*entry, width) : 1;
+}
+
+std::optional<int> SaleRowPainter::paintedHeightOf(const QModelIndex& index, int width) const {
+  const SaleFormEntry* entry = entryAt(index);
+  if (!entry || !paints(*entry)) return std::nullopt;
+  return heightOf(*entry, width);
+}
+
+bool SaleRowPainter::sameHeightsAt(int measuredWidth, int width) const {
+  return measuredWidth >= 0 && (measuredWidth >= kWideFrom) == (width >= kWideFrom);
+}
+
+int SaleRowPainter::heightOf(const SaleFormEntry& entry, int width) const {
+  if (entry.payment) return 2 * kSpaceMedium + std::max(kSaleRowPaymentIcon, titleHeight_ + dateHeight_);
   const int header = 2 * kSpaceMedium + headerHeight();
   if (width >= kWideFrom) return header;
   int products = 0;
   // Read through const access: the lines are shared with the state's sale, and a write access
   // would copy them for every row of the list.
-  for (const SaleLine& line : std::as_const(entry->card->sale.lines))
+  for (const SaleLine& line : std::as_const(entry.card->sale.lines))
     if (!line.deleted) ++products;
   const int listed = std::min(products, SaleCardLook::kListedProducts);
   return header + kSpaceMedium + summaryHeight(listed, products > listed);

@@ -40,6 +40,9 @@ public:
 
   bool paints(const QModelIndex& index) const override;
   int heightOf(const QModelIndex& index, int width) const override;
+  std::optional<int> paintedHeightOf(const QModelIndex& index, int width) const override;
+  // A row's height changes only where the card turns from narrow to wide.
+  bool sameHeightsAt(int measuredWidth, int width) const override;
   void paint(QPainter& painter, const QRect& rect, const QModelIndex& index,
              const PaintedRowState& state) const override;
   QList<PaintedAction> actionsOf(const QRect& rect, const QModelIndex& index) const override;
@@ -62,6 +65,8 @@ private:
     QList<PaintedAction> actions;
   };
   const SaleFormEntry* entryAt(const QModelIndex& index) const;
+  static bool paints(const SaleFormEntry& entry);
+  int heightOf(const SaleFormEntry& entry, int width) const;
   Parts partsOf(const QRect& rect, const SaleCardLook& look) const;
   int headerHeight() const;
   int summaryHeight(int listed, bool more) const;

@@ -272,6 +272,57 @@ TEST(EditorCardList, ACardThatFoldsKeepsItsTypedInputOrElseHandsTheKeysToItsRow)
   EXPECT_EQ(world.list->currentRecord(), QStringLiteral("r1"));
 }
 
+// Painted rows as tall as their width lets them be: 40 pixels from 300 wide, 80 below; it says so
+// (their heights change only across 300). The painter counts how often it is asked whether a row
+// is painted.
+class WidthRows : public FoldedRows {
+public:
+  bool paints(const QModelIndex& index) const override {
+    ++asked;
+    return FoldedRows::paints(index);
+  }
+  int heightOf(const QModelIndex&, int width) const override { return width >= 300 ? 40 : 80; }
+  bool sameHeightsAt(int measuredWidth, int width) const override {
+    return measuredWidth >= 0 && (measuredWidth >= 300) == (width >= 300);
+  }
+  mutable int asked = 0;
+};
+
+// A change of width measures the painted rows again at the new width, unless the painter says
+// their heights stay; either way the rows keep their order, and a card its record and typed input.
+TEST(EditorCardList, AWidthChangeMeasuresThePaintedRowsAgainOnlyWhenTheirHeightsMove) {
+  WidthRows painter;
+  CardListWorld world(200);
+  world.list->setRowPainter(&painter);
+  foldRecords(world, 1, 200);
+  NoteCard* typed = world.card(QStringLiteral("r0"));
+  ASSERT_NE(typed, nullptr);
+  QTest::keyClicks(typed->field, QStringLiteral(" typed"));
+  const int typedHeight = world.list->rowRect(QStringLiteral("r0")).height();
+
+  struct Step {
+    int width;
+    int rowHeight;
+    bool measured;
+  };
+  for (const Step step : {Step{200, 80, true}, Step{250, 80, false}, Step{400, 40, true}, Step{350, 40, false}}) {
+    painter.asked = 0;
+    world.list->resize(step.width, 480);
+    SCOPED_TRACE(step.width);
+    EXPECT_EQ(world.list->rowRect(QStringLiteral("r5")).height(), step.rowHeight);
+    EXPECT_EQ(world.list->rowRect(QStringLiteral("r6")).top() - world.list->rowRect(QStringLiteral("r5")).top(),
+              step.rowHeight + 8);
+    EXPECT_EQ(world.list->rowRect(QStringLiteral("r0")).height(), typedHeight);
+    EXPECT_EQ(world.card(QStringLiteral("r0")), typed);
+    EXPECT_TRUE(typed->field->text().endsWith(QStringLiteral(" typed")));
+    EXPECT_EQ(world.card(QStringLiteral("r3")), nullptr);
+    // Measured: every row once, and the few in view again as the cards are placed; kept: only
+    // the rows in view.
+    EXPECT_GE(painter.asked, step.measured ? 200 : 0);
+    EXPECT_LT(painter.asked, step.measured ? 200 + 40 : 40);
+  }
+}
+
 // A page puts the keyboard on a record's row: a painted row far down is scrolled into view and
 // the list stands on it; a row with a card takes the keyboard into its card; a record the list
 // does not hold changes nothing.

@@ -120,7 +120,7 @@ TEST(CustomerPaymentRules, OpenRowsStandInTheMergedListAndPaymentsAreNumberedFro
     ids << entry.id();
     numbers << entry.paymentNumber;
   }
-  EXPECT_EQ(ids, QStringList({QStringLiteral("payment:") + fresh->base.paymentId, QStringLiteral("sale:s1"),
+  EXPECT_EQ(ids, QStringList({QStringLiteral("payment:") + fresh->base.paymentId, QStringLiteral("s1"),
                               QStringLiteral("payment:mid"), QStringLiteral("payment:old")}));
   EXPECT_EQ(numbers, QList<int>({1, 0, 2, 3}));
   // The stored payment open for editing is its row, not a painted payment beside it.

@@ -90,7 +90,7 @@ TEST_F(SaleFormKeysTest, TabAndTheArrowsReachAFoldedCardAndEnterUnfoldsIt) {
 TEST_F(SaleFormKeysTest, TheDeleteKeyAndTheChosenActionAskToDeleteTheSale) {
   EditorCardList* list = world.form->list();
   list->setFocus(Qt::TabFocusReason);
-  const QString saleId = list->currentRecord().mid(QStringLiteral("sale:").size());
+  const QString saleId = list->currentRecord();
   ASSERT_FALSE(saleId.isEmpty());
   const Sale* sale = world.stored(saleId);
   ASSERT_NE(sale, nullptr);

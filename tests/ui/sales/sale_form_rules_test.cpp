@@ -105,7 +105,7 @@ TEST(SaleFormRules, TheMergedListPutsCardsBeforePaymentsOfTheSameTime) {
   newest.date = kNoon.addSeconds(120);
   QStringList ids;
   for (const SaleFormEntry& entry : SaleFormRules::mergedEntries(cards, {same, newest})) ids << entry.id();
-  EXPECT_EQ(ids, QStringList({"payment:p-newest", "sale:new", "sale:same", "payment:p-same"}));
+  EXPECT_EQ(ids, QStringList({"payment:p-newest", "new", "same", "payment:p-same"}));
 }
 
 TEST(SaleFormRules, ThePageTotalCountsLineTaxOfLiveSalesOnly) {

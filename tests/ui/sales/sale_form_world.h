@@ -76,7 +76,8 @@ public:
 
   // ---- Folded cards, painted by the list ----
 
-  static QString rowId(const QString& saleId) { return QStringLiteral("sale:") + saleId; }
+  // A sale's row is known by its sale id.
+  static QString rowId(const QString& saleId) { return saleId; }
   // The painted actions of the sale's folded card, by name (empty while the card is a widget).
   QStringList paintedActionNames(const QString& saleId) const {
     QStringList names;

@@ -9,6 +9,7 @@
 #include "ui/kit/editor_card_list.h"
 #include "ui/kit/form_page_parts.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/memory_text_field.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"

@@ -53,9 +53,9 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
       s_(services),
       saves_([this] { return storeSheet(); }),
       categories_({&services.state.itemsVersion, &services.state.purchasesVersion, &services.state.salesVersion},
-                  [&state = services.state] {
-                    return PurchaseSheetRules::baseCategoryOptions(state.items,
-                                                                   state.suggestionMemos.categoryMemorySuggestions());
+                  [&memos = services.state.suggestionMemos] {
+                    return PurchaseSheetRules::baseCategoryOptions(memos.itemCategories(),
+                                                                   memos.categoryMemorySuggestions());
                   }) {
   setObjectName(QStringLiteral("purchaseSheetPage"));
   AppState& state = s_.state;

@@ -156,13 +156,21 @@ void EditorCardList::relayout() {
     if (!rows_.contains(id)) release(id);
   layingOut_ = wasLayingOut;
   if (!isVisible()) {
-    unmeasured_ = true;
-    tops_.clear();
-    estimates_.clear();
     hideFreedCards();
+    remeasure();
     return;
   }
   measureAndPlace();
+}
+
+void EditorCardList::remeasure() {
+  if (isVisible()) {
+    measureAndPlace();
+    return;
+  }
+  unmeasured_ = true;
+  tops_.clear();
+  estimates_.clear();
 }
 
 void EditorCardList::measureAndPlace() {
@@ -269,7 +277,7 @@ void EditorCardList::rebindAll(bool rowsLaidOut) {
   for (auto it = bound_.cbegin(); it != bound_.cend(); ++it)
     if (const int row = rows_.value(it.key(), -1); row >= 0) it.value()->bind(model_->index(row, 0));
   // A row may have turned painted or back (a card folded or unfolded) and its height with it.
-  if (painter_ && !rowsLaidOut) relayout();
+  if (painter_ && !rowsLaidOut) remeasure();
   viewport()->update();
 }
 
@@ -297,7 +305,7 @@ void EditorCardList::resizeEvent(QResizeEvent* event) {
   }
   // Painted rows are as tall as their width lets them be.
   if (painter_ && event->size().width() != event->oldSize().width()) {
-    relayout();
+    remeasure();
     return;
   }
   verticalScrollBar()->setPageStep(viewport()->height());

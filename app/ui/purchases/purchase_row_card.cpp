@@ -67,6 +67,9 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
   field->setParent(box);
   layout->addWidget(label);
   layout->addWidget(field);
+  // A box stretched to its row's height keeps its caption and field at the top, level with the
+  // boxes beside it.
+  layout->addStretch(1);
   return box;
 }
 
@@ -139,6 +142,7 @@ void PurchaseRowCard::buildEditors() {
   category_->setObjectName(QStringLiteral("categoryBox"));
   category_->setAccessibleName(PurchaseTexts::kCategory);
   category_->setToolTip(PurchaseTexts::kCategory);
+  ThemeStyle::fieldComboBox(category_, kSpaceMedium);
   quantity_ = numberFieldOf(NumberField::Kind::quantity, PurchaseTexts::kQty, body_);
   rate_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kRate, body_);
   pay_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kPay, body_);

@@ -53,6 +53,14 @@ MemoryTextField::~MemoryTextField() { delete popup_; }
 QString MemoryTextField::text() const { return field_->text(); }
 void MemoryTextField::setText(const QString& text) { field_->setText(text); }
 
+void MemoryTextField::resetText(const QString& text) {
+  field_->setText(text);
+  optionsAsked_ = false;
+  closedByUser_ = false;
+  refreshOptions();
+  updatePopup();
+}
+
 void MemoryTextField::setSuggestions(const QList<FormMemorySuggestion>& suggestions) {
   setRanking(SuggestionRanking(suggestions));
 }

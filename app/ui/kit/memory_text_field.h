@@ -42,6 +42,9 @@ public:
   QLineEdit* lineEdit() const { return field_; }
   QString text() const;
   void setText(const QString& text);
+  // Shows `text` as a field just made with it would: no list on the focus alone (a reused field
+  // taking another record's text).
+  void resetText(const QString& text);
 
   void setSuggestions(const QList<FormMemorySuggestion>& suggestions);
   // The same, already folded: a list held by the business state is folded once, not per field.

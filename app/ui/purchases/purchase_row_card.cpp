@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -242,7 +243,7 @@ void PurchaseRowCard::arrange(bool wide) {
 }
 
 void PurchaseRowCard::bind(const QModelIndex& index) {
-  row_ = host_.sheetRowOf(index.data(RecordListModel::IdRole).toString());
+  const SheetRowPtr before = std::exchange(row_, host_.sheetRowOf(index.data(RecordListModel::IdRole).toString()));
   if (!row_) return;
   binding_ = true;
   if (row_->isExpanded) {
@@ -253,7 +254,9 @@ void PurchaseRowCard::bind(const QModelIndex& index) {
     const QDateTime local = row.dateTime.toLocal().toQDateTime();
     date_->setValue(local.date());
     time_->setValue(local.time());
-    if (product_->text() != row.product) product_->setText(row.product);
+    // A card taking another row shows its product as a field of its own would.
+    if (before != row_) product_->resetText(row.product);
+    else if (product_->text() != row.product) product_->setText(row.product);
     const QStringList options = host_.categoryOptionsFor(row);
     if (category_->count() != options.size() ||
         [&] {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -49,6 +50,36 @@ std::optional<double> plainDecimal(const QString& text) {
   return value;
 }
 
+// The text of `value` with `decimals` (0 to 3) decimals, rounded half away from zero on its exact
+// binary value, worked out in whole numbers: value = m × 2^e with m below 2^53, so m × 10^decimals
+// stays below 2^63 and shifting it right by -e gives the digits, the bits shifted out deciding
+// the rounding exactly. Nothing for a magnitude of 2^53 or more, or a value that is no number.
+std::optional<QString> shortFixed(double value, int decimals) {
+  constexpr int kMantissaBits = 53;
+  constexpr std::uint64_t kScales[] = {1, 10, 100, 1000};
+  if (decimals < 0 || decimals > 3 || !std::isfinite(value)) return std::nullopt;
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, kMantissaBits));
+  const int shift = kMantissaBits - exponent;
+  if (shift <= 0) return std::nullopt;
+  const std::uint64_t scaled = mantissa * kScales[decimals];
+  std::uint64_t units = 0;
+  // A shift of 64 or more leaves less than half a unit: zero.
+  if (shift < 64) units = (scaled >> shift) + ((scaled >> (shift - 1)) & 1);
+  char buffer[32];
+  char* at = buffer;
+  if (std::signbit(value)) *at++ = '-';
+  at = std::to_chars(at, buffer + sizeof buffer, units / kScales[decimals]).ptr;
+  if (decimals > 0) {
+    *at++ = '.';
+    std::uint64_t part = units % kScales[decimals];
+    for (int i = decimals - 1; i >= 0; --i, part /= 10) at[i] = char('0' + part % 10);
+    at += decimals;
+  }
+  return QString::fromLatin1(buffer, at - buffer);
+}
+
 }  // namespace
 
 QString numberText(double value) {
@@ -73,6 +104,8 @@ QString numberTextFixed(double value, int decimals) {
   if (std::isnan(value)) return QStringLiteral("NaN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
   decimals = std::clamp(decimals, 0, 20);
+  // A sheet writes the amounts of thousands of rows: the common ones without the long form.
+  if (std::optional<QString> text = shortFixed(value, decimals)) return *std::move(text);
   // Sixty decimals show every double that could round to a tie at the next decimal exactly,
   // so that digit alone decides the rounding (half away from zero, not half to even).
   char buffer[512];

@@ -157,13 +157,21 @@ void EditorCardList::relayout() {
     if (!rows_.contains(id)) release(id);
   layingOut_ = wasLayingOut;
   if (!isVisible()) {
-    unmeasured_ = true;
-    tops_.clear();
-    estimates_.clear();
     hideFreedCards();
+    remeasure();
     return;
   }
   measureAndPlace();
+}
+
+void EditorCardList::remeasure() {
+  if (isVisible()) {
+    measureAndPlace();
+    return;
+  }
+  unmeasured_ = true;
+  tops_.clear();
+  estimates_.clear();
 }
 
 void EditorCardList::measureAndPlace() {
@@ -276,7 +284,7 @@ void EditorCardList::rebindAll(bool rowsLaidOut) {
     if (const int row = rows_.value(it.key(), -1); row >= 0 && !current.contains(it.value()))
       it.value()->bind(model_->index(row, 0));
   // A row may have turned painted or back (a card folded or unfolded) and its height with it.
-  if (painter_ && !rowsLaidOut) relayout();
+  if (painter_ && !rowsLaidOut) remeasure();
   viewport()->update();
 }
 
@@ -307,8 +315,7 @@ void EditorCardList::resizeEvent(QResizeEvent* event) {
   // rows themselves are the same.
   const int width = viewport()->width();
   if (painter_ && width != measuredWidth_ && !painter_->sameHeightsAt(measuredWidth_, width)) {
-    if (isVisible()) measureAndPlace();
-    else relayout();
+    remeasure();
     return;
   }
   verticalScrollBar()->setPageStep(viewport()->height());

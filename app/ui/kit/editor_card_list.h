@@ -108,6 +108,9 @@ protected:
 private:
   // Takes the model's rows afresh, then measures and places them unless the list is hidden.
   void relayout();
+  // Measures and places the same rows again (a row turned painted, the width changed), or leaves
+  // that to the showing of a hidden list.
+  void remeasure();
   // Each row's height (a card's own, else its estimate), the scroll range and the cards in view.
   void measureAndPlace();
   void layOutCards();

@@ -42,6 +42,7 @@ MemoryTextField::MemoryTextField(QWidget* parent)
   connect(field_, &QLineEdit::textChanged, this, [this] {
     updateCounter();
     closedByUser_ = false;
+    optionsAsked_ = true;
     refreshOptions();
     updatePopup();
   });
@@ -51,6 +52,14 @@ MemoryTextField::~MemoryTextField() { delete popup_; }
 
 QString MemoryTextField::text() const { return field_->text(); }
 void MemoryTextField::setText(const QString& text) { field_->setText(text); }
+
+void MemoryTextField::resetText(const QString& text) {
+  field_->setText(text);
+  optionsAsked_ = false;
+  closedByUser_ = false;
+  refreshOptions();
+  updatePopup();
+}
 
 void MemoryTextField::setSuggestions(const QList<FormMemorySuggestion>& suggestions) {
   setRanking(SuggestionRanking(suggestions));
@@ -106,8 +115,9 @@ std::pair<int, int> MemoryTextField::popupWidthRange(std::optional<int> fieldWid
 bool MemoryTextField::offersSuggestions() const { return !field_->isReadOnly() && !ranking_.isEmpty(); }
 
 void MemoryTextField::refreshOptions() {
-  options_ = offersSuggestions() ? ranking_.rank(field_->text(), FormMemorySuggestionService::kMaxResults)
-                                 : QList<FormMemorySuggestion>();
+  options_ = optionsAsked_ && offersSuggestions()
+                 ? ranking_.rank(field_->text(), FormMemorySuggestionService::kMaxResults)
+                 : QList<FormMemorySuggestion>();
 }
 
 void MemoryTextField::updatePopup() {
@@ -184,6 +194,7 @@ bool MemoryTextField::eventFilter(QObject* watched, QEvent* event) {
       // A click on an empty field opens the whole list, most recent first.
       if (offersSuggestions() && field_->text().trimmed().isEmpty()) {
         closedByUser_ = false;
+        optionsAsked_ = true;
         refreshOptions();
         QMetaObject::invokeMethod(this, &MemoryTextField::updatePopup, Qt::QueuedConnection);
       }

@@ -16,7 +16,9 @@ class MemoryOptionsList;
 // The single-line field of the forms that offers values typed earlier. Given remembered values
 // (FormMemorySuggestion), it ranks them against the typed text on every change
 // (FormMemorySuggestionService::filterAndRank: at most 20) and shows them in a popup under the
-// field while it has the focus. Clicking an empty field opens the full list.
+// field while it has the focus. Clicking an empty field opens the full list. The focus alone
+// opens nothing until the text changed or the field was clicked, so a form that opens with the
+// keyboard in such a field shows no list over it, and builds the popup only once it first opens.
 //
 // Keys while the popup is open: Up and Down move the highlight (round the end), Enter picks the
 // highlighted value and then submits the text as it was typed, Esc closes the popup. Picking a
@@ -40,6 +42,9 @@ public:
   QLineEdit* lineEdit() const { return field_; }
   QString text() const;
   void setText(const QString& text);
+  // Shows `text` as a field just made with it would: no list on the focus alone (a reused field
+  // taking another record's text).
+  void resetText(const QString& text);
 
   void setSuggestions(const QList<FormMemorySuggestion>& suggestions);
   // The same, already folded: a list held by the business state is folded once, not per field.
@@ -90,4 +95,6 @@ private:
   std::optional<int> maxLength_;
   // Closed by Esc or a pick: stays closed until the text changes or the field is clicked.
   bool closedByUser_ = false;
+  // The text changed or the field was clicked: from then on the options follow the text.
+  bool optionsAsked_ = false;
 };

@@ -236,6 +236,16 @@ void bareComboBox(QComboBox* box, QRgb colour, int pixelSize) {
                          .arg(kRadiusField));
 }
 
+void fieldComboBox(QComboBox* box, int padding) {
+  box->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: %3px; padding: %4px; }"
+                                    " QComboBox:focus { border: 2px solid %5; padding: %6px; }")
+                         .arg(css(kSurface), css(kOutline))
+                         .arg(kRadiusField)
+                         .arg(padding)
+                         .arg(css(kAccent))
+                         .arg(std::max(0, padding - 1)));
+}
+
 QString glyphText(const QString& iconName, int pixelSize, QRgb colour) {
   const QString colourRule = colour != 0 ? QStringLiteral(" color: %1;").arg(css(colour)) : QString();
   return QStringLiteral("<span style=\"font-family: '%1'; font-size: %2px;%3\">%4</span>")

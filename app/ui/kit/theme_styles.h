@@ -79,6 +79,8 @@ void bareList(QWidget* list);
 void bulletPassword(QLineEdit* field);
 // A combo box without a frame, in `colour` at `pixelSize`.
 void bareComboBox(QComboBox* box, QRgb colour, int pixelSize);
+// A combo box in the look of field() with the same padding, for a choice beside text fields.
+void fieldComboBox(QComboBox* box, int padding);
 // Rich text of one icon glyph in `colour` at `pixelSize`, for a label.
 QString glyphText(const QString& iconName, int pixelSize, QRgb colour = 0);
 

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,9 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
   field->setParent(box);
   layout->addWidget(label);
   layout->addWidget(field);
+  // A box stretched to its row's height keeps its caption and field at the top, level with the
+  // boxes beside it.
+  layout->addStretch(1);
   return box;
 }
 
@@ -139,6 +143,7 @@ void PurchaseRowCard::buildEditors() {
   category_->setObjectName(QStringLiteral("categoryBox"));
   category_->setAccessibleName(PurchaseTexts::kCategory);
   category_->setToolTip(PurchaseTexts::kCategory);
+  ThemeStyle::fieldComboBox(category_, kSpaceMedium);
   quantity_ = numberFieldOf(NumberField::Kind::quantity, PurchaseTexts::kQty, body_);
   rate_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kRate, body_);
   pay_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kPay, body_);
@@ -238,7 +243,7 @@ void PurchaseRowCard::arrange(bool wide) {
 }
 
 void PurchaseRowCard::bind(const QModelIndex& index) {
-  row_ = host_.sheetRowOf(index.data(RecordListModel::IdRole).toString());
+  const SheetRowPtr before = std::exchange(row_, host_.sheetRowOf(index.data(RecordListModel::IdRole).toString()));
   if (!row_) return;
   binding_ = true;
   if (row_->isExpanded) {
@@ -249,7 +254,9 @@ void PurchaseRowCard::bind(const QModelIndex& index) {
     const QDateTime local = row.dateTime.toLocal().toQDateTime();
     date_->setValue(local.date());
     time_->setValue(local.time());
-    if (product_->text() != row.product) product_->setText(row.product);
+    // A card taking another row shows its product as a field of its own would.
+    if (before != row_) product_->resetText(row.product);
+    else if (product_->text() != row.product) product_->setText(row.product);
     const QStringList options = host_.categoryOptionsFor(row);
     if (category_->count() != options.size() ||
         [&] {

@@ -3,7 +3,6 @@
 #include "base/formatting.h"
 #include "base/number_text.h"
 #include "ui/kit/focus_ring.h"
-#include "ui/kit/record_list_model.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/purchases/purchase_row_card.h"
@@ -33,9 +32,7 @@ PurchaseRowPainter::PurchaseRowPainter(const PurchaseRowHost& host, const QFont&
       titleHeight_(textHeight(title_)),
       whenHeight_(textHeight(when_)) {}
 
-SheetRowPtr PurchaseRowPainter::rowAt(const QModelIndex& index) const {
-  return host_.sheetRowOf(index.data(RecordListModel::IdRole).toString());
-}
+SheetRowPtr PurchaseRowPainter::rowAt(const QModelIndex& index) const { return host_.sheetRowAt(index); }
 
 QString PurchaseRowPainter::titleOf(const SheetRow& row) {
   const QString product = row.product.trimmed();

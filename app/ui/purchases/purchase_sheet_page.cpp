@@ -9,6 +9,7 @@
 #include "ui/kit/editor_card_list.h"
 #include "ui/kit/form_page_parts.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/memory_text_field.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
@@ -43,6 +44,7 @@ using PermissionKeys::kPurchasesUpdate;
 struct SheetEntry {
   QString id;
   DateTime date;
+  SheetRowPtr row{};
 };
 
 }  // namespace
@@ -52,9 +54,9 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
       s_(services),
       saves_([this] { return storeSheet(); }),
       categories_({&services.state.itemsVersion, &services.state.purchasesVersion, &services.state.salesVersion},
-                  [&state = services.state] {
-                    return PurchaseSheetRules::baseCategoryOptions(state.items,
-                                                                   state.suggestionMemos.categoryMemorySuggestions());
+                  [&memos = services.state.suggestionMemos] {
+                    return PurchaseSheetRules::baseCategoryOptions(memos.itemCategories(),
+                                                                   memos.categoryMemorySuggestions());
                   }) {
   setObjectName(QStringLiteral("purchaseSheetPage"));
   AppState& state = s_.state;
@@ -262,7 +264,7 @@ void PurchaseSheetPage::rebuild() {
   for (const SheetRowPtr& row : rows_) {
     const QString id = rowEntryId(row->lineId);
     rowsById_.insert(id, row);
-    entries.append({id, row->dateTime});
+    entries.append({id, row->dateTime, row});
   }
   for (const SheetPaymentPtr& payment : payments_) {
     const QString id = paymentEntryId(*payment);
@@ -274,9 +276,14 @@ void PurchaseSheetPage::rebuild() {
                    [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; });
   entryIds_.clear();
   entryIds_.reserve(entries.size());
-  for (const SheetEntry& entry : entries) entryIds_.append(entry.id);
-  model_->refresh();
-  list_->rebindAll();
+  entryRows_.clear();
+  entryRows_.reserve(entries.size());
+  for (const SheetEntry& entry : entries) {
+    entryIds_.append(entry.id);
+    entryRows_.append(entry.row);
+  }
+  // Rows that came, went or moved were laid out by the list as the model signalled them.
+  list_->rebindAll(model_->refresh());
   refreshTotal();
 }
 
@@ -392,6 +399,16 @@ void PurchaseSheetPage::showMessage(const QString& text) { s_.snackBars.showMess
 // ---- PurchaseRowHost ----
 
 SheetRowPtr PurchaseSheetPage::sheetRowOf(const QString& entryId) const { return rowsById_.value(entryId); }
+
+SheetRowPtr PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
+  // The list asks row after row as it measures and paints thousands of them: the entry at the
+  // same place answers without hashing the id, unless the model is still moving rows into the
+  // entries' order.
+  const QString id = index.data(RecordListModel::IdRole).toString();
+  const qsizetype at = index.row();
+  if (at >= 0 && at < entryIds_.size() && entryIds_.at(at) == id) return entryRows_.at(at);
+  return sheetRowOf(id);
+}
 
 int PurchaseSheetPage::rowNumberOf(const SheetRowPtr& row) const { return int(rows_.indexOf(row)) + 1; }
 

@@ -95,6 +95,7 @@ public:
 
   // PurchaseRowHost
   SheetRowPtr sheetRowOf(const QString& entryId) const override;
+  SheetRowPtr sheetRowAt(const QModelIndex& index) const override;
   int rowNumberOf(const SheetRowPtr& row) const override;
   bool rowEditable(const SheetRow& row) const override;
   bool rowsChangeable() const override;
@@ -186,6 +187,8 @@ private:
   SaveQueue saves_;
   mutable VersionedCache<QStringList> categories_;
   QStringList entryIds_;
+  // The sheet row of each entry, in the same order (null for a payment).
+  QList<SheetRowPtr> entryRows_;
   QHash<QString, SheetRowPtr> rowsById_;
   QHash<QString, SheetPaymentPtr> paymentsById_;
   int arrangedWide_ = -1;

@@ -200,10 +200,8 @@ bool isWideSheet(int width) { return width > 700; }
 
 bool showsSalePrice(const SheetRow& row) { return row.addToInventory || row.syncedToInventory || row.salePrice() > 0; }
 
-QStringList baseCategoryOptions(const QList<Item>& items, const QList<FormMemorySuggestion>& remembered) {
-  QStringList options = kFixedCategories;
-  for (const Item& item : items)
-    if (!item.deleted && !item.category.trimmed().isEmpty()) options.append(item.category);
+QStringList baseCategoryOptions(const QStringList& itemCategories, const QList<FormMemorySuggestion>& remembered) {
+  QStringList options = kFixedCategories + itemCategories;
   for (const FormMemorySuggestion& suggestion : remembered) options.append(suggestion.value);
   options.removeDuplicates();
   std::sort(options.begin(), options.end());

@@ -103,9 +103,10 @@ bool isWideSheet(int width);
 // The sale price field shows for a row going into inventory, or one that has a sale price.
 bool showsSalePrice(const SheetRow& row);
 
-// The base category choices: the eleven fixed ones, the categories of the live items and the
-// remembered categories; no duplicates, sorted by character codes (capitals first).
-QStringList baseCategoryOptions(const QList<Item>& items, const QList<FormMemorySuggestion>& remembered);
+// The base category choices: the eleven fixed ones, the live items' categories (ItemCategories:
+// the state keeps them, so a sheet need not read every item to open) and the remembered
+// categories; no duplicates, sorted by character codes (capitals first).
+QStringList baseCategoryOptions(const QStringList& itemCategories, const QList<FormMemorySuggestion>& remembered);
 // The choices for one row: the base list, with the row's own category added when it is missing.
 QStringList categoryOptionsFor(const QStringList& base, const QString& category);
 

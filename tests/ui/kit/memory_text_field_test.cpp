@@ -82,6 +82,33 @@ TEST_F(MemoryTextFieldTest, ClickingAnEmptyFieldOpensTheMostRecentTwenty) {
   EXPECT_EQ(field->text(), QStringLiteral("Item 3"));
 }
 
+// A form may open with the keyboard in the field: the focus alone shows no list (nor builds it);
+// the first keystroke does, ranked, and once asked for the list comes back with the focus.
+TEST_F(MemoryTextFieldTest, TheFocusAloneOpensNothingTheFirstKeystrokeOpensTheRankedList) {
+  field->setSuggestions(manySuggestions());
+  edit()->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(edit()->hasFocus());
+  EXPECT_FALSE(field->isPopupOpen());
+  EXPECT_EQ(field->popup(), nullptr) << "built when it first opens";
+
+  QTest::keyClicks(edit(), QStringLiteral("2"));
+  ASSERT_TRUE(field->isPopupOpen());
+  QStringList values;
+  for (const auto& s : field->shownOptions()) values << s.value;
+  EXPECT_EQ(values, (QStringList{QStringLiteral("Item 02"), QStringLiteral("Item 12"), QStringLiteral("Item 20"),
+                                 QStringLiteral("Item 21"), QStringLiteral("Item 22"), QStringLiteral("Item 23"),
+                                 QStringLiteral("Item 24"), QStringLiteral("Item 25")}));
+  EXPECT_EQ(field->popup()->width(), edit()->width());
+  EXPECT_FALSE(field->popup()->graphicsEffect() == nullptr) << "with its shadow";
+
+  next->setFocus();
+  EXPECT_FALSE(field->isPopupOpen());
+  edit()->setFocus();
+  EXPECT_TRUE(field->isPopupOpen()) << "the typed text's list again";
+  EXPECT_EQ(field->shownOptions().size(), values.size());
+}
+
 TEST_F(MemoryTextFieldTest, TypingRanksAndPickingSignalsSelectionThenTheValue) {
   field->setSuggestions({suggestion(QStringLiteral("Green Apple"), 1, QStringLiteral("Fruit")),
                          suggestion(QStringLiteral("Apple"), 5, QStringLiteral("Fruit")),

@@ -1,7 +1,8 @@
 // The purchase sheet from the keyboard: it opens with the keyboard in the blank row's product, so
 // typing goes straight into a new row, with the products remembered from earlier rows offered; a
 // row saved or deleted from the keyboard leaves the keyboard on the sheet where typing goes on,
-// and Add Row puts it into the new row.
+// and Add Row puts it into the new row, whose product offers the remembered products from the
+// first keystroke.
 
 #include "common/screenshots.h"
 #include "purchase_sheet_world.h"
@@ -50,10 +51,16 @@ TEST(PurchaseSheetKeys, TypingGoesIntoTheBlankRowOnOpenAfterSaveAddRowAndDelete)
   product = productOf(sheet->cardOf(next->lineId));
   ASSERT_NE(product, nullptr);
   EXPECT_EQ(QApplication::focusWidget(), product);
-  QTest::keyClicks(product, QStringLiteral("ri"));
-  const QList<FormMemorySuggestion> offered = sheet->cardOf(next->lineId)->productField()->shownOptions();
+  MemoryTextField* productField = sheet->cardOf(next->lineId)->productField();
+  EXPECT_FALSE(productField->isPopupOpen()) << "no list over the row before anything is typed";
+  QTest::keyClicks(product, QStringLiteral("r"));
+  ASSERT_TRUE(productField->isPopupOpen()) << "the first keystroke opens the list";
+  const QList<FormMemorySuggestion> offered = productField->shownOptions();
   ASSERT_FALSE(offered.isEmpty());
   EXPECT_EQ(offered.first().value, QStringLiteral("Rice"));
+  EXPECT_EQ(offered.first().category, std::optional<QString>(QStringLiteral("Bag")));
+  QTest::keyClicks(product, QStringLiteral("i"));
+  EXPECT_EQ(productField->shownOptions().first().value, QStringLiteral("Rice"));
 
   // The saved row deleted from the keyboard (its Delete key on the folded row): the keyboard goes on
   // to the row typed into.

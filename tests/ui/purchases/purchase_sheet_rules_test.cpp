@@ -226,13 +226,10 @@ TEST(PurchaseSheetRules, TheQuantityGuardKeepsTheTotalAboveThePay) {
 }
 
 TEST(PurchaseSheetRules, CategoryChoicesAreTheFixedOnesItemsAndRememberedSortedByCharacterCodes) {
-  Item lower = Item::create(QStringLiteral("dozen"), QStringLiteral("Eggs"), 1, 1);
-  Item gone = Item::create(QStringLiteral("Crate"), QStringLiteral("Old"), 1, 1);
-  gone.deleted = true;
-  Item blank = Item::create(QStringLiteral("  "), QStringLiteral("Blank"), 1, 1);
-  Item same = Item::create(QStringLiteral("KG"), QStringLiteral("Rice"), 1, 1);
-  const QStringList base =
-      baseCategoryOptions({lower, gone, blank, same}, {FormMemorySuggestion{.value = QStringLiteral("Drum")}});
+  // The live items' categories as the state keeps them (sorted, each once), one of them fixed too.
+  const QStringList base = baseCategoryOptions(
+      {QStringLiteral("KG"), QStringLiteral("dozen")},
+      {FormMemorySuggestion{.value = QStringLiteral("Drum")}, FormMemorySuggestion{.value = QStringLiteral("KG")}});
   EXPECT_EQ(base, QStringList({"Bag", "Bottle", "Box", "Can", "Carton", "Drum", "Gram (g)", "KG", "Litre (L)", "Pack",
                                "Piece", "Roll", "dozen"}));
   EXPECT_EQ(categoryOptionsFor(base, QStringLiteral("Bale")).indexOf(QStringLiteral("Bale")), 1);

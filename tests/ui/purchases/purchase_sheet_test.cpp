@@ -442,6 +442,40 @@ TEST(PurchaseSheet, FoldedRowsArePaintedAndPressedThroughTheList) {
   EXPECT_EQ(sheet->cardOf(yarn->lineId), nullptr) << "folded again, the row is painted again";
 }
 
+// The category box offers the fixed categories and those of the live items, as the items stand when
+// a row is bound: an item's new category is offered by the next row, a deleted item's is not.
+TEST(PurchaseSheet, TheCategoryBoxOffersTheLiveItemsCategoriesAsTheyChange) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  const auto storeItems = [&world](QList<Item> items) {
+    world.services.store.saveItems(items);
+    runTask(world.state().refreshLocalState());
+  };
+  const Item eggs = Item::create(QStringLiteral("dozen"), QStringLiteral("Eggs"), 10, 4);
+  Item old = Item::create(QStringLiteral("Crate"), QStringLiteral("Old Eggs"), 10, 0);
+  old.deleted = true;
+  storeItems({eggs, old});
+  PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Poultry")));
+  const auto offered = [&world] {
+    QStringList options;
+    const QComboBox* box = world.cardOf(world.topRow())->categoryBox();
+    for (int i = 0; i < box->count(); ++i) options << box->itemText(i);
+    return options;
+  };
+  QStringList options = offered();
+  EXPECT_TRUE(options.contains(QStringLiteral("Bag")));
+  EXPECT_EQ(options.last(), QStringLiteral("dozen")) << "after every capital";
+  EXPECT_FALSE(options.contains(QStringLiteral("Crate"))) << "a deleted item's category";
+
+  Item crate = Item::create(QStringLiteral("Crate"), QStringLiteral("Eggs in crates"), 300, 2);
+  storeItems({eggs, old, crate});
+  QTest::mouseClick(sheet->addRowButton(), Qt::LeftButton);
+  world.settle();
+  options = offered();
+  EXPECT_TRUE(options.contains(QStringLiteral("Crate")));
+  EXPECT_EQ(options.count(QStringLiteral("Crate")), 1);
+}
+
 TEST(PurchaseSheet, ARowsReceiptButtonOffersThatRowsReceipt) {
   PurchaseSheetWorld world;
   world.startOwner();

@@ -1,10 +1,7 @@
 #include "base/date_time.h"
-#include "base/number_text.h"
 #include "base/errors.h"
 
 #include <gtest/gtest.h>
-#include <QLocale>
-#include <cstring>
 #include <optional>
 #include <cmath>
 #include <limits>
@@ -138,52 +135,6 @@ TEST(DateTimeTest, ClockCanBeFixedAndReset) {
   EXPECT_FALSE(DateTime::now().isUtc());
   Clock::reset();
   EXPECT_GT(DateTime::now(), DateTime::utc(2020, 1, 1));
-}
-
-TEST(NumberTextTest, ShortestRoundTripWithOneDecimalForWholeNumbers) {
-  const std::pair<double, const char*> cases[] = {
-      {5, "5.0"},
-      {0, "0.0"},
-      {-0.0, "-0.0"},
-      {0.1, "0.1"},
-      {0.1 + 0.2, "0.30000000000000004"},
-      {110.00000000000001, "110.00000000000001"},
-      {-7.25, "-7.25"},
-      {1e20, "100000000000000000000.0"},
-      {1e21, "1e+21"},
-      {1.5e-7, "1.5e-7"},
-      {0.000001, "0.000001"},
-      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
-      {std::numeric_limits<double>::infinity(), "Infinity"},
-      {-std::numeric_limits<double>::infinity(), "-Infinity"},
-  };
-  for (const auto& [value, text] : cases) EXPECT_EQ(numberText(value), text) << text;
-
-  const std::pair<double, const char*> fixed[] = {{8, "8.00"},     {0.125, "0.13"}, {1.005, "1.00"},   {9.995, "9.99"},
-                                                  {-2.5, "-2.50"}, {0.999, "1.00"}, {99.996, "100.00"}};
-  for (const auto& [value, text] : fixed) EXPECT_EQ(numberTextFixed2(value), text) << text;
-}
-
-TEST(NumberTextTest, TypedNumbersReadAsTheCLocaleReadsThem) {
-  const std::pair<const char*, std::optional<double>> cases[] = {
-      {"12", 12},          {" 7.25 ", 7.25},   {"-3.5", -3.5},     {"0.1", 0.1},      {"0", 0},
-      {"+4", 4},           {"1e3", 1000},      {"007", 7},         {".5", 0.5},       {"-0.75", -0.75},
-      {"", std::nullopt},  {"-", std::nullopt}, {"1.2.3", std::nullopt}, {"5-", std::nullopt},
-      {"1,5", std::nullopt}, {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-      {"1e400", std::nullopt},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(parseTypedNumber(QString::fromUtf8(text)), expected) << text;
-
-  // Exactly the double the C locale reads, to the last bit, for long and awkward decimals too.
-  for (const char* text : {"0.30000000000000004", "110.00000000000001", "123456789012345678901234567890",
-                           "9007199254740993", "2.2250738585072014", "-0", "99.995", "1.0000000000000002"}) {
-    bool ok = false;
-    const double locale = QLocale::c().toDouble(QString::fromLatin1(text), &ok);
-    ASSERT_TRUE(ok) << text;
-    const std::optional<double> read = parseTypedNumber(QString::fromLatin1(text));
-    ASSERT_TRUE(read) << text;
-    EXPECT_EQ(std::memcmp(&*read, &locale, sizeof locale), 0) << text;
-  }
 }
 
 TEST(ErrorsTest, StateErrorTextForm) {

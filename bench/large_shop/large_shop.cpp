@@ -1,4 +1,5 @@
 #include "large_shop.h"
+#include "saved_shop_cache.h"
 
 #include "domain/customer_keys.h"
 #include "state/customer_item_prices.h"
@@ -555,13 +556,15 @@ double median(std::vector<double> values) {
 }
 
 QString writeGuestShopInto(const QString& folder) {
-  LargeShop shop = LargeShop::generate();
-  LocalDatabase database(folder);
-  LocalStorageService store(database);
-  store.setScope(shop.ownerUid);
-  shop.saveInto(store);
-  for (const char* key : {"offline_owner_uid", "offline_user_id", "local_uid"})
-    store.saveAppSetting(QString::fromLatin1(key), shop.ownerUid);
-  store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
-  return shop.ownerUid;
+  return placeSavedShop(folder, QStringLiteral("guest"), [](const QString& into) {
+    LargeShop shop = LargeShop::generate();
+    LocalDatabase database(into);
+    LocalStorageService store(database);
+    store.setScope(shop.ownerUid);
+    shop.saveInto(store);
+    for (const char* key : {"offline_owner_uid", "offline_user_id", "local_uid"})
+      store.saveAppSetting(QString::fromLatin1(key), shop.ownerUid);
+    store.saveAppSetting(QStringLiteral("offline_mode"), QStringLiteral("true"));
+    return shop.ownerUid;
+  });
 }

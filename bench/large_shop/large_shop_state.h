@@ -8,6 +8,7 @@
 #include "common/fake_session.h"
 #include "common/run_task.h"
 #include "large_shop/large_shop.h"
+#include "large_shop/saved_shop_cache.h"
 #include "state/app_state.h"
 #include "store/device_identity_service.h"
 #include "store/local_database.h"
@@ -39,10 +40,13 @@ public:
 
 private:
   static bool saveShop(const QString& folder, LargeShop shop) {
-    LocalDatabase database(folder);
-    LocalStorageService store(database);
-    store.setScope(shop.ownerUid);
-    shop.saveInto(store);
+    placeSavedShop(folder, QStringLiteral("state"), [&shop](const QString& into) {
+      LocalDatabase database(into);
+      LocalStorageService store(database);
+      store.setScope(shop.ownerUid);
+      shop.saveInto(store);
+      return shop.ownerUid;
+    });
     return true;
   }
 

@@ -237,8 +237,12 @@ void bareComboBox(QComboBox* box, QRgb colour, int pixelSize) {
 }
 
 void fieldComboBox(QComboBox* box, int padding) {
+  // A styled box draws its drop-down with the platform's frame, a dark edge inside the field's
+  // border; the drop-down is drawn bare instead, with an arrow of its own.
   box->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: %3px; padding: %4px; }"
-                                    " QComboBox:focus { border: 2px solid %5; padding: %6px; }")
+                                    " QComboBox:focus { border: 2px solid %5; padding: %6px; }"
+                                    " QComboBox::drop-down { border: none; width: 24px; }"
+                                    " QComboBox::down-arrow { image: url(:/kit/combo_arrow.svg); width: 12px; height: 12px; }")
                          .arg(css(kSurface), css(kOutline))
                          .arg(kRadiusField)
                          .arg(padding)

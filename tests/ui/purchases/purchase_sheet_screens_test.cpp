@@ -7,6 +7,27 @@
 
 namespace {
 
+// A styled choice box keeps the platform's drop-down frame unless it is drawn bare, and in the
+// sheet that frame doubles the field's border on the right and at the bottom. The box's border is
+// as thin on every side, and its arrow shows.
+void expectBareDropDown(QWidget& window, QComboBox* box) {
+  ASSERT_NE(box, nullptr);
+  const QImage image = window.grab(QRect(box->mapTo(&window, QPoint()), box->size())).toImage();
+  const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 160; };
+  const auto edge = [&](QPoint from, QPoint step) {
+    int width = 0;
+    for (QPoint at = from; image.rect().contains(at) && dark(at.x(), at.y()); at += step) ++width;
+    return width;
+  };
+  const int w = image.width(), h = image.height();
+  EXPECT_EQ(edge({w - 1, h / 2}, {-1, 0}), edge({0, h / 2}, {1, 0})) << "the right border";
+  EXPECT_EQ(edge({w - 8, h - 1}, {0, -1}), edge({w - 8, 0}, {0, 1})) << "the bottom border under the arrow";
+  bool arrow = false;
+  for (int x = w - 30; x < w - 4; ++x)
+    for (int y = 4; y < h - 4; ++y) arrow = arrow || dark(x, y);
+  EXPECT_TRUE(arrow) << "the drop-down shows no arrow";
+}
+
 TEST(PurchaseSheetScreens, PartyListSheetEditUndoAndPaymentsAtEachSize) {
   const QSize sizes[] = {{1280, 720}, {800, 600}, {420, 800}};
   for (const QSize size : sizes) {
@@ -34,6 +55,7 @@ TEST(PurchaseSheetScreens, PartyListSheetEditUndoAndPaymentsAtEachSize) {
     world.type(world.topRow(), {QStringLiteral("Dye Red"), QStringLiteral("5"), QStringLiteral("80")});
     world.settle();
     EXPECT_EQ(sheet->wideSheet(), size.width() > 700);
+    expectBareDropDown(world.window, world.cardOf(world.topRow())->findChild<QComboBox*>(QStringLiteral("categoryBox")));
     saveScreenshot(world.window, QStringLiteral("purchases"),
                    (sheet->wideSheet() ? QStringLiteral("sheet_wide_") : QStringLiteral("sheet_narrow_")) + tag);
 

@@ -11,6 +11,9 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, pa
 }
 
 void ElidedLabel::setText(const QString& text) {
+  // The same text again (a page refreshing its header after every write) changes nothing: the
+  // tooltip is measured only when the text or the width moves.
+  if (text == this->text() && tooltipFor_ == text) return;
   QLabel::setText(text);
   updateTooltip();
 }

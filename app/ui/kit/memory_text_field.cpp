@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,7 +55,13 @@ QString MemoryTextField::text() const { return field_->text(); }
 void MemoryTextField::setText(const QString& text) { field_->setText(text); }
 
 void MemoryTextField::resetText(const QString& text) {
-  field_->setText(text);
+  {
+    // Quiet: the options are not asked for (a field just made ranks nothing until it is typed
+    // into or clicked), so the text taken is not ranked on its way in.
+    const QSignalBlocker quiet(field_);
+    field_->setText(text);
+  }
+  updateCounter();
   optionsAsked_ = false;
   closedByUser_ = false;
   refreshOptions();

@@ -1,6 +1,7 @@
 #include "ui/sales/sale_form_rules.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -76,14 +77,21 @@ QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QStrin
 QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<const Sale*>& sales,
                                    const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
                                    bool canCreate, const std::function<Sale()>& newBlank) {
+  const QList<const Sale*> listed = scopeSales(sales, scope);
+  QSet<QString> listedIds;
+  listedIds.reserve(listed.size());
+  for (const Sale* sale : listed) listedIds.insert(sale->saleId);
   QHash<QString, SaleCardHolderPtr> byId;
   QList<SaleCardHolderPtr> next;
   for (const SaleCardHolderPtr& holder : current) {
-    if (isStored(holder->sale.saleId)) byId.insert(holder->sale.saleId, holder);
+    // A card of a sale listed here is stored; only the others (a blank card, a sale deleted or
+    // moved away) are asked after, which spares the busy customer's thousands of look-ups.
+    const QString& id = holder->sale.saleId;
+    if (listedIds.contains(id) || isStored(id)) byId.insert(id, holder);
     else next.append(holder);
   }
   const bool hasNeverSaved = !next.isEmpty();
-  for (const Sale* sale : scopeSales(sales, scope)) {
+  for (const Sale* sale : listed) {
     SaleCardHolderPtr holder = byId.value(sale->saleId);
     if (holder) holder->sale = *sale;
     else holder = holderOf(*sale);

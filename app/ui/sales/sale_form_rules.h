@@ -62,7 +62,8 @@ QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QStrin
 // The cards brought in step with the business state: never-saved cards (whose sale `isStored`
 // does not know) first as they stand, then each live sale of the scope among `sales` with its old
 // holder (flags kept, sale replaced) or a new one; cards of sales deleted or moved away are
-// dropped; a blank card on top when none is left and the user may create sales.
+// dropped; a blank card on top when none is left and the user may create sales. `isStored` is
+// asked only about the cards whose sale is not among the scope's live sales.
 QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<const Sale*>& sales,
                                    const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
                                    bool canCreate, const std::function<Sale()>& newBlank);

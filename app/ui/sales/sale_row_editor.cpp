@@ -102,7 +102,8 @@ SaleRowEditor::SaleRowEditor(QWidget* parent)
 
 void SaleRowEditor::setRow(const SaleRow& row) {
   const QSignalBlocker quietCategory(category_);
-  if (item_->text() != row.item) item_->setText(row.item);
+  // Taken as a row just made would show it: nothing is ranked or offered until the user types.
+  if (item_->text() != row.item) item_->resetText(row.item);
   if (quantity_->text() != row.quantityText) quantity_->setText(row.quantityText);
   if (rate_->text() != row.rateText) rate_->setText(row.rateText);
   taxPercentage_ = row.taxPercentage;

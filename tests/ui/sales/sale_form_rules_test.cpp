@@ -77,11 +77,16 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
   sales[0].receiptNo = 11;
   sales[1].deleted = true;
   sales.append(saleOf("s3", QStringLiteral("c1"), kNoon.addSeconds(60), 3));
-  const auto isStored = [&sales](const QString& id) {
+  QStringList asked;
+  const auto isStored = [&sales, &asked](const QString& id) {
+    asked << id;
     return std::any_of(sales.cbegin(), sales.cend(), [&id](const Sale& sale) { return sale.saleId == id; });
   };
   cards = SaleFormRules::syncCards(cards, held(sales), isStored, QStringLiteral("c1"), true, blank);
   EXPECT_EQ(idsOf(cards), QStringList({"blank-1", "s3", "s1"}));
+  // Only the cards the scope's live sales do not list are looked up: the blank one and the
+  // deleted sale's, not the customer's every sale.
+  EXPECT_EQ(asked, QStringList({"blank-1", "s2"}));
   EXPECT_EQ(cards[2], typed);
   EXPECT_TRUE(cards[2]->hasUnsaved && cards[2]->isExpanded);
   EXPECT_EQ(cards[2]->sale.receiptNo, 11);

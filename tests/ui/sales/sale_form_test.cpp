@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <functional>
 
 namespace {
 
@@ -155,6 +156,70 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     EXPECT_FALSE(world.form->cards().first()->hasUnsaved);
   }
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_after_save_1280x720"));
+}
+
+// The footer's total and the header's balance after each kind of write from the page, each
+// against the business state's own balance of the customer.
+TEST_F(SaleFormTest, ThePageTotalAndTheBalanceFollowASaveAnEditAndADelete) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {50});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  QString creditSale;
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    const char* total;
+    const char* balance;
+  } steps[] = {
+      {"a credit sale saved",
+       [&] {
+         SaleCard* card = world.firstCard();
+         world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
+         QTest::mouseClick(card->creditButton(), Qt::LeftButton);
+         world.save(card);
+         creditSale = world.form->cards()[1]->sale.saleId;
+       },
+       "200.00", "200.00"},
+      {"a cash sale saved above it",
+       [&] {
+         world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("1"), QStringLiteral("50"));
+         world.save(world.firstCard());
+       },
+       "250.00", "200.00"},
+      {"the credit sale edited to three bags",
+       [&] {
+         SaleCard* card = world.unfold(creditSale);
+         ASSERT_NE(card, nullptr);
+         QTest::mouseClick(card->saveEditButton(), Qt::LeftButton);
+         SaleFormWorld::retype(card->rowEditors()[0]->quantityField(), QStringLiteral("3"));
+         world.save(card);
+       },
+       "350.00", "300.00"},
+      {"the credit sale deleted",
+       [&] {
+         world.dialogs.pressNext(QStringLiteral("Delete"));
+         world.clickPainted(creditSale, QStringLiteral("delete"));
+         ASSERT_TRUE(QTest::qWaitFor([&] { return world.stored(creditSale)->deleted; }, 5000));
+         world.settle();
+       },
+       "50.00", "No pending"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.act();
+    EXPECT_EQ(world.form->totalLabel()->text(), QString::fromLatin1(step.total));
+    EXPECT_EQ(world.form->header()->balanceLabel()->text(), QString::fromLatin1(step.balance));
+    EXPECT_EQ(SaleFormHeader::balanceText(world.state().customerPaymentOperations.customerBalance(customer)),
+              QString::fromLatin1(step.balance));
+    // The blank card on top stays empty and numbered after every sale the form holds.
+    SaleCard* blank = world.firstCard();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_TRUE(blank->rows().first().item.isEmpty());
+    std::int64_t highest = 0;
+    for (const SaleCardHolderPtr& holder : world.form->cards().mid(1)) highest = std::max(highest, holder->sale.receiptNo);
+    EXPECT_GT(world.form->cards().first()->sale.receiptNo, highest);
+  }
 }
 
 TEST_F(SaleFormTest, ASaleShortOfStockIsRefusedAndChangesNothing) {

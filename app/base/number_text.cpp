@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <optional>
 #include <charconv>
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -90,14 +91,17 @@ QString numberText(double value) {
   const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21);
   const auto format = plain ? std::chars_format::fixed : std::chars_format::scientific;
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-  std::string text(buffer, result.ptr);
   if (!plain) {
-    text = trimExponent(text);
     // "1e+21": the mantissa of a whole exponent form stays without a decimal, as it reads back.
-    return QString::fromStdString(text);
+    return QString::fromStdString(trimExponent(std::string(buffer, result.ptr)));
   }
-  if (text.find('.') == std::string::npos) text += ".0";
-  return QString::fromStdString(text);
+  // A sheet writes the figures of thousands of rows: straight from the digits, no string between.
+  char* end = result.ptr;
+  if (!std::memchr(buffer, '.', size_t(end - buffer))) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  return QString::fromLatin1(buffer, end - buffer);
 }
 
 QString numberTextFixed(double value, int decimals) {

@@ -52,7 +52,8 @@ void journeySavePurchaseRow(PurchaseSheetPage& sheet, const QJsonObject& typed) 
   journeyType(card->productField()->lineEdit(), journeyText(typed, "product"));
   journeyType(card->quantityField(), journeyText(typed, "quantity"));
   journeyType(card->rateField(), journeyText(typed, "rate"));
-  journeyNeed(card->salePriceField()->isVisibleTo(card), QStringLiteral("an inventory row shows its sale price"));
+  journeyNeed(card->salePriceField() && card->salePriceField()->isVisibleTo(card),
+             QStringLiteral("an inventory row shows its sale price"));
   journeyType(card->salePriceField(), journeyText(typed, "salePrice"));
   journeyClick(card->saveButton(), QStringLiteral("Save Row"));
   journeyWaitFor([&] { return !sheet.isRowBusy(); }, QStringLiteral("the row's save"));

@@ -56,16 +56,17 @@ NumberField* numberFieldOf(NumberField::Kind kind, const QString& label, QWidget
   return field;
 }
 
-// A field under its caption, so the field still says what it holds once it is filled.
-QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
+// A field under its caption, so the field still says what it holds once it is filled. `make`
+// builds the field inside the box: a field moved into it afterwards works out its style twice.
+QWidget* captioned(const QString& caption, QWidget* parent, const std::function<QWidget*(QWidget* box)>& make) {
   auto* box = new QWidget(parent);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kSpaceTiny);
   auto* label = new QLabel(caption, box);
   ThemeStyle::text(label, kTextSmall, kWeightMedium, theme_colors::kMutedText);
+  QWidget* field = make(box);
   label->setBuddy(field);
-  field->setParent(box);
   layout->addWidget(label);
   layout->addWidget(field);
   // A box stretched to its row's height keeps its caption and field at the top, level with the
@@ -135,28 +136,30 @@ void PurchaseRowCard::buildEditors() {
   date_->setAccessibleName(PurchaseTexts::kDate);
   time_ = new TimeField(body_);
   time_->setAccessibleName(PurchaseTexts::kTime);
-  product_ = new MemoryTextField(body_);
-  product_->setObjectName(QStringLiteral("productField"));
-  styleField(product_->lineEdit(), PurchaseTexts::kProduct);
-  product_->lineEdit()->installEventFilter(this);
-  category_ = new QComboBox(body_);
-  category_->setObjectName(QStringLiteral("categoryBox"));
-  category_->setAccessibleName(PurchaseTexts::kCategory);
-  category_->setToolTip(PurchaseTexts::kCategory);
-  ThemeStyle::fieldComboBox(category_, kSpaceMedium);
-  quantity_ = numberFieldOf(NumberField::Kind::quantity, PurchaseTexts::kQty, body_);
-  rate_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kRate, body_);
-  pay_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kPay, body_);
-  salePrice_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kSalePrice, body_);
-  productBox_ = captioned(PurchaseTexts::kProduct, product_, body_);
-  categoryBox_ = captioned(PurchaseTexts::kCategory, category_, body_);
-  quantityBox_ = captioned(PurchaseTexts::kQty, quantity_, body_);
-  rateBox_ = captioned(PurchaseTexts::kRate, rate_, body_);
-  payBox_ = captioned(PurchaseTexts::kPay, pay_, body_);
-  salePriceBox_ = captioned(PurchaseTexts::kSalePrice, salePrice_, body_);
-  salePriceHint_ = new QLabel(PurchaseTexts::kSalePriceHint, body_);
-  salePriceHint_->setWordWrap(true);
-  ThemeStyle::italicText(salePriceHint_, theme_colors::kMutedText);
+  productBox_ = captioned(PurchaseTexts::kProduct, body_, [this](QWidget* box) {
+    product_ = new MemoryTextField(box);
+    product_->setObjectName(QStringLiteral("productField"));
+    styleField(product_->lineEdit(), PurchaseTexts::kProduct);
+    product_->lineEdit()->installEventFilter(this);
+    return product_;
+  });
+  categoryBox_ = captioned(PurchaseTexts::kCategory, body_, [this](QWidget* box) {
+    category_ = new QComboBox(box);
+    category_->setObjectName(QStringLiteral("categoryBox"));
+    category_->setAccessibleName(PurchaseTexts::kCategory);
+    category_->setToolTip(PurchaseTexts::kCategory);
+    ThemeStyle::fieldComboBox(category_, kSpaceMedium);
+    return category_;
+  });
+  quantityBox_ = captioned(PurchaseTexts::kQty, body_, [this](QWidget* box) {
+    return quantity_ = numberFieldOf(NumberField::Kind::quantity, PurchaseTexts::kQty, box);
+  });
+  rateBox_ = captioned(PurchaseTexts::kRate, body_, [this](QWidget* box) {
+    return rate_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kRate, box);
+  });
+  payBox_ = captioned(PurchaseTexts::kPay, body_, [this](QWidget* box) {
+    return pay_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kPay, box);
+  });
   total_ = new QPushButton(body_);
   total_->setObjectName(QStringLiteral("rowTotalTile"));
   total_->setToolTip(PurchaseTexts::kFillPayTip);
@@ -182,13 +185,10 @@ void PurchaseRowCard::buildEditors() {
   connect(pay_, &QLineEdit::textEdited, this, [this](const QString& text) {
     edit([text](SheetRow& row) { row.payText = text; });
   });
-  connect(salePrice_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    edit([text](SheetRow& row) { row.salePriceText = text; });
-  });
   connect(quantity_, &QLineEdit::returnPressed, this, [this] { rate_->setFocus(Qt::TabFocusReason); });
   connect(rate_, &QLineEdit::returnPressed, this, [this] { pay_->setFocus(Qt::TabFocusReason); });
   connect(pay_, &QLineEdit::returnPressed, this, [this] {
-    if (salePrice_->isVisible()) salePrice_->setFocus(Qt::TabFocusReason);
+    if (salePrice_ && salePrice_->isVisible()) salePrice_->setFocus(Qt::TabFocusReason);
   });
   const auto dateEdited = [this] {
     const QDateTime picked(date_->value(), QTime(time_->value().hour(), time_->value().minute()));
@@ -200,6 +200,23 @@ void PurchaseRowCard::buildEditors() {
   connect(save_, &QPushButton::clicked, this, [this] {
     if (row_) host_.toggleRowSaved(row_);
   });
+}
+
+void PurchaseRowCard::buildSalePrice() {
+  salePriceBox_ = captioned(PurchaseTexts::kSalePrice, body_, [this](QWidget* box) {
+    return salePrice_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kSalePrice, box);
+  });
+  salePriceHint_ = new QLabel(PurchaseTexts::kSalePriceHint, body_);
+  salePriceHint_->setWordWrap(true);
+  ThemeStyle::italicText(salePriceHint_, theme_colors::kMutedText);
+  // Tab walks the row's fields in the order they are shown: made late, the field would come last.
+  QWidget::setTabOrder(pay_, salePrice_);
+  salePrice_->setEnabled(host_.rowEditable(*row_));
+  connect(salePrice_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    edit([text](SheetRow& row) { row.salePriceText = text; });
+  });
+  // Placed in the grid as it stands.
+  if (arrangedWide_ >= 0) arrange(std::exchange(arrangedWide_, -1) == 1);
 }
 
 void PurchaseRowCard::arrange(bool wide) {
@@ -223,8 +240,10 @@ void PurchaseRowCard::arrange(bool wide) {
     grid->addWidget(rateBox_, 1, 5);
     grid->addWidget(payBox_, 1, 6);
     grid->addWidget(total_, 1, 7);
-    grid->addWidget(salePriceBox_, 2, 0, 1, 2);
-    grid->addWidget(salePriceHint_, 2, 2, 1, 6);
+    if (salePrice_) {
+      grid->addWidget(salePriceBox_, 2, 0, 1, 2);
+      grid->addWidget(salePriceHint_, 2, 2, 1, 6);
+    }
     grid->addWidget(save_, 3, 0, 1, 8);
     for (int column = 0; column < 8; ++column) grid->setColumnStretch(column, 1);
   } else {
@@ -234,8 +253,10 @@ void PurchaseRowCard::arrange(bool wide) {
     grid->addWidget(quantityBox_, 3, 0);
     grid->addWidget(rateBox_, 3, 1);
     grid->addWidget(payBox_, 3, 2);
-    grid->addWidget(salePriceBox_, 4, 0, 1, 3);
-    grid->addWidget(salePriceHint_, 5, 0, 1, 3);
+    if (salePrice_) {
+      grid->addWidget(salePriceBox_, 4, 0, 1, 3);
+      grid->addWidget(salePriceHint_, 5, 0, 1, 3);
+    }
     grid->addWidget(total_, 6, 0, 1, 3);
     grid->addWidget(save_, 7, 0, 1, 3);
     for (int column = 0; column < 3; ++column) grid->setColumnStretch(column, 1);
@@ -273,7 +294,7 @@ void PurchaseRowCard::bind(const QModelIndex& index) {
     showText(quantity_, row.quantityText);
     showText(rate_, row.rateText);
     showText(pay_, row.payText);
-    showText(salePrice_, row.salePriceText);
+    if (salePrice_) showText(salePrice_, row.salePriceText);
   }
   if (body_) body_->setVisible(row_->isExpanded);
   showRights();
@@ -296,7 +317,8 @@ void PurchaseRowCard::showRights() {
   time_->setEnabled(editable);
   product_->setReadOnly(!editable);
   category_->setEnabled(editable);
-  for (NumberField* field : {quantity_, rate_, pay_, salePrice_}) field->setEnabled(editable);
+  for (NumberField* field : {quantity_, rate_, pay_, salePrice_})
+    if (field) field->setEnabled(editable);
   total_->setEnabled(editable);
   save_->setVisible(host_.rowsChangeable());
   if (styledSaved_ == int(row_->isSaved)) return;
@@ -324,8 +346,15 @@ void PurchaseRowCard::showFigures() {
   const bool salePrice = PurchaseSheetRules::showsSalePrice(row);
   if (body_ && row.isExpanded) {
     total_->setText(PurchaseTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(row.total()));
-    salePriceBox_->setVisible(salePrice);
-    salePriceHint_->setVisible(salePrice);
+    // Most rows never show a sale price: its field is made when a row first needs it.
+    if (salePrice && !salePrice_) {
+      buildSalePrice();
+      showText(salePrice_, row.salePriceText);
+    }
+    if (salePrice_) {
+      salePriceBox_->setVisible(salePrice);
+      salePriceHint_->setVisible(salePrice);
+    }
   }
   // The list measures the card again when its shape changed.
   const int shape = int(row.isExpanded) | int(host_.wideSheet()) << 1 | int(salePrice) << 2 | int(row.isSaved) << 3;
@@ -374,7 +403,7 @@ void PurchaseRowCard::pickSuggestion(const FormMemorySuggestion& suggestion) {
   category_->addItems(options);
   category_->setCurrentIndex(std::max<int>(0, int(options.indexOf(row_->category))));
   showText(rate_, row_->rateText);
-  showText(salePrice_, row_->salePriceText);
+  if (salePrice_) showText(salePrice_, row_->salePriceText);
   binding_ = false;
   quantity_->setFocus(Qt::TabFocusReason);
 }

@@ -80,6 +80,7 @@ public:
   NumberField* quantityField() const { return quantity_; }
   NumberField* rateField() const { return rate_; }
   NumberField* payField() const { return pay_; }
+  // Null until a row bound to the card showed a sale price.
   NumberField* salePriceField() const { return salePrice_; }
   QLabel* salePriceHint() const { return salePriceHint_; }
   DateField* dateField() const { return date_; }
@@ -94,6 +95,8 @@ protected:
 
 private:
   void buildEditors();
+  // The sale price's field, caption and hint, made when a row first shows them.
+  void buildSalePrice();
   // Places the editors for a wide or a narrow card.
   void arrange(bool wide);
   // Shows the row's figures (header line, total, sale price) without touching typed text.

@@ -61,7 +61,14 @@ int PurchaseRowPainter::heightOf(const QModelIndex& index, int width) const {
   return 2 * kSpaceMedium + headerHeight();
 }
 
-PurchaseRowPainter::Parts PurchaseRowPainter::partsOf(const QRect& rect, const SheetRow& row) const {
+PurchaseRowPainter::Texts PurchaseRowPainter::textsOf(const SheetRow& row) const {
+  return {.title = titleOf(row),
+          .when = formatDateTime(row.dateTime),
+          .figures = host_.wideSheet() ? figuresOf(row) : QString(),
+          .total = numberTextFixed2(row.total())};
+}
+
+PurchaseRowPainter::Parts PurchaseRowPainter::partsOf(const QRect& rect, const SheetRow& row, const Texts& texts) const {
   Parts parts;
   const QRect inner = rect.adjusted(kSpaceLarge, kSpaceMedium, -kSpaceLarge, -kSpaceMedium);
   const int middle = inner.center().y();
@@ -89,7 +96,7 @@ PurchaseRowPainter::Parts PurchaseRowPainter::partsOf(const QRect& rect, const S
                                .icon = icons_.of(QStringLiteral("receipt_long"), theme_colors::kBlue800, kRowIcon),
                                .tip = PurchaseTexts::kReceiptTip},
                     .rect = button(take(kRowButton))});
-  const int pillWidth = textWidth(pill_, numberTextFixed2(row.total())) + 2 * kPillPadX;
+  const int pillWidth = textWidth(pill_, texts.total) + 2 * kPillPadX;
   trailing.prepend({.action = {.name = PurchaseRowActions::kFillPay,
                                .tip = PurchaseTexts::kFillPayTip,
                                .enabled = host_.rowEditable(row)},
@@ -97,7 +104,7 @@ PurchaseRowPainter::Parts PurchaseRowPainter::partsOf(const QRect& rect, const S
   parts.actions += trailing;
   const int left = inner.left() + kRowButton + kSpaceMedium;
   if (host_.wideSheet()) {
-    const int width = std::min(textWidth(figures_, figuresOf(row)), std::max(0, (right - left) / 2));
+    const int width = std::min(textWidth(figures_, texts.figures), std::max(0, (right - left) / 2));
     parts.figures = QRect(take(width), inner.top(), width, inner.height());
   }
   const int top = middle - (titleHeight_ + whenHeight_) / 2;
@@ -113,7 +120,9 @@ void PurchaseRowPainter::paint(QPainter& painter, const QRect& rect, const QMode
   painter.setRenderHint(QPainter::Antialiasing);
   paintCardSurface(painter, rect, row->isSaved ? QColor() : QColor(theme_colors::kBlue50),
                    state.focused && state.keyAction < 0);
-  const Parts parts = partsOf(rect, *row);
+  // Each text is made once for the row's parts and its painting.
+  const Texts texts = textsOf(*row);
+  const Parts parts = partsOf(rect, *row, texts);
   for (int i = 0; i < int(parts.actions.size()); ++i) {
     const PaintedAction& action = parts.actions[i];
     const bool keyed = state.focused && state.keyAction == i;
@@ -131,18 +140,16 @@ void PurchaseRowPainter::paint(QPainter& painter, const QRect& rect, const QMode
       painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     }
     if (keyed) paintFocusRing(painter, pill, pill.height() / 2);
-    drawText(painter, action.rect, numberTextFixed2(row->total()), pill_, QColor(theme_colors::kBlue800),
-             Qt::AlignCenter);
+    drawText(painter, action.rect, texts.total, pill_, QColor(theme_colors::kBlue800), Qt::AlignCenter);
   }
-  drawText(painter, parts.title, titleOf(*row), title_, QColor(theme_colors::kHeadingText));
-  drawText(painter, parts.when, formatDateTime(row->dateTime), when_, QColor(theme_colors::kMutedText));
-  if (!parts.figures.isNull())
-    drawText(painter, parts.figures, figuresOf(*row), figures_, QColor(theme_colors::kBodyText));
+  drawText(painter, parts.title, texts.title, title_, QColor(theme_colors::kHeadingText));
+  drawText(painter, parts.when, texts.when, when_, QColor(theme_colors::kMutedText));
+  if (!parts.figures.isNull()) drawText(painter, parts.figures, texts.figures, figures_, QColor(theme_colors::kBodyText));
 }
 
 QList<PaintedAction> PurchaseRowPainter::actionsOf(const QRect& rect, const QModelIndex& index) const {
   const SheetRowPtr row = rowAt(index);
-  return row ? partsOf(rect, *row).actions : QList<PaintedAction>();
+  return row ? partsOf(rect, *row, textsOf(*row)).actions : QList<PaintedAction>();
 }
 
 QString PurchaseRowPainter::primaryActionOf(const QModelIndex& index) const {
@@ -152,12 +159,13 @@ QString PurchaseRowPainter::primaryActionOf(const QModelIndex& index) const {
 QString PurchaseRowPainter::tipAt(const QRect& rect, const QModelIndex& index, const QPoint& point) const {
   const SheetRowPtr row = rowAt(index);
   if (!row) return {};
-  const Parts parts = partsOf(rect, *row);
+  const Texts texts = textsOf(*row);
+  const Parts parts = partsOf(rect, *row, texts);
   for (const PaintedAction& action : parts.actions)
     if (action.rect.contains(point)) return action.action.tip;
-  if (parts.title.contains(point) && textWidth(title_, titleOf(*row)) > parts.title.width()) return titleOf(*row);
-  if (parts.figures.contains(point) && textWidth(figures_, figuresOf(*row)) > parts.figures.width())
-    return figuresOf(*row);
+  if (parts.title.contains(point) && textWidth(title_, texts.title) > parts.title.width()) return texts.title;
+  if (parts.figures.contains(point) && textWidth(figures_, texts.figures) > parts.figures.width())
+    return texts.figures;
   return {};
 }
 

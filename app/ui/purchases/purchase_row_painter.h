@@ -47,9 +47,17 @@ private:
     QRect figures;
     QList<PaintedAction> actions;
   };
+  // The texts a folded row shows (its figures only on a wide sheet).
+  struct Texts {
+    QString title;
+    QString when;
+    QString figures;
+    QString total;
+  };
   std::shared_ptr<SheetRow> rowAt(const QModelIndex& index) const;
   int headerHeight() const;
-  Parts partsOf(const QRect& rect, const SheetRow& row) const;
+  Texts textsOf(const SheetRow& row) const;
+  Parts partsOf(const QRect& rect, const SheetRow& row, const Texts& texts) const;
   static QString titleOf(const SheetRow& row);
 
   const PurchaseRowHost& host_;

@@ -257,6 +257,7 @@ void PurchaseSheetPage::adopt(const Purchase& latest) {
 // ---- The list ----
 
 void PurchaseSheetPage::rebuild() {
+  modelInStep_ = false;
   QList<SheetEntry> entries;
   entries.reserve(rows_.size() + payments_.size());
   rowsById_.clear();
@@ -283,7 +284,9 @@ void PurchaseSheetPage::rebuild() {
     entryRows_.append(entry.row);
   }
   // Rows that came, went or moved were laid out by the list as the model signalled them.
-  list_->rebindAll(model_->refresh());
+  const bool rowsLaidOut = model_->refresh();
+  modelInStep_ = true;
+  list_->rebindAll(rowsLaidOut);
   refreshTotal();
 }
 
@@ -402,10 +405,11 @@ SheetRowPtr PurchaseSheetPage::sheetRowOf(const QString& entryId) const { return
 
 SheetRowPtr PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
   // The list asks row after row as it measures and paints thousands of them: the entry at the
-  // same place answers without hashing the id, unless the model is still moving rows into the
-  // entries' order.
-  const QString id = index.data(RecordListModel::IdRole).toString();
+  // same place answers, without reading or hashing the id, unless the model is still moving rows
+  // into the entries' order.
   const qsizetype at = index.row();
+  if (modelInStep_ && index.model() == model_ && at >= 0 && at < entryRows_.size()) return entryRows_.at(at);
+  const QString id = index.data(RecordListModel::IdRole).toString();
   if (at >= 0 && at < entryIds_.size() && entryIds_.at(at) == id) return entryRows_.at(at);
   return sheetRowOf(id);
 }

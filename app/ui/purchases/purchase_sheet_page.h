@@ -189,6 +189,8 @@ private:
   QStringList entryIds_;
   // The sheet row of each entry, in the same order (null for a payment).
   QList<SheetRowPtr> entryRows_;
+  // The model's rows are the entries, in their order: false while the model takes them in.
+  bool modelInStep_ = false;
   QHash<QString, SheetRowPtr> rowsById_;
   QHash<QString, SheetPaymentPtr> paymentsById_;
   int arrangedWide_ = -1;

@@ -72,4 +72,44 @@ TEST(PurchaseSheetKeys, TypingGoesIntoTheBlankRowOnOpenAfterSaveAddRowAndDelete)
   EXPECT_EQ(QApplication::focusWidget(), productOf(sheet->cardOf(next->lineId)));
 }
 
+// The sale price shows only for a row going into inventory. When a row first needs it, it takes its
+// place in the keyboard's path between the pay and the total (Tab and Enter), and what is typed into
+// it is saved with the row.
+TEST(PurchaseSheetKeys, TheSalePriceFieldTakesItsPlaceInTheKeyboardsPathWhenARowFirstShowsIt) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Wool")));
+  const SheetRowPtr wool = world.topRow();
+  PurchaseRowCard* card = sheet->cardOf(wool->lineId);
+  ASSERT_NE(card, nullptr);
+  ASSERT_FALSE(wool->addToInventory);
+  EXPECT_FALSE(card->salePriceField() && card->salePriceField()->isVisibleTo(card));
+
+  QTest::mouseClick(sheet->addToInventorySwitch(), Qt::LeftButton);
+  world.settle();
+  ASSERT_TRUE(wool->addToInventory);
+  card = world.cardOf(wool);
+  NumberField* salePrice = card->salePriceField();
+  ASSERT_NE(salePrice, nullptr);
+  EXPECT_TRUE(salePrice->isVisibleTo(card)) << "an inventory row shows its sale price";
+  world.type(wool, {QStringLiteral("Wool"), QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("60")});
+
+  ASSERT_EQ(QApplication::focusWidget(), card->payField());
+  QTest::keyClick(card->payField(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), salePrice) << "Tab from the pay";
+  QTest::keyClick(salePrice, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), card->totalButton()) << "Tab from the sale price";
+  card->payField()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(card->payField(), Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), salePrice) << "Enter in the pay";
+  QTest::keyClicks(salePrice, QStringLiteral("45"));
+  EXPECT_EQ(wool->salePriceText, QStringLiteral("45"));
+
+  world.pressSaveOrEdit(wool);
+  const PurchaseLine* stored = world.storedLine(sheet->purchase().purchaseId, wool->lineId);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->isSaved);
+  EXPECT_DOUBLE_EQ(stored->salePrice, 45);
+}
+
 }  // namespace

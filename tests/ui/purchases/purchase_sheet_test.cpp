@@ -442,6 +442,45 @@ TEST(PurchaseSheet, FoldedRowsArePaintedAndPressedThroughTheList) {
   EXPECT_EQ(sheet->cardOf(yarn->lineId), nullptr) << "folded again, the row is painted again";
 }
 
+// A painted row shows the row at its place as rows come (Add Row), go (a delete) and change (a
+// typed row filled from its total): never a neighbour's texts nor the row as it was.
+TEST(PurchaseSheet, PaintedRowsShowTheirOwnRowAsRowsComeGoAndChange) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  PurchaseSheetPage* sheet = world.openFor(world.addParty(QStringLiteral("Noor Yarn")));
+  QList<SheetRowPtr> saved;
+  for (const QString& product : {QStringLiteral("Yarn"), QStringLiteral("Dye"), QStringLiteral("Wool")})
+    saved << world.addAndSave({product, QStringLiteral("2"), QStringLiteral("7")});
+  const SheetRowPtr typed = world.blankRow();
+  world.type(typed, {QStringLiteral("Silk"), QStringLiteral("3"), QStringLiteral("4")});
+  QTest::mouseClick(sheet->addRowButton(), Qt::LeftButton);
+  world.settle();
+  const auto shownFor = [&](const SheetRowPtr& row) {
+    const QString id = PurchaseSheetPage::rowEntryId(row->lineId);
+    sheet->list()->focusRecord(id);
+    world.settle();
+    EXPECT_EQ(sheet->list()->currentRecord(), id);
+    return sheet->list()->accessibleDescription();
+  };
+  const auto expectShown = [&](const SheetRowPtr& row, const QString& pay) {
+    SCOPED_TRACE(row->product.toStdString());
+    const QString shown = shownFor(row);
+    EXPECT_TRUE(shown.startsWith(row->product + QStringLiteral(", "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Pay: ") + pay)) << shown.toStdString();
+  };
+
+  for (const SheetRowPtr& row : saved) expectShown(row, QStringLiteral("0.00"));
+  expectShown(typed, QStringLiteral("0.00"));
+
+  world.clickPainted(saved[1], PurchaseRowActions::kDelete);
+  world.waitForRows();
+  ASSERT_EQ(sheet->rowOf(saved[1]->lineId), nullptr);
+  world.clickPainted(typed, PurchaseRowActions::kFillPay);
+  world.settle();
+  for (const SheetRowPtr& row : {saved[0], saved[2]}) expectShown(sheet->rowOf(row->lineId), QStringLiteral("0.00"));
+  expectShown(typed, QStringLiteral("12.00"));
+}
+
 // The category box offers the fixed categories and those of the live items, as the items stand when
 // a row is bound: an item's new category is offered by the next row, a deleted item's is not.
 TEST(PurchaseSheet, TheCategoryBoxOffersTheLiveItemsCategoriesAsTheyChange) {

@@ -116,7 +116,8 @@ public:
     typeInto(card->rateField(), typed.rate);
     if (!typed.pay.isEmpty()) typeInto(card->payField(), typed.pay);
     if (!typed.salePrice.isEmpty()) {
-      ASSERT_TRUE(card->salePriceField()->isVisibleTo(card)) << "the sale price shows for an inventory row";
+      ASSERT_TRUE(card->salePriceField() && card->salePriceField()->isVisibleTo(card))
+          << "the sale price shows for an inventory row";
       typeInto(card->salePriceField(), typed.salePrice);
     }
   }

@@ -1,7 +1,5 @@
-// The review actions on a staff user's sale, receipt numbers, the stock reserved by pending
-// staff sales and the derived tax fields.
+// The review actions on a staff user's sale, receipt numbers and the derived tax fields.
 
-#include "domain/stock_candidates.h"
 #include "domain/tax_utils.h"
 #include "records/review_status.h"
 #include "state/app_state.h"
@@ -97,17 +95,4 @@ std::int64_t SaleOperations::nextSaleNumber() {
   };
   while (taken(state_.saleNumberCounter)) ++state_.saleNumberCounter;
   return state_.saleNumberCounter++;
-}
-
-double SaleOperations::reservedQuantityForPendingSales(const QString& itemName) const {
-  const ProductKey key(itemName);
-  if (key.isEmpty()) return 0;
-  double reserved = 0;
-  const QList<Sale>& sales = std::as_const(state_).sales;
-  for (const qsizetype at : state_.heldIndexes.sales.positions(sales, HeldIndexes::saleAwaitingStock,
-                                                               HeldIndexes::kAwaitingStock)) {
-    for (const SaleLine& line : sales.at(at).lines)
-      if (!line.deleted && line.isSaved && line.quantity > 0 && key.matches(line.itemName)) reserved += line.quantity;
-  }
-  return reserved;
 }

@@ -8,8 +8,15 @@
 // after the sale was applied comes back unapplied (the staff device never sends an applied sale):
 // what the journal holds of the sale's earlier consumption goes back first, then the edited lines
 // take theirs, so the sale never holds stock twice.
+//
+// The stock a pending sale holds back is therefore what its taking is still to move: its lines
+// less what the journal already took out for it. A staff edit may cross the owner's taking of
+// the version before it; the staff device then pulls the items, batches and journal without that
+// version's stock while it holds (or pulls) the edit unapplied, and must not hold that stock back
+// a second time.
 
 #include "base/errors.h"
+#include "domain/stock_candidates.h"
 #include "records/stock_movement.h"
 #include "state/app_state.h"
 #include "state/sale_operations.h"
@@ -43,7 +50,38 @@ QList<StockBatchAllocation> unreversedStockOuts(const QList<StockMovement>& entr
   return taken;
 }
 
+// What `entries`, the journal of one sale, still holds taken out of products with the key.
+double takenOut(const QList<StockMovement>& entries, const ProductKey& key) {
+  QStringList names;
+  const QList<StockBatchAllocation> taken = unreversedStockOuts(entries, names);
+  double quantity = 0;
+  for (qsizetype at = 0; at < taken.size(); ++at)
+    if (key.matches(names.at(at))) quantity += taken.at(at).quantity;
+  return quantity;
+}
+
 }  // namespace
+
+double SaleOperations::reservedQuantityForPendingSales(const QString& itemName) const {
+  const ProductKey key(itemName);
+  if (key.isEmpty()) return 0;
+  // Without a bound owner there is no journal to read.
+  const bool journalled = !state_.ownerUidOrEmpty().isEmpty();
+  double reserved = 0;
+  const QList<Sale>& sales = std::as_const(state_).sales;
+  for (const qsizetype at : state_.heldIndexes.sales.positions(sales, HeldIndexes::saleAwaitingStock,
+                                                               HeldIndexes::kAwaitingStock)) {
+    const Sale& sale = sales.at(at);
+    for (const SaleLine& line : sale.lines)
+      if (!line.deleted && line.isSaved && line.quantity > 0 && key.matches(line.itemName)) reserved += line.quantity;
+    // Read from the store by the sale's id (an indexed look-up of its few entries), not from the
+    // held journal, which has no index by sale.
+    if (journalled)
+      reserved -= takenOut(
+          state_.storage().loadStockMovementsForSource(sale.saleId, std::nullopt, StockMovementSourceType::sale), key);
+  }
+  return reserved;
+}
 
 Task<> SaleOperations::applyStaffSaleStock() {
   if (session_.isStaffSession() || state_.offlineMode || !state_.scopeOwnerUid) co_return;

@@ -55,7 +55,9 @@ QJsonObject journeyStockFigures(const AppState& state) {
     stock.insert(item.name, QJsonObject{{QStringLiteral("item"), item.quantity},
                                         {QStringLiteral("batches"), batches},
                                         {QStringLiteral("bought"), bought.value(item.name)},
-                                        {QStringLiteral("sold"), sold.value(item.name)}});
+                                        {QStringLiteral("sold"), sold.value(item.name)},
+                                        {QStringLiteral("reserved"),
+                                         state.saleOperations.reservedQuantityForPendingSales(item.name)}});
   }
   return stock;
 }

@@ -4,7 +4,8 @@
 // from its screens:
 //   home:      the home page's overview cards, "label" -> shown value, and "profit" -> "label value"
 //   stock:     per live item, {"item": its quantity, "batches": what its live batches have left,
-//              "bought": what live purchases brought in, "sold": what live sales took out}
+//              "bought": what live purchases brought in, "sold": what live sales took out,
+//              "reserved": what sales whose stock has not moved yet hold back of it}
 //   customers: per live customer, the balance;  parties: per live party, the balance
 //   ledger:    the ledger page's summary boxes as shown (opened from the home page and left again),
 //              when the home offers the ledger

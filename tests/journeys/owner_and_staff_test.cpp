@@ -37,11 +37,17 @@ QJsonObject named(const char* step, std::initializer_list<std::pair<const char*,
 }
 
 // A staff device keeps its own sales reserved: the stock moves on the owner's device, which takes
-// it once the sale arrived, and comes back to the staff device with its next sync.
-void expectStaffReserve(const QJsonObject& figures, const char* item, double held, double sold) {
+// it once the sale arrived, and comes back to the staff device with its next sync. The devices
+// also sync on their own (the owner's device, for one, when the staff user's claim adds a user to
+// the access rows it listens to), so a step may find the stock here still whole with the sale held
+// back, or already taken: what the staff device offers for sale, its stock less what it holds
+// back, is the same either way.
+void expectStaffOffers(const QJsonObject& figures, const char* item, double offered, double sold) {
   const QJsonObject stock = figures.value(QStringLiteral("stock")).toObject().value(QLatin1String(item)).toObject();
-  EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("item")).toDouble(-1), held) << item;
+  const double held = stock.value(QStringLiteral("item")).toDouble(-1);
+  const double reserved = stock.value(QStringLiteral("reserved")).toDouble(-1);
   EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("batches")).toDouble(-1), held) << item << " (batches)";
+  EXPECT_DOUBLE_EQ(held - reserved, offered) << item << ": " << held << " held, " << reserved << " reserved";
   EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("sold")).toDouble(-1), sold) << item << " (sold)";
 }
 
@@ -49,11 +55,11 @@ int pendingSales(const QJsonObject& figures) { return figures.value(QStringLiter
 
 // The books worked out by hand. The owner buys Rice 10, Sugar 20, Tea 5 from Noor Traders on
 // credit (2100 owed to the party, owner_day_fields.h). The staff member sells Rice 2 x 70 = 140 to
-// a new customer on credit, 40 of it paid in cash: the customer owes 100; the staff device holds
-// the 2 Rice reserved, its stock still 10. The edit to 3 x 70 = 210 leaves the customer owing 170,
-// 3 Rice reserved, marked pending until the owner decides. The owner's device takes the stock when
-// the sale arrives: Rice 7, there and, after its next sync, on the staff device; confirmed, the
-// figures stay and the mark goes, on both devices.
+// a new customer on credit, 40 of it paid in cash: the customer owes 100; the staff device offers
+// 8 Rice (its stock 10 with the 2 reserved, until the owner's taking reaches it). The edit to
+// 3 x 70 = 210 leaves the customer owing 170, 7 Rice offered, marked pending until the owner
+// decides. The owner's device takes the stock when the sale arrives: Rice 7, there and, after its
+// next sync, on the staff device; confirmed, the figures stay and the mark goes, on both devices.
 TEST_F(OwnerAndStaff, TheStaffEditWaitsForTheOwnerAndTheRevokedCodeSignsTheStaffOut) {
   step(signIn());
   step(ownerDayAddParty(QStringLiteral("Noor Traders")));
@@ -76,19 +82,19 @@ TEST_F(OwnerAndStaff, TheStaffEditWaitsForTheOwnerAndTheRevokedCodeSignsTheStaff
   sale.insert(QStringLiteral("rows"), QJsonArray{ownerDaySaleRow("Rice", "2", "70")});
   sale.insert(QStringLiteral("paid"), QStringLiteral("40"));
   figures = stepOn(*staff_, sale);
-  expectStaffReserve(figures, "Rice", 10, 2);
+  expectStaffOffers(figures, "Rice", 8, 2);
   expectJourneyBalances(figures, "customers", {{"Hamid Store", 100}});
   EXPECT_EQ(pendingSales(figures), 0) << "a staff member's new sale needs no decision";
 
   figures = stepOn(*staff_, named("editSale", {{"customer", QStringLiteral("Hamid Store")},
                                                {"item", QStringLiteral("Rice")},
                                                {"quantity", QStringLiteral("3")}}));
-  expectStaffReserve(figures, "Rice", 10, 3);
+  expectStaffOffers(figures, "Rice", 7, 3);
   expectJourneyBalances(figures, "customers", {{"Hamid Store", 170}});
   EXPECT_EQ(pendingSales(figures), 1) << "the edit waits for the owner";
   figures = stepOn(*staff_, named("sync"));
   EXPECT_EQ(figures.value(QStringLiteral("outbox")).toInt(-1), 0);
-  expectStaffReserve(figures, "Rice", 10, 3);
+  expectStaffOffers(figures, "Rice", 7, 3);
 
   figures = step(named("sync"));
   expectJourneyStock(figures, {{"Rice", 7}, {"Sugar", 20}, {"Tea", 5}});

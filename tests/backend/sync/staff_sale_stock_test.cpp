@@ -23,6 +23,18 @@ class StaffSaleStock : public StaffSyncFixture {
 protected:
   Sale yarnSale(const char* saleId, double quantity) const { return oneLineSale(saleId, kYarn, quantity); }
 
+  // The owner's device with 20 of the yarn in stock, and a staff device bound to the same books.
+  std::unique_ptr<Device> tillOfAShopWithYarn() {
+    owner_->bindState();
+    runTask(owner_->services().state.manualItems.createManualItem(
+        Item::create(QStringLiteral("General"), kYarn, 100, 20)));
+    owner_->settle();
+    auto till = staffDevice();
+    EXPECT_TRUE(till->syncNow(true));
+    till->bindState();
+    return till;
+  }
+
   // The staff device's edit of its sale: the held sale with a new quantity.
   static void editQuantity(Device& device, const QString& saleId, double quantity) {
     AppState& state = device.services().state;
@@ -91,14 +103,21 @@ void expectMovedOnce(Device& device, const char* name, double cameIn, double sol
   EXPECT_TRUE(stock.unapplied.isEmpty()) << stock.unapplied.join(QLatin1Char(' ')).toStdString();
 }
 
+// What a device offers for sale, its item less what its pending sales hold back, is what came in
+// less what its live sales sell, whichever of the owner's stock takings its last pull brought.
+void expectOffered(Device& device, const char* name, double cameIn, double sold) {
+  SCOPED_TRACE(name);
+  const YarnStock stock = yarnStockOf(device);
+  EXPECT_EQ(stock.cameIn, cameIn);
+  EXPECT_EQ(stock.soldByLiveSales, sold);
+  EXPECT_EQ(stock.itemQuantity, stock.batchRemainders) << "the item does not show what its batches hold";
+  EXPECT_EQ(stock.itemQuantity - stock.reserved, cameIn - sold)
+      << "item " << stock.itemQuantity << ", reserved " << stock.reserved;
+}
+
 TEST_F(StaffSaleStock, AStaffSaleItsEditAndItsDeleteEachMoveTheStockOnce) {
-  owner_->bindState();
+  auto till = tillOfAShopWithYarn();
   AppState& owner = owner_->services().state;
-  runTask(owner.manualItems.createManualItem(Item::create(QStringLiteral("General"), kYarn, 100, 20)));
-  owner_->settle();
-  auto till = staffDevice();
-  ASSERT_TRUE(till->syncNow(true));
-  till->bindState();
   AppState& staff = till->services().state;
 
   // Two staff sales; the first is edited after its save went out. Pending on the staff device:
@@ -143,6 +162,37 @@ TEST_F(StaffSaleStock, AStaffSaleItsEditAndItsDeleteEachMoveTheStockOnce) {
     if (item.name != kYarn) continue;
     EXPECT_EQ(item.quantity, 15);
   }
+}
+
+// The staff user edits two sales whose first versions the owner's device has taken (one up, one
+// down) before the staff device learnt of the taking. Its next sync sends the edits and pulls the
+// items and batches without the first versions' stock, while the sales are the edited, unapplied
+// versions: they hold back only what their taking is still to move, never the first versions'
+// stock a second time.
+TEST_F(StaffSaleStock, AnEditThatCrossesTheOwnersTakingHoldsBackOnlyWhatIsStillToMove) {
+  auto till = tillOfAShopWithYarn();
+  AppState& staff = till->services().state;
+
+  runTask(staff.saleOperations.addSale(yarnSale("SA-1", 3)));
+  runTask(staff.saleOperations.addSale(yarnSale("SA-2", 4)));
+  till->settle();
+  expectOffered(*till, "staff, its sales pending", 20, 7);
+  owner_->settle();
+  owner_->settle();
+  expectMovedOnce(*owner_, "owner, after it took the first versions", 20, 7);
+
+  editQuantity(*till, id("SA-1"), 5);
+  editQuantity(*till, id("SA-2"), 1);
+  expectOffered(*till, "staff, right after its edits (its sync may have run)", 20, 6);
+  till->settle();
+  ASSERT_EQ(yarnStockOf(*till).itemQuantity, 13) << "the pull did not bring the owner's taking";
+  expectOffered(*till, "staff, its pull brought the taking of the first versions", 20, 6);
+
+  owner_->settle();
+  owner_->settle();
+  expectMovedOnce(*owner_, "owner, after it took the edits", 20, 6);
+  till->settle();
+  expectMovedOnce(*till, "staff, after the owner took the edits", 20, 6);
 }
 
 // Update times come from the clock of the device that wrote last, which may run hours away from

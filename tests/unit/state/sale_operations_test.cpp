@@ -277,4 +277,66 @@ TEST_F(SaleTest, numbersAndReservedStockFollowEachWrite) {
   EXPECT_EQ(state->saleOperations.nextSaleNumber(), 41);
 }
 
+// A staff sale pending here whose earlier version the owner's device already took (the pull brought
+// the lowered stock with that taking's journal entries) holds back only what is still to move:
+// its lines less the sale's stock-outs that no reversal names, of the same product.
+TEST_F(SaleTest, aPendingSaleHoldsBackOnlyWhatItsJournalHasNotTakenOut) {
+  session.becomeStaff(QStringLiteral("staff-1"));
+  struct Entry {
+    const char* movementId;
+    StockMovementType type;
+    const char* saleId;
+    const char* product;
+    double quantity;
+    const char* reverses = "";
+  };
+  const StockMovementType out = StockMovementType::stockOut;
+  const StockMovementType reversal = StockMovementType::reversal;
+  struct Case {
+    const char* saleId;
+    const char* name;
+    QList<Entry> journal;
+    double reserved;
+  };
+  const QList<Case> cases{
+      {"s1", "nothing taken yet", {}, 5},
+      {"s2",
+       "an earlier version took 3, over two entries and names",
+       {{"m2a", out, "s2", "Cotton Yarn", 2}, {"m2b", out, "s2", "cotton-yarn", 1}},
+       2},
+      {"s3", "an earlier version took more than the pending one sells", {{"m3", out, "s3", "Cotton Yarn", 7}}, -2},
+      {"s4",
+       "a reversed taking is back in stock",
+       {{"m4a", out, "s4", "Cotton Yarn", 3}, {"m4b", reversal, "s4", "Cotton Yarn", 3, "m4a"},
+        {"m4c", out, "s4", "Cotton Yarn", 1}},
+       4},
+      {"s5",
+       "another sale's or another product's taking",
+       {{"m5a", out, "s-other", "Cotton Yarn", 3}, {"m5b", out, "s5", "Silk", 1}},
+       5},
+  };
+  const auto reserved = [this] {
+    return state->saleOperations.reservedQuantityForPendingSales(QStringLiteral("Cotton Yarn"));
+  };
+  for (const Case& c : cases) {
+    const double before = reserved();
+    save(sale(QString::fromUtf8(c.saleId), {line("Cotton Yarn", 5), line("Silk", 1)}));
+    QList<StockMovement> journal;
+    for (const Entry& e : c.journal) {
+      StockMovement movement = StockMovement::create();
+      movement.movementId = QString::fromUtf8(e.movementId);
+      movement.ownerUid = kOwner;
+      movement.type = e.type;
+      movement.sourceType = StockMovementSourceType::sale;
+      movement.sourceId = QString::fromUtf8(e.saleId);
+      movement.productName = QString::fromUtf8(e.product);
+      movement.quantity = e.quantity;
+      movement.reversesMovementId = QString::fromUtf8(e.reverses);
+      journal.append(movement);
+    }
+    if (!journal.isEmpty()) store().upsertStockMovements(journal);
+    EXPECT_EQ(reserved() - before, c.reserved) << c.name;
+  }
+}
+
 }  // namespace

@@ -149,10 +149,14 @@ insert into read_rights values
   ('r-sales-view', array['customers', 'items'], 'own', 'own', 'own', false, true),
   ('r-inventory', array['items'], 'own', 'own', 'own', false, true),
   ('r-users', '{}', 'all', 'all', 'all', true, true);
+-- Both pulls a staff device may make: the full snapshot and the changes since a cursor (here from
+-- the start).
 create temp table snapshots on commit drop as
-  select r.*, u.user_id,
-         pg_temp.as_staff(r.role_id, $$select public.pull_owner_snapshot('$OWNER', null, '$TOKEN', '$USER')$$) as s
-    from read_rights r join staff_users u using (role_id);
+  select r.role_id || ' by ' || p.pull as role_id, r.lists, r.users, r.roles, r.overrides, r.credentials,
+         r.settings, r.role_id as own_role, u.user_id,
+         pg_temp.as_staff(r.role_id, format('select public.%s(''$OWNER'', null, ''$TOKEN'', ''$USER'')', p.pull)) as s
+    from read_rights r join staff_users u using (role_id)
+         cross join (values ('pull_owner_snapshot'), ('pull_owner_changes')) p(pull);
 select is((select coalesce(array_agg(k order by k), '{}') from jsonb_each(s) x(k, v)
             where k in ('parties', 'customers', 'items', 'factory_expenses', 'employees')
               and jsonb_typeof(v) = 'array' and v <> '[]'::jsonb),
@@ -160,17 +164,17 @@ select is((select coalesce(array_agg(k order by k), '{}') from jsonb_each(s) x(k
   from snapshots;
 select is(case when (select bool_and(e ->> 'user_id' = user_id) from jsonb_array_elements(s -> 'app_users') e) then 'own'
                else 'all' end
-          || '/' || case when (select bool_and(e ->> 'id' = role_id) from jsonb_array_elements(s -> 'roles') e) then 'own'
+          || '/' || case when (select bool_and(e ->> 'id' = own_role) from jsonb_array_elements(s -> 'roles') e) then 'own'
                          else 'all' end
           || '/' || case when (select coalesce(bool_and(e ->> 'user_id' = user_id), true)
                                  from jsonb_array_elements(s -> 'user_permission_overrides') e)
-                              and (select coalesce(bool_and(e ->> 'role_id' = role_id), true)
+                              and (select coalesce(bool_and(e ->> 'role_id' = own_role), true)
                                      from jsonb_array_elements(s -> 'role_permissions') e) then 'own' else 'all' end,
           users || '/' || roles || '/' || overrides,
           'snapshot of ' || role_id || ': users/roles/links and overrides')
   from snapshots;
 select ok((select count(*) from jsonb_array_elements(s -> 'app_users') e where e ->> 'user_id' = user_id) = 1
-          and (select count(*) from jsonb_array_elements(s -> 'roles') e where e ->> 'id' = role_id) = 1,
+          and (select count(*) from jsonb_array_elements(s -> 'roles') e where e ->> 'id' = own_role) = 1,
           'snapshot of ' || role_id || ': its own user and role are always there')
   from snapshots;
 select is(jsonb_array_length(s -> 'qr_login_tokens') > 0, credentials, 'snapshot of ' || role_id || ': credential rows')
@@ -183,9 +187,10 @@ select is(jsonb_typeof(pg_temp.as_staff(role_id, $$select public.pull_owner_sett
           settings, 'settings pull of ' || role_id)
   from read_rights;
 select is((select count(*)::int from jsonb_each(tests.owner('00000000-0000-0000-0000-0000000000c1',
-             $$select public.pull_owner_snapshot('00000000-0000-0000-0000-0000000000c1', null, null, null)$$)) x(k, v)
+             format('select public.%s(''00000000-0000-0000-0000-0000000000c1'', null, null, null)', pull))) x(k, v)
             where jsonb_typeof(v) = 'array' and v <> '[]'::jsonb), 10,
-          'the owner''s snapshot holds every non-empty list');
+          'the owner''s ' || pull || ' holds every non-empty list')
+  from (values ('pull_owner_snapshot'), ('pull_owner_changes')) p(pull);
 
 select * from finish();
 rollback;

@@ -90,7 +90,7 @@ const RecordSchema<Item>& Item::schema() {
                             .reviewFields()
                             .computed("previousPrice", [](const Item& i) { return i.previousPrice(); })
                             .field("price", &Item::price, {.readDefault = 0.0, .required = true})
-                            .list("priceHistory", &Item::priceHistory, ItemPriceEntry::schema())
+                            .list("priceHistory", &Item::priceHistory, ItemPriceEntry::schema(), {.keptApart = true})
                             .field("quantity", &Item::quantity, {.readDefault = 0.0, .required = true})
                             .field("sourcePurchaseId", &Item::sourcePurchaseId, {.indexed = true})
                             .updatedAt("updatedAt", &Item::updatedAt);

@@ -198,7 +198,7 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
       item.deleted = false;
     }
     item.addPriceEntry(priceEntryOf(row, name, sellingPrice, quantity));
-    state_.storage().upsertItem(item);
+    state_.storage().upsertItemWithPriceEntry(item, row.purchaseId, row.lineId);
     HeldChanges::put(write, state_.heldIndexes.items, state_.items, itemIndex, item);
 
     StockMovement in = StockMovement::create();
@@ -276,7 +276,7 @@ void PurchaseInventory::settleItemAfterTakeBack(const WriteContext& write, const
   }
   write.commit([&] {
     if (found) {
-      state_.storage().upsertItem(item);
+      state_.storage().upsertItemWithoutPriceEntries(item, purchaseId, lineId);
       HeldChanges::put(write, state_.heldIndexes.items, state_.items, itemIndex, item);
     }
     // The row's batches are gone: its stock-in is reversed even when its item went before it, or

@@ -1,17 +1,37 @@
 #include "store/inventory_store.h"
 
+#include "store/item_price_entry_table.h"
 #include "store/store_core.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 InventoryStore::InventoryStore(StoreCore& core) : core_(core) {}
 
 // ---- Items ----
 
-QList<Item> InventoryStore::loadItems() { return core_.loadOwned<Item>(); }
+QList<Item> InventoryStore::loadItems() {
+  auto& database = core_.database();
+  return database.read([&] {
+    QList<Item> items = core_.loadOwned<Item>();
+    ItemPriceEntryTable::attach(database, core_.requireOwnerUid(), items);
+    return items;
+  });
+}
 
-QList<Item> InventoryStore::loadAllItemsForSync(const DateTime& since) { return core_.loadForSync<Item>(since); }
+QList<Item> InventoryStore::loadAllItemsForSync(const DateTime& since) {
+  auto& database = core_.database();
+  return database.read([&] {
+    QList<Item> items = core_.loadForSync<Item>(since);
+    ItemPriceEntryTable::attach(database, core_.requireOwnerUid(), items);
+    return items;
+  });
+}
 
 SkippedRows InventoryStore::saveItems(QList<Item>& items, bool force) {
-  MergeHooks<Item> hooks;
+  MergeHooks<Item> hooks{.written = [this](std::span<Item* const> written) {
+    for (const Item* item : written) ItemPriceEntryTable::replace(core_.database(), *item);
+  }};
   if (force) {
     hooks.decide = [](const Item& incoming, const Item* stored, bool) {
       return incoming.deleted || !stored || !stored->deleted;
@@ -20,7 +40,38 @@ SkippedRows InventoryStore::saveItems(QList<Item>& items, bool force) {
   return core_.merge(items, MergeRule::TombstoneWins, hooks).skipped;
 }
 
-void InventoryStore::upsertItem(Item& item) { core_.upsertLocalEdit(item); }
+SkippedRows InventoryStore::saveItemFields(QList<Item>& items) {
+  return core_.merge(items, MergeRule::TombstoneWins).skipped;
+}
+
+void InventoryStore::upsertItem(Item& item) {
+  core_.upsertLocalEdit(item, {.written = [this](const Item& written) {
+                          ItemPriceEntryTable::replace(core_.database(), written);
+                        }});
+}
+
+void InventoryStore::upsertItemWithPriceEntry(Item& item, const QString& purchaseId, const QString& purchaseLineId) {
+  const auto entry = std::find_if(item.priceHistory.crbegin(), item.priceHistory.crend(), [&](const ItemPriceEntry& e) {
+    return e.purchaseId == purchaseId && e.purchaseLineId == purchaseLineId;
+  });
+  if (entry == item.priceHistory.crend())
+    throw std::logic_error("upsertItemWithPriceEntry: the item holds no entry of the purchase line");
+  const ItemPriceEntry latest = *entry;
+  core_.upsertLocalEdit(item, {.written = [&](const Item& written) {
+                          ItemPriceEntryTable::putLatest(core_.database(), written, latest);
+                        }});
+}
+
+void InventoryStore::upsertItemWithoutPriceEntries(Item& item, const QString& purchaseId,
+                                                   const QString& purchaseLineId) {
+  if (purchaseId.isEmpty()) {
+    core_.upsertLocalEdit(item);
+    return;
+  }
+  core_.upsertLocalEdit(item, {.written = [&](const Item& written) {
+                          ItemPriceEntryTable::remove(core_.database(), written, purchaseId, purchaseLineId);
+                        }});
+}
 
 // ---- Item edit history ----
 

@@ -20,13 +20,27 @@ public:
   explicit InventoryStore(StoreCore& core);
 
   // ---- Items ----
+  // An item's price history is kept apart from its row (store/item_price_entry_table.h); the
+  // items read here hold it, in its order, and the writes say what they write of it.
   // Live items in local-id order.
   QList<Item> loadItems();
   QList<Item> loadAllItemsForSync(const DateTime& since);
-  // Tombstone-wins merge of items. With `force` (a staff session's pull) a live item need not
-  // be newer; it still never replaces a stored deleted item.
+  // Tombstone-wins merge of items written whole, their price histories too (a pull). With
+  // `force` (a staff session's pull) a live item need not be newer; it still never replaces a
+  // stored deleted item.
   SkippedRows saveItems(QList<Item>& items, bool force = false);
+  // The same merge of items whose price histories are as stored (their quantities followed the
+  // stock): the histories are not written again.
+  SkippedRows saveItemFields(QList<Item>& items);
+  // A local edit of the item written whole, its price history too.
   void upsertItem(Item& item);
+  // A local edit of the item whose history changed only by its latest entry of the purchase line
+  // (Item::addPriceEntry): that entry is written, the rest of the history is not.
+  void upsertItemWithPriceEntry(Item& item, const QString& purchaseId, const QString& purchaseLineId);
+  // A local edit of the item whose history lost the entries of the purchase (of its line, when
+  // `purchaseLineId` is not empty; Item::removePriceEntry): those are removed. Without a purchase
+  // the history is as stored.
+  void upsertItemWithoutPriceEntries(Item& item, const QString& purchaseId, const QString& purchaseLineId);
 
   // ---- Item edit history (an entry's change time is its `editedAt`) ----
   // Every entry of the owner, in local-id order.

@@ -1,6 +1,8 @@
 #include "store/local_layout.h"
 
 #include "store/body_compaction.h"
+#include "store/item_price_entry_table.h"
+#include "store/price_history_move.h"
 
 #include <sqlite3.h>
 
@@ -70,6 +72,14 @@ void writeEveryBodyInTodaysForm(SqliteDatabase& database, const Collections& col
   });
 }
 
+// Version 6: the items' price histories in a table of their own, out of the items' bodies, so
+// that a purchase save writes the one entry of its line instead of its item's whole history.
+void movePriceHistoriesOutOfItems(SqliteDatabase& database, const Collections&, const LayoutProgressReport& progress) {
+  movePriceHistoriesApart(database, [&](std::int64_t done, std::int64_t total) {
+    if (progress && total > 0) progress({.toVersion = 6, .rowsDone = done, .rowsInAll = total});
+  });
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
@@ -84,6 +94,7 @@ const std::vector<LayoutStep>& layoutSteps() {
       {3, dropPriceCustomerItemIndex},
       {4, dropUnreadPriceIndexes},
       {5, writeEveryBodyInTodaysForm},
+      {6, movePriceHistoriesOutOfItems},
   };
   return steps;
 }
@@ -186,11 +197,13 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
 
 void LocalLayout::requireEveryTable(SqliteDatabase& database) const {
   const QStringList present = tableNames(database);
-  for (const auto& collection : collections_) {
-    if (!present.contains(collection.name))
+  QStringList required{ItemPriceEntryTable::kTable};
+  for (const auto& collection : collections_) required << collection.name;
+  for (const QString& table : required) {
+    if (!present.contains(table))
       throw openError(QStringLiteral("the table \"%1\" is missing from %2; the file was changed outside Merovane and "
                                      "needs repair")
-                          .arg(collection.name, database.path()),
+                          .arg(table, database.path()),
                       SQLITE_CORRUPT);
   }
 }

@@ -28,6 +28,8 @@
 //      and the stock batches' too), from its collection's latest dictionary, its numbers in the
 //      shortest float that holds each exactly.
 //      Bodies of earlier versions, which hold those fields too, stay readable.
+//   6  the items' price histories out of their bodies, in a table of their own
+//      (store/item_price_entry_table.h), which every item read takes them from.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

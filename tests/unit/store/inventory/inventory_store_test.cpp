@@ -165,13 +165,22 @@ TEST_F(InventoryStoreTest, missingValuesReadAsTheirDefaults) {
   Item item = fullItem("item-1");
   store.upsertItem(item);
   data = stored_rows::storedData(db, "Item", "itemId", "item-1");
-  QCborArray history = data.value(QStringLiteral("priceHistory")).toArray();
-  QCborMap firstEntry = history.at(0).toMap();
-  firstEntry.remove(QStringLiteral("price"));
-  firstEntry.insert(QStringLiteral("quantity"), kNaN);
-  history[0] = firstEntry;
-  data.insert(QStringLiteral("priceHistory"), history);
   data.insert(QStringLiteral("previousPrice"), 99.0);
+  {
+    // A price entry kept apart without its price, its quantity not a number.
+    QCborMap entry;
+    entry.insert(QStringLiteral("purchaseId"), QStringLiteral("P1"));
+    entry.insert(QStringLiteral("quantity"), kNaN);
+    const QByteArray stored = entry.toCborValue().toCbor();
+    stored_rows::Connection c(db);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(c.get(), "UPDATE \"ItemPriceEntry\" SET \"data\" = ? WHERE \"position\" = 0", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_blob(st, 1, stored.constData(), int(stored.size()), SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+  }
   for (const char* gone : {"price", "reviewStatus", "createdAt", "itemId"}) data.remove(QString::fromLatin1(gone));
   stored_rows::rewriteStoredData(db, "Item", "itemId", "item-1", data);
   const Item i = store.loadItems().value(0);
@@ -364,6 +373,126 @@ TEST_F(InventoryStoreTest, eachOwnerSeesOnlyOwnRows) {
   EXPECT_EQ(store.loadStockBatches().value(0).ownerUid, "owner-2");
   store.setScope(QStringLiteral("owner-1"));
   EXPECT_EQ(store.loadStockBatches().value(0).batchId, "b1");
+}
+
+// The entries of an item's price history, each as "purchase/line product price quantity time", in
+// order.
+QStringList historyOf(const Item& item) {
+  QStringList entries;
+  for (const ItemPriceEntry& e : item.priceHistory)
+    entries << QStringLiteral("%1/%2 %3 %4 %5 %6")
+                   .arg(e.purchaseId, e.purchaseLineId, e.purchaseLineProduct)
+                   .arg(e.price)
+                   .arg(e.quantity)
+                   .arg(e.timestamp.microsecondsSinceEpoch());
+  return entries;
+}
+
+std::int64_t storedEntries(const QString& db) {
+  stored_rows::Connection c(db);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(c.get(), "SELECT count(*) FROM \"ItemPriceEntry\"", -1, &st, nullptr), SQLITE_OK);
+  sqlite3_step(st);
+  const std::int64_t entries = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return entries;
+}
+
+ItemPriceEntry entryOf(const QString& purchaseId, const QString& lineId, double price, double quantity) {
+  ItemPriceEntry entry = ItemPriceEntry::create();
+  entry.purchaseId = purchaseId;
+  entry.purchaseLineId = lineId;
+  entry.purchaseLineProduct = QStringLiteral("Red \u00e9");
+  entry.price = price;
+  entry.quantity = quantity;
+  return entry;
+}
+
+// The price history lives out of the item's body, in a table of its own, and every way an item
+// is written leaves what a read gives back equal to the item as it was written: whole (a local
+// edit, a pull), by one entry (a purchase line stocked in, again, or taken back), or without its
+// history (its quantity following the stock).
+TEST_F(InventoryStoreTest, anItemsPriceHistoryReadsBackAsEachWriteLeftIt) {
+  auto& store = storeFor("owner-1");
+  const QString db = databasePath();
+  Item item = fullItem("item-1");
+  store.upsertItem(item);
+  EXPECT_FALSE(stored_rows::storedData(db, "Item", "itemId", "item-1").contains(QStringLiteral("priceHistory")));
+  EXPECT_EQ(storedEntries(db), 2);
+  const auto readBack = [&] { return historyOf(store.loadAllItemsForSync(DateTime::epoch()).value(0)); };
+  EXPECT_EQ(readBack(), historyOf(item));
+
+  item.addPriceEntry(entryOf("P2", "L1", 14, 5));  // a new line: last
+  store.upsertItemWithPriceEntry(item, "P2", "L1");
+  item.addPriceEntry(entryOf("P1", "L1", 15, 6));  // a line stocked in again: moves to the end
+  store.upsertItemWithPriceEntry(item, "P1", "L1");
+  ASSERT_EQ(item.priceHistory.size(), 3);
+  EXPECT_EQ(readBack(), historyOf(item));
+  item.removePriceEntry("P2", "L1");
+  store.upsertItemWithoutPriceEntries(item, "P2", "L1");
+  EXPECT_EQ(readBack(), historyOf(item));
+  item.addPriceEntry(entryOf("P3", "L1", 1, 1));
+  store.upsertItemWithPriceEntry(item, "P3", "L1");
+  item.addPriceEntry(entryOf("P3", "L2", 2, 2));
+  store.upsertItemWithPriceEntry(item, "P3", "L2");
+  item.removePriceEntry("P3", "");  // every line of the purchase
+  store.upsertItemWithoutPriceEntries(item, "P3", "");
+  EXPECT_EQ(readBack(), historyOf(item));
+  const QStringList kept = historyOf(item);
+
+  // The item's own fields alone: the stored history stays.
+  QList<Item> fields{item};
+  fields[0].quantity = 40;
+  fields[0].updatedAt = item.updatedAt.addSeconds(1);
+  fields[0].priceHistory.clear();
+  store.saveItemFields(fields);
+  EXPECT_EQ(store.loadAllItemsForSync(DateTime::epoch()).value(0).quantity, 40);
+  EXPECT_EQ(readBack(), kept);
+
+  // A pull writes the item whole; an older pulled version writes nothing. A pulled item may hold
+  // two entries of one line: both are kept, in order.
+  QList<Item> pulled{item};
+  pulled[0].updatedAt = item.updatedAt.addSeconds(5);
+  pulled[0].priceHistory = {entryOf("P9", "L1", 9, 9), entryOf("P9", "L1", 8, 8)};
+  store.saveItems(pulled);
+  EXPECT_EQ(readBack(), historyOf(pulled[0]));
+  QList<Item> older{item};
+  older[0].updatedAt = item.updatedAt.addSeconds(-5);
+  store.saveItems(older);
+  EXPECT_EQ(readBack(), historyOf(pulled[0]));
+  EXPECT_EQ(storedEntries(db), 2);
+
+  // The entries move with their items to a signed-in owner and go with the owner's data.
+  store.reStampOwnerUid("owner-1", "owner-2");
+  store.setScope(QStringLiteral("owner-2"));
+  EXPECT_EQ(readBack(), historyOf(pulled[0]));
+  store.clearOwnerData("owner-2", {});
+  EXPECT_EQ(storedEntries(db), 0);
+}
+
+// A long list of items (read with one pass over the owner's entries) gets each item's own
+// entries in order, none of another item's or another owner's.
+TEST_F(InventoryStoreTest, aLongListOfItemsGetsEachItemsOwnHistory) {
+  auto& store = storeFor("owner-2");
+  QList<Item> theirs{fullItem("their-item")};
+  store.saveItems(theirs);
+  store.setScope(QStringLiteral("owner-1"));
+  QList<Item> items;
+  for (int i = 0; i < 90; ++i) {
+    Item item = fullItem(QStringLiteral("item-%1").arg(i));
+    item.deleted = false;
+    item.deletedAt = std::nullopt;
+    item.priceHistory.clear();
+    for (int e = 0; e < i % 4; ++e) item.priceHistory << entryOf(QStringLiteral("P%1").arg(i), QString::number(e), e, i);
+    items << item;
+  }
+  store.saveItems(items);
+  const QList<Item> read = store.loadItems();
+  ASSERT_EQ(read.size(), items.size());
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(read[i].itemId, items[i].itemId);
+    EXPECT_EQ(historyOf(read[i]), historyOf(items[i])) << i;
+  }
 }
 
 }  // namespace

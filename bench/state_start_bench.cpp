@@ -74,7 +74,10 @@ std::vector<QByteArray> bareQueries() {
           bareSql<FactoryExpense>({.newestFirst = true}),
           bareSql<Employee>({.newestFirst = true}),
           bareSql<AttendanceRecord>({.liveOnly = false}, staffHistoryStart),
-          bareSql<EmployeeSalaryMonth>({.liveOnly = false}, staffHistoryStart)};
+          bareSql<EmployeeSalaryMonth>({.liveOnly = false}, staffHistoryStart),
+          // The items' price entries, read as the items' load reads them (no local id).
+          "SELECT 0, \"data\", \"itemId\" FROM \"ItemPriceEntry\" WHERE \"ownerUid\" = ? ORDER BY \"itemId\", "
+          "\"position\""};
 }
 
 // Reads every row's local id, columns and body bytes (copied out, not decoded); answers the rows.

@@ -7,7 +7,8 @@
 // unchanged by bare SQLite in one transaction: the least any conversion that touches every row
 // costs (from version 5, every item's body: the rows that conversion rewrites).
 //
-// Prints layout_migration_from (the earlier layout's version), layout_migration_rows, layout_migration_ms, layout_migration_bare_ms,
+// Prints layout_migration_from (the earlier layout's version), layout_migration_bare_rows (the rows
+// rewritten), layout_migration_ms, layout_migration_bare_ms,
 // layout_migration_ratio (conversion / bare rewrite) and the data's megabytes before and after
 // (layout_migration_used_mb_before, layout_migration_used_mb_after: pages in use).
 
@@ -114,14 +115,10 @@ int main(int argc, char** argv) {
   if (!QFile::copy(path, LocalDatabase::databasePath(bare))) std::abort();
   std::printf("layout_migration_used_mb_before=%.1f\n", usedMb(path));
 
-  qint64 rows = 0;
   QElapsedTimer timer;
   timer.start();
   {
     LocalDatabase database(converted);
-    // The most rows one step rewrites.
-    database.setLayoutProgress(
-        [&](const LayoutProgress& progress) { rows = std::max<qint64>(rows, progress.rowsInAll); });
     database.open();
   }
   const qint64 migrationMs = timer.elapsed();
@@ -129,8 +126,7 @@ int main(int argc, char** argv) {
   const qint64 bareRows = bareRewrite(LocalDatabase::databasePath(bare), fromVersion == 5 ? "Item" : "");
   const qint64 bareMs = timer.elapsed();
 
-  std::printf("layout_migration_rows=%lld\nlayout_migration_bare_rows=%lld\n", static_cast<long long>(rows),
-              static_cast<long long>(bareRows));
+  std::printf("layout_migration_bare_rows=%lld\n", static_cast<long long>(bareRows));
   std::printf("layout_migration_ms=%lld\nlayout_migration_bare_ms=%lld\n", static_cast<long long>(migrationMs),
               static_cast<long long>(bareMs));
   std::printf("layout_migration_ratio=%.2f\n", double(migrationMs) / double(std::max<qint64>(bareMs, 1)));

@@ -75,9 +75,8 @@ std::vector<QByteArray> bareQueries() {
           bareSql<Employee>({.newestFirst = true}),
           bareSql<AttendanceRecord>({.liveOnly = false}, staffHistoryStart),
           bareSql<EmployeeSalaryMonth>({.liveOnly = false}, staffHistoryStart),
-          // The items' price entries, read as the items' load reads them (no local id).
-          "SELECT 0, \"data\", \"itemId\" FROM \"ItemPriceEntry\" WHERE \"ownerUid\" = ? ORDER BY \"itemId\", "
-          "\"position\""};
+          // The items' price histories, read as the items' load reads them.
+          "SELECT \"item\", \"data\" FROM \"ItemPriceHistory\" ORDER BY \"item\""};
 }
 
 // Reads every row's local id, columns and body bytes (copied out, not decoded); answers the rows.

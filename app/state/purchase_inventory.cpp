@@ -197,8 +197,8 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
       item.updatedAt = now;
       item.deleted = false;
     }
-    item.addPriceEntry(priceEntryOf(row, name, sellingPrice, quantity));
-    state_.storage().upsertItemWithPriceEntry(item, row.purchaseId, row.lineId);
+    if (item.addPriceEntry(priceEntryOf(row, name, sellingPrice, quantity))) state_.storage().upsertItem(item);
+    else state_.storage().upsertItemAddingPriceEntry(item);
     HeldChanges::put(write, state_.heldIndexes.items, state_.items, itemIndex, item);
 
     StockMovement in = StockMovement::create();
@@ -276,7 +276,7 @@ void PurchaseInventory::settleItemAfterTakeBack(const WriteContext& write, const
   }
   write.commit([&] {
     if (found) {
-      state_.storage().upsertItemWithoutPriceEntries(item, purchaseId, lineId);
+      state_.storage().upsertItem(item);
       HeldChanges::put(write, state_.heldIndexes.items, state_.items, itemIndex, item);
     }
     // The row's batches are gone: its stock-in is reversed even when its item went before it, or

@@ -1,10 +1,8 @@
 #include "store/inventory_store.h"
 
-#include "store/item_price_entry_table.h"
+#include "store/item_price_history_table.h"
 #include "store/store_core.h"
 
-#include <algorithm>
-#include <stdexcept>
 
 InventoryStore::InventoryStore(StoreCore& core) : core_(core) {}
 
@@ -14,7 +12,7 @@ QList<Item> InventoryStore::loadItems() {
   auto& database = core_.database();
   return database.read([&] {
     QList<Item> items = core_.loadOwned<Item>();
-    ItemPriceEntryTable::attach(database, core_.requireOwnerUid(), items);
+    histories_.attach(database, items);
     return items;
   });
 }
@@ -23,14 +21,14 @@ QList<Item> InventoryStore::loadAllItemsForSync(const DateTime& since) {
   auto& database = core_.database();
   return database.read([&] {
     QList<Item> items = core_.loadForSync<Item>(since);
-    ItemPriceEntryTable::attach(database, core_.requireOwnerUid(), items);
+    histories_.attach(database, items);
     return items;
   });
 }
 
 SkippedRows InventoryStore::saveItems(QList<Item>& items, bool force) {
   MergeHooks<Item> hooks{.written = [this](std::span<Item* const> written) {
-    for (const Item* item : written) ItemPriceEntryTable::replace(core_.database(), *item);
+    for (const Item* item : written) histories_.replace(core_.database(), *item);
   }};
   if (force) {
     hooks.decide = [](const Item& incoming, const Item* stored, bool) {
@@ -46,30 +44,19 @@ SkippedRows InventoryStore::saveItemFields(QList<Item>& items) {
 
 void InventoryStore::upsertItem(Item& item) {
   core_.upsertLocalEdit(item, {.written = [this](const Item& written) {
-                          ItemPriceEntryTable::replace(core_.database(), written);
+                          histories_.replace(core_.database(), written);
                         }});
 }
 
-void InventoryStore::upsertItemWithPriceEntry(Item& item, const QString& purchaseId, const QString& purchaseLineId) {
-  const auto entry = std::find_if(item.priceHistory.crbegin(), item.priceHistory.crend(), [&](const ItemPriceEntry& e) {
-    return e.purchaseId == purchaseId && e.purchaseLineId == purchaseLineId;
-  });
-  if (entry == item.priceHistory.crend())
-    throw std::logic_error("upsertItemWithPriceEntry: the item holds no entry of the purchase line");
-  const ItemPriceEntry latest = *entry;
-  core_.upsertLocalEdit(item, {.written = [&](const Item& written) {
-                          ItemPriceEntryTable::putLatest(core_.database(), written, latest);
-                        }});
-}
-
-void InventoryStore::upsertItemWithoutPriceEntries(Item& item, const QString& purchaseId,
-                                                   const QString& purchaseLineId) {
-  if (purchaseId.isEmpty()) {
-    core_.upsertLocalEdit(item);
+void InventoryStore::upsertItemAddingPriceEntry(Item& item) {
+  // Each appended entry is a short piece of its own; now and then the history is written whole,
+  // in one compact piece, so that an item bought again and again keeps a small row.
+  if (item.priceHistory.size() % kPiecesBeforeFolding == 0) {
+    upsertItem(item);
     return;
   }
-  core_.upsertLocalEdit(item, {.written = [&](const Item& written) {
-                          ItemPriceEntryTable::remove(core_.database(), written, purchaseId, purchaseLineId);
+  core_.upsertLocalEdit(item, {.written = [this](const Item& written) {
+                          histories_.appendLatest(core_.database(), written);
                         }});
 }
 

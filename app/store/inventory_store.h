@@ -6,6 +6,7 @@
 #include "records/item_edit_history.h"
 #include "records/stock_batch.h"
 #include "records/stock_movement.h"
+#include "store/item_price_history_table.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,7 @@ public:
   explicit InventoryStore(StoreCore& core);
 
   // ---- Items ----
-  // An item's price history is kept apart from its row (store/item_price_entry_table.h); the
+  // An item's price history is kept apart from its row (store/item_price_history_table.h); the
   // items read here hold it, in its order, and the writes say what they write of it.
   // Live items in local-id order.
   QList<Item> loadItems();
@@ -34,13 +35,9 @@ public:
   SkippedRows saveItemFields(QList<Item>& items);
   // A local edit of the item written whole, its price history too.
   void upsertItem(Item& item);
-  // A local edit of the item whose history changed only by its latest entry of the purchase line
-  // (Item::addPriceEntry): that entry is written, the rest of the history is not.
-  void upsertItemWithPriceEntry(Item& item, const QString& purchaseId, const QString& purchaseLineId);
-  // A local edit of the item whose history lost the entries of the purchase (of its line, when
-  // `purchaseLineId` is not empty; Item::removePriceEntry): those are removed. Without a purchase
-  // the history is as stored.
-  void upsertItemWithoutPriceEntries(Item& item, const QString& purchaseId, const QString& purchaseLineId);
+  // A local edit of the item whose history only gained its latest entry (Item::addPriceEntry that
+  // replaced none): the entry is added to the stored history, which is not written again whole.
+  void upsertItemAddingPriceEntry(Item& item);
 
   // ---- Item edit history (an entry's change time is its `editedAt`) ----
   // Every entry of the owner, in local-id order.
@@ -72,5 +69,10 @@ public:
   SkippedRows upsertStockMovements(QList<StockMovement>& movements);
 
 protected:
+  // An item's stored history takes at most this many appended entries before it is written whole
+  // again.
+  static constexpr qsizetype kPiecesBeforeFolding = 16;
+
   StoreCore& core_;
+  ItemPriceHistoryTable histories_;
 };

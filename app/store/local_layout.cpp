@@ -1,7 +1,7 @@
 #include "store/local_layout.h"
 
 #include "store/body_compaction.h"
-#include "store/item_price_entry_table.h"
+#include "store/item_price_history_table.h"
 #include "store/price_history_move.h"
 
 #include <sqlite3.h>
@@ -83,6 +83,7 @@ void movePriceHistoriesOutOfItems(SqliteDatabase& database, const Collections&, 
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
+  bool rewritesRows = false;  // reports its progress
 };
 
 const std::vector<LayoutStep>& layoutSteps() {
@@ -93,8 +94,8 @@ const std::vector<LayoutStep>& layoutSteps() {
              const LayoutProgressReport&) { indexOwnerRowsByUpdateTime(database, collections); }},
       {3, dropPriceCustomerItemIndex},
       {4, dropUnreadPriceIndexes},
-      {5, writeEveryBodyInTodaysForm},
-      {6, movePriceHistoriesOutOfItems},
+      {5, writeEveryBodyInTodaysForm, true},
+      {6, movePriceHistoriesOutOfItems, true},
   };
   return steps;
 }
@@ -186,9 +187,24 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
     requireEveryTable(database);
     return;
   }
+  // One progress across the steps that rewrite rows, each an equal share of it, so that the
+  // start-up shows one conversion from none to all done however many steps the file takes.
+  std::int64_t rewritingSteps = 0;
+  for (const auto& step : layoutSteps())
+    if (step.version > version && step.rewritesRows) ++rewritingSteps;
+  std::int64_t stepsDone = 0;
+  const LayoutProgressReport overall = [&](const LayoutProgress& step) {
+    if (progress)
+      progress({.toVersion = latestVersion(),
+                .rowsDone = stepsDone * step.rowsInAll + step.rowsDone,
+                .rowsInAll = rewritingSteps * step.rowsInAll});
+  };
   database.write([&] {
-    for (const auto& step : layoutSteps())
-      if (step.version > version) step.apply(database, collections_, progress);
+    for (const auto& step : layoutSteps()) {
+      if (step.version <= version) continue;
+      step.apply(database, collections_, overall);
+      if (step.rewritesRows) ++stepsDone;
+    }
     database.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
     database.exec(QStringLiteral("PRAGMA user_version=%1").arg(latestVersion()));
     requireEveryTable(database);
@@ -197,7 +213,7 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
 
 void LocalLayout::requireEveryTable(SqliteDatabase& database) const {
   const QStringList present = tableNames(database);
-  QStringList required{ItemPriceEntryTable::kTable};
+  QStringList required{ItemPriceHistoryTable::kTable};
   for (const auto& collection : collections_) required << collection.name;
   for (const QString& table : required) {
     if (!present.contains(table))

@@ -2,7 +2,7 @@
 
 #include "domain/customer_keys.h"
 #include "records/all_collections.h"
-#include "store/item_price_entry_table.h"
+#include "store/item_price_history_table.h"
 #include "store/store_core.h"
 
 bool OwnedDataPresence::any() const { return !collections.isEmpty(); }
@@ -71,7 +71,6 @@ void OwnerDataStore::reStampOwnerUid(const QString& fromUid, const QString& toUi
       else if (kind == CollectionKind::business || kind == CollectionKind::businessSummary)
         moveOwner<R>(fromUid, toUid);
     });
-    ItemPriceEntryTable::moveOwner(core_.database(), fromUid, toUid);
     copyPerUserSettings(fromUid, toUid);
   });
 }
@@ -79,7 +78,7 @@ void OwnerDataStore::reStampOwnerUid(const QString& fromUid, const QString& toUi
 void OwnerDataStore::clearAll() {
   core_.database().write([&] {
     forEachType(AllCollections{}, [&]<class R>() { core_.clear<R>(); });
-    ItemPriceEntryTable::clear(core_.database());
+    ItemPriceHistoryTable::clear(core_.database());
   });
 }
 
@@ -98,7 +97,7 @@ void OwnerDataStore::clearOwnerData(const QString& ownerUid, const QStringList& 
   const QString owner = ownerUid.trimmed();
   core_.database().write([&] {
     forEachType(AllCollections{}, [&]<class R>() { removeOwnerRows<R>(owner); });
-    ItemPriceEntryTable::removeOwner(core_.database(), owner);
+    ItemPriceHistoryTable::removeOrphans(core_.database());
     const QString prefix = AppSetting::perUserKey(owner, QString());
     for (const AppSetting& row : core_.findAll<AppSetting>({Filter::prefix(QStringLiteral("key"), prefix)}))
       core_.deleteByKey<AppSetting>(row.key);

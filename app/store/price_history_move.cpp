@@ -3,7 +3,7 @@
 #include "records/item.h"
 #include "store/body_dictionaries.h"
 #include "store/compact_body.h"
-#include "store/item_price_entry_table.h"
+#include "store/item_price_history_table.h"
 #include "store/stored_body.h"
 #include "store/stored_body_codec.h"
 
@@ -22,16 +22,30 @@ const QString kHistoryField = QStringLiteral("priceHistory");
 
 struct MovedHistory {
   std::int64_t id = 0;
-  QString owner, itemId;
   QList<ItemPriceEntry> entries;
   QByteArray body;  // without the history, in its stored form
 };
+
+// The items' bodies came out shorter, which leaves their pages part empty (and the overflow pages
+// of long histories free): the items are written again in order, densely, into the pages their
+// rows leave, and the histories after them, so that the file comes out about as large as one
+// written in this layout from the start.
+void packItemsAndHistories(SqliteDatabase& database) {
+  database.exec(QStringLiteral("CREATE TEMP TABLE \"ItemMove\" AS SELECT * FROM \"Item\" ORDER BY \"id\""));
+  database.exec(QStringLiteral("DELETE FROM \"Item\""));
+  database.exec(QStringLiteral("INSERT INTO \"Item\" SELECT * FROM temp.\"ItemMove\" ORDER BY \"id\""));
+  database.exec(QStringLiteral("INSERT INTO \"ItemPriceHistory\" (\"item\", \"data\") SELECT \"item\", \"data\" FROM "
+                               "temp.\"ItemPriceHistoryMove\" ORDER BY \"item\""));
+  database.exec(QStringLiteral("DROP TABLE temp.\"ItemMove\""));
+  database.exec(QStringLiteral("DROP TABLE temp.\"ItemPriceHistoryMove\""));
+}
 
 }  // namespace
 
 void movePriceHistoriesApart(SqliteDatabase& database,
                              const std::function<void(std::int64_t, std::int64_t)>& progress) {
-  for (const QString& statement : ItemPriceEntryTable::createStatements()) database.exec(statement);
+  database.exec(ItemPriceHistoryTable::createStatement());
+  ItemPriceHistoryTable histories;
   const std::int64_t total = database.queryInt(QStringLiteral("SELECT count(*) FROM \"Item\""));
   std::int64_t done = 0;
   if (progress) progress(done, total);
@@ -40,10 +54,14 @@ void movePriceHistoriesApart(SqliteDatabase& database,
   BodyDeflater deflater;
   QByteArray scratch;
   SqlStatement& read = database.statement(
-      QStringLiteral("SELECT \"id\", \"data\", \"ownerUid\", \"itemId\" FROM \"Item\" WHERE \"id\" > ? ORDER BY \"id\" "
+      QStringLiteral("SELECT \"id\", \"data\" FROM \"Item\" WHERE \"id\" > ? ORDER BY \"id\" "
                      "LIMIT %1")
           .arg(kItemBatch));
   SqlStatement& write = database.statement(QStringLiteral("UPDATE \"Item\" SET \"data\" = ? WHERE \"id\" = ?"));
+  // The histories wait in a temporary table until the items are packed again (packItemsAndHistories).
+  database.exec(QStringLiteral("CREATE TEMP TABLE \"ItemPriceHistoryMove\" (\"item\" INTEGER PRIMARY KEY, \"data\" BLOB)"));
+  SqlStatement& insert = database.statement(
+      QStringLiteral("INSERT INTO temp.\"ItemPriceHistoryMove\" (\"item\", \"data\") VALUES (?, ?)"));
   std::int64_t after = std::numeric_limits<std::int64_t>::min();
   for (int batchRows = kItemBatch; batchRows == kItemBatch;) {
     batchRows = 0;
@@ -64,8 +82,6 @@ void movePriceHistoriesApart(SqliteDatabase& database,
         if (!fields.contains(kHistoryField)) continue;
         MovedHistory history;
         history.id = after;
-        history.owner = rows->columnText(2);
-        history.itemId = rows->columnText(3);
         // As the item's reader takes the list: a value that is not a list reads as none.
         for (const QCborValue& entry : fields.value(kHistoryField).toArray())
           history.entries.append(decodeStored(ItemPriceEntry::schema(), entry));
@@ -75,7 +91,12 @@ void movePriceHistoriesApart(SqliteDatabase& database,
       }
     }
     for (const MovedHistory& history : moved) {
-      ItemPriceEntryTable::insert(database, history.owner, history.itemId, history.entries);
+      if (!history.entries.isEmpty()) {
+        StatementUse row(insert);
+        row->bindInt(1, history.id);
+        row->bindBlob(2, histories.encode(history.entries));
+        row->step();
+      }
       StatementUse update(write);
       update->bindBlob(1, history.body);
       update->bindInt(2, history.id);
@@ -84,4 +105,5 @@ void movePriceHistoriesApart(SqliteDatabase& database,
     done += batchRows;
     if (progress && batchRows > 0) progress(done, total);
   }
+  packItemsAndHistories(database);
 }

@@ -2,7 +2,7 @@
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
 // can convert a file of that layout. Every earlier layout keeps an item's price history in the
-// item's body (after its price), and has no table of price entries. Version 5 is otherwise
+// item's body (after its price), and has no table of price histories. Version 5 is otherwise
 // today's form; the body of every version before it holds every stored field, those its row's
 // columns keep included:
 //   version 1  every body plain CBOR; the remembered prices indexed on customer and item together
@@ -17,6 +17,7 @@
 #include "records/all_collections.h"
 #include "store/body_dictionaries.h"
 #include "store/compact_body.h"
+#include "store/item_price_history_table.h"
 #include "store/stored_body_codec.h"
 
 #include <QCborArray>
@@ -112,24 +113,25 @@ void restoreWholeBodies(sqlite3* db, BodyInflater& inflater) {
   sqlite3_finalize(write);
 }
 
-// Puts every item's price entries back into its body, before its quantity as the item declares
-// them (an item without entries gets an empty list, as the item's writer wrote it), and drops the
-// table of entries. Each body is written in layout 5's form.
+// Puts every item's price history back into its body, before its quantity as the item declares
+// it (an item without one gets an empty list, as the item's writer wrote it), and drops the table
+// of histories. Each body is written in layout 5's form.
 inline void restorePriceHistories(sqlite3* db) {
-  const char* select = "SELECT itemId, data FROM ItemPriceEntry ORDER BY ownerUid, itemId, position";
   sqlite3_stmt* read = nullptr;
-  failIf(db, sqlite3_prepare_v2(db, select, -1, &read, nullptr), "entries");
-  QHash<QString, QCborArray> histories;
-  const auto text = [&](int column) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, column)),
-                             sqlite3_column_bytes(read, column));
-  };
+  failIf(db, sqlite3_prepare_v2(db, "SELECT item, data FROM ItemPriceHistory", -1, &read, nullptr), "histories");
+  QHash<std::int64_t, QCborArray> histories;
+  ItemPriceHistoryTable codec;
+  TextPool texts;
   while (sqlite3_step(read) == SQLITE_ROW) {
-    const QByteArray entry(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1));
-    histories[text(0)].append(QCborValue::fromCbor(entry));
+    Item item;
+    codec.decode(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1)),
+                 item, texts);
+    QCborArray& history = histories[sqlite3_column_int64(read, 0)];
+    for (const ItemPriceEntry& entry : item.priceHistory)
+      history.append(QCborValue::fromCbor(encodeStored(ItemPriceEntry::schema(), entry)));
   }
   sqlite3_finalize(read);
-  failIf(db, sqlite3_prepare_v2(db, "SELECT id, data, itemId FROM Item", -1, &read, nullptr), "items");
+  failIf(db, sqlite3_prepare_v2(db, "SELECT id, data FROM Item", -1, &read, nullptr), "items");
   BodyInflater inflater;
   BodyDeflater deflater;
   QByteArray scratch;
@@ -139,7 +141,7 @@ inline void restorePriceHistories(sqlite3* db) {
     const std::optional<QByteArrayView> cbor = inflater.cborOf(stored);
     if (!cbor) std::abort();
     const QCborMap body = QCborValue::fromCbor(cbor->toByteArray()).toMap();
-    const QCborArray history = histories.value(text(2));
+    const QCborArray history = histories.value(sqlite3_column_int64(read, 0));
     QCborMap withHistory;
     for (auto field = body.constBegin(); field != body.constEnd(); ++field) {
       if (field.key().toString() == QStringLiteral("quantity")) withHistory.insert(QStringLiteral("priceHistory"), history);
@@ -160,7 +162,7 @@ inline void restorePriceHistories(sqlite3* db) {
     sqlite3_reset(write);
   }
   sqlite3_finalize(write);
-  failIf(db, sqlite3_exec(db, "DROP TABLE ItemPriceEntry", nullptr, nullptr, nullptr), "drop");
+  failIf(db, sqlite3_exec(db, "DROP TABLE ItemPriceHistory", nullptr, nullptr, nullptr), "drop");
 }
 
 // earlier(body): the body in the form the earlier layout stored it in.

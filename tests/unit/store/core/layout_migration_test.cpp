@@ -19,6 +19,7 @@
 #include <QCborMap>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -242,22 +243,19 @@ TEST_P(LayoutMigrationTest, OpeningAFileOfAnEarlierLayoutConvertsEveryBodyAndKee
   EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM CustomerItemPrice WHERE substr(data, 1, 1) = x'01'"),
             kPrices);
 
-  // The rewrite of every body heard first with nothing done, then as it went, up to every row of
-  // the file; the later steps after it, the last one to its end.
-  std::vector<LayoutProgress> rewrite;
-  for (const LayoutProgress& report : reports)
-    if (report.toVersion == 5) rewrite.push_back(report);
-  ASSERT_GE(rewrite.size(), 3u);
-  const std::int64_t rowsInFile = rewrite.front().rowsInAll;
-  EXPECT_GE(rowsInFile, kRows);
-  EXPECT_EQ(rewrite.front().rowsDone, 0);
-  EXPECT_EQ(rewrite.back().rowsDone, rowsInFile);
-  for (std::size_t i = 1; i < rewrite.size(); ++i) {
-    EXPECT_GT(rewrite[i].rowsDone, rewrite[i - 1].rowsDone);
-    EXPECT_EQ(rewrite[i].rowsInAll, rowsInFile);
+  // One progress across the whole conversion, the rewrite of every body and the move of the price
+  // histories alike: heard first with nothing done, then never going back, up to its end.
+  ASSERT_GE(reports.size(), 4u);
+  const auto share = [](const LayoutProgress& report) { return double(report.rowsDone) / double(report.rowsInAll); };
+  EXPECT_EQ(reports.front().rowsDone, 0);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].toVersion, LocalLayout::latestVersion());
+    EXPECT_GT(reports[i].rowsInAll, 0);
+    if (i > 0) EXPECT_GE(share(reports[i]), share(reports[i - 1])) << i;
   }
-  EXPECT_EQ(reports.back().toVersion, LocalLayout::latestVersion());
   EXPECT_EQ(reports.back().rowsDone, reports.back().rowsInAll);
+  EXPECT_TRUE(std::any_of(reports.cbegin(), reports.cend(), [&](const auto& r) { return share(r) > 0 && share(r) < 0.5; }))
+      << "the first step's rows move the progress too";
 
   // A file already converted is not converted again.
   reports.clear();
@@ -332,7 +330,7 @@ QList<QByteArray> everyItem(LocalStorageService& store) {
   return items;
 }
 
-constexpr const char* kEntryTables = "SELECT count(*) FROM sqlite_master WHERE name = 'ItemPriceEntry'";
+constexpr const char* kHistoryTables = "SELECT count(*) FROM sqlite_master WHERE name = 'ItemPriceHistory'";
 
 class PriceHistoryMigrationTest : public TempStoreTest {
 protected:
@@ -359,8 +357,8 @@ protected:
         entry.quantity = 60 + e * 0.125;
         entry.timestamp = DateTime::utc(2025, 1 + e, 1 + i % 28, 9, 30, 0, i % 1000, 1);
         item.priceHistory << entry;
-        ++entries_;
       }
+      if (!item.priceHistory.isEmpty()) ++withHistory_;
       items << item;
     }
     s.saveItems(items);
@@ -370,15 +368,15 @@ protected:
     return written;
   }
 
-  // The entries the items hold.
-  std::int64_t entries_ = 0;
+  // The items that hold a history.
+  std::int64_t withHistory_ = 0;
 };
 
 TEST_F(PriceHistoryMigrationTest, OpeningALayout5FileMovesEveryHistoryOutOfTheItemsAndKeepsEveryItemAsItWas) {
   const QList<QByteArray> before = writeItemsInLayout5();
   ASSERT_EQ(before.size(), kItems);
   ASSERT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 5);
-  ASSERT_EQ(fileQuery(databasePath(), kEntryTables), 0) << "no table of entries yet";
+  ASSERT_EQ(fileQuery(databasePath(), kHistoryTables), 0) << "no table of histories yet";
   ASSERT_EQ(bodiesHoldingAHistory(databasePath()), kItems);
 
   std::vector<LayoutProgress> reports;
@@ -387,7 +385,7 @@ TEST_F(PriceHistoryMigrationTest, OpeningALayout5FileMovesEveryHistoryOutOfTheIt
   reopen();
   EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 6);
   EXPECT_EQ(bodiesHoldingAHistory(databasePath()), 0);
-  EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM ItemPriceEntry"), entries_);
+  EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM ItemPriceHistory"), withHistory_);
   // Heard first with nothing done, then batch by batch up to every item.
   ASSERT_GE(reports.size(), 3u);
   EXPECT_EQ(reports.front().rowsDone, 0);
@@ -405,7 +403,7 @@ TEST_F(PriceHistoryMigrationTest, AKillInTheMiddleOfTheMoveLeavesALayout5FileTha
   ASSERT_EQ(killChildOnceReady(QStringLiteral("LayoutMigrationChild.*"), kMigrationChildFolder, folder()), QString());
 
   EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 5);
-  EXPECT_EQ(fileQuery(databasePath(), kEntryTables), 0);
+  EXPECT_EQ(fileQuery(databasePath(), kHistoryTables), 0);
   EXPECT_EQ(bodiesHoldingAHistory(databasePath()), kItems);
   EXPECT_EQ(integrityCheck(databasePath()), "ok");
   EXPECT_EQ(everyItem(storeFor(kOwner)), before);

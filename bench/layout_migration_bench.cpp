@@ -1,12 +1,14 @@
 // The conversion of the large shop's store file from an earlier layout: the shop is written through
 // the store's save path, turned into that layout (by default version 4, every body whole, the long
 // ones compact from their dictionary; `layout_migration_bench 3` starts from the long bodies
-// compact without a dictionary, `layout_migration_bench 1` from every body plain), copied, and
-// opened, which converts it in one transaction. Beside it, the copy has
-// every body rewritten unchanged by bare SQLite in one transaction: the least any conversion that
-// touches every row costs.
+// compact without a dictionary, `layout_migration_bench 1` from every body plain,
+// `layout_migration_bench 5` from the items' price histories in their bodies), copied, and
+// opened, which converts it in one transaction. Beside it, the copy has every body rewritten
+// unchanged by bare SQLite in one transaction: the least any conversion that touches every row
+// costs (from version 5, every item's body: the rows that conversion rewrites).
 //
-// Prints layout_migration_from (the earlier layout's version), layout_migration_rows, layout_migration_ms, layout_migration_bare_ms,
+// Prints layout_migration_from (the earlier layout's version), layout_migration_bare_rows (the rows
+// rewritten), layout_migration_ms, layout_migration_bare_ms,
 // layout_migration_ratio (conversion / bare rewrite) and the data's megabytes before and after
 // (layout_migration_used_mb_before, layout_migration_used_mb_after: pages in use).
 
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -57,8 +60,9 @@ double usedMb(const QString& path) {
   return used / kMiB;
 }
 
-// Rewrites every body of the file unchanged in one transaction; answers the rows rewritten.
-qint64 bareRewrite(const QString& path) {
+// Rewrites every body of the file (of the table `only`, when given) unchanged in one transaction;
+// answers the rows rewritten.
+qint64 bareRewrite(const QString& path, const QByteArray& only) {
   sqlite3* db = nullptr;
   failOn(db, sqlite3_open(path.toUtf8().constData(), &db), "open");
   failOn(db, sqlite3_create_function(db, "same", 1, SQLITE_UTF8, nullptr, sameBody, nullptr, nullptr), "function");
@@ -72,6 +76,7 @@ qint64 bareRewrite(const QString& path) {
          "tables");
   while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
+  if (!only.isEmpty()) tables = {only};
   qint64 rows = 0;
   for (const QByteArray& table : tables) {
     failOn(db, sqlite3_exec(db, ("UPDATE \"" + table + "\" SET data = same(data)").constData(), nullptr, nullptr, nullptr),
@@ -88,8 +93,8 @@ qint64 bareRewrite(const QString& path) {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const int fromVersion = argc > 1 ? std::atoi(argv[1]) : 4;
-  if (fromVersion != 1 && fromVersion != 3 && fromVersion != 4) {
-    std::fprintf(stderr, "usage: layout_migration_bench [1|3|4]\n");
+  if (fromVersion != 1 && fromVersion != 3 && fromVersion != 4 && fromVersion != 5) {
+    std::fprintf(stderr, "usage: layout_migration_bench [1|3|4|5]\n");
     return 2;
   }
   QTemporaryDir dir;
@@ -110,21 +115,18 @@ int main(int argc, char** argv) {
   if (!QFile::copy(path, LocalDatabase::databasePath(bare))) std::abort();
   std::printf("layout_migration_used_mb_before=%.1f\n", usedMb(path));
 
-  qint64 rows = 0;
   QElapsedTimer timer;
   timer.start();
   {
     LocalDatabase database(converted);
-    database.setLayoutProgress([&](const LayoutProgress& progress) { rows = progress.rowsInAll; });
     database.open();
   }
   const qint64 migrationMs = timer.elapsed();
   timer.restart();
-  const qint64 bareRows = bareRewrite(LocalDatabase::databasePath(bare));
+  const qint64 bareRows = bareRewrite(LocalDatabase::databasePath(bare), fromVersion == 5 ? "Item" : "");
   const qint64 bareMs = timer.elapsed();
 
-  std::printf("layout_migration_rows=%lld\nlayout_migration_bare_rows=%lld\n", static_cast<long long>(rows),
-              static_cast<long long>(bareRows));
+  std::printf("layout_migration_bare_rows=%lld\n", static_cast<long long>(bareRows));
   std::printf("layout_migration_ms=%lld\nlayout_migration_bare_ms=%lld\n", static_cast<long long>(migrationMs),
               static_cast<long long>(bareMs));
   std::printf("layout_migration_ratio=%.2f\n", double(migrationMs) / double(std::max<qint64>(bareMs, 1)));

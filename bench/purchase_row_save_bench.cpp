@@ -1,10 +1,10 @@
 // Saving one purchase row into stock on the large shop, end to end, as the sheet's Save Row does:
 // the permission check, the purchase stored, the party's balance, the row's batch, its item with
-// its price entry and the stock-in in the journal, all in one write. Beside it, in the same run and
-// on the same connection, a bare SQLite transaction writes again the purchase, batch, item and
-// journal rows the save wrote (the party's balance row is left out of the bare side). Prints
-// purchase_row_save_ms (median of the saves), purchase_row_save_bare_ms and
-// purchase_row_save_ratio (save time / bare time).
+// its price history (an entry appended to the item's history row) and the stock-in in the
+// journal, all in one write. Beside it, in the same run and on the same connection, a bare SQLite
+// transaction writes again the purchase, batch, item, price history and journal rows the save
+// wrote (the party's balance row is left out of the bare side). Prints purchase_row_save_ms (median of the saves),
+// purchase_row_save_bare_ms and purchase_row_save_ratio (save time / bare time).
 
 #include "bare_write/bare_write.h"
 #include "common/run_task.h"
@@ -13,6 +13,7 @@
 #include "platform/memory_tuning.h"
 #include "records/stock_batch.h"
 #include "state/app_state.h"
+#include "store/item_price_history_table.h"
 
 #include <QCoreApplication>
 
@@ -48,8 +49,11 @@ void captureRowWrites(const AppState& state, const Purchase& sheet, RowCapture& 
     if (batch.sourceId == rowSource) capture.add(StockBatch::schema().collection(), batch.id);
   for (const StockMovement& movement : state.stockMovements)
     if (movement.sourceId == sheet.purchaseId) capture.add(StockMovement::schema().collection(), movement.id);
-  if (const qsizetype item = state.stock.findItemIndex(sheet.lines.first().product); item >= 0)
-    capture.add(Item::schema().collection(), state.items[item].id);
+  if (const qsizetype item = state.stock.findItemIndex(sheet.lines.first().product); item >= 0) {
+    const Item& stocked = state.items[item];
+    capture.add(Item::schema().collection(), stocked.id);
+    capture.addWhere(ItemPriceHistoryTable::kTable, "\"item\" = ?", {QString::number(stocked.id)});
+  }
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ std::vector<QByteArray> bareQueries() {
           bareSql<FactoryExpense>({.newestFirst = true}),
           bareSql<Employee>({.newestFirst = true}),
           bareSql<AttendanceRecord>({.liveOnly = false}, staffHistoryStart),
-          bareSql<EmployeeSalaryMonth>({.liveOnly = false}, staffHistoryStart)};
+          bareSql<EmployeeSalaryMonth>({.liveOnly = false}, staffHistoryStart),
+          // The items' price histories, read as the items' load reads them.
+          "SELECT \"item\", \"data\" FROM \"ItemPriceHistory\" ORDER BY \"item\""};
 }
 
 // Reads every row's local id, columns and body bytes (copied out, not decoded); answers the rows.

@@ -33,16 +33,13 @@ Item Item::create(const QString& category, const QString& name, double price, do
   return item;
 }
 
-void Item::addPriceEntry(ItemPriceEntry entry) {
+bool Item::addPriceEntry(ItemPriceEntry entry) {
   entry.timestamp = DateTime::now();
-  QList<ItemPriceEntry> history;
-  history.reserve(priceHistory.size() + 1);
-  for (const auto& existing : std::as_const(priceHistory)) {
-    if (existing.purchaseId == entry.purchaseId && existing.purchaseLineId == entry.purchaseLineId) continue;
-    history.append(existing);
-  }
-  history.append(std::move(entry));
-  priceHistory = std::move(history);
+  const qsizetype replaced = priceHistory.removeIf([&](const ItemPriceEntry& existing) {
+    return existing.purchaseId == entry.purchaseId && existing.purchaseLineId == entry.purchaseLineId;
+  });
+  priceHistory.append(std::move(entry));
+  return replaced > 0;
 }
 
 double Item::removePriceEntry(const QString& purchaseId, const QString& purchaseLineId) {
@@ -90,7 +87,7 @@ const RecordSchema<Item>& Item::schema() {
                             .reviewFields()
                             .computed("previousPrice", [](const Item& i) { return i.previousPrice(); })
                             .field("price", &Item::price, {.readDefault = 0.0, .required = true})
-                            .list("priceHistory", &Item::priceHistory, ItemPriceEntry::schema())
+                            .list("priceHistory", &Item::priceHistory, ItemPriceEntry::schema(), {.keptApart = true})
                             .field("quantity", &Item::quantity, {.readDefault = 0.0, .required = true})
                             .field("sourcePurchaseId", &Item::sourcePurchaseId, {.indexed = true})
                             .updatedAt("updatedAt", &Item::updatedAt);

@@ -48,8 +48,9 @@ struct Item : AuditedRecord, ReviewableRecord {
   static Item create(const QString& category, const QString& name, double price, double quantity);
 
   // Stamps `entry` now and makes it the latest entry of its purchase line (replacing an older
-  // one of the same purchase and line). Price, quantity and update time are the caller's.
-  void addPriceEntry(ItemPriceEntry entry);
+  // one of the same purchase and line). Price, quantity and update time are the caller's. Answers
+  // whether it replaced one.
+  bool addPriceEntry(ItemPriceEntry entry);
   // Drops the entries of a purchase (of one of its lines when `purchaseLineId` is not empty) and
   // returns the price of the newest entry left, 0 when none is left. `price` is not changed.
   double removePriceEntry(const QString& purchaseId, const QString& purchaseLineId);

@@ -156,17 +156,26 @@ struct ComputedOptions {
   bool indexed = false;
 };
 
+struct ListOptions {
+  // Kept out of the row's body: the collection's store keeps the elements in a table of their own
+  // (a list that grows with every change of the record would otherwise be written again whole at
+  // each one). The record in memory and its backend row still hold the list.
+  bool keptApart = false;
+};
+
 // One declared field, type-erased so that a schema is a plain list of them.
 template <class R>
 class FieldSpec {
 public:
-  FieldSpec(QString name, const char* sqlType, bool column, bool indexed, bool readable, bool exactColumn = false)
+  FieldSpec(QString name, const char* sqlType, bool column, bool indexed, bool readable, bool exactColumn = false,
+            bool keptApart = false)
       : name(std::move(name)),
         sqlType(sqlType),
         column(column),
         indexed(indexed),
         readable(readable),
-        columnOnly(column && readable && exactColumn) {}
+        columnOnly(column && readable && exactColumn),
+        keptApart(keptApart) {}
   virtual ~FieldSpec() = default;
 
   // Writes the value into the stored body (the name is written by the caller).
@@ -198,6 +207,11 @@ public:
   // Kept in its column alone, not in the stored body: a real column that holds the value exactly
   // (FieldColumn::exact) and is read back.
   const bool columnOnly;
+  // Kept out of the body, in a table of its own (ListOptions::keptApart).
+  const bool keptApart;
+
+  // Whether a row's body as written now holds the field.
+  bool inBody() const { return !columnOnly && !keptApart; }
 };
 
 namespace record_schema_detail {
@@ -366,8 +380,8 @@ private:
 template <class R, class List, class S>
 class ListField final : public FieldSpec<R> {
 public:
-  ListField(QString name, List R::*member, const RecordSchema<S>& schema)
-      : FieldSpec<R>(std::move(name), nullptr, false, false, true),
+  ListField(QString name, List R::*member, const RecordSchema<S>& schema, bool keptApart)
+      : FieldSpec<R>(std::move(name), nullptr, false, false, true, false, keptApart),
         member_(member),
         schema_(schema),
         column_(snakeCase(this->name)) {}
@@ -481,9 +495,9 @@ public:
   }
   // A list of embedded records declared with their own (collection-less) schema.
   template <class List, class S>
-  RecordSchema&& list(const char* name, List R::*member, const RecordSchema<S>& schema) && {
-    fields_.push_back(
-        std::make_unique<record_schema_detail::ListField<R, List, S>>(QString::fromUtf8(name), member, schema));
+  RecordSchema&& list(const char* name, List R::*member, const RecordSchema<S>& schema, ListOptions options = {}) && {
+    fields_.push_back(std::make_unique<record_schema_detail::ListField<R, List, S>>(QString::fromUtf8(name), member,
+                                                                                   schema, options.keptApart));
     return std::move(*this);
   }
   // A value derived from the record, written on every save and never read back.
@@ -662,11 +676,14 @@ public:
     out.endRecord();
   }
   // A row's body as the store writes it: the same without the fields kept in their columns
-  // alone, which its reader takes from the row's columns (readColumn).
+  // alone, which its reader takes from the row's columns (readColumn), and without the lists kept
+  // apart, which its store reads from their own table.
   void writeStoredBody(StoredSink& out, const R& r) const {
-    out.startRecord(fields_.size() - columnOnlyFields().size());
+    std::size_t inBody = 0;
+    for (const auto& f : fields_) inBody += f->inBody() ? 1 : 0;
+    out.startRecord(inBody);
     for (const auto& f : fields_) {
-      if (f->columnOnly) continue;
+      if (!f->inBody()) continue;
       out.fieldName(f->name);
       f->writeStored(out, r);
     }
@@ -723,7 +740,7 @@ private:
     std::size_t indexOf(QStringView name) const override { return schema_.indexOf(name); }
     void read(std::size_t index, StoredSource& in) override { schema_.fields_[index]->readStored(record_, in); }
     void readMissing(std::size_t index) override { schema_.fields_[index]->readMissing(record_); }
-    bool inBody(std::size_t index) const override { return !schema_.fields_[index]->columnOnly; }
+    bool inBody(std::size_t index) const override { return schema_.fields_[index]->inBody(); }
 
   private:
     const RecordSchema& schema_;

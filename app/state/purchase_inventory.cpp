@@ -197,8 +197,8 @@ void PurchaseInventory::applyRow(const WriteContext& write, const PurchaseRowSto
       item.updatedAt = now;
       item.deleted = false;
     }
-    item.addPriceEntry(priceEntryOf(row, name, sellingPrice, quantity));
-    state_.storage().upsertItem(item);
+    if (item.addPriceEntry(priceEntryOf(row, name, sellingPrice, quantity))) state_.storage().upsertItem(item);
+    else state_.storage().upsertItemAddingPriceEntry(item);
     HeldChanges::put(write, state_.heldIndexes.items, state_.items, itemIndex, item);
 
     StockMovement in = StockMovement::create();

@@ -272,7 +272,7 @@ void SaleOperations::storeWithStock(const WriteContext& write, Sale& sale, qsize
     write.commit([&] {
       store.upsertSale(sale);
       if (!batches.isEmpty()) store.upsertStockBatches(batches);
-      if (!items.isEmpty()) store.saveItems(items);
+      if (!items.isEmpty()) store.saveItemFields(items);
       if (!prices.isEmpty()) store.upsertCustomerItemPrices(prices);
       if (reversalNote)
         state_.stock.recordStockMovementReversals(write, *reversalNote, sale.saleId, StockMovementSourceType::sale);

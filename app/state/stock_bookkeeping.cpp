@@ -161,7 +161,7 @@ void StockBookkeeping::recalculateItemQuantitiesFromFifoLayers(const WriteContex
   QList<Item> changed = itemsFollowing(batchesOf(itemNames), itemNames);
   if (changed.isEmpty()) return;
   write.commit([&] {
-    state_.storage().saveItems(changed);
+    state_.storage().saveItemFields(changed);
     applyItems(changed, write);
   });
   state_.notifyItemsChanged();
@@ -246,7 +246,7 @@ void StockBookkeeping::repairStockBatchRemainders() {
   QList<Item> items = itemsFollowing(batches, names);
   state_.storage().transaction([&] {
     state_.storage().upsertStockBatches(repaired);
-    state_.storage().saveItems(items);
+    state_.storage().saveItemFields(items);
   });
   state_.stockBatches = std::move(batches);
   if (!items.isEmpty()) {

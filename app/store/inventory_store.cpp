@@ -1,17 +1,35 @@
 #include "store/inventory_store.h"
 
+#include "store/item_price_history_table.h"
 #include "store/store_core.h"
+
 
 InventoryStore::InventoryStore(StoreCore& core) : core_(core) {}
 
 // ---- Items ----
 
-QList<Item> InventoryStore::loadItems() { return core_.loadOwned<Item>(); }
+QList<Item> InventoryStore::loadItems() {
+  auto& database = core_.database();
+  return database.read([&] {
+    QList<Item> items = core_.loadOwned<Item>();
+    histories_.attach(database, items);
+    return items;
+  });
+}
 
-QList<Item> InventoryStore::loadAllItemsForSync(const DateTime& since) { return core_.loadForSync<Item>(since); }
+QList<Item> InventoryStore::loadAllItemsForSync(const DateTime& since) {
+  auto& database = core_.database();
+  return database.read([&] {
+    QList<Item> items = core_.loadForSync<Item>(since);
+    histories_.attach(database, items);
+    return items;
+  });
+}
 
 SkippedRows InventoryStore::saveItems(QList<Item>& items, bool force) {
-  MergeHooks<Item> hooks;
+  MergeHooks<Item> hooks{.written = [this](std::span<Item* const> written) {
+    for (const Item* item : written) histories_.replace(core_.database(), *item);
+  }};
   if (force) {
     hooks.decide = [](const Item& incoming, const Item* stored, bool) {
       return incoming.deleted || !stored || !stored->deleted;
@@ -20,7 +38,27 @@ SkippedRows InventoryStore::saveItems(QList<Item>& items, bool force) {
   return core_.merge(items, MergeRule::TombstoneWins, hooks).skipped;
 }
 
-void InventoryStore::upsertItem(Item& item) { core_.upsertLocalEdit(item); }
+SkippedRows InventoryStore::saveItemFields(QList<Item>& items) {
+  return core_.merge(items, MergeRule::TombstoneWins).skipped;
+}
+
+void InventoryStore::upsertItem(Item& item) {
+  core_.upsertLocalEdit(item, {.written = [this](const Item& written) {
+                          histories_.replace(core_.database(), written);
+                        }});
+}
+
+void InventoryStore::upsertItemAddingPriceEntry(Item& item) {
+  // Each appended entry is a short piece of its own; now and then the history is written whole,
+  // in one compact piece, so that an item bought again and again keeps a small row.
+  if (item.priceHistory.size() % kPiecesBeforeFolding == 0) {
+    upsertItem(item);
+    return;
+  }
+  core_.upsertLocalEdit(item, {.written = [this](const Item& written) {
+                          histories_.appendLatest(core_.database(), written);
+                        }});
+}
 
 // ---- Item edit history ----
 

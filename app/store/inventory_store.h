@@ -6,6 +6,7 @@
 #include "records/item_edit_history.h"
 #include "records/stock_batch.h"
 #include "records/stock_movement.h"
+#include "store/item_price_history_table.h"
 
 #include <QList>
 #include <QString>
@@ -20,13 +21,23 @@ public:
   explicit InventoryStore(StoreCore& core);
 
   // ---- Items ----
+  // An item's price history is kept apart from its row (store/item_price_history_table.h); the
+  // items read here hold it, in its order, and the writes say what they write of it.
   // Live items in local-id order.
   QList<Item> loadItems();
   QList<Item> loadAllItemsForSync(const DateTime& since);
-  // Tombstone-wins merge of items. With `force` (a staff session's pull) a live item need not
-  // be newer; it still never replaces a stored deleted item.
+  // Tombstone-wins merge of items written whole, their price histories too (a pull). With
+  // `force` (a staff session's pull) a live item need not be newer; it still never replaces a
+  // stored deleted item.
   SkippedRows saveItems(QList<Item>& items, bool force = false);
+  // The same merge of items whose price histories are as stored (their quantities followed the
+  // stock): the histories are not written again.
+  SkippedRows saveItemFields(QList<Item>& items);
+  // A local edit of the item written whole, its price history too.
   void upsertItem(Item& item);
+  // A local edit of the item whose history only gained its latest entry (Item::addPriceEntry that
+  // replaced none): the entry is added to the stored history, which is not written again whole.
+  void upsertItemAddingPriceEntry(Item& item);
 
   // ---- Item edit history (an entry's change time is its `editedAt`) ----
   // Every entry of the owner, in local-id order.
@@ -58,5 +69,10 @@ public:
   SkippedRows upsertStockMovements(QList<StockMovement>& movements);
 
 protected:
+  // An item's stored history takes at most this many appended entries before it is written whole
+  // again.
+  static constexpr qsizetype kPiecesBeforeFolding = 16;
+
   StoreCore& core_;
+  ItemPriceHistoryTable histories_;
 };

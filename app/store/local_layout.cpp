@@ -1,6 +1,8 @@
 #include "store/local_layout.h"
 
 #include "store/body_compaction.h"
+#include "store/item_price_history_table.h"
+#include "store/price_history_move.h"
 
 #include <sqlite3.h>
 
@@ -70,9 +72,18 @@ void writeEveryBodyInTodaysForm(SqliteDatabase& database, const Collections& col
   });
 }
 
+// Version 6: the items' price histories in a table of their own, out of the items' bodies, so
+// that a purchase save writes the one entry of its line instead of its item's whole history.
+void movePriceHistoriesOutOfItems(SqliteDatabase& database, const Collections&, const LayoutProgressReport& progress) {
+  movePriceHistoriesApart(database, [&](std::int64_t done, std::int64_t total) {
+    if (progress && total > 0) progress({.toVersion = 6, .rowsDone = done, .rowsInAll = total});
+  });
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
+  bool rewritesRows = false;  // reports its progress
 };
 
 const std::vector<LayoutStep>& layoutSteps() {
@@ -83,7 +94,8 @@ const std::vector<LayoutStep>& layoutSteps() {
              const LayoutProgressReport&) { indexOwnerRowsByUpdateTime(database, collections); }},
       {3, dropPriceCustomerItemIndex},
       {4, dropUnreadPriceIndexes},
-      {5, writeEveryBodyInTodaysForm},
+      {5, writeEveryBodyInTodaysForm, true},
+      {6, movePriceHistoriesOutOfItems, true},
   };
   return steps;
 }
@@ -175,9 +187,24 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
     requireEveryTable(database);
     return;
   }
+  // One progress across the steps that rewrite rows, each an equal share of it, so that the
+  // start-up shows one conversion from none to all done however many steps the file takes.
+  std::int64_t rewritingSteps = 0;
+  for (const auto& step : layoutSteps())
+    if (step.version > version && step.rewritesRows) ++rewritingSteps;
+  std::int64_t stepsDone = 0;
+  const LayoutProgressReport overall = [&](const LayoutProgress& step) {
+    if (progress)
+      progress({.toVersion = latestVersion(),
+                .rowsDone = stepsDone * step.rowsInAll + step.rowsDone,
+                .rowsInAll = rewritingSteps * step.rowsInAll});
+  };
   database.write([&] {
-    for (const auto& step : layoutSteps())
-      if (step.version > version) step.apply(database, collections_, progress);
+    for (const auto& step : layoutSteps()) {
+      if (step.version <= version) continue;
+      step.apply(database, collections_, overall);
+      if (step.rewritesRows) ++stepsDone;
+    }
     database.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
     database.exec(QStringLiteral("PRAGMA user_version=%1").arg(latestVersion()));
     requireEveryTable(database);
@@ -186,11 +213,13 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
 
 void LocalLayout::requireEveryTable(SqliteDatabase& database) const {
   const QStringList present = tableNames(database);
-  for (const auto& collection : collections_) {
-    if (!present.contains(collection.name))
+  QStringList required{ItemPriceHistoryTable::kTable};
+  for (const auto& collection : collections_) required << collection.name;
+  for (const QString& table : required) {
+    if (!present.contains(table))
       throw openError(QStringLiteral("the table \"%1\" is missing from %2; the file was changed outside Merovane and "
                                      "needs repair")
-                          .arg(collection.name, database.path()),
+                          .arg(table, database.path()),
                       SQLITE_CORRUPT);
   }
 }

@@ -28,6 +28,8 @@
 //      and the stock batches' too), from its collection's latest dictionary, its numbers in the
 //      shortest float that holds each exactly.
 //      Bodies of earlier versions, which hold those fields too, stay readable.
+//   6  the items' price histories out of their bodies, in a table of their own, one row per item
+//      (store/item_price_history_table.h), which every item read takes them from.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,
@@ -45,7 +47,9 @@ struct DeclaredCollection {
 };
 
 // How far a conversion of an existing file has come: reported when a step that rewrites rows
-// begins (none done) and as it goes, so that the start-up can say why it takes a while.
+// begins (none done) and as it goes, so that the start-up can say why it takes a while. The
+// share rowsDone / rowsInAll runs once from none to all across every step the file takes, each
+// step an equal part of it; `toVersion` is the version the conversion ends at.
 struct LayoutProgress {
   int toVersion = 0;
   std::int64_t rowsDone = 0;

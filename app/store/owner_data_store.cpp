@@ -2,6 +2,7 @@
 
 #include "domain/customer_keys.h"
 #include "records/all_collections.h"
+#include "store/item_price_history_table.h"
 #include "store/store_core.h"
 
 bool OwnedDataPresence::any() const { return !collections.isEmpty(); }
@@ -75,7 +76,10 @@ void OwnerDataStore::reStampOwnerUid(const QString& fromUid, const QString& toUi
 }
 
 void OwnerDataStore::clearAll() {
-  core_.database().write([&] { forEachType(AllCollections{}, [&]<class R>() { core_.clear<R>(); }); });
+  core_.database().write([&] {
+    forEachType(AllCollections{}, [&]<class R>() { core_.clear<R>(); });
+    ItemPriceHistoryTable::clear(core_.database());
+  });
 }
 
 template <class R>
@@ -93,6 +97,7 @@ void OwnerDataStore::clearOwnerData(const QString& ownerUid, const QStringList& 
   const QString owner = ownerUid.trimmed();
   core_.database().write([&] {
     forEachType(AllCollections{}, [&]<class R>() { removeOwnerRows<R>(owner); });
+    ItemPriceHistoryTable::removeOrphans(core_.database());
     const QString prefix = AppSetting::perUserKey(owner, QString());
     for (const AppSetting& row : core_.findAll<AppSetting>({Filter::prefix(QStringLiteral("key"), prefix)}))
       core_.deleteByKey<AppSetting>(row.key);

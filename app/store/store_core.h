@@ -74,6 +74,9 @@ struct MergeHooks {
   // Adjusts an accepted row against the stored one before it is written (for example keeping
   // the stored embedded lines).
   std::function<void(R& incoming, const R* stored)> prepare = nullptr;
+  // Writes what belongs with the rows just written, in their transaction (for example a list
+  // kept apart from their bodies).
+  std::function<void(std::span<R* const> written)> written = nullptr;
 };
 
 // A local-edit upsert's differences for one collection.
@@ -83,6 +86,8 @@ struct LocalEditHooks {
   std::function<void(R& record, bool isNew, const RecordAuditStamper& stamper)> stampEmbedded = nullptr;
   // Adjusts the record against the stored row (null when none) before the write.
   std::function<void(R& record, const R* stored)> prepare = nullptr;
+  // Writes what belongs with the record just written, in its transaction.
+  std::function<void(const R& record)> written = nullptr;
 };
 
 namespace store_detail {

@@ -146,7 +146,10 @@ MergeOutcome StoreCore::mergeRows(std::span<R* const> rows, MergeRule rule, cons
       accepted.push_back(&row);
     }
     if (!accepted.empty()) {
-      db.write([&] { writeRows<R>(accepted, true); });
+      db.write([&] {
+        writeRows<R>(accepted, true);
+        if (hooks.written) hooks.written(accepted);
+      });
     }
     outcome.written = int(accepted.size());
     return outcome;
@@ -181,6 +184,7 @@ void StoreCore::upsertLocalEdit(R& record, const LocalEditHooks<R>& hooks) {
     if (hooks.prepare) hooks.prepare(record, stored ? &*stored : nullptr);
     R* one[] = {&record};
     writeRows<R>(one, true);
+    if (hooks.written) hooks.written(record);
   });
 }
 

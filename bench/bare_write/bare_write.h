@@ -35,12 +35,20 @@ public:
   }
 
   void add(const QString& table, std::int64_t id) {
+    addWhere(table, "\"id\" = ?", {QString::number(id)});
+  }
+
+  // The row of `table` where `condition` holds, its parameters bound to `texts` in order.
+  void addWhere(const QString& table, const QByteArray& condition, const QStringList& texts) {
     const QByteArray quoted = RecordSchema<Sale>::quoted(table).toUtf8();
-    const QByteArray sql = "SELECT * FROM " + quoted + " WHERE \"id\" = ?";
+    const QByteArray sql = "SELECT * FROM " + quoted + " WHERE " + condition;
     sqlite3_stmt* st = prepare(sql);
-    sqlite3_bind_int64(st, 1, id);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      const QByteArray text = texts[i].toUtf8();
+      sqlite3_bind_text(st, int(i + 1), text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
     if (sqlite3_step(st) != SQLITE_ROW) {
-      std::fprintf(stderr, "row %lld of %s not found\n", static_cast<long long>(id), quoted.constData());
+      std::fprintf(stderr, "row of %s where %s not found\n", quoted.constData(), condition.constData());
       std::abort();
     }
     CapturedRow row{quoted, {}};

@@ -534,7 +534,7 @@ private:
 LargeShop LargeShop::generate() { return Generator().run(); }
 
 void LargeShop::saveInto(LocalStorageService& store) {
-  store.bulkUpsert(items);
+  store.saveItems(items);  // with their price histories
   store.bulkUpsert(itemEditHistory);
   store.bulkUpsert(stockBatches);
   store.bulkUpsert(sales);

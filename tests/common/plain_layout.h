@@ -1,8 +1,10 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout. Every earlier layout's body holds every stored field, those
-// its row's columns keep included:
+// can convert a file of that layout. Every earlier layout keeps an item's price history in the
+// item's body (after its price), and has no table of price histories. Version 5 is otherwise
+// today's form; the body of every version before it holds every stored field, those its row's
+// columns keep included:
 //   version 1  every body plain CBOR; the remembered prices indexed on customer and item together
 //              and on customer, update time and the deleted flag each.
 //   version 3  bodies of 512 bytes or more compact without a dictionary, shorter ones plain; the
@@ -15,9 +17,12 @@
 #include "records/all_collections.h"
 #include "store/body_dictionaries.h"
 #include "store/compact_body.h"
+#include "store/item_price_history_table.h"
 #include "store/stored_body_codec.h"
 
+#include <QCborArray>
 #include <QCborMap>
+#include <QHash>
 #include <QString>
 #include <sqlite3.h>
 
@@ -108,6 +113,58 @@ void restoreWholeBodies(sqlite3* db, BodyInflater& inflater) {
   sqlite3_finalize(write);
 }
 
+// Puts every item's price history back into its body, before its quantity as the item declares
+// it (an item without one gets an empty list, as the item's writer wrote it), and drops the table
+// of histories. Each body is written in layout 5's form.
+inline void restorePriceHistories(sqlite3* db) {
+  sqlite3_stmt* read = nullptr;
+  failIf(db, sqlite3_prepare_v2(db, "SELECT item, data FROM ItemPriceHistory", -1, &read, nullptr), "histories");
+  QHash<std::int64_t, QCborArray> histories;
+  ItemPriceHistoryTable codec;
+  TextPool texts;
+  while (sqlite3_step(read) == SQLITE_ROW) {
+    Item item;
+    codec.decode(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1)),
+                 item, texts);
+    QCborArray& history = histories[sqlite3_column_int64(read, 0)];
+    for (const ItemPriceEntry& entry : item.priceHistory)
+      history.append(QCborValue::fromCbor(encodeStored(ItemPriceEntry::schema(), entry)));
+  }
+  sqlite3_finalize(read);
+  failIf(db, sqlite3_prepare_v2(db, "SELECT id, data FROM Item", -1, &read, nullptr), "items");
+  BodyInflater inflater;
+  BodyDeflater deflater;
+  QByteArray scratch;
+  std::vector<std::pair<std::int64_t, QByteArray>> bodies;
+  while (sqlite3_step(read) == SQLITE_ROW) {
+    const QByteArrayView stored(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1));
+    const std::optional<QByteArrayView> cbor = inflater.cborOf(stored);
+    if (!cbor) std::abort();
+    const QCborMap body = QCborValue::fromCbor(cbor->toByteArray()).toMap();
+    const QCborArray history = histories.value(sqlite3_column_int64(read, 0));
+    QCborMap withHistory;
+    for (auto field = body.constBegin(); field != body.constEnd(); ++field) {
+      if (field.key().toString() == QStringLiteral("quantity")) withHistory.insert(QStringLiteral("priceHistory"), history);
+      withHistory.insert(field.key(), field.value());
+    }
+    if (!withHistory.contains(QStringLiteral("priceHistory"))) withHistory.insert(QStringLiteral("priceHistory"), history);
+    bodies.emplace_back(sqlite3_column_int64(read, 0),
+                        deflater.storedForm(withHistory.toCborValue().toCbor(QCborValue::UseFloat16), scratch,
+                                            bodyDictionaryOf(QStringLiteral("Item"))));
+  }
+  sqlite3_finalize(read);
+  sqlite3_stmt* write = nullptr;
+  failIf(db, sqlite3_prepare_v2(db, "UPDATE Item SET data = ? WHERE id = ?", -1, &write, nullptr), "update");
+  for (const auto& [id, body] : bodies) {
+    sqlite3_bind_blob(write, 1, body.constData(), int(body.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(write, 2, id);
+    failIf(db, sqlite3_step(write), "update");
+    sqlite3_reset(write);
+  }
+  sqlite3_finalize(write);
+  failIf(db, sqlite3_exec(db, "DROP TABLE ItemPriceHistory", nullptr, nullptr, nullptr), "drop");
+}
+
 // earlier(body): the body in the form the earlier layout stored it in.
 inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments) {
   auto* form = static_cast<BodyForm*>(sqlite3_user_data(context));
@@ -130,18 +187,24 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
 
 }  // namespace plain_layout_detail
 
-// `version` is 1, 3 or 4.
+// `version` is 1, 3, 4 or 5.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
+  check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  plain_layout_detail::restorePriceHistories(db);
+  if (version == 5) {
+    check(sqlite3_exec(db, "PRAGMA user_version=5; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
   plain_layout_detail::BodyForm form;
   form.compactFrom = version == 3 ? 512 : version == 4 ? 384 : 0;
   form.fromDictionary = version == 4;
   check(sqlite3_create_function(db, "earlier", 2, SQLITE_UTF8, &form, plain_layout_detail::earlierBody, nullptr,
                                 nullptr),
         "function");
-  check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
   forEachType(AllCollections{}, [&]<class R>() { plain_layout_detail::restoreWholeBodies<R>(db, form.inflater); });
   std::vector<QByteArray> tables;
   sqlite3_stmt* st = nullptr;

@@ -73,6 +73,65 @@ TEST_F(PurchaseRowTest, RowsSavedOneByOneMoveOnlyTheirOwnStock) {
   EXPECT_EQ(openJournalEntries(QStringLiteral("p1")).size(), 2) << "one stock-in per inventory row";
 }
 
+// The price entries of an item, each as "purchase/line price quantity time", in order.
+QStringList entriesOf(const Item& item) {
+  QStringList entries;
+  for (const ItemPriceEntry& e : item.priceHistory)
+    entries << QStringLiteral("%1/%2 %3 %4 %5")
+                   .arg(e.purchaseId, e.purchaseLineId)
+                   .arg(e.price)
+                   .arg(e.quantity)
+                   .arg(e.timestamp.microsecondsSinceEpoch());
+  return entries;
+}
+
+// A row's price entry follows the row through a save, an edit and a delete: after each, the items
+// read back from the store, as the start-up reads them, hold the histories the held items hold,
+// in order.
+TEST_F(PurchaseRowTest, PriceEntriesFollowTheRowsSaveEditAndDeleteInTheStore) {
+  const auto expectEntries = [&](const QString& product, const QStringList& expected) {
+    SCOPED_TRACE(product.toStdString());
+    const Item held = *liveItem(product);
+    QStringList lines;
+    for (const ItemPriceEntry& e : held.priceHistory)
+      lines << e.purchaseLineId + QLatin1Char(' ') + QString::number(e.quantity) + QLatin1Char('@') +
+                   QString::number(e.price);
+    EXPECT_EQ(lines, expected);
+    QStringList stored;
+    for (const Item& item : store().loadItems())
+      if (item.itemId == held.itemId) stored = entriesOf(item);
+    EXPECT_EQ(stored, entriesOf(held));
+  };
+  PurchaseLine first = stocked(QStringLiteral("l1"), kYarn, 10);
+  first.salePrice = 12;
+  PurchaseLine second = stocked(QStringLiteral("l2"), kYarn, 4);
+  second.salePrice = 13;
+  saveRow(purchaseOf(QStringLiteral("p1"), QStringLiteral("party-1"),
+                     {first, second, stocked(QStringLiteral("l3"), kRice, 2)}),
+          QStringLiteral("l1"));
+  saveRow(held(QStringLiteral("p1")), QStringLiteral("l2"));
+  saveRow(held(QStringLiteral("p1")), QStringLiteral("l3"));
+  expectEntries(kYarn, {"l1 10@12", "l2 4@13"});
+  expectEntries(kRice, {"l3 2@10"});
+
+  // Edit takes the line's entry out; the save puts its new one last.
+  saveRow(withLine(QStringLiteral("p1"), QStringLiteral("l1"), [](PurchaseLine& l) { l.isSaved = false; }),
+          QStringLiteral("l1"));
+  expectEntries(kYarn, {"l2 4@13"});
+  saveRow(withLine(QStringLiteral("p1"), QStringLiteral("l1"),
+                   [](PurchaseLine& l) {
+                     l.isSaved = true;
+                     l.quantity = 6;
+                     l.salePrice = 15;
+                   }),
+          QStringLiteral("l1"));
+  expectEntries(kYarn, {"l2 4@13", "l1 6@15"});
+
+  runTask(state->purchaseRows.deleteRow(QStringLiteral("p1"), QStringLiteral("l2")));
+  expectEntries(kYarn, {"l1 6@15"});
+  expectEntries(kRice, {"l3 2@10"});
+}
+
 // A refused save moves no stock, and stock already moved inside the refused write comes back:
 // the line and its batch go together or not at all, in the store and in memory.
 TEST_F(PurchaseRowTest, ARefusedSaveStoresNothingAndMovesNoStock) {

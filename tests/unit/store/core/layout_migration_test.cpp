@@ -3,7 +3,8 @@
 // opened: every row is there and reads as before, every body is in today's form (without the
 // fields the columns keep) and the remembered prices keep only the indexes a new file has, the
 // start-up hears how far the conversion has come, and a kill in the middle of it leaves the file
-// as it was, to be converted at the next start.
+// as it was, to be converted at the next start. The same for a file of layout 5, whose items hold
+// their price histories in their bodies.
 
 #include "common/kill_child.h"
 #include "common/plain_layout.h"
@@ -18,6 +19,7 @@
 #include <QCborMap>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -241,17 +243,19 @@ TEST_P(LayoutMigrationTest, OpeningAFileOfAnEarlierLayoutConvertsEveryBodyAndKee
   EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM CustomerItemPrice WHERE substr(data, 1, 1) = x'01'"),
             kPrices);
 
-  // Heard first with nothing done, then as it went, up to every row of the file.
-  ASSERT_GE(reports.size(), 3u);
-  const std::int64_t rowsInFile = reports.front().rowsInAll;
-  EXPECT_GE(rowsInFile, kRows);
+  // One progress across the whole conversion, the rewrite of every body and the move of the price
+  // histories alike: heard first with nothing done, then never going back, up to its end.
+  ASSERT_GE(reports.size(), 4u);
+  const auto share = [](const LayoutProgress& report) { return double(report.rowsDone) / double(report.rowsInAll); };
   EXPECT_EQ(reports.front().rowsDone, 0);
-  EXPECT_EQ(reports.back().rowsDone, rowsInFile);
-  for (std::size_t i = 1; i < reports.size(); ++i) {
-    EXPECT_GT(reports[i].rowsDone, reports[i - 1].rowsDone);
-    EXPECT_EQ(reports[i].rowsInAll, rowsInFile);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
     EXPECT_EQ(reports[i].toVersion, LocalLayout::latestVersion());
+    EXPECT_GT(reports[i].rowsInAll, 0);
+    if (i > 0) EXPECT_GE(share(reports[i]), share(reports[i - 1])) << i;
   }
+  EXPECT_EQ(reports.back().rowsDone, reports.back().rowsInAll);
+  EXPECT_TRUE(std::any_of(reports.cbegin(), reports.cend(), [&](const auto& r) { return share(r) > 0 && share(r) < 0.5; }))
+      << "the first step's rows move the progress too";
 
   // A file already converted is not converted again.
   reports.clear();
@@ -291,6 +295,121 @@ TEST_P(LayoutMigrationTest, AKillInTheMiddleOfTheConversionLeavesTheFileAsItWasA
   EXPECT_GE(bodiesIn(databasePath(), true), kSales);
   EXPECT_EQ(compactBodiesWithoutTheirDictionary(databasePath()), 0);
   EXPECT_EQ(bodiesHoldingColumnFields(databasePath()), 0);
+}
+
+// A file of layout 5 keeps each item's price history in the item's body; opening it moves every
+// history into the table of price entries, in the same one transaction: every item reads back as
+// it did, its history in order, no body holds a history any more, and a kill in the middle of the
+// move leaves the file at layout 5, usable, to be converted at the next start.
+
+// Item bodies that hold a price history.
+std::int64_t bodiesHoldingAHistory(const QString& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT data FROM Item", -1, &st, nullptr), SQLITE_OK);
+  BodyInflater inflater;
+  std::int64_t holding = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const QByteArrayView stored(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    const std::optional<QByteArrayView> cbor = inflater.cborOf(stored);
+    EXPECT_TRUE(cbor.has_value());
+    if (cbor && QCborValue::fromCbor(cbor->toByteArray()).toMap().contains(QStringLiteral("priceHistory"))) ++holding;
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return holding;
+}
+
+// Every item of the owner, tombstones too, in its whole stored form (its history included), in
+// local-id order.
+QList<QByteArray> everyItem(LocalStorageService& store) {
+  QList<QByteArray> items;
+  for (const Item& item : store.loadAllItemsForSync(DateTime::utc(1, 1, 1)))
+    items << encodeStored(Item::schema(), item);
+  return items;
+}
+
+constexpr const char* kHistoryTables = "SELECT count(*) FROM sqlite_master WHERE name = 'ItemPriceHistory'";
+
+class PriceHistoryMigrationTest : public TempStoreTest {
+protected:
+  // Writes items with histories of none to five entries (one with two entries of one line, as a
+  // pull may bring), closes the file and turns it into layout 5. Answers the items as read.
+  QList<QByteArray> writeItemsInLayout5() {
+    auto& s = storeFor(kOwner);
+    QList<Item> items;
+    for (int i = 0; i < kItems; ++i) {
+      Item item;
+      item.itemId = QStringLiteral("item-%1").arg(i);
+      item.name = QStringLiteral("Tea ☕ %1").arg(i);
+      item.category = QStringLiteral("Drinks");
+      item.price = 10 + i % 9;
+      item.quantity = i % 11;
+      item.deleted = i % 7 == 0;
+      const bool oneLine = i == 5;
+      for (int e = 0; e < i % 6; ++e) {
+        ItemPriceEntry entry;
+        entry.purchaseId = QStringLiteral("purchase-%1").arg(oneLine ? 5 : (i + e) % 300);
+        entry.purchaseLineId = QStringLiteral("line-%1").arg(oneLine ? 0 : e);
+        entry.purchaseLineProduct = e == 1 ? QStringLiteral("tea ☕ %1 (loose)").arg(i) : item.name;
+        entry.price = 0.1 * (i % 50) + e;
+        entry.quantity = 60 + e * 0.125;
+        entry.timestamp = DateTime::utc(2025, 1 + e, 1 + i % 28, 9, 30, 0, i % 1000, 1);
+        item.priceHistory << entry;
+      }
+      if (!item.priceHistory.isEmpty()) ++withHistory_;
+      items << item;
+    }
+    s.saveItems(items);
+    const QList<QByteArray> written = everyItem(s);
+    reopen();  // closed: its journal folded into the file
+    rewriteInEarlierLayout(databasePath(), 5);
+    return written;
+  }
+
+  // The items that hold a history.
+  std::int64_t withHistory_ = 0;
+};
+
+TEST_F(PriceHistoryMigrationTest, OpeningALayout5FileMovesEveryHistoryOutOfTheItemsAndKeepsEveryItemAsItWas) {
+  const QList<QByteArray> before = writeItemsInLayout5();
+  ASSERT_EQ(before.size(), kItems);
+  ASSERT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 5);
+  ASSERT_EQ(fileQuery(databasePath(), kHistoryTables), 0) << "no table of histories yet";
+  ASSERT_EQ(bodiesHoldingAHistory(databasePath()), kItems);
+
+  std::vector<LayoutProgress> reports;
+  localDatabase().setLayoutProgress([&](const LayoutProgress& progress) { reports.push_back(progress); });
+  EXPECT_EQ(everyItem(storeFor(kOwner)), before);
+  reopen();
+  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 6);
+  EXPECT_EQ(bodiesHoldingAHistory(databasePath()), 0);
+  EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM ItemPriceHistory"), withHistory_);
+  // Heard first with nothing done, then batch by batch up to every item.
+  ASSERT_GE(reports.size(), 3u);
+  EXPECT_EQ(reports.front().rowsDone, 0);
+  EXPECT_EQ(reports.back().rowsDone, kItems);
+  for (const LayoutProgress& report : reports) {
+    EXPECT_EQ(report.toVersion, 6);
+    EXPECT_EQ(report.rowsInAll, kItems);
+  }
+  EXPECT_EQ(everyItem(storeFor(kOwner)), before);
+}
+
+TEST_F(PriceHistoryMigrationTest, AKillInTheMiddleOfTheMoveLeavesALayout5FileThatTheNextStartConverts) {
+  const QList<QByteArray> before = writeItemsInLayout5();
+  reopen();
+  ASSERT_EQ(killChildOnceReady(QStringLiteral("LayoutMigrationChild.*"), kMigrationChildFolder, folder()), QString());
+
+  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 5);
+  EXPECT_EQ(fileQuery(databasePath(), kHistoryTables), 0);
+  EXPECT_EQ(bodiesHoldingAHistory(databasePath()), kItems);
+  EXPECT_EQ(integrityCheck(databasePath()), "ok");
+  EXPECT_EQ(everyItem(storeFor(kOwner)), before);
+  reopen();
+  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 6);
+  EXPECT_EQ(bodiesHoldingAHistory(databasePath()), 0);
 }
 
 }  // namespace

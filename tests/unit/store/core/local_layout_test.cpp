@@ -87,8 +87,9 @@ protected:
 
 TEST_F(LocalLayoutTest, AFileOfThePreviousLayoutOpensAndMigrates) {
   writeCurrentFile();
-  // What the build before numbered layouts left: the same tables, neither number set.
-  runSql(file(), "PRAGMA application_id=0; PRAGMA user_version=0");
+  // What the build before numbered layouts left: the same tables (the items' price histories were
+  // still in their bodies), neither number set.
+  runSql(file(), "DROP TABLE \"ItemPriceHistory\"; PRAGMA application_id=0; PRAGMA user_version=0");
 
   ASSERT_EQ(openError(), QString());
   EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
@@ -110,9 +111,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       {"a newer version",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA user_version=6");
+         runSql(file(), "PRAGMA user_version=7");
        },
-       "was written by a newer version of Merovane (layout version 6; this version reads up to 5). Update Merovane "
+       "was written by a newer version of Merovane (layout version 7; this version reads up to 6). Update Merovane "
        "to open it; the file was left unchanged"},
       {"another program's tables",
        [&] {
@@ -143,7 +144,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       {"the previous layout with a renamed table",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA application_id=0; PRAGMA user_version=0; ALTER TABLE \"Sale\" RENAME TO \"Sale_old\"");
+         runSql(file(),
+                "DROP TABLE \"ItemPriceHistory\"; PRAGMA application_id=0; PRAGMA user_version=0; ALTER TABLE \"Sale\" "
+                "RENAME TO \"Sale_old\"");
        },
        "it holds tables Merovane does not know: \"Sale_old\""},
   };

@@ -1,10 +1,14 @@
 #include "base/errors.h"
+#include "store/item_price_history_table.h"
 #include "store/mutation_actor_context.h"
 #include "common/temp_store.h"
 #include "common/stored_rows.h"
 
+#include <QCborArray>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -59,6 +63,13 @@ StockBatch batchAt(const QString& id, const DateTime& updatedAt, bool deleted = 
   b.updatedAt = updatedAt;
   b.deleted = deleted;
   return b;
+}
+
+// One piece of a stored price history: its length, then the body.
+QByteArray historyPiece(const QByteArray& body) {
+  QByteArray piece(4, '\0');
+  qToBigEndian<quint32>(quint32(body.size()), piece.data());
+  return piece + body;
 }
 
 class InventoryStoreTest : public TempStoreTest {};
@@ -165,13 +176,21 @@ TEST_F(InventoryStoreTest, missingValuesReadAsTheirDefaults) {
   Item item = fullItem("item-1");
   store.upsertItem(item);
   data = stored_rows::storedData(db, "Item", "itemId", "item-1");
-  QCborArray history = data.value(QStringLiteral("priceHistory")).toArray();
-  QCborMap firstEntry = history.at(0).toMap();
-  firstEntry.remove(QStringLiteral("price"));
-  firstEntry.insert(QStringLiteral("quantity"), kNaN);
-  history[0] = firstEntry;
-  data.insert(QStringLiteral("priceHistory"), history);
   data.insert(QStringLiteral("previousPrice"), 99.0);
+  {
+    // A price history kept apart whose first entry lacks its price, its quantity not a number.
+    QCborMap entry;
+    entry.insert(QStringLiteral("purchaseId"), QStringLiteral("P1"));
+    entry.insert(QStringLiteral("quantity"), kNaN);
+    const QCborValue second = QCborValue::fromCbor(encodeStored(ItemPriceEntry::schema(), item.priceHistory[1]));
+    const QByteArray stored = historyPiece(QCborArray{entry, second}.toCborValue().toCbor());
+    stored_rows::Connection c(db);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(c.get(), "UPDATE \"ItemPriceHistory\" SET \"data\" = ?", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_blob(st, 1, stored.constData(), int(stored.size()), SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+  }
   for (const char* gone : {"price", "reviewStatus", "createdAt", "itemId"}) data.remove(QString::fromLatin1(gone));
   stored_rows::rewriteStoredData(db, "Item", "itemId", "item-1", data);
   const Item i = store.loadItems().value(0);
@@ -364,6 +383,195 @@ TEST_F(InventoryStoreTest, eachOwnerSeesOnlyOwnRows) {
   EXPECT_EQ(store.loadStockBatches().value(0).ownerUid, "owner-2");
   store.setScope(QStringLiteral("owner-1"));
   EXPECT_EQ(store.loadStockBatches().value(0).batchId, "b1");
+}
+
+// The entries of an item's price history, each as "purchase/line product price quantity time", in
+// order.
+QStringList historyOf(const Item& item) {
+  QStringList entries;
+  for (const ItemPriceEntry& e : item.priceHistory)
+    entries << QStringLiteral("%1/%2 %3 %4 %5 %6")
+                   .arg(e.purchaseId, e.purchaseLineId, e.purchaseLineProduct)
+                   .arg(e.price)
+                   .arg(e.quantity)
+                   .arg(e.timestamp.microsecondsSinceEpoch());
+  return entries;
+}
+
+// The stored price histories' rows and their bytes in all.
+std::pair<std::int64_t, std::int64_t> storedHistories(const QString& db) {
+  stored_rows::Connection c(db);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(
+      sqlite3_prepare_v2(c.get(), "SELECT count(*), total(length(\"data\")) FROM \"ItemPriceHistory\"", -1, &st, nullptr),
+      SQLITE_OK);
+  sqlite3_step(st);
+  const std::pair<std::int64_t, std::int64_t> rows{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)};
+  sqlite3_finalize(st);
+  return rows;
+}
+
+ItemPriceEntry entryOf(const QString& purchaseId, const QString& lineId, double price, double quantity) {
+  ItemPriceEntry entry = ItemPriceEntry::create();
+  entry.purchaseId = purchaseId;
+  entry.purchaseLineId = lineId;
+  entry.purchaseLineProduct = QStringLiteral("Red \u00e9");
+  entry.price = price;
+  entry.quantity = quantity;
+  return entry;
+}
+
+// The price history lives out of the item's body, in a table of its own, and every way an item
+// is written leaves what a read gives back equal to the item as it was written: whole (a local
+// edit, a pull, a line taken back), by one appended entry (a purchase line stocked in), or without
+// its history (its quantity following the stock).
+TEST_F(InventoryStoreTest, anItemsPriceHistoryReadsBackAsEachWriteLeftIt) {
+  auto& store = storeFor("owner-1");
+  const QString db = databasePath();
+  Item item = fullItem("item-1");
+  store.upsertItem(item);
+  EXPECT_FALSE(stored_rows::storedData(db, "Item", "itemId", "item-1").contains(QStringLiteral("priceHistory")));
+  EXPECT_EQ(storedHistories(db).first, 1);
+  const auto readBack = [&] { return historyOf(store.loadAllItemsForSync(DateTime::epoch()).value(0)); };
+  EXPECT_EQ(readBack(), historyOf(item));
+
+  // As the purchase save writes them: appended when new, whole when an earlier entry moved.
+  const auto stockIn = [&](const QString& purchaseId, const QString& lineId, double price, double quantity) {
+    if (item.addPriceEntry(entryOf(purchaseId, lineId, price, quantity))) store.upsertItem(item);
+    else store.upsertItemAddingPriceEntry(item);
+  };
+  stockIn("P2", "L1", 14, 5);  // a new line: last
+  stockIn("P1", "L1", 15, 6);  // a line stocked in again: moves to the end
+  ASSERT_EQ(item.priceHistory.size(), 3);
+  EXPECT_EQ(readBack(), historyOf(item));
+  item.removePriceEntry("P2", "L1");
+  store.upsertItem(item);
+  EXPECT_EQ(readBack(), historyOf(item));
+  stockIn("P3", "L1", 1, 1);
+  stockIn("P3", "L2", 2, 2);
+  EXPECT_EQ(readBack(), historyOf(item));
+  item.removePriceEntry("P3", "");  // every line of the purchase
+  store.upsertItem(item);
+  EXPECT_EQ(readBack(), historyOf(item));
+  const QStringList kept = historyOf(item);
+
+  // The item's own fields alone: the stored history stays.
+  QList<Item> fields{item};
+  fields[0].quantity = 40;
+  fields[0].updatedAt = item.updatedAt.addSeconds(1);
+  fields[0].priceHistory.clear();
+  store.saveItemFields(fields);
+  EXPECT_EQ(store.loadAllItemsForSync(DateTime::epoch()).value(0).quantity, 40);
+  EXPECT_EQ(readBack(), kept);
+
+  // A pull writes the item whole; an older pulled version writes nothing. A pulled item may hold
+  // two entries of one line: both are kept, in order.
+  QList<Item> pulled{item};
+  pulled[0].updatedAt = item.updatedAt.addSeconds(5);
+  pulled[0].priceHistory = {entryOf("P9", "L1", 9, 9), entryOf("P9", "L1", 8, 8)};
+  store.saveItems(pulled);
+  EXPECT_EQ(readBack(), historyOf(pulled[0]));
+  QList<Item> older{item};
+  older[0].updatedAt = item.updatedAt.addSeconds(-5);
+  store.saveItems(older);
+  EXPECT_EQ(readBack(), historyOf(pulled[0]));
+  EXPECT_EQ(storedHistories(db).first, 1);
+
+  // The history moves with its item to a signed-in owner and goes with the owner's data.
+  store.reStampOwnerUid("owner-1", "owner-2");
+  store.setScope(QStringLiteral("owner-2"));
+  EXPECT_EQ(readBack(), historyOf(pulled[0]));
+  store.clearOwnerData("owner-2", {});
+  EXPECT_EQ(storedHistories(db).first, 0);
+}
+
+// A stored history that does not read as pieces of entry lists is named as damage, with its
+// item, instead of being read as a shorter history.
+TEST_F(InventoryStoreTest, aDamagedPriceHistoryIsNamedWithItsItem) {
+  auto& store = storeFor("owner-1");
+  const QString db = databasePath();
+  Item item = fullItem("item-1");
+  item.deleted = false;
+  store.upsertItem(item);
+  const QByteArray entries = QCborArray{QCborMap{{QStringLiteral("price"), 1.0}}}.toCborValue().toCbor();
+  const struct {
+    const char* name;
+    QByteArray stored;
+  } cases[] = {
+      {"a length cut short", QByteArray("\0\0", 2)},
+      {"a length beyond the value", historyPiece(entries).chopped(1)},
+      {"a piece that is not a list", historyPiece(QCborMap{{QStringLiteral("price"), 1.0}}.toCborValue().toCbor())},
+      {"an entry that is not a record", historyPiece(QCborArray{1, 2}.toCborValue().toCbor())},
+      {"a compact piece that does not inflate", historyPiece(QByteArray("\x01\0\0\0\x09garbage", 12))},
+      {"a good piece, then a damaged one", historyPiece(entries) + historyPiece(QByteArray("\xff", 1))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      stored_rows::Connection connection(db);
+      sqlite3_stmt* st = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(connection.get(), "UPDATE \"ItemPriceHistory\" SET \"data\" = ?", -1, &st, nullptr),
+                SQLITE_OK);
+      sqlite3_bind_blob(st, 1, c.stored.constData(), int(c.stored.size()), SQLITE_STATIC);
+      ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+      sqlite3_finalize(st);
+    }
+    try {
+      store.loadItems();
+      ADD_FAILURE() << "read without an error";
+    } catch (const StoreError& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("price history of the item \"item-1\""))) << e.message().toStdString();
+    }
+  }
+}
+
+// An item stocked in again and again appends short pieces, and is written whole in one compact
+// piece at regular steps: it reads back in order at every step, and its row never grows far
+// beyond the history written whole.
+TEST_F(InventoryStoreTest, aHistoryGrownByAppendsIsFoldedBackIntoOnePiece) {
+  auto& store = storeFor("owner-1");
+  const QString db = databasePath();
+  Item item = fullItem("item-1");
+  item.priceHistory.clear();
+  store.upsertItem(item);
+  ItemPriceHistoryTable codec;
+  int folded = 0;
+  for (int line = 0; line < 40; ++line) {
+    ASSERT_FALSE(item.addPriceEntry(entryOf(QStringLiteral("P%1").arg(line), QStringLiteral("L1"), line, 1)));
+    store.upsertItemAddingPriceEntry(item);
+    ASSERT_EQ(historyOf(store.loadAllItemsForSync(DateTime::epoch()).value(0)), historyOf(item)) << line;
+    if (storedHistories(db).second == codec.encode(item.priceHistory).size()) ++folded;
+  }
+  EXPECT_GE(folded, 2);
+  // Well under what the entries appended one by one would take.
+  qsizetype appendedOneByOne = 0;
+  for (const ItemPriceEntry& entry : item.priceHistory) appendedOneByOne += codec.encode({entry}).size();
+  EXPECT_LT(storedHistories(db).second, appendedOneByOne / 2);
+}
+
+// A long list of items (read with one pass over every stored history) gets each item's own
+// entries in order, none of another item's or another owner's.
+TEST_F(InventoryStoreTest, aLongListOfItemsGetsEachItemsOwnHistory) {
+  auto& store = storeFor("owner-2");
+  QList<Item> theirs{fullItem("their-item")};
+  store.saveItems(theirs);
+  store.setScope(QStringLiteral("owner-1"));
+  QList<Item> items;
+  for (int i = 0; i < 90; ++i) {
+    Item item = fullItem(QStringLiteral("item-%1").arg(i));
+    item.deleted = false;
+    item.deletedAt = std::nullopt;
+    item.priceHistory.clear();
+    for (int e = 0; e < i % 4; ++e) item.priceHistory << entryOf(QStringLiteral("P%1").arg(i), QString::number(e), e, i);
+    items << item;
+  }
+  store.saveItems(items);
+  const QList<Item> read = store.loadItems();
+  ASSERT_EQ(read.size(), items.size());
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(read[i].itemId, items[i].itemId);
+    EXPECT_EQ(historyOf(read[i]), historyOf(items[i])) << i;
+  }
 }
 
 }  // namespace

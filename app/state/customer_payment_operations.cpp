@@ -29,7 +29,9 @@ CustomerPaymentOperations::CustomerPaymentOperations(AppState& state, const Stat
     : state_(state),
       session_(session),
       balances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
-                [&state] { return CustomerBalances(state.sales, state.customerPayments, state.customers).all(); }) {}
+                [&state] { return CustomerBalances(state.sales, state.customerPayments, state.customers).all(); }),
+      oneBalances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
+                   [] { return std::make_shared<OneBalances>(); }) {}
 
 CustomerPayment* CustomerPaymentOperations::findHeld(const QString& paymentId) {
   for (CustomerPayment& payment : state_.customerPayments)
@@ -180,8 +182,24 @@ double CustomerPaymentOperations::computeCustomerBalance(const QString& customer
   // customer's few sales, not every sale.
   const QString key = customerId.trimmed();
   HeldIndexes& indexes = state_.heldIndexes;
-  const QList<qsizetype> sales = indexes.sales.positions(state_.sales, HeldIndexes::saleByCustomer, key);
-  const QList<qsizetype> payments = indexes.customerPayments.positions(state_.customerPayments, 0, key);
-  return CustomerBalances(state_.sales, state_.customerPayments, state_.customers)
-      .ofWith(key, sales, payments, position, sale);
+  const QList<Sale>& heldSales = std::as_const(state_).sales;
+  const QList<CustomerPayment>& heldPayments = std::as_const(state_).customerPayments;
+  // A balance kept is good while the indexes follow the lists it was read through: a list
+  // changed without its counter (or without the index) makes them again.
+  const bool asHeld = !sale;
+  OneBalances& kept = *oneBalances_.value();
+  const bool keptValid = indexes.sales.tracks(heldSales) && indexes.customerPayments.tracks(heldPayments) &&
+                         kept.salesEpoch == indexes.sales.epoch() &&
+                         kept.paymentsEpoch == indexes.customerPayments.epoch();
+  if (asHeld && keptValid)
+    if (const auto found = kept.byCustomer.constFind(key); found != kept.byCustomer.cend()) return *found;
+  const QList<qsizetype> sales = indexes.sales.positions(heldSales, HeldIndexes::saleByCustomer, key);
+  const QList<qsizetype> payments = indexes.customerPayments.positions(heldPayments, 0, key);
+  const double balance = CustomerBalances(heldSales, heldPayments, state_.customers)
+                             .ofWith(key, sales, payments, position, sale);
+  if (!asHeld) return balance;
+  if (!keptValid)
+    kept = {.salesEpoch = indexes.sales.epoch(), .paymentsEpoch = indexes.customerPayments.epoch(), .byCustomer = {}};
+  kept.byCustomer.insert(key, balance);
+  return balance;
 }

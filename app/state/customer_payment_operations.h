@@ -19,6 +19,8 @@
 
 #include <QHash>
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 class AppState;
@@ -45,11 +47,14 @@ public:
 
   // The cached balance of a customer id (trimmed); 0 for a blank or unknown id.
   double customerBalance(const QString& customerId);
-  // The balance of one id, computed afresh from the held lists; with `sale` in the sales at
-  // `position` (added when -1) for a sale being saved.
+  // The balance of one id from the held lists, kept until a sale, payment or customer changes;
+  // with `sale` in the sales at `position` (added when -1) for a sale being saved, always afresh.
   double computeCustomerBalance(const QString& customerId, qsizetype position = -1, const Sale* sale = nullptr) const;
   // Empties the balance cache; the next read computes it again.
-  void invalidateBalances() { balances_.invalidate(); }
+  void invalidateBalances() {
+    balances_.invalidate();
+    oneBalances_.invalidate();
+  }
 
 private:
   EngineWrite saveWrite(CustomerPayment payment);
@@ -62,4 +67,13 @@ private:
   AppState& state_;
   const StateSession& session_;
   VersionedCache<QHash<QString, double>> balances_;
+  // The balances asked for one customer at a time: a busy customer's sale form asks for its
+  // customer's (thousands of sales) at its header, its payments and its receipts. Kept while the
+  // counters stand and the held indexes still follow the very lists they were read from.
+  struct OneBalances {
+    std::uint64_t salesEpoch = 0;
+    std::uint64_t paymentsEpoch = 0;
+    QHash<QString, double> byCustomer;
+  };
+  mutable VersionedCache<std::shared_ptr<OneBalances>> oneBalances_;
 };

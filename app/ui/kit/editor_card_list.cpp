@@ -145,8 +145,9 @@ void EditorCardList::relayout() {
   const int rows = model_ ? model_->rowCount() : 0;
   ids_.reserve(rows);
   rows_.reserve(rows);
+  const auto* records = qobject_cast<const RecordListModel*>(model_.data());
   for (int row = 0; row < rows; ++row) {
-    ids_.append(model_->index(row, 0).data(RecordListModel::IdRole).toString());
+    ids_.append(records ? records->idAt(row) : model_->index(row, 0).data(RecordListModel::IdRole).toString());
     rows_.insert(ids_.last(), row);
   }
   // Cards of records that are gone go back to the spares, typed input or not: the record is no more.

@@ -70,6 +70,9 @@ public:
   int madeCards() const;
   // The row of the record, or -1.
   int rowOf(const QString& id) const;
+  // The record id of a row, as IdRole gives it: read for every row of a long list, so without
+  // making a QVariant for each.
+  const QString& idAt(int row) const { return ids_[row]; }
   // The card behind an index of this model or of any proxy chain over it; null for others.
   static const RecordCard* cardAt(const QModelIndex& index);
   // The search keys of the record behind such an index, without making a card that is not made;

@@ -66,7 +66,6 @@ SaleCard::SaleCard(SaleCardHost& host, QWidget* parent) : EditorCard(parent), ho
   root_->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
   root_->setSpacing(kSpaceMedium);
   buildHeader();
-  buildSummary();
 }
 
 void SaleCard::buildHeader() {
@@ -184,7 +183,8 @@ void SaleCard::buildBody() {
   });
 }
 
-void SaleCard::buildSummary() {
+void SaleCard::ensureSummary() {
+  if (summary_) return;
   summary_ = new QWidget(this);
   auto* column = new QVBoxLayout(summary_);
   column->setContentsMargins(kSpaceXXLarge, 0, 0, 0);
@@ -204,6 +204,9 @@ void SaleCard::buildSummary() {
   column->addLayout(totalRow);
   summaryKind_ = new QLabel(summary_);
   column->addWidget(summaryKind_);
+  // In the header's colour, as paintHeaderLook gives it once the summary exists.
+  for (QLabel* label : {summaryKind_, summaryTotal_})
+    ThemeStyle::text(label, kTextLabel, kWeightBold, accent().rgb());
   root_->addWidget(summary_);
 }
 
@@ -492,7 +495,7 @@ void SaleCard::paintHeaderLook(const QColor& colour, bool expanded, bool pending
   expand_->setToolTip(expanded ? SaleTexts::kCollapse : SaleTexts::kExpand);
   expand_->setAccessibleName(expand_->toolTip());
   for (QLabel* label : {date_, headerKind_, headerTotal_, summaryKind_, summaryTotal_})
-    ThemeStyle::text(label, label == date_ ? kTextSmall : kTextLabel,
+    if (label) ThemeStyle::text(label, label == date_ ? kTextSmall : kTextLabel,
                      label == date_ ? kWeightMedium : kWeightBold, colour.rgb());
   if (!pending) return;
   confirm_->setIcon(Icons::icon(QStringLiteral("check_circle"), QColor(theme_colors::kGreen700), 20));
@@ -512,8 +515,12 @@ void SaleCard::paintHeaderLook(const QColor& colour, bool expanded, bool pending
 
 void SaleCard::refreshSummary() {
   const bool shown = !holder_->isExpanded && !wide_;
-  summary_->setVisible(shown);
-  if (!shown) return;
+  if (!shown) {
+    if (summary_) summary_->hide();
+    return;
+  }
+  ensureSummary();
+  summary_->show();
   SaleCardLook look{.kind = loan_ ? SaleTexts::kCredit : SaleTexts::kCash, .saved = isSavedSale(holder_->sale)};
   SaleCardLooks::describeProducts(rows(), look);
   QStringList lines;
@@ -534,7 +541,7 @@ void SaleCard::refreshTotals() {
   const QString total = numberTextFixed2(SaleCardRules::grandTotal(rows()));
   if (body_) grandTotal_->setText(SaleTexts::kTotal + QLatin1Char('\n') + total);
   headerTotal_->setText(SaleTexts::kTotalPrefix + total);
-  summaryTotal_->setText(total);
+  if (summary_) summaryTotal_->setText(total);
 }
 
 void SaleCard::arrange() {
@@ -587,6 +594,7 @@ void SaleCard::resizeEvent(QResizeEvent* event) {
   wide_ = wide;
   refreshHeader();
   refreshSummary();
+  refreshTotals();
   arrange();
   emitHeightIfChanged();
 }

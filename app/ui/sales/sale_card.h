@@ -85,7 +85,9 @@ protected:
 private:
   void buildHeader();
   void buildBody();
-  void buildSummary();
+  // The products and total under a folded card's header on a narrow list: made when first shown
+  // (a card being edited, the blank one above all, never shows it).
+  void ensureSummary();
   // The editable body is made when the card is first expanded or edited: a collapsed card is
   // its header and summary only.
   void ensureBody();
@@ -158,9 +160,9 @@ private:
   QPushButton* saveEdit_ = nullptr;
   QPushButton* receipt_ = nullptr;
 
-  QWidget* summary_;
-  QLabel* summaryLines_;
-  QLabel* summaryMore_;
-  QLabel* summaryTotal_;
-  QLabel* summaryKind_;
+  QWidget* summary_ = nullptr;
+  QLabel* summaryLines_ = nullptr;
+  QLabel* summaryMore_ = nullptr;
+  QLabel* summaryTotal_ = nullptr;
+  QLabel* summaryKind_ = nullptr;
 };

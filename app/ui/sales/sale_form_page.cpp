@@ -104,15 +104,12 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
         return new SaleCard(*this, parent);
       },
       [this](const QModelIndex& index) {
-        const int row = entryRows_.value(index.data(RecordListModel::IdRole).toString(), -1);
-        return row >= 0 && entries_[row].paymentRow ? 1 : 0;
+        const SaleFormEntry* entry = entryAt(index);
+        return entry && entry->paymentRow ? 1 : 0;
       },
       this);
   painter_ = std::make_unique<SaleRowPainter>(
-      [this](const QString& id) -> const SaleFormEntry* {
-        const int row = entryRows_.value(id, -1);
-        return row >= 0 ? &entries_[row] : nullptr;
-      },
+      [this](const QModelIndex& index) { return entryAt(index); },
       [this](const SaleCardHolder& holder) { return lookOf(holder); }, [this] { return paymentsChangeable(); },
       list_->font());
   list_->setRowPainter(painter_.get());
@@ -281,13 +278,24 @@ RecordListModel::Rows SaleFormPage::rows() const {
   return {.ids = ids, .card = [ids](int row) { return RecordCard{.id = ids[row], .title = ids[row]}; }};
 }
 
+const SaleFormEntry* SaleFormPage::entryAt(const QModelIndex& index) const {
+  // The model's rows are the entries' ids in order once it took them; while it is bringing its
+  // rows in step (the list measures at each step) a row may still show another id.
+  const int row = index.row();
+  if (row < 0 || row >= model_->rowCount()) return nullptr;
+  const QString& id = model_->idAt(row);
+  if (row < int(entryIds_.size()) && entryIds_[row] == id) return &entries_[row];
+  const int at = entryRows_.value(id, -1);
+  return at >= 0 ? &entries_[at] : nullptr;
+}
+
 int SaleFormPage::estimatedHeight(const QModelIndex& index) const {
   // Only the cards with widgets are estimated here (until their widget measures itself); folded
   // cards and payments are painted at their own height.
-  const int row = entryRows_.value(index.data(RecordListModel::IdRole).toString(), -1);
-  if (row >= 0 && entries_[row].paymentRow) return 140;
-  if (row < 0 || !entries_[row].card) return 64;
-  const SaleCardHolder& holder = *entries_[row].card;
+  const SaleFormEntry* entry = entryAt(index);
+  if (entry && entry->paymentRow) return 140;
+  if (!entry || !entry->card) return 64;
+  const SaleCardHolder& holder = *entry->card;
   const bool wide = list_->viewport()->width() >= SaleCard::kWideFrom;
   const int lines = std::max<int>(1, int(std::count_if(holder.sale.lines.cbegin(), holder.sale.lines.cend(),
                                                        [](const SaleLine& line) { return !line.deleted; })));

@@ -143,6 +143,8 @@ private:
   // The list and every card in view shown anew (rights, holders, entries).
   void rebuild();
   RecordListModel::Rows rows() const;
+  // The entry behind a row of the list's model (null: none).
+  const SaleFormEntry* entryAt(const QModelIndex& index) const;
   int estimatedHeight(const QModelIndex& index) const;
   void refreshHeader();
   void refreshTotal();

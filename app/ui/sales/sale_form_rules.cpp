@@ -30,14 +30,24 @@ bool matchesScope(const QString& scope, const std::optional<QString>& customerId
 }
 
 QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope) {
-  QList<const Sale*> found;
-  found.reserve(sales.size());
+  // Each sale's order is read once, beside it: comparing through the pointers would reach into
+  // thousands of sales spread over memory at every step of the sort.
+  struct Ordered {
+    DateTime date;
+    decltype(Sale::receiptNo) receiptNo;
+    const Sale* sale;
+  };
+  std::vector<Ordered> ordered;
+  ordered.reserve(std::size_t(sales.size()));
   for (const Sale* sale : sales)
-    if (!sale->deleted && matchesScope(scope, sale->customerId)) found.append(sale);
-  std::stable_sort(found.begin(), found.end(), [](const Sale* a, const Sale* b) {
-    if (a->date != b->date) return b->date < a->date;
-    return a->receiptNo > b->receiptNo;
+    if (!sale->deleted && matchesScope(scope, sale->customerId)) ordered.push_back({sale->date, sale->receiptNo, sale});
+  std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) {
+    if (a.date != b.date) return b.date < a.date;
+    return a.receiptNo > b.receiptNo;
   });
+  QList<const Sale*> found;
+  found.reserve(qsizetype(ordered.size()));
+  for (const Ordered& entry : ordered) found.append(entry.sale);
   return found;
 }
 

@@ -3,7 +3,6 @@
 #include "base/formatting.h"
 #include "base/number_text.h"
 #include "ui/kit/painted_row_parts.h"
-#include "ui/kit/record_list_model.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/sales/sale_texts.h"
@@ -46,7 +45,7 @@ SaleRowPainter::SaleRowPainter(EntryOf entryOf, LookOf lookOf, PaymentsChangeabl
       chipHeight_(textHeight(chip_)) {}
 
 const SaleFormEntry* SaleRowPainter::entryAt(const QModelIndex& index) const {
-  return entryOf_(index.data(RecordListModel::IdRole).toString());
+  return entryOf_(index);
 }
 
 const QIcon& SaleRowPainter::iconOf(const QString& name, QRgb colour, int size) const {

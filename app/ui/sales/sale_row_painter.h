@@ -28,8 +28,8 @@ inline const QString kDeletePayment = QStringLiteral("deletePayment");
 
 class SaleRowPainter : public RowPainter {
 public:
-  // The entry behind a list row's id (null: none), and the look of a folded sale card.
-  using EntryOf = std::function<const SaleFormEntry*(const QString& id)>;
+  // The entry behind a list row (null: none), and the look of a folded sale card.
+  using EntryOf = std::function<const SaleFormEntry*(const QModelIndex& index)>;
   using LookOf = std::function<SaleCardLook(const SaleCardHolder& holder)>;
   // The session may edit and delete the customer's payments.
   using PaymentsChangeable = std::function<bool()>;

@@ -327,6 +327,78 @@ TEST_F(SaleFormTest, TypedRowsCursorAndFocusSurviveAWriteElsewhere) {
   EXPECT_EQ(world.form->cards().size(), 2);
 }
 
+// The header's balance, the page total and the folded cards follow what another screen or a
+// sync writes while the page is open: each write in turn, the page showing the books as they are.
+TEST_F(SaleFormTest, TheBalanceTotalAndFoldedSalesFollowWritesMadeElsewhere) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {20});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  const auto creditSale = [&](double quantity) {
+    Sale sale = Sale::create();
+    sale.customerId = customer;
+    sale.customerName = QStringLiteral("Ali Traders");
+    sale.receiptNo = world.state().saleOperations.nextSaleNumber();
+    sale.date = DateTime::now().addSeconds(-3600);
+    SaleLine line = SaleLine::create();
+    line.itemName = QStringLiteral("Sugar");
+    line.quantity = quantity;
+    line.rate = 100;
+    line.isLoan = true;
+    line.isSaved = true;
+    sale.lines = {line};
+    return sale;
+  };
+  const Sale first = creditSale(2);
+  runTask(world.state().saleOperations.addSale(first));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  EXPECT_EQ(world.form->header()->balanceLabel()->text(), QStringLiteral("200.00"));
+  EXPECT_EQ(world.form->totalLabel()->text(), QStringLiteral("200.00"));
+
+  struct Write {
+    const char* what;
+    std::function<void()> write;
+    QString balance;
+    QString total;
+    // What the first sale's painted row tells a screen reader it holds.
+    QString firstSale;
+  };
+  const QList<Write> writes{
+      {"a payment",
+       [&] {
+         CustomerPayment payment = CustomerPayment::create();
+         payment.customerId = customer;
+         payment.customerName = QStringLiteral("Ali Traders");
+         payment.amount = 50;
+         runTask(world.state().customerPaymentOperations.addCustomerPayment(payment));
+       },
+       QStringLiteral("150.00"), QStringLiteral("200.00"), QStringLiteral("Sugar x2, Total 200.00")},
+      {"the sale edited",
+       [&] {
+         Sale edited = *world.stored(first.saleId);
+         edited.lines[0].quantity = 3;
+         runTask(world.state().saleOperations.addSale(edited));
+       },
+       QStringLiteral("250.00"), QStringLiteral("300.00"), QStringLiteral("Sugar x3, Total 300.00")},
+      {"another sale",
+       [&] { runTask(world.state().saleOperations.addSale(creditSale(1))); },
+       QStringLiteral("350.00"), QStringLiteral("400.00"), QStringLiteral("Sugar x3, Total 300.00")},
+  };
+  for (const Write& step : writes) {
+    step.write();
+    world.settle();
+    EXPECT_EQ(world.form->header()->balanceLabel()->text(), step.balance) << step.what;
+    EXPECT_EQ(world.form->totalLabel()->text(), step.total) << step.what;
+    // Stepping onto the row (from the blank card) reads it as it is painted now.
+    world.form->list()->focusRecord(world.form->cards().first()->sale.saleId);
+    world.form->list()->focusRecord(first.saleId);
+    EXPECT_TRUE(world.form->list()->accessibleDescription().contains(step.firstSale))
+        << step.what << ": " << world.form->list()->accessibleDescription().toStdString();
+    EXPECT_EQ(world.state().customerPaymentOperations.computeCustomerBalance(customer),
+              world.state().customerPaymentOperations.customerBalance(customer))
+        << step.what;
+  }
+}
+
 TEST_F(SaleFormTest, ARememberedItemFillsItsStockAndTheCustomersPrice) {
   world.startOwner();
   world.stockItem(QStringLiteral("Sugar"), {3, 4}, 90);

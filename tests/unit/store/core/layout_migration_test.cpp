@@ -251,7 +251,9 @@ TEST_P(LayoutMigrationTest, OpeningAFileOfAnEarlierLayoutConvertsEveryBodyAndKee
   for (std::size_t i = 0; i < reports.size(); ++i) {
     EXPECT_EQ(reports[i].toVersion, LocalLayout::latestVersion());
     EXPECT_GT(reports[i].rowsInAll, 0);
-    if (i > 0) EXPECT_GE(share(reports[i]), share(reports[i - 1])) << i;
+    if (i > 0) {
+      EXPECT_GE(share(reports[i]), share(reports[i - 1])) << i;
+    }
   }
   EXPECT_EQ(reports.back().rowsDone, reports.back().rowsInAll);
   EXPECT_TRUE(std::any_of(reports.cbegin(), reports.cend(), [&](const auto& r) { return share(r) > 0 && share(r) < 0.5; }))

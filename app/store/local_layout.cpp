@@ -193,11 +193,12 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
   for (const auto& step : layoutSteps())
     if (step.version > version && step.rewritesRows) ++rewritingSteps;
   std::int64_t stepsDone = 0;
+  LayoutProgress last{.toVersion = latestVersion(), .rowsDone = 0, .rowsInAll = 1};
   const LayoutProgressReport overall = [&](const LayoutProgress& step) {
-    if (progress)
-      progress({.toVersion = latestVersion(),
-                .rowsDone = stepsDone * step.rowsInAll + step.rowsDone,
-                .rowsInAll = rewritingSteps * step.rowsInAll});
+    last = {.toVersion = latestVersion(),
+            .rowsDone = stepsDone * step.rowsInAll + step.rowsDone,
+            .rowsInAll = rewritingSteps * step.rowsInAll};
+    if (progress) progress(last);
   };
   database.write([&] {
     for (const auto& step : layoutSteps()) {
@@ -205,6 +206,9 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
       step.apply(database, collections_, overall);
       if (step.rewritesRows) ++stepsDone;
     }
+    // A step with no rows to move says nothing, and the last word must still be "all done".
+    if (progress && rewritingSteps > 0 && last.rowsDone < last.rowsInAll)
+      progress({.toVersion = latestVersion(), .rowsDone = last.rowsInAll, .rowsInAll = last.rowsInAll});
     database.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
     database.exec(QStringLiteral("PRAGMA user_version=%1").arg(latestVersion()));
     requireEveryTable(database);

@@ -106,7 +106,8 @@ TEST(StoreRoomScreens, AStartThatConvertsAnEarlierLayoutShowsItsProgressOnTheSpl
   // Painted as it went: from nothing done, through part of the rows, to all of them.
   ASSERT_GE(paints.texts.size(), 3) << paints.texts.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(paints.texts.front(), QStringLiteral("Updating your data for this version of Merovane: 0%"));
-  EXPECT_EQ(paints.texts.back(), QStringLiteral("Updating your data for this version of Merovane: 100%"));
+  EXPECT_EQ(paints.texts.back(), QStringLiteral("Updating your data for this version of Merovane: 100%"))
+      << paints.texts.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(services.store.database().queryInt(QStringLiteral("PRAGMA user_version")), LocalLayout::latestVersion());
   EXPECT_EQ(services.store.loadAppSetting(QStringLiteral("filler-4499")),
             QStringLiteral("a remembered value 4499 ").repeated(4));

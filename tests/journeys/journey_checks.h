@@ -32,14 +32,15 @@ inline ::testing::AssertionResult journeyDone(const QJsonObject& answer) {
                                        << " failed: " << answer.value(QStringLiteral("why")).toString().toStdString();
 }
 
-// Every item's stock is whole: its quantity is what its batches have left, and is what came in less
-// what went out by the records.
+// Every item's stock is whole: its quantity is what its batches have left, and, on a device that
+// holds the purchases, is what came in less what went out by the records.
 inline void expectJourneyStockInStep(const QJsonObject& figures) {
   const QJsonObject stock = figures.value(QStringLiteral("stock")).toObject();
   for (auto it = stock.begin(); it != stock.end(); ++it) {
     const QJsonObject held = it.value().toObject();
     const double quantity = held.value(QStringLiteral("item")).toDouble();
     EXPECT_DOUBLE_EQ(held.value(QStringLiteral("batches")).toDouble(), quantity) << it.key().toStdString();
+    if (!held.contains(QStringLiteral("bought"))) continue;
     EXPECT_DOUBLE_EQ(held.value(QStringLiteral("bought")).toDouble() - held.value(QStringLiteral("sold")).toDouble(),
                      quantity)
         << it.key().toStdString() << " in less out";

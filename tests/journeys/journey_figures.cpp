@@ -1,6 +1,7 @@
 #include "journey_figures.h"
 
 #include "access/device_slot_service.h"
+#include "access/permission_keys.h"
 #include "journey_device.h"
 #include "journey_ui.h"
 #include "ui/home/overview_section.h"
@@ -43,7 +44,9 @@ QMap<QString, double> journeySold(const AppState& state) {
   return sold;
 }
 
-QJsonObject journeyStockFigures(const AppState& state) {
+// `readsPurchases`: the device holds the purchases (a staff member without the purchase module is
+// sent none of them), so what came in can be told from them.
+QJsonObject journeyStockFigures(const AppState& state, bool readsPurchases) {
   const QMap<QString, double> bought = journeyBought(state);
   const QMap<QString, double> sold = journeySold(state);
   QJsonObject stock;
@@ -52,12 +55,12 @@ QJsonObject journeyStockFigures(const AppState& state) {
     double batches = 0;
     for (const StockBatch& batch : state.stockBatches)
       if (!batch.deleted && batch.productName == item.name) batches += batch.remainingQuantity;
-    stock.insert(item.name, QJsonObject{{QStringLiteral("item"), item.quantity},
-                                        {QStringLiteral("batches"), batches},
-                                        {QStringLiteral("bought"), bought.value(item.name)},
-                                        {QStringLiteral("sold"), sold.value(item.name)},
-                                        {QStringLiteral("reserved"),
-                                         state.saleOperations.reservedQuantityForPendingSales(item.name)}});
+    QJsonObject held{{QStringLiteral("item"), item.quantity},
+                     {QStringLiteral("batches"), batches},
+                     {QStringLiteral("sold"), sold.value(item.name)},
+                     {QStringLiteral("reserved"), state.saleOperations.reservedQuantityForPendingSales(item.name)}};
+    if (readsPurchases) held.insert(QStringLiteral("bought"), bought.value(item.name));
+    stock.insert(item.name, held);
   }
   return stock;
 }
@@ -88,7 +91,9 @@ QJsonObject journeyFigures(JourneyDevice& device) {
   AppServices& services = device.services();
   QJsonObject figures = journeyBalances(services.state);
   figures.insert(QStringLiteral("home"), journeyHomeFigures(device.home()));
-  figures.insert(QStringLiteral("stock"), journeyStockFigures(services.state));
+  figures.insert(QStringLiteral("stock"),
+                 journeyStockFigures(services.state, !services.session.isStaffSession() ||
+                                                         services.session.hasPermission(PermissionKeys::kPurchaseAccess)));
   int sales = 0;
   int walkIn = 0;
   for (const Sale& sale : services.state.sales) {

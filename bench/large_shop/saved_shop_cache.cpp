@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -35,8 +36,8 @@ QString readOwner(const QString& cached) {
 }
 
 // Fills the cache under a name of its own and renames it into place, so that a benchmark
-// running beside this one never copies a half-filled cache.
-void keep(const QString& folder, const QString& owner, const QString& cached) {
+// running beside this one never copies a half-filled cache; then lets go of the kind's older files.
+void keep(const QString& kind, const QString& folder, const QString& owner, const QString& cached) {
   const QString filling = cached + QStringLiteral(".filling-") + QString::number(QCoreApplication::applicationPid());
   QDir(filling).removeRecursively();
   QDir().mkpath(filling);
@@ -44,7 +45,16 @@ void keep(const QString& folder, const QString& owner, const QString& cached) {
   const bool kept = copyStoreFiles(folder, filling) && ownerFile.open(QIODevice::WriteOnly) &&
                     ownerFile.write(owner.toUtf8()) == owner.toUtf8().size() && ownerFile.flush();
   ownerFile.close();
-  if (!kept || !QDir().rename(filling, cached)) QDir(filling).removeRecursively();
+  if (!kept || !QDir().rename(filling, cached)) {
+    QDir(filling).removeRecursively();
+    return;
+  }
+  // A shop written by earlier sources is never read again: it goes, so that the cache holds one
+  // file of each kind and not one more for every change of the store.
+  const QDir cache(QFileInfo(cached).path());
+  for (const QString& name : cache.entryList({kind + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+    if (cache.filePath(name) != cached && !name.contains(QStringLiteral(".filling-")))
+      QDir(cache.filePath(name)).removeRecursively();
 }
 
 }  // namespace
@@ -56,6 +66,6 @@ QString placeSavedShop(const QString& folder, const QString& kind,
   const QString owner = readOwner(cached);
   if (!owner.isEmpty() && copyStoreFiles(cached, folder)) return owner;
   const QString written = write(folder);
-  keep(folder, written, cached);
+  keep(kind, folder, written, cached);
   return written;
 }

@@ -295,17 +295,8 @@ TEST_F(SaleFormTest, TypedRowsCursorAndFocusSurviveAWriteElsewhere) {
   ASSERT_TRUE(quantity->hasFocus());
 
   // Another screen (or a sync) saves a sale of this customer meanwhile.
-  Sale other = Sale::create();
-  other.customerId = customer;
-  other.customerName = QStringLiteral("Ali Traders");
-  other.receiptNo = world.state().saleOperations.nextSaleNumber();
-  other.date = DateTime::now().addSeconds(-3600);
-  SaleLine line = SaleLine::create();
-  line.itemName = QStringLiteral("Sugar");
-  line.quantity = 1;
-  line.rate = 10;
-  line.isSaved = true;
-  other.lines = {line};
+  const Sale other = world.storedSaleOf(customer, QStringLiteral("Ali Traders"), QStringLiteral("Sugar"), 1, 10,
+                                        false, DateTime::now().addSeconds(-3600));
   runTask(world.state().saleOperations.addSale(other));
   world.settle();
 
@@ -334,19 +325,8 @@ TEST_F(SaleFormTest, TheBalanceTotalAndFoldedSalesFollowWritesMadeElsewhere) {
   world.stockItem(QStringLiteral("Sugar"), {20});
   const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
   const auto creditSale = [&](double quantity) {
-    Sale sale = Sale::create();
-    sale.customerId = customer;
-    sale.customerName = QStringLiteral("Ali Traders");
-    sale.receiptNo = world.state().saleOperations.nextSaleNumber();
-    sale.date = DateTime::now().addSeconds(-3600);
-    SaleLine line = SaleLine::create();
-    line.itemName = QStringLiteral("Sugar");
-    line.quantity = quantity;
-    line.rate = 100;
-    line.isLoan = true;
-    line.isSaved = true;
-    sale.lines = {line};
-    return sale;
+    return world.storedSaleOf(customer, QStringLiteral("Ali Traders"), QStringLiteral("Sugar"), quantity, 100, true,
+                              DateTime::now().addSeconds(-3600));
   };
   const Sale first = creditSale(2);
   runTask(world.state().saleOperations.addSale(first));
@@ -547,19 +527,9 @@ TEST_F(SaleFormTest, Screenshots) {
                                  {"Basmati Rice", "10", "320"},
                                  {"Cooking Oil 5L", "2", "2700"}};
   for (int i = 0; i < int(sales.size()); ++i) {
-    Sale sale = Sale::create();
-    sale.customerId = customer;
-    sale.customerName = QStringLiteral("Ali Traders");
-    sale.receiptNo = world.state().saleOperations.nextSaleNumber();
-    sale.date = DateTime::local(2026, 12, 10 + i, 10 + i, 30);
-    SaleLine line = SaleLine::create();
-    line.itemName = sales[i][0];
-    line.category = QStringLiteral("Bag");
-    line.quantity = sales[i][1].toDouble();
-    line.rate = sales[i][2].toDouble();
-    line.isSaved = true;
-    line.isLoan = i != 1;
-    sale.lines = {line};
+    Sale sale = world.storedSaleOf(customer, QStringLiteral("Ali Traders"), sales[i][0], sales[i][1].toDouble(),
+                                   sales[i][2].toDouble(), i != 1, DateTime::local(2026, 12, 10 + i, 10 + i, 30));
+    sale.lines[0].category = QStringLiteral("Bag");
     runTask(world.state().saleOperations.addSale(sale));
   }
   CustomerPayment payment = CustomerPayment::create();

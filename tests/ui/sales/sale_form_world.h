@@ -49,6 +49,23 @@ public:
       if (customer.name == name) return customer.customerId;
     return QString();
   }
+  // A saved one-line sale of the customer, numbered next, as another screen or a sync stores it.
+  Sale storedSaleOf(const QString& customerId, const QString& name, const QString& item, double quantity,
+                    double rate, bool onCredit, const DateTime& date) {
+    Sale sale = Sale::create();
+    sale.customerId = customerId;
+    sale.customerName = name;
+    sale.receiptNo = services.state.saleOperations.nextSaleNumber();
+    sale.date = date;
+    SaleLine line = SaleLine::create();
+    line.itemName = item;
+    line.quantity = quantity;
+    line.rate = rate;
+    line.isLoan = onCredit;
+    line.isSaved = true;
+    sale.lines = {line};
+    return sale;
+  }
   SaleFormPage* open(const QString& customerId, const QString& name, SaleFormPage::Options options = {}) {
     Sale seed = Sale::create();
     seed.customerId = customerId;

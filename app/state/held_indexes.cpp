@@ -18,6 +18,8 @@ QString itemId(const Item& item) { return item.itemId; }
 QString movementId(const StockMovement& movement) { return movement.movementId; }
 QString heldPurchaseId(const Purchase& purchase) { return purchase.purchaseId; }
 QString heldPurchaseParty(const Purchase& purchase) { return purchase.partyId; }
+QString heldPartyId(const Party& party) { return party.partyId; }
+QString paymentParty(const Payment& payment) { return payment.partyId; }
 
 }  // namespace
 
@@ -29,7 +31,9 @@ HeldIndexes::HeldIndexes()
       stockBatches({&batchProduct, &batchId}),
       items({&itemProduct, &itemId}),
       stockMovements({&movementId}),
-      purchases({&heldPurchaseId, &heldPurchaseParty}) {}
+      purchases({&heldPurchaseId, &heldPurchaseParty}),
+      parties({&heldPartyId}),
+      payments({&paymentParty}) {}
 
 void HeldIndexes::forgetAll() {
   sales.forget();
@@ -38,4 +42,6 @@ void HeldIndexes::forgetAll() {
   items.forget();
   stockMovements.forget();
   purchases.forget();
+  parties.forget();
+  payments.forget();
 }

@@ -2,12 +2,14 @@
 
 // The indexes by which the sale and purchase paths find their few held records on a large shop
 // (held_index.h): a sale by its id, a customer's sales and payments, a product's batches and items,
-// a batch or an item by its id, a journal entry by its movement id, and a purchase by its id or its
-// party. (Remembered prices are found through
+// a batch or an item by its id, a journal entry by its movement id, a purchase by its id or its
+// party, and a party and a party's payments by the party id. (Remembered prices are found through
 // their own list, CustomerItemPriceList, and lookup, PriceLookup.)
 
 #include "records/customer_payment.h"
 #include "records/item.h"
+#include "records/party.h"
+#include "records/payment.h"
 #include "records/purchase.h"
 #include "records/sale.h"
 #include "records/stock_batch.h"
@@ -37,6 +39,9 @@ struct HeldIndexes {
   HeldIndex<StockMovement, 1> stockMovements;
   // Purchases by purchase id and by party id.
   HeldIndex<Purchase, 2> purchases;
+  // Parties by party id, and payments by the id of the party they pay (both as stored).
+  HeldIndex<Party, 1> parties;
+  HeldIndex<Payment, 1> payments;
 
   // Lets go of every index and the list copies they keep: a load has just replaced the lists.
   void forgetAll();

@@ -35,8 +35,9 @@ PartyBalanceBook::PartyBalanceBook(AppState& state)
 double PartyBalanceBook::computeLocalBalance(const QString& partyId) const {
   const QString id = partyId.trimmed();
   if (id.isEmpty()) return 0;
-  for (const Party& party : std::as_const(state_.parties))
-    if (party.partyId == id && isPendingDelete(party.reviewStatus)) return 0;
+  const QList<Party>& parties = state_.parties;
+  for (const qsizetype i : state_.heldIndexes.parties.positions(parties, 0, id))
+    if (isPendingDelete(parties.at(i).reviewStatus)) return 0;
   double balance = 0;
   const QList<Purchase>& purchases = state_.purchases;
   for (const qsizetype i : state_.heldIndexes.purchases.positions(purchases, HeldIndexes::purchaseByParty, id)) {
@@ -45,8 +46,11 @@ double PartyBalanceBook::computeLocalBalance(const QString& partyId) const {
     const PurchaseSums sums = sumsOf(purchase);
     balance += sums.bought - sums.paid;
   }
-  for (const Payment& payment : std::as_const(state_.payments))
-    if (payment.partyId == id && countsInBalances(payment.deleted, payment.reviewStatus)) balance -= payment.amount;
+  const QList<Payment>& payments = state_.payments;
+  for (const qsizetype i : state_.heldIndexes.payments.positions(payments, 0, id)) {
+    const Payment& payment = payments.at(i);
+    if (countsInBalances(payment.deleted, payment.reviewStatus)) balance -= payment.amount;
+  }
   return balance;
 }
 
@@ -56,7 +60,7 @@ void PartyBalanceBook::calculateLocalBalance(const QString& partyId) {
 
 PartyBalanceMap PartyBalanceBook::computeAllPartyBalances() const {
   QSet<QString> pendingDelete;
-  for (const Party& party : state_.parties)
+  for (const Party& party : std::as_const(state_.parties))
     if (isPendingDelete(party.reviewStatus)) pendingDelete.insert(party.partyId);
   const auto counts = [&](const QString& partyId, bool deleted, int reviewStatus) {
     return countsInBalances(deleted, reviewStatus) && !partyId.isEmpty() && !pendingDelete.contains(partyId);
@@ -67,7 +71,7 @@ PartyBalanceMap PartyBalanceBook::computeAllPartyBalances() const {
     const PurchaseSums sums = sumsOf(purchase);
     balances[purchase.partyId] += sums.bought - sums.paid;
   }
-  for (const Payment& payment : state_.payments)
+  for (const Payment& payment : std::as_const(state_.payments))
     if (counts(payment.partyId, payment.deleted, payment.reviewStatus)) balances[payment.partyId] -= payment.amount;
   return balances;
 }
@@ -86,12 +90,9 @@ void PartyBalanceBook::saveBalances(const WriteContext& write, PartyBalanceMap b
 }
 
 void PartyBalanceBook::updatePartyBalance(const WriteContext& write, const QString& partyId) {
-  const Party* found = nullptr;
-  for (const Party& party : std::as_const(state_.parties))
-    if (party.partyId == partyId) {
-      found = &party;
-      break;
-    }
+  const QList<Party>& parties = state_.parties;
+  const QList<qsizetype>& positions = state_.heldIndexes.parties.positions(parties, 0, partyId);
+  const Party* found = positions.isEmpty() ? nullptr : &parties.at(positions.first());
   const std::optional<double> balance =
       !found || found->deleted ? std::nullopt : std::optional<double>(computeLocalBalance(partyId));
   write.commit([&] { state_.storage().savePartyBalance(partyId, balance); });
@@ -100,7 +101,7 @@ void PartyBalanceBook::updatePartyBalance(const WriteContext& write, const QStri
 
 void PartyBalanceBook::cleanupDeletedPartyBalances() {
   QSet<QString> live;
-  for (const Party& party : state_.parties)
+  for (const Party& party : std::as_const(state_.parties))
     if (!party.deleted && !party.partyId.trimmed().isEmpty()) live.insert(party.partyId.trimmed());
   PartyBalanceMap kept = state_.partyBalances;
   bool removed = false;
@@ -123,7 +124,7 @@ void PartyBalanceBook::updateAllBalances() {
     PartyBalanceMap all = computeAllPartyBalances();
     cache_.seed(all);
     PartyBalanceMap balances = state_.partyBalances;
-    for (const Party& party : state_.parties) {
+    for (const Party& party : std::as_const(state_.parties)) {
       if (party.deleted) {
         balances.remove(party.partyId);
         continue;

@@ -57,7 +57,7 @@ bool PartyOperations::partyExists(const QString& name) const {
 
 QList<Party> PartyOperations::getParties() const {
   QList<Party> live;
-  for (const Party& party : state_.parties)
+  for (const Party& party : std::as_const(state_.parties))
     if (!party.deleted) live.append(party);
   std::stable_sort(live.begin(), live.end(), [](const Party& a, const Party& b) {
     if (a.createdAt != b.createdAt) return a.createdAt > b.createdAt;

@@ -33,7 +33,7 @@ Payment* PartyPayments::findAny(const QString& paymentId) {
 void PartyPayments::guardTransactAgainstParty(const QString& partyId) const {
   const QString id = partyId.trimmed();
   if (id.isEmpty()) return;
-  for (const Party& party : state_.parties) {
+  for (const Party& party : std::as_const(state_.parties)) {
     if (party.deleted || party.partyId != id) continue;
     if (!WriteFrame::canTransactAgainst(party))
       throw StateError(QStringLiteral("This party is pending deletion \u2014 ask an admin to restore it first."));
@@ -96,7 +96,7 @@ void PartyPayments::saveWithin(const WriteContext& write, Payment payment) {
   if (partyId.isEmpty()) throw ArgumentError(QStringLiteral("PartyId missing. Please select a valid party."));
   guardTransactAgainstParty(partyId);
   const Party* party = nullptr;
-  for (const Party& held : state_.parties)
+  for (const Party& held : std::as_const(state_.parties))
     if (!held.deleted && held.partyId == partyId) {
       party = &held;
       break;

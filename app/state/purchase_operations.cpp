@@ -122,12 +122,12 @@ void PurchaseOperations::saveWithin(const WriteContext& write, Purchase purchase
 
 qsizetype PurchaseOperations::ensureParty(const WriteContext& write, const QString& partyId, const QString& partyName) {
   const QList<Party>& parties = state_.parties;
-  for (qsizetype i = 0; i < parties.size(); ++i)
-    if (!parties.at(i).deleted && parties.at(i).partyId == partyId) return i;
+  for (const qsizetype i : state_.heldIndexes.parties.positions(parties, 0, partyId))
+    if (!parties.at(i).deleted) return i;
   Party party = Party::create(partyName.isEmpty() ? QStringLiteral("Unknown Party") : partyName, QString(), partyId);
   write.commit([&] {
     state_.storage().upsertParty(party);
-    HeldChanges::put(write, state_.parties, -1, std::move(party));
+    HeldChanges::put(write, state_.heldIndexes.parties, state_.parties, -1, std::move(party));
     HeldChanges::set(write, state_.partyBalances, partyId, std::optional<double>(0.0));
   });
   return state_.parties.size() - 1;

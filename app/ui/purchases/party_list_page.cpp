@@ -130,7 +130,7 @@ RecordListModel::Rows PartyListPage::rows() const {
 }
 
 const Party* PartyListPage::liveParty(const QString& partyId) const {
-  for (const Party& party : s_.state.parties)
+  for (const Party& party : std::as_const(s_.state.parties))
     if (!party.deleted && party.partyId == partyId) return &party;
   return nullptr;
 }

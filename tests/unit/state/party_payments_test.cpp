@@ -160,6 +160,73 @@ TEST_F(BuyingTest, AStaffPaymentEditWaitsForReview) {
   EXPECT_EQ(store().getByKey<Payment>(QStringLiteral("mine"))->reviewStatus, 0);
 }
 
+// A row saved from the purchase sheet finds its party and the party's payments through indexes
+// of the held lists; every change of a party or a payment before it, a synchronisation's too,
+// must reach them. After each change a new row for the party is saved: it names the party as it
+// is now, adds no second party, and leaves the balance a full count gives, held and stored.
+TEST_F(BuyingTest, ARowSaveFollowsEveryPartyAndPaymentChange) {
+  runTask(state->partyOperations.addParty(QStringLiteral("Mills"), QString()));
+  runTask(state->partyOperations.addParty(QStringLiteral("Looms"), QString()));
+  const QString mills = state->parties[0].partyId;
+  const QString looms = state->parties[1].partyId;
+  const auto remotePayment = [&](const QString& paymentId, double amount) {
+    QList<Payment> rows{paymentOf(paymentId, amount, mills)};
+    store().savePayments(rows);
+    runTask(state->refreshLocalState());
+  };
+  const QList<std::pair<const char*, std::function<void()>>> steps{
+      {"nothing yet", [] {}},
+      {"a payment added", [&] { runTask(state->partyPayments.addPayment(paymentOf("pay-1", 25, mills))); }},
+      {"another party's payment added", [&] { runTask(state->partyPayments.addPayment(paymentOf("pay-2", 7, looms))); }},
+      {"a payment edited", [&] { runTask(state->partyPayments.addPayment(paymentOf("pay-1", 40, mills))); }},
+      {"a payment deleted", [&] { runTask(state->partyPayments.deletePaymentById(QStringLiteral("pay-1"))); }},
+      {"the party renamed", [&] { runTask(state->partyOperations.updateParty(mills, "Mills & Sons", QString())); }},
+      {"a payment pulled by a synchronisation", [&] { remotePayment(QStringLiteral("pay-3"), 15); }},
+      {"a pulled payment deleted by a synchronisation",
+       [&] {
+         Payment gone = *store().getByKey<Payment>(QStringLiteral("pay-3"));
+         gone.deleted = true;
+         gone.updatedAt = DateTime::local(2027, 1, 1);
+         QList<Payment> rows{gone};
+         store().savePayments(rows);
+         runTask(state->refreshLocalState());
+       }},
+      {"a party pulled by a synchronisation",
+       [&] {
+         storeParty(kOwner, QStringLiteral("remote-1"));
+         runTask(state->refreshLocalState());
+       }},
+      {"another party deleted", [&] { runTask(state->partyOperations.deleteParty(looms)); }},
+  };
+  int saved = 0;
+  for (const auto& [what, step] : steps) {
+    step();
+    const QString purchaseId = QStringLiteral("p%1").arg(++saved);
+    Purchase sheet = purchaseOf(purchaseId, mills, {row(QStringLiteral("l%1").arg(saved), "Yarn", 1, 10)});
+    sheet.partyName = QStringLiteral("as typed");
+    for (PurchaseLine& line : sheet.lines) line.syncedToInventory = true;
+    runTask(state->purchaseRows.saveRow(sheet, sheet.lines[0].lineId));
+
+    QString name;
+    int named = 0;
+    for (const Party& party : std::as_const(state->parties))
+      if (!party.deleted && party.partyId == mills) {
+        name = party.name;
+        ++named;
+      }
+    EXPECT_EQ(named, 1) << what;
+    ASSERT_NE(heldPurchase(purchaseId), nullptr) << what;
+    EXPECT_EQ(heldPurchase(purchaseId)->partyName, name) << what;
+    const PartyBalanceMap counted = state->partyBalanceBook.computeAllPartyBalances();
+    EXPECT_DOUBLE_EQ(state->partyBalances.value(mills), counted.value(mills)) << what;
+    EXPECT_DOUBLE_EQ(store().loadPartyBalances().value(mills), counted.value(mills)) << what;
+    EXPECT_DOUBLE_EQ(state->partyBalanceBook.computeLocalBalance(looms), counted.value(looms)) << what;
+  }
+  // 10 rows of 10, less the payments still live: none of Mills's are.
+  EXPECT_DOUBLE_EQ(state->partyBalances.value(mills), 100);
+  EXPECT_EQ(state->parties.size(), 3);
+}
+
 TEST_F(BuyingTest, APartyPendingDeleteTakesNoPayments) {
   runTask(state->partyOperations.addParty(QStringLiteral("Mills"), QString()));
   state->parties[0].reviewStatus = 1;

@@ -96,8 +96,9 @@ QList<StockMovement> InventoryStore::loadStockMovementsForSource(const QString& 
                                                                  const std::optional<QString>& sourceLineId,
                                                                  StockMovementSourceType sourceType) {
   core_.database();
-  QList<Filter> filters{Filter::equals(QStringLiteral("ownerUid"), core_.requireOwnerUid()),
-                        Filter::equals(QStringLiteral("sourceType"), std::int64_t(sourceType)),
+  // Found by the source (and line) ids; the owner and the kind are shared by most of the journal.
+  QList<Filter> filters{Filter::checked(QStringLiteral("ownerUid"), core_.requireOwnerUid()),
+                        Filter::checked(QStringLiteral("sourceType"), std::int64_t(sourceType)),
                         Filter::equals(QStringLiteral("sourceId"), sourceId)};
   const QString lineId = sourceLineId.value_or(QString()).trimmed();
   if (!lineId.isEmpty()) filters << Filter::equals(QStringLiteral("sourceLineId"), lineId);

@@ -50,6 +50,18 @@ struct Filter {
   static Filter after(QString column, const DateTime& time) {
     return {std::move(column), Op::After, std::int64_t(time.microsecondsSinceEpoch())};
   }
+  // The same equality, only checked on the rows another condition's index finds: for a column
+  // that many rows share one value of (the owner, a kind). SQLite keeps no statistics here, so
+  // it may start from such a column's index and read most of the table to find a few rows.
+  template <class V>
+  static Filter checked(QString column, const V& value) {
+    Filter filter = equals(std::move(column), value);
+    filter.lookup = false;
+    return filter;
+  }
+
+  // Whether the query may start from this column's index.
+  bool lookup = true;
 };
 
 // Owner-scoped load: the bound owner's rows, live only or tombstones too, in local-id order

@@ -464,7 +464,9 @@ QString StoreCore::whereClause(const QList<Filter>& filters) {
   for (const auto& f : filters) {
     if (!s.hasColumn(f.column))
       throw std::invalid_argument("no such column in " + s.collection().toStdString() + ": " + f.column.toStdString());
-    const QString column = s.quoted(f.column);
+    // A unary plus keeps the condition out of the index choice; the values compare alike, as
+    // both sides are bound or stored in the column's own type.
+    const QString column = f.lookup ? s.quoted(f.column) : QStringLiteral("+") + s.quoted(f.column);
     switch (f.op) {
       case Filter::Op::Equals:
         conditions << column + QStringLiteral(" = ?");

@@ -298,6 +298,10 @@ TEST_F(InventoryStoreTest, movementsOfOneSource) {
   QList<StockMovement> rows{movement("a", "S1", "L1"), movement("b", "S1", ""), movement("c", "S1", " L1 "),
                             movement("d", " S1", "L1"), movement("e", "S1", "L1", StockMovementSourceType::purchase)};
   store.upsertStockMovements(rows);
+  // The same source and line under another owner is never theirs.
+  QList<StockMovement> others{movement("f", "S1", "L1")};
+  storeFor("owner-2").upsertStockMovements(others);
+  storeFor("owner-1");
   auto ids = [](const QList<StockMovement>& list) {
     QStringList out;
     for (const auto& m : list) out << m.movementId;

@@ -1,22 +1,16 @@
 #include "ui/kit/editor_card.h"
 
-#include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
+#include "ui/kit/painted_row_parts.h"
 
 #include <QLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 void EditorCard::paintSurface(const QColor& tint) {
+  // The same surface a painted row of the list shows, drawn once per size and tint and then
+  // copied: the antialiased outline was the dearest part of the card's own painting, and a card
+  // being edited is painted again at every key typed and every save.
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme_metrics::kRadiusMedium,
-                       theme_metrics::kRadiusMedium);
-  painter.fillPath(shape, QColor(theme_colors::kSurface));
-  if (tint.isValid()) painter.fillPath(shape, tint);
-  painter.setPen(QColor(theme_colors::kDivider));
-  painter.drawPath(shape);
+  PaintedRowParts::paintCardSurface(painter, rect(), tint, false);
 }
 
 void EditorCard::emitHeightIfChanged() {

@@ -42,6 +42,24 @@ QString paddingRule(const QString& padding) {
   return padding.isEmpty() ? QString() : QStringLiteral(" padding: %1;").arg(padding);
 }
 
+QString textDeclarations(int pixelSize, int weight, QRgb colour) {
+  QString rules = fontRules(pixelSize, weight);
+  if (colour != 0) rules += QStringLiteral(" color: %1;").arg(css(colour));
+  return rules.trimmed();
+}
+
+QString italicDeclarations(QRgb colour) { return QStringLiteral("font-style: italic; color: %1;").arg(css(colour)); }
+
+QString chipDeclarations(const Chip& chip) {
+  QString rules = fontRules(chip.pixelSize, chip.weight);
+  rules += QStringLiteral(" color: %1; background: %2;").arg(css(chip.text), css(chip.fill));
+  if (chip.border != 0) rules += QStringLiteral(" border: 1px solid %1;").arg(css(chip.border));
+  rules += QStringLiteral(" border-radius: %1px; padding: %2;").arg(chip.radius).arg(chip.padding);
+  return rules.trimmed();
+}
+
+QString className(const QWidget* widget) { return QString::fromLatin1(widget->metaObject()->className()); }
+
 }  // namespace
 
 QString css(QRgb colour) {
@@ -51,9 +69,7 @@ QString css(QRgb colour) {
 }
 
 void text(QWidget* label, int pixelSize, int weight, QRgb colour) {
-  QString rules = fontRules(pixelSize, weight);
-  if (colour != 0) rules += QStringLiteral(" color: %1;").arg(css(colour));
-  rules = rules.trimmed();
+  const QString rules = textDeclarations(pixelSize, weight, colour);
   // Setting a style sheet polishes the widget again even when nothing changed, and pages restyle
   // their labels at every refresh (a balance after each save).
   if (label->styleSheet() != rules) label->setStyleSheet(rules);
@@ -67,16 +83,11 @@ void paddedText(QWidget* label, int pixelSize, int weight, QRgb colour, int padd
                            .trimmed());
 }
 
-void italicText(QWidget* label, QRgb colour) {
-  label->setStyleSheet(QStringLiteral("font-style: italic; color: %1;").arg(css(colour)));
-}
+void italicText(QWidget* label, QRgb colour) { label->setStyleSheet(italicDeclarations(colour)); }
 
 void surface(QWidget* widget, QRgb fill, QRgb border, int radius) {
   widget->setAttribute(Qt::WA_StyledBackground);
-  QString rules = QStringLiteral("background: %1;").arg(css(fill));
-  if (border != 0) rules += QStringLiteral(" border: 1px solid %1;").arg(css(border));
-  if (radius > 0) rules += QStringLiteral(" border-radius: %1px;").arg(radius);
-  widget->setStyleSheet(QStringLiteral("%1 { %2 }").arg(selectorOf(widget), rules));
+  widget->setStyleSheet(Rules::surface(selectorOf(widget), fill, border, radius));
 }
 
 void gradientSurface(QWidget* widget, QRgb from, QRgb to, int radius) {
@@ -99,13 +110,7 @@ void fill(QWidget* widget, QRgb colour) {
   widget->setStyleSheet(QStringLiteral("background: %1;").arg(css(colour)));
 }
 
-void chip(QLabel* label, const Chip& chip) {
-  QString rules = fontRules(chip.pixelSize, chip.weight);
-  rules += QStringLiteral(" color: %1; background: %2;").arg(css(chip.text), css(chip.fill));
-  if (chip.border != 0) rules += QStringLiteral(" border: 1px solid %1;").arg(css(chip.border));
-  rules += QStringLiteral(" border-radius: %1px; padding: %2;").arg(chip.radius).arg(chip.padding);
-  label->setStyleSheet(rules.trimmed());
-}
+void chip(QLabel* label, const Chip& chip) { label->setStyleSheet(chipDeclarations(chip)); }
 
 void notice(QLabel* label, QRgb fill, QRgb border, QRgb text) {
   label->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;"
@@ -118,15 +123,7 @@ void notice(QLabel* label, QRgb fill, QRgb border, QRgb text) {
 }
 
 void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding) {
-  const QString type = QString::fromLatin1(button->metaObject()->className());
-  button->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px;%5"
-                                       " font-weight: %6; } %1:disabled { background: %7; }")
-                            .arg(type, css(fill), css(kSurface))
-                            .arg(radius)
-                            .arg(paddingRule(padding))
-                            .arg(kWeightSemiBold)
-                            .arg(css(disabledFill)) +
-                        focusRule(type));
+  button->setStyleSheet(Rules::filledButton(className(button), radius, fill, disabledFill, padding));
 }
 
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
@@ -145,14 +142,7 @@ void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border,
 }
 
 void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb disabledText) {
-  const QString type = QString::fromLatin1(button->metaObject()->className());
-  button->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px;"
-                                       " font-weight: %5; } %1:disabled { color: %6; }")
-                            .arg(type, css(fill), css(text))
-                            .arg(radius)
-                            .arg(kWeightSemiBold)
-                            .arg(css(disabledText)) +
-                        focusRule(type));
+  button->setStyleSheet(Rules::tonalButton(className(button), radius, fill, text, disabledText));
 }
 
 void textButton(QAbstractButton* button, QRgb colour, int weight, int padding, QRgb disabledText) {
@@ -191,9 +181,7 @@ void roundToolButton(QToolButton* button, int radius) {
 }
 
 void bareToolButton(QToolButton* button, QRgb hoverFill, int radius, int padding) {
-  QString rules = QStringLiteral("QToolButton { border: none; border-radius: %1px; padding: %2px; }").arg(radius).arg(padding);
-  if (hoverFill != 0) rules += QStringLiteral(" QToolButton:hover { background: %1; }").arg(css(hoverFill));
-  button->setStyleSheet(rules + focusRule(QStringLiteral("QToolButton")));
+  button->setStyleSheet(Rules::bareToolButton(QStringLiteral("QToolButton"), hoverFill, radius, padding));
 }
 
 void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius) {
@@ -206,17 +194,7 @@ void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius) {
 void rule(QFrame* line, QRgb colour) { line->setStyleSheet(QStringLiteral("color: %1;").arg(css(colour))); }
 
 void field(QLineEdit* field, int padding, int pixelSize, bool bullets) {
-  QString rules = QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: %3px; padding: %4px;%5")
-                      .arg(css(kSurface), css(kOutline))
-                      .arg(kRadiusField)
-                      .arg(padding)
-                      .arg(fontRules(pixelSize, 0));
-  if (bullets) rules += QStringLiteral(" lineedit-password-character: 8226;");
-  // The focused field keeps its size: the 2-pixel outline takes one pixel of the padding.
-  rules += QStringLiteral(" } QLineEdit:focus { border: 2px solid %1; padding: %2px; }")
-               .arg(css(kAccent))
-               .arg(std::max(0, padding - 1));
-  field->setStyleSheet(rules);
+  field->setStyleSheet(Rules::field(QStringLiteral("QLineEdit"), padding, pixelSize, bullets));
 }
 
 void bareList(QWidget* list) {
@@ -237,18 +215,86 @@ void bareComboBox(QComboBox* box, QRgb colour, int pixelSize) {
 }
 
 void fieldComboBox(QComboBox* box, int padding) {
+  box->setStyleSheet(Rules::fieldComboBox(QStringLiteral("QComboBox"), padding));
+}
+
+namespace Rules {
+
+QString surface(const QString& selector, QRgb fill, QRgb border, int radius) {
+  QString rules = QStringLiteral("background: %1;").arg(css(fill));
+  if (border != 0) rules += QStringLiteral(" border: 1px solid %1;").arg(css(border));
+  if (radius > 0) rules += QStringLiteral(" border-radius: %1px;").arg(radius);
+  return QStringLiteral("%1 { %2 }").arg(selector, rules);
+}
+
+QString chip(const QString& selector, const Chip& chip) {
+  return QStringLiteral("%1 { %2 }").arg(selector, chipDeclarations(chip));
+}
+
+QString text(const QString& selector, int pixelSize, int weight, QRgb colour) {
+  return QStringLiteral("%1 { %2 }").arg(selector, textDeclarations(pixelSize, weight, colour));
+}
+
+QString italicText(const QString& selector, QRgb colour) {
+  return QStringLiteral("%1 { %2 }").arg(selector, italicDeclarations(colour));
+}
+
+QString filledButton(const QString& selector, int radius, QRgb fill, QRgb disabledFill, const QString& padding) {
+  return QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px;%5"
+                        " font-weight: %6; } %1:disabled { background: %7; }")
+             .arg(selector, css(fill), css(kSurface))
+             .arg(radius)
+             .arg(paddingRule(padding))
+             .arg(kWeightSemiBold)
+             .arg(css(disabledFill)) +
+         focusRule(selector);
+}
+
+QString tonalButton(const QString& selector, int radius, QRgb fill, QRgb text, QRgb disabledText) {
+  return QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px;"
+                        " font-weight: %5; } %1:disabled { color: %6; }")
+             .arg(selector, css(fill), css(text))
+             .arg(radius)
+             .arg(kWeightSemiBold)
+             .arg(css(disabledText)) +
+         focusRule(selector);
+}
+
+QString bareToolButton(const QString& selector, QRgb hoverFill, int radius, int padding) {
+  QString rules = QStringLiteral("%1 { border: none; border-radius: %2px; padding: %3px; }").arg(selector).arg(radius).arg(padding);
+  if (hoverFill != 0) rules += QStringLiteral(" %1:hover { background: %2; }").arg(selector, css(hoverFill));
+  return rules + focusRule(selector);
+}
+
+QString field(const QString& selector, int padding, int pixelSize, bool bullets) {
+  QString rules = QStringLiteral("%1 { background: %2; border: 1px solid %3; border-radius: %4px; padding: %5px;%6")
+                      .arg(selector, css(kSurface), css(kOutline))
+                      .arg(kRadiusField)
+                      .arg(padding)
+                      .arg(fontRules(pixelSize, 0));
+  if (bullets) rules += QStringLiteral(" lineedit-password-character: 8226;");
+  // The focused field keeps its size: the 2-pixel outline takes one pixel of the padding.
+  rules += QStringLiteral(" } %1:focus { border: 2px solid %2; padding: %3px; }")
+               .arg(selector, css(kAccent))
+               .arg(std::max(0, padding - 1));
+  return rules;
+}
+
+QString fieldComboBox(const QString& selector, int padding) {
   // A styled box draws its drop-down with the platform's frame, a dark edge inside the field's
   // border; the drop-down is drawn bare instead, with an arrow of its own.
-  box->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: %3px; padding: %4px; }"
-                                    " QComboBox:focus { border: 2px solid %5; padding: %6px; }"
-                                    " QComboBox::drop-down { border: none; width: 24px; }"
-                                    " QComboBox::down-arrow { image: url(:/kit/combo_arrow.svg); width: 12px; height: 12px; }")
-                         .arg(css(kSurface), css(kOutline))
-                         .arg(kRadiusField)
-                         .arg(padding)
-                         .arg(css(kAccent))
-                         .arg(std::max(0, padding - 1)));
+  return QStringLiteral("%1 { background: %2; border: 1px solid %3; border-radius: %4px; padding: %5px; }"
+                        " %1:focus { border: 2px solid %6; padding: %7px; }"
+                        " %1::drop-down { border: none; width: 24px; }"
+                        " %1::down-arrow { image: url(:/kit/combo_arrow.svg); width: 12px; height: 12px; }")
+      .arg(selector, css(kSurface), css(kOutline))
+      .arg(kRadiusField)
+      .arg(padding)
+      .arg(css(kAccent))
+      .arg(std::max(0, padding - 1));
 }
+
+}  // namespace Rules
 
 QString glyphText(const QString& iconName, int pixelSize, QRgb colour) {
   const QString colourRule = colour != 0 ? QStringLiteral(" color: %1;").arg(css(colour)) : QString();

@@ -81,6 +81,24 @@ void bulletPassword(QLineEdit* field);
 void bareComboBox(QComboBox* box, QRgb colour, int pixelSize);
 // A combo box in the look of field() with the same padding, for a choice beside text fields.
 void fieldComboBox(QComboBox* box, int padding);
+
+// The same looks as rules for `selector` (one simple selector: a type, name, property or child
+// selector, no list), for one sheet on a parent that styles all its parts at once. Each part
+// that has a sheet of its own is parsed and polished on its own, and a combo box handed a sheet
+// builds its drop-down list then and there.
+namespace Rules {
+// The widget's own background (surface() above; the widget needs Qt::WA_StyledBackground).
+QString surface(const QString& selector, QRgb fill, QRgb border = 0, int radius = 0);
+QString chip(const QString& selector, const Chip& chip);
+QString text(const QString& selector, int pixelSize, int weight, QRgb colour);
+QString italicText(const QString& selector, QRgb colour);
+QString filledButton(const QString& selector, int radius, QRgb fill, QRgb disabledFill, const QString& padding = {});
+QString tonalButton(const QString& selector, int radius, QRgb fill, QRgb text, QRgb disabledText);
+QString bareToolButton(const QString& selector, QRgb hoverFill = 0, int radius = 0, int padding = 0);
+QString field(const QString& selector, int padding, int pixelSize = 0, bool bullets = false);
+QString fieldComboBox(const QString& selector, int padding);
+}  // namespace Rules
+
 // Rich text of one icon glyph in `colour` at `pixelSize`, for a label.
 QString glyphText(const QString& iconName, int pixelSize, QRgb colour = 0);
 

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +37,31 @@ using namespace theme_metrics;
 QDate firstPickerDay() { return QDate(QDate::currentDate().year() - 1, 1, 1); }
 QDate lastPickerDay() { return QDate(QDate::currentDate().year() + 1, 1, 1); }
 
+// The row's fields (product, figures, sale price) carry this property, which the card's sheet
+// styles them by; the save button carries the other while its row is saved (Edit).
+constexpr char kRowField[] = "rowField";
+constexpr char kSavedRow[] = "savedRow";
+
+// The look of every part of the card, in one sheet set on the card before its parts are made:
+// each part takes its rules from it, where a sheet of each part's own is parsed and polished
+// part by part, and the category box would build its drop-down list up front.
+QString cardSheet() {
+  using namespace ThemeStyle::Rules;
+  using namespace theme_colors;
+  const QString save = QStringLiteral("QPushButton#saveRowButton");
+  return text(QStringLiteral("QLabel#rowTitle"), kTextBody, kWeightSemiBold, kHeadingText) +
+         text(QStringLiteral("QLabel#rowWhen"), kTextSmall, kWeightNormal, kMutedText) +
+         text(QStringLiteral("QLabel#fieldCaption"), kTextSmall, kWeightMedium, kMutedText) +
+         italicText(QStringLiteral("QLabel#salePriceHint"), kMutedText) +
+         bareToolButton(QStringLiteral("PurchaseRowCard > QToolButton"), kHoverShade, kRadiusMedium, kSpaceSmall) +
+         field(QStringLiteral("QLineEdit[%1=\"true\"]").arg(QLatin1String(kRowField)), kSpaceMedium) +
+         fieldComboBox(QStringLiteral("QComboBox#categoryBox"), kSpaceMedium) +
+         tonalButton(QStringLiteral("QPushButton#rowTotalTile"), kRadiusMedium, kBlue50, kBlue800, kBlue800) +
+         filledButton(save, kRadiusMedium, kBlue700, kBlueGreyDisabled, QStringLiteral("10px 18px")) +
+         filledButton(save + QStringLiteral("[%1=\"true\"]").arg(QLatin1String(kSavedRow)), kRadiusMedium, kGrey700,
+                      kBlueGreyDisabled, QStringLiteral("10px 18px"));
+}
+
 // Writes `text` into `field` only when it differs, so a rebind leaves the cursor alone.
 void showText(QLineEdit* field, const QString& text) {
   if (field->text() != text) field->setText(text);
@@ -46,7 +72,7 @@ void styleField(QLineEdit* field, const QString& label) {
   field->setPlaceholderText(label);
   field->setAccessibleName(label);
   field->setToolTip(label);
-  ThemeStyle::field(field, kSpaceMedium);
+  field->setProperty(kRowField, true);
 }
 
 NumberField* numberFieldOf(NumberField::Kind kind, const QString& label, QWidget* parent) {
@@ -64,7 +90,7 @@ QWidget* captioned(const QString& caption, QWidget* parent, const std::function<
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kSpaceTiny);
   auto* label = new QLabel(caption, box);
-  ThemeStyle::text(label, kTextSmall, kWeightMedium, theme_colors::kMutedText);
+  label->setObjectName(QStringLiteral("fieldCaption"));
   QWidget* field = make(box);
   label->setBuddy(field);
   layout->addWidget(label);
@@ -80,7 +106,6 @@ QToolButton* iconButton(const QString& icon, QRgb colour, const QString& tip, QW
   button->setIcon(Icons::icon(icon, colour, 20));
   button->setToolTip(tip);
   button->setAccessibleName(tip);
-  ThemeStyle::bareToolButton(button, theme_colors::kHoverShade, kRadiusMedium, kSpaceSmall);
   return button;
 }
 
@@ -88,6 +113,7 @@ QToolButton* iconButton(const QString& icon, QRgb colour, const QString& tip, QW
 
 PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : EditorCard(parent), host_(host) {
   setObjectName(QStringLiteral("purchaseRowCard"));
+  setStyleSheet(cardSheet());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
   layout->setSpacing(kSpaceMedium);
@@ -98,10 +124,9 @@ PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : Edito
   fold_->setObjectName(QStringLiteral("foldRow"));
   title_ = new QLabel(this);
   title_->setObjectName(QStringLiteral("rowTitle"));
-  ThemeStyle::text(title_, kTextBody, kWeightSemiBold, theme_colors::kHeadingText);
   title_->setTextFormat(Qt::PlainText);
   when_ = new QLabel(this);
-  ThemeStyle::text(when_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
+  when_->setObjectName(QStringLiteral("rowWhen"));
   receipt_ = iconButton(QStringLiteral("receipt_long"), theme_colors::kBlue800, PurchaseTexts::kReceiptTip, this);
   receipt_->setObjectName(QStringLiteral("rowReceipt"));
   delete_ = iconButton(QStringLiteral("delete"), theme_colors::kRed700, PurchaseTexts::kDeleteRowTip, this);
@@ -148,7 +173,6 @@ void PurchaseRowCard::buildEditors() {
     category_->setObjectName(QStringLiteral("categoryBox"));
     category_->setAccessibleName(PurchaseTexts::kCategory);
     category_->setToolTip(PurchaseTexts::kCategory);
-    ThemeStyle::fieldComboBox(category_, kSpaceMedium);
     return category_;
   });
   quantityBox_ = captioned(PurchaseTexts::kQty, body_, [this](QWidget* box) {
@@ -163,7 +187,6 @@ void PurchaseRowCard::buildEditors() {
   total_ = new QPushButton(body_);
   total_->setObjectName(QStringLiteral("rowTotalTile"));
   total_->setToolTip(PurchaseTexts::kFillPayTip);
-  ThemeStyle::tonalButton(total_, kRadiusMedium, theme_colors::kBlue50, theme_colors::kBlue800, theme_colors::kBlue800);
   save_ = new QPushButton(body_);
   save_->setObjectName(QStringLiteral("saveRowButton"));
   pressOnEnter(save_);
@@ -207,8 +230,8 @@ void PurchaseRowCard::buildSalePrice() {
     return salePrice_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kSalePrice, box);
   });
   salePriceHint_ = new QLabel(PurchaseTexts::kSalePriceHint, body_);
+  salePriceHint_->setObjectName(QStringLiteral("salePriceHint"));
   salePriceHint_->setWordWrap(true);
-  ThemeStyle::italicText(salePriceHint_, theme_colors::kMutedText);
   // Tab walks the row's fields in the order they are shown: made late, the field would come last.
   QWidget::setTabOrder(pay_, salePrice_);
   salePrice_->setEnabled(host_.rowEditable(*row_));
@@ -320,20 +343,20 @@ void PurchaseRowCard::showRights() {
   for (NumberField* field : {quantity_, rate_, pay_, salePrice_})
     if (field) field->setEnabled(editable);
   total_->setEnabled(editable);
-  save_->setVisible(host_.rowsChangeable());
-  if (styledSaved_ == int(row_->isSaved)) return;
-  styledSaved_ = int(row_->isSaved);
-  if (row_->isSaved) {
-    save_->setText(PurchaseTexts::kEdit);
-    save_->setIcon(Icons::icon(QStringLiteral("edit"), Qt::white, 18));
-    ThemeStyle::filledButton(save_, kRadiusMedium, theme_colors::kGrey700, theme_colors::kBlueGreyDisabled,
-                             QStringLiteral("10px 18px"));
-  } else {
-    save_->setText(PurchaseTexts::kSaveRow);
-    save_->setIcon(Icons::icon(QStringLiteral("save"), Qt::white, 18));
-    ThemeStyle::filledButton(save_, kRadiusMedium, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
-                             QStringLiteral("10px 18px"));
+  if (styledSaved_ != int(row_->isSaved)) {
+    styledSaved_ = int(row_->isSaved);
+    save_->setText(row_->isSaved ? PurchaseTexts::kEdit : PurchaseTexts::kSaveRow);
+    save_->setIcon(Icons::icon(row_->isSaved ? QStringLiteral("edit") : QStringLiteral("save"), Qt::white, 18));
+    save_->setProperty(kSavedRow, row_->isSaved);
+    // A button already polished takes the rule of its new state only when polished again.
+    if (save_->testAttribute(Qt::WA_WState_Polished)) {
+      save_->style()->unpolish(save_);
+      save_->style()->polish(save_);
+      save_->update();
+    }
   }
+  // Shown once its look is set: showing polishes it.
+  save_->setVisible(host_.rowsChangeable());
 }
 
 void PurchaseRowCard::showFigures() {

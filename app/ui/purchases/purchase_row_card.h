@@ -113,7 +113,7 @@ private:
   int arrangedWide_ = -1;
   // What decides the card's height, as last shown.
   int shape_ = -1;
-  // The save button's look as last styled (Save Row or Edit): a style sheet is costly to set.
+  // The save button's look as last styled (Save Row or Edit): a restyle is costly.
   int styledSaved_ = -1;
   QToolButton* fold_;
   QLabel* title_;

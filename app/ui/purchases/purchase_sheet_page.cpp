@@ -83,21 +83,29 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   layout->addLayout(content, 1);
   auto* header = new QWidget(this);
   header->setObjectName(QStringLiteral("purchaseSheetHeader"));
-  ThemeStyle::surface(header, theme_colors::kSurface, theme_colors::kDivider, kRadiusCard);
+  // The header and its labels styled by one sheet, set before the labels are made: a sheet of
+  // each label's own is parsed and polished label by label.
+  header->setAttribute(Qt::WA_StyledBackground);
+  header->setStyleSheet(
+      ThemeStyle::Rules::surface(QStringLiteral("#purchaseSheetHeader"), theme_colors::kSurface, theme_colors::kDivider,
+                                 kRadiusCard) +
+      ThemeStyle::Rules::text(QStringLiteral("QLabel#partyCaption"), kTextSmall, kWeightNormal, theme_colors::kMutedText) +
+      ThemeStyle::Rules::text(QStringLiteral("QLabel#sheetPartyName"), kTextSubtitle, kWeightSemiBold,
+                              theme_colors::kHeadingText) +
+      ThemeStyle::Rules::chip(QStringLiteral("QLabel#sheetReceipt"), {.text = theme_colors::kBlue800, .fill = theme_colors::kBlue50}) +
+      ThemeStyle::Rules::text(QStringLiteral("QLabel#balanceCaption"), kTextBody, kWeightMedium, theme_colors::kBodyText));
   auto* headerLayout = new QVBoxLayout(header);
   headerLayout->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
   auto* partyLine = new QHBoxLayout;
   auto* shop = new QLabel(header);
   shop->setPixmap(Icons::icon(QStringLiteral("storefront"), theme_colors::kAccentText, 20).pixmap(20, 20));
   auto* partyCaption = new QLabel(PurchaseTexts::kPartyName, header);
-  ThemeStyle::text(partyCaption, kTextSmall, kWeightNormal, theme_colors::kMutedText);
+  partyCaption->setObjectName(QStringLiteral("partyCaption"));
   party_ = new QLabel(current_.partyName, header);
   party_->setObjectName(QStringLiteral("sheetPartyName"));
   party_->setTextFormat(Qt::PlainText);
-  ThemeStyle::text(party_, kTextSubtitle, kWeightSemiBold, theme_colors::kHeadingText);
   receipt_ = new QLabel(PurchaseTexts::kReceiptPrefix + QString::number(seed.receiptNo), header);
   receipt_->setObjectName(QStringLiteral("sheetReceipt"));
-  ThemeStyle::chip(receipt_, {.text = theme_colors::kBlue800, .fill = theme_colors::kBlue50});
   auto* names = new QVBoxLayout;
   names->setSpacing(0);
   names->addWidget(partyCaption);
@@ -108,7 +116,7 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   headerLayout->addLayout(partyLine);
   auto* balanceLine = new QHBoxLayout;
   auto* balanceCaption = new QLabel(PurchaseTexts::kPendingBalance, header);
-  ThemeStyle::text(balanceCaption, kTextBody, kWeightMedium, theme_colors::kBodyText);
+  balanceCaption->setObjectName(QStringLiteral("balanceCaption"));
   balance_ = new QLabel(header);
   balance_->setObjectName(QStringLiteral("sheetBalance"));
   balanceLine->addWidget(balanceCaption);
@@ -177,7 +185,8 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   });
 
   if (!current_.partyId.trimmed().isEmpty()) loadPayments();
-  for (const PurchaseLine& line : current_.lines)
+  // Read without detaching: the sheet's copy still shares its lines with the stored purchase.
+  for (const PurchaseLine& line : std::as_const(current_.lines))
     if (!line.deleted) rows_.append(std::make_shared<SheetRow>(PurchaseSheetRules::rowFromLine(line, false)));
   list_->setModel(model_);
   addRow();

@@ -11,10 +11,18 @@
 #include "records/customer.h"
 #include "records/review_status.h"
 #include "records/sale.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/purchases/purchase_texts.h"
 
 namespace {
 
 const QString kSold = QStringLiteral("Items already sold, please delete sale rows first.");
+
+// The fill of a row's Save Row / Edit button as it is drawn, beside its text.
+QRgb saveButtonFill(PurchaseRowCard* card) {
+  const QImage image = card->saveButton()->grab().toImage();
+  return image.pixel(6, image.height() / 2) & RGB_MASK;
+}
 
 // Sells `quantity` of the product to a customer through the sale operation.
 void sell(AppState& state, const QString& product, double quantity) {
@@ -111,6 +119,8 @@ TEST(PurchaseSheet, EditTakesStockOutAndSaveRowPutsTheNewQuantityInUntilSalesToo
     EXPECT_DOUBLE_EQ(world.batchStock(QStringLiteral("Yarn")), 0) << "and takes its stock out with it";
     PurchaseRowCard* card = world.cardOf(row);
     ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->saveButton()->text(), PurchaseTexts::kSaveRow);
+    EXPECT_EQ(saveButtonFill(card), theme_colors::kBlue700 & RGB_MASK) << "the button the row had as Edit turns blue";
     PurchaseSheetWorld::typeInto(card->quantityField(), QString::number(quantity));
     world.pressSaveOrEdit(row);
     EXPECT_TRUE(sheet->rowOf(lineId)->isSaved);
@@ -130,6 +140,8 @@ TEST(PurchaseSheet, EditTakesStockOutAndSaveRowPutsTheNewQuantityInUntilSalesToo
   PurchaseRowCard* card = world.cardOf(sheet->rowOf(lineId));
   ASSERT_NE(card, nullptr);
   EXPECT_FALSE(card->quantityField()->isEnabled());
+  EXPECT_EQ(card->saveButton()->text(), PurchaseTexts::kEdit);
+  EXPECT_EQ(saveButtonFill(card), theme_colors::kGrey700 & RGB_MASK);
 }
 
 TEST(PurchaseSheet, SaveRowChecksComeBeforeAnyStore) {

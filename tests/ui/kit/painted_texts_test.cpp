@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,9 +96,8 @@ TEST(PaintedTexts, PaintsPixelForPixelWhatDrawTextPaints) {
   const QList<Qt::Alignment> aligns{Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
                                     Qt::AlignCenter, Qt::AlignLeft | Qt::AlignTop,
                                     Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignBottom};
-  // The same object draws every case, twice: laid out, then as kept.
+  // The same object draws every case: as first seen, laid out, then as kept.
   const PaintedTexts kept;
-  int cases = 0;
   for (const qreal scale : {1.0, 1.5, 2.0})
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
       for (const QString& text : texts)
@@ -106,12 +106,9 @@ TEST(PaintedTexts, PaintsPixelForPixelWhatDrawTextPaints) {
             for (const Qt::Alignment align : aligns) {
               const Drawing d{
                   .text = text, .font = font, .box = box, .align = align, .direction = direction, .scale = scale};
-              const QImage expected = byDrawText(d);
-              ASSERT_EQ(byTexts(kept, d), expected) << describe(d).toStdString();
-              ASSERT_EQ(byTexts(kept, d), expected) << "kept: " << describe(d).toStdString();
-              ++cases;
+              expectPaintsAsDrawText(kept, d, describe(d).toStdString());
+              ASSERT_FALSE(::testing::Test::HasFailure());
             }
-  EXPECT_GT(cases, 0);
 }
 
 TEST(PaintedTexts, AChangedTextFontWidthOrScaleIsNeverPaintedStale) {

@@ -19,16 +19,7 @@ QFont sizedFont(const QFont& base, int pixels, int weight) {
   return font;
 }
 
-int textWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text) + 1; }
-
 int textHeight(const QFont& font) { return QFontMetrics(font).height(); }
-
-void drawText(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour,
-              Qt::Alignment align) {
-  painter.setFont(font);
-  painter.setPen(colour);
-  painter.drawText(box, int(align), QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
-}
 
 void paintCardSurface(QPainter& painter, const QRect& rect, const QColor& tint, bool focused) {
   using theme_metrics::kRadiusMedium;

@@ -1,9 +1,10 @@
 #pragma once
 
 // The pieces a RowPainter draws a folded card with, so that a painted row looks as the card
-// widget it stands for: fonts at the theme's sizes, elided text, the card's rounded surface (with
-// the focus ring of the row the keyboard stands on) and an action's icon with its hover shade and
-// keyboard ring. Icons are made once per name, colour and size (PaintedIcons).
+// widget it stands for: fonts at the theme's sizes, the card's rounded surface (with the focus
+// ring of the row the keyboard stands on) and an action's icon with its hover shade and keyboard
+// ring. Icons are made once per name, colour and size (PaintedIcons); texts are drawn through
+// PaintedTexts, which keeps them laid out.
 
 #include "ui/kit/row_painter.h"
 
@@ -20,11 +21,7 @@ namespace PaintedRowParts {
 
 // `base` at `pixels` and `weight`.
 QFont sizedFont(const QFont& base, int pixels, int weight);
-int textWidth(const QFont& font, const QString& text);
 int textHeight(const QFont& font);
-// `text` in `box`, cut short with an ellipsis when it does not fit.
-void drawText(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // The card's surface tinted by `tint` when it is valid, as EditorCard paints it, with the focus
 // ring when `focused`.
 void paintCardSurface(QPainter& painter, const QRect& rect, const QColor& tint, bool focused);

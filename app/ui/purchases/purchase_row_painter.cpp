@@ -96,7 +96,7 @@ PurchaseRowPainter::Parts PurchaseRowPainter::partsOf(const QRect& rect, const S
                                .icon = icons_.of(QStringLiteral("receipt_long"), theme_colors::kBlue800, kRowIcon),
                                .tip = PurchaseTexts::kReceiptTip},
                     .rect = button(take(kRowButton))});
-  const int pillWidth = textWidth(pill_, texts.total) + 2 * kPillPadX;
+  const int pillWidth = texts_.width(pill_, texts.total) + 2 * kPillPadX;
   trailing.prepend({.action = {.name = PurchaseRowActions::kFillPay,
                                .tip = PurchaseTexts::kFillPayTip,
                                .enabled = host_.rowEditable(row)},
@@ -104,7 +104,7 @@ PurchaseRowPainter::Parts PurchaseRowPainter::partsOf(const QRect& rect, const S
   parts.actions += trailing;
   const int left = inner.left() + kRowButton + kSpaceMedium;
   if (host_.wideSheet()) {
-    const int width = std::min(textWidth(figures_, texts.figures), std::max(0, (right - left) / 2));
+    const int width = std::min(texts_.width(figures_, texts.figures), std::max(0, (right - left) / 2));
     parts.figures = QRect(take(width), inner.top(), width, inner.height());
   }
   const int top = middle - (titleHeight_ + whenHeight_) / 2;
@@ -140,11 +140,12 @@ void PurchaseRowPainter::paint(QPainter& painter, const QRect& rect, const QMode
       painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     }
     if (keyed) paintFocusRing(painter, pill, pill.height() / 2);
-    drawText(painter, action.rect, texts.total, pill_, QColor(theme_colors::kBlue800), Qt::AlignCenter);
+    texts_.draw(painter, action.rect, texts.total, pill_, QColor(theme_colors::kBlue800), Qt::AlignCenter);
   }
-  drawText(painter, parts.title, texts.title, title_, QColor(theme_colors::kHeadingText));
-  drawText(painter, parts.when, texts.when, when_, QColor(theme_colors::kMutedText));
-  if (!parts.figures.isNull()) drawText(painter, parts.figures, texts.figures, figures_, QColor(theme_colors::kBodyText));
+  texts_.draw(painter, parts.title, texts.title, title_, QColor(theme_colors::kHeadingText));
+  texts_.draw(painter, parts.when, texts.when, when_, QColor(theme_colors::kMutedText));
+  if (!parts.figures.isNull())
+    texts_.draw(painter, parts.figures, texts.figures, figures_, QColor(theme_colors::kBodyText));
 }
 
 QList<PaintedAction> PurchaseRowPainter::actionsOf(const QRect& rect, const QModelIndex& index) const {
@@ -163,8 +164,8 @@ QString PurchaseRowPainter::tipAt(const QRect& rect, const QModelIndex& index, c
   const Parts parts = partsOf(rect, *row, texts);
   for (const PaintedAction& action : parts.actions)
     if (action.rect.contains(point)) return action.action.tip;
-  if (parts.title.contains(point) && textWidth(title_, texts.title) > parts.title.width()) return texts.title;
-  if (parts.figures.contains(point) && textWidth(figures_, texts.figures) > parts.figures.width())
+  if (parts.title.contains(point) && texts_.width(title_, texts.title) > parts.title.width()) return texts.title;
+  if (parts.figures.contains(point) && texts_.width(figures_, texts.figures) > parts.figures.width())
     return texts.figures;
   return {};
 }

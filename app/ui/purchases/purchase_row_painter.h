@@ -8,6 +8,7 @@
 // Delete key). A press on the row's body, Enter or Space unfold it.
 
 #include "ui/kit/painted_row_parts.h"
+#include "ui/kit/painted_texts.h"
 #include "ui/kit/row_painter.h"
 
 #include <QFont>
@@ -68,4 +69,6 @@ private:
   int titleHeight_;
   int whenHeight_;
   PaintedIcons icons_;
+  // The rows' texts and their widths, kept laid out between repaints.
+  PaintedTexts texts_;
 };

@@ -113,7 +113,7 @@ SaleRowPainter::Parts SaleRowPainter::partsOf(const QRect& rect, const SaleCardL
                                    .tip = SaleTexts::kExpand},
                         .rect = button(header.left(), kSaleRowButton)});
   int left = header.left() + kSaleRowButton + kSpaceMedium;
-  const int titles = std::max(textWidth(title_, look.title), textWidth(date_, look.date));
+  const int titles = std::max(texts_.width(title_, look.title), texts_.width(date_, look.date));
   parts.title = QRect(left, middle - (titleHeight_ + dateHeight_) / 2, titles, titleHeight_);
   parts.date = QRect(left, parts.title.bottom() + 1, titles, dateHeight_);
   left += titles + kSpaceMedium;
@@ -136,7 +136,7 @@ SaleRowPainter::Parts SaleRowPainter::partsOf(const QRect& rect, const SaleCardL
   const bool deletion = look.review == SaleCardLook::Review::pendingDelete;
   if (look.pending() && look.staff) {
     const QString text = deletion ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit;
-    const int width = textWidth(chip_, text) + 2 * kSaleRowChipPadX;
+    const int width = texts_.width(chip_, text) + 2 * kSaleRowChipPadX;
     const int height = chipHeight_ + 2 * kSaleRowChipPadY;
     parts.chip = QRect(take(width), middle - height / 2, width, height);
   }
@@ -154,7 +154,7 @@ SaleRowPainter::Parts SaleRowPainter::partsOf(const QRect& rect, const SaleCardL
   parts.actions += trailing;
   if (wide) {
     const auto place = [&](const QString& text, const QFont& font) {
-      const int width = textWidth(font, text);
+      const int width = texts_.width(font, text);
       return QRect(take(width), header.top(), width, header.height());
     };
     if (look.saved) parts.saved = place(SaleTexts::kSavedMark, small_);
@@ -192,24 +192,25 @@ void SaleRowPainter::paintSale(QPainter& painter, const QRect& rect, const SaleC
   for (int i = 0; i < int(parts.actions.size()); ++i)
     paintActionIcon(painter, parts.actions[i], kSaleRowIcon, state.hoverAction == i,
                     state.focused && state.keyAction == i);
-  drawText(painter, parts.title, look.title, title_, QColor(theme_colors::kHeadingText));
-  drawText(painter, parts.date, look.date, date_, look.accent);
+  texts_.draw(painter, parts.title, look.title, title_, QColor(theme_colors::kHeadingText));
+  texts_.draw(painter, parts.date, look.date, date_, look.accent);
   if (!parts.chip.isNull()) {
     const bool deletion = look.review == SaleCardLook::Review::pendingDelete;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(deletion ? theme_colors::kRed50 : theme_colors::kPendingContainer));
     painter.drawRoundedRect(QRectF(parts.chip), kRadiusChip, kRadiusChip);
-    drawText(painter, parts.chip, deletion ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit, chip_,
-             QColor(deletion ? theme_colors::kRed700 : theme_colors::kOrange900), Qt::AlignCenter);
+    texts_.draw(painter, parts.chip, deletion ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit, chip_,
+                QColor(deletion ? theme_colors::kRed700 : theme_colors::kOrange900), Qt::AlignCenter);
   }
   if (!parts.summary.isNull()) {
     paintSummary(painter, parts.summary, look);
     return;
   }
-  drawText(painter, parts.products, look.productsLine, label_, QColor(theme_colors::kBodyText));
-  drawText(painter, parts.total, SaleTexts::kTotalPrefix + look.total, labelBold_, look.accent);
-  drawText(painter, parts.kind, look.kind, labelBold_, look.accent);
-  if (!parts.saved.isNull()) drawText(painter, parts.saved, SaleTexts::kSavedMark, small_, QColor(theme_colors::kHintText));
+  texts_.draw(painter, parts.products, look.productsLine, label_, QColor(theme_colors::kBodyText));
+  texts_.draw(painter, parts.total, SaleTexts::kTotalPrefix + look.total, labelBold_, look.accent);
+  texts_.draw(painter, parts.kind, look.kind, labelBold_, look.accent);
+  if (!parts.saved.isNull())
+    texts_.draw(painter, parts.saved, SaleTexts::kSavedMark, small_, QColor(theme_colors::kHintText));
 }
 
 void SaleRowPainter::paintSummary(QPainter& painter, const QRect& box, const SaleCardLook& look) const {
@@ -219,27 +220,26 @@ void SaleRowPainter::paintSummary(QPainter& painter, const QRect& box, const Sal
     top += 1;
     for (const SaleCardLook::Product& product : look.listed) {
       const QRect line(box.left() + 1, top, box.width() - 2, labelHeight_ + 2);
-      const int quantityWidth = textWidth(label_, product.quantity);
-      drawText(painter, line.adjusted(0, 0, -quantityWidth - kSpaceMedium, 0), product.name, label_, body);
-      drawText(painter, line, product.quantity, label_, body, Qt::AlignRight | Qt::AlignVCenter);
+      const int quantityWidth = texts_.width(label_, product.quantity);
+      texts_.draw(painter, line.adjusted(0, 0, -quantityWidth - kSpaceMedium, 0), product.name, label_, body);
+      texts_.draw(painter, line, product.quantity, label_, body, Qt::AlignRight | Qt::AlignVCenter);
       top += line.height();
     }
     top += 1 + kSpaceSmall;
   }
   if (look.more > 0) {
-    drawText(painter, QRect(box.left(), top, box.width(), smallHeight_),
-             QStringLiteral("+") + QString::number(look.more) + SaleTexts::kMoreSuffix, small_,
-             QColor(theme_colors::kHintText));
+    texts_.draw(painter, QRect(box.left(), top, box.width(), smallHeight_),
+                QStringLiteral("+") + QString::number(look.more) + SaleTexts::kMoreSuffix, small_,
+                QColor(theme_colors::kHintText));
     top += smallHeight_ + kSpaceSmall;
   }
   painter.fillRect(QRect(box.left(), top, box.width(), 1), QColor(theme_colors::kDivider));
   top += 1 + kSpaceSmall;
   const QRect totalRow(box.left(), top, box.width(), boldHeight_);
-  drawText(painter, totalRow, SaleTexts::kTotal, labelMedium_, body);
-  drawText(painter, totalRow, look.total, labelBold_, look.accent, Qt::AlignRight | Qt::AlignVCenter);
+  texts_.draw(painter, totalRow, SaleTexts::kTotal, labelMedium_, body);
+  texts_.draw(painter, totalRow, look.total, labelBold_, look.accent, Qt::AlignRight | Qt::AlignVCenter);
   top += totalRow.height() + kSpaceSmall;
-  drawText(painter, QRect(box.left(), top, box.width(), boldHeight_), look.kindLine(), labelBold_,
-           look.accent);
+  texts_.draw(painter, QRect(box.left(), top, box.width(), boldHeight_), look.kindLine(), labelBold_, look.accent);
 }
 
 QList<PaintedAction> SaleRowPainter::paymentActions(const QRect& rect) const {
@@ -273,17 +273,17 @@ void SaleRowPainter::paintPayment(QPainter& painter, const QRect& rect, const Sa
       .paint(&painter, QRect(inner.left(), middle - kSaleRowPaymentIcon / 2, kSaleRowPaymentIcon, kSaleRowPaymentIcon));
   const QColor teal(theme_colors::kTeal700);
   const QString amount = numberTextFixed2(payment.amount);
-  const int amountWidth = textWidth(title_, amount);
+  const int amountWidth = texts_.width(title_, amount);
   const int left = inner.left() + kSaleRowPaymentIcon + kSpaceMedium;
   const int width = std::max(0, inner.right() - amountWidth - kSpaceMedium - left);
   const int top = middle - (titleHeight_ + dateHeight_) / 2;
-  drawText(painter, QRect(left, top, width, titleHeight_), SaleTexts::paymentTitle(entry.paymentNumber), title_,
-           QColor(theme_colors::kHeadingText));
-  drawText(painter, QRect(left, top + titleHeight_, width, dateHeight_),
-           formatDateTime(payment.date) + QStringLiteral(" · ") + CustomerPaymentRules::methodLabel(payment.method),
-           date_, teal);
-  drawText(painter, QRect(inner.right() + 1 - amountWidth, inner.top(), amountWidth, inner.height()), amount, title_,
-           teal, Qt::AlignRight | Qt::AlignVCenter);
+  texts_.draw(painter, QRect(left, top, width, titleHeight_), SaleTexts::paymentTitle(entry.paymentNumber), title_,
+              QColor(theme_colors::kHeadingText));
+  texts_.draw(painter, QRect(left, top + titleHeight_, width, dateHeight_),
+              formatDateTime(payment.date) + QStringLiteral(" · ") + CustomerPaymentRules::methodLabel(payment.method),
+              date_, teal);
+  texts_.draw(painter, QRect(inner.right() + 1 - amountWidth, inner.top(), amountWidth, inner.height()), amount, title_,
+              teal, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QList<PaintedAction> SaleRowPainter::actionsOf(const QRect& rect, const QModelIndex& index) const {
@@ -310,7 +310,7 @@ QString SaleRowPainter::tipAt(const QRect& rect, const QModelIndex& index, const
   const Parts parts = partsOf(rect, look);
   for (const PaintedAction& action : parts.actions)
     if (action.rect.contains(point)) return action.action.tip;
-  if (parts.products.contains(point) && textWidth(label_, look.productsLine) > parts.products.width())
+  if (parts.products.contains(point) && texts_.width(label_, look.productsLine) > parts.products.width())
     return look.productsLine;
   return {};
 }

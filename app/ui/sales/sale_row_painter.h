@@ -8,6 +8,7 @@
 // payment shows its number, date, method and amount, with "Edit" (F2) and delete (Delete).
 
 #include "ui/kit/painted_row_parts.h"
+#include "ui/kit/painted_texts.h"
 #include "ui/kit/row_painter.h"
 #include "ui/sales/sale_card_look.h"
 #include "ui/sales/sale_form_rules.h"
@@ -95,4 +96,6 @@ private:
   int smallHeight_;
   int chipHeight_;
   PaintedIcons icons_;
+  // The rows' texts and their widths, kept laid out between repaints.
+  PaintedTexts texts_;
 };

@@ -21,7 +21,7 @@ struct Drawing {
 };
 
 QString describe(const Drawing& d) {
-  return QStringLiteral("'%1' %2px weight %3 %4 box %5,%6 %7x%8 align %9 rtl %10 scale %11")
+  return QStringLiteral("'%1' %2 %3px weight %4 %5 box %6,%7 %8x%9 align %10 rtl %11 scale %12")
       .arg(d.text, d.font.family())
       .arg(d.font.pixelSize())
       .arg(d.font.weight())
@@ -158,8 +158,9 @@ TEST(PaintedTexts, AChangedTextFontWidthOrScaleIsNeverPaintedStale) {
 }
 
 // A system font under a family name no installed font has: installed at run time, as the app
-// installs a downloaded font.
+// installs a downloaded font. The new name is as long as the old, so no table of the file moves.
 QByteArray renamedFont(const QByteArray& family, const QByteArray& renamed) {
+  if (family.size() != renamed.size()) return {};
   QFile file(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   QByteArray bytes = file.readAll();
@@ -173,10 +174,10 @@ QByteArray renamedFont(const QByteArray& family, const QByteArray& renamed) {
 }
 
 TEST(PaintedTexts, AFontInstalledAtRunTimeIsUsedAtTheNextPaint) {
-  const QByteArray font = renamedFont("Liberation Serif", "Renamed Serif");
+  const QByteArray font = renamedFont("Liberation Serif", "Installed Serifs");
   if (font.isEmpty()) GTEST_SKIP() << "Liberation Serif is not installed";
   const Drawing d{.text = QStringLiteral("Sale #1234 Total 1,234.50"),
-                  .font = fontOf(QStringLiteral("Renamed Serif"), 14),
+                  .font = fontOf(QStringLiteral("Installed Serifs"), 14),
                   .box = QRect(6, 4, 120, 22)};
   const PaintedTexts kept;
   expectPaintsAsDrawText(kept, d, "before");

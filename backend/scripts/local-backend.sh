@@ -111,6 +111,9 @@ for f in "${extra_sql[@]}"; do
   psql -X -q -v ON_ERROR_STOP=1 -f "$f" >&2
 done
 
+# The file exists before the loop below reads it: the background gateway opens it only once it is
+# scheduled, and a read of a missing file would end this script (set -e) on a busy machine.
+: >"$data_dir/gateway.out"
 "$gateway" --host 127.0.0.1 --port "${port:-0}" --data-dir "$data_dir/gateway" \
   --jwt-secret-file "$data_dir/jwt_secret" >"$data_dir/gateway.out" 9>&- &
 gateway_pid=$!

@@ -286,7 +286,7 @@ void PurchaseSheetPage::rebuild() {
     entries.append({id, payment->row.date});
   }
   // Newest first; at the same instant rows before payments, each in their own order.
-  // Stored rows mostly come in that order already: then there is nothing to move.
+  // Entries that already stand newest first have nothing to move.
   const auto newerFirst = [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; };
   if (!std::is_sorted(entries.begin(), entries.end(), newerFirst))
     std::stable_sort(entries.begin(), entries.end(), newerFirst);
@@ -418,15 +418,16 @@ void PurchaseSheetPage::showMessage(const QString& text) { s_.snackBars.showMess
 
 SheetRowPtr PurchaseSheetPage::sheetRowOf(const QString& entryId) const { return rowsById_.value(entryId); }
 
-SheetRowPtr PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
+const SheetRow* PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
   // The list asks row after row as it measures and paints thousands of them: the entry at the
   // same place answers, without reading or hashing the id, unless the model is still moving rows
   // into the entries' order.
   const qsizetype at = index.row();
-  if (modelInStep_ && index.model() == model_ && at >= 0 && at < entryRows_.size()) return entryRows_.at(at);
+  if (modelInStep_ && index.model() == model_ && at >= 0 && at < entryRows_.size()) return entryRows_.at(at).get();
   const QString id = index.data(RecordListModel::IdRole).toString();
-  if (at >= 0 && at < entryIds_.size() && entryIds_.at(at) == id) return entryRows_.at(at);
-  return sheetRowOf(id);
+  if (at >= 0 && at < entryIds_.size() && entryIds_.at(at) == id) return entryRows_.at(at).get();
+  const auto found = rowsById_.constFind(id);
+  return found == rowsById_.cend() ? nullptr : found->get();
 }
 
 int PurchaseSheetPage::rowNumberOf(const SheetRowPtr& row) const { return int(rows_.indexOf(row)) + 1; }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,7 @@ std::string trimExponent(std::string text) {
 
 // "12", "-3.5": digits with at most one point between digits, an optional minus, no leading zero
 // before another digit. Nothing for any other text, and for a value too large for a double.
-std::optional<double> plainDecimal(const QString& text) {
+std::optional<double> plainDecimal(QStringView text) {
   constexpr qsizetype kLongest = 40;
   if (text.isEmpty() || text.size() > kLongest) return std::nullopt;
   char buffer[kLongest];
@@ -133,10 +134,23 @@ QString numberTextFixed2(double value) { return numberTextFixed(value, 2); }
 std::optional<double> parseTypedNumber(const QString& text) {
   // A sheet of thousands of rows reads its figures on every refresh: the common form is read
   // directly, the rest (signs, exponents, leading zeros) by the C locale.
-  const QString trimmed = text.trimmed();
+  // A view: the trimmed text is read in place, not copied.
+  const QStringView trimmed = QStringView(text).trimmed();
   if (const std::optional<double> plain = plainDecimal(trimmed)) return plain;
   bool ok = false;
   const double value = QLocale::c().toDouble(trimmed, &ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+const QString& NumberTextMemo::text(double value) {
+  QString& text = texts_[std::bit_cast<quint64>(value)];
+  if (text.isNull()) text = numberText(value);
+  return text;
+}
+
+const QString& NumberTextMemo::fixed2(double value) {
+  QString& text = fixed2_[std::bit_cast<quint64>(value)];
+  if (text.isNull()) text = numberTextFixed2(value);
+  return text;
 }

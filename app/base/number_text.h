@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -20,3 +21,16 @@ QString numberTextFixed(double value, int decimals);
 // for text that is no number, and for "nan" and "inf", which read as numbers but are no
 // quantity, rate or price.
 std::optional<double> parseTypedNumber(const QString& text);
+
+// numberText and numberTextFixed2 written once per distinct value (to the bit): a list of
+// thousands of stored rows repeats a few quantities and prices, and the rows of one value share
+// its one text.
+class NumberTextMemo {
+public:
+  const QString& text(double value);
+  const QString& fixed2(double value);
+
+private:
+  QHash<quint64, QString> texts_;
+  QHash<quint64, QString> fixed2_;
+};

@@ -36,8 +36,9 @@ public:
   virtual ~PurchaseRowHost() = default;
   // The sheet's row behind a list row's id; null when there is none.
   virtual SheetRowPtr sheetRowOf(const QString& entryId) const = 0;
-  // The same for a row of the list's model, as the list asks for every row it measures or paints.
-  virtual SheetRowPtr sheetRowAt(const QModelIndex& index) const = 0;
+  // The same for a row of the list's model, as the list asks for every row it measures or paints:
+  // lent for the call only, without taking a share of the row each time.
+  virtual const SheetRow* sheetRowAt(const QModelIndex& index) const = 0;
   // The row's number in the sheet (from 1).
   virtual int rowNumberOf(const SheetRowPtr& row) const = 0;
   virtual bool rowEditable(const SheetRow& row) const = 0;

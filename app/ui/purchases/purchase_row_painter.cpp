@@ -32,7 +32,7 @@ PurchaseRowPainter::PurchaseRowPainter(const PurchaseRowHost& host, const QFont&
       titleHeight_(textHeight(title_)),
       whenHeight_(textHeight(when_)) {}
 
-SheetRowPtr PurchaseRowPainter::rowAt(const QModelIndex& index) const { return host_.sheetRowAt(index); }
+const SheetRow* PurchaseRowPainter::rowAt(const QModelIndex& index) const { return host_.sheetRowAt(index); }
 
 QString PurchaseRowPainter::titleOf(const SheetRow& row) {
   const QString product = row.product.trimmed();
@@ -49,7 +49,7 @@ QString PurchaseRowPainter::figuresOf(const SheetRow& row) {
 }
 
 bool PurchaseRowPainter::paints(const QModelIndex& index) const {
-  const SheetRowPtr row = rowAt(index);
+  const SheetRow* row = rowAt(index);
   return row && !row->isExpanded;
 }
 
@@ -115,7 +115,7 @@ PurchaseRowPainter::Parts PurchaseRowPainter::partsOf(const QRect& rect, const S
 
 void PurchaseRowPainter::paint(QPainter& painter, const QRect& rect, const QModelIndex& index,
                                const PaintedRowState& state) const {
-  const SheetRowPtr row = rowAt(index);
+  const SheetRow* row = rowAt(index);
   if (!row) return;
   painter.setRenderHint(QPainter::Antialiasing);
   paintCardSurface(painter, rect, row->isSaved ? QColor() : QColor(theme_colors::kBlue50),
@@ -149,7 +149,7 @@ void PurchaseRowPainter::paint(QPainter& painter, const QRect& rect, const QMode
 }
 
 QList<PaintedAction> PurchaseRowPainter::actionsOf(const QRect& rect, const QModelIndex& index) const {
-  const SheetRowPtr row = rowAt(index);
+  const SheetRow* row = rowAt(index);
   return row ? partsOf(rect, *row, textsOf(*row)).actions : QList<PaintedAction>();
 }
 
@@ -158,7 +158,7 @@ QString PurchaseRowPainter::primaryActionOf(const QModelIndex& index) const {
 }
 
 QString PurchaseRowPainter::tipAt(const QRect& rect, const QModelIndex& index, const QPoint& point) const {
-  const SheetRowPtr row = rowAt(index);
+  const SheetRow* row = rowAt(index);
   if (!row) return {};
   const Texts texts = textsOf(*row);
   const Parts parts = partsOf(rect, *row, texts);
@@ -171,7 +171,7 @@ QString PurchaseRowPainter::tipAt(const QRect& rect, const QModelIndex& index, c
 }
 
 QString PurchaseRowPainter::accessibleTextOf(const QModelIndex& index) const {
-  const SheetRowPtr row = rowAt(index);
+  const SheetRow* row = rowAt(index);
   if (!row) return {};
   return QStringList{titleOf(*row), formatDateTime(row->dateTime), figuresOf(*row),
                      PurchaseTexts::kTotal + QLatin1Char(' ') + numberTextFixed2(row->total())}

@@ -55,7 +55,7 @@ private:
     QString figures;
     QString total;
   };
-  std::shared_ptr<SheetRow> rowAt(const QModelIndex& index) const;
+  const SheetRow* rowAt(const QModelIndex& index) const;
   int headerHeight() const;
   Texts textsOf(const SheetRow& row) const;
   Parts partsOf(const QRect& rect, const SheetRow& row, const Texts& texts) const;

@@ -186,8 +186,10 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
 
   if (!current_.partyId.trimmed().isEmpty()) loadPayments();
   // Read without detaching: the sheet's copy still shares its lines with the stored purchase.
+  NumberTextMemo numbers;
+  rows_.reserve(current_.lines.size() + 1);
   for (const PurchaseLine& line : std::as_const(current_.lines))
-    if (!line.deleted) rows_.append(std::make_shared<SheetRow>(PurchaseSheetRules::rowFromLine(line, false)));
+    if (!line.deleted) rows_.append(std::make_shared<SheetRow>(PurchaseSheetRules::rowFromLine(line, false, numbers)));
   list_->setModel(model_);
   addRow();
   // Reading the setting also brings its observable value in step with the stored one.
@@ -270,7 +272,9 @@ void PurchaseSheetPage::rebuild() {
   QList<SheetEntry> entries;
   entries.reserve(rows_.size() + payments_.size());
   rowsById_.clear();
+  rowsById_.reserve(rows_.size());
   paymentsById_.clear();
+  paymentsById_.reserve(payments_.size());
   for (const SheetRowPtr& row : rows_) {
     const QString id = rowEntryId(row->lineId);
     rowsById_.insert(id, row);
@@ -282,8 +286,10 @@ void PurchaseSheetPage::rebuild() {
     entries.append({id, payment->row.date});
   }
   // Newest first; at the same instant rows before payments, each in their own order.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; });
+  // Entries that already stand newest first have nothing to move.
+  const auto newerFirst = [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; };
+  if (!std::is_sorted(entries.begin(), entries.end(), newerFirst))
+    std::stable_sort(entries.begin(), entries.end(), newerFirst);
   entryIds_.clear();
   entryIds_.reserve(entries.size());
   entryRows_.clear();
@@ -412,15 +418,16 @@ void PurchaseSheetPage::showMessage(const QString& text) { s_.snackBars.showMess
 
 SheetRowPtr PurchaseSheetPage::sheetRowOf(const QString& entryId) const { return rowsById_.value(entryId); }
 
-SheetRowPtr PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
+const SheetRow* PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
   // The list asks row after row as it measures and paints thousands of them: the entry at the
   // same place answers, without reading or hashing the id, unless the model is still moving rows
   // into the entries' order.
   const qsizetype at = index.row();
-  if (modelInStep_ && index.model() == model_ && at >= 0 && at < entryRows_.size()) return entryRows_.at(at);
+  if (modelInStep_ && index.model() == model_ && at >= 0 && at < entryRows_.size()) return entryRows_.at(at).get();
   const QString id = index.data(RecordListModel::IdRole).toString();
-  if (at >= 0 && at < entryIds_.size() && entryIds_.at(at) == id) return entryRows_.at(at);
-  return sheetRowOf(id);
+  if (at >= 0 && at < entryIds_.size() && entryIds_.at(at) == id) return entryRows_.at(at).get();
+  const auto found = rowsById_.constFind(id);
+  return found == rowsById_.cend() ? nullptr : found->get();
 }
 
 int PurchaseSheetPage::rowNumberOf(const SheetRowPtr& row) const { return int(rows_.indexOf(row)) + 1; }

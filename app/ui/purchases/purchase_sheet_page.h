@@ -95,7 +95,7 @@ public:
 
   // PurchaseRowHost
   SheetRowPtr sheetRowOf(const QString& entryId) const override;
-  SheetRowPtr sheetRowAt(const QModelIndex& index) const override;
+  const SheetRow* sheetRowAt(const QModelIndex& index) const override;
   int rowNumberOf(const SheetRowPtr& row) const override;
   bool rowEditable(const SheetRow& row) const override;
   bool rowsChangeable() const override;

@@ -48,14 +48,19 @@ SheetRow blankRow(const DateTime& now, bool addToInventory) {
 }
 
 SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved) {
+  NumberTextMemo numbers;
+  return rowFromLine(line, expandUnsaved, numbers);
+}
+
+SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved, NumberTextMemo& numbers) {
   return SheetRow{.lineId = line.lineId,
                   .dateTime = line.dateTime,
                   .product = line.product,
                   .category = line.category,
-                  .quantityText = numberText(line.quantity),
-                  .rateText = numberText(line.price),
-                  .payText = line.paidAmount == 0 ? QString() : numberTextFixed2(line.paidAmount),
-                  .salePriceText = line.salePrice > 0 ? numberText(line.salePrice) : QString(),
+                  .quantityText = numbers.text(line.quantity),
+                  .rateText = numbers.text(line.price),
+                  .payText = line.paidAmount == 0 ? QString() : numbers.fixed2(line.paidAmount),
+                  .salePriceText = line.salePrice > 0 ? numbers.text(line.salePrice) : QString(),
                   .lastValidQuantity = line.quantity,
                   .addToInventory = line.addToInventory || line.syncedToInventory,
                   .isExpanded = expandUnsaved && !line.isSaved,
@@ -131,11 +136,12 @@ QList<SheetRow> adoptedRows(const QList<SheetRow>& rows, const Purchase& latest,
     if (!row.isSaved) unsaved.insert(row.lineId, &row);
   QList<SheetRow> adopted;
   QSet<QString> liveIds;
+  NumberTextMemo numbers;
   for (const PurchaseLine& line : latest.lines) {
     if (line.deleted) continue;
     liveIds.insert(line.lineId);
     if (const SheetRow* typed = unsaved.value(line.lineId)) adopted.append(*typed);
-    else adopted.append(rowFromLine(line, true));
+    else adopted.append(rowFromLine(line, true, numbers));
   }
   for (const SheetRow& row : rows)
     if (!row.isSaved && !liveIds.contains(row.lineId)) adopted.append(row);

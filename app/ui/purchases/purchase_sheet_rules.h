@@ -6,6 +6,7 @@
 // with the total and the category choices.
 
 #include "base/date_time.h"
+#include "base/number_text.h"
 #include "domain/form_memory_suggestion.h"
 #include "records/item.h"
 #include "records/purchase.h"
@@ -57,6 +58,8 @@ SheetRow blankRow(const DateTime& now, bool addToInventory);
 // two decimals (empty at 0), the sale price when above 0; expanded only when `expandUnsaved` and
 // the line is not saved.
 SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved);
+// The same, each distinct number written once in `numbers` for the rows made from one purchase.
+SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved, NumberTextMemo& numbers);
 // Not saved, not in inventory, and no text typed (date and category do not count).
 bool isBlankDraft(const SheetRow& row);
 

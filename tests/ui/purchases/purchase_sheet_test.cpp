@@ -493,6 +493,55 @@ TEST(PurchaseSheet, PaintedRowsShowTheirOwnRowAsRowsComeGoAndChange) {
   expectShown(typed, QStringLiteral("12.00"));
 }
 
+// A purchase's stored lines open newest first (at one instant in their stored order, under the new
+// blank row), whether they were stored in that order or not, and each row shows its own quantity:
+// values that print alike keep their own texts, equal values the same text.
+TEST(PurchaseSheet, StoredLinesOpenNewestFirstWithTheirOwnFigures) {
+  const auto line = [](const char* id, int day, double quantity) {
+    PurchaseLine stored = PurchaseLine::create(QString::fromLatin1(id));
+    stored.product = QString::fromLatin1(id);
+    stored.category = QStringLiteral("Bag");
+    stored.quantity = quantity;
+    stored.price = 2;
+    stored.isSaved = true;
+    stored.dateTime = DateTime::local(2026, 3, day, 9);
+    return stored;
+  };
+  const QList<PurchaseLine> lines{line("a", 2, 0.3), line("b", 3, 0.1 + 0.2), line("c", 1, 0.3), line("d", 3, 5),
+                                  line("e", 2, 0.3)};
+  const QStringList newestFirst{QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("a"), QStringLiteral("e"),
+                                QStringLiteral("c")};
+  const QHash<QString, QString> quantityTexts{{QStringLiteral("a"), QStringLiteral("0.3")},
+                                              {QStringLiteral("b"), QStringLiteral("0.30000000000000004")},
+                                              {QStringLiteral("c"), QStringLiteral("0.3")},
+                                              {QStringLiteral("d"), QStringLiteral("5.0")},
+                                              {QStringLiteral("e"), QStringLiteral("0.3")}};
+  QList<PurchaseLine> ordered;
+  for (const QString& id : newestFirst)
+    for (const PurchaseLine& stored : lines)
+      if (stored.lineId == id) ordered << stored;
+  for (const QList<PurchaseLine>& stored : {lines, ordered}) {
+    PurchaseSheetWorld world;
+    world.startOwner();
+    const QString partyId = world.addParty(QStringLiteral("Noor Yarn"));
+    PurchaseSheetPage* sheet = world.open(Purchase::create(1, DateTime::local(2026, 3, 1), QStringLiteral("Noor Yarn"),
+                                                           partyId, stored, QStringLiteral("p1")));
+    const QAbstractItemModel* model = sheet->list()->model();
+    ASSERT_EQ(model->rowCount(), stored.size() + 1);
+    EXPECT_FALSE(sheet->rowOf(model->index(0, 0).data(RecordListModel::IdRole).toString().mid(4))->isSaved)
+        << "the blank row comes first";
+    QStringList shown;
+    for (int row = 1; row < model->rowCount(); ++row) {
+      const QString lineId = model->index(row, 0).data(RecordListModel::IdRole).toString().mid(4);
+      shown << lineId;
+      const SheetRowPtr sheetRow = sheet->rowOf(lineId);
+      ASSERT_NE(sheetRow, nullptr) << lineId.toStdString();
+      EXPECT_EQ(sheetRow->quantityText, quantityTexts.value(lineId)) << lineId.toStdString();
+    }
+    EXPECT_EQ(shown, newestFirst);
+  }
+}
+
 // The category box offers the fixed categories and those of the live items, as the items stand when
 // a row is bound: an item's new category is offered by the next row, a deleted item's is not.
 TEST(PurchaseSheet, TheCategoryBoxOffersTheLiveItemsCategoriesAsTheyChange) {

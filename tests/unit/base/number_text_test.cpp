@@ -113,4 +113,20 @@ TEST(NumberTextTest, FixedDecimalsRoundTheExactValueHalfAwayFromZero) {
   }
 }
 
+// The memo answers each value as the functions do, to the bit: values that print alike or
+// compare equal (0 and -0, 0.3 and 0.1 + 0.2) keep their own texts, whichever form comes first.
+TEST(NumberTextTest, TheMemoWritesEachValueAsTheFunctionsDo) {
+  const double values[] = {0,    -0.0, 0.3,    0.1 + 0.2, 1.005, 0.125, 5,
+                           -7.25, 1e21, 1.5e-7, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(), 9007199254740993.0};
+  NumberTextMemo memo;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const double value : values) {
+      if (pass == 0) EXPECT_EQ(memo.fixed2(value), numberTextFixed2(value)) << value;
+      EXPECT_EQ(memo.text(value), numberText(value)) << value;
+      EXPECT_EQ(memo.fixed2(value), numberTextFixed2(value)) << value;
+    }
+  }
+}
+
 }  // namespace

@@ -57,7 +57,19 @@ double Item::removePriceEntry(const QString& purchaseId, const QString& purchase
 
 std::optional<double> Item::previousPrice() const {
   if (priceHistory.size() < 2) return std::nullopt;
-  return newestFirst(priceHistory).at(1).price;
+  // The second of newestFirst(priceHistory), found in one pass: an entry beats another when it
+  // is newer, or as new and earlier in the list (the stable sort keeps list order among equals).
+  const ItemPriceEntry* newest = nullptr;
+  const ItemPriceEntry* second = nullptr;
+  for (const ItemPriceEntry& entry : priceHistory) {
+    if (!newest || entry.timestamp > newest->timestamp) {
+      second = newest;
+      newest = &entry;
+    } else if (!second || entry.timestamp > second->timestamp) {
+      second = &entry;
+    }
+  }
+  return second->price;
 }
 
 const RecordSchema<ItemPriceEntry>& ItemPriceEntry::schema() {

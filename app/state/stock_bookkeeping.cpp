@@ -90,15 +90,24 @@ void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, c
 }
 
 QList<Item> StockBookkeeping::itemsFollowing(const QList<StockBatch>& batches, const QStringList& itemNames) const {
+  return itemsFollowingEach(
+      [&](const auto& add) {
+        for (const StockBatch& batch : batches) add(batch);
+      },
+      itemNames);
+}
+
+template <class EachBatch>
+QList<Item> StockBookkeeping::itemsFollowingEach(const EachBatch& eachBatch, const QStringList& itemNames) const {
   const QList<ProductKey> keys = distinctProductKeys(itemNames);
   QList<Item> changed;
   if (keys.isEmpty()) return changed;
   const ProductKeyIndex index(keys);
   QList<double> sums(keys.size(), 0.0);
-  for (const StockBatch& batch : batches) {
-    if (batch.deleted) continue;
+  eachBatch([&](const StockBatch& batch) {
+    if (batch.deleted) return;
     if (const qsizetype key = index.find(batch); key >= 0) sums[key] += batch.remainingQuantity;
-  }
+  });
   // The items of these keys, in list order.
   const QList<Item>& items = state_.items;
   QList<std::pair<qsizetype, qsizetype>> itemKeys;  // (item position, key)
@@ -158,7 +167,14 @@ void StockBookkeeping::putBatches(const QList<qsizetype>& positions, const QList
 
 void StockBookkeeping::recalculateItemQuantitiesFromFifoLayers(const WriteContext& write,
                                                                const QStringList& itemNames) {
-  QList<Item> changed = itemsFollowing(batchesOf(itemNames), itemNames);
+  // Read in place: the product's batches are summed, not copied.
+  const QList<StockBatch>& held = state_.stockBatches;
+  const QList<qsizetype> positions = batchPositionsOf(itemNames);
+  QList<Item> changed = itemsFollowingEach(
+      [&](const auto& add) {
+        for (const qsizetype position : positions) add(held.at(position));
+      },
+      itemNames);
   if (changed.isEmpty()) return;
   write.commit([&] {
     state_.storage().saveItemFields(changed);
@@ -167,7 +183,7 @@ void StockBookkeeping::recalculateItemQuantitiesFromFifoLayers(const WriteContex
   state_.notifyItemsChanged();
 }
 
-QList<StockBatch> StockBookkeeping::batchesOf(const QStringList& productNames) const {
+QList<qsizetype> StockBookkeeping::batchPositionsOf(const QStringList& productNames) const {
   // The index gives each product's batches in list order, so the sums come out as over the list.
   const QList<StockBatch>& held = state_.stockBatches;
   HeldIndex<StockBatch, 2>& index = state_.heldIndexes.stockBatches;
@@ -175,10 +191,7 @@ QList<StockBatch> StockBookkeeping::batchesOf(const QStringList& productNames) c
   for (const ProductKey& key : distinctProductKeys(productNames))
     positions.append(index.positions(held, HeldIndexes::batchByProduct, key.text()));
   std::sort(positions.begin(), positions.end());
-  QList<StockBatch> batches;
-  batches.reserve(positions.size());
-  for (const qsizetype position : std::as_const(positions)) batches.append(held.at(position));
-  return batches;
+  return positions;
 }
 
 Task<> StockBookkeeping::itemsFollowBatches() {

@@ -90,8 +90,11 @@ private:
   Task<> itemsFollowBatchesLocal(WriteContext write);
   QString ownerOrEmpty() const;
   void cacheStockMovements(const WriteContext& write, const QList<StockMovement>& movements);
-  // The held batches whose product key is one of these names', in list order.
-  QList<StockBatch> batchesOf(const QStringList& productNames) const;
+  // The held positions, ascending, of the batches whose product key is one of these names'.
+  QList<qsizetype> batchPositionsOf(const QStringList& productNames) const;
+  // itemsFollowing over the batches that `eachBatch` hands, in list order, to the function it is given.
+  template <class EachBatch>
+  QList<Item> itemsFollowingEach(const EachBatch& eachBatch, const QStringList& itemNames) const;
 
   AppState& state_;
 };

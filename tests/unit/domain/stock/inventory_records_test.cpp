@@ -109,6 +109,35 @@ TEST_F(PriceHistory, keepsOneEntryPerPurchaseLineLatestLast) {
   EXPECT_EQ(item.price, 10);
 }
 
+// The previous price is the second newest entry's, whatever the order of the list; among entries
+// of the same time, the earlier one in the list counts as the newer.
+TEST(PreviousPrice, isTheSecondNewestEntrysPriceWithTiesInListOrder) {
+  struct Case {
+    QList<std::pair<int, double>> entries;  // (seconds, price) in list order
+    double previous;
+  };
+  const QList<Case> cases{
+      {{{1, 10}, {3, 30}, {2, 20}}, 20},
+      {{{3, 30}, {2, 20}, {1, 10}}, 20},
+      {{{2, 10}, {2, 20}, {1, 30}}, 20},
+      {{{1, 30}, {2, 10}, {2, 20}}, 20},
+      {{{3, 5}, {1, 6}, {1, 7}}, 6},
+      {{{1, 6}, {3, 5}, {1, 7}}, 6},
+      {{{2, 1}, {1, 2}}, 2},
+      {{{1, 1}, {1, 2}}, 2},
+  };
+  for (const Case& c : cases) {
+    Item item = Item::create("Paint", "Red", 10, 1);
+    for (const auto& [seconds, price] : c.entries) {
+      ItemPriceEntry e;
+      e.timestamp = DateTime::local(2024, 1, 1).addSeconds(seconds);
+      e.price = price;
+      item.priceHistory.append(e);
+    }
+    EXPECT_EQ(item.previousPrice(), c.previous) << c.entries.size() << " entries, first price " << c.entries[0].second;
+  }
+}
+
 TEST_F(PriceHistory, removesAPurchaseOrOneLineAndReturnsTheNewestPriceLeft) {
   Item item = Item::create("Paint", "Red", 10, 1);
   item.addPriceEntry(entry("P1", "L1", 10));

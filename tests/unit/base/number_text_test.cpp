@@ -122,7 +122,9 @@ TEST(NumberTextTest, TheMemoWritesEachValueAsTheFunctionsDo) {
   NumberTextMemo memo;
   for (int pass = 0; pass < 2; ++pass) {
     for (const double value : values) {
-      if (pass == 0) EXPECT_EQ(memo.fixed2(value), numberTextFixed2(value)) << value;
+      if (pass == 0) {
+        EXPECT_EQ(memo.fixed2(value), numberTextFixed2(value)) << value;
+      }
       EXPECT_EQ(memo.text(value), numberText(value)) << value;
       EXPECT_EQ(memo.fixed2(value), numberTextFixed2(value)) << value;
     }

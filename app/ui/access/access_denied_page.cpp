@@ -1,6 +1,7 @@
 #include "ui/access/access_denied_page.h"
 
 #include "ui/access/access_page_bar.h"
+#include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_styles.h"
@@ -43,8 +44,7 @@ AccessDeniedPage::AccessDeniedPage(QWidget* parent) : QWidget(parent) {
 
   QLabel* heading = centredText(tr("Access Denied"), this);
   heading->setObjectName(QStringLiteral("heading"));
-  QFont headingFont = heading->font();
-  headingFont.setPointSizeF(headingFont.pointSizeF() * 1.8);
+  QFont headingFont = scaledFont(heading->font(), 1.8);
   headingFont.setBold(true);
   heading->setFont(headingFont);
   column->addWidget(heading);

@@ -1,5 +1,6 @@
 #include "ui/access/access_page_bar.h"
 
+#include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_styles.h"
@@ -32,8 +33,7 @@ AccessPageBar::AccessPageBar(const QString& title, bool withBackArrow, QWidget* 
   }
   auto* label = new QLabel(title, this);
   label->setObjectName(QStringLiteral("pageTitle"));
-  QFont font = label->font();
-  font.setPointSizeF(font.pointSizeF() * 1.4);
+  QFont font = scaledFont(label->font(), 1.4);
   font.setWeight(QFont::Medium);
   label->setFont(font);
   layout->addWidget(label, 1);

@@ -8,6 +8,7 @@
 #include "ui/access/busy_spinner.h"
 #include "ui/access/centred_row.h"
 #include "ui/kit/dialog_presenter.h"
+#include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -57,8 +58,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   auto* title = new QLabel(QStringLiteral("App Locked"), card);
   title->setObjectName(QStringLiteral("lockTitle"));
   title->setAlignment(Qt::AlignCenter);
-  QFont titleFont = title->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+  QFont titleFont = scaledFont(title->font(), 1.6);
   titleFont.setBold(true);
   title->setFont(titleFont);
   column->addWidget(title);

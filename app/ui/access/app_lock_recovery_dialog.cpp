@@ -3,6 +3,7 @@
 #include "access/app_lock_controller.h"
 #include "async/spawn.h"
 #include "ui/access/busy_spinner.h"
+#include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -48,8 +49,7 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(12);
   auto* title = new QLabel(texts.title, this);
-  QFont titleFont = title->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+  QFont titleFont = scaledFont(title->font(), 1.3);
   titleFont.setBold(true);
   title->setFont(titleFont);
   layout->addWidget(title);

@@ -1,6 +1,15 @@
 #include "ui/kit/font_settings.h"
 
+#include <algorithm>
+#include <cmath>
+
 QString englishFamily(const QString& name) { return normalizeEnglishFont(name); }
+
+QFont scaledFont(QFont font, qreal factor) {
+  if (font.pixelSize() > 0) font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+  else if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
+  return font;
+}
 
 QFont englishTextTheme(const QString& name, const QStringList& fallback) {
   QFont font;

@@ -1,10 +1,15 @@
 #include "base/value_notifier.h"
 #include "common/screenshots.h"
+#include "ui/access/access_denied_page.h"
+#include "ui/access/access_page_bar.h"
+#include "ui/kit/font_settings.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_colors.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -75,6 +80,28 @@ TEST_F(ThemeTest, FollowsTheFontSettings) {
   EXPECT_EQ(QApplication::font().families().first(), QStringLiteral("Poppins"));
   fonts.setValue(FontSettings{QStringLiteral("Roboto"), QStringLiteral("system")});
   EXPECT_EQ(QApplication::font().families(), QStringList{QStringLiteral("Roboto")});
+}
+
+// The theme sizes the application's font in pixels, which leaves it no point size: a title made
+// larger than the body text is still larger under it.
+TEST_F(ThemeTest, TitlesAreLargerThanTheBodyTextUnderThePixelSizedFont) {
+  QFont points;
+  points.setPointSizeF(10);
+  EXPECT_DOUBLE_EQ(scaledFont(points, 1.8).pointSizeF(), 18);
+  QFont pixels;
+  pixels.setPixelSize(14);
+  EXPECT_EQ(scaledFont(pixels, 1.4).pixelSize(), 20);
+
+  Theme::apply(*qApp, FontSettings());
+  const int body = QFontInfo(QApplication::font()).pixelSize();
+  ASSERT_GT(QApplication::font().pixelSize(), 0) << "the theme's font is no longer sized in pixels";
+  AccessPageBar bar(QStringLiteral("Users"), false);
+  AccessDeniedPage denied;
+  for (const QLabel* title :
+       {bar.findChild<QLabel*>(QStringLiteral("pageTitle")), denied.findChild<QLabel*>(QStringLiteral("heading"))}) {
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(QFontInfo(title->font()).pixelSize(), body) << title->objectName().toStdString();
+  }
 }
 
 }  // namespace

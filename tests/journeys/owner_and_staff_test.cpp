@@ -12,24 +12,6 @@
 
 namespace {
 
-class OwnerAndStaff : public JourneyTest {
-protected:
-  void SetUp() override {
-    JourneyTest::SetUp();
-    ASSERT_TRUE(staffFolder_.isValid());
-    startDevice(kJourney);
-  }
-
-  void startStaffDevice() {
-    staff_ = std::make_unique<JourneyProcess>(deviceSettings(staffFolder_.path(), kJourney));
-    ASSERT_EQ(staff_->start().toStdString(), "");
-  }
-
-  static inline const QString kJourney = QStringLiteral("owner-and-staff");
-  QTemporaryDir staffFolder_;
-  std::unique_ptr<JourneyProcess> staff_;
-};
-
 QJsonObject named(const char* step, std::initializer_list<std::pair<const char*, QString>> fields = {}) {
   QJsonObject object{{QStringLiteral("step"), QLatin1String(step)}};
   for (const auto& [name, value] : fields) object.insert(QLatin1String(name), value);
@@ -42,6 +24,14 @@ QJsonObject named(const char* step, std::initializer_list<std::pair<const char*,
 // the access rows it listens to), so a step may find the stock here still whole with the sale held
 // back, or already taken: what the staff device offers for sale, its stock less what it holds
 // back, is the same either way.
+bool staffOffers(const QJsonObject& figures, const char* item, double offered, double sold) {
+  const QJsonObject stock = figures.value(QStringLiteral("stock")).toObject().value(QLatin1String(item)).toObject();
+  const double held = stock.value(QStringLiteral("item")).toDouble(-1);
+  return stock.value(QStringLiteral("batches")).toDouble(-1) == held &&
+         held - stock.value(QStringLiteral("reserved")).toDouble(-1) == offered &&
+         stock.value(QStringLiteral("sold")).toDouble(-1) == sold;
+}
+
 void expectStaffOffers(const QJsonObject& figures, const char* item, double offered, double sold) {
   const QJsonObject stock = figures.value(QStringLiteral("stock")).toObject().value(QLatin1String(item)).toObject();
   const double held = stock.value(QStringLiteral("item")).toDouble(-1);
@@ -50,6 +40,37 @@ void expectStaffOffers(const QJsonObject& figures, const char* item, double offe
   EXPECT_DOUBLE_EQ(held - reserved, offered) << item << ": " << held << " held, " << reserved << " reserved";
   EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("sold")).toDouble(-1), sold) << item << " (sold)";
 }
+
+class OwnerAndStaff : public JourneyTest {
+protected:
+  void SetUp() override {
+    JourneyTest::SetUp();
+    ASSERT_TRUE(staffFolder_.isValid());
+    startDevice(kJourney);
+  }
+
+  // The staff device's figures once the owner's device's own sync has landed. That device sends
+  // the sale it applied, its batches and journal, and its items in requests of their own, so a
+  // pull between them finds the sale applied and its stock not yet moved, or the batches moved
+  // and the item not yet; the staff device's next sync brings the rest. Syncs the staff device
+  // again, for a few seconds at most, until it offers `offered` of `item`.
+  QJsonObject staffFiguresOnceOffering(QJsonObject figures, const char* item, double offered, double sold) {
+    for (int tries = 0; tries < 20 && !staffOffers(figures, item, offered, sold); ++tries) {
+      QTest::qWait(250);
+      figures = answerOn(*staff_, named("sync")).value(QStringLiteral("figures")).toObject();
+    }
+    return figures;
+  }
+
+  void startStaffDevice() {
+    staff_ = std::make_unique<JourneyProcess>(deviceSettings(staffFolder_.path(), kJourney));
+    ASSERT_EQ(staff_->start().toStdString(), "");
+  }
+
+  static inline const QString kJourney = QStringLiteral("owner-and-staff");
+  QTemporaryDir staffFolder_;
+  std::unique_ptr<JourneyProcess> staff_;
+};
 
 int pendingSales(const QJsonObject& figures) { return figures.value(QStringLiteral("salesUnderReview")).toInt(-1); }
 
@@ -89,11 +110,13 @@ TEST_F(OwnerAndStaff, TheStaffEditWaitsForTheOwnerAndTheRevokedCodeSignsTheStaff
   figures = stepOn(*staff_, named("editSale", {{"customer", QStringLiteral("Hamid Store")},
                                                {"item", QStringLiteral("Rice")},
                                                {"quantity", QStringLiteral("3")}}));
+  figures = staffFiguresOnceOffering(figures, "Rice", 7, 3);
   expectStaffOffers(figures, "Rice", 7, 3);
   expectJourneyBalances(figures, "customers", {{"Hamid Store", 170}});
   EXPECT_EQ(pendingSales(figures), 1) << "the edit waits for the owner";
   figures = stepOn(*staff_, named("sync"));
   EXPECT_EQ(figures.value(QStringLiteral("outbox")).toInt(-1), 0);
+  figures = staffFiguresOnceOffering(figures, "Rice", 7, 3);
   expectStaffOffers(figures, "Rice", 7, 3);
 
   figures = step(named("sync"));

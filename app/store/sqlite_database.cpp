@@ -119,6 +119,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, std::i
   database->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
   database->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
   database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+  // A business write nests savepoints inside its transaction, and SQLite keeps the pages they
+  // change in a journal that goes to a temporary file once it passes 64 KiB: a file created,
+  // written and deleted on every such save, for a journal no crash ever needs. In memory it
+  // holds no more than the pages the transaction changes.
+  database->exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
   database->applyPageLimit();
   return database;
 }

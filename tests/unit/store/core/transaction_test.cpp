@@ -8,8 +8,10 @@
 #include "unit/store/core/test_row.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QSet>
 #include <cstdio>
 #include <thread>
@@ -68,6 +70,66 @@ TEST_F(StoreTransactionTest, ANestedFailureThatIsCaughtUndoesOnlyItsOwnWrites) {
 
   // A value comes back through every level.
   EXPECT_EQ(s.transaction([&] { return s.transaction([&] { return 7; }); }), 7);
+}
+
+// A caught inner failure must undo every page it changed, whether a few or far more than the 64 KiB
+// of savepoint journal that SQLite would otherwise move to a temporary file. Rows already stored are
+// rewritten (their old pages are what the journal must give back), with labels that do not
+// compress, so the rewrites change many pages.
+TEST_F(StoreTransactionTest, ANestedFailureUndoesLargeRewritesOfStoredRows) {
+  struct Case {
+    const char* name;
+    int rows;
+    int labelBytes;
+  };
+  const Case cases[] = {{"a few small rows", 3, 16}, {"hundreds of rows over many pages", 400, 3000}};
+  QRandomGenerator random(20261217);
+  const auto labelOf = [&](int bytes) {
+    QByteArray raw(bytes / 2, Qt::Uninitialized);
+    for (char& c : raw) c = char(random.bounded(256));
+    return QString::fromLatin1(raw.toHex());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& s = storeFor(QStringLiteral("owner"));
+    createTestTables(s);
+    s.clear<TestRow>();
+    QList<TestRow> stored(c.rows);
+    for (int i = 0; i < c.rows; ++i) {
+      stored[i].rowId = QStringLiteral("row-%1").arg(i);
+      stored[i].label = labelOf(c.labelBytes);
+    }
+    s.putAllByKey(stored);
+
+    s.transaction([&] {
+      TestRow first = stored[0];
+      first.label = QStringLiteral("changed before the inner step");
+      s.putByKey(first);
+      try {
+        s.transaction([&] {
+          QList<TestRow> rewritten = s.findAll<TestRow>({});
+          for (TestRow& row : rewritten) row.label = labelOf(c.labelBytes);
+          s.putAllByKey(rewritten);
+          put(QStringLiteral("inner"));
+          throw StateError(QStringLiteral("the inner step fails after its rewrites"));
+        });
+      } catch (const StateError&) {
+      }
+      put(QStringLiteral("outer-after"));
+    });
+
+    QHash<QString, QString> labels;
+    for (const TestRow& row : s.findAll<TestRow>({})) labels.insert(row.rowId, row.label);
+    EXPECT_EQ(labels.size(), c.rows + 1);
+    EXPECT_FALSE(labels.contains(QStringLiteral("inner")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("outer-after")));
+    EXPECT_EQ(labels.value(QStringLiteral("row-0")), QStringLiteral("changed before the inner step"));
+    for (int i = 1; i < c.rows; ++i)
+      EXPECT_EQ(labels.value(stored[i].rowId), stored[i].label) << stored[i].rowId.toStdString();
+    StatementUse check(s.database().statement(QStringLiteral("PRAGMA integrity_check")));
+    ASSERT_TRUE(check->step());
+    EXPECT_EQ(check->columnText(0), QStringLiteral("ok"));
+  }
 }
 
 // ---- A sale's four writes, killed again and again ----

@@ -51,6 +51,8 @@ public:
     layout->addWidget(navigator);
     presenter = new DialogPresenter(&window, &dialogs, &window);
     snackBars = new SnackBarHost(&window);
+    // As in the application's window, pages end above a message.
+    keepContentAboveMessages(*snackBars, *layout);
     window.resize(1280, 720);
     window.show();
     spawn(navigator->push(new Page));

@@ -149,3 +149,10 @@ void SnackBarHost::paintEvent(QPaintEvent*) {
   shape.addRoundedRect(bar, radius, radius);
   painter.fillPath(shape, current_->background.value_or(QColor::fromRgba(theme_colors::kSnackBackground)));
 }
+
+void keepContentAboveMessages(SnackBarHost& host, QLayout& content) {
+  QObject::connect(&host, &SnackBarHost::coveredHeightChanged, &content, [&content](int height) {
+    const QMargins margins = content.contentsMargins();
+    content.setContentsMargins(margins.left(), margins.top(), margins.right(), height);
+  });
+}

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 
 // Why a message closed.
@@ -73,3 +74,7 @@ private:
   std::deque<SnackBarMessage> queue_;
   int covered_ = 0;
 };
+
+// Keeps `content`'s items above the message showing on `host`: the layout's bottom margin follows
+// coveredHeight(), so a page's bottom line (a total, a save button) is never hidden under it.
+void keepContentAboveMessages(SnackBarHost& host, QLayout& content);

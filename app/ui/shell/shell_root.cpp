@@ -35,9 +35,7 @@ ShellRoot::ShellRoot(ShellServices services, UiMotion motion, QWidget* parent, D
   layout->addWidget(navigator_);
   dialogs_ = new DialogPresenter(this, responder, this);
   snackBars_ = new SnackBarHost(this);
-  // Pages end above a message, so the total or button at a page's foot stays in view.
-  connect(snackBars_, &SnackBarHost::coveredHeightChanged, this,
-          [layout](int height) { layout->setContentsMargins(0, 0, 0, height); });
+  keepContentAboveMessages(*snackBars_, *layout);
   context_ = std::make_unique<ShellContext>(ShellContext{.services = services_,
                                                          .navigator = *navigator_,
                                                          .dialogs = *dialogs_,

@@ -166,6 +166,7 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
 
   cards_ = SaleFormRules::loadCards(scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate),
                                     [this] { return newBlankSale(); });
+  syncedSales_ = state.salesVersion.value();
   payments_ = scopePaymentsNow();
   list_->setModel(model_);
   rebuild();
@@ -247,9 +248,20 @@ bool SaleFormPage::flushPendingSyncIfSafe() {
 }
 
 void SaleFormPage::syncCards() {
-  cards_ = SaleFormRules::syncCards(
-      cards_, scopeSalesNow(), [this](const QString& saleId) { return isStored(saleId); }, scope_,
-      s_.permissions.hasPermission(kSalesCreate), [this] { return newBlankSale(); });
+  const auto stored = [this](const QString& saleId) { return isStored(saleId); };
+  const bool canCreate = s_.permissions.hasPermission(kSalesCreate);
+  const std::int64_t sales = s_.state.salesVersion.value();
+  // A card's own save, and nothing else since the cards were in step: the other cards hold their
+  // sales as the state does, and a busy customer's thousands of sales need not be read again.
+  std::optional<QList<SaleCardHolderPtr>> placed;
+  if (storedCard_ && sales == syncedSales_ + 1)
+    placed = SaleFormRules::placeSavedCard(cards_, storedCard_, stored, scope_, canCreate,
+                                           [this] { return newBlankSale(); });
+  storedCard_.reset();
+  cards_ = placed ? std::move(*placed)
+                  : SaleFormRules::syncCards(cards_, scopeSalesNow(), stored, scope_, canCreate,
+                                             [this] { return newBlankSale(); });
+  syncedSales_ = sales;
   payments_ = scopePaymentsNow();
   rebuild();
 }
@@ -363,6 +375,13 @@ const QStringList& SaleFormPage::categoryOptions() const {
     categoryOptions_ = SaleCardRules::categoryOptions(itemCategories, *rememberedCategories_);
   }
   return *categoryOptions_;
+}
+
+void SaleFormPage::cardStored(const SaleCardHolderPtr& holder, std::int64_t salesBefore) {
+  // Each write raises the sales' counter once: one step from where the cards were in step means
+  // this save was the only change (a write that ran while the save waited its turn counts too).
+  const bool onlyChange = salesBefore == syncedSales_ && s_.state.salesVersion.value() == salesBefore + 1;
+  storedCard_ = onlyChange ? holder : nullptr;
 }
 
 void SaleFormPage::cardSaved(const SaleCardHolderPtr& holder) {

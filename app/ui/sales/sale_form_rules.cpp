@@ -144,8 +144,10 @@ std::optional<QList<SaleCardHolderPtr>> placeSavedCard(const QList<SaleCardHolde
     const SaleCardHolderPtr& holder = current[at];
     if (holder == saved) continue;
     const Sale& other = holder->sale;
-    if (other.date == sale.date && other.receiptNo == sale.receiptNo) return std::nullopt;
-    if (!placed && listedBefore(sale.date, sale.receiptNo, other.date, other.receiptNo)) {
+    const bool before = listedBefore(sale.date, sale.receiptNo, other.date, other.receiptNo);
+    // Neither before the other: the sort keeps them in the held order, which the cards do not know.
+    if (!before && !listedBefore(other.date, other.receiptNo, sale.date, sale.receiptNo)) return std::nullopt;
+    if (!placed && before) {
       next.append(saved);
       placed = true;
     }

@@ -33,7 +33,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -44,13 +46,14 @@ using PermissionKeys::kSalesUpdate;
 
 constexpr std::chrono::milliseconds kLeaveMessage{4000};
 
-// What the list shows of the payments: which, in which order, at which date and amount.
-QStringList paymentKeys(const QList<CustomerPayment>& payments) {
-  QStringList keys;
-  for (const CustomerPayment& payment : payments)
-    keys << payment.paymentId + QString::number(payment.date.microsecondsSinceEpoch()) + payment.method +
-                QString::number(payment.amount, 'g', 17);
-  return keys;
+// The list shows the same payments: the same ones in the same order, at the same dates, methods
+// and amounts. Compared in place: the texts of every payment's figures, made twice at each change
+// of the parties (every sale's save), cost more than the comparison.
+bool sameShownPayments(const QList<CustomerPayment>& a, const QList<CustomerPayment>& b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const CustomerPayment& x, const CustomerPayment& y) {
+    return x.paymentId == y.paymentId && x.date.microsecondsSinceEpoch() == y.date.microsecondsSinceEpoch() &&
+           x.method == y.method && std::bit_cast<std::uint64_t>(x.amount) == std::bit_cast<std::uint64_t>(y.amount);
+  });
 }
 
 }  // namespace
@@ -150,7 +153,7 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   state.partiesVersion.addListener(this, [this] {
     refreshHeader();
     QList<CustomerPayment> payments = scopePaymentsNow();
-    if (paymentKeys(payments) == paymentKeys(payments_)) return;
+    if (sameShownPayments(payments, payments_)) return;
     payments_ = std::move(payments);
     rebuild();
   });

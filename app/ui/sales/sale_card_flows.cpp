@@ -64,6 +64,7 @@ Task<> SaleCard::saveFlow(bool silent) {
   const QString registration = needsNumber ? state.settings.getTaxRegistrationNumber() : QString();
   const Sale sale = SaleCardRules::savedSale(holder->sale, std::move(lines), settings_.customerName, settings_.phone,
                                              saleDate_, registration);
+  const std::int64_t salesBefore = state.salesVersion.value();
   // The business state checks the whole sale and stores it, or refuses and keeps what it held.
   co_await state.saleOperations.addSale(sale);
   // The holder shows the sale as stored, with the stock its lines took.
@@ -72,6 +73,7 @@ Task<> SaleCard::saveFlow(bool silent) {
   holder->sale = held.isEmpty() ? sale : std::as_const(state).sales.at(held.first());
   holder->isExpanded = false;
   if (!self) co_return;
+  host_.cardStored(holder, salesBefore);
   if (!silent) editing_ = false;
   syncUnsavedFlag();
   if (!self) co_return;

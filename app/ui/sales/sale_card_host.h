@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class Page;
 
@@ -35,6 +36,10 @@ public:
   virtual SaleCardSettings cardSettings() const = 0;
   // The categories a product row offers (the fixed ones, the items' and the remembered ones).
   virtual const QStringList& categoryOptions() const = 0;
+  // The holder's sale was stored, the holder holding it as stored, before the card tells whether
+  // rows are still unsaved; `salesBefore` is the sales' change counter as it stood when the save
+  // began.
+  virtual void cardStored(const SaleCardHolderPtr& holder, std::int64_t salesBefore) = 0;
   // The holder's sale was stored and its card folded.
   virtual void cardSaved(const SaleCardHolderPtr& holder) = 0;
   // The card was folded or unfolded by the user.

@@ -33,7 +33,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -44,13 +46,14 @@ using PermissionKeys::kSalesUpdate;
 
 constexpr std::chrono::milliseconds kLeaveMessage{4000};
 
-// What the list shows of the payments: which, in which order, at which date and amount.
-QStringList paymentKeys(const QList<CustomerPayment>& payments) {
-  QStringList keys;
-  for (const CustomerPayment& payment : payments)
-    keys << payment.paymentId + QString::number(payment.date.microsecondsSinceEpoch()) + payment.method +
-                QString::number(payment.amount, 'g', 17);
-  return keys;
+// The list shows the same payments: the same ones in the same order, at the same dates, methods
+// and amounts. Compared in place: the texts of every payment's figures, made twice at each change
+// of the parties (every sale's save), cost more than the comparison.
+bool sameShownPayments(const QList<CustomerPayment>& a, const QList<CustomerPayment>& b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const CustomerPayment& x, const CustomerPayment& y) {
+    return x.paymentId == y.paymentId && x.date.microsecondsSinceEpoch() == y.date.microsecondsSinceEpoch() &&
+           x.method == y.method && std::bit_cast<std::uint64_t>(x.amount) == std::bit_cast<std::uint64_t>(y.amount);
+  });
 }
 
 }  // namespace
@@ -150,7 +153,7 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   state.partiesVersion.addListener(this, [this] {
     refreshHeader();
     QList<CustomerPayment> payments = scopePaymentsNow();
-    if (paymentKeys(payments) == paymentKeys(payments_)) return;
+    if (sameShownPayments(payments, payments_)) return;
     payments_ = std::move(payments);
     rebuild();
   });
@@ -166,6 +169,7 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
 
   cards_ = SaleFormRules::loadCards(scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate),
                                     [this] { return newBlankSale(); });
+  syncedSales_ = state.salesVersion.value();
   payments_ = scopePaymentsNow();
   list_->setModel(model_);
   rebuild();
@@ -247,9 +251,20 @@ bool SaleFormPage::flushPendingSyncIfSafe() {
 }
 
 void SaleFormPage::syncCards() {
-  cards_ = SaleFormRules::syncCards(
-      cards_, scopeSalesNow(), [this](const QString& saleId) { return isStored(saleId); }, scope_,
-      s_.permissions.hasPermission(kSalesCreate), [this] { return newBlankSale(); });
+  const auto stored = [this](const QString& saleId) { return isStored(saleId); };
+  const bool canCreate = s_.permissions.hasPermission(kSalesCreate);
+  const std::int64_t sales = s_.state.salesVersion.value();
+  // A card's own save, and nothing else since the cards were in step: the other cards hold their
+  // sales as the state does, and a busy customer's thousands of sales need not be read again.
+  std::optional<QList<SaleCardHolderPtr>> placed;
+  if (storedCard_ && sales == syncedSales_ + 1)
+    placed = SaleFormRules::placeSavedCard(cards_, storedCard_, stored, scope_, canCreate,
+                                           [this] { return newBlankSale(); });
+  storedCard_.reset();
+  cards_ = placed ? std::move(*placed)
+                  : SaleFormRules::syncCards(cards_, scopeSalesNow(), stored, scope_, canCreate,
+                                             [this] { return newBlankSale(); });
+  syncedSales_ = sales;
   payments_ = scopePaymentsNow();
   rebuild();
 }
@@ -363,6 +378,13 @@ const QStringList& SaleFormPage::categoryOptions() const {
     categoryOptions_ = SaleCardRules::categoryOptions(itemCategories, *rememberedCategories_);
   }
   return *categoryOptions_;
+}
+
+void SaleFormPage::cardStored(const SaleCardHolderPtr& holder, std::int64_t salesBefore) {
+  // Each write raises the sales' counter once: one step from where the cards were in step means
+  // this save was the only change (a write that ran while the save waited its turn counts too).
+  const bool onlyChange = salesBefore == syncedSales_ && s_.state.salesVersion.value() == salesBefore + 1;
+  storedCard_ = onlyChange ? holder : nullptr;
 }
 
 void SaleFormPage::cardSaved(const SaleCardHolderPtr& holder) {

@@ -94,6 +94,7 @@ public:
   SaleCardHolderPtr holderOf(const QString& entryId) const override;
   SaleCardSettings cardSettings() const override;
   const QStringList& categoryOptions() const override;
+  void cardStored(const SaleCardHolderPtr& holder, std::int64_t salesBefore) override;
   void cardSaved(const SaleCardHolderPtr& holder) override;
   void cardFoldChanged() override;
   void cardDeleted(const SaleCardHolderPtr& holder) override;
@@ -159,6 +160,11 @@ private:
   bool taxEnabled_ = false;
   double taxPercentage_ = 0;
   bool pendingSync_ = false;
+  // The sales' change counter when the cards were last brought in step with the business state.
+  std::int64_t syncedSales_ = 0;
+  // The card whose save is the one change of the sales since then (null: none known): bringing
+  // the cards in step only moves it to its place.
+  SaleCardHolderPtr storedCard_;
   bool startFocused_ = false;
   bool quickSellShown_ = false;
   QList<SaleCardHolderPtr> cards_;

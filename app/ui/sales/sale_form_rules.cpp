@@ -29,6 +29,16 @@ bool matchesScope(const QString& scope, const std::optional<QString>& customerId
   return id == scope;
 }
 
+namespace {
+
+// The order of the listed sales: newest first, equal dates by receipt number, highest first.
+bool listedBefore(const DateTime& date, std::int64_t receiptNo, const DateTime& otherDate, std::int64_t otherReceiptNo) {
+  if (date != otherDate) return otherDate < date;
+  return receiptNo > otherReceiptNo;
+}
+
+}  // namespace
+
 QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope) {
   // Each sale's order is read once, beside it: comparing through the pointers would reach into
   // thousands of sales spread over memory at every step of the sort.
@@ -42,8 +52,7 @@ QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& sc
   for (const Sale* sale : sales)
     if (!sale->deleted && matchesScope(scope, sale->customerId)) ordered.push_back({sale->date, sale->receiptNo, sale});
   std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) {
-    if (a.date != b.date) return b.date < a.date;
-    return a.receiptNo > b.receiptNo;
+    return listedBefore(a.date, a.receiptNo, b.date, b.receiptNo);
   });
   QList<const Sale*> found;
   found.reserve(qsizetype(ordered.size()));
@@ -107,6 +116,44 @@ QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, cons
     else holder = holderOf(*sale);
     next.append(holder);
   }
+  if (!hasNeverSaved && canCreate) next.prepend(holderOf(newBlank(), true));
+  return next;
+}
+
+std::optional<QList<SaleCardHolderPtr>> placeSavedCard(const QList<SaleCardHolderPtr>& current,
+                                                       const SaleCardHolderPtr& saved,
+                                                       const std::function<bool(const QString& saleId)>& isStored,
+                                                       const QString& scope, bool canCreate,
+                                                       const std::function<Sale()>& newBlank) {
+  const Sale& sale = saved->sale;
+  if (sale.deleted || !matchesScope(scope, sale.customerId) || !current.contains(saved)) return std::nullopt;
+  QList<SaleCardHolderPtr> next;
+  next.reserve(current.size() + 1);
+  // The never-saved cards come first (as every bringing in step leaves them); only they are asked
+  // after, up to the first stored card.
+  qsizetype at = 0;
+  for (; at < current.size(); ++at) {
+    const SaleCardHolderPtr& holder = current[at];
+    if (holder == saved) continue;
+    if (isStored(holder->sale.saleId)) break;
+    next.append(holder);
+  }
+  const bool hasNeverSaved = !next.isEmpty();
+  bool placed = false;
+  for (; at < current.size(); ++at) {
+    const SaleCardHolderPtr& holder = current[at];
+    if (holder == saved) continue;
+    const Sale& other = holder->sale;
+    const bool before = listedBefore(sale.date, sale.receiptNo, other.date, other.receiptNo);
+    // Neither before the other: the sort keeps them in the held order, which the cards do not know.
+    if (!before && !listedBefore(other.date, other.receiptNo, sale.date, sale.receiptNo)) return std::nullopt;
+    if (!placed && before) {
+      next.append(saved);
+      placed = true;
+    }
+    next.append(holder);
+  }
+  if (!placed) next.append(saved);
   if (!hasNeverSaved && canCreate) next.prepend(holderOf(newBlank(), true));
   return next;
 }

@@ -67,6 +67,18 @@ QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QStrin
 QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<const Sale*>& sales,
                                    const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
                                    bool canCreate, const std::function<Sale()>& newBlank);
+// The cards after the save of `saved` (whose holder now holds the sale as stored), when no other
+// sale changed since `current` was brought in step: the saved card moves to its place among the
+// stored cards, every other card stays as it is, and a blank card comes on top when no never-saved
+// card is left and the user may create sales; the same cards as syncCards would make, without
+// reading the customer's other sales again. Nothing when the card cannot be placed that way (its
+// sale is no longer a live sale of the scope, or another card's sale has the same date and number,
+// which only the held order decides): the cards are then brought in step afresh.
+std::optional<QList<SaleCardHolderPtr>> placeSavedCard(const QList<SaleCardHolderPtr>& current,
+                                                       const SaleCardHolderPtr& saved,
+                                                       const std::function<bool(const QString& saleId)>& isStored,
+                                                       const QString& scope, bool canCreate,
+                                                       const std::function<Sale()>& newBlank);
 // The cards and payments merged by date, newest first; on equal dates the cards come first, each
 // in its own order. A payment open in a row (`paymentRows`, by payment id) shows as that row,
 // at the row's date; a new row shows beside the stored payments. Payments are numbered from the

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 Sale saleOf(const QString& id, std::optional<QString> customer, DateTime date, qint64 receiptNo, bool deleted = false) {
@@ -96,6 +98,88 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
   cards = SaleFormRules::syncCards(cards, held(sales), isStored, QStringLiteral("c1"), true, blank);
   EXPECT_EQ(idsOf(cards).first(), QStringLiteral("blank-2"));
   EXPECT_EQ(cards.size(), 4);
+}
+
+// A card's own save placed without reading the customer's sales again: each case against what
+// bringing the cards in step afresh makes of the same books, holder for holder, or refused where
+// only the held order could tell.
+TEST(SaleFormRules, ASavedCardTakesThePlaceBringingInStepWouldGiveIt) {
+  const QString scope = QStringLiteral("c1");
+  const struct {
+    const char* what;
+    // Cards of the page before the save: "+name" a never-saved card, else a stored sale.
+    QStringList cards;
+    // The card saved, and the date (seconds from noon) and number its sale is stored with.
+    const char* saved;
+    int seconds;
+    qint64 receiptNo;
+    bool canCreate;
+    // The sale stored away from the page (another customer, or deleted).
+    bool movedAway;
+    bool placed;
+  } cases[] = {
+      {"the blank card saved newest", {"+b", "s3", "s2", "s1"}, "b", 600, 9, true, false, true},
+      {"the blank card saved with an older date", {"+b", "s3", "s2", "s1"}, "b", 150, 9, true, false, true},
+      {"the blank card saved oldest", {"+b", "s3", "s2", "s1"}, "b", -600, 9, true, false, true},
+      {"a second blank card stays on top", {"+a", "+b", "s3", "s2", "s1"}, "b", 600, 9, true, false, true},
+      {"no blank card for a user who may not create", {"+b", "s3", "s2", "s1"}, "b", 600, 9, false, false, true},
+      {"a stored sale edited to a later date", {"+b", "s3", "s2", "s1"}, "s1", 900, 1, true, false, true},
+      {"a stored sale edited to an earlier date", {"+b", "s3", "s2", "s1"}, "s3", -900, 3, true, false, true},
+      {"a stored sale edited, same place", {"+b", "s3", "s2", "s1"}, "s2", 200, 2, true, false, true},
+      {"a date between two sales of one minute, by number", {"+b", "s3", "s2", "s1"}, "b", 300, 0, true, false, true},
+      {"the same date and number as another sale", {"+b", "s3", "s2", "s1"}, "b", 200, 2, true, false, false},
+      {"the sale moved away from the page", {"+b", "s3", "s2", "s1"}, "s2", 200, 2, true, true, false},
+      {"the only card, saved", {"+b"}, "b", 0, 9, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // s1 at noon, s2 at 200 s and s3 at 300 s past it (numbers 1, 2, 3).
+    QList<Sale> sales;
+    QList<SaleCardHolderPtr> cards;
+    for (const QString& card : c.cards) {
+      const bool neverSaved = card.startsWith(QLatin1Char('+'));
+      const QString id = neverSaved ? card.mid(1) : card;
+      const qint64 number = neverSaved ? 0 : id.mid(1).toLongLong();
+      const int seconds = number == 1 ? 0 : number == 2 ? 200 : 300;
+      const Sale sale = saleOf(id, scope, kNoon.addSeconds(seconds), number);
+      if (!neverSaved) sales.append(sale);
+      cards.append(std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = sale, .isExpanded = neverSaved}));
+    }
+    // The save: the card's holder holds the sale as stored, and the books hold it.
+    const auto saved = std::find_if(cards.cbegin(), cards.cend(), [&c](const SaleCardHolderPtr& card) {
+      return card->sale.saleId == QLatin1String(c.saved);
+    });
+    ASSERT_NE(saved, cards.cend());
+    Sale stored = saleOf(QString::fromLatin1(c.saved), c.movedAway ? QStringLiteral("c2") : scope,
+                         kNoon.addSeconds(c.seconds), c.receiptNo);
+    (*saved)->sale = stored;
+    (*saved)->isExpanded = false;
+    const auto inBooks = std::find_if(sales.begin(), sales.end(), [&stored](const Sale& sale) {
+      return sale.saleId == stored.saleId;
+    });
+    if (inBooks != sales.end()) *inBooks = stored;
+    else sales.append(stored);
+    const auto isStored = [&sales](const QString& id) {
+      return std::any_of(sales.cbegin(), sales.cend(), [&id](const Sale& sale) { return sale.saleId == id; });
+    };
+    int blanks = 0;
+    const auto blank = [&blanks] { return saleOf(QStringLiteral("new-%1").arg(++blanks), QStringLiteral("c1"), kNoon, 10); };
+
+    const std::optional<QList<SaleCardHolderPtr>> placed =
+        SaleFormRules::placeSavedCard(cards, *saved, isStored, scope, c.canCreate, blank);
+    ASSERT_EQ(placed.has_value(), c.placed);
+    if (!placed) continue;
+    blanks = 0;
+    const QList<SaleCardHolderPtr> afresh =
+        SaleFormRules::syncCards(cards, held(sales), isStored, scope, c.canCreate, blank);
+    EXPECT_EQ(idsOf(*placed), idsOf(afresh));
+    // The same holders, the blank one made anew alike.
+    for (int i = 0; i < int(afresh.size()) && i < int(placed->size()); ++i) {
+      if (!afresh[i]->sale.saleId.startsWith(QLatin1String("new-"))) {
+        EXPECT_EQ((*placed)[i], afresh[i]) << i;
+      }
+    }
+  }
 }
 
 TEST(SaleFormRules, TheMergedListPutsCardsBeforePaymentsOfTheSameTime) {

@@ -5,6 +5,7 @@
 
 #include "common/screenshots.h"
 #include "records/review_status.h"
+#include "ui/kit/date_time_fields.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/sales/sale_form_header.h"
 #include "ui/sales/sale_texts.h"
@@ -376,6 +377,99 @@ TEST_F(SaleFormTest, TheBalanceTotalAndFoldedSalesFollowWritesMadeElsewhere) {
     EXPECT_EQ(world.state().customerPaymentOperations.computeCustomerBalance(customer),
               world.state().customerPaymentOperations.customerBalance(customer))
         << step.what;
+  }
+}
+
+// What a page shows of its customer's sales: its cards in order (a card with no stored line as
+// "blank"), each as its folded card shows it, then the page total and the header's balance.
+QStringList shownBy(const SaleFormPage& page) {
+  QStringList shown;
+  for (const SaleCardHolderPtr& holder : page.cards()) {
+    if (SaleCardRules::liveLines(holder->sale).isEmpty()) {
+      shown << QStringLiteral("blank");
+      continue;
+    }
+    const SaleCardLook look = page.lookOf(*holder);
+    shown << QStringList{holder->sale.saleId, look.title, look.date, look.productsLine, look.total, look.kind}.join(
+        QLatin1Char('|'));
+  }
+  shown << page.totalLabel()->text() << page.header()->balanceLabel()->text();
+  return shown;
+}
+
+// Saves from the page's cards interleaved with writes from elsewhere, each compared with the
+// same customer's page opened afresh: a save placed among the cards without reading the books
+// again must leave nothing behind that a fresh page would show otherwise.
+TEST_F(SaleFormTest, AfterSavesAndWritesElsewhereThePageShowsWhatAFreshOneShows) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {100});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  const auto storedSale = [&](double quantity, int hoursAgo) {
+    return world.storedSaleOf(customer, QStringLiteral("Ali Traders"), QStringLiteral("Sugar"), quantity, 100, true,
+                              DateTime::now().addSeconds(-3600 * hoursAgo));
+  };
+  const Sale earlier = storedSale(1, 2);
+  runTask(world.state().saleOperations.addSale(earlier));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  QString saved;
+  const auto editSale = [&](const QString& saleId, const QString& quantity) {
+    SaleCard* card = world.unfold(saleId);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->saveEditButton(), Qt::LeftButton);
+    SaleFormWorld::retype(card->rowEditors()[0]->quantityField(), quantity);
+    world.save(card);
+  };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+  } steps[] = {
+      {"the blank card saved",
+       [&] {
+         world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
+         world.save(world.firstCard());
+         saved = world.form->cards()[1]->sale.saleId;
+       }},
+      {"the earlier sale changed by a sync",
+       [&] {
+         Sale edited = *world.stored(earlier.saleId);
+         edited.lines[0].quantity = 3;
+         runTask(world.state().saleOperations.addSale(edited));
+         world.settle();
+       }},
+      {"the saved sale edited", [&] { editSale(saved, QStringLiteral("4")); }},
+      {"the earlier sale edited while the blank card holds typed rows, a sale synced meanwhile",
+       [&] {
+         world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("1"), QStringLiteral("10"));
+         editSale(earlier.saleId, QStringLiteral("5"));
+         runTask(world.state().saleOperations.addSale(storedSale(6, 1)));
+         world.settle();
+         ASSERT_TRUE(world.form->hasPendingSync());
+         // The typed row cleared: the page is brought in step with all of it.
+         SaleRowEditor* row = world.firstCard()->rowEditors()[0];
+         SaleFormWorld::retype(row->itemField()->lineEdit(), QString());
+         SaleFormWorld::retype(row->quantityField(), QString());
+         SaleFormWorld::retype(row->rateField(), QString());
+         world.settle();
+         ASSERT_FALSE(world.form->hasPendingSync());
+       }},
+      {"a sale saved below the others by its date",
+       [&] {
+         SaleCard* card = world.firstCard();
+         world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("7"), QStringLiteral("100"));
+         card->dateField()->setValue(QDate::currentDate().addDays(-1));
+         world.save(card);
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.act();
+    Sale seed = Sale::create();
+    seed.customerId = customer;
+    seed.customerName = QStringLiteral("Ali Traders");
+    seed.phone = QStringLiteral("0300");
+    const SaleFormPage fresh(world.businessPageServices(), seed, {});
+    EXPECT_EQ(shownBy(*world.form), shownBy(fresh));
+    EXPECT_EQ(world.form->cards().size(), world.liveSalesOf(customer).size() + 1);
   }
 }
 

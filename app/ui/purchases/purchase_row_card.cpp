@@ -287,7 +287,7 @@ void PurchaseRowCard::arrange(bool wide) {
 }
 
 void PurchaseRowCard::bind(const QModelIndex& index) {
-  const SheetRowPtr before = std::exchange(row_, host_.sheetRowOf(index.data(RecordListModel::IdRole).toString()));
+  const SheetRowPtr before = std::exchange(row_, host_.sheetRowOf(index));
   if (!row_) return;
   binding_ = true;
   if (row_->isExpanded) {

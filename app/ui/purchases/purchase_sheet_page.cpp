@@ -289,9 +289,14 @@ void PurchaseSheetPage::rebuild() {
     entries.append({id, payment->row.date});
   }
   // Newest first; at the same instant rows before payments, each in their own order.
-  // Entries that already stand newest first have nothing to move.
+  // Entries that already stand newest first have nothing to move, and rows and payments that each
+  // stand newest first are merged (rows first at the same instant, as a stable sort leaves them).
   const auto newerFirst = [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; };
-  if (!std::is_sorted(entries.begin(), entries.end(), newerFirst))
+  const auto paymentsFrom = entries.begin() + rows_.size();
+  if (std::is_sorted(entries.begin(), paymentsFrom, newerFirst) &&
+      std::is_sorted(paymentsFrom, entries.end(), newerFirst))
+    std::inplace_merge(entries.begin(), paymentsFrom, entries.end(), newerFirst);
+  else
     std::stable_sort(entries.begin(), entries.end(), newerFirst);
   entryIds_.clear();
   entryIds_.reserve(entries.size());

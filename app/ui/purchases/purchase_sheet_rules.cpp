@@ -60,8 +60,9 @@ SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved, NumberTextMem
   // row's total is known without reading its texts.
   const auto readBack = [](double value) { return std::isfinite(value) ? value : 0.0; };
   const double total = readBack(line.quantity) * readBack(line.price);
-  const QString& quantityText = numbers.text(line.quantity);
-  const QString& rateText = numbers.text(line.price);
+  // Copies: a text the memo writes next may move the ones it holds.
+  const QString quantityText = numbers.text(line.quantity);
+  const QString rateText = numbers.text(line.price);
   return SheetRow{.lineId = line.lineId,
                   .dateTime = line.dateTime,
                   .product = line.product,

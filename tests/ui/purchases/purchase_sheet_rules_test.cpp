@@ -103,6 +103,18 @@ TEST(PurchaseSheetRules, ARowsTotalIsItsTextsTotalAfterEveryEdit) {
     EXPECT_EQ(std::bit_cast<quint64>(row.total()), std::bit_cast<quint64>(read.total()))
         << c.quantity << " × " << c.price << ": " << row.total() << " against " << read.total();
   }
+  // The rows of one purchase share one memo of texts, which grows as they are made.
+  NumberTextMemo numbers;
+  for (int i = 1; i <= 2000; ++i) {
+    const double quantity = i / 8.0;
+    const double price = 1000.0 / i;
+    const SheetRow made = rowFromLine(storedLine("l", "Yarn", quantity, price), false, numbers);
+    ASSERT_EQ(made.quantityText, numberText(quantity)) << i;
+    ASSERT_EQ(made.rateText, numberText(price)) << i;
+    SheetRow read = made;
+    read.totalMemo.reset();
+    ASSERT_EQ(std::bit_cast<quint64>(made.total()), std::bit_cast<quint64>(read.total())) << i;
+  }
   SheetRow row = rowFromLine(storedLine("l1", "Yarn", 5, 12.25), false);
   EXPECT_EQ(row.total(), 61.25);
   row.quantityText = QStringLiteral("6");

@@ -287,7 +287,7 @@ void PurchaseRowCard::arrange(bool wide) {
 }
 
 void PurchaseRowCard::bind(const QModelIndex& index) {
-  const SheetRowPtr before = std::exchange(row_, host_.sheetRowOf(index.data(RecordListModel::IdRole).toString()));
+  const SheetRowPtr before = std::exchange(row_, host_.sheetRowOf(index));
   if (!row_) return;
   binding_ = true;
   if (row_->isExpanded) {
@@ -319,7 +319,10 @@ void PurchaseRowCard::bind(const QModelIndex& index) {
     showText(pay_, row.payText);
     if (salePrice_) showText(salePrice_, row.salePriceText);
   }
-  if (body_) body_->setVisible(row_->isExpanded);
+  // Editors made for a card not shown yet show with the card, laid out once at its width: shown
+  // on their own first, they would be laid out at a size they never have.
+  if (body_ && (isVisible() || body_->testAttribute(Qt::WA_WState_ExplicitShowHide) || !row_->isExpanded))
+    body_->setVisible(row_->isExpanded);
   showRights();
   showFigures();
   binding_ = false;

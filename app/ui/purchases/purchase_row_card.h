@@ -36,6 +36,8 @@ public:
   virtual ~PurchaseRowHost() = default;
   // The sheet's row behind a list row's id; null when there is none.
   virtual SheetRowPtr sheetRowOf(const QString& entryId) const = 0;
+  // The same for a row of the list's model, without reading or hashing its id.
+  virtual SheetRowPtr sheetRowOf(const QModelIndex& index) const = 0;
   // The same for a row of the list's model, as the list asks for every row it measures or paints:
   // lent for the call only, without taking a share of the row each time.
   virtual const SheetRow* sheetRowAt(const QModelIndex& index) const = 0;

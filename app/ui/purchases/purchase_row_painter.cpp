@@ -61,6 +61,19 @@ int PurchaseRowPainter::heightOf(const QModelIndex& index, int width) const {
   return 2 * kSpaceMedium + headerHeight();
 }
 
+std::optional<int> PurchaseRowPainter::paintedHeightOf(const QModelIndex& index, int width) const {
+  Q_UNUSED(width);
+  const SheetRow* row = rowAt(index);
+  if (!row || row->isExpanded) return std::nullopt;
+  return 2 * kSpaceMedium + headerHeight();
+}
+
+bool PurchaseRowPainter::sameHeightsAt(int measuredWidth, int width) const {
+  Q_UNUSED(measuredWidth);
+  Q_UNUSED(width);
+  return true;
+}
+
 PurchaseRowPainter::Texts PurchaseRowPainter::textsOf(const SheetRow& row) const {
   return {.title = titleOf(row),
           .when = formatDateTime(row.dateTime),

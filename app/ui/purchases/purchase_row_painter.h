@@ -30,6 +30,9 @@ public:
 
   bool paints(const QModelIndex& index) const override;
   int heightOf(const QModelIndex& index, int width) const override;
+  // Every folded row has one height, whatever its width: the list measures thousands of them.
+  std::optional<int> paintedHeightOf(const QModelIndex& index, int width) const override;
+  bool sameHeightsAt(int measuredWidth, int width) const override;
   void paint(QPainter& painter, const QRect& rect, const QModelIndex& index,
              const PaintedRowState& state) const override;
   QList<PaintedAction> actionsOf(const QRect& rect, const QModelIndex& index) const override;

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -186,10 +187,15 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
 
   if (!current_.partyId.trimmed().isEmpty()) loadPayments();
   // Read without detaching: the sheet's copy still shares its lines with the stored purchase.
+  // The rows of the stored lines are made in one block that each row's pointer shares: thousands
+  // of rows cost one allocation, and the block goes with the last of them.
   NumberTextMemo numbers;
-  rows_.reserve(current_.lines.size() + 1);
+  auto block = std::make_shared<std::vector<SheetRow>>();
+  block->reserve(current_.lines.size());
   for (const PurchaseLine& line : std::as_const(current_.lines))
-    if (!line.deleted) rows_.append(std::make_shared<SheetRow>(PurchaseSheetRules::rowFromLine(line, false, numbers)));
+    if (!line.deleted) block->push_back(PurchaseSheetRules::rowFromLine(line, false, numbers));
+  rows_.reserve(qsizetype(block->size()) + 1);
+  for (SheetRow& row : *block) rows_.append(SheetRowPtr(block, &row));
   list_->setModel(model_);
   addRow();
   // Reading the setting also brings its observable value in step with the stored one.
@@ -271,24 +277,26 @@ void PurchaseSheetPage::rebuild() {
   modelInStep_ = false;
   QList<SheetEntry> entries;
   entries.reserve(rows_.size() + payments_.size());
-  rowsById_.clear();
-  rowsById_.reserve(rows_.size());
+  // Rows by id are looked up only off the model's order (an action on a row, the model moving
+  // rows): worked out then.
+  rowsById_.reset();
   paymentsById_.clear();
   paymentsById_.reserve(payments_.size());
-  for (const SheetRowPtr& row : rows_) {
-    const QString id = rowEntryId(row->lineId);
-    rowsById_.insert(id, row);
-    entries.append({id, row->dateTime, row});
-  }
+  for (const SheetRowPtr& row : rows_) entries.append({rowEntryId(row->lineId), row->dateTime, row});
   for (const SheetPaymentPtr& payment : payments_) {
     const QString id = paymentEntryId(*payment);
     paymentsById_.insert(id, payment);
     entries.append({id, payment->row.date});
   }
   // Newest first; at the same instant rows before payments, each in their own order.
-  // Entries that already stand newest first have nothing to move.
+  // Entries that already stand newest first have nothing to move, and rows and payments that each
+  // stand newest first are merged (rows first at the same instant, as a stable sort leaves them).
   const auto newerFirst = [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; };
-  if (!std::is_sorted(entries.begin(), entries.end(), newerFirst))
+  const auto paymentsFrom = entries.begin() + rows_.size();
+  if (std::is_sorted(entries.begin(), paymentsFrom, newerFirst) &&
+      std::is_sorted(paymentsFrom, entries.end(), newerFirst))
+    std::inplace_merge(entries.begin(), paymentsFrom, entries.end(), newerFirst);
+  else
     std::stable_sort(entries.begin(), entries.end(), newerFirst);
   entryIds_.clear();
   entryIds_.reserve(entries.size());
@@ -310,10 +318,18 @@ RecordListModel::Rows PurchaseSheetPage::rows() const {
   return {.ids = ids, .card = [ids](int row) { return RecordCard{.id = ids[row], .title = ids[row]}; }};
 }
 
+const QHash<QString, SheetRowPtr>& PurchaseSheetPage::rowsById() const {
+  if (!rowsById_) {
+    rowsById_.emplace();
+    rowsById_->reserve(rows_.size());
+    for (const SheetRowPtr& row : rows_) rowsById_->insert(rowEntryId(row->lineId), row);
+  }
+  return *rowsById_;
+}
+
 int PurchaseSheetPage::estimatedHeight(const QModelIndex& index) const {
-  const QString id = index.data(RecordListModel::IdRole).toString();
-  if (paymentsById_.contains(id)) return 96;
-  const SheetRowPtr row = rowsById_.value(id);
+  const SheetRow* row = sheetRowAt(index);
+  if (!row && paymentsById_.contains(index.data(RecordListModel::IdRole).toString())) return 96;
   if (!row || !row->isExpanded) return 64;
   return wideSheet() ? 240 : 480;
 }
@@ -416,18 +432,29 @@ void PurchaseSheetPage::showMessage(const QString& text) { s_.snackBars.showMess
 
 // ---- PurchaseRowHost ----
 
-SheetRowPtr PurchaseSheetPage::sheetRowOf(const QString& entryId) const { return rowsById_.value(entryId); }
+SheetRowPtr PurchaseSheetPage::sheetRowOf(const QString& entryId) const { return rowsById().value(entryId); }
 
-const SheetRow* PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
+const SheetRowPtr* PurchaseSheetPage::entryRowAt(const QModelIndex& index) const {
   // The list asks row after row as it measures and paints thousands of them: the entry at the
   // same place answers, without reading or hashing the id, unless the model is still moving rows
   // into the entries' order.
   const qsizetype at = index.row();
-  if (modelInStep_ && index.model() == model_ && at >= 0 && at < entryRows_.size()) return entryRows_.at(at).get();
+  if (modelInStep_ && index.model() == model_ && at >= 0 && at < entryRows_.size()) return &entryRows_.at(at);
   const QString id = index.data(RecordListModel::IdRole).toString();
-  if (at >= 0 && at < entryIds_.size() && entryIds_.at(at) == id) return entryRows_.at(at).get();
-  const auto found = rowsById_.constFind(id);
-  return found == rowsById_.cend() ? nullptr : found->get();
+  if (at >= 0 && at < entryIds_.size() && entryIds_.at(at) == id) return &entryRows_.at(at);
+  const QHash<QString, SheetRowPtr>& byId = rowsById();
+  const auto found = byId.constFind(id);
+  return found == byId.cend() ? nullptr : &*found;
+}
+
+SheetRowPtr PurchaseSheetPage::sheetRowOf(const QModelIndex& index) const {
+  const SheetRowPtr* row = entryRowAt(index);
+  return row ? *row : nullptr;
+}
+
+const SheetRow* PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
+  const SheetRowPtr* row = entryRowAt(index);
+  return row ? row->get() : nullptr;
 }
 
 int PurchaseSheetPage::rowNumberOf(const SheetRowPtr& row) const { return int(rows_.indexOf(row)) + 1; }

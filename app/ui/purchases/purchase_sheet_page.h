@@ -95,6 +95,7 @@ public:
 
   // PurchaseRowHost
   SheetRowPtr sheetRowOf(const QString& entryId) const override;
+  SheetRowPtr sheetRowOf(const QModelIndex& index) const override;
   const SheetRow* sheetRowAt(const QModelIndex& index) const override;
   int rowNumberOf(const SheetRowPtr& row) const override;
   bool rowEditable(const SheetRow& row) const override;
@@ -167,6 +168,9 @@ private:
   // A press on a painted (folded) row: unfold it, fill its pay, its receipt or its delete.
   void actOnRow(const QString& entryId, const QString& action);
   RecordListModel::Rows rows() const;
+  // The sheet row of a list row, or null (a payment); lent for the call.
+  const SheetRowPtr* entryRowAt(const QModelIndex& index) const;
+  const QHash<QString, SheetRowPtr>& rowsById() const;
   int estimatedHeight(const QModelIndex& index) const;
   void refreshBalance();
   void refreshTotal();
@@ -191,7 +195,8 @@ private:
   QList<SheetRowPtr> entryRows_;
   // The model's rows are the entries, in their order: false while the model takes them in.
   bool modelInStep_ = false;
-  QHash<QString, SheetRowPtr> rowsById_;
+  // The rows by entry id, made when first asked for after the rows changed.
+  mutable std::optional<QHash<QString, SheetRowPtr>> rowsById_;
   QHash<QString, SheetPaymentPtr> paymentsById_;
   int arrangedWide_ = -1;
   bool startFocused_ = false;

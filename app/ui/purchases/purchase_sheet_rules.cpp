@@ -27,8 +27,11 @@ double SheetRow::pay() const { return PurchaseSheetRules::numberOf(payText); }
 double SheetRow::salePrice() const { return PurchaseSheetRules::numberOf(salePriceText); }
 
 double SheetRow::total() const {
-  const double total = quantity() * rate();
-  return std::isfinite(total) ? total : 0;
+  if (!totalMemo || totalMemo->quantityText != quantityText || totalMemo->rateText != rateText) {
+    const double total = quantity() * rate();
+    totalMemo = TotalMemo{.quantityText = quantityText, .rateText = rateText, .total = std::isfinite(total) ? total : 0};
+  }
+  return totalMemo->total;
 }
 
 double SheetRow::payAmount() const { return std::max(0.0, std::min(pay(), total())); }
@@ -53,19 +56,28 @@ SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved) {
 }
 
 SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved, NumberTextMemo& numbers) {
+  // A number's text reads back as the number itself, and one that is no finite number as 0: the
+  // row's total is known without reading its texts.
+  const auto readBack = [](double value) { return std::isfinite(value) ? value : 0.0; };
+  const double total = readBack(line.quantity) * readBack(line.price);
+  // Copies: a text the memo writes next may move the ones it holds.
+  const QString quantityText = numbers.text(line.quantity);
+  const QString rateText = numbers.text(line.price);
   return SheetRow{.lineId = line.lineId,
                   .dateTime = line.dateTime,
                   .product = line.product,
                   .category = line.category,
-                  .quantityText = numbers.text(line.quantity),
-                  .rateText = numbers.text(line.price),
+                  .quantityText = quantityText,
+                  .rateText = rateText,
                   .payText = line.paidAmount == 0 ? QString() : numbers.fixed2(line.paidAmount),
                   .salePriceText = line.salePrice > 0 ? numbers.text(line.salePrice) : QString(),
                   .lastValidQuantity = line.quantity,
                   .addToInventory = line.addToInventory || line.syncedToInventory,
                   .isExpanded = expandUnsaved && !line.isSaved,
                   .isSaved = line.isSaved,
-                  .syncedToInventory = line.syncedToInventory};
+                  .syncedToInventory = line.syncedToInventory,
+                  .totalMemo = SheetRow::TotalMemo{
+                      .quantityText = quantityText, .rateText = rateText, .total = std::isfinite(total) ? total : 0}};
 }
 
 bool isBlankDraft(const SheetRow& row) {

@@ -45,6 +45,16 @@ struct SheetRow {
   double payAmount() const;
   // A trimmed product, a quantity above 0 and a rate above 0: the row has a line to store.
   bool isComplete() const;
+
+  // The total with the texts it was worked out from: the sheet sums its thousands of rows at every
+  // change and keystroke, and most rows' texts never change. A text that differs from the one
+  // kept (typed, filled, adopted) works the total out afresh.
+  struct TotalMemo {
+    QString quantityText;
+    QString rateText;
+    double total = 0;
+  };
+  mutable std::optional<TotalMemo> totalMemo{};
 };
 
 namespace PurchaseSheetRules {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+
 namespace {
 
 using namespace PurchaseSheetRules;
@@ -78,6 +81,55 @@ TEST(PurchaseSheetRules, AStoredLineReadsBackAsItsRow) {
   EXPECT_TRUE(tiny.isExpanded);
   EXPECT_DOUBLE_EQ(lineOf(tiny).quantity, 0.001);
   EXPECT_DOUBLE_EQ(lineOf(tiny).price, 1126.125);
+}
+
+// A row made from a stored line knows its total without reading its texts: it must be, to the
+// bit, what reading them gives, and follow any text typed, filled or put back afterwards.
+TEST(PurchaseSheetRules, ARowsTotalIsItsTextsTotalAfterEveryEdit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double max = std::numeric_limits<double>::max();
+  const double denormal = std::numeric_limits<double>::denorm_min();
+  const struct {
+    double quantity;
+    double price;
+  } cases[] = {{5, 12.25},    {0.1, 0.2},      {1.0 / 3, 3},   {0, 7},       {-0.0, 4},   {-2.5, 4},
+               {1e-7, 3},     {1.5e-300, 1e-30}, {denormal, 2},  {1e21, 1e10}, {max, 2},   {1e308, 1e10},
+               {nan, 3},      {4, inf},        {-inf, 2},      {123456789.123, 0.07}};
+  for (const auto& c : cases) {
+    const SheetRow row = rowFromLine(storedLine("l1", "Yarn", c.quantity, c.price), false);
+    SheetRow read = row;
+    read.totalMemo.reset();
+    EXPECT_EQ(std::bit_cast<quint64>(row.total()), std::bit_cast<quint64>(read.total()))
+        << c.quantity << " × " << c.price << ": " << row.total() << " against " << read.total();
+  }
+  // The rows of one purchase share one memo of texts, which grows as they are made.
+  NumberTextMemo numbers;
+  for (int i = 1; i <= 2000; ++i) {
+    const double quantity = i / 8.0;
+    const double price = 1000.0 / i;
+    const SheetRow made = rowFromLine(storedLine("l", "Yarn", quantity, price), false, numbers);
+    ASSERT_EQ(made.quantityText, numberText(quantity)) << i;
+    ASSERT_EQ(made.rateText, numberText(price)) << i;
+    SheetRow read = made;
+    read.totalMemo.reset();
+    ASSERT_EQ(std::bit_cast<quint64>(made.total()), std::bit_cast<quint64>(read.total())) << i;
+  }
+  SheetRow row = rowFromLine(storedLine("l1", "Yarn", 5, 12.25), false);
+  EXPECT_EQ(row.total(), 61.25);
+  row.quantityText = QStringLiteral("6");
+  EXPECT_EQ(row.total(), 73.5) << "a typed quantity";
+  row.rateText = QStringLiteral("10");
+  EXPECT_EQ(row.total(), 60) << "a typed rate";
+  row.quantityText = QStringLiteral("abc");
+  EXPECT_EQ(row.total(), 0) << "a text that is no number";
+  row.quantityText = QStringLiteral("5.0");
+  row.rateText = QStringLiteral("12.25");
+  EXPECT_EQ(row.total(), 61.25) << "the stored texts put back";
+  SheetRow copy = row;
+  copy.rateText = QStringLiteral("1");
+  EXPECT_EQ(copy.total(), 5) << "a copy edited on its own";
+  EXPECT_EQ(row.total(), 61.25);
 }
 
 TEST(PurchaseSheetRules, OnlyARowWithoutAnyTypedTextIsABlankDraft) {

@@ -240,6 +240,7 @@ TEST(PurchaseSheet, AutosaveRerunsOnceKeepsStoredLinesAndAdoptsANewerVersionWith
   world.settle();
   const SheetRowPtr typed = world.topRow();
   world.type(typed, {QStringLiteral("Chalk"), QStringLiteral("7"), QString()});
+  EXPECT_EQ(sheet->totalLabel()->text(), QStringLiteral("100.00")) << "the rows' totals as typed";
   Purchase elsewhere = *world.held(purchaseId);
   for (PurchaseLine& line : elsewhere.lines)
     if (line.lineId == saved->lineId) line.price = 60;
@@ -250,6 +251,9 @@ TEST(PurchaseSheet, AutosaveRerunsOnceKeepsStoredLinesAndAdoptsANewerVersionWith
   ASSERT_NE(sheet->rowOf(typed->lineId), nullptr) << "the typed row is not lost";
   EXPECT_EQ(sheet->rowOf(typed->lineId)->product, QStringLiteral("Chalk"));
   EXPECT_EQ(sheet->rowOf(typed->lineId)->quantityText, QStringLiteral("7"));
+  EXPECT_EQ(sheet->totalLabel()->text(), QStringLiteral("120.00")) << "the adopted row's total, not the one before";
+  world.type(sheet->rowOf(typed->lineId), {QStringLiteral("Chalk"), QStringLiteral("7"), QStringLiteral("3")});
+  EXPECT_EQ(sheet->totalLabel()->text(), QStringLiteral("141.00")) << "a rate typed after the adoption";
 }
 
 TEST(PurchaseSheet, ADeletedRowComesBackWholeOnUndoAndASoldRowIsNotDeleted) {

@@ -213,7 +213,7 @@ void SaleCard::ensureSummary() {
 // ---- Binding and rows ----
 
 void SaleCard::bind(const QModelIndex& index) {
-  SaleCardHolderPtr holder = host_.holderOf(index.data(RecordListModel::IdRole).toString());
+  SaleCardHolderPtr holder = host_.holderAt(index);
   if (!holder) return;
   settings_ = host_.cardSettings();
   if (holder != holder_) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QToolButton>
 
 namespace ThemeStyle {
@@ -128,17 +129,8 @@ void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledF
 
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
                     QRgb disabledBorder, const QString& padding) {
-  const QString type = QString::fromLatin1(button->metaObject()->className());
-  QString disabled = QStringLiteral("color: %1;").arg(css(disabledText));
-  if (disabledBorder != 0) disabled += QStringLiteral(" border-color: %1;").arg(css(disabledBorder));
-  button->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px;%6"
-                                       " font-weight: %7; } %1:disabled { %8 }")
-                            .arg(type, css(kSurface), css(text), css(border))
-                            .arg(radius)
-                            .arg(paddingRule(padding))
-                            .arg(kWeightSemiBold)
-                            .arg(disabled) +
-                        focusRule(type));
+  button->setStyleSheet(
+      Rules::outlinedButton(className(button), radius, text, border, disabledText, disabledBorder, padding));
 }
 
 void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb disabledText) {
@@ -250,6 +242,21 @@ QString filledButton(const QString& selector, int radius, QRgb fill, QRgb disabl
          focusRule(selector);
 }
 
+QString outlinedButton(const QString& selector, int radius, QRgb text, QRgb border, QRgb disabledText,
+                       QRgb disabledBorder, const QString& padding) {
+  QString disabled = QStringLiteral("color: %1;").arg(css(disabledText));
+  if (disabledBorder != 0) disabled += QStringLiteral(" border-color: %1;").arg(css(disabledBorder));
+  return QStringLiteral(
+             "%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px;%6"
+             " font-weight: %7; } %1:disabled { %8 }")
+             .arg(selector, css(kSurface), css(text), css(border))
+             .arg(radius)
+             .arg(paddingRule(padding))
+             .arg(kWeightSemiBold)
+             .arg(disabled) +
+         focusRule(selector);
+}
+
 QString tonalButton(const QString& selector, int radius, QRgb fill, QRgb text, QRgb disabledText) {
   return QStringLiteral("%1 { background: %2; color: %3; border: none; border-radius: %4px;"
                         " font-weight: %5; } %1:disabled { color: %6; }")
@@ -295,6 +302,15 @@ QString fieldComboBox(const QString& selector, int padding) {
 }
 
 }  // namespace Rules
+
+void setLookProperty(QWidget* widget, const char* name, const QVariant& value) {
+  if (widget->property(name) == value) return;
+  widget->setProperty(name, value);
+  if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+  widget->update();
+}
 
 QString glyphText(const QString& iconName, int pixelSize, QRgb colour) {
   const QString colourRule = colour != 0 ? QStringLiteral(" color: %1;").arg(css(colour)) : QString();

@@ -5,6 +5,7 @@
 // anywhere else. Every style of a control that takes focus draws the focus ring.
 
 #include <QRgb>
+#include <QVariant>
 #include <QString>
 
 class QAbstractButton;
@@ -93,11 +94,18 @@ QString chip(const QString& selector, const Chip& chip);
 QString text(const QString& selector, int pixelSize, int weight, QRgb colour);
 QString italicText(const QString& selector, QRgb colour);
 QString filledButton(const QString& selector, int radius, QRgb fill, QRgb disabledFill, const QString& padding = {});
+QString outlinedButton(const QString& selector, int radius, QRgb text, QRgb border, QRgb disabledText,
+                       QRgb disabledBorder = 0, const QString& padding = {});
 QString tonalButton(const QString& selector, int radius, QRgb fill, QRgb text, QRgb disabledText);
 QString bareToolButton(const QString& selector, QRgb hoverFill = 0, int radius = 0, int padding = 0);
 QString field(const QString& selector, int padding, int pixelSize = 0, bool bullets = false);
 QString fieldComboBox(const QString& selector, int padding);
 }  // namespace Rules
+
+// Sets the property that a parent's sheet picks the widget's look by (a rule such as
+// `QLabel#total[accent="credit"]`). A widget already polished takes the rule of its new value
+// only when polished again, which this does when the value changed.
+void setLookProperty(QWidget* widget, const char* name, const QVariant& value);
 
 // Rich text of one icon glyph in `colour` at `pixelSize`, for a label.
 QString glyphText(const QString& iconName, int pixelSize, QRgb colour = 0);

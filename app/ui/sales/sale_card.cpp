@@ -11,7 +11,6 @@
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
-#include "ui/kit/record_list_model.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -35,18 +34,97 @@ namespace {
 
 using namespace theme_metrics;
 
+// The card's tool buttons carry the first property, which the sheets of the card's parts style
+// them by; the parts in the sale's colour carry the second (SaleCardLooks::accentName; the save
+// button "idle" while the card is not being edited), and the cash and credit buttons the third
+// while chosen.
+constexpr char kCardButton[] = "cardButton";
+constexpr char kAccent[] = "accent";
+constexpr char kChosen[] = "chosen";
+
+// `selector` in the cash colour and in the credit colour, by its accent property.
+QString accentText(const QString& selector, int size, int weight) {
+  QString rules;
+  for (const bool loan : {false, true})
+    rules += ThemeStyle::Rules::text(
+        selector + QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kAccent), SaleCardLooks::accentName(loan)), size,
+        weight, SaleCardLooks::accentOf(loan).rgb());
+  return rules;
+}
+
+// The looks of the card's parts, as sheets set on the header, the cash and credit toggle, the
+// footer and the summary before their parts are made: each part takes its rules from its
+// container's sheet, where a sheet of each part's own is parsed and polished part by part. The
+// sheets stay off the card itself and its body: a date or time field under any sheet of a parent
+// measures a pixel shorter than under the application's alone.
+QString toolButtonRules() {
+  return ThemeStyle::Rules::bareToolButton(QStringLiteral("QToolButton[%1=\"true\"]").arg(QLatin1String(kCardButton)),
+                                           theme_colors::kHoverShade, kRadiusSmall, 4);
+}
+
+QString headerSheet() {
+  using namespace ThemeStyle::Rules;
+  using namespace theme_colors;
+  return toolButtonRules() + text(QStringLiteral("QLabel#saleTitle"), kTextBodyLarge, kWeightBold, kHeadingText) +
+         text(QStringLiteral("#saleProducts"), kTextLabel, kWeightNormal, kBodyText) +
+         text(QStringLiteral("QLabel#saleSavedMark"), kTextSmall, kWeightNormal, kHintText) +
+         accentText(QStringLiteral("QLabel#saleDate"), kTextSmall, kWeightMedium) +
+         accentText(QStringLiteral("QLabel#saleKind"), kTextLabel, kWeightBold) +
+         accentText(QStringLiteral("QLabel#saleTotal"), kTextLabel, kWeightBold);
+}
+
+QString summarySheet() {
+  using namespace ThemeStyle::Rules;
+  using namespace theme_colors;
+  return text(QStringLiteral("QLabel#saleSummaryLines"), kTextLabel, kWeightNormal, kBodyText) +
+         text(QStringLiteral("QLabel#saleSummaryMore"), kTextSmall, kWeightNormal, kHintText) +
+         text(QStringLiteral("QLabel#saleSummaryCaption"), kTextLabel, kWeightMedium, kBodyText) +
+         accentText(QStringLiteral("QLabel#saleSummaryKind"), kTextLabel, kWeightBold) +
+         accentText(QStringLiteral("QLabel#saleSummaryTotal"), kTextLabel, kWeightBold);
+}
+
+// The chosen one of cash and credit is filled in its colour; the other keeps the theme's button
+// with the body's text.
+QString toggleSheet() {
+  using namespace ThemeStyle::Rules;
+  QString sheet = text(QStringLiteral("QPushButton[%1=\"false\"]").arg(QLatin1String(kChosen)), kTextLabel,
+                       kWeightMedium, theme_colors::kBodyText);
+  for (const bool loan : {false, true})
+    sheet += filledButton(
+        QStringLiteral("QPushButton#%1[%2=\"true\"]")
+            .arg(loan ? QStringLiteral("creditButton") : QStringLiteral("cashButton"), QLatin1String(kChosen)),
+        kRadiusSmall, SaleCardLooks::accentOf(loan).rgb(), theme_colors::kBlueGreyDisabled, QStringLiteral("6px 12px"));
+  return sheet;
+}
+
+QString footerSheet() {
+  using namespace ThemeStyle::Rules;
+  using namespace theme_colors;
+  const QString save = QStringLiteral("QPushButton#saveEditSale[%1=\"%2\"]").arg(QLatin1String(kAccent));
+  QString sheet =
+      toolButtonRules() + accentText(QStringLiteral("QLabel#saleGrandTotal"), kTextTitleSmall, kWeightBold) +
+      outlinedButton(QStringLiteral("QPushButton#saleReceipt"), kRadiusMedium, kBlueGrey, kBlueGrey, kHintText) +
+      filledButton(save.arg(QStringLiteral("idle")), kRadiusMedium, kGrey700, kBlueGreyDisabled,
+                   QStringLiteral("8px 16px"));
+  for (const bool loan : {false, true})
+    sheet += filledButton(save.arg(SaleCardLooks::accentName(loan)), kRadiusMedium, SaleCardLooks::accentOf(loan).rgb(),
+                          kBlueGreyDisabled, QStringLiteral("8px 16px"));
+  return sheet;
+}
+
 QToolButton* iconButton(const QString& tip, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setToolTip(tip);
   button->setAccessibleName(tip);
-  ThemeStyle::bareToolButton(button, theme_colors::kHoverShade, kRadiusSmall, 4);
+  button->setProperty(kCardButton, true);
   pressOnEnter(button);
   return button;
 }
 
-QLabel* textLabel(QWidget* parent, int size, int weight, QRgb colour) {
+// A label the card's sheet styles by its name.
+QLabel* namedLabel(const QString& name, QWidget* parent) {
   auto* label = new QLabel(parent);
-  ThemeStyle::text(label, size, weight, colour);
+  label->setObjectName(name);
   return label;
 }
 
@@ -71,6 +149,7 @@ SaleCard::SaleCard(SaleCardHost& host, QWidget* parent) : EditorCard(parent), ho
 void SaleCard::buildHeader() {
   header_ = new QWidget(this);
   header_->setObjectName(QStringLiteral("saleCardHeader"));
+  header_->setStyleSheet(headerSheet());
   header_->setCursor(Qt::PointingHandCursor);
   header_->installEventFilter(this);
   auto* row = new QHBoxLayout(header_);
@@ -81,17 +160,17 @@ void SaleCard::buildHeader() {
   row->addWidget(expand_);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
-  title_ = textLabel(header_, kTextBodyLarge, kWeightBold, theme_colors::kHeadingText);
-  date_ = new QLabel(header_);
+  title_ = namedLabel(QStringLiteral("saleTitle"), header_);
+  date_ = namedLabel(QStringLiteral("saleDate"), header_);
   titles->addWidget(title_);
   titles->addWidget(date_);
   row->addLayout(titles);
   headerProducts_ = new ElidedLabel(header_);
-  ThemeStyle::text(headerProducts_, kTextLabel, kWeightNormal, theme_colors::kBodyText);
+  headerProducts_->setObjectName(QStringLiteral("saleProducts"));
   row->addWidget(headerProducts_, 1);
-  headerTotal_ = new QLabel(header_);
-  headerKind_ = new QLabel(header_);
-  headerSaved_ = textLabel(header_, kTextSmall, kWeightNormal, theme_colors::kHintText);
+  headerTotal_ = namedLabel(QStringLiteral("saleTotal"), header_);
+  headerKind_ = namedLabel(QStringLiteral("saleKind"), header_);
+  headerSaved_ = namedLabel(QStringLiteral("saleSavedMark"), header_);
   headerSaved_->setText(SaleTexts::kSavedMark);
   for (QLabel* label : {headerTotal_, headerKind_, headerSaved_}) row->addWidget(label);
   confirm_ = iconButton(QString(), header_);
@@ -132,11 +211,14 @@ void SaleCard::buildBody() {
   column->addWidget(dateLine_);
 
   toggle_ = new QWidget(body_);
+  toggle_->setStyleSheet(toggleSheet());
   auto* toggleRow = new QHBoxLayout(toggle_);
   toggleRow->setContentsMargins(0, 0, 0, 0);
   toggleRow->setSpacing(0);
   cash_ = new QPushButton(SaleTexts::kCash, toggle_);
+  cash_->setObjectName(QStringLiteral("cashButton"));
   credit_ = new QPushButton(SaleTexts::kCredit, toggle_);
+  credit_->setObjectName(QStringLiteral("creditButton"));
   auto* group = new QButtonGroup(toggle_);
   for (QPushButton* button : {cash_, credit_}) {
     button->setCheckable(true);
@@ -153,6 +235,7 @@ void SaleCard::buildBody() {
   column->addWidget(divider(body_));
 
   footer_ = new QWidget(body_);
+  footer_->setStyleSheet(footerSheet());
   new QGridLayout(footer_);
   footer_->layout()->setContentsMargins(0, 0, 0, 0);
   grandTotal_ = new QLabel(footer_);
@@ -165,8 +248,6 @@ void SaleCard::buildBody() {
   receipt_ = new QPushButton(Icons::icon(QStringLiteral("receipt"), QColor(theme_colors::kBlueGrey), 18),
                              SaleReceiptTexts::kReceiptButton, footer_);
   receipt_->setObjectName(QStringLiteral("saleReceipt"));
-  ThemeStyle::outlinedButton(receipt_, kRadiusMedium, theme_colors::kBlueGrey, theme_colors::kBlueGrey,
-                             theme_colors::kHintText);
   pressOnEnter(receipt_);
   column->addWidget(footer_);
   root_->insertWidget(1, body_);
@@ -186,34 +267,34 @@ void SaleCard::buildBody() {
 void SaleCard::ensureSummary() {
   if (summary_) return;
   summary_ = new QWidget(this);
+  summary_->setStyleSheet(summarySheet());
   auto* column = new QVBoxLayout(summary_);
   column->setContentsMargins(kSpaceXXLarge, 0, 0, 0);
   column->setSpacing(kSpaceSmall);
-  summaryLines_ = textLabel(summary_, kTextLabel, kWeightNormal, theme_colors::kBodyText);
-  summaryMore_ = textLabel(summary_, kTextSmall, kWeightNormal, theme_colors::kHintText);
+  summaryLines_ = namedLabel(QStringLiteral("saleSummaryLines"), summary_);
+  summaryMore_ = namedLabel(QStringLiteral("saleSummaryMore"), summary_);
   column->addWidget(summaryLines_);
   column->addWidget(summaryMore_);
   column->addWidget(divider(summary_));
   auto* totalRow = new QHBoxLayout;
-  auto* caption = textLabel(summary_, kTextLabel, kWeightMedium, theme_colors::kBodyText);
+  auto* caption = namedLabel(QStringLiteral("saleSummaryCaption"), summary_);
   caption->setText(SaleTexts::kTotal);
-  summaryTotal_ = new QLabel(summary_);
+  summaryTotal_ = namedLabel(QStringLiteral("saleSummaryTotal"), summary_);
   totalRow->addWidget(caption);
   totalRow->addStretch(1);
   totalRow->addWidget(summaryTotal_);
   column->addLayout(totalRow);
-  summaryKind_ = new QLabel(summary_);
+  summaryKind_ = namedLabel(QStringLiteral("saleSummaryKind"), summary_);
   column->addWidget(summaryKind_);
   // In the header's colour, as paintHeaderLook gives it once the summary exists.
-  for (QLabel* label : {summaryKind_, summaryTotal_})
-    ThemeStyle::text(label, kTextLabel, kWeightBold, accent().rgb());
+  for (QLabel* label : {summaryKind_, summaryTotal_}) label->setProperty(kAccent, SaleCardLooks::accentName(loan_));
   root_->addWidget(summary_);
 }
 
 // ---- Binding and rows ----
 
 void SaleCard::bind(const QModelIndex& index) {
-  SaleCardHolderPtr holder = host_.holderOf(index.data(RecordListModel::IdRole).toString());
+  SaleCardHolderPtr holder = host_.holderAt(index);
   if (!holder) return;
   settings_ = host_.cardSettings();
   if (holder != holder_) {
@@ -435,20 +516,14 @@ void SaleCard::refreshBody() {
   credit_->setEnabled(!locked);
   cash_->setChecked(!loan_);
   credit_->setChecked(loan_);
-  // Styles are set only when the look changes: setting a style sheet costs a restyle.
-  const QString look = QStringLiteral("%1|%2|%3").arg(colour.name()).arg(loan_).arg(editing_);
-  if (look != bodyLook_) {
-    bodyLook_ = look;
-    for (QPushButton* button : {cash_, credit_})
-      ThemeStyle::filledButton(button, kRadiusSmall,
-                               button->isChecked() ? colour.rgb() : theme_colors::kAlternateSurface,
-                               theme_colors::kBlueGreyDisabled, QStringLiteral("6px 12px"));
-    ThemeStyle::text(cash_->isChecked() ? credit_ : cash_, kTextLabel, kWeightMedium, theme_colors::kBodyText);
+  // The sheets of the card's parts give each look; a part is polished again only when its look changed.
+  for (QPushButton* button : {cash_, credit_}) ThemeStyle::setLookProperty(button, kChosen, button->isChecked());
+  ThemeStyle::setLookProperty(saveEdit_, kAccent, editing_ ? SaleCardLooks::accentName(loan_) : QStringLiteral("idle"));
+  ThemeStyle::setLookProperty(grandTotal_, kAccent, SaleCardLooks::accentName(loan_));
+  if (saveShowsEditing_ != editing_) {
+    saveShowsEditing_ = editing_;
     saveEdit_->setText(editing_ ? SaleTexts::kSaveSale : SaleTexts::kEdit);
     saveEdit_->setIcon(Icons::icon(editing_ ? QStringLiteral("save") : QStringLiteral("edit"), Qt::white, 18));
-    ThemeStyle::filledButton(saveEdit_, kRadiusMedium, editing_ ? colour.rgb() : theme_colors::kGrey700,
-                             theme_colors::kBlueGreyDisabled, QStringLiteral("8px 16px"));
-    ThemeStyle::text(grandTotal_, kTextTitleSmall, kWeightBold, colour.rgb());
   }
   add_->setVisible(!settings_.readOnly());
   add_->setEnabled(!locked);
@@ -495,8 +570,7 @@ void SaleCard::paintHeaderLook(const QColor& colour, bool expanded, bool pending
   expand_->setToolTip(expanded ? SaleTexts::kCollapse : SaleTexts::kExpand);
   expand_->setAccessibleName(expand_->toolTip());
   for (QLabel* label : {date_, headerKind_, headerTotal_, summaryKind_, summaryTotal_})
-    if (label) ThemeStyle::text(label, label == date_ ? kTextSmall : kTextLabel,
-                     label == date_ ? kWeightMedium : kWeightBold, colour.rgb());
+    if (label) ThemeStyle::setLookProperty(label, kAccent, SaleCardLooks::accentName(loan_));
   if (!pending) return;
   confirm_->setIcon(Icons::icon(QStringLiteral("check_circle"), QColor(theme_colors::kGreen700), 20));
   confirm_->setToolTip(pendingDelete ? SaleTexts::kConfirmDeletion : SaleTexts::kConfirmEdit);

@@ -127,7 +127,8 @@ private:
   // The width class the footer is placed for (none until the body is built).
   std::optional<bool> footerWide_;
   QString headerLook_;
-  QString bodyLook_;
+  // The editing state the save button's text and icon show (none until the body is built).
+  std::optional<bool> saveShowsEditing_;
 
   QVBoxLayout* root_;
   QWidget* header_;

@@ -7,6 +7,7 @@
 #include "ui/kit/page_services.h"
 #include "ui/sales/sale_form_rules.h"
 
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
   virtual Page* page() = 0;
   // The holder behind a list row's id, or null when the row is no card.
   virtual SaleCardHolderPtr holderOf(const QString& entryId) const = 0;
+  // The same for a row of the list's model (found by its row, where the id needs a look-up).
+  virtual SaleCardHolderPtr holderAt(const QModelIndex& index) const = 0;
   virtual SaleCardSettings cardSettings() const = 0;
   // The categories a product row offers (the fixed ones, the items' and the remembered ones).
   virtual const QStringList& categoryOptions() const = 0;

@@ -25,6 +25,8 @@ void SaleCardLooks::describeProducts(const QList<SaleRow>& rows, SaleCardLook& l
 
 QColor SaleCardLooks::accentOf(bool loan) { return QColor(loan ? theme_colors::kDeepOrange : theme_colors::kGreen700); }
 
+QString SaleCardLooks::accentName(bool loan) { return loan ? QStringLiteral("credit") : QStringLiteral("cash"); }
+
 SaleCardLook SaleCardLooks::folded(const Sale& sale, bool staff, bool canDelete) {
   const QList<SaleRow> rows = SaleCardRules::rowsOf(sale, SaleRow{});
   const bool loan = SaleCardRules::isLoanOf(sale);

@@ -52,6 +52,8 @@ namespace SaleCardLooks {
 // The products typed or stored (blank rows left out), as the header line and the narrow list.
 void describeProducts(const QList<SaleRow>& rows, SaleCardLook& look);
 QColor accentOf(bool loan);
+// "cash" or "credit": the name by which a style sheet's rule picks the sale's colour.
+QString accentName(bool loan);
 // The folded look of a stored (or never saved) sale with nothing typed into it. `canDelete`:
 // the user may delete this sale.
 SaleCardLook folded(const Sale& sale, bool staff, bool canDelete);

@@ -167,14 +167,16 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
     rebuild();
   });
 
-  cards_ = SaleFormRules::loadCards(scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate),
-                                    [this] { return newBlankSale(); });
+  // The total of the sales listed, summed as they are read for the cards.
+  double total = 0;
+  cards_ = SaleFormRules::loadCards(
+      scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate), [this] { return newBlankSale(); }, &total);
   syncedSales_ = state.salesVersion.value();
   payments_ = scopePaymentsNow();
   list_->setModel(model_);
   rebuild();
   refreshHeader();
-  refreshTotal();
+  showTotal(total);
   refreshControls();
 }
 
@@ -271,15 +273,11 @@ void SaleFormPage::syncCards() {
 
 void SaleFormPage::rebuild() {
   entries_ = SaleFormRules::mergedEntries(cards_, payments_, paymentRows_);
-  entryRows_.clear();
-  entryRows_.reserve(entries_.size());
+  entryRows_.reset();
   // Each id is made once per change; the model shares the list rather than making it again.
   entryIds_.clear();
   entryIds_.reserve(entries_.size());
-  for (int row = 0; row < int(entries_.size()); ++row) {
-    entryIds_.append(entries_[row].id());
-    entryRows_.insert(entryIds_.last(), row);
-  }
+  for (const SaleFormEntry& entry : std::as_const(entries_)) entryIds_.append(entry.id());
   const bool rowsLaidOut = model_->refresh();
   // Every card in view takes the holders and rights as they are now; a card with typed rows
   // keeps them (SaleCard::bind).
@@ -300,8 +298,17 @@ const SaleFormEntry* SaleFormPage::entryAt(const QModelIndex& index) const {
   if (row < 0 || row >= model_->rowCount()) return nullptr;
   const QString& id = model_->idAt(row);
   if (row < int(entryIds_.size()) && entryIds_[row] == id) return &entries_[row];
-  const int at = entryRows_.value(id, -1);
+  const int at = entryRowOf(id);
   return at >= 0 ? &entries_[at] : nullptr;
+}
+
+int SaleFormPage::entryRowOf(const QString& id) const {
+  if (!entryRows_) {
+    entryRows_.emplace();
+    entryRows_->reserve(entryIds_.size());
+    for (int row = 0; row < int(entryIds_.size()); ++row) entryRows_->insert(entryIds_[row], row);
+  }
+  return entryRows_->value(id, -1);
 }
 
 int SaleFormPage::estimatedHeight(const QModelIndex& index) const {
@@ -353,8 +360,13 @@ Task<> SaleFormPage::decide(SaleCardHolderPtr holder, QString action) {
 }
 
 SaleCardHolderPtr SaleFormPage::holderOf(const QString& entryId) const {
-  const int row = entryRows_.value(entryId, -1);
+  const int row = entryRowOf(entryId);
   return row >= 0 ? entries_[row].card : nullptr;
+}
+
+SaleCardHolderPtr SaleFormPage::holderAt(const QModelIndex& index) const {
+  const SaleFormEntry* entry = entryAt(index);
+  return entry ? entry->card : nullptr;
 }
 
 SaleCardSettings SaleFormPage::cardSettings() const {
@@ -445,7 +457,9 @@ void SaleFormPage::refreshHeader() {
   header_->setBalance(state.customerPaymentOperations.computeCustomerBalance(scope_));
 }
 
-void SaleFormPage::refreshTotal() { total_->setText(numberTextFixed2(pageTotal())); }
+void SaleFormPage::refreshTotal() { showTotal(pageTotal()); }
+
+void SaleFormPage::showTotal(double total) { total_->setText(numberTextFixed2(total)); }
 
 void SaleFormPage::refreshControls() {
   const SaleCardSettings rights = cardSettings();

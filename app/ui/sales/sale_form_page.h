@@ -92,6 +92,7 @@ public:
   PageServices services() const override { return s_; }
   Page* page() override { return this; }
   SaleCardHolderPtr holderOf(const QString& entryId) const override;
+  SaleCardHolderPtr holderAt(const QModelIndex& index) const override;
   SaleCardSettings cardSettings() const override;
   const QStringList& categoryOptions() const override;
   void cardStored(const SaleCardHolderPtr& holder, std::int64_t salesBefore) override;
@@ -146,9 +147,12 @@ private:
   RecordListModel::Rows rows() const;
   // The entry behind a row of the list's model (null: none).
   const SaleFormEntry* entryAt(const QModelIndex& index) const;
+  // The row of the entry with that list id (-1: none).
+  int entryRowOf(const QString& id) const;
   int estimatedHeight(const QModelIndex& index) const;
   void refreshHeader();
   void refreshTotal();
+  void showTotal(double total);
   void refreshControls();
 
   PageServices s_;
@@ -174,7 +178,9 @@ private:
   QList<SaleFormEntry> entries_;
   // The list ids of the entries, row by row.
   QStringList entryIds_;
-  QHash<QString, int> entryRows_;
+  // The rows by id, made when an id is first looked up after a rebuild: the list finds its rows
+  // by position, and a busy customer's thousands of ids are hashed only when a look-up needs them.
+  mutable std::optional<QHash<QString, int>> entryRows_;
   // Made on first use and again when the items' categories (`optionsItemCategories_`, as the
   // options were made from them) moved. The remembered categories are read from every purchase
   // and sale line, so they are taken again only when the purchases change: a sale's categories

@@ -26,12 +26,12 @@ bool SaleFormPage::paymentsChangeable() const {
 }
 
 CustomerPaymentRowPtr SaleFormPage::paymentRowOf(const QString& entryId) const {
-  const int row = entryRows_.value(entryId, -1);
+  const int row = entryRowOf(entryId);
   return row >= 0 ? entries_[row].paymentRow : nullptr;
 }
 
 int SaleFormPage::paymentNumberOf(const QString& entryId) const {
-  const int row = entryRows_.value(entryId, -1);
+  const int row = entryRowOf(entryId);
   return row >= 0 ? entries_[row].paymentNumber : 0;
 }
 
@@ -41,7 +41,7 @@ PaymentRowCard* SaleFormPage::paymentCardOf(const QString& paymentId) const {
 
 void SaleFormPage::refreshPaymentCard(const CustomerPaymentRowPtr& row) {
   if (PaymentRowCard* card = paymentCardOf(row->base.paymentId))
-    card->bind(model_->index(entryRows_.value(QStringLiteral("payment:") + row->base.paymentId), 0));
+    card->bind(model_->index(entryRowOf(QStringLiteral("payment:") + row->base.paymentId), 0));
 }
 
 void SaleFormPage::addPaymentRow() {

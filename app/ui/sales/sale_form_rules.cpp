@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -39,9 +40,10 @@ bool listedBefore(const DateTime& date, std::int64_t receiptNo, const DateTime& 
 
 }  // namespace
 
-QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope) {
+QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope, double* total) {
   // Each sale's order is read once, beside it: comparing through the pointers would reach into
-  // thousands of sales spread over memory at every step of the sort.
+  // thousands of sales spread over memory at every step of the sort. The total is summed in the
+  // same pass, in the order of `sales` as pageTotal sums it, while each sale is at hand.
   struct Ordered {
     DateTime date;
     decltype(Sale::receiptNo) receiptNo;
@@ -49,11 +51,25 @@ QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& sc
   };
   std::vector<Ordered> ordered;
   ordered.reserve(std::size_t(sales.size()));
-  for (const Sale* sale : sales)
-    if (!sale->deleted && matchesScope(scope, sale->customerId)) ordered.push_back({sale->date, sale->receiptNo, sale});
-  std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) {
+  double sum = 0;
+  for (const Sale* sale : sales) {
+    if (sale->deleted || !matchesScope(scope, sale->customerId)) continue;
+    ordered.push_back({sale->date, sale->receiptNo, sale});
+    if (total) sum += sale->totalWithTax();
+  }
+  if (total) *total = sum;
+  const auto before = [](const Ordered& a, const Ordered& b) {
     return listedBefore(a.date, a.receiptNo, b.date, b.receiptNo);
-  });
+  };
+  // The sales mostly come in the order they were stored, oldest first: strictly rising, the
+  // reversed list is what the stable sort gives (no two are equal), and a list in order already
+  // stays as it is.
+  const bool rising =
+      std::adjacent_find(ordered.cbegin(), ordered.cend(),
+                         [&before](const Ordered& a, const Ordered& b) { return !before(b, a); }) == ordered.cend();
+  if (rising) std::reverse(ordered.begin(), ordered.end());
+  else if (!std::is_sorted(ordered.cbegin(), ordered.cend(), before))
+    std::stable_sort(ordered.begin(), ordered.end(), before);
   QList<const Sale*> found;
   found.reserve(qsizetype(ordered.size()));
   for (const Ordered& entry : ordered) found.append(entry.sale);
@@ -75,21 +91,18 @@ SaleCardHolderPtr holderOf(Sale sale, bool expanded) {
   return std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = std::move(sale), .isExpanded = expanded});
 }
 
-// A stored sale's holder, its sale copied straight into place: a busy customer has thousands.
-SaleCardHolderPtr holderOf(const Sale& sale) {
-  auto holder = std::make_shared<SaleCardHolder>();
-  holder->sale = sale;
-  return holder;
-}
+// A stored sale's holder, its sale copied straight into place (not made blank and then
+// overwritten): a busy customer has thousands.
+SaleCardHolderPtr holderOf(const Sale& sale) { return std::make_shared<SaleCardHolder>(sale); }
 
 }  // namespace
 
 QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QString& scope, bool canCreate,
-                                   const std::function<Sale()>& newBlank) {
+                                   const std::function<Sale()>& newBlank, double* total) {
   QList<SaleCardHolderPtr> cards;
   cards.reserve(sales.size() + 1);
   if (canCreate) cards.append(holderOf(newBlank(), true));
-  for (const Sale* sale : scopeSales(sales, scope)) cards.append(holderOf(*sale));
+  for (const Sale* sale : scopeSales(sales, scope, total)) cards.append(holderOf(*sale));
   return cards;
 }
 
@@ -172,17 +185,27 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
   // Rows of payments not stored (new ones), in their own order.
   for (const CustomerPaymentRowPtr& row : paymentRows)
     if (open.contains(row->base.paymentId)) entries.append({.paymentRow = row});
-  // Stable: equal dates keep the insertion order, cards before payments. The sort moves positions,
-  // each with its date read once: an entry is large (a payment is held whole) and a busy customer
-  // has thousands.
+  // Stable: equal dates keep the insertion order, cards before payments. The order moves
+  // positions, each with its date read once: an entry is large (a payment is held whole) and a
+  // busy customer has thousands. The cards and the payments each come newest first already as a
+  // rule: then merging the two runs gives what the stable sort would, without sorting thousands.
   std::vector<std::pair<DateTime, qsizetype>> order;
   order.reserve(std::size_t(entries.size()));
   for (qsizetype at = 0; at < entries.size(); ++at) order.emplace_back(entries[at].date(), at);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+  const auto newer = [](const auto& a, const auto& b) { return b.first < a.first; };
+  const auto paymentsStart = order.begin() + cards.size();
+  std::vector<std::pair<DateTime, qsizetype>> merged;
+  if (std::is_sorted(order.begin(), paymentsStart, newer) && std::is_sorted(paymentsStart, order.end(), newer)) {
+    merged.reserve(order.size());
+    std::merge(order.begin(), paymentsStart, paymentsStart, order.end(), std::back_inserter(merged), newer);
+  } else {
+    std::stable_sort(order.begin(), order.end(), newer);
+    merged = std::move(order);
+  }
   QList<SaleFormEntry> sorted;
   sorted.reserve(entries.size());
   int number = 0;
-  for (const auto& [date, at] : order) {
+  for (const auto& [date, at] : merged) {
     sorted.append(std::move(entries[at]));
     if (!sorted.last().card) sorted.last().paymentNumber = ++number;
   }

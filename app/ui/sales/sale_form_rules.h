@@ -51,14 +51,16 @@ QString scopeOf(const QString& customerId);
 bool matchesScope(const QString& scope, const std::optional<QString>& customerId);
 // The live sales of the scope among `sales`, newest first; equal dates by receipt number, highest
 // first. The sales are read where they are (a busy customer has thousands): none is copied.
-QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope);
+// `total`, when given, takes the total with tax of those sales, summed in the order of `sales`.
+QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope, double* total = nullptr);
 // The live payments of the scope, newest first.
 QList<CustomerPayment> scopePayments(const QList<CustomerPayment>& payments, const QString& scope);
 
 // The cards when the page opens: one per live sale of the scope among `sales`, and, for a user
-// who may create sales, a blank expanded one on top (made by `newBlank`).
+// who may create sales, a blank expanded one on top (made by `newBlank`). `total`, when given,
+// takes the stored sales' total as pageTotal gives it over the same sales in the same order.
 QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QString& scope, bool canCreate,
-                                   const std::function<Sale()>& newBlank);
+                                   const std::function<Sale()>& newBlank, double* total = nullptr);
 // The cards brought in step with the business state: never-saved cards (whose sale `isStored`
 // does not know) first as they stand, then each live sale of the scope among `sales` with its old
 // holder (flags kept, sale replaced) or a new one; cards of sales deleted or moved away are

@@ -9,6 +9,7 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
+#include "ui/sales/sale_card_look.h"
 #include "ui/sales/sale_texts.h"
 
 #include <QComboBox>
@@ -23,20 +24,39 @@
 
 namespace {
 
+using namespace theme_metrics;
+
+// The quantity and rate carry the first property, which the sheet styles them by; the total the
+// second, the sale's colour ("cash" or "credit").
+constexpr char kRowField[] = "rowField";
+constexpr char kAccent[] = "accent";
+
+ThemeStyle::Chip totalChip(const QColor& accent) {
+  QColor faint = accent;
+  faint.setAlpha(28);
+  return {.text = accent.rgb(),
+          .fill = faint.rgba(),
+          .pixelSize = kTextSmall,
+          .weight = kWeightBold,
+          .radius = kRadiusSmall,
+          .padding = QStringLiteral("4px 6px")};
+}
+
 NumberField* numberField(const QString& label, QWidget* parent) {
   auto* field = new NumberField(NumberField::Kind::quantity, parent);
   field->setPlaceholderText(label);
   field->setAccessibleName(label);
   field->setToolTip(label);
-  ThemeStyle::field(field, theme_metrics::kSpaceMedium);
+  field->setProperty(kRowField, true);
   selectTextOnEntry(field);
   return field;
 }
 
 constexpr int kFigureBoxWidth = 72;
 
-QLabel* figureBox(QWidget* parent) {
+QLabel* figureBox(const QString& name, QWidget* parent) {
   auto* label = new QLabel(parent);
+  label->setObjectName(name);
   label->setAlignment(Qt::AlignCenter);
   label->setMinimumWidth(kFigureBoxWidth);
   return label;
@@ -52,17 +72,18 @@ void showFigure(QLabel* box, const QString& text) {
 
 }  // namespace
 
-SaleRowEditor::SaleRowEditor(QWidget* parent)
-    : QWidget(parent),
-      item_(new MemoryTextField(this)),
-      category_(new QComboBox(this)),
-      quantity_(numberField(SaleTexts::kQty, this)),
-      rate_(numberField(SaleTexts::kRate, this)),
-      tax_(figureBox(this)),
-      total_(figureBox(this)),
-      delete_(new QToolButton(this)),
-      grid_(new QGridLayout(this)),
-      accent_(theme_colors::kGreen700) {
+SaleRowEditor::SaleRowEditor(QWidget* parent) : QWidget(parent), accent_(theme_colors::kGreen700) {
+  // Set before the parts are made, so each part takes it as it is made rather than being
+  // restyled when it comes.
+  setStyleSheet(sheetRules());
+  item_ = new MemoryTextField(this);
+  category_ = new QComboBox(this);
+  quantity_ = numberField(SaleTexts::kQty, this);
+  rate_ = numberField(SaleTexts::kRate, this);
+  tax_ = figureBox(QStringLiteral("rowTax"), this);
+  total_ = figureBox(QStringLiteral("rowTotal"), this);
+  delete_ = new QToolButton(this);
+  grid_ = new QGridLayout(this);
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setHorizontalSpacing(theme_metrics::kSpaceMedium);
   grid_->setVerticalSpacing(theme_metrics::kSpaceSmall);
@@ -72,10 +93,10 @@ SaleRowEditor::SaleRowEditor(QWidget* parent)
   category_->setToolTip(SaleTexts::kCategory);
   category_->setMinimumContentsLength(6);
   category_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  delete_->setObjectName(QStringLiteral("deleteProduct"));
   delete_->setIcon(Icons::icon(QStringLiteral("close"), theme_colors::kRed700, 20));
   delete_->setToolTip(SaleTexts::kDeleteProduct);
   delete_->setAccessibleName(SaleTexts::kDeleteProduct);
-  ThemeStyle::bareToolButton(delete_, theme_colors::kHoverShade, theme_metrics::kRadiusSmall, 4);
   pressOnEnter(delete_);
 
   item_->lineEdit()->installEventFilter(this);
@@ -98,6 +119,19 @@ SaleRowEditor::SaleRowEditor(QWidget* parent)
   arrange();
   paintAccent();
   showFigures();
+}
+
+QString SaleRowEditor::sheetRules() {
+  using namespace ThemeStyle::Rules;
+  QString rules =
+      field(QStringLiteral("QLineEdit[%1=\"true\"]").arg(QLatin1String(kRowField)), kSpaceMedium) +
+      bareToolButton(QStringLiteral("QToolButton#deleteProduct"), theme_colors::kHoverShade, kRadiusSmall, 4) +
+      text(QStringLiteral("QLabel#rowTax"), kTextSmall, kWeightSemiBold, theme_colors::kOrange900);
+  for (const bool loan : {false, true})
+    rules +=
+        chip(QStringLiteral("QLabel#rowTotal[%1=\"%2\"]").arg(QLatin1String(kAccent), SaleCardLooks::accentName(loan)),
+             totalChip(SaleCardLooks::accentOf(loan)));
+  return rules;
 }
 
 void SaleRowEditor::setRow(const SaleRow& row) {
@@ -230,13 +264,12 @@ void SaleRowEditor::showFigures() {
 }
 
 void SaleRowEditor::paintAccent() {
-  ThemeStyle::text(tax_, theme_metrics::kTextSmall, theme_metrics::kWeightSemiBold, theme_colors::kOrange900);
-  QColor faint = accent_;
-  faint.setAlpha(28);
-  ThemeStyle::chip(total_, {.text = accent_.rgb(),
-                            .fill = faint.rgba(),
-                            .pixelSize = theme_metrics::kTextSmall,
-                            .weight = theme_metrics::kWeightBold,
-                            .radius = theme_metrics::kRadiusSmall,
-                            .padding = QStringLiteral("4px 6px")});
+  for (const bool loan : {false, true})
+    if (accent_ == SaleCardLooks::accentOf(loan)) {
+      if (!total_->styleSheet().isEmpty()) total_->setStyleSheet(QString());
+      ThemeStyle::setLookProperty(total_, kAccent, SaleCardLooks::accentName(loan));
+      return;
+    }
+  // Another colour has no rule in the sheet: the total takes a sheet of its own.
+  ThemeStyle::chip(total_, totalChip(accent_));
 }

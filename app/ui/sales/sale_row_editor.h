@@ -6,6 +6,9 @@
 //
 // The row keeps what the user typed; the card reads it back as a SaleRow. Enter moves from the
 // item to the quantity and on to the rate; Enter in the rate signals `lastFieldSubmitted`.
+//
+// The row's parts are styled by one sheet set on the row, rather than each part parsing and
+// polishing a sheet of its own.
 
 #include "domain/form_memory_suggestion.h"
 #include "domain/suggestion_ranking.h"
@@ -40,6 +43,7 @@ public:
   void setLocked(bool locked);
   // The delete control: shown for a user who may delete sales.
   void setDeletable(bool deletable);
+  // The sale's colour: the cash or the credit accent (SaleCardLooks::accentOf).
   void setAccent(const QColor& accent);
   // Writes the item text, category, quantity and rate a suggestion brings.
   void applyPick(const QString& item, const QString& category, const std::optional<QString>& quantity,
@@ -65,18 +69,20 @@ signals:
   void lastFieldSubmitted();
 
 private:
+  // The looks of the row's parts, as rules for the row's sheet.
+  static QString sheetRules();
   void arrange();
   void showFigures();
   void paintAccent();
 
-  MemoryTextField* item_;
-  QComboBox* category_;
-  NumberField* quantity_;
-  NumberField* rate_;
-  QLabel* tax_;
-  QLabel* total_;
-  QToolButton* delete_;
-  QGridLayout* grid_;
+  MemoryTextField* item_ = nullptr;
+  QComboBox* category_ = nullptr;
+  NumberField* quantity_ = nullptr;
+  NumberField* rate_ = nullptr;
+  QLabel* tax_ = nullptr;
+  QLabel* total_ = nullptr;
+  QToolButton* delete_ = nullptr;
+  QGridLayout* grid_ = nullptr;
   double taxPercentage_ = 0;
   bool wide_ = true;
   bool arranged_ = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -64,6 +65,60 @@ TEST(SaleFormRules, CardsAreNewestFirstWithTheBlankOnTopForAUserWhoMayCreate) {
   EXPECT_FALSE(cards[1]->isExpanded);
   EXPECT_EQ(idsOf(SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), false, blank)),
             QStringList({"tie-high", "tie-low", "old"}));
+}
+
+TEST(SaleFormRules, CardsAreNewestFirstWhateverOrderTheSalesAreHeldIn) {
+  // "twin-1" and "twin-2" share their date and number: they keep the order they are held in.
+  const QList<Sale> all{saleOf("old", QStringLiteral("c1"), kNoon.addSeconds(-60), 1),
+                        saleOf("noon-2", QStringLiteral("c1"), kNoon, 2),
+                        saleOf("noon-3", QStringLiteral("c1"), kNoon, 3),
+                        saleOf("late", QStringLiteral("c1"), kNoon.addSeconds(60), 4),
+                        saleOf("twin-1", QStringLiteral("c1"), kNoon, 2),
+                        saleOf("twin-2", QStringLiteral("c1"), kNoon, 2)};
+  const auto pick = [&all](std::initializer_list<int> at) {
+    QList<const Sale*> sales;
+    for (const int i : at) sales.append(&all[i]);
+    return sales;
+  };
+  const struct {
+    const char* held;
+    QList<const Sale*> sales;
+    QStringList cards;
+  } cases[] = {
+      {"oldest first", pick({0, 1, 2, 3}), {"late", "noon-3", "noon-2", "old"}},
+      {"newest first", pick({3, 2, 1, 0}), {"late", "noon-3", "noon-2", "old"}},
+      {"mixed", pick({1, 3, 0, 2}), {"late", "noon-3", "noon-2", "old"}},
+      {"oldest first with twins", pick({0, 4, 5, 3}), {"late", "twin-1", "twin-2", "old"}},
+      {"newest first with twins", pick({3, 4, 5, 0}), {"late", "twin-1", "twin-2", "old"}},
+      {"one", pick({2}), {"noon-3"}},
+  };
+  const auto blank = [] { return Sale(); };
+  for (const auto& c : cases)
+    EXPECT_EQ(idsOf(SaleFormRules::loadCards(c.sales, QStringLiteral("c1"), false, blank)), c.cards) << c.held;
+}
+
+TEST(SaleFormRules, TheCardsLoadedBringThePageTotalToTheBit) {
+  // Amounts whose sum in floating point depends on the order they are added in.
+  QList<Sale> all;
+  const double rates[] = {0.1, 0.2, 0.3, 1e16, -1e16, 0.7, 123.45};
+  for (int i = 0; i < int(std::size(rates)); ++i) {
+    Sale sale = saleOf(QStringLiteral("s%1").arg(i), QStringLiteral("c1"), kNoon.addSeconds(i % 3 * 60), i);
+    SaleLine line = SaleLine::create();
+    line.quantity = 1;
+    line.rate = rates[i];
+    line.taxPercentage = i % 2 ? 17 : 0;
+    sale.lines = {line};
+    all.append(sale);
+  }
+  all[3].deleted = true;
+  all[5].customerId = QStringLiteral("c2");
+  QList<qsizetype> positions{6, 0, 4, 1, 5, 3, 2};
+  QList<const Sale*> sales;
+  for (const qsizetype at : positions) sales.append(&all[at]);
+  double total = -1;
+  SaleFormRules::loadCards(
+      sales, QStringLiteral("c1"), true, [] { return Sale(); }, &total);
+  EXPECT_EQ(total, SaleFormRules::pageTotal(all, positions, QStringLiteral("c1")));
 }
 
 TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
@@ -195,6 +250,53 @@ TEST(SaleFormRules, TheMergedListPutsCardsBeforePaymentsOfTheSameTime) {
   QStringList ids;
   for (const SaleFormEntry& entry : SaleFormRules::mergedEntries(cards, {same, newest})) ids << entry.id();
   EXPECT_EQ(ids, QStringList({"payment:p-newest", "new", "same", "payment:p-same"}));
+}
+
+TEST(SaleFormRules, TheMergedListIsNewestFirstWhetherTheCardsComeInOrderOrNot) {
+  const auto cardOf = [](const char* id, int minutes) {
+    return std::make_shared<SaleCardHolder>(SaleCardHolder{
+        .sale = saleOf(QString::fromLatin1(id), QStringLiteral("c1"), kNoon.addSeconds(minutes * 60), 1)});
+  };
+  const auto paymentOf = [](const char* id, int minutes) {
+    CustomerPayment payment = CustomerPayment::create();
+    payment.paymentId = QString::fromLatin1(id);
+    payment.date = kNoon.addSeconds(minutes * 60);
+    return payment;
+  };
+  const struct {
+    const char* what;
+    QList<SaleCardHolderPtr> cards;
+    QList<CustomerPayment> payments;
+    QStringList ids;
+  } cases[] = {
+      {"both in order, interleaved",
+       {cardOf("s3", 3), cardOf("s1", 1), cardOf("s0", 0)},
+       {paymentOf("p2", 2), paymentOf("p1", 1), paymentOf("p-1", -1)},
+       {"s3", "payment:p2", "s1", "payment:p1", "s0", "payment:p-1"}},
+      // A never-saved card on top, older than a sale dated ahead.
+      {"cards out of order",
+       {cardOf("blank", 0), cardOf("ahead", 5), cardOf("s1", 1)},
+       {paymentOf("p2", 2)},
+       {"ahead", "payment:p2", "s1", "blank"}},
+      {"payments out of order",
+       {cardOf("s1", 1)},
+       {paymentOf("p0", 0), paymentOf("p2", 2)},
+       {"payment:p2", "s1", "payment:p0"}},
+      {"no payments", {cardOf("s2", 2), cardOf("s1", 1)}, {}, {"s2", "s1"}},
+      {"no cards", {}, {paymentOf("p1", 1), paymentOf("p2", 2)}, {"payment:p2", "payment:p1"}},
+  };
+  for (const auto& c : cases) {
+    QStringList ids;
+    QList<int> numbers;
+    for (const SaleFormEntry& entry : SaleFormRules::mergedEntries(c.cards, c.payments)) {
+      ids << entry.id();
+      if (!entry.card) numbers << entry.paymentNumber;
+    }
+    EXPECT_EQ(ids, c.ids) << c.what;
+    QList<int> counted;
+    for (int n = 1; n <= int(numbers.size()); ++n) counted << n;
+    EXPECT_EQ(numbers, counted) << c.what;
+  }
 }
 
 TEST(SaleFormRules, ThePageTotalCountsLineTaxOfLiveSalesOnly) {

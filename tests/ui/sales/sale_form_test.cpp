@@ -10,8 +10,11 @@
 #include "ui/sales/sale_form_header.h"
 #include "ui/sales/sale_texts.h"
 #include "ui/sales/sale_form_world.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/sales/sale_card_look.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <functional>
 
@@ -161,6 +164,48 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
 
 // The footer's total and the header's balance after each kind of write from the page, each
 // against the business state's own balance of the customer.
+TEST_F(SaleFormTest, TheCardsColoursFollowCashOrCreditAndEditing) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {50});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  const auto colourOf = [](QWidget* widget, QPalette::ColorRole role) {
+    widget->ensurePolished();
+    // The enabled look: a locked card's toggle is disabled, and fills in the disabled colour.
+    return widget->palette().color(QPalette::Active, role).rgb();
+  };
+  const QRgb body = QColor(theme_colors::kBodyText).rgb();
+  const QRgb idle = QColor(theme_colors::kGrey700).rgb();
+  // What each part shows, checked after every step: the sale's colour where it shows, the chosen
+  // one of cash and credit filled, the other in the body's text.
+  const auto expectLook = [&](SaleCard* card, bool loan, bool editing, const char* step) {
+    const QRgb accent = SaleCardLooks::accentOf(loan).rgb();
+    SCOPED_TRACE(step);
+    EXPECT_EQ(colourOf(card->grandTotalLabel(), QPalette::WindowText), accent);
+    EXPECT_EQ(colourOf(card->rowEditors().first()->totalLabel(), QPalette::WindowText), accent);
+    EXPECT_EQ(colourOf(card->saveEditButton(), QPalette::Button), editing ? accent : idle);
+    QPushButton* chosen = loan ? card->creditButton() : card->findChild<QPushButton*>(QStringLiteral("cashButton"));
+    QPushButton* other = loan ? card->findChild<QPushButton*>(QStringLiteral("cashButton")) : card->creditButton();
+    EXPECT_EQ(colourOf(chosen, QPalette::Button), accent);
+    EXPECT_EQ(colourOf(other, QPalette::ButtonText), body);
+  };
+  SaleCard* card = world.firstCard();
+  ASSERT_NE(card, nullptr);
+  world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("10"));
+  expectLook(card, false, true, "a new sale");
+  QTest::mouseClick(card->creditButton(), Qt::LeftButton);
+  expectLook(card, true, true, "credit chosen");
+  world.save(card);
+  const QString saleId = world.liveSalesOf(customer).first()->saleId;
+  SaleCard* saved = world.unfold(saleId);
+  ASSERT_NE(saved, nullptr);
+  expectLook(saved, true, false, "the saved credit sale, locked");
+  QTest::mouseClick(saved->saveEditButton(), Qt::LeftButton);
+  expectLook(saved, true, true, "the saved sale in edit");
+  QTest::mouseClick(saved->findChild<QPushButton*>(QStringLiteral("cashButton")), Qt::LeftButton);
+  expectLook(saved, false, true, "cash chosen again");
+}
+
 TEST_F(SaleFormTest, ThePageTotalAndTheBalanceFollowASaveAnEditAndADelete) {
   world.startOwner();
   world.stockItem(QStringLiteral("Sugar"), {50});

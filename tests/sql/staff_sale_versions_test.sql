@@ -29,6 +29,9 @@ language sql as $$
     'deleted', false, 'created_by_user_id', 'qr_5afe0000-0000-4000-8000-0000000000e0',
     'updated_by_user_id', p_by)
 $$;
+-- The same, last written by the staff user (the owner's stock taking keeps that name).
+create function pg_temp.staff_version(p_quantity numeric, p_applied boolean, p_at text) returns jsonb
+language sql as $$ select pg_temp.version(p_quantity, 'qr_5afe0000-0000-4000-8000-0000000000e0', p_applied, p_at) $$;
 -- The staff device's save command, carrying the whole row.
 create function pg_temp.staff_saves(p_uuid text, p_sale jsonb) returns text language sql as $$
   select tests.staff(format('select public.apply_mutation(%L, %L, %L, %L, %L::jsonb, %L::jsonb)', p_uuid,
@@ -59,32 +62,26 @@ create function pg_temp.stored() returns text language sql as $$
 $$;
 
 -- The staff user sells 2 and the owner's device takes the stock of that version.
-select is(pg_temp.staff_saves('cmd-1', pg_temp.version(2, 'qr_5afe0000-0000-4000-8000-0000000000e0', false,
-                                                          '2026-12-17T00:00:01Z')), 'applied', 'the staff sale is stored');
-select is(pg_temp.owner_pushes(pg_temp.version(2, 'qr_5afe0000-0000-4000-8000-0000000000e0', true,
-                                               '2026-12-17T00:00:02Z')), '1'::jsonb,
+select is(pg_temp.staff_saves('cmd-1', pg_temp.staff_version(2, false, '2026-12-17T00:00:01Z')), 'applied', 'the staff sale is stored');
+select is(pg_temp.owner_pushes(pg_temp.staff_version(2, true, '2026-12-17T00:00:02Z')), '1'::jsonb,
           'the owner''s applied copy of the stored version is taken');
 select is(pg_temp.stored(), '2 x Rice, applied', 'the backend holds the sale applied');
 
 -- The staff user edits to 3 while the owner's device still sends its applied copy of 2, stamped
 -- later (its marking of the backend's stock): the edit stays.
-select is(pg_temp.staff_saves('cmd-2', pg_temp.version(3, 'qr_5afe0000-0000-4000-8000-0000000000e0', false,
-                                                          '2026-12-17T00:00:03Z')), 'applied', 'the staff edit is stored');
-select is(pg_temp.owner_pushes(pg_temp.version(2, 'qr_5afe0000-0000-4000-8000-0000000000e0', true,
-                                               '2026-12-17T00:00:04Z')), '0'::jsonb,
+select is(pg_temp.staff_saves('cmd-2', pg_temp.staff_version(3, false, '2026-12-17T00:00:03Z')), 'applied', 'the staff edit is stored');
+select is(pg_temp.owner_pushes(pg_temp.staff_version(2, true, '2026-12-17T00:00:04Z')), '0'::jsonb,
           'the owner''s applied copy of the earlier version is passed over');
 select is(pg_temp.stored(), '3 x Rice, pending', 'the backend keeps the edit for the owner''s device to pull');
 
 -- The owner's device pulls the edit and sends it applied.
-select is(pg_temp.owner_pushes(pg_temp.version(3, 'qr_5afe0000-0000-4000-8000-0000000000e0', true,
-                                               '2026-12-17T00:00:05Z')), '1'::jsonb,
+select is(pg_temp.owner_pushes(pg_temp.staff_version(3, true, '2026-12-17T00:00:05Z')), '1'::jsonb,
           'the owner''s applied copy of the edit is taken');
 select is(pg_temp.stored(), '3 x Rice, applied', 'the backend holds the edit applied');
 
 -- A staff edit over an applied sale comes back pending, as before; the owner's own edit of it,
 -- which names the owner, goes through whatever it sells.
-select is(pg_temp.staff_saves('cmd-3', pg_temp.version(4, 'qr_5afe0000-0000-4000-8000-0000000000e0', false,
-                                                          '2026-12-17T00:00:06Z')), 'applied', 'a second staff edit is stored');
+select is(pg_temp.staff_saves('cmd-3', pg_temp.staff_version(4, false, '2026-12-17T00:00:06Z')), 'applied', 'a second staff edit is stored');
 select is(pg_temp.stored(), '4 x Rice, pending', 'the second edit waits for the owner''s stock taking');
 select is(pg_temp.owner_pushes(pg_temp.version(1, '00000000-0000-0000-0000-0000000000e1', true,
                                                '2026-12-17T00:00:07Z')), '1'::jsonb,

@@ -157,6 +157,8 @@ void EditorCardList::relayout() {
   for (const QString& id : bound_.keys())
     if (!rows_.contains(id)) release(id);
   layingOut_ = wasLayingOut;
+  // The keyboard's row may show other figures under the same id (its record changed elsewhere).
+  describeCurrent();
   if (!isVisible()) {
     hideFreedCards();
     remeasure();

@@ -143,6 +143,8 @@ private:
   void pressAction(const QString& id, int action, bool fromKeys);
   void moveCurrent(int row);
   void setCurrent(const QString& id);
+  // The screen reader's text of the keyboard's row, as the row shows now (a painted row only).
+  void describeCurrent();
   static void focusInto(EditorCard* card);
 
   KindFactory make_;

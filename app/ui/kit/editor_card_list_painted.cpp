@@ -38,6 +38,7 @@ void EditorCardList::releasePaintedCards() {
       // first, so the focus change does not bind it again on its way out.
       current_ = id;
       keyAction_ = -1;
+      describeCurrent();
       bound_.remove(id);
       setFocus(Qt::OtherFocusReason);
       letGo(card);
@@ -170,9 +171,15 @@ void EditorCardList::setCurrent(const QString& id) {
   if (id == current_) return;
   current_ = id;
   keyAction_ = -1;
-  const int row = rows_.value(id, -1);
-  if (isPainted(row)) setAccessibleDescription(painter_->accessibleTextOf(model_->index(row, 0)));
+  describeCurrent();
   viewport()->update();
+}
+
+void EditorCardList::describeCurrent() {
+  const int row = rows_.value(current_, -1);
+  if (!isPainted(row)) return;
+  const QString text = painter_->accessibleTextOf(model_->index(row, 0));
+  if (text != accessibleDescription()) setAccessibleDescription(text);
 }
 
 void EditorCardList::moveCurrent(int row) {

@@ -204,7 +204,10 @@ public:
   }
   QString primaryActionOf(const QModelIndex&) const override { return QStringLiteral("open"); }
   QString tipAt(const QRect&, const QModelIndex&, const QPoint&) const override { return {}; }
-  QString accessibleTextOf(const QModelIndex&) const override { return {}; }
+  QString accessibleTextOf(const QModelIndex& index) const override {
+    const RecordCard* card = RecordListModel::cardAt(index);
+    return card ? card->title : QString();
+  }
 };
 
 void foldRecords(CardListWorld& world, int from, int to) {
@@ -344,6 +347,28 @@ TEST(EditorCardList, FocusRecordPutsTheKeyboardOnThePaintedRowOrIntoTheCard) {
 
   world.list->focusRecord(QStringLiteral("gone"));
   EXPECT_TRUE(world.card(QStringLiteral("r0"))->field->hasFocus());
+}
+
+TEST(EditorCardList, TheKeyboardRowsScreenReaderTextFollowsItsRecord) {
+  FoldedRows painter;
+  CardListWorld world(10);
+  world.list->setRowPainter(&painter);
+  foldRecords(world, 0, 10);
+  world.list->focusRecord(QStringLiteral("r2"));
+  EXPECT_EQ(world.list->accessibleDescription().toStdString(), "folded 2");
+  QTest::keyClick(world.list, Qt::Key_Down);
+  EXPECT_EQ(world.list->accessibleDescription().toStdString(), "folded 3");
+
+  // The row's record changes elsewhere and keeps its id: the text follows; a row that moves
+  // under the keyboard keeps its text too.
+  world.now[3].title = QStringLiteral("folded 3, paid");
+  world.model.refresh();
+  EXPECT_EQ(world.list->accessibleDescription().toStdString(), "folded 3, paid");
+  world.now.move(3, 0);
+  world.now[0].title = QStringLiteral("folded 3, returned");
+  world.model.refresh();
+  EXPECT_EQ(world.list->currentRecord(), QStringLiteral("r3"));
+  EXPECT_EQ(world.list->accessibleDescription().toStdString(), "folded 3, returned");
 }
 
 }  // namespace

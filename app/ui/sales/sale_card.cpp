@@ -359,7 +359,7 @@ SaleRowEditor* SaleCard::appendRow(const SaleRow& row) {
   editor->setRow(row);
   editor->setCategories(host_.categoryOptions());
   editor->setWide(wide_);
-  editor->setAccent(accent());
+  editor->setLoan(loan_);
   rowsBox_->addWidget(editor);
   // Shown now, not at the next turn of the event loop, so the card measures it at once.
   editor->show();
@@ -504,11 +504,10 @@ void SaleCard::refresh() {
 
 void SaleCard::refreshBody() {
   const bool locked = isLocked();
-  const QColor colour = accent();
   for (SaleRowEditor* editor : rowEditors_) {
     editor->setLocked(locked);
     editor->setDeletable(settings_.canDelete);
-    editor->setAccent(colour);
+    editor->setLoan(loan_);
   }
   dateField_->setEnabled(!locked);
   timeField_->setEnabled(!locked);
@@ -527,7 +526,7 @@ void SaleCard::refreshBody() {
   }
   add_->setVisible(!settings_.readOnly());
   add_->setEnabled(!locked);
-  add_->setIcon(Icons::icon(QStringLiteral("add_circle"), locked ? QColor(theme_colors::kGrey) : colour, 30));
+  add_->setIcon(Icons::icon(QStringLiteral("add_circle"), locked ? QColor(theme_colors::kGrey) : accent(), 30));
   saveEdit_->setVisible(!settings_.readOnly() && (editing_ || settings_.canUpdate));
 }
 

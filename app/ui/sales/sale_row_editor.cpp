@@ -72,7 +72,7 @@ void showFigure(QLabel* box, const QString& text) {
 
 }  // namespace
 
-SaleRowEditor::SaleRowEditor(QWidget* parent) : QWidget(parent), accent_(theme_colors::kGreen700) {
+SaleRowEditor::SaleRowEditor(QWidget* parent) : QWidget(parent) {
   // Set before the parts are made, so each part takes it as it is made rather than being
   // restyled when it comes.
   setStyleSheet(sheetRules());
@@ -227,9 +227,9 @@ void SaleRowEditor::setLocked(bool locked) {
 
 void SaleRowEditor::setDeletable(bool deletable) { delete_->setVisible(deletable); }
 
-void SaleRowEditor::setAccent(const QColor& accent) {
-  if (accent == accent_) return;
-  accent_ = accent;
+void SaleRowEditor::setLoan(bool loan) {
+  if (loan == loan_) return;
+  loan_ = loan;
   paintAccent();
 }
 
@@ -263,13 +263,4 @@ void SaleRowEditor::showFigures() {
   showFigure(total_, SaleTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(current.total() + current.tax()));
 }
 
-void SaleRowEditor::paintAccent() {
-  for (const bool loan : {false, true})
-    if (accent_ == SaleCardLooks::accentOf(loan)) {
-      if (!total_->styleSheet().isEmpty()) total_->setStyleSheet(QString());
-      ThemeStyle::setLookProperty(total_, kAccent, SaleCardLooks::accentName(loan));
-      return;
-    }
-  // Another colour has no rule in the sheet: the total takes a sheet of its own.
-  ThemeStyle::chip(total_, totalChip(accent_));
-}
+void SaleRowEditor::paintAccent() { ThemeStyle::setLookProperty(total_, kAccent, SaleCardLooks::accentName(loan_)); }

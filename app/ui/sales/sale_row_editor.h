@@ -14,7 +14,6 @@
 #include "domain/suggestion_ranking.h"
 #include "ui/sales/sale_card_rules.h"
 
-#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -43,8 +42,8 @@ public:
   void setLocked(bool locked);
   // The delete control: shown for a user who may delete sales.
   void setDeletable(bool deletable);
-  // The sale's colour: the cash or the credit accent (SaleCardLooks::accentOf).
-  void setAccent(const QColor& accent);
+  // Shows the row in the colour of a sale on credit, or of one paid in cash.
+  void setLoan(bool loan);
   // Writes the item text, category, quantity and rate a suggestion brings.
   void applyPick(const QString& item, const QString& category, const std::optional<QString>& quantity,
                  const std::optional<QString>& rate);
@@ -86,6 +85,6 @@ private:
   double taxPercentage_ = 0;
   bool wide_ = true;
   bool arranged_ = false;
-  QColor accent_;
+  bool loan_ = false;
   std::function<SuggestionRanking()> rankingSource_;
 };

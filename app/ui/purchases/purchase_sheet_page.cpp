@@ -4,6 +4,7 @@
 #include "access/permission_service.h"
 #include "async/spawn.h"
 #include "base/number_text.h"
+#include "base/two_runs.h"
 #include "state/app_state.h"
 #include "ui/kit/busy_overlay.h"
 #include "ui/kit/editor_card_list.h"
@@ -289,15 +290,8 @@ void PurchaseSheetPage::rebuild() {
     entries.append({id, payment->row.date});
   }
   // Newest first; at the same instant rows before payments, each in their own order.
-  // Entries that already stand newest first have nothing to move, and rows and payments that each
-  // stand newest first are merged (rows first at the same instant, as a stable sort leaves them).
-  const auto newerFirst = [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; };
-  const auto paymentsFrom = entries.begin() + rows_.size();
-  if (std::is_sorted(entries.begin(), paymentsFrom, newerFirst) &&
-      std::is_sorted(paymentsFrom, entries.end(), newerFirst))
-    std::inplace_merge(entries.begin(), paymentsFrom, entries.end(), newerFirst);
-  else
-    std::stable_sort(entries.begin(), entries.end(), newerFirst);
+  stableSortTwoRuns(entries.begin(), entries.begin() + rows_.size(), entries.end(),
+                    [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; });
   entryIds_.clear();
   entryIds_.reserve(entries.size());
   entryRows_.clear();

@@ -1,9 +1,10 @@
 #include "ui/sales/sale_form_rules.h"
 
+#include "base/two_runs.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -192,20 +193,12 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
   std::vector<std::pair<DateTime, qsizetype>> order;
   order.reserve(std::size_t(entries.size()));
   for (qsizetype at = 0; at < entries.size(); ++at) order.emplace_back(entries[at].date(), at);
-  const auto newer = [](const auto& a, const auto& b) { return b.first < a.first; };
-  const auto paymentsStart = order.begin() + cards.size();
-  std::vector<std::pair<DateTime, qsizetype>> merged;
-  if (std::is_sorted(order.begin(), paymentsStart, newer) && std::is_sorted(paymentsStart, order.end(), newer)) {
-    merged.reserve(order.size());
-    std::merge(order.begin(), paymentsStart, paymentsStart, order.end(), std::back_inserter(merged), newer);
-  } else {
-    std::stable_sort(order.begin(), order.end(), newer);
-    merged = std::move(order);
-  }
+  stableSortTwoRuns(order.begin(), order.begin() + cards.size(), order.end(),
+                    [](const auto& a, const auto& b) { return b.first < a.first; });
   QList<SaleFormEntry> sorted;
   sorted.reserve(entries.size());
   int number = 0;
-  for (const auto& [date, at] : merged) {
+  for (const auto& [date, at] : order) {
     sorted.append(std::move(entries[at]));
     if (!sorted.last().card) sorted.last().paymentNumber = ++number;
   }

@@ -20,7 +20,7 @@
 -- defaults.
 create or replace function app_private.sale_substance(p_customer_id text, p_date timestamptz, p_lines jsonb,
                                                       p_payments jsonb)
-returns jsonb language sql immutable set search_path = '' as $$
+returns jsonb language sql stable set search_path = '' as $$
   select jsonb_build_object(
     'customer_id', p_customer_id,
     'date', p_date,

@@ -2,6 +2,7 @@
 
 #include "ui/kit/painted_row_parts.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -11,6 +12,12 @@ void EditorCard::paintSurface(const QColor& tint) {
   // being edited is painted again at every key typed and every save.
   QPainter painter(this);
   PaintedRowParts::paintCardSurface(painter, rect(), tint, false);
+}
+
+bool EditorCard::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::LayoutRequest && isVisible()) emitHeightIfChanged();
+  return handled;
 }
 
 void EditorCard::emitHeightIfChanged() {

@@ -22,6 +22,9 @@ public:
   virtual bool hasUnsavedInput() const { return false; }
 
 protected:
+  // A part shown, hidden, arranged anew or resized inside a shown card: the card tells its height
+  // when it changed, so the list moves the rows under it.
+  bool event(QEvent* event) override;
   // Paints the card's rounded surface with its edge, tinted by `tint` when it is valid.
   void paintSurface(const QColor& tint = QColor());
   // Lays the card out now and signals heightChanged when its height differs from the last one

@@ -672,13 +672,6 @@ void SaleCard::resizeEvent(QResizeEvent* event) {
   emitHeightIfChanged();
 }
 
-bool SaleCard::event(QEvent* event) {
-  const bool handled = EditorCard::event(event);
-  // A part shown, hidden or resized inside: the card may have a new height.
-  if (event->type() == QEvent::LayoutRequest && holder_) emitHeightIfChanged();
-  return handled;
-}
-
 bool SaleCard::eventFilter(QObject* watched, QEvent* event) {
   if (watched == header_ && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -78,7 +78,6 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 

@@ -24,10 +24,12 @@ namespace {
 // A card with one field showing the record's title; typing into it is unsaved input.
 class NoteCard : public EditorCard {
 public:
-  explicit NoteCard(QWidget* parent) : EditorCard(parent), field(new QLineEdit(this)) {
+  explicit NoteCard(QWidget* parent) : EditorCard(parent), field(new QLineEdit(this)), more(new QLineEdit(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(field);
+    layout->addWidget(more);
+    more->hide();
     connect(field, &QLineEdit::textEdited, this, [this] { edited = true; });
   }
   void bind(const QModelIndex& index) override {
@@ -37,9 +39,11 @@ public:
     edited = false;
   }
   bool hasUnsavedInput() const override { return edited; }
-  QSize sizeHint() const override { return {200, 40}; }
+  QSize sizeHint() const override { return {200, more->isVisible() ? 80 : 40}; }
 
   QLineEdit* field;
+  // A part the card shows on its own, as a card arranges its parts anew.
+  QLineEdit* more;
   QString id;
   bool edited = false;
   int binds = 0;
@@ -347,6 +351,18 @@ TEST(EditorCardList, FocusRecordPutsTheKeyboardOnThePaintedRowOrIntoTheCard) {
 
   world.list->focusRecord(QStringLiteral("gone"));
   EXPECT_TRUE(world.card(QStringLiteral("r0"))->field->hasFocus());
+}
+
+// A card that shows a part of its own accord (its parts arranged anew for another width, say)
+// takes its new height in the list, and the rows under it move down.
+TEST(EditorCardList, ACardThatGrowsOnItsOwnPushesTheRowsUnderItDown) {
+  CardListWorld world(5);
+  NoteCard* card = world.card(QStringLiteral("r0"));
+  ASSERT_NE(card, nullptr);
+  card->more->show();
+  QApplication::processEvents();
+  EXPECT_EQ(card->height(), 80);
+  EXPECT_GT(world.list->rowRect(QStringLiteral("r1")).top(), card->geometry().bottom());
 }
 
 TEST(EditorCardList, TheKeyboardRowsScreenReaderTextFollowsItsRecord) {

@@ -1,7 +1,6 @@
 #include "ui/sales/sale_row_editor.h"
 
 #include "base/number_text.h"
-#include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/memory_text_field.h"

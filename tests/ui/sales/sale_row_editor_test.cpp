@@ -52,13 +52,21 @@ TEST(SaleRowEditor, TheCategoryBoxMeasuresAsOneSizedForSixCharactersAndAnIconWha
   }
 }
 
-TEST(SaleRowEditor, TheCategoryListIsMadeWhenTheBoxFirstOpensAndOffersEveryCategory) {
+// A row with the categories, in a shown window as wide as a wide card.
+class ShownRowTest : public ::testing::Test {
+protected:
+  ShownRowTest() : editor(new SaleRowEditor(&window)) {
+    editor->setCategories(kCategories);
+    window.resize(900, 120);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
   QWidget window;
-  auto* editor = new SaleRowEditor(&window);
-  editor->setCategories(kCategories);
-  window.resize(900, 120);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  SaleRowEditor* editor;
+};
+
+TEST_F(ShownRowTest, TheCategoryListIsMadeWhenTheBoxFirstOpensAndOffersEveryCategory) {
   QComboBox* box = editor->categoryBox();
   EXPECT_EQ(box->findChild<QAbstractItemView*>(), nullptr);
 
@@ -73,13 +81,7 @@ TEST(SaleRowEditor, TheCategoryListIsMadeWhenTheBoxFirstOpensAndOffersEveryCateg
   EXPECT_EQ(editor->row().category, QStringLiteral("Box"));
 }
 
-TEST(SaleRowEditor, TheTaxBoxFollowsTheRowsTaxThroughARowReusedForAnother) {
-  QWidget window;
-  auto* editor = new SaleRowEditor(&window);
-  editor->setCategories(kCategories);
-  window.resize(900, 120);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+TEST_F(ShownRowTest, TheTaxBoxFollowsTheRowsTaxThroughARowReusedForAnother) {
   struct Step {
     double tax;
     bool wide;

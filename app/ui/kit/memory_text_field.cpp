@@ -18,7 +18,7 @@ constexpr int kLabelGap = 4;
 }
 
 MemoryTextField::MemoryTextField(QWidget* parent)
-    : QWidget(parent), label_(new QLabel(this)), field_(new QLineEdit(this)), counter_(new QLabel(this)) {
+    : QWidget(parent), label_(new QLabel(this)), field_(new QLineEdit(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kLabelGap);
@@ -27,13 +27,8 @@ MemoryTextField::MemoryTextField(QWidget* parent)
   labelFont.setPixelSize(theme_metrics::kTextSmall);
   label_->setFont(labelFont);
   label_->hide();
-  counter_->setObjectName(QStringLiteral("memoryFieldCounter"));
-  counter_->setAlignment(Qt::AlignRight);
-  counter_->setFont(labelFont);
-  counter_->hide();
   layout->addWidget(label_);
   layout->addWidget(field_);
-  layout->addWidget(counter_);
   setFocusProxy(field_);
 
   field_->installEventFilter(this);
@@ -181,6 +176,16 @@ void MemoryTextField::submit() {
 }
 
 void MemoryTextField::updateCounter() {
+  if (maxLength_ && !counter_) {
+    counter_ = new QLabel(this);
+    counter_->setObjectName(QStringLiteral("memoryFieldCounter"));
+    counter_->setAlignment(Qt::AlignRight);
+    QFont counterFont = counter_->font();
+    counterFont.setPixelSize(theme_metrics::kTextSmall);
+    counter_->setFont(counterFont);
+    layout()->addWidget(counter_);
+  }
+  if (!counter_) return;
   counter_->setVisible(maxLength_.has_value());
   if (maxLength_) counter_->setText(QStringLiteral("%1/%2").arg(field_->text().size()).arg(*maxLength_));
 }

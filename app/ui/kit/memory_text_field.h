@@ -86,7 +86,8 @@ private:
 
   QLabel* label_;
   QLineEdit* field_;
-  QLabel* counter_;
+  // Made when a limit is first set: most fields have none.
+  QLabel* counter_ = nullptr;
   QPointer<MemoryOptionsList> popup_;
   QAction* prefixAction_ = nullptr;
   // The remembered values, folded once when they are set: the ranking runs at every keystroke.

@@ -112,6 +112,13 @@ QString footerSheet() {
   return sheet;
 }
 
+// A sheet made once for every card: its rules are the theme's constants.
+template <QString (*make)()>
+const QString& sheetOnce() {
+  static const QString sheet = make();
+  return sheet;
+}
+
 QToolButton* iconButton(const QString& tip, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setToolTip(tip);
@@ -149,7 +156,7 @@ SaleCard::SaleCard(SaleCardHost& host, QWidget* parent) : EditorCard(parent), ho
 void SaleCard::buildHeader() {
   header_ = new QWidget(this);
   header_->setObjectName(QStringLiteral("saleCardHeader"));
-  header_->setStyleSheet(headerSheet());
+  header_->setStyleSheet(sheetOnce<headerSheet>());
   header_->setCursor(Qt::PointingHandCursor);
   header_->installEventFilter(this);
   auto* row = new QHBoxLayout(header_);
@@ -165,26 +172,47 @@ void SaleCard::buildHeader() {
   titles->addWidget(title_);
   titles->addWidget(date_);
   row->addLayout(titles);
-  headerProducts_ = new ElidedLabel(header_);
-  headerProducts_->setObjectName(QStringLiteral("saleProducts"));
-  row->addWidget(headerProducts_, 1);
-  headerTotal_ = namedLabel(QStringLiteral("saleTotal"), header_);
-  headerKind_ = namedLabel(QStringLiteral("saleKind"), header_);
-  headerSaved_ = namedLabel(QStringLiteral("saleSavedMark"), header_);
-  headerSaved_->setText(SaleTexts::kSavedMark);
-  for (QLabel* label : {headerTotal_, headerKind_, headerSaved_}) row->addWidget(label);
-  confirm_ = iconButton(QString(), header_);
-  restore_ = iconButton(QString(), header_);
-  chip_ = new QLabel(header_);
+  // The products, total and kind (ensureInlineParts) come here, and the review's controls
+  // (ensureReviewParts) before the delete button.
   deleteSale_ = iconButton(SaleTexts::kDeleteSaleTip, header_);
   deleteSale_->setIcon(Icons::icon(QStringLiteral("delete"), QColor(theme_colors::kRed700), 20));
-  for (QWidget* part : {static_cast<QWidget*>(confirm_), static_cast<QWidget*>(restore_),
-                        static_cast<QWidget*>(chip_), static_cast<QWidget*>(deleteSale_)})
-    row->addWidget(part);
+  row->addWidget(deleteSale_);
   root_->addWidget(header_);
 
   connect(expand_, &QToolButton::clicked, this, &SaleCard::toggleExpanded);
   connect(deleteSale_, &QToolButton::clicked, this, [this] { spawn(deleteSale()); });
+}
+
+void SaleCard::ensureInlineParts() {
+  if (headerProducts_) return;
+  auto* row = static_cast<QHBoxLayout*>(header_->layout());
+  // After the expand button and the title with its date.
+  constexpr int kInlineAt = 2;
+  headerProducts_ = new ElidedLabel(header_);
+  headerProducts_->setObjectName(QStringLiteral("saleProducts"));
+  row->insertWidget(kInlineAt, headerProducts_, 1);
+  headerTotal_ = namedLabel(QStringLiteral("saleTotal"), header_);
+  headerKind_ = namedLabel(QStringLiteral("saleKind"), header_);
+  headerSaved_ = namedLabel(QStringLiteral("saleSavedMark"), header_);
+  headerSaved_->setText(SaleTexts::kSavedMark);
+  int at = kInlineAt + 1;
+  for (QLabel* label : {headerTotal_, headerKind_, headerSaved_}) row->insertWidget(at++, label);
+  // In the header's colour, as paintHeaderLook gives it once the parts exist.
+  for (QLabel* label : {headerTotal_, headerKind_}) label->setProperty(kAccent, SaleCardLooks::accentName(loan_));
+}
+
+void SaleCard::ensureReviewParts() {
+  if (confirm_) return;
+  auto* row = static_cast<QHBoxLayout*>(header_->layout());
+  confirm_ = iconButton(QString(), header_);
+  restore_ = iconButton(QString(), header_);
+  chip_ = new QLabel(header_);
+  for (QWidget* part : {static_cast<QWidget*>(confirm_), static_cast<QWidget*>(restore_), static_cast<QWidget*>(chip_)})
+    row->insertWidget(row->indexOf(deleteSale_), part);
+  // Tab reaches them between the expand button and delete, where they sit, not after the card's
+  // body that was made before them.
+  setTabOrder(expand_, confirm_);
+  setTabOrder(confirm_, restore_);
   connect(confirm_, &QToolButton::clicked, this, [this] { spawn(confirmReview()); });
   connect(restore_, &QToolButton::clicked, this, [this] { spawn(restoreOrRevertReview()); });
 }
@@ -210,8 +238,9 @@ void SaleCard::buildBody() {
   dateRow->addStretch(1);
   column->addWidget(dateLine_);
 
-  toggle_ = new QWidget(body_);
-  toggle_->setStyleSheet(toggleSheet());
+  // Made in the date line, where a wide card shows it, rather than moved there (and restyled) at once.
+  toggle_ = new QWidget(dateLine_);
+  toggle_->setStyleSheet(sheetOnce<toggleSheet>());
   auto* toggleRow = new QHBoxLayout(toggle_);
   toggleRow->setContentsMargins(0, 0, 0, 0);
   toggleRow->setSpacing(0);
@@ -235,7 +264,7 @@ void SaleCard::buildBody() {
   column->addWidget(divider(body_));
 
   footer_ = new QWidget(body_);
-  footer_->setStyleSheet(footerSheet());
+  footer_->setStyleSheet(sheetOnce<footerSheet>());
   new QGridLayout(footer_);
   footer_->layout()->setContentsMargins(0, 0, 0, 0);
   grandTotal_ = new QLabel(footer_);
@@ -267,7 +296,7 @@ void SaleCard::buildBody() {
 void SaleCard::ensureSummary() {
   if (summary_) return;
   summary_ = new QWidget(this);
-  summary_->setStyleSheet(summarySheet());
+  summary_->setStyleSheet(sheetOnce<summarySheet>());
   auto* column = new QVBoxLayout(summary_);
   column->setContentsMargins(kSpaceXXLarge, 0, 0, 0);
   column->setSpacing(kSpaceSmall);
@@ -526,7 +555,11 @@ void SaleCard::refreshBody() {
   }
   add_->setVisible(!settings_.readOnly());
   add_->setEnabled(!locked);
-  add_->setIcon(Icons::icon(QStringLiteral("add_circle"), locked ? QColor(theme_colors::kGrey) : accent(), 30));
+  const QColor addColour = locked ? QColor(theme_colors::kGrey) : accent();
+  if (addColour != addIconColour_) {
+    addIconColour_ = addColour;
+    add_->setIcon(Icons::icon(QStringLiteral("add_circle"), addColour, 30));
+  }
   saveEdit_->setVisible(!settings_.readOnly() && (editing_ || settings_.canUpdate));
 }
 
@@ -547,20 +580,25 @@ void SaleCard::refreshHeader() {
   title_->setText(SaleTexts::kSalePrefix + QString::number(sale.receiptNo));
   date_->setText(formatDateTime(saleDate_));
   const bool inline_ = !expanded && wide_;
-  headerProducts_->setVisible(inline_);
-  headerTotal_->setVisible(inline_);
-  headerKind_->setVisible(inline_);
-  headerSaved_->setVisible(inline_ && isSavedSale(sale));
-  headerKind_->setText(loan_ ? SaleTexts::kCredit : SaleTexts::kCash);
+  if (inline_) ensureInlineParts();
+  if (headerProducts_) {
+    headerProducts_->setVisible(inline_);
+    headerTotal_->setVisible(inline_);
+    headerKind_->setVisible(inline_);
+    headerSaved_->setVisible(inline_ && isSavedSale(sale));
+    headerKind_->setText(loan_ ? SaleTexts::kCredit : SaleTexts::kCash);
+  }
   if (inline_) {
     SaleCardLook look;
     SaleCardLooks::describeProducts(rows(), look);
     headerProducts_->setText(look.productsLine);
   }
 
-  confirm_->setVisible(pending && !staff);
-  restore_->setVisible(pending && !staff);
-  chip_->setVisible(pending && staff);
+  if (confirm_) {
+    confirm_->setVisible(pending && !staff);
+    restore_->setVisible(pending && !staff);
+    chip_->setVisible(pending && staff);
+  }
   deleteSale_->setVisible(!pending && settings_.canDelete && host_.services().state.writes().canEmployeeModify(sale));
 }
 
@@ -571,6 +609,7 @@ void SaleCard::paintHeaderLook(const QColor& colour, bool expanded, bool pending
   for (QLabel* label : {date_, headerKind_, headerTotal_, summaryKind_, summaryTotal_})
     if (label) ThemeStyle::setLookProperty(label, kAccent, SaleCardLooks::accentName(loan_));
   if (!pending) return;
+  ensureReviewParts();
   confirm_->setIcon(Icons::icon(QStringLiteral("check_circle"), QColor(theme_colors::kGreen700), 20));
   confirm_->setToolTip(pendingDelete ? SaleTexts::kConfirmDeletion : SaleTexts::kConfirmEdit);
   confirm_->setAccessibleName(confirm_->toolTip());
@@ -613,7 +652,7 @@ void SaleCard::refreshTotals() {
   if (!holder_) return;
   const QString total = numberTextFixed2(SaleCardRules::grandTotal(rows()));
   if (body_) grandTotal_->setText(SaleTexts::kTotal + QLatin1Char('\n') + total);
-  headerTotal_->setText(SaleTexts::kTotalPrefix + total);
+  if (headerTotal_) headerTotal_->setText(SaleTexts::kTotalPrefix + total);
   if (summary_) summaryTotal_->setText(total);
 }
 

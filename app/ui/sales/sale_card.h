@@ -67,6 +67,7 @@ public:
   void offerReceipt();
   QToolButton* addButton() const { return add_; }
   QToolButton* deleteSaleButton() const { return deleteSale_; }
+  // The review's parts: null until the card first shows a pending change.
   QToolButton* confirmButton() const { return confirm_; }
   QToolButton* restoreButton() const { return restore_; }
   QLabel* reviewChip() const { return chip_; }
@@ -83,6 +84,11 @@ protected:
 
 private:
   void buildHeader();
+  // The products, total and kind in a folded wide card's header: made when first shown (an
+  // expanded card, the blank one above all, never shows them).
+  void ensureInlineParts();
+  // The review's confirm and restore buttons and its chip: made for the first pending change.
+  void ensureReviewParts();
   void buildBody();
   // The products and total under a folded card's header on a narrow list: made when first shown
   // (a card being edited, the blank one above all, never shows it).
@@ -128,19 +134,21 @@ private:
   QString headerLook_;
   // The editing state the save button's text and icon show (none until the body is built).
   std::optional<bool> saveShowsEditing_;
+  // The colour the add button's icon is drawn in (invalid until the body is built).
+  QColor addIconColour_;
 
   QVBoxLayout* root_;
   QWidget* header_;
   QToolButton* expand_;
   QLabel* title_;
   QLabel* date_;
-  ElidedLabel* headerProducts_;
-  QLabel* headerTotal_;
-  QLabel* headerKind_;
-  QLabel* headerSaved_;
-  QToolButton* confirm_;
-  QToolButton* restore_;
-  QLabel* chip_;
+  ElidedLabel* headerProducts_ = nullptr;
+  QLabel* headerTotal_ = nullptr;
+  QLabel* headerKind_ = nullptr;
+  QLabel* headerSaved_ = nullptr;
+  QToolButton* confirm_ = nullptr;
+  QToolButton* restore_ = nullptr;
+  QLabel* chip_ = nullptr;
   QToolButton* deleteSale_;
 
   QWidget* body_ = nullptr;

@@ -1,7 +1,6 @@
 #include "ui/sales/sale_row_editor.h"
 
 #include "base/number_text.h"
-#include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/memory_text_field.h"
@@ -18,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+
+#include <QtMath>
 
 #include <algorithm>
 
@@ -48,7 +50,6 @@ NumberField* numberField(const QString& label, QWidget* parent) {
   field->setAccessibleName(label);
   field->setToolTip(label);
   field->setProperty(kRowField, true);
-  selectTextOnEntry(field);
   return field;
 }
 
@@ -65,22 +66,59 @@ QLabel* figureBox(const QString& name, QWidget* parent) {
 // A set minimum width stands in for the label's own, so a long figure ("516000.00") would be cut
 // in a narrow card: the box grows to its text.
 void showFigure(QLabel* box, const QString& text) {
+  // Measuring polishes the box: not again for the figure it already shows.
+  if (box->text() == text) return;
   box->setText(text);
   box->ensurePolished();
   box->setMinimumWidth(std::max(kFigureBoxWidth, box->sizeHint().width()));
 }
+
+// The category box is as wide as six characters and an icon, whatever its categories, as
+// QComboBox's AdjustToMinimumContentsLengthWithIcon policy makes it. The policy itself is not set:
+// setting it makes the box's popup list (a frame, a list view and its scroll bars) at once, where
+// the box otherwise makes it when it first opens, and most rows' boxes never open.
+class CategoryBox : public QComboBox {
+public:
+  static constexpr int kCharacters = 6;
+
+  using QComboBox::QComboBox;
+
+  QSize sizeHint() const override { return contentsHint(); }
+  QSize minimumSizeHint() const override { return contentsHint(); }
+
+protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = QSize();
+    QComboBox::changeEvent(event);
+  }
+
+private:
+  QSize contentsHint() const {
+    if (hint_.isValid()) return hint_;
+    const QFontMetrics metrics = fontMetrics();
+    const QSize icon = iconSize();
+    const QSize contents(kCharacters * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+                         std::max({qCeil(QFontMetricsF(metrics).height()), 14, icon.height()}) + 2);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    hint_ = style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+    return hint_;
+  }
+
+  mutable QSize hint_;
+};
 
 }  // namespace
 
 SaleRowEditor::SaleRowEditor(QWidget* parent) : QWidget(parent) {
   // Set before the parts are made, so each part takes it as it is made rather than being
   // restyled when it comes.
-  setStyleSheet(sheetRules());
+  static const QString sheet = sheetRules();
+  setStyleSheet(sheet);
   item_ = new MemoryTextField(this);
-  category_ = new QComboBox(this);
+  category_ = new CategoryBox(this);
   quantity_ = numberField(SaleTexts::kQty, this);
   rate_ = numberField(SaleTexts::kRate, this);
-  tax_ = figureBox(QStringLiteral("rowTax"), this);
   total_ = figureBox(QStringLiteral("rowTotal"), this);
   delete_ = new QToolButton(this);
   grid_ = new QGridLayout(this);
@@ -91,8 +129,6 @@ SaleRowEditor::SaleRowEditor(QWidget* parent) : QWidget(parent) {
   item_->lineEdit()->setAccessibleName(SaleTexts::kItem);
   category_->setAccessibleName(SaleTexts::kCategory);
   category_->setToolTip(SaleTexts::kCategory);
-  category_->setMinimumContentsLength(6);
-  category_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   delete_->setObjectName(QStringLiteral("deleteProduct"));
   delete_->setIcon(Icons::icon(QStringLiteral("close"), theme_colors::kRed700, 20));
   delete_->setToolTip(SaleTexts::kDeleteProduct);
@@ -191,14 +227,15 @@ void SaleRowEditor::arrange() {
   for (QWidget* part : {static_cast<QWidget*>(item_), static_cast<QWidget*>(category_),
                         static_cast<QWidget*>(quantity_), static_cast<QWidget*>(rate_), static_cast<QWidget*>(tax_),
                         static_cast<QWidget*>(total_), static_cast<QWidget*>(delete_)})
-    grid_->removeWidget(part);
+    if (part) grid_->removeWidget(part);
   for (int column = 0; column < grid_->columnCount(); ++column) grid_->setColumnStretch(column, 0);
+  // A row without tax has no tax box: its column stays empty, as it did when the box was hidden.
   if (wide_) {
     grid_->addWidget(item_, 0, 0, Qt::AlignBottom);
     grid_->addWidget(category_, 0, 1, Qt::AlignBottom);
     grid_->addWidget(quantity_, 0, 2, Qt::AlignBottom);
     grid_->addWidget(rate_, 0, 3, Qt::AlignBottom);
-    grid_->addWidget(tax_, 0, 4, Qt::AlignBottom);
+    if (tax_) grid_->addWidget(tax_, 0, 4, Qt::AlignBottom);
     grid_->addWidget(total_, 0, 5, Qt::AlignBottom);
     grid_->addWidget(delete_, 0, 6, Qt::AlignBottom);
     const int stretches[] = {4, 3, 2, 2, 2, 2, 0};
@@ -209,13 +246,16 @@ void SaleRowEditor::arrange() {
     grid_->addWidget(delete_, 0, 4, Qt::AlignBottom);
     grid_->addWidget(quantity_, 1, 0);
     grid_->addWidget(rate_, 1, 1);
-    grid_->addWidget(tax_, 1, 2);
+    if (tax_) grid_->addWidget(tax_, 1, 2);
     grid_->addWidget(total_, 1, 3);
     for (int column = 0; column < 4; ++column) grid_->setColumnStretch(column, 1);
   }
 }
 
 void SaleRowEditor::setLocked(bool locked) {
+  // Every refresh of the card passes the lock on: the parts change (and repaint) only when it turns.
+  if (locked_ == locked) return;
+  locked_ = locked;
   item_->setReadOnly(locked);
   category_->setEnabled(!locked);
   quantity_->setReadOnly(locked);
@@ -257,9 +297,17 @@ void SaleRowEditor::focusQuantity() { quantity_->setFocus(Qt::TabFocusReason); }
 
 void SaleRowEditor::showFigures() {
   const SaleRow current = row();
-  tax_->setVisible(current.taxPercentage > 0);
-  showFigure(tax_, SaleTexts::kTaxPrefix + QString::number(current.taxPercentage, 'f', 1) + QStringLiteral("%\n") +
-                       numberTextFixed2(current.tax()));
+  const bool taxed = current.taxPercentage > 0;
+  // The tax box is made for the first row with tax: a shop without tax never shows it.
+  if (taxed && !tax_) {
+    tax_ = figureBox(QStringLiteral("rowTax"), this);
+    arrange();
+  }
+  if (tax_) {
+    tax_->setVisible(taxed);
+    showFigure(tax_, SaleTexts::kTaxPrefix + QString::number(current.taxPercentage, 'f', 1) + QStringLiteral("%\n") +
+                         numberTextFixed2(current.tax()));
+  }
   showFigure(total_, SaleTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(current.total() + current.tax()));
 }
 

@@ -78,6 +78,7 @@ private:
   QComboBox* category_ = nullptr;
   NumberField* quantity_ = nullptr;
   NumberField* rate_ = nullptr;
+  // Made for the first row with tax.
   QLabel* tax_ = nullptr;
   QLabel* total_ = nullptr;
   QToolButton* delete_ = nullptr;
@@ -86,5 +87,7 @@ private:
   bool wide_ = true;
   bool arranged_ = false;
   bool loan_ = false;
+  // The lock the parts show (none until the card first passes one on).
+  std::optional<bool> locked_;
   std::function<SuggestionRanking()> rankingSource_;
 };

@@ -4,6 +4,7 @@
 #include "ui/kit/navigator.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -214,6 +215,27 @@ TEST_F(MemoryTextFieldTest, ThePopupGoesWithItsField) {
   EXPECT_FALSE(popup->isVisible());
   delete field;
   EXPECT_TRUE(popup.isNull()) << "the popup lives in the window, not in the field";
+}
+
+TEST_F(MemoryTextFieldTest, ALimitShowsACounterUnderTheFieldThatFollowsTheText) {
+  const auto counter = [this] { return field->findChild<QLabel*>(QStringLiteral("memoryFieldCounter")); };
+  const auto shown = [&] { return counter() && counter()->isVisible() ? counter()->text() : QString(); };
+  EXPECT_EQ(shown(), QString());
+  QTest::keyClicks(edit(), QStringLiteral("Tea"));
+  EXPECT_EQ(shown(), QString()) << "no limit, no counter";
+  field->setMaxLength(10);
+  EXPECT_EQ(shown(), QStringLiteral("3/10"));
+  EXPECT_GT(counter()->geometry().top(), edit()->geometry().bottom());
+  QTest::keyClicks(edit(), QStringLiteral(" leaves"));
+  EXPECT_EQ(shown(), QStringLiteral("10/10"));
+  QTest::keyClicks(edit(), QStringLiteral("!"));
+  EXPECT_EQ(edit()->text(), QStringLiteral("Tea leaves"));
+  field->resetText(QStringLiteral("Milk"));
+  EXPECT_EQ(shown(), QStringLiteral("4/10"));
+  field->setMaxLength(std::nullopt);
+  EXPECT_EQ(shown(), QString());
+  field->setMaxLength(6);
+  EXPECT_EQ(shown(), QStringLiteral("4/6"));
 }
 
 TEST(MemoryTextFieldGeometry, PopupWidthBeforeAndAfterLayout) {

@@ -122,7 +122,7 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     EXPECT_EQ(world.form->totalLabel()->text(), n == 0 ? QStringLiteral("60.00") : QStringLiteral("90.00"));
     EXPECT_EQ(world.form->header()->balanceLabel()->text(), n == 0 ? QStringLiteral("No pending") : QStringLiteral("30.00"));
     const SaleCardHolder& saved = *world.form->cards()[1];
-    const QString savedRow = SaleFormWorld::rowId(saved.sale.saleId);
+    const QString savedRow = SaleFormWorld::rowId(saved.sale().saleId);
 
     SaleCard* blank = world.firstCard();
     ASSERT_NE(blank, nullptr);
@@ -132,15 +132,15 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     EXPECT_TRUE(blank->rows().first().quantityText.isEmpty());
     EXPECT_FALSE(world.form->cards().first()->hasUnsaved);
     // Numbered after the sale just saved.
-    EXPECT_EQ(world.form->cards().first()->sale.receiptNo, saved.sale.receiptNo + 1);
-    EXPECT_EQ(blank->titleLabel()->text(), SaleTexts::kSalePrefix + QString::number(saved.sale.receiptNo + 1));
+    EXPECT_EQ(world.form->cards().first()->sale().receiptNo, saved.sale().receiptNo + 1);
+    EXPECT_EQ(blank->titleLabel()->text(), SaleTexts::kSalePrefix + QString::number(saved.sale().receiptNo + 1));
     // The saved sale folded under it, painted with its summary, in view.
     EXPECT_FALSE(saved.isExpanded);
-    EXPECT_EQ(world.form->cardOf(saved.sale.saleId), nullptr);
+    EXPECT_EQ(world.form->cardOf(saved.sale().saleId), nullptr);
     EXPECT_EQ(world.form->lookOf(saved).productsLine,
               n == 0 ? QStringLiteral("Sugar x1, Rice x2, Sugar x3") : QStringLiteral("Rice x1, Sugar x2"));
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
-    const QRect blankRect = list->rowRect(SaleFormWorld::rowId(world.form->cards().first()->sale.saleId));
+    const QRect blankRect = list->rowRect(SaleFormWorld::rowId(world.form->cards().first()->sale().saleId));
     EXPECT_EQ(blankRect.top(), 0);
     EXPECT_EQ(blankRect.height(), blank->height());
     EXPECT_GT(list->rowRect(savedRow).top(), blankRect.bottom());
@@ -224,7 +224,7 @@ TEST_F(SaleFormTest, ThePageTotalAndTheBalanceFollowASaveAnEditAndADelete) {
          world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
          QTest::mouseClick(card->creditButton(), Qt::LeftButton);
          world.save(card);
-         creditSale = world.form->cards()[1]->sale.saleId;
+         creditSale = world.form->cards()[1]->sale().saleId;
        },
        "200.00", "200.00"},
       {"a cash sale saved above it",
@@ -263,8 +263,8 @@ TEST_F(SaleFormTest, ThePageTotalAndTheBalanceFollowASaveAnEditAndADelete) {
     ASSERT_NE(blank, nullptr);
     EXPECT_TRUE(blank->rows().first().item.isEmpty());
     std::int64_t highest = 0;
-    for (const SaleCardHolderPtr& holder : world.form->cards().mid(1)) highest = std::max(highest, holder->sale.receiptNo);
-    EXPECT_GT(world.form->cards().first()->sale.receiptNo, highest);
+    for (const SaleCardHolderPtr& holder : world.form->cards().mid(1)) highest = std::max(highest, holder->sale().receiptNo);
+    EXPECT_GT(world.form->cards().first()->sale().receiptNo, highest);
   }
 }
 
@@ -314,7 +314,7 @@ TEST(SaleFormNumbers, TheNewSaleAfterASaveIsNumberedAfterItWhenTheBooksReloadedM
     for (int taken = 0; taken < 3; ++taken) world.state().saleOperations.nextSaleNumber();
     world.open(customer, QStringLiteral("Ali Traders"));
     SaleCard* card = world.firstCard();
-    const std::int64_t number = world.form->cards().first()->sale.receiptNo;
+    const std::int64_t number = world.form->cards().first()->sale().receiptNo;
     ASSERT_EQ(number, 4);
     if (c.typedFirst) world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
     runTask(world.state().refreshLocalState());
@@ -323,8 +323,8 @@ TEST(SaleFormNumbers, TheNewSaleAfterASaveIsNumberedAfterItWhenTheBooksReloadedM
     world.save(card);
 
     ASSERT_EQ(world.form->cards().size(), 2);
-    EXPECT_EQ(world.form->cards()[1]->sale.receiptNo, number);
-    EXPECT_EQ(world.form->cards().first()->sale.receiptNo, number + 1) << "the new sale's number";
+    EXPECT_EQ(world.form->cards()[1]->sale().receiptNo, number);
+    EXPECT_EQ(world.form->cards().first()->sale().receiptNo, number + 1) << "the new sale's number";
   }
 }
 
@@ -415,7 +415,7 @@ TEST_F(SaleFormTest, TheBalanceTotalAndFoldedSalesFollowWritesMadeElsewhere) {
     EXPECT_EQ(world.form->header()->balanceLabel()->text(), step.balance) << step.what;
     EXPECT_EQ(world.form->totalLabel()->text(), step.total) << step.what;
     // Stepping onto the row (from the blank card) reads it as it is painted now.
-    world.form->list()->focusRecord(world.form->cards().first()->sale.saleId);
+    world.form->list()->focusRecord(world.form->cards().first()->sale().saleId);
     world.form->list()->focusRecord(first.saleId);
     EXPECT_TRUE(world.form->list()->accessibleDescription().contains(step.firstSale))
         << step.what << ": " << world.form->list()->accessibleDescription().toStdString();
@@ -430,12 +430,12 @@ TEST_F(SaleFormTest, TheBalanceTotalAndFoldedSalesFollowWritesMadeElsewhere) {
 QStringList shownBy(const SaleFormPage& page) {
   QStringList shown;
   for (const SaleCardHolderPtr& holder : page.cards()) {
-    if (SaleCardRules::liveLines(holder->sale).isEmpty()) {
+    if (SaleCardRules::liveLines(holder->sale()).isEmpty()) {
       shown << QStringLiteral("blank");
       continue;
     }
     const SaleCardLook look = page.lookOf(*holder);
-    shown << QStringList{holder->sale.saleId, look.title, look.date, look.productsLine, look.total, look.kind}.join(
+    shown << QStringList{holder->sale().saleId, look.title, look.date, look.productsLine, look.total, look.kind}.join(
         QLatin1Char('|'));
   }
   shown << page.totalLabel()->text() << page.header()->balanceLabel()->text();
@@ -472,7 +472,7 @@ TEST_F(SaleFormTest, AfterSavesAndWritesElsewhereThePageShowsWhatAFreshOneShows)
        [&] {
          world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
          world.save(world.firstCard());
-         saved = world.form->cards()[1]->sale.saleId;
+         saved = world.form->cards()[1]->sale().saleId;
        }},
       {"the earlier sale changed by a sync",
        [&] {

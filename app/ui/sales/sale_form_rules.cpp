@@ -72,7 +72,9 @@ QString scopeOf(const QString& customerId) {
 }
 
 bool matchesScope(const QString& scope, const std::optional<QString>& customerId) {
-  const QString id = customerId.value_or(QString()).trimmed();
+  // Read in place: a copy of the id would write to its shared text, for each of a busy
+  // customer's thousands of sales.
+  const QStringView id = customerId ? QStringView(*customerId).trimmed() : QStringView();
   if (scope == kRetailScope) return id.isEmpty() || id == kRetailScope;
   return id == scope;
 }
@@ -224,15 +226,15 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
   for (const SaleCardHolderPtr& card : cards) entries.append({.card = card});
   for (const CustomerPayment& payment : payments) {
     if (const CustomerPaymentRowPtr row = open.take(payment.paymentId)) entries.append({.paymentRow = row});
-    else entries.append({.payment = payment});
+    else entries.append({.payment = std::make_shared<const CustomerPayment>(payment)});
   }
   // Rows of payments not stored (new ones), in their own order.
   for (const CustomerPaymentRowPtr& row : paymentRows)
     if (open.contains(row->base.paymentId)) entries.append({.paymentRow = row});
   // Stable: equal dates keep the insertion order, cards before payments. The order moves
-  // positions, each with its date read once: an entry is large (a payment is held whole) and a
-  // busy customer has thousands. The cards and the payments each come newest first already as a
-  // rule: then merging the two runs gives what the stable sort would, without sorting thousands.
+  // positions, each with its date read once: a busy customer has thousands of entries. The cards
+  // and the payments each come newest first already as a rule: then merging the two runs gives
+  // what the stable sort would, without sorting thousands.
   std::vector<std::pair<DateTime, qsizetype>> order;
   order.reserve(std::size_t(entries.size()));
   for (qsizetype at = 0; at < entries.size(); ++at) order.emplace_back(entries[at].date(), at);

@@ -66,7 +66,9 @@ using SaleCardHolderPtr = std::shared_ptr<SaleCardHolder>;
 // edited.
 struct SaleFormEntry {
   SaleCardHolderPtr card{};
-  std::optional<CustomerPayment> payment{};
+  // Held apart, so that an entry stays small: a busy customer's list has thousands of sale cards
+  // and the entries are merged and moved at every change.
+  std::shared_ptr<const CustomerPayment> payment{};
   CustomerPaymentRowPtr paymentRow{};
   // The payment's place among the page's payments, newest first, from 1.
   int paymentNumber = 0;

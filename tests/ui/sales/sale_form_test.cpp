@@ -518,6 +518,66 @@ TEST_F(SaleFormTest, AfterSavesAndWritesElsewhereThePageShowsWhatAFreshOneShows)
   }
 }
 
+// A busy customer's folded cards below the fold copy nothing until one is read. While the blank
+// card holds typed rows (the page waits to bring its cards in step), writes made elsewhere edit
+// a sale in view and one far below it, and grow and move the books' list in memory: the card in
+// view keeps what it showed, the one below shows the books once it is read, and neither shows
+// another sale or a lost one; once the typed row is cleared the page shows what a fresh one shows.
+TEST_F(SaleFormTest, FoldedCardsBelowTheFoldReadTheBooksWhenFirstShown) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {1000});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  const QString neighbour = world.addCustomer(QStringLiteral("Bilal Stores"));
+  const auto storedSale = [&](const QString& who, const QString& name, int hoursAgo) {
+    Sale sale = world.storedSaleOf(who, name, QStringLiteral("Sugar"), 1, 100, true,
+                                   DateTime::now().addSeconds(-3600 * hoursAgo));
+    runTask(world.state().saleOperations.addSale(sale));
+    return sale.saleId;
+  };
+  QStringList ids;
+  for (int hours = 1; hours <= 30; ++hours) ids << storedSale(customer, QStringLiteral("Ali Traders"), hours);
+  world.open(customer, QStringLiteral("Ali Traders"));
+  const QString inView = ids.first();
+  const QString below = ids.last();
+  const QString products = QStringLiteral("Sugar x1");
+  const auto productsOf = [&](const QString& saleId) {
+    const SaleCardHolder* holder = world.holderOf(saleId);
+    return holder ? world.form->lookOf(*holder).productsLine : QStringLiteral("no card");
+  };
+  EXPECT_EQ(productsOf(inView), products);
+
+  world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("1"), QStringLiteral("10"));
+  const auto editElsewhere = [&](const QString& saleId, double quantity) {
+    Sale edited = *world.stored(saleId);
+    edited.lines[0].quantity = quantity;
+    runTask(world.state().saleOperations.addSale(edited));
+  };
+  editElsewhere(inView, 2);
+  editElsewhere(below, 3);
+  for (int hours = 1; hours <= 64; ++hours) storedSale(neighbour, QStringLiteral("Bilal Stores"), hours);
+  world.settle();
+  ASSERT_TRUE(world.form->hasPendingSync());
+  EXPECT_EQ(productsOf(inView), products) << "the card in view keeps what it showed until the typed row is done";
+  world.form->list()->scrollToRecord(SaleFormWorld::rowId(below));
+  world.settle();
+  EXPECT_EQ(productsOf(below), QStringLiteral("Sugar x3"));
+  EXPECT_EQ(world.holderOf(below)->sale().saleId, below);
+
+  SaleRowEditor* row = world.firstCard()->rowEditors()[0];
+  SaleFormWorld::retype(row->itemField()->lineEdit(), QString());
+  SaleFormWorld::retype(row->quantityField(), QString());
+  SaleFormWorld::retype(row->rateField(), QString());
+  world.settle();
+  ASSERT_FALSE(world.form->hasPendingSync());
+  EXPECT_EQ(productsOf(inView), QStringLiteral("Sugar x2"));
+  Sale seed = Sale::create();
+  seed.customerId = customer;
+  seed.customerName = QStringLiteral("Ali Traders");
+  seed.phone = QStringLiteral("0300");
+  const SaleFormPage fresh(world.businessPageServices(), seed, {});
+  EXPECT_EQ(shownBy(*world.form), shownBy(fresh));
+}
+
 TEST_F(SaleFormTest, ARememberedItemFillsItsStockAndTheCustomersPrice) {
   world.startOwner();
   world.stockItem(QStringLiteral("Sugar"), {3, 4}, 90);

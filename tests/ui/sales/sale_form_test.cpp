@@ -442,6 +442,25 @@ QStringList shownBy(const SaleFormPage& page) {
   return shown;
 }
 
+// What the customer's page shows when it is opened afresh now.
+QStringList shownByAFreshPage(SaleFormWorld& world, const QString& customer) {
+  Sale seed = Sale::create();
+  seed.customerId = customer;
+  seed.customerName = QStringLiteral("Ali Traders");
+  seed.phone = QStringLiteral("0300");
+  const SaleFormPage fresh(world.businessPageServices(), seed, {});
+  return shownBy(fresh);
+}
+
+// Clears the one row typed into the blank card, as a user empties each of its fields.
+void clearTypedRow(SaleFormWorld& world) {
+  SaleRowEditor* row = world.firstCard()->rowEditors()[0];
+  SaleFormWorld::retype(row->itemField()->lineEdit(), QString());
+  SaleFormWorld::retype(row->quantityField(), QString());
+  SaleFormWorld::retype(row->rateField(), QString());
+  world.settle();
+}
+
 // Saves from the page's cards interleaved with writes from elsewhere, each compared with the
 // same customer's page opened afresh: a save placed among the cards without reading the books
 // again must leave nothing behind that a fresh page would show otherwise.
@@ -490,11 +509,7 @@ TEST_F(SaleFormTest, AfterSavesAndWritesElsewhereThePageShowsWhatAFreshOneShows)
          world.settle();
          ASSERT_TRUE(world.form->hasPendingSync());
          // The typed row cleared: the page is brought in step with all of it.
-         SaleRowEditor* row = world.firstCard()->rowEditors()[0];
-         SaleFormWorld::retype(row->itemField()->lineEdit(), QString());
-         SaleFormWorld::retype(row->quantityField(), QString());
-         SaleFormWorld::retype(row->rateField(), QString());
-         world.settle();
+         clearTypedRow(world);
          ASSERT_FALSE(world.form->hasPendingSync());
        }},
       {"a sale saved below the others by its date",
@@ -508,12 +523,7 @@ TEST_F(SaleFormTest, AfterSavesAndWritesElsewhereThePageShowsWhatAFreshOneShows)
   for (const auto& step : steps) {
     SCOPED_TRACE(step.step);
     step.act();
-    Sale seed = Sale::create();
-    seed.customerId = customer;
-    seed.customerName = QStringLiteral("Ali Traders");
-    seed.phone = QStringLiteral("0300");
-    const SaleFormPage fresh(world.businessPageServices(), seed, {});
-    EXPECT_EQ(shownBy(*world.form), shownBy(fresh));
+    EXPECT_EQ(shownBy(*world.form), shownByAFreshPage(world, customer));
     EXPECT_EQ(world.form->cards().size(), world.liveSalesOf(customer).size() + 1);
   }
 }
@@ -563,19 +573,10 @@ TEST_F(SaleFormTest, FoldedCardsBelowTheFoldReadTheBooksWhenFirstShown) {
   EXPECT_EQ(productsOf(below), QStringLiteral("Sugar x3"));
   EXPECT_EQ(world.holderOf(below)->sale().saleId, below);
 
-  SaleRowEditor* row = world.firstCard()->rowEditors()[0];
-  SaleFormWorld::retype(row->itemField()->lineEdit(), QString());
-  SaleFormWorld::retype(row->quantityField(), QString());
-  SaleFormWorld::retype(row->rateField(), QString());
-  world.settle();
+  clearTypedRow(world);
   ASSERT_FALSE(world.form->hasPendingSync());
   EXPECT_EQ(productsOf(inView), QStringLiteral("Sugar x2"));
-  Sale seed = Sale::create();
-  seed.customerId = customer;
-  seed.customerName = QStringLiteral("Ali Traders");
-  seed.phone = QStringLiteral("0300");
-  const SaleFormPage fresh(world.businessPageServices(), seed, {});
-  EXPECT_EQ(shownBy(*world.form), shownBy(fresh));
+  EXPECT_EQ(shownBy(*world.form), shownByAFreshPage(world, customer));
 }
 
 TEST_F(SaleFormTest, ARememberedItemFillsItsStockAndTheCustomersPrice) {

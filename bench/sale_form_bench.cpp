@@ -84,19 +84,19 @@ SaleRow rowOf(const QString& item) {
 // Types the five rows into the form's blank card, then presses Save and waits for the page to
 // show the saved card; answers the time from the press.
 double cardSaveMs(SaleFormPage& form, const QStringList& items) {
-  SaleCard* card = form.cardOf(form.cards().first()->sale.saleId);
+  SaleCard* card = form.cardOf(form.cards().first()->sale().saleId);
   while (card->rowEditors().size() < items.size()) card->addProduct();
   for (int i = 0; i < int(items.size()); ++i) {
     card->rowEditors()[i]->setRow(rowOf(items[i]));
     emit card->rowEditors()[i]->edited();
   }
-  const QString saleId = card->holder()->sale.saleId;
+  const QString saleId = card->holder()->sale().saleId;
   QElapsedTimer timer;
   timer.start();
   runTask(card->save());
   QApplication::processEvents();
   const double ms = double(timer.nsecsElapsed()) / 1e6;
-  if (form.cards().first()->sale.saleId == saleId) std::fprintf(stderr, "the card did not save\n");
+  if (form.cards().first()->sale().saleId == saleId) std::fprintf(stderr, "the card did not save\n");
   return ms;
 }
 

@@ -129,13 +129,13 @@ QJsonObject journeySaleReceipt(JourneyDevice& device, const QJsonObject& fields)
   auto& form = device.topAs<SaleFormPage>();
   journeyNeed(form.cards().size() > 1, QStringLiteral("the customer has no saved sale"));
   // The latest saved sale is folded under the new one: a click on its row unfolds it.
-  const QString rowId = form.cards()[1]->sale.saleId;
+  const QString rowId = form.cards()[1]->sale().saleId;
   form.list()->scrollToRecord(rowId);
   journeySettle();
   const QRect row = form.list()->rowRect(rowId);
   QTest::mouseClick(form.list()->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.top() + 12));
   journeySettle();
-  SaleCard* card = form.cardOf(form.cards()[1]->sale.saleId);
+  SaleCard* card = form.cardOf(form.cards()[1]->sale().saleId);
   journeyNeed(card != nullptr, QStringLiteral("the sale did not unfold"));
   journeyClick(card->receiptButton(), QStringLiteral("Receipt"));
   auto* choice = journeyDialog<MessageDialog>(device.window());

@@ -42,7 +42,7 @@ void journeyWaitForForm(SaleFormPage& form) {
 // Types the rows into the form's new sale, marks it credit, saves it.
 void journeyTypeCreditSale(SaleFormPage& form, const QJsonArray& rows) {
   journeyNeed(!form.cards().isEmpty(), QStringLiteral("the form offers no new sale"));
-  SaleCard* card = form.cardOf(form.cards().first()->sale.saleId);
+  SaleCard* card = form.cardOf(form.cards().first()->sale().saleId);
   journeyNeed(card != nullptr && card->isEditing(), QStringLiteral("the new sale is not open for typing"));
   for (int at = 0; at < rows.size(); ++at) {
     while (card->rowEditors().size() <= at) journeyClick(card->addButton(), QStringLiteral("Add item"));
@@ -86,7 +86,7 @@ QJsonObject journeyWholesaleSale(JourneyDevice& device, const QJsonObject& field
   journeyPayCash(form, journeyText(fields, "paid"));
   // The receipt numbers of the form's cards, the new sale's first.
   QJsonArray numbers;
-  for (const SaleCardHolderPtr& card : form.cards()) numbers.append(double(card->sale.receiptNo));
+  for (const SaleCardHolderPtr& card : form.cards()) numbers.append(double(card->sale().receiptNo));
   return {{QStringLiteral("saleNumbers"), numbers}};
 }
 

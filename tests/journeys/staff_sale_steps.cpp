@@ -31,7 +31,7 @@ SaleCard& staffUnfoldLatestSale(JourneyDevice& device, const QString& customer) 
   auto& form = device.topAs<SaleFormPage>();
   journeyNeed(form.cards().size() > 1, QStringLiteral("the customer has no saved sale"));
   // The latest saved sale is folded under the new one: a click on its row unfolds it.
-  const QString saleId = form.cards()[1]->sale.saleId;
+  const QString saleId = form.cards()[1]->sale().saleId;
   const QString rowId = saleId;
   form.list()->scrollToRecord(rowId);
   journeySettle();
@@ -58,7 +58,7 @@ QJsonObject staffEditSale(JourneyDevice& device, const QJsonObject& fields) {
   AppServices& services = device.services();
   journeyWaitFor([&services] { return !services.sync.isSyncing(); }, QStringLiteral("a running sync to end"));
   SaleCard& card = staffUnfoldLatestSale(device, journeyText(fields, "customer"));
-  const QString saleId = card.holder()->sale.saleId;
+  const QString saleId = card.holder()->sale().saleId;
   journeyClick(card.saveEditButton(), QStringLiteral("Edit"));
   journeyNeed(card.isEditing(), QStringLiteral("the sale did not open for editing"));
   SaleRowEditor* edited = nullptr;

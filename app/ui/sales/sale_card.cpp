@@ -330,7 +330,7 @@ void SaleCard::bind(const QModelIndex& index) {
     // Another sale: this widget starts afresh, as a new card would.
     holder_ = std::move(holder);
     loadedFingerprint_.clear();
-    editing_ = !isSavedSale(holder_->sale);
+    editing_ = !isSavedSale(holder_->sale());
     loadRows(false);
   } else if (!holder_->hasUnsaved && !editing_) {
     loadRows(true);
@@ -341,7 +341,7 @@ void SaleCard::bind(const QModelIndex& index) {
 bool SaleCard::hasUnsavedInput() const { return holder_ && holder_->hasUnsaved; }
 
 void SaleCard::loadRows(bool onlyWhenChanged) {
-  const Sale& sale = holder_->sale;
+  const Sale& sale = holder_->sale();
   const QString fingerprint = SaleCardRules::fingerprint(sale);
   if (onlyWhenChanged && fingerprint == loadedFingerprint_) return;
   saleDate_ = sale.date;
@@ -352,7 +352,7 @@ void SaleCard::loadRows(bool onlyWhenChanged) {
 }
 
 void SaleCard::loadEditors() {
-  const Sale& sale = holder_->sale;
+  const Sale& sale = holder_->sale();
   {
     const QSignalBlocker quietDate(dateField_);
     const QSignalBlocker quietTime(timeField_);
@@ -426,7 +426,7 @@ void SaleCard::removeRowAt(int index) {
 
 QList<SaleRow> SaleCard::rows() const {
   // A card never expanded has no editors: its rows are the stored lines.
-  if (!body_) return holder_ ? SaleCardRules::rowsOf(holder_->sale, SaleRow{}) : QList<SaleRow>();
+  if (!body_) return holder_ ? SaleCardRules::rowsOf(holder_->sale(), SaleRow{}) : QList<SaleRow>();
   QList<SaleRow> rows;
   rows.reserve(rowEditors_.size());
   for (const SaleRowEditor* editor : rowEditors_) rows.append(editor->row());
@@ -456,7 +456,7 @@ void SaleCard::pickSuggestion(SaleRowEditor* editor, const FormMemorySuggestion&
   } else {
     quantity = SaleCardRules::quantityText(item->quantity);
     const std::optional<double> remembered =
-        state.priceMemory.customerItemPrice(customerKeyFor(holder_->sale.customerId), item->itemId);
+        state.priceMemory.customerItemPrice(customerKeyFor(holder_->sale().customerId), item->itemId);
     rate = numberTextFixed2(remembered.value_or(item->price));
   }
   editor->applyPick(suggestion.value, category, quantity, rate);
@@ -466,7 +466,7 @@ void SaleCard::pickSuggestion(SaleRowEditor* editor, const FormMemorySuggestion&
 void SaleCard::syncUnsavedFlag() {
   if (!holder_) return;
   const bool was = holder_->hasUnsaved;
-  holder_->hasUnsaved = SaleCardRules::hasUnsaved(holder_->sale, rows(), loan_);
+  holder_->hasUnsaved = SaleCardRules::hasUnsaved(holder_->sale(), rows(), loan_);
   if (was && !holder_->hasUnsaved) host_.cardUnsavedCleared();
 }
 
@@ -505,13 +505,13 @@ void SaleCard::setLoan(bool loan) {
 
 bool SaleCard::isLocked() const {
   if (!holder_ || !editing_) return true;
-  return isSavedSale(holder_->sale) ? !settings_.canUpdate : !settings_.canCreate;
+  return isSavedSale(holder_->sale()) ? !settings_.canUpdate : !settings_.canCreate;
 }
 
 QColor SaleCard::accent() const { return SaleCardLooks::accentOf(loan_); }
 
 SuggestionRanking SaleCard::itemRanking() const {
-  return host_.services().state.suggestionMemos.saleItemRankingFor(holder_->sale.customerId);
+  return host_.services().state.suggestionMemos.saleItemRankingFor(holder_->sale().customerId);
 }
 
 // ---- What the card shows ----
@@ -564,7 +564,7 @@ void SaleCard::refreshBody() {
 }
 
 void SaleCard::refreshHeader() {
-  const Sale& sale = holder_->sale;
+  const Sale& sale = holder_->sale();
   const QColor colour = accent();
   const bool expanded = holder_->isExpanded;
   const bool pending = WriteFrame::isPendingReviewRecord(sale);
@@ -633,7 +633,7 @@ void SaleCard::refreshSummary() {
   }
   ensureSummary();
   summary_->show();
-  SaleCardLook look{.kind = loan_ ? SaleTexts::kCredit : SaleTexts::kCash, .saved = isSavedSale(holder_->sale)};
+  SaleCardLook look{.kind = loan_ ? SaleTexts::kCredit : SaleTexts::kCash, .saved = isSavedSale(holder_->sale())};
   SaleCardLooks::describeProducts(rows(), look);
   QStringList lines;
   const QFontMetrics metrics(summaryLines_->font());
@@ -688,7 +688,7 @@ void SaleCard::arrange() {
 
 void SaleCard::offerReceipt() {
   if (!holder_) return;
-  const Sale& sale = holder_->sale;
+  const Sale& sale = holder_->sale();
   const QList<SaleLine> lines = isSavedSale(sale) ? SaleCardRules::liveLines(sale)
                                                                : SaleCardRules::previewLines(rows(), loan_, saleDate_);
   spawn(offerSaleReceipt(this, host_.services(),
@@ -721,7 +721,7 @@ bool SaleCard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SaleCard::paintEvent(QPaintEvent*) {
-  const int status = holder_ ? holder_->sale.reviewStatus : 0;
+  const int status = holder_ ? holder_->sale().reviewStatus : 0;
   QColor tint;
   if (isPendingDelete(status)) {
     tint = QColor(theme_colors::kRed);

@@ -56,13 +56,13 @@ Task<> SaleCard::saveFlow(bool silent) {
     if (!silent) snackBars.showMessage(SaleTexts::kAddValidProduct, kLongMessage);
     co_return;
   }
-  if (const std::optional<QString> refusal = SaleCardRules::stockRefusal(holder->sale, typed, stock)) {
+  if (const std::optional<QString> refusal = SaleCardRules::stockRefusal(holder->sale(), typed, stock)) {
     snackBars.showMessage(*refusal);
     co_return;
   }
-  const bool needsNumber = TaxUtils::taxAmount(lines) > 0 && holder->sale.taxRegistrationNumber.trimmed().isEmpty();
+  const bool needsNumber = TaxUtils::taxAmount(lines) > 0 && holder->sale().taxRegistrationNumber.trimmed().isEmpty();
   const QString registration = needsNumber ? state.settings.getTaxRegistrationNumber() : QString();
-  const Sale sale = SaleCardRules::savedSale(holder->sale, std::move(lines), settings_.customerName, settings_.phone,
+  const Sale sale = SaleCardRules::savedSale(holder->sale(), std::move(lines), settings_.customerName, settings_.phone,
                                              saleDate_, registration);
   const std::int64_t salesBefore = state.salesVersion.value();
   // The business state checks the whole sale and stores it, or refuses and keeps what it held.
@@ -70,7 +70,7 @@ Task<> SaleCard::saveFlow(bool silent) {
   // The holder shows the sale as stored, with the stock its lines took.
   const QList<qsizetype>& held =
       state.heldIndexes.sales.positions(std::as_const(state).sales, HeldIndexes::saleById, sale.saleId);
-  holder->sale = held.isEmpty() ? sale : std::as_const(state).sales.at(held.first());
+  holder->setSale(held.isEmpty() ? sale : std::as_const(state).sales.at(held.first()));
   holder->isExpanded = false;
   if (!self) co_return;
   host_.cardStored(holder, salesBefore);
@@ -85,7 +85,7 @@ Task<> SaleCard::saveFlow(bool silent) {
 
 Task<> SaleCard::deleteRow(int index) {
   if (!holder_ || !settings_.canDelete || index < 0 || index >= rowEditors_.size() || isLocked()) co_return;
-  if (!hasLiveLine(holder_->sale)) {
+  if (!hasLiveLine(holder_->sale())) {
     removeRowAt(index);
     if (rowEditors_.isEmpty()) appendRow(blankRow());
     syncUnsavedFlag();

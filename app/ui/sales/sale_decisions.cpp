@@ -18,12 +18,12 @@ Task<> deleteStoredSale(SaleCardHost* host, SaleCardHolderPtr holder, std::share
   QPointer<Page> page(host->page());
   AppState& state = host->services().state;
   SnackBarHost& snackBars = host->services().snackBars;
-  if (!state.writes().canEmployeeModify(holder->sale)) {
+  if (!state.writes().canEmployeeModify(holder->sale())) {
     snackBars.showMessage(SaleTexts::kOnlyOwnSales);
     co_return;
   }
-  const bool own = state.writes().isOwnRecord(holder->sale);
-  const qint64 receiptNo = holder->sale.receiptNo;
+  const bool own = state.writes().isOwnRecord(holder->sale());
+  const qint64 receiptNo = holder->sale().receiptNo;
   DialogDescription question{
       .title = own ? SaleTexts::kRequestDeletion : SaleTexts::kDeleteSale,
       .text = own ? SaleTexts::requestDeletionQuestion(receiptNo) : SaleTexts::deleteSaleQuestion(receiptNo),
@@ -32,7 +32,7 @@ Task<> deleteStoredSale(SaleCardHost* host, SaleCardHolderPtr holder, std::share
                   {own ? SaleTexts::kRequest : SaleTexts::kDelete, true, DialogActionRole::Destructive}}};
   const QVariant answer = co_await host->services().dialogs.show(question);
   if (!page || !answer.toBool()) co_return;
-  co_await state.saleOperations.deleteSale(holder->sale.saleId);
+  co_await state.saleOperations.deleteSale(holder->sale().saleId);
   if (own) {
     // A staff user's delete waits for the owner: it must not read as done.
     snackBars.showMessage(SaleTexts::kDeletionSentForApproval);
@@ -45,7 +45,7 @@ Task<> deleteStoredSale(SaleCardHost* host, SaleCardHolderPtr holder, std::share
 }  // namespace
 
 Task<SaleDecisions::Outcome> SaleDecisions::deleteSale(SaleCardHost* host, SaleCardHolderPtr holder) {
-  if (SaleCardRules::liveLines(holder->sale).isEmpty()) {
+  if (SaleCardRules::liveLines(holder->sale()).isEmpty()) {
     // Never saved: nothing is stored, the card just goes.
     host->cardDeleted(holder);
     co_return Outcome::unchanged;
@@ -58,11 +58,11 @@ Task<SaleDecisions::Outcome> SaleDecisions::deleteSale(SaleCardHost* host, SaleC
 }
 
 Task<SaleDecisions::Outcome> SaleDecisions::confirmReview(SaleCardHost* host, SaleCardHolderPtr holder) {
-  if (!WriteFrame::isPendingReviewRecord(holder->sale)) co_return Outcome::unchanged;
+  if (!WriteFrame::isPendingReviewRecord(holder->sale())) co_return Outcome::unchanged;
   QPointer<Page> page(host->page());
-  const bool pendingDelete = WriteFrame::isPendingDeleteRecord(holder->sale);
+  const bool pendingDelete = WriteFrame::isPendingDeleteRecord(holder->sale());
   SaleOperations& sales = host->services().state.saleOperations;
-  Task<> decision = pendingDelete ? sales.confirmSaleDelete(holder->sale.saleId) : sales.confirmSaleEdit(holder->sale.saleId);
+  Task<> decision = pendingDelete ? sales.confirmSaleDelete(holder->sale().saleId) : sales.confirmSaleEdit(holder->sale().saleId);
   if (!co_await runBusy(page, &host->services().snackBars, std::move(decision), RefusalForm::full) || !page)
     co_return Outcome::unchanged;
   if (!pendingDelete) co_return Outcome::changed;
@@ -71,12 +71,12 @@ Task<SaleDecisions::Outcome> SaleDecisions::confirmReview(SaleCardHost* host, Sa
 }
 
 Task<SaleDecisions::Outcome> SaleDecisions::restoreOrRevertReview(SaleCardHost* host, SaleCardHolderPtr holder) {
-  if (!WriteFrame::isPendingReviewRecord(holder->sale)) co_return Outcome::unchanged;
+  if (!WriteFrame::isPendingReviewRecord(holder->sale())) co_return Outcome::unchanged;
   QPointer<Page> page(host->page());
-  const QString saleId = holder->sale.saleId;
+  const QString saleId = holder->sale().saleId;
   SaleOperations& sales = host->services().state.saleOperations;
   Task<> decision =
-      WriteFrame::isPendingDeleteRecord(holder->sale) ? sales.restoreSale(saleId) : sales.revertSaleEdit(saleId);
+      WriteFrame::isPendingDeleteRecord(holder->sale()) ? sales.restoreSale(saleId) : sales.revertSaleEdit(saleId);
   if (!co_await runBusy(page, &host->services().snackBars, std::move(decision), RefusalForm::full) || !page)
     co_return Outcome::unchanged;
   co_return Outcome::changed;

@@ -56,6 +56,15 @@ bool sameShownPayments(const QList<CustomerPayment>& a, const QList<CustomerPaym
   });
 }
 
+// Read through const access: a write through the list would copy it away from its indexes.
+std::shared_ptr<const HeldSaleLookup> heldSalesOf(AppState& state) {
+  return std::make_shared<const HeldSaleLookup>([&state](const QString& saleId) -> const Sale* {
+    const QList<Sale>& all = std::as_const(state).sales;
+    const QList<qsizetype>& at = state.heldIndexes.sales.positions(all, HeldIndexes::saleById, saleId);
+    return at.isEmpty() ? nullptr : &all.at(at.first());
+  });
+}
+
 }  // namespace
 
 SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options options, QWidget* parent)
@@ -65,7 +74,8 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
       customerName_(seed.customerName),
       customerId_(seed.customerId.value_or(QString())),
       phone_(seed.phone),
-      scope_(SaleFormRules::scopeOf(customerId_)) {
+      scope_(SaleFormRules::scopeOf(customerId_)),
+      heldSales_(heldSalesOf(services.state)) {
   setObjectName(QStringLiteral("saleFormPage"));
   AppState& state = s_.state;
   taxEnabled_ = state.settings.isTaxEnabled();
@@ -170,7 +180,8 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   // The total of the sales listed, summed as they are read for the cards.
   double total = 0;
   cards_ = SaleFormRules::loadCards(
-      scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate), [this] { return newBlankSale(); }, &total);
+      scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate), [this] { return newBlankSale(); },
+      heldSales_, &total);
   syncedSales_ = state.salesVersion.value();
   payments_ = scopePaymentsNow();
   list_->setModel(model_);
@@ -196,7 +207,7 @@ void SaleFormPage::showEvent(QShowEvent* event) {
 void SaleFormPage::focusStart() {
   // The new sale's first item for a user who may sell (the navigator focuses the widget a page
   // last gave the focus to), else the list.
-  const SaleCard* blank = cards_.isEmpty() ? nullptr : cardOf(cards_.first()->sale.saleId);
+  const SaleCard* blank = cards_.isEmpty() ? nullptr : cardOf(cards_.first()->saleId());
   if (quickSellShown_) quickSell_->setFocus(Qt::OtherFocusReason);
   else if (blank && blank->isEditing() && !blank->rowEditors().isEmpty()) blank->rowEditors().first()->focusItem();
   else list_->setFocus(Qt::OtherFocusReason);
@@ -230,9 +241,7 @@ QList<CustomerPayment> SaleFormPage::scopePaymentsNow() const {
   return SaleFormRules::scopePayments(found, scope_);
 }
 
-bool SaleFormPage::isStored(const QString& saleId) const {
-  return !s_.state.heldIndexes.sales.positions(std::as_const(s_.state).sales, HeldIndexes::saleById, saleId).isEmpty();
-}
+bool SaleFormPage::isStored(const QString& saleId) const { return (*heldSales_)(saleId) != nullptr; }
 
 // ---- Following the business state ----
 
@@ -265,7 +274,7 @@ void SaleFormPage::syncCards() {
   storedCard_.reset();
   cards_ = placed ? std::move(*placed)
                   : SaleFormRules::syncCards(cards_, scopeSalesNow(), stored, scope_, canCreate,
-                                             [this] { return newBlankSale(); });
+                                             [this] { return newBlankSale(); }, heldSales_);
   syncedSales_ = sales;
   payments_ = scopePaymentsNow();
   rebuild();
@@ -318,14 +327,16 @@ int SaleFormPage::estimatedHeight(const QModelIndex& index) const {
   if (entry && entry->paymentRow) return 140;
   if (!entry || !entry->card) return 64;
   const SaleCardHolder& holder = *entry->card;
+  // Only a card with a widget is asked here, and its widget reads the sale anyway.
   const bool wide = list_->viewport()->width() >= SaleCard::kWideFrom;
-  const int lines = std::max<int>(1, int(std::count_if(holder.sale.lines.cbegin(), holder.sale.lines.cend(),
+  const QList<SaleLine>& saleLines = holder.sale().lines;
+  const int lines = std::max<int>(1, int(std::count_if(saleLines.cbegin(), saleLines.cend(),
                                                        [](const SaleLine& line) { return !line.deleted; })));
   return holder.isExpanded ? 64 + 48 + lines * (wide ? 64 : 112) + 72 : 64;
 }
 
 SaleCardLook SaleFormPage::lookOf(const SaleCardHolder& holder) const {
-  const Sale& sale = holder.sale;
+  const Sale& sale = holder.sale();
   return SaleCardLooks::folded(sale, s_.auth.isQRUser(),
                                s_.permissions.hasPermission(kSalesDelete) && s_.state.writes().canEmployeeModify(sale));
 }
@@ -402,7 +413,7 @@ void SaleFormPage::cardStored(const SaleCardHolderPtr& holder, std::int64_t sale
 void SaleFormPage::cardSaved(const SaleCardHolderPtr& holder) {
   // The save's change of the sales has brought the cards in step already, unless another card's
   // unsaved rows held the refresh back; the folded card is painted from now on.
-  if (!flushPendingSyncIfSafe() && cardOf(holder->sale.saleId)) rebuild();
+  if (!flushPendingSyncIfSafe() && cardOf(holder->saleId())) rebuild();
 }
 
 void SaleFormPage::cardFoldChanged() { rebuild(); }
@@ -420,9 +431,9 @@ void SaleFormPage::cardUnsavedCleared() { flushPendingSyncIfSafe(); }
 void SaleFormPage::addSaleCard() {
   if (!s_.permissions.hasPermission(kSalesCreate)) return;
   for (const SaleCardHolderPtr& holder : std::as_const(cards_)) holder->isExpanded = false;
-  cards_.prepend(std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = newBlankSale(), .isExpanded = true}));
+  cards_.prepend(std::make_shared<SaleCardHolder>(newBlankSale(), true));
   rebuild();
-  list_->scrollToRecord(cards_.first()->sale.saleId);
+  list_->scrollToRecord(cards_.first()->saleId());
 }
 
 Task<bool> SaleFormPage::maybeLeave() {

@@ -161,6 +161,9 @@ private:
   const QString customerId_;
   const QString phone_;
   const QString scope_;
+  // The stored sales where the state holds them now, by id: the cards copy their sale through it
+  // when first read.
+  const std::shared_ptr<const HeldSaleLookup> heldSales_;
   bool taxEnabled_ = false;
   double taxPercentage_ = 0;
   bool pendingSync_ = false;

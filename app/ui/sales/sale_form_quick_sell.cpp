@@ -77,7 +77,7 @@ void SaleFormPage::followQuickSellSetting() {
 
 void SaleFormPage::reloadCards() {
   cards_ = SaleFormRules::loadCards(scopeSalesNow(), scope_, s_.permissions.hasPermission(PermissionKeys::kSalesCreate),
-                                    [this] { return newBlankSale(); });
+                                    [this] { return newBlankSale(); }, heldSales_);
   pendingSync_ = false;
   rebuild();
 }

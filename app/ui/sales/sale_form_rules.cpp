@@ -8,13 +8,59 @@
 #include <utility>
 #include <vector>
 
+SaleCardHolder::SaleCardHolder(Sale sale, bool expanded)
+    : isExpanded(expanded), sale_(std::make_unique<Sale>(std::move(sale))) {
+  takeKeys(*sale_);
+}
+
+SaleCardHolder::SaleCardHolder(const Sale& held, std::shared_ptr<const HeldSaleLookup> lookup)
+    : lookup_(std::move(lookup)) {
+  takeKeys(held);
+}
+
+const Sale& SaleCardHolder::sale() const {
+  if (!sale_) {
+    const Sale* held = lookup_ ? (*lookup_)(saleId_) : nullptr;
+    if (held) {
+      sale_ = std::make_unique<Sale>(*held);
+      takeKeys(*sale_);
+    } else {
+      // The state no longer holds the sale at all (its lists were emptied): the card shows what
+      // it knows of it until the page next brings its cards in step and drops it.
+      sale_ = std::make_unique<Sale>();
+      sale_->saleId = saleId_;
+      sale_->date = date_;
+      sale_->receiptNo = receiptNo_;
+    }
+  }
+  return *sale_;
+}
+
+void SaleCardHolder::setSale(Sale sale) {
+  takeKeys(sale);
+  // In place, as a plain member would take it: a card may still hold a reference to the sale.
+  if (sale_) *sale_ = std::move(sale);
+  else sale_ = std::make_unique<Sale>(std::move(sale));
+}
+
+void SaleCardHolder::follow(const Sale& held) {
+  takeKeys(held);
+  if (sale_) *sale_ = held;
+}
+
+void SaleCardHolder::takeKeys(const Sale& sale) const {
+  saleId_ = sale.saleId;
+  date_ = sale.date;
+  receiptNo_ = sale.receiptNo;
+}
+
 QString SaleFormEntry::id() const {
-  if (card) return card->sale.saleId;
+  if (card) return card->saleId();
   return QStringLiteral("payment:") + (paymentRow ? paymentRow->base.paymentId : payment->paymentId);
 }
 
 DateTime SaleFormEntry::date() const {
-  if (card) return card->sale.date;
+  if (card) return card->date();
   return paymentRow ? paymentRow->row.date : payment->date;
 }
 
@@ -26,7 +72,9 @@ QString scopeOf(const QString& customerId) {
 }
 
 bool matchesScope(const QString& scope, const std::optional<QString>& customerId) {
-  const QString id = customerId.value_or(QString()).trimmed();
+  // Read in place: a copy of the id would write to its shared text, for each of a busy
+  // customer's thousands of sales.
+  const QStringView id = customerId ? QStringView(*customerId).trimmed() : QStringView();
   if (scope == kRetailScope) return id.isEmpty() || id == kRetailScope;
   return id == scope;
 }
@@ -88,28 +136,26 @@ QList<CustomerPayment> scopePayments(const QList<CustomerPayment>& payments, con
 
 namespace {
 
-SaleCardHolderPtr holderOf(Sale sale, bool expanded) {
-  return std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = std::move(sale), .isExpanded = expanded});
+SaleCardHolderPtr blankHolder(const std::function<Sale()>& newBlank) {
+  return std::make_shared<SaleCardHolder>(newBlank(), true);
 }
-
-// A stored sale's holder, its sale copied straight into place (not made blank and then
-// overwritten): a busy customer has thousands.
-SaleCardHolderPtr holderOf(const Sale& sale) { return std::make_shared<SaleCardHolder>(sale); }
 
 }  // namespace
 
 QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QString& scope, bool canCreate,
-                                   const std::function<Sale()>& newBlank, double* total) {
+                                   const std::function<Sale()>& newBlank,
+                                   const std::shared_ptr<const HeldSaleLookup>& lookup, double* total) {
   QList<SaleCardHolderPtr> cards;
   cards.reserve(sales.size() + 1);
-  if (canCreate) cards.append(holderOf(newBlank(), true));
-  for (const Sale* sale : scopeSales(sales, scope, total)) cards.append(holderOf(*sale));
+  if (canCreate) cards.append(blankHolder(newBlank));
+  for (const Sale* sale : scopeSales(sales, scope, total)) cards.append(std::make_shared<SaleCardHolder>(*sale, lookup));
   return cards;
 }
 
 QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, const QList<const Sale*>& sales,
                                    const std::function<bool(const QString& saleId)>& isStored, const QString& scope,
-                                   bool canCreate, const std::function<Sale()>& newBlank) {
+                                   bool canCreate, const std::function<Sale()>& newBlank,
+                                   const std::shared_ptr<const HeldSaleLookup>& lookup) {
   const QList<const Sale*> listed = scopeSales(sales, scope);
   QSet<QString> listedIds;
   listedIds.reserve(listed.size());
@@ -119,18 +165,18 @@ QList<SaleCardHolderPtr> syncCards(const QList<SaleCardHolderPtr>& current, cons
   for (const SaleCardHolderPtr& holder : current) {
     // A card of a sale listed here is stored; only the others (a blank card, a sale deleted or
     // moved away) are asked after, which spares the busy customer's thousands of look-ups.
-    const QString& id = holder->sale.saleId;
+    const QString& id = holder->saleId();
     if (listedIds.contains(id) || isStored(id)) byId.insert(id, holder);
     else next.append(holder);
   }
   const bool hasNeverSaved = !next.isEmpty();
   for (const Sale* sale : listed) {
     SaleCardHolderPtr holder = byId.value(sale->saleId);
-    if (holder) holder->sale = *sale;
-    else holder = holderOf(*sale);
+    if (holder) holder->follow(*sale);
+    else holder = std::make_shared<SaleCardHolder>(*sale, lookup);
     next.append(holder);
   }
-  if (!hasNeverSaved && canCreate) next.prepend(holderOf(newBlank(), true));
+  if (!hasNeverSaved && canCreate) next.prepend(blankHolder(newBlank));
   return next;
 }
 
@@ -139,7 +185,7 @@ std::optional<QList<SaleCardHolderPtr>> placeSavedCard(const QList<SaleCardHolde
                                                        const std::function<bool(const QString& saleId)>& isStored,
                                                        const QString& scope, bool canCreate,
                                                        const std::function<Sale()>& newBlank) {
-  const Sale& sale = saved->sale;
+  const Sale& sale = saved->sale();
   if (sale.deleted || !matchesScope(scope, sale.customerId) || !current.contains(saved)) return std::nullopt;
   QList<SaleCardHolderPtr> next;
   next.reserve(current.size() + 1);
@@ -149,7 +195,7 @@ std::optional<QList<SaleCardHolderPtr>> placeSavedCard(const QList<SaleCardHolde
   for (; at < current.size(); ++at) {
     const SaleCardHolderPtr& holder = current[at];
     if (holder == saved) continue;
-    if (isStored(holder->sale.saleId)) break;
+    if (isStored(holder->saleId())) break;
     next.append(holder);
   }
   const bool hasNeverSaved = !next.isEmpty();
@@ -157,10 +203,9 @@ std::optional<QList<SaleCardHolderPtr>> placeSavedCard(const QList<SaleCardHolde
   for (; at < current.size(); ++at) {
     const SaleCardHolderPtr& holder = current[at];
     if (holder == saved) continue;
-    const Sale& other = holder->sale;
-    const bool before = listedBefore(sale.date, sale.receiptNo, other.date, other.receiptNo);
+    const bool before = listedBefore(sale.date, sale.receiptNo, holder->date(), holder->receiptNo());
     // Neither before the other: the sort keeps them in the held order, which the cards do not know.
-    if (!before && !listedBefore(other.date, other.receiptNo, sale.date, sale.receiptNo)) return std::nullopt;
+    if (!before && !listedBefore(holder->date(), holder->receiptNo(), sale.date, sale.receiptNo)) return std::nullopt;
     if (!placed && before) {
       next.append(saved);
       placed = true;
@@ -168,7 +213,7 @@ std::optional<QList<SaleCardHolderPtr>> placeSavedCard(const QList<SaleCardHolde
     next.append(holder);
   }
   if (!placed) next.append(saved);
-  if (!hasNeverSaved && canCreate) next.prepend(holderOf(newBlank(), true));
+  if (!hasNeverSaved && canCreate) next.prepend(blankHolder(newBlank));
   return next;
 }
 
@@ -181,15 +226,15 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
   for (const SaleCardHolderPtr& card : cards) entries.append({.card = card});
   for (const CustomerPayment& payment : payments) {
     if (const CustomerPaymentRowPtr row = open.take(payment.paymentId)) entries.append({.paymentRow = row});
-    else entries.append({.payment = payment});
+    else entries.append({.payment = std::make_shared<const CustomerPayment>(payment)});
   }
   // Rows of payments not stored (new ones), in their own order.
   for (const CustomerPaymentRowPtr& row : paymentRows)
     if (open.contains(row->base.paymentId)) entries.append({.paymentRow = row});
   // Stable: equal dates keep the insertion order, cards before payments. The order moves
-  // positions, each with its date read once: an entry is large (a payment is held whole) and a
-  // busy customer has thousands. The cards and the payments each come newest first already as a
-  // rule: then merging the two runs gives what the stable sort would, without sorting thousands.
+  // positions, each with its date read once: a busy customer has thousands of entries. The cards
+  // and the payments each come newest first already as a rule: then merging the two runs gives
+  // what the stable sort would, without sorting thousands.
   std::vector<std::pair<DateTime, qsizetype>> order;
   order.reserve(std::size_t(entries.size()));
   for (qsizetype at = 0; at < entries.size(); ++at) order.emplace_back(entries[at].date(), at);

@@ -93,7 +93,7 @@ int SaleRowPainter::heightOf(const SaleFormEntry& entry, int width) const {
   int products = 0;
   // Read through const access: the lines are shared with the state's sale, and a write access
   // would copy them for every row of the list.
-  for (const SaleLine& line : std::as_const(entry.card->sale.lines))
+  for (const SaleLine& line : std::as_const(entry.card->sale().lines))
     if (!line.deleted) ++products;
   const int listed = std::min(products, SaleCardLook::kListedProducts);
   return header + kSpaceMedium + summaryHeight(listed, products > listed);

@@ -107,10 +107,10 @@ TEST(CustomerPaymentRules, ASaveStoresTheRowUnderItsOwnIdWithItsMethodText) {
 TEST(CustomerPaymentRules, OpenRowsStandInTheMergedListAndPaymentsAreNumberedFromTheNewest) {
   const QList<CustomerPayment> stored{heldPaymentOf("old", 10, "cash", DateTime::local(2026, 11, 29, 12)),
                                       heldPaymentOf("mid", 20, "bank", DateTime::local(2026, 11, 30, 12))};
-  auto sale = std::make_shared<SaleCardHolder>();
-  sale->sale = Sale::create();
-  sale->sale.saleId = QStringLiteral("s1");
-  sale->sale.date = DateTime::local(2026, 11, 30, 12);
+  Sale held = Sale::create();
+  held.saleId = QStringLiteral("s1");
+  held.date = DateTime::local(2026, 11, 30, 12);
+  auto sale = std::make_shared<SaleCardHolder>(held);
   CustomerPaymentRowPtr fresh = CustomerPaymentRules::newRow(kPaymentNoon);
   CustomerPaymentRowPtr editing = CustomerPaymentRules::editRow(stored[0]);
   const QList<SaleFormEntry> entries = SaleFormRules::mergedEntries({sale}, stored, {fresh, editing});

@@ -155,7 +155,7 @@ TEST(QuickSell, UnsavedCardsAreNotDroppedUnaskedOnTheWayToTheGrid) {
   world.openRetail();
   world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("200"));
   ASSERT_TRUE(world.form->cards().first()->hasUnsaved);
-  const QString typedSale = world.form->cards().first()->sale.saleId;
+  const QString typedSale = world.form->cards().first()->sale().saleId;
 
   // Asked, and kept: the cards stay in view with what was typed.
   world.dialogs.pressNext(QStringLiteral("Keep Editing"));
@@ -183,7 +183,7 @@ TEST(QuickSell, UnsavedCardsAreNotDroppedUnaskedOnTheWayToTheGrid) {
   EXPECT_FALSE(world.form->quickSellShown());
   EXPECT_FALSE(world.state().saleRetailQuickSellNotifier.value());
   ASSERT_FALSE(world.form->cards().isEmpty());
-  EXPECT_NE(world.form->cards().first()->sale.saleId, typedSale);
+  EXPECT_NE(world.form->cards().first()->sale().saleId, typedSale);
   EXPECT_FALSE(SaleFormRules::anyUnsaved(world.form->cards()));
   EXPECT_TRUE(world.walkInSales().isEmpty());
   EXPECT_EQ(world.itemStock(QStringLiteral("Sugar")), 5);

@@ -31,7 +31,7 @@ protected:
     world.open(customer, QStringLiteral("Ali Traders"));
   }
   // The stored sales of the page's list, newest first (as the list shows them).
-  QString saleIdAt(int card) const { return world.form->cards()[card]->sale.saleId; }
+  QString saleIdAt(int card) const { return world.form->cards()[card]->sale().saleId; }
   bool focusInside(const QWidget* card) const {
     return card && QApplication::focusWidget() && card->isAncestorOf(QApplication::focusWidget());
   }

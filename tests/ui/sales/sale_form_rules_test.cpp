@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -27,9 +28,18 @@ QList<const Sale*> held(const QList<Sale>& sales) {
   return pointers;
 }
 
+// The state's look-up over `sales` as they stand whenever it is asked.
+std::shared_ptr<const HeldSaleLookup> lookupIn(const QList<Sale>& sales) {
+  return std::make_shared<const HeldSaleLookup>([&sales](const QString& id) -> const Sale* {
+    const auto found =
+        std::find_if(sales.cbegin(), sales.cend(), [&id](const Sale& sale) { return sale.saleId == id; });
+    return found == sales.cend() ? nullptr : &*found;
+  });
+}
+
 QStringList idsOf(const QList<SaleCardHolderPtr>& cards) {
   QStringList ids;
-  for (const SaleCardHolderPtr& card : cards) ids << card->sale.saleId;
+  for (const SaleCardHolderPtr& card : cards) ids << card->saleId();
   return ids;
 }
 
@@ -59,11 +69,11 @@ TEST(SaleFormRules, CardsAreNewestFirstWithTheBlankOnTopForAUserWhoMayCreate) {
                           saleOf("other", QStringLiteral("c2"), kNoon, 5)};
   int blanks = 0;
   const auto blank = [&blanks] { return saleOf(QStringLiteral("blank-%1").arg(++blanks), QStringLiteral("c1"), kNoon, 9); };
-  const QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), true, blank);
+  const QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), true, blank, lookupIn(sales));
   EXPECT_EQ(idsOf(cards), QStringList({"blank-1", "tie-high", "tie-low", "old"}));
   EXPECT_TRUE(cards.first()->isExpanded);
   EXPECT_FALSE(cards[1]->isExpanded);
-  EXPECT_EQ(idsOf(SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), false, blank)),
+  EXPECT_EQ(idsOf(SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), false, blank, lookupIn(sales))),
             QStringList({"tie-high", "tie-low", "old"}));
 }
 
@@ -94,7 +104,7 @@ TEST(SaleFormRules, CardsAreNewestFirstWhateverOrderTheSalesAreHeldIn) {
   };
   const auto blank = [] { return Sale(); };
   for (const auto& c : cases)
-    EXPECT_EQ(idsOf(SaleFormRules::loadCards(c.sales, QStringLiteral("c1"), false, blank)), c.cards) << c.held;
+    EXPECT_EQ(idsOf(SaleFormRules::loadCards(c.sales, QStringLiteral("c1"), false, blank, lookupIn(all))), c.cards) << c.held;
 }
 
 TEST(SaleFormRules, TheCardsLoadedBringThePageTotalToTheBit) {
@@ -117,7 +127,7 @@ TEST(SaleFormRules, TheCardsLoadedBringThePageTotalToTheBit) {
   for (const qsizetype at : positions) sales.append(&all[at]);
   double total = -1;
   SaleFormRules::loadCards(
-      sales, QStringLiteral("c1"), true, [] { return Sale(); }, &total);
+      sales, QStringLiteral("c1"), true, [] { return Sale(); }, lookupIn(all), &total);
   EXPECT_EQ(total, SaleFormRules::pageTotal(all, positions, QStringLiteral("c1")));
 }
 
@@ -125,7 +135,7 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
   QList<Sale> sales{saleOf("s1", QStringLiteral("c1"), kNoon, 1), saleOf("s2", QStringLiteral("c1"), kNoon, 2)};
   int blanks = 0;
   const auto blank = [&blanks] { return saleOf(QStringLiteral("blank-%1").arg(++blanks), QStringLiteral("c1"), kNoon, 9); };
-  QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), true, blank);
+  QList<SaleCardHolderPtr> cards = SaleFormRules::loadCards(held(sales), QStringLiteral("c1"), true, blank, lookupIn(sales));
   const SaleCardHolderPtr typed = cards[2];  // s1, with typed rows
   typed->hasUnsaved = true;
   typed->isExpanded = true;
@@ -139,20 +149,100 @@ TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
     asked << id;
     return std::any_of(sales.cbegin(), sales.cend(), [&id](const Sale& sale) { return sale.saleId == id; });
   };
-  cards = SaleFormRules::syncCards(cards, held(sales), isStored, QStringLiteral("c1"), true, blank);
+  cards = SaleFormRules::syncCards(cards, held(sales), isStored, QStringLiteral("c1"), true, blank, lookupIn(sales));
   EXPECT_EQ(idsOf(cards), QStringList({"blank-1", "s3", "s1"}));
   // Only the cards the scope's live sales do not list are looked up: the blank one and the
   // deleted sale's, not the customer's every sale.
   EXPECT_EQ(asked, QStringList({"blank-1", "s2"}));
   EXPECT_EQ(cards[2], typed);
   EXPECT_TRUE(cards[2]->hasUnsaved && cards[2]->isExpanded);
-  EXPECT_EQ(cards[2]->sale.receiptNo, 11);
+  EXPECT_EQ(cards[2]->sale().receiptNo, 11);
 
   // The blank card saved: no never-saved card is left, so a new blank one comes on top.
-  sales.append(cards[0]->sale);
-  cards = SaleFormRules::syncCards(cards, held(sales), isStored, QStringLiteral("c1"), true, blank);
+  sales.append(cards[0]->sale());
+  cards = SaleFormRules::syncCards(cards, held(sales), isStored, QStringLiteral("c1"), true, blank, lookupIn(sales));
   EXPECT_EQ(idsOf(cards).first(), QStringLiteral("blank-2"));
   EXPECT_EQ(cards.size(), 4);
+}
+
+// A stored sale's card copies the sale from the books only when it is first read: whatever the
+// books went through before that read (an edit, the list moved in memory, the sale gone), the
+// card shows the sale as the books hold it then, and keeps that copy until the page hands it the
+// sale again.
+TEST(SaleFormRules, AStoredSalesCardShowsTheBooksAtItsFirstReadAndKeepsThatUntilHandedAgain) {
+  const auto lineOf = [](double quantity) {
+    SaleLine line = SaleLine::create();
+    line.itemName = QStringLiteral("Sugar");
+    line.quantity = quantity;
+    line.rate = 100;
+    return line;
+  };
+  const auto edit = [&lineOf](QList<Sale>& books) {
+    books[0].receiptNo = 11;
+    books[0].date = kNoon.addSeconds(600);
+    books[0].lines = {lineOf(5)};
+  };
+  const struct {
+    const char* what;
+    // What happens to the books (and the card) before and after the card is first read.
+    std::function<void(QList<Sale>&, SaleCardHolder&)> before;
+    std::function<void(QList<Sale>&, SaleCardHolder&)> after;
+    qint64 receiptNo;
+    int seconds;
+    int lines;
+  } cases[] = {
+      {"read as loaded", {}, {}, 1, 0, 1},
+      {"edited before the first read", [&](QList<Sale>& books, SaleCardHolder&) { edit(books); }, {}, 11, 600, 1},
+      {"edited after the first read: the copy stays", {}, [&](QList<Sale>& books, SaleCardHolder&) { edit(books); },
+       1, 0, 1},
+      {"edited after the first read, then handed again",
+       {},
+       [&](QList<Sale>& books, SaleCardHolder& card) {
+         edit(books);
+         card.follow(books[0]);
+       },
+       11, 600, 1},
+      {"edited and handed again before the first read",
+       [&](QList<Sale>& books, SaleCardHolder& card) {
+         edit(books);
+         card.follow(books[0]);
+       },
+       {}, 11, 600, 1},
+      {"the books' list moved in memory before the first read",
+       [](QList<Sale>& books, SaleCardHolder&) {
+         QList<Sale> moved;
+         moved.reserve(books.size() * 64);
+         for (const Sale& sale : std::as_const(books)) moved.append(sale);
+         books.swap(moved);
+       },
+       {}, 1, 0, 1},
+      {"the books no longer hold it: its id, date and number, nothing else",
+       [](QList<Sale>& books, SaleCardHolder&) { books.clear(); }, {}, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QList<Sale> books{saleOf("s1", QStringLiteral("c1"), kNoon, 1), saleOf("s2", QStringLiteral("c1"), kNoon, 2)};
+    books[0].lines = {lineOf(2)};
+    const QList<SaleCardHolderPtr> cards =
+        SaleFormRules::loadCards(held(books), QStringLiteral("c1"), false, [] { return Sale(); }, lookupIn(books));
+    ASSERT_EQ(idsOf(cards), QStringList({"s2", "s1"}));
+    SaleCardHolder& card = *cards[1];
+    if (c.before) c.before(books, card);
+    const Sale& first = card.sale();
+    if (c.after) c.after(books, card);
+    // The reference the first read gave still stands for what the card shows.
+    const Sale& shown = card.sale();
+    EXPECT_EQ(&shown, &first);
+    EXPECT_EQ(shown.saleId, QStringLiteral("s1"));
+    EXPECT_EQ(shown.receiptNo, c.receiptNo);
+    EXPECT_EQ(shown.date, kNoon.addSeconds(c.seconds));
+    ASSERT_EQ(shown.lines.size(), c.lines);
+    if (c.lines) EXPECT_EQ(shown.lines[0].quantity, c.receiptNo == 11 ? 5 : 2);
+    // The keys the list orders and finds the card by are the shown sale's.
+    EXPECT_EQ(card.saleId(), shown.saleId);
+    EXPECT_EQ(card.receiptNo(), shown.receiptNo);
+    EXPECT_EQ(card.date(), shown.date);
+  }
 }
 
 // A card's own save placed without reading the customer's sales again: each case against what
@@ -198,16 +288,16 @@ TEST(SaleFormRules, ASavedCardTakesThePlaceBringingInStepWouldGiveIt) {
       const int seconds = number == 1 ? 0 : number == 2 ? 200 : 300;
       const Sale sale = saleOf(id, scope, kNoon.addSeconds(seconds), number);
       if (!neverSaved) sales.append(sale);
-      cards.append(std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = sale, .isExpanded = neverSaved}));
+      cards.append(std::make_shared<SaleCardHolder>(sale, neverSaved));
     }
     // The save: the card's holder holds the sale as stored, and the books hold it.
     const auto saved = std::find_if(cards.cbegin(), cards.cend(), [&c](const SaleCardHolderPtr& card) {
-      return card->sale.saleId == QLatin1String(c.saved);
+      return card->saleId() == QLatin1String(c.saved);
     });
     ASSERT_NE(saved, cards.cend());
     Sale stored = saleOf(QString::fromLatin1(c.saved), c.movedAway ? QStringLiteral("c2") : scope,
                          kNoon.addSeconds(c.seconds), c.receiptNo);
-    (*saved)->sale = stored;
+    (*saved)->setSale(stored);
     (*saved)->isExpanded = false;
     const auto inBooks = std::find_if(sales.begin(), sales.end(), [&stored](const Sale& sale) {
       return sale.saleId == stored.saleId;
@@ -226,11 +316,11 @@ TEST(SaleFormRules, ASavedCardTakesThePlaceBringingInStepWouldGiveIt) {
     if (!placed) continue;
     blanks = 0;
     const QList<SaleCardHolderPtr> afresh =
-        SaleFormRules::syncCards(cards, held(sales), isStored, scope, c.canCreate, blank);
+        SaleFormRules::syncCards(cards, held(sales), isStored, scope, c.canCreate, blank, lookupIn(sales));
     EXPECT_EQ(idsOf(*placed), idsOf(afresh));
     // The same holders, the blank one made anew alike.
     for (int i = 0; i < int(afresh.size()) && i < int(placed->size()); ++i) {
-      if (!afresh[i]->sale.saleId.startsWith(QLatin1String("new-"))) {
+      if (!afresh[i]->saleId().startsWith(QLatin1String("new-"))) {
         EXPECT_EQ((*placed)[i], afresh[i]) << i;
       }
     }
@@ -239,8 +329,8 @@ TEST(SaleFormRules, ASavedCardTakesThePlaceBringingInStepWouldGiveIt) {
 
 TEST(SaleFormRules, TheMergedListPutsCardsBeforePaymentsOfTheSameTime) {
   const QList<SaleCardHolderPtr> cards{
-      std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = saleOf("new", QStringLiteral("c1"), kNoon.addSeconds(60), 2)}),
-      std::make_shared<SaleCardHolder>(SaleCardHolder{.sale = saleOf("same", QStringLiteral("c1"), kNoon, 1)})};
+      std::make_shared<SaleCardHolder>(saleOf("new", QStringLiteral("c1"), kNoon.addSeconds(60), 2)),
+      std::make_shared<SaleCardHolder>(saleOf("same", QStringLiteral("c1"), kNoon, 1))};
   CustomerPayment same = CustomerPayment::create();
   same.paymentId = QStringLiteral("p-same");
   same.date = kNoon;
@@ -254,8 +344,8 @@ TEST(SaleFormRules, TheMergedListPutsCardsBeforePaymentsOfTheSameTime) {
 
 TEST(SaleFormRules, TheMergedListIsNewestFirstWhetherTheCardsComeInOrderOrNot) {
   const auto cardOf = [](const char* id, int minutes) {
-    return std::make_shared<SaleCardHolder>(SaleCardHolder{
-        .sale = saleOf(QString::fromLatin1(id), QStringLiteral("c1"), kNoon.addSeconds(minutes * 60), 1)});
+    return std::make_shared<SaleCardHolder>(
+        saleOf(QString::fromLatin1(id), QStringLiteral("c1"), kNoon.addSeconds(minutes * 60), 1));
   };
   const auto paymentOf = [](const char* id, int minutes) {
     CustomerPayment payment = CustomerPayment::create();

@@ -122,7 +122,7 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     EXPECT_EQ(world.form->totalLabel()->text(), n == 0 ? QStringLiteral("60.00") : QStringLiteral("90.00"));
     EXPECT_EQ(world.form->header()->balanceLabel()->text(), n == 0 ? QStringLiteral("No pending") : QStringLiteral("30.00"));
     const SaleCardHolder& saved = *world.form->cards()[1];
-    const QString savedRow = SaleFormWorld::rowId(saved.sale.saleId);
+    const QString savedRow = SaleFormWorld::rowId(saved.sale().saleId);
 
     SaleCard* blank = world.firstCard();
     ASSERT_NE(blank, nullptr);
@@ -132,15 +132,15 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
     EXPECT_TRUE(blank->rows().first().quantityText.isEmpty());
     EXPECT_FALSE(world.form->cards().first()->hasUnsaved);
     // Numbered after the sale just saved.
-    EXPECT_EQ(world.form->cards().first()->sale.receiptNo, saved.sale.receiptNo + 1);
-    EXPECT_EQ(blank->titleLabel()->text(), SaleTexts::kSalePrefix + QString::number(saved.sale.receiptNo + 1));
+    EXPECT_EQ(world.form->cards().first()->sale().receiptNo, saved.sale().receiptNo + 1);
+    EXPECT_EQ(blank->titleLabel()->text(), SaleTexts::kSalePrefix + QString::number(saved.sale().receiptNo + 1));
     // The saved sale folded under it, painted with its summary, in view.
     EXPECT_FALSE(saved.isExpanded);
-    EXPECT_EQ(world.form->cardOf(saved.sale.saleId), nullptr);
+    EXPECT_EQ(world.form->cardOf(saved.sale().saleId), nullptr);
     EXPECT_EQ(world.form->lookOf(saved).productsLine,
               n == 0 ? QStringLiteral("Sugar x1, Rice x2, Sugar x3") : QStringLiteral("Rice x1, Sugar x2"));
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
-    const QRect blankRect = list->rowRect(SaleFormWorld::rowId(world.form->cards().first()->sale.saleId));
+    const QRect blankRect = list->rowRect(SaleFormWorld::rowId(world.form->cards().first()->sale().saleId));
     EXPECT_EQ(blankRect.top(), 0);
     EXPECT_EQ(blankRect.height(), blank->height());
     EXPECT_GT(list->rowRect(savedRow).top(), blankRect.bottom());
@@ -224,7 +224,7 @@ TEST_F(SaleFormTest, ThePageTotalAndTheBalanceFollowASaveAnEditAndADelete) {
          world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
          QTest::mouseClick(card->creditButton(), Qt::LeftButton);
          world.save(card);
-         creditSale = world.form->cards()[1]->sale.saleId;
+         creditSale = world.form->cards()[1]->sale().saleId;
        },
        "200.00", "200.00"},
       {"a cash sale saved above it",
@@ -263,8 +263,8 @@ TEST_F(SaleFormTest, ThePageTotalAndTheBalanceFollowASaveAnEditAndADelete) {
     ASSERT_NE(blank, nullptr);
     EXPECT_TRUE(blank->rows().first().item.isEmpty());
     std::int64_t highest = 0;
-    for (const SaleCardHolderPtr& holder : world.form->cards().mid(1)) highest = std::max(highest, holder->sale.receiptNo);
-    EXPECT_GT(world.form->cards().first()->sale.receiptNo, highest);
+    for (const SaleCardHolderPtr& holder : world.form->cards().mid(1)) highest = std::max(highest, holder->sale().receiptNo);
+    EXPECT_GT(world.form->cards().first()->sale().receiptNo, highest);
   }
 }
 
@@ -314,7 +314,7 @@ TEST(SaleFormNumbers, TheNewSaleAfterASaveIsNumberedAfterItWhenTheBooksReloadedM
     for (int taken = 0; taken < 3; ++taken) world.state().saleOperations.nextSaleNumber();
     world.open(customer, QStringLiteral("Ali Traders"));
     SaleCard* card = world.firstCard();
-    const std::int64_t number = world.form->cards().first()->sale.receiptNo;
+    const std::int64_t number = world.form->cards().first()->sale().receiptNo;
     ASSERT_EQ(number, 4);
     if (c.typedFirst) world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
     runTask(world.state().refreshLocalState());
@@ -323,8 +323,8 @@ TEST(SaleFormNumbers, TheNewSaleAfterASaveIsNumberedAfterItWhenTheBooksReloadedM
     world.save(card);
 
     ASSERT_EQ(world.form->cards().size(), 2);
-    EXPECT_EQ(world.form->cards()[1]->sale.receiptNo, number);
-    EXPECT_EQ(world.form->cards().first()->sale.receiptNo, number + 1) << "the new sale's number";
+    EXPECT_EQ(world.form->cards()[1]->sale().receiptNo, number);
+    EXPECT_EQ(world.form->cards().first()->sale().receiptNo, number + 1) << "the new sale's number";
   }
 }
 
@@ -415,7 +415,7 @@ TEST_F(SaleFormTest, TheBalanceTotalAndFoldedSalesFollowWritesMadeElsewhere) {
     EXPECT_EQ(world.form->header()->balanceLabel()->text(), step.balance) << step.what;
     EXPECT_EQ(world.form->totalLabel()->text(), step.total) << step.what;
     // Stepping onto the row (from the blank card) reads it as it is painted now.
-    world.form->list()->focusRecord(world.form->cards().first()->sale.saleId);
+    world.form->list()->focusRecord(world.form->cards().first()->sale().saleId);
     world.form->list()->focusRecord(first.saleId);
     EXPECT_TRUE(world.form->list()->accessibleDescription().contains(step.firstSale))
         << step.what << ": " << world.form->list()->accessibleDescription().toStdString();
@@ -430,16 +430,35 @@ TEST_F(SaleFormTest, TheBalanceTotalAndFoldedSalesFollowWritesMadeElsewhere) {
 QStringList shownBy(const SaleFormPage& page) {
   QStringList shown;
   for (const SaleCardHolderPtr& holder : page.cards()) {
-    if (SaleCardRules::liveLines(holder->sale).isEmpty()) {
+    if (SaleCardRules::liveLines(holder->sale()).isEmpty()) {
       shown << QStringLiteral("blank");
       continue;
     }
     const SaleCardLook look = page.lookOf(*holder);
-    shown << QStringList{holder->sale.saleId, look.title, look.date, look.productsLine, look.total, look.kind}.join(
+    shown << QStringList{holder->sale().saleId, look.title, look.date, look.productsLine, look.total, look.kind}.join(
         QLatin1Char('|'));
   }
   shown << page.totalLabel()->text() << page.header()->balanceLabel()->text();
   return shown;
+}
+
+// What the customer's page shows when it is opened afresh now.
+QStringList shownByAFreshPage(SaleFormWorld& world, const QString& customer) {
+  Sale seed = Sale::create();
+  seed.customerId = customer;
+  seed.customerName = QStringLiteral("Ali Traders");
+  seed.phone = QStringLiteral("0300");
+  const SaleFormPage fresh(world.businessPageServices(), seed, {});
+  return shownBy(fresh);
+}
+
+// Clears the one row typed into the blank card, as a user empties each of its fields.
+void clearTypedRow(SaleFormWorld& world) {
+  SaleRowEditor* row = world.firstCard()->rowEditors()[0];
+  SaleFormWorld::retype(row->itemField()->lineEdit(), QString());
+  SaleFormWorld::retype(row->quantityField(), QString());
+  SaleFormWorld::retype(row->rateField(), QString());
+  world.settle();
 }
 
 // Saves from the page's cards interleaved with writes from elsewhere, each compared with the
@@ -472,7 +491,7 @@ TEST_F(SaleFormTest, AfterSavesAndWritesElsewhereThePageShowsWhatAFreshOneShows)
        [&] {
          world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("100"));
          world.save(world.firstCard());
-         saved = world.form->cards()[1]->sale.saleId;
+         saved = world.form->cards()[1]->sale().saleId;
        }},
       {"the earlier sale changed by a sync",
        [&] {
@@ -490,11 +509,7 @@ TEST_F(SaleFormTest, AfterSavesAndWritesElsewhereThePageShowsWhatAFreshOneShows)
          world.settle();
          ASSERT_TRUE(world.form->hasPendingSync());
          // The typed row cleared: the page is brought in step with all of it.
-         SaleRowEditor* row = world.firstCard()->rowEditors()[0];
-         SaleFormWorld::retype(row->itemField()->lineEdit(), QString());
-         SaleFormWorld::retype(row->quantityField(), QString());
-         SaleFormWorld::retype(row->rateField(), QString());
-         world.settle();
+         clearTypedRow(world);
          ASSERT_FALSE(world.form->hasPendingSync());
        }},
       {"a sale saved below the others by its date",
@@ -508,14 +523,60 @@ TEST_F(SaleFormTest, AfterSavesAndWritesElsewhereThePageShowsWhatAFreshOneShows)
   for (const auto& step : steps) {
     SCOPED_TRACE(step.step);
     step.act();
-    Sale seed = Sale::create();
-    seed.customerId = customer;
-    seed.customerName = QStringLiteral("Ali Traders");
-    seed.phone = QStringLiteral("0300");
-    const SaleFormPage fresh(world.businessPageServices(), seed, {});
-    EXPECT_EQ(shownBy(*world.form), shownBy(fresh));
+    EXPECT_EQ(shownBy(*world.form), shownByAFreshPage(world, customer));
     EXPECT_EQ(world.form->cards().size(), world.liveSalesOf(customer).size() + 1);
   }
+}
+
+// A busy customer's folded cards below the fold copy nothing until one is read. While the blank
+// card holds typed rows (the page waits to bring its cards in step), writes made elsewhere edit
+// a sale in view and one far below it, and grow and move the books' list in memory: the card in
+// view keeps what it showed, the one below shows the books once it is read, and neither shows
+// another sale or a lost one; once the typed row is cleared the page shows what a fresh one shows.
+TEST_F(SaleFormTest, FoldedCardsBelowTheFoldReadTheBooksWhenFirstShown) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {1000});
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  const QString neighbour = world.addCustomer(QStringLiteral("Bilal Stores"));
+  const auto storedSale = [&](const QString& who, const QString& name, int hoursAgo) {
+    Sale sale = world.storedSaleOf(who, name, QStringLiteral("Sugar"), 1, 100, true,
+                                   DateTime::now().addSeconds(-3600 * hoursAgo));
+    runTask(world.state().saleOperations.addSale(sale));
+    return sale.saleId;
+  };
+  QStringList ids;
+  for (int hours = 1; hours <= 30; ++hours) ids << storedSale(customer, QStringLiteral("Ali Traders"), hours);
+  world.open(customer, QStringLiteral("Ali Traders"));
+  const QString inView = ids.first();
+  const QString below = ids.last();
+  const QString products = QStringLiteral("Sugar x1");
+  const auto productsOf = [&](const QString& saleId) {
+    const SaleCardHolder* holder = world.holderOf(saleId);
+    return holder ? world.form->lookOf(*holder).productsLine : QStringLiteral("no card");
+  };
+  EXPECT_EQ(productsOf(inView), products);
+
+  world.typeRow(world.firstCard(), 0, QStringLiteral("Sugar"), QStringLiteral("1"), QStringLiteral("10"));
+  const auto editElsewhere = [&](const QString& saleId, double quantity) {
+    Sale edited = *world.stored(saleId);
+    edited.lines[0].quantity = quantity;
+    runTask(world.state().saleOperations.addSale(edited));
+  };
+  editElsewhere(inView, 2);
+  editElsewhere(below, 3);
+  for (int hours = 1; hours <= 64; ++hours) storedSale(neighbour, QStringLiteral("Bilal Stores"), hours);
+  world.settle();
+  ASSERT_TRUE(world.form->hasPendingSync());
+  EXPECT_EQ(productsOf(inView), products) << "the card in view keeps what it showed until the typed row is done";
+  world.form->list()->scrollToRecord(SaleFormWorld::rowId(below));
+  world.settle();
+  EXPECT_EQ(productsOf(below), QStringLiteral("Sugar x3"));
+  EXPECT_EQ(world.holderOf(below)->sale().saleId, below);
+
+  clearTypedRow(world);
+  ASSERT_FALSE(world.form->hasPendingSync());
+  EXPECT_EQ(productsOf(inView), QStringLiteral("Sugar x2"));
+  EXPECT_EQ(shownBy(*world.form), shownByAFreshPage(world, customer));
 }
 
 TEST_F(SaleFormTest, ARememberedItemFillsItsStockAndTheCustomersPrice) {

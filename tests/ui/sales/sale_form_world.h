@@ -88,7 +88,7 @@ public:
   // ---- Reading and typing into cards ----
 
   // The card of the first holder (the newest card: the blank one for a user who may create).
-  SaleCard* firstCard() const { return form->cardOf(form->cards().first()->sale.saleId); }
+  SaleCard* firstCard() const { return form->cardOf(form->cards().first()->sale().saleId); }
   SaleCard* cardOf(const Sale& sale) const { return form->cardOf(sale.saleId); }
 
   // ---- Folded cards, painted by the list ----

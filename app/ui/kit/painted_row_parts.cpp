@@ -7,8 +7,51 @@
 #include "ui/kit/theme_metrics.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+// Copies the surface drawn by paintCardSurface to `rect`. Only its rounded ends are blended: the
+// rows between them are alike (the outline's column at each side and the fill between, every pixel
+// opaque), so they are filled, which costs a fraction of blending a list-wide row pixel by pixel
+// and gives the same pixels. Wherever that does not hold exactly (a scaled device, a painter that
+// transforms or blends otherwise, rows that differ), the whole pixmap is drawn.
+void drawSurface(QPainter& painter, const QRect& rect, const QPixmap& surface) {
+  const int end = theme_metrics::kRadiusMedium + 1;
+  const int width = rect.width();
+  const int height = rect.height();
+  const bool plain = surface.devicePixelRatio() == 1 && surface.size() == rect.size() &&
+                     painter.transform().type() <= QTransform::TxTranslate && painter.opacity() == 1 &&
+                     painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+  if (!plain || height <= 2 * end || width < 3) {
+    painter.drawPixmap(rect.topLeft(), surface);
+    return;
+  }
+  // The colours of the first row between the ends, which the last one must share.
+  const QImage image = surface.toImage();
+  const QRgb left = image.pixel(0, end);
+  const QRgb fill = image.pixel(1, end);
+  const QRgb right = image.pixel(width - 1, end);
+  const int last = height - end - 1;
+  const bool alike = image.pixel(0, last) == left && image.pixel(1, last) == fill &&
+                     image.pixel(width - 2, last) == fill && image.pixel(width - 1, last) == right;
+  if (!alike || qAlpha(left) != 255 || qAlpha(fill) != 255 || qAlpha(right) != 255) {
+    painter.drawPixmap(rect.topLeft(), surface);
+    return;
+  }
+  painter.drawPixmap(QRect(rect.left(), rect.top(), width, end), surface, QRect(0, 0, width, end));
+  painter.drawPixmap(QRect(rect.left(), rect.top() + height - end, width, end), surface,
+                     QRect(0, height - end, width, end));
+  const int top = rect.top() + end;
+  const int rows = height - 2 * end;
+  painter.fillRect(QRect(rect.left(), top, 1, rows), QColor::fromRgba(left));
+  painter.fillRect(QRect(rect.left() + 1, top, width - 2, rows), QColor::fromRgba(fill));
+  painter.fillRect(QRect(rect.right(), top, 1, rows), QColor::fromRgba(right));
+}
+
+}  // namespace
 
 namespace PaintedRowParts {
 
@@ -38,7 +81,7 @@ void paintCardSurface(QPainter& painter, const QRect& rect, const QColor& tint, 
         p.setBrush(Qt::NoBrush);
         p.drawPath(shape);
       });
-  painter.drawPixmap(rect.topLeft(), surface);
+  drawSurface(painter, rect, surface);
   if (focused) paintFocusRing(painter, QRectF(rect), kRadiusMedium);
 }
 

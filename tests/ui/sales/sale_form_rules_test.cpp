@@ -237,7 +237,9 @@ TEST(SaleFormRules, AStoredSalesCardShowsTheBooksAtItsFirstReadAndKeepsThatUntil
     EXPECT_EQ(shown.receiptNo, c.receiptNo);
     EXPECT_EQ(shown.date, kNoon.addSeconds(c.seconds));
     ASSERT_EQ(shown.lines.size(), c.lines);
-    if (c.lines) EXPECT_EQ(shown.lines[0].quantity, c.receiptNo == 11 ? 5 : 2);
+    if (c.lines) {
+      EXPECT_EQ(shown.lines[0].quantity, c.receiptNo == 11 ? 5 : 2);
+    }
     // The keys the list orders and finds the card by are the shown sale's.
     EXPECT_EQ(card.saleId(), shown.saleId);
     EXPECT_EQ(card.receiptNo(), shown.receiptNo);

@@ -109,7 +109,9 @@ TEST_F(ShownRowTest, TheTaxBoxFollowsTheRowsTaxThroughARowReusedForAnother) {
     // Beside the rate on a wide row, under it on a narrow one.
     editor->layout()->activate();
     const QRect rate = editor->rateField()->geometry();
-    if (step.wide) EXPECT_GT(box->geometry().left(), rate.right());
+    if (step.wide) {
+      EXPECT_GT(box->geometry().left(), rate.right());
+    }
     else EXPECT_GT(box->geometry().top(), editor->itemField()->geometry().bottom());
     EXPECT_EQ(editor->row().taxPercentage, step.tax);
   }

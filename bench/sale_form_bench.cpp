@@ -5,12 +5,14 @@
 //   - sale_card_save: a 5-line sale typed into the blank card and saved by its Save button, up
 //     to the page showing the saved card, against the business state's own save of the same
 //     sale with no page open (sale_save_ms), in the same run: the two take turns (a few saves
-//     each), and each is the median of its saves.
+//     each), and each is the median of its saves; beside it the floor of that ratio, the
+//     state's save plus a bare list page's whole repaint (sale_card_save_floor_ratio).
 //   - sale_item_memo: the item suggestions of a sale row right after a save, as the state's memo
 //     gives them, against ranking every sale line afresh.
 // Prints sale_form_sales (the customer's sales), sale_form_open_ms, sale_form_bare_ms,
 // sale_form_open_ratio, sale_form_widgets, sale_card_save_ms, sale_save_ms,
-// sale_card_save_ratio, sale_item_memo_ms, sale_item_rank_afresh_ms and sale_item_memo_ratio.
+// sale_card_save_ratio, sale_bare_repaint_ms, sale_card_save_floor_ratio, sale_item_memo_ms,
+// sale_item_rank_afresh_ms and sale_item_memo_ratio.
 
 #include "app_services.h"
 #include "async/spawn.h"
@@ -26,6 +28,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/editor_card_list.h"
 #include "ui/sales/sale_card.h"
+#include "ui/sales/sale_card_rules.h"
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_row_editor.h"
 
@@ -101,24 +104,44 @@ double cardSaveMs(SaleFormPage& form, const QStringList& items) {
 }
 
 double stateSaveMs(AppState& state, const Customer& customer, const QStringList& items) {
+  // The very sale the card hands over, lines built by the card's own rules: with the items' ids,
+  // which make the state remember the customer's prices, and the line dates.
+  QList<SaleRow> rows;
+  for (const QString& name : items) rows.append(rowOf(name));
+  const DateTime now = DateTime::now();
+  const SaleStockView stock{.items = std::as_const(state).items, .reservedForPendingSales = [](const QString&) { return 0.0; }};
   Sale sale = Sale::create();
   sale.customerId = customer.customerId;
-  sale.customerName = customer.name;
   sale.receiptNo = state.saleOperations.nextSaleNumber();
-  sale.date = DateTime::now();
-  for (const QString& name : items) {
-    SaleLine line = SaleLine::create();
-    line.itemName = name;
-    line.category = QStringLiteral("Bag");
-    line.quantity = 0.75;
-    line.rate = 120;
-    line.isSaved = true;
-    sale.lines.append(line);
-  }
+  sale = SaleCardRules::savedSale(std::move(sale), SaleCardRules::linesOf(rows, false, now, stock), customer.name,
+                                  customer.phone, now, QString());
   QElapsedTimer timer;
   timer.start();
   runTask(state.saleOperations.addSale(std::move(sale)));
   return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The least any page could spend showing a save: a bare QListView page of the same summaries,
+// already shown, repainted whole (after a save every row of the page moves), median of `runs`.
+double bareRepaintMs(BenchWindow& w, const QStringList& lines, int runs) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* view = new QListView(page);
+  view->setUniformItemSizes(true);
+  view->setModel(new QStringListModel(lines, page));
+  layout->addWidget(view);
+  PaintCounter paints(view->viewport());
+  spawn(w.navigator->push(page));
+  waitForPaint(paints, 0);
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    page->repaint();
+    times.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  w.leavePage();
+  return median(times);
 }
 
 }  // namespace
@@ -182,6 +205,11 @@ int main(int argc, char** argv) {
   }
   std::printf("sale_card_save_ms=%.3f\nsale_save_ms=%.3f\nsale_card_save_ratio=%.2f\n", median(card), median(plain),
               median(card) / median(plain));
+  // The floor of that ratio for any page that shows the save: the state's save and a bare list's
+  // whole repaint, nothing else.
+  const double repaint = bareRepaintMs(window, summaries, kSaves);
+  std::printf("sale_bare_repaint_ms=%.3f\nsale_card_save_floor_ratio=%.2f\n", repaint,
+              (median(plain) + repaint) / median(plain));
 
   // The item suggestions a sale row offers after a save, as the memo keeps them (following the
   // saved sale), against ranking every sale line of the shop afresh.

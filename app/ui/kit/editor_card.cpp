@@ -21,7 +21,9 @@ bool EditorCard::event(QEvent* event) {
 }
 
 void EditorCard::emitHeightIfChanged() {
-  if (layout()) layout()->activate();
+  // A hidden card is laid out when it is shown, at the place the list gives it then: laying it out
+  // now would place its parts at a size it does not have yet. Its size hint needs no layout.
+  if (layout() && isVisible()) layout()->activate();
   const int height = sizeHint().height();
   if (height == lastHeight_) return;
   lastHeight_ = height;

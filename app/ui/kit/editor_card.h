@@ -27,8 +27,8 @@ protected:
   bool event(QEvent* event) override;
   // Paints the card's rounded surface with its edge, tinted by `tint` when it is valid.
   void paintSurface(const QColor& tint = QColor());
-  // Lays the card out now and signals heightChanged when its height differs from the last one
-  // signalled.
+  // Lays a shown card out now (a hidden one is laid out when shown) and signals heightChanged when
+  // its height differs from the last one signalled.
   void emitHeightIfChanged();
 
 private:

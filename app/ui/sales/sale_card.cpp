@@ -390,8 +390,9 @@ SaleRowEditor* SaleCard::appendRow(const SaleRow& row) {
   editor->setWide(wide_);
   editor->setLoan(loan_);
   rowsBox_->addWidget(editor);
-  // Shown now, not at the next turn of the event loop, so the card measures it at once.
-  editor->show();
+  // Shown now, not at the next turn of the event loop, so the card measures it at once. A row
+  // made in a card not shown yet is not hidden: it shows with the card, laid out once at its size.
+  if (editor->isHidden()) editor->show();
   rowEditors_.append(editor);
   return editor;
 }
@@ -521,7 +522,9 @@ void SaleCard::refresh() {
   if (holder_->isExpanded) ensureBody();
   if (body_) {
     refreshBody();
-    body_->setVisible(holder_->isExpanded);
+    // Only a change: a body never hidden is shown with the card, and showing it again here would
+    // polish it and lay it out at once, at a size the card does not have yet.
+    if (body_->isHidden() == holder_->isExpanded) body_->setVisible(holder_->isExpanded);
   }
   refreshHeader();
   refreshSummary();

@@ -162,6 +162,63 @@ TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboa
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_after_save_1280x720"));
 }
 
+// The blank card is made and bound while its page is still hidden, and laid out only once shown:
+// shown, every part lies inside the card at the card's own width, not at the size a widget has
+// before it is placed. A row added to the shown card shows at once, and folding and unfolding
+// hide and show the body again.
+TEST(SaleFormCard, TheBlankCardBoundBeforeItsPageShowsIsLaidOutAtItsOwnWidthOnceShown) {
+  for (const QSize size : {QSize(1280, 720), QSize(420, 800)}) {
+    SCOPED_TRACE(size.width());
+    SaleFormWorld world;
+    world.window.resize(size);
+    world.startOwner();
+    world.stockItem(QStringLiteral("Sugar"), {50});
+    const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+    world.open(customer, QStringLiteral("Ali Traders"));
+    SaleCard* card = world.firstCard();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->rowEditors().size(), 1);
+    const auto inCard = [card](const QWidget* part) {
+      const QRect placed(part->mapTo(card, QPoint(0, 0)), part->size());
+      return part->isVisible() && !placed.isEmpty() && card->rect().contains(placed);
+    };
+    const auto partsInCard = [card, &inCard] {
+      for (const SaleRowEditor* row : card->rowEditors())
+        for (const QWidget* part : {static_cast<const QWidget*>(row), static_cast<const QWidget*>(row->itemField()),
+                                    static_cast<const QWidget*>(row->rateField()),
+                                    static_cast<const QWidget*>(row->deleteButton())})
+          EXPECT_TRUE(inCard(part)) << part->metaObject()->className();
+      for (const QWidget* part : {static_cast<const QWidget*>(card->dateField()),
+                                  static_cast<const QWidget*>(card->creditButton()),
+                                  static_cast<const QWidget*>(card->saveEditButton())})
+        EXPECT_TRUE(inCard(part)) << part->metaObject()->className();
+      // A row spans the card, less its margins.
+      EXPECT_GT(card->rowEditors()[0]->width(), card->width() * 3 / 4);
+    };
+    partsInCard();
+
+    const int height = card->height();
+    world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("2"), QStringLiteral("10"));
+    card->addProduct();
+    ASSERT_EQ(card->rowEditors().size(), 2);
+    EXPECT_TRUE(card->rowEditors()[1]->isVisible());
+    world.settle();
+    EXPECT_GT(card->height(), height);
+    partsInCard();
+
+    // Typed rows keep the folded card a widget: its body goes and comes back with its rows.
+    card->toggleExpanded();
+    world.settle();
+    ASSERT_EQ(world.firstCard(), card);
+    EXPECT_FALSE(card->rowEditors()[0]->isVisible());
+    EXPECT_LT(card->height(), height);
+    card->toggleExpanded();
+    world.settle();
+    EXPECT_TRUE(card->rowEditors()[1]->isVisible());
+    partsInCard();
+  }
+}
+
 // The footer's total and the header's balance after each kind of write from the page, each
 // against the business state's own balance of the customer.
 TEST_F(SaleFormTest, TheCardsColoursFollowCashOrCreditAndEditing) {

@@ -257,31 +257,38 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
                                    const QList<CustomerPaymentRowPtr>& paymentRows) {
   QHash<QString, CustomerPaymentRowPtr> open;
   for (const CustomerPaymentRowPtr& row : paymentRows) open.insert(row->base.paymentId, row);
-  QList<SaleFormEntry> entries;
-  entries.reserve(cards.size() + payments.size() + paymentRows.size());
-  for (const SaleCardHolderPtr& card : cards) entries.append({.card = card});
+  // The payments' entries; the cards' are made in their place below, each once: a busy customer
+  // has thousands of cards and only a few payments.
+  QList<SaleFormEntry> paid;
+  paid.reserve(payments.size() + paymentRows.size());
   for (const CustomerPayment& payment : payments) {
-    if (const CustomerPaymentRowPtr row = open.take(payment.paymentId)) entries.append({.paymentRow = row});
-    else entries.append({.payment = std::make_shared<const CustomerPayment>(payment)});
+    if (const CustomerPaymentRowPtr row = open.take(payment.paymentId)) paid.append({.paymentRow = row});
+    else paid.append({.payment = std::make_shared<const CustomerPayment>(payment)});
   }
   // Rows of payments not stored (new ones), in their own order.
   for (const CustomerPaymentRowPtr& row : paymentRows)
-    if (open.contains(row->base.paymentId)) entries.append({.paymentRow = row});
-  // Stable: equal dates keep the insertion order, cards before payments. The order moves
-  // positions, each with its date read once: a busy customer has thousands of entries. The cards
-  // and the payments each come newest first already as a rule: then merging the two runs gives
-  // what the stable sort would, without sorting thousands.
+    if (open.contains(row->base.paymentId)) paid.append({.paymentRow = row});
+  // Stable: equal dates keep the order of the cards and then the payments, cards first. The order
+  // moves positions (the cards', then the payments' after them), each with its date read once. The
+  // cards and the payments each come newest first already as a rule: then merging the two runs
+  // gives what the stable sort would, without sorting thousands.
+  const qsizetype cardCount = cards.size();
   std::vector<std::pair<DateTime, qsizetype>> order;
-  order.reserve(std::size_t(entries.size()));
-  for (qsizetype at = 0; at < entries.size(); ++at) order.emplace_back(entries[at].date(), at);
-  stableSortTwoRuns(order.begin(), order.begin() + cards.size(), order.end(),
+  order.reserve(std::size_t(cardCount + paid.size()));
+  for (qsizetype at = 0; at < cardCount; ++at) order.emplace_back(cards[at]->date(), at);
+  for (qsizetype at = 0; at < paid.size(); ++at) order.emplace_back(paid[at].date(), cardCount + at);
+  stableSortTwoRuns(order.begin(), order.begin() + cardCount, order.end(),
                     [](const auto& a, const auto& b) { return b.first < a.first; });
   QList<SaleFormEntry> sorted;
-  sorted.reserve(entries.size());
+  sorted.reserve(qsizetype(order.size()));
   int number = 0;
   for (const auto& [date, at] : order) {
-    sorted.append(std::move(entries[at]));
-    if (!sorted.last().card) sorted.last().paymentNumber = ++number;
+    if (at < cardCount) {
+      sorted.append({.card = cards[at]});
+      continue;
+    }
+    sorted.append(std::move(paid[at - cardCount]));
+    sorted.last().paymentNumber = ++number;
   }
   return sorted;
 }

@@ -152,10 +152,10 @@ auto listedSales(const QList<const Sale*>& sales, const QString& scope, double* 
 }  // namespace
 
 QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope, double* total) {
+  const auto listed = listedSales(sales, scope, total, [](const Sale& sale) { return &sale; });
   QList<const Sale*> found;
-  found.reserve(sales.size());
-  for (const auto& entry : listedSales(sales, scope, total, [](const Sale& sale) { return &sale; }))
-    found.append(entry.kept);
+  found.reserve(qsizetype(listed.size()));
+  for (const auto& entry : listed) found.append(entry.kept);
   return found;
 }
 

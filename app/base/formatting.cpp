@@ -1,5 +1,6 @@
 #include "base/formatting.h"
 
+#include <QDateTime>
 #include <cmath>
 
 namespace {
@@ -18,22 +19,29 @@ QString groupedWhole(double whole) {
   return grouped;
 }
 
-}  // namespace
-
-QString formatDate(const DateTime& value) {
-  const QDate date = value.date();
+QString dateText(const QDate& date) {
   return QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') +
          twoDigits(date.day());
 }
 
-QString formatTime(const DateTime& value) {
-  const QTime time = value.time();
+QString timeText(const QTime& time) {
   const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
   return twoDigits(hour) + QLatin1Char(':') + twoDigits(time.minute()) +
          (time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }
 
-QString formatDateTime(const DateTime& value) { return formatDate(value) + QLatin1Char(' ') + formatTime(value); }
+}  // namespace
+
+QString formatDate(const DateTime& value) { return dateText(value.date()); }
+
+QString formatTime(const DateTime& value) { return timeText(value.time()); }
+
+QString formatDateTime(const DateTime& value) {
+  // Both halves from one conversion to the local calendar, which looks the time zone up: a list
+  // of sales writes the date and time of each row it paints.
+  const QDateTime at = value.toQDateTime();
+  return dateText(at.date()) + QLatin1Char(' ') + timeText(at.time());
+}
 
 QString formatAmount(double amount) {
   if (std::isnan(amount)) return QStringLiteral("NaN");

@@ -36,10 +36,15 @@ PageTitleBar::PageTitleBar(const QString& title, Options options, QWidget* paren
   row->setSpacing(8);
   layout->addLayout(row);
 
-  closeSearch_ = iconButton(QStringLiteral("closeSearch"), titleBarIcon(QStringLiteral("arrow_back"), theme_colors::kText, kButtonIcon),
-                            QStringLiteral("Close search"));
-  closeSearch_->hide();
-  row->addWidget(closeSearch_);
+  // Only a bar with a search turns into it: a bar without one makes no hidden button to leave it,
+  // as every widget made is styled at each opening of its page.
+  if (options.search != SearchPlacement::none) {
+    closeSearch_ = iconButton(QStringLiteral("closeSearch"),
+                              titleBarIcon(QStringLiteral("arrow_back"), theme_colors::kText, kButtonIcon),
+                              QStringLiteral("Close search"));
+    closeSearch_->hide();
+    row->addWidget(closeSearch_);
+  }
   if (options.back) {
     back_ = iconButton(QStringLiteral("pageBack"), titleBarIcon(QStringLiteral("arrow_back"), theme_colors::kText, kButtonIcon),
                        QStringLiteral("Back"));
@@ -138,7 +143,7 @@ void PageTitleBar::updateSearchMode() {
   const bool mode = search_ && search_->hasFocus() && contextWidth(this) < kNarrowWidth;
   if (mode == searchMode_) return;
   searchMode_ = mode;
-  closeSearch_->setVisible(mode);
+  if (closeSearch_) closeSearch_->setVisible(mode);
   if (back_) back_->setVisible(!mode);
   title_->setVisible(!mode);
   for (QWidget* widget : std::as_const(actionWidgets_)) widget->setVisible(!mode);

@@ -145,8 +145,14 @@ void RecordListModel::removeRun(int at, int end) {
 void RecordListModel::insertRun(int at, int end) {
   rowsChanged_ = true;
   beginInsertRows(QModelIndex(), at, end - 1);
-  ids_.insert(at, end - at, QString());
-  std::copy(current_.ids.cbegin() + at, current_.ids.cbegin() + end, ids_.begin() + at);
+  // Into an empty list (a page that opens) every row comes: the list handed over is shared whole
+  // rather than its thousands of ids copied one by one.
+  if (ids_.isEmpty() && at == 0 && end == current_.ids.size()) {
+    ids_ = current_.ids;
+  } else {
+    ids_.insert(at, end - at, QString());
+    std::copy(current_.ids.cbegin() + at, current_.ids.cbegin() + end, ids_.begin() + at);
+  }
   made_.insertRows(at, end - at);
   oldRows_.reset();
   rowsStale_ = true;

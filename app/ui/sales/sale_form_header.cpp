@@ -14,10 +14,14 @@
 
 using namespace theme_metrics;
 
-SaleFormHeader::SaleFormHeader(QWidget* parent)
-    : QWidget(parent), name_(new ElidedLabel(this)), agent_(new QLabel(this)), balance_(new QLabel(this)) {
+SaleFormHeader::SaleFormHeader(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("saleFormHeader"));
+  // Styled before its labels are made: styling a widget that has children styles each of them
+  // again.
   ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, kRadiusMedium);
+  name_ = new ElidedLabel(this);
+  agent_ = new QLabel(this);
+  balance_ = new QLabel(this);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
   auto* icon = new QLabel(this);

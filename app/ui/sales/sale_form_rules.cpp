@@ -1,10 +1,12 @@
 #include "ui/sales/sale_form_rules.h"
 
+#include "base/prefetch.h"
 #include "base/two_runs.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -87,41 +89,73 @@ bool listedBefore(const DateTime& date, std::int64_t receiptNo, const DateTime& 
   return receiptNo > otherReceiptNo;
 }
 
-}  // namespace
+// A listed sale's place, read once beside what the list keeps of it: comparing through the
+// sales would reach into thousands of them spread over memory at every step of the sort.
+template <class Kept>
+struct Listed {
+  DateTime date;
+  decltype(Sale::receiptNo) receiptNo;
+  Kept kept;
+};
 
-QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope, double* total) {
-  // Each sale's order is read once, beside it: comparing through the pointers would reach into
-  // thousands of sales spread over memory at every step of the sort. The total is summed in the
-  // same pass, in the order of `sales` as pageTotal sums it, while each sale is at hand.
-  struct Ordered {
-    DateTime date;
-    decltype(Sale::receiptNo) receiptNo;
-    const Sale* sale;
-  };
-  std::vector<Ordered> ordered;
-  ordered.reserve(std::size_t(sales.size()));
+// How many sales ahead the pass over a customer's sales asks for the memory it reads next: far
+// enough for it to arrive in time, near enough for it to be still cached when the pass gets there.
+constexpr qsizetype kReadAhead = 8;
+
+// What the pass reads of a sale beyond the sale itself: its customer id, its lines' figures (for
+// the total) and the count of its id, which a card's copy of the id raises.
+void prefetchPartsOf(const Sale& sale) {
+  if (sale.customerId) prefetchToRead(sale.customerId->constData());
+  for (const SaleLine& line : sale.lines) {
+    prefetchToRead(&line.quantity);
+    prefetchToRead(&line.taxPercentage);
+  }
+  prefetchToWrite(sale.saleId.constData());
+}
+
+// The live sales of the scope among `sales`, newest first, each with what `keep` makes of it, in
+// one pass while each sale is at hand. A busy customer's thousands of sales lie all over memory:
+// the pass asks for each sale's record two steps of kReadAhead before it reads it and for what
+// the record points to one step before, so that the waits overlap instead of adding up.
+template <class Keep>
+auto listedSales(const QList<const Sale*>& sales, const QString& scope, double* total, Keep keep) {
+  using Entry = Listed<std::invoke_result_t<Keep&, const Sale&>>;
+  std::vector<Entry> listed;
+  listed.reserve(std::size_t(sales.size()));
   double sum = 0;
-  for (const Sale* sale : sales) {
-    if (sale->deleted || !matchesScope(scope, sale->customerId)) continue;
-    ordered.push_back({sale->date, sale->receiptNo, sale});
-    if (total) sum += sale->totalWithTax();
+  const qsizetype count = sales.size();
+  for (qsizetype at = 0; at < count; ++at) {
+    if (at + 2 * kReadAhead < count) prefetchObject(*sales[at + 2 * kReadAhead]);
+    if (at + kReadAhead < count) prefetchPartsOf(*sales[at + kReadAhead]);
+    const Sale& sale = *sales[at];
+    if (sale.deleted || !matchesScope(scope, sale.customerId)) continue;
+    listed.push_back({sale.date, sale.receiptNo, keep(sale)});
+    // Summed in the order of `sales`, as pageTotal sums it.
+    if (total) sum += sale.totalWithTax();
   }
   if (total) *total = sum;
-  const auto before = [](const Ordered& a, const Ordered& b) {
+  const auto before = [](const Entry& a, const Entry& b) {
     return listedBefore(a.date, a.receiptNo, b.date, b.receiptNo);
   };
   // The sales mostly come in the order they were stored, oldest first: strictly rising, the
   // reversed list is what the stable sort gives (no two are equal), and a list in order already
   // stays as it is.
   const bool rising =
-      std::adjacent_find(ordered.cbegin(), ordered.cend(),
-                         [&before](const Ordered& a, const Ordered& b) { return !before(b, a); }) == ordered.cend();
-  if (rising) std::reverse(ordered.begin(), ordered.end());
-  else if (!std::is_sorted(ordered.cbegin(), ordered.cend(), before))
-    std::stable_sort(ordered.begin(), ordered.end(), before);
+      std::adjacent_find(listed.cbegin(), listed.cend(),
+                         [&before](const Entry& a, const Entry& b) { return !before(b, a); }) == listed.cend();
+  if (rising) std::reverse(listed.begin(), listed.end());
+  else if (!std::is_sorted(listed.cbegin(), listed.cend(), before))
+    std::stable_sort(listed.begin(), listed.end(), before);
+  return listed;
+}
+
+}  // namespace
+
+QList<const Sale*> scopeSales(const QList<const Sale*>& sales, const QString& scope, double* total) {
+  const auto listed = listedSales(sales, scope, total, [](const Sale& sale) { return &sale; });
   QList<const Sale*> found;
-  found.reserve(qsizetype(ordered.size()));
-  for (const Ordered& entry : ordered) found.append(entry.sale);
+  found.reserve(qsizetype(listed.size()));
+  for (const auto& entry : listed) found.append(entry.kept);
   return found;
 }
 
@@ -148,7 +182,9 @@ QList<SaleCardHolderPtr> loadCards(const QList<const Sale*>& sales, const QStrin
   QList<SaleCardHolderPtr> cards;
   cards.reserve(sales.size() + 1);
   if (canCreate) cards.append(blankHolder(newBlank));
-  for (const Sale* sale : scopeSales(sales, scope, total)) cards.append(std::make_shared<SaleCardHolder>(*sale, lookup));
+  // The holders are made in the pass that reads the sales, while each sale is at hand.
+  const auto hold = [&lookup](const Sale& sale) { return std::make_shared<SaleCardHolder>(sale, lookup); };
+  for (auto& entry : listedSales(sales, scope, total, hold)) cards.append(std::move(entry.kept));
   return cards;
 }
 
@@ -221,31 +257,38 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
                                    const QList<CustomerPaymentRowPtr>& paymentRows) {
   QHash<QString, CustomerPaymentRowPtr> open;
   for (const CustomerPaymentRowPtr& row : paymentRows) open.insert(row->base.paymentId, row);
-  QList<SaleFormEntry> entries;
-  entries.reserve(cards.size() + payments.size() + paymentRows.size());
-  for (const SaleCardHolderPtr& card : cards) entries.append({.card = card});
+  // The payments' entries; the cards' are made in their place below, each once: a busy customer
+  // has thousands of cards and only a few payments.
+  QList<SaleFormEntry> paid;
+  paid.reserve(payments.size() + paymentRows.size());
   for (const CustomerPayment& payment : payments) {
-    if (const CustomerPaymentRowPtr row = open.take(payment.paymentId)) entries.append({.paymentRow = row});
-    else entries.append({.payment = std::make_shared<const CustomerPayment>(payment)});
+    if (const CustomerPaymentRowPtr row = open.take(payment.paymentId)) paid.append({.paymentRow = row});
+    else paid.append({.payment = std::make_shared<const CustomerPayment>(payment)});
   }
   // Rows of payments not stored (new ones), in their own order.
   for (const CustomerPaymentRowPtr& row : paymentRows)
-    if (open.contains(row->base.paymentId)) entries.append({.paymentRow = row});
-  // Stable: equal dates keep the insertion order, cards before payments. The order moves
-  // positions, each with its date read once: a busy customer has thousands of entries. The cards
-  // and the payments each come newest first already as a rule: then merging the two runs gives
-  // what the stable sort would, without sorting thousands.
+    if (open.contains(row->base.paymentId)) paid.append({.paymentRow = row});
+  // Stable: equal dates keep the order of the cards and then the payments, cards first. The order
+  // moves positions (the cards', then the payments' after them), each with its date read once. The
+  // cards and the payments each come newest first already as a rule: then merging the two runs
+  // gives what the stable sort would, without sorting thousands.
+  const qsizetype cardCount = cards.size();
   std::vector<std::pair<DateTime, qsizetype>> order;
-  order.reserve(std::size_t(entries.size()));
-  for (qsizetype at = 0; at < entries.size(); ++at) order.emplace_back(entries[at].date(), at);
-  stableSortTwoRuns(order.begin(), order.begin() + cards.size(), order.end(),
+  order.reserve(std::size_t(cardCount + paid.size()));
+  for (qsizetype at = 0; at < cardCount; ++at) order.emplace_back(cards[at]->date(), at);
+  for (qsizetype at = 0; at < paid.size(); ++at) order.emplace_back(paid[at].date(), cardCount + at);
+  stableSortTwoRuns(order.begin(), order.begin() + cardCount, order.end(),
                     [](const auto& a, const auto& b) { return b.first < a.first; });
   QList<SaleFormEntry> sorted;
-  sorted.reserve(entries.size());
+  sorted.reserve(qsizetype(order.size()));
   int number = 0;
   for (const auto& [date, at] : order) {
-    sorted.append(std::move(entries[at]));
-    if (!sorted.last().card) sorted.last().paymentNumber = ++number;
+    if (at < cardCount) {
+      sorted.append({.card = cards[at]});
+      continue;
+    }
+    sorted.append(std::move(paid[at - cardCount]));
+    sorted.last().paymentNumber = ++number;
   }
   return sorted;
 }

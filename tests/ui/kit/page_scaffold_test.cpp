@@ -168,6 +168,20 @@ TEST(PageTitleBar, ANarrowWindowTurnsTheBarIntoTheSearchWhileTheSearchHasFocus) 
   }
 }
 
+TEST(PageTitleBar, ABarWithoutASearchKeepsItsBackButtonAndTitleInANarrowWindow) {
+  QWidget window;
+  window.resize(360, 600);
+  auto* bar = new PageTitleBar(QStringLiteral("Sale Form"), {.back = true}, &window);
+  bar->resize(360, 80);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  bar->backButton()->setFocus();
+  bar->resize(300, 80);
+  EXPECT_FALSE(bar->inSearchMode());
+  EXPECT_TRUE(bar->backButton()->isVisible());
+  EXPECT_EQ(bar->title(), QStringLiteral("Sale Form"));
+}
+
 TEST(RecordListPanel, TheEmptyStateSaysWhetherThereAreNoRecordsOrNoMatches) {
   QList<RecordCard> now;
   RecordListModel model([&] { return now; });

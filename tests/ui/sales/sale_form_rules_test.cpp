@@ -131,6 +131,53 @@ TEST(SaleFormRules, TheCardsLoadedBringThePageTotalToTheBit) {
   EXPECT_EQ(total, SaleFormRules::pageTotal(all, positions, QStringLiteral("c1")));
 }
 
+TEST(SaleFormRules, ABusyCustomersSalesLoadAsAFewDo) {
+  // Enough sales for the pass over them to read far ahead of where it stands, with walk-in sales
+  // (no id, blank, "RETAIL"), other customers' and deleted ones among them, sales of no line or of
+  // several, and dates and numbers shared so that only the held order decides between some.
+  QList<Sale> all;
+  for (int i = 0; i < 120; ++i) {
+    const std::optional<QString> customers[] = {QStringLiteral("c1"), std::nullopt, QStringLiteral("c2"),
+                                                QStringLiteral(""), QStringLiteral("c1"), QStringLiteral("RETAIL")};
+    Sale sale = saleOf(QStringLiteral("s%1").arg(i), customers[i % 6], kNoon.addSeconds((i * 37) % 11 * 60), i % 5,
+                       i % 7 == 3);
+    for (int l = 0; l < i % 4; ++l) {
+      SaleLine line = SaleLine::create();
+      line.quantity = 1 + l;
+      line.rate = 0.1 * (i + 1);
+      line.taxPercentage = l % 2 ? 17 : 0;
+      line.deleted = (i + l) % 9 == 0;
+      sale.lines.append(line);
+    }
+    all.append(sale);
+  }
+  QList<const Sale*> stored = held(all);
+  QList<const Sale*> shuffled = stored;
+  for (qsizetype i = 0; i < shuffled.size(); ++i) shuffled.swapItemsAt(i, (i * 53 + 7) % shuffled.size());
+  const auto blank = [] { return Sale(); };
+  for (const QString& scope : {QStringLiteral("c1"), QStringLiteral("RETAIL")})
+    for (const QList<const Sale*>& sales : {stored, shuffled}) {
+      // Newest first, equal dates by number, highest first; then the held order. The total is
+      // summed over the held order.
+      QList<const Sale*> listed;
+      double expectedTotal = 0;
+      for (const Sale* sale : sales)
+        if (!sale->deleted && SaleFormRules::matchesScope(scope, sale->customerId)) {
+          listed.append(sale);
+          expectedTotal += sale->totalWithTax();
+        }
+      std::stable_sort(listed.begin(), listed.end(), [](const Sale* a, const Sale* b) {
+        return a->date != b->date ? b->date < a->date : a->receiptNo > b->receiptNo;
+      });
+      QStringList expected;
+      for (const Sale* sale : listed) expected << sale->saleId;
+      double total = -1;
+      EXPECT_EQ(idsOf(SaleFormRules::loadCards(sales, scope, false, blank, lookupIn(all), &total)), expected) << scope.toStdString();
+      EXPECT_EQ(total, expectedTotal) << scope.toStdString();
+      EXPECT_EQ(SaleFormRules::scopeSales(sales, scope), listed) << scope.toStdString();
+    }
+}
+
 TEST(SaleFormRules, FollowingTheStateKeepsHoldersAndNeverSavedCards) {
   QList<Sale> sales{saleOf("s1", QStringLiteral("c1"), kNoon, 1), saleOf("s2", QStringLiteral("c1"), kNoon, 2)};
   int blanks = 0;

@@ -113,6 +113,9 @@ TEST(FormattingTest, DatesTimesAndAmounts) {
   EXPECT_EQ(formatTime(DateTime::local(2025, 3, 5, 0, 30)), "12:30 AM");
   EXPECT_EQ(formatTime(DateTime::local(2025, 3, 5, 12, 0)), "12:00 PM");
   EXPECT_EQ(formatDateTime(DateTime::local(2025, 3, 5, 15, 5)), "2025-03-05 03:05 PM");
+  // A UTC value is written in UTC, date and time alike, whatever the local zone.
+  EXPECT_EQ(formatDateTime(DateTime::utc(2024, 12, 31, 23, 30)), "2024-12-31 11:30 PM");
+  EXPECT_EQ(formatDateTime(DateTime::local(2025, 3, 5, 0, 30)), "2025-03-05 12:30 AM");
   const std::pair<double, const char*> amounts[] = {{1234.5, "1,234.50"}, {0, "0.00"},
                                                     {-7, "-7.00"},        {0.125, "0.13"},
                                                     {0.999, "1.00"},      {1234567.891, "1,234,567.89"},

@@ -31,7 +31,7 @@ EditorCardList::EditorCardList(KindFactory make, KindOf kindOf, QWidget* parent)
       }
       // Left without unsaved input: the card shows the record as it is now again.
       if (had && !has && !card->hasUnsavedInput()) {
-        const int row = rows_.value(it.key(), -1);
+        const int row = rowOf(it.key());
         if (row >= 0 && model_) card->bind(model_->index(row, 0));
       }
     }
@@ -130,6 +130,28 @@ void EditorCardList::hideFreedCards() {
   freed_.clear();
 }
 
+int EditorCardList::rowOf(const QString& id) const {
+  if (!rows_) {
+    // The rows in view, with the margin of cards bound around them; from the top while the rows
+    // are not measured for these ids.
+    const int count = int(ids_.size());
+    const bool measured = !unmeasured_ && tops_.size() == count + 1;
+    const int centre = measured ? std::max(0, rowAt(verticalScrollBar()->value())) : 0;
+    const int reach = kMarginRows + std::max(1, viewport()->height() / 16);
+    for (int row = std::max(0, centre - reach), end = std::min(count, centre + 2 * reach); row < end; ++row)
+      if (ids_[row] == id) return row;
+    // No record at all (the keyboard on no row yet): the cheap look for an empty id says so.
+    if (id.isEmpty()) {
+      const auto empty = std::find_if(ids_.cbegin(), ids_.cend(), [](const QString& each) { return each.isEmpty(); });
+      return empty == ids_.cend() ? -1 : int(empty - ids_.cbegin());
+    }
+    rows_.emplace();
+    rows_->reserve(count);
+    for (int row = 0; row < count; ++row) rows_->insert(ids_[row], row);
+  }
+  return rows_->value(id, -1);
+}
+
 int EditorCardList::rowAt(int y) const {
   if (ids_.isEmpty() || unmeasured_) return -1;
   // tops_ has one entry past the last row: the end of the list.
@@ -141,21 +163,18 @@ void EditorCardList::relayout() {
   newlyBound_.clear();
   ids_.clear();
   tops_.clear();
-  rows_.clear();
+  rows_.reset();
   const int rows = model_ ? model_->rowCount() : 0;
   ids_.reserve(rows);
-  rows_.reserve(rows);
   const auto* records = qobject_cast<const RecordListModel*>(model_.data());
-  for (int row = 0; row < rows; ++row) {
+  for (int row = 0; row < rows; ++row)
     ids_.append(records ? records->idAt(row) : model_->index(row, 0).data(RecordListModel::IdRole).toString());
-    rows_.insert(ids_.last(), row);
-  }
   // Cards of records that are gone go back to the spares, typed input or not: the record is no more.
   // Hiding a gone card that holds the focus moves the focus into another card while the rows are
   // not measured yet: nothing is placed or scrolled to until they are.
   const bool wasLayingOut = std::exchange(layingOut_, true);
   for (const QString& id : bound_.keys())
-    if (!rows_.contains(id)) release(id);
+    if (rowOf(id) < 0) release(id);
   layingOut_ = wasLayingOut;
   // The keyboard's row may show other figures under the same id (its record changed elsewhere).
   describeCurrent();
@@ -204,7 +223,7 @@ void EditorCardList::measureRows() {
   // The estimates, and the cards that exist at their own height.
   QList<int> heights = estimates_;
   for (auto it = bound_.cbegin(); it != bound_.cend(); ++it)
-    if (const int row = rows_.value(it.key(), -1); row >= 0) heights[row] = measuredHeight(it.value());
+    if (const int row = rowOf(it.key()); row >= 0) heights[row] = measuredHeight(it.value());
   tops_.clear();
   tops_.reserve(rows + 1);
   int top = 0;
@@ -260,7 +279,7 @@ void EditorCardList::placeCards() {
   }
   // Every bound card at its row's place; a held card far out of view lies outside the viewport.
   for (auto it = bound_.cbegin(); it != bound_.cend(); ++it) {
-    const int row = rows_.value(it.key(), -1);
+    const int row = rowOf(it.key());
     if (row < 0) continue;
     it.value()->setGeometry(0, rowTop(row) - scroll, width, tops_[row + 1] - tops_[row] - spacing_);
     it.value()->show();
@@ -284,7 +303,7 @@ void EditorCardList::rebindAll(bool rowsLaidOut) {
   // A card that took its record while the rows were laid out for this change shows it already.
   const QSet<const EditorCard*> current = rowsLaidOut ? std::exchange(newlyBound_, {}) : QSet<const EditorCard*>();
   for (auto it = bound_.cbegin(); it != bound_.cend(); ++it)
-    if (const int row = rows_.value(it.key(), -1); row >= 0 && !current.contains(it.value()))
+    if (const int row = rowOf(it.key()); row >= 0 && !current.contains(it.value()))
       it.value()->bind(model_->index(row, 0));
   // A row may have turned painted or back (a card folded or unfolded) and its height with it.
   if (painter_ && !rowsLaidOut) remeasure();
@@ -292,7 +311,7 @@ void EditorCardList::rebindAll(bool rowsLaidOut) {
 }
 
 void EditorCardList::scrollToRecord(const QString& id) {
-  const int row = rows_.value(id, -1);
+  const int row = rowOf(id);
   if (row < 0 || row + 1 >= int(tops_.size())) return;
   QScrollBar* bar = verticalScrollBar();
   const int top = rowTop(row);

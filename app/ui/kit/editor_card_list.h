@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class EditorCard;
@@ -132,6 +133,10 @@ private:
   void hideFreedCards();
   int rowTop(int row) const { return tops_[row]; }
   int rowAt(int y) const;
+  // The row of the record `id`, -1 when it has none. The records asked for are nearly always the
+  // bound cards', in or near the view: they are looked for there first, and every id is indexed
+  // only when one is not (a list of thousands opens without hashing each of its ids).
+  int rowOf(const QString& id) const;
   void rebindChanged(const QModelIndex& first, const QModelIndex& last);
   // Painted rows: which, their state, the input they take.
   bool isPainted(int row) const;
@@ -166,7 +171,8 @@ private:
   // Each row's height from `heightOf` (or the uniform height), for rows without a card.
   QList<int> estimates_;
   QList<QString> ids_;
-  QHash<QString, int> rows_;
+  // Every id's row, made by rowOf when first needed after the rows changed.
+  mutable std::optional<QHash<QString, int>> rows_;
   QHash<QString, EditorCard*> bound_;
   // The cards bound to a new record since the rows were last taken: bound to the record as it is
   // now, so the rebinding of every card that follows the same change leaves them alone.

@@ -30,7 +30,7 @@ void EditorCardList::releasePaintedCards() {
   if (!painter_) return;
   for (const QString& id : bound_.keys()) {
     EditorCard* card = bound_.value(id);
-    if (!isPainted(rows_.value(id, -1)) || card->hasUnsavedInput()) continue;
+    if (!isPainted(rowOf(id)) || card->hasUnsavedInput()) continue;
     const QWidget* focus = QApplication::focusWidget();
     if (focus && card->isAncestorOf(focus)) {
       // The card folded under the keyboard: the keyboard stays on its row (taken before the card
@@ -49,14 +49,14 @@ void EditorCardList::releasePaintedCards() {
 }
 
 QRect EditorCardList::rowRect(const QString& id) const {
-  const int row = rows_.value(id, -1);
+  const int row = rowOf(id);
   if (row < 0 || row + 1 >= int(tops_.size())) return {};
   const int scroll = verticalScrollBar()->value();
   return QRect(0, tops_[row] - scroll, viewport()->width(), tops_[row + 1] - tops_[row] - spacing_);
 }
 
 QList<PaintedAction> EditorCardList::paintedActions(const QString& id) const {
-  const int row = rows_.value(id, -1);
+  const int row = rowOf(id);
   if (!isPainted(row) || bound_.contains(id)) return {};
   return painter_->actionsOf(rowRect(id), model_->index(row, 0));
 }
@@ -150,7 +150,7 @@ bool EditorCardList::viewportEvent(QEvent* event) {
 }
 
 void EditorCardList::pressAction(const QString& id, int action, bool fromKeys) {
-  const int row = rows_.value(id, -1);
+  const int row = rowOf(id);
   if (!isPainted(row)) return;
   const QModelIndex index = model_->index(row, 0);
   QString name = painter_->primaryActionOf(index);
@@ -176,7 +176,7 @@ void EditorCardList::setCurrent(const QString& id) {
 }
 
 void EditorCardList::describeCurrent() {
-  const int row = rows_.value(current_, -1);
+  const int row = rowOf(current_);
   if (!isPainted(row)) return;
   const QString text = painter_->accessibleTextOf(model_->index(row, 0));
   if (text != accessibleDescription()) setAccessibleDescription(text);
@@ -191,8 +191,9 @@ void EditorCardList::moveCurrent(int row) {
 }
 
 void EditorCardList::focusRecord(const QString& id) {
-  if (!rows_.contains(id)) return;
-  moveCurrent(rows_.value(id));
+  const int row = rowOf(id);
+  if (row < 0) return;
+  moveCurrent(row);
   if (!bound_.contains(id)) setFocus(Qt::OtherFocusReason);
 }
 
@@ -205,7 +206,7 @@ void EditorCardList::focusInto(EditorCard* card) {
 }
 
 void EditorCardList::keyPressEvent(QKeyEvent* event) {
-  const int row = rows_.value(current_, -1);
+  const int row = rowOf(current_);
   if (!painter_ || row < 0 || unmeasured_) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
@@ -251,7 +252,7 @@ void EditorCardList::keyPressEvent(QKeyEvent* event) {
 void EditorCardList::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   // The keyboard stands on a painted row: the current one, else the first in view.
-  if (!isPainted(rows_.value(current_, -1))) {
+  if (!isPainted(rowOf(current_))) {
     const int first = ids_.isEmpty() ? 0 : rowAt(verticalScrollBar()->value());
     for (int row = first; row < int(ids_.size()) && row <= first + 2 * kMarginRows; ++row)
       if (isPainted(row) && !bound_.contains(ids_[row])) {

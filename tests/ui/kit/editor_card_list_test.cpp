@@ -122,6 +122,39 @@ TEST(EditorCardList, TypedInputSurvivesChangesElsewhereAndScrollingAway) {
   EXPECT_TRUE(world.list->viewport()->rect().intersects(typed->geometry()));
 }
 
+// Deep in a long list, away from the view and from the top, a held card is found at its record's
+// row after every change, wherever the rows moved to.
+TEST(EditorCardList, ATypedCardFarFromTheViewKeepsItsRecordsRowThroughChanges) {
+  CardListWorld world(3000);
+  world.list->scrollToRecord(QStringLiteral("r1500"));
+  NoteCard* typed = world.card(QStringLiteral("r1500"));
+  ASSERT_NE(typed, nullptr);
+  QTest::keyClicks(typed->field, QStringLiteral(" and more"));
+  ASSERT_TRUE(typed->edited);
+  world.list->verticalScrollBar()->setValue(0);
+
+  // Records come in above it and go under it while it is out of view.
+  for (int i = 0; i < 40; ++i) world.now.prepend({.id = QStringLiteral("n%1").arg(i), .title = QStringLiteral("New")});
+  world.now.removeLast();
+  world.model.refresh();
+  EXPECT_EQ(world.card(QStringLiteral("r1500")), typed);
+  ASSERT_NE(world.card(QStringLiteral("n39")), nullptr);
+  EXPECT_EQ(world.card(QStringLiteral("n39"))->field->text(), QStringLiteral("New"));
+
+  world.list->scrollToRecord(QStringLiteral("r1500"));
+  EXPECT_EQ(world.card(QStringLiteral("r1500")), typed);
+  EXPECT_EQ(typed->field->text(), QStringLiteral("Record 1500 and more"));
+  EXPECT_TRUE(world.list->viewport()->rect().contains(typed->geometry()));
+  // Its neighbours are the records next to it, in their places above and below it.
+  NoteCard* before = world.card(QStringLiteral("r1499"));
+  NoteCard* after = world.card(QStringLiteral("r1501"));
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  EXPECT_LT(before->geometry().bottom(), typed->geometry().top());
+  EXPECT_GT(after->geometry().top(), typed->geometry().bottom());
+  EXPECT_EQ(before->field->text(), QStringLiteral("Record 1499"));
+}
+
 TEST(EditorCardList, ACardWithoutInputFollowsItsRecordAndAGoneRecordFreesItsCard) {
   CardListWorld world(20);
   NoteCard* card = world.card(QStringLiteral("r4"));

@@ -35,8 +35,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
-#include <QStringListModel>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,12 +122,7 @@ double stateSaveMs(AppState& state, const Customer& customer, const QStringList&
 // The least any page could spend showing a save: a bare QListView page of the same summaries,
 // already shown, repainted whole (after a save every row of the page moves), median of `runs`.
 double bareRepaintMs(BenchWindow& w, const QStringList& lines, int runs) {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  auto* view = new QListView(page);
-  view->setUniformItemSizes(true);
-  view->setModel(new QStringListModel(lines, page));
-  layout->addWidget(view);
+  const auto [page, view] = bareListPage(lines);
   PaintCounter paints(view->viewport());
   spawn(w.navigator->push(page));
   waitForPaint(paints, 0);

@@ -72,14 +72,19 @@ double pushUntilPaintedMs(BenchWindow& w, const std::function<std::pair<QWidget*
   return ms;
 }
 
+std::pair<QWidget*, QListView*> bareListPage(const QStringList& lines) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* view = new QListView(page);
+  view->setUniformItemSizes(true);
+  view->setModel(new QStringListModel(lines, page));
+  layout->addWidget(view);
+  return {page, view};
+}
+
 double bareListOpenMs(BenchWindow& w, const QStringList& lines) {
   return pushUntilPaintedMs(w, [&lines] {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* view = new QListView(page);
-    view->setUniformItemSizes(true);
-    view->setModel(new QStringListModel(lines, page));
-    layout->addWidget(view);
+    const auto [page, view] = bareListPage(lines);
     return std::pair<QWidget*, QWidget*>(page, view->viewport());
   });
 }

@@ -15,6 +15,7 @@
 #include <utility>
 
 class AppServices;
+class QListView;
 class DialogPresenter;
 class Navigator;
 class SnackBarHost;
@@ -58,6 +59,8 @@ struct BenchWindow {
 // go into `widgets` when given.
 double pushUntilPaintedMs(BenchWindow& w, const std::function<std::pair<QWidget*, QWidget*>()>& make,
                           int* widgets = nullptr);
-// The bare baseline of a list page: a QListView of `lines` (one-line summaries of the same
-// records) built, pushed and painted in the same window.
+// The bare baseline of a list page: a page holding only a QListView of `lines` (one-line
+// summaries of the same records), not shown yet.
+std::pair<QWidget*, QListView*> bareListPage(const QStringList& lines);
+// That page built, pushed and painted in the same window.
 double bareListOpenMs(BenchWindow& w, const QStringList& lines);

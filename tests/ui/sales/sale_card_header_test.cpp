@@ -32,11 +32,7 @@ QList<QWidget*> tabStopsAfter(const QWidget* from, int count) {
 }
 
 TEST_F(SaleCardHeaderTest, AFoldedCardWithTypedRowsListsThemInItsHeaderAndFollowsTheTyping) {
-  world.startOwner();
-  world.stockItem(QStringLiteral("Sugar"), {50});
-  world.stockItem(QStringLiteral("Rice"), {50});
-  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
-  world.open(customer, QStringLiteral("Ali Traders"));
+  world.openOwnersForm({QStringLiteral("Sugar"), QStringLiteral("Rice")});
   SaleCard* card = world.firstCard();
   // Expanded, the header shows no products line.
   EXPECT_EQ(cardHeaderText(*card, QStringLiteral("saleProducts")), QString());

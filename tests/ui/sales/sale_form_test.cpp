@@ -97,11 +97,7 @@ TEST_F(SaleFormTest, ASaleTakesStockFirstInFirstOutAndAnEditMovesItBackAndOutAga
 }
 
 TEST_F(SaleFormTest, AfterASaveTheBlankCardIsReadyAboveTheFoldedSaleAndTheKeyboardStaysOnIt) {
-  world.startOwner();
-  world.stockItem(QStringLiteral("Sugar"), {50});
-  world.stockItem(QStringLiteral("Rice"), {50});
-  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
-  world.open(customer, QStringLiteral("Ali Traders"));
+  const QString customer = world.openOwnersForm({QStringLiteral("Sugar"), QStringLiteral("Rice")});
   EditorCardList* list = world.form->list();
   // Two sales in a row from the same card widget: each save leaves a clean blank card on top.
   const QList<QStringList> sales{{"Sugar", "Rice", "Sugar"}, {"Rice", "Sugar"}};
@@ -171,10 +167,7 @@ TEST(SaleFormCard, TheBlankCardBoundBeforeItsPageShowsIsLaidOutAtItsOwnWidthOnce
     SCOPED_TRACE(size.width());
     SaleFormWorld world;
     world.window.resize(size);
-    world.startOwner();
-    world.stockItem(QStringLiteral("Sugar"), {50});
-    const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
-    world.open(customer, QStringLiteral("Ali Traders"));
+    world.openOwnersForm({QStringLiteral("Sugar")});
     SaleCard* card = world.firstCard();
     ASSERT_NE(card, nullptr);
     ASSERT_EQ(card->rowEditors().size(), 1);
@@ -219,13 +212,8 @@ TEST(SaleFormCard, TheBlankCardBoundBeforeItsPageShowsIsLaidOutAtItsOwnWidthOnce
   }
 }
 
-// The footer's total and the header's balance after each kind of write from the page, each
-// against the business state's own balance of the customer.
 TEST_F(SaleFormTest, TheCardsColoursFollowCashOrCreditAndEditing) {
-  world.startOwner();
-  world.stockItem(QStringLiteral("Sugar"), {50});
-  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
-  world.open(customer, QStringLiteral("Ali Traders"));
+  const QString customer = world.openOwnersForm({QStringLiteral("Sugar")});
   const auto colourOf = [](QWidget* widget, QPalette::ColorRole role) {
     widget->ensurePolished();
     // The enabled look: a locked card's toggle is disabled, and fills in the disabled colour.
@@ -263,11 +251,10 @@ TEST_F(SaleFormTest, TheCardsColoursFollowCashOrCreditAndEditing) {
   expectLook(saved, false, true, "cash chosen again");
 }
 
+// The footer's total and the header's balance after each kind of write from the page, each
+// against the business state's own balance of the customer.
 TEST_F(SaleFormTest, ThePageTotalAndTheBalanceFollowASaveAnEditAndADelete) {
-  world.startOwner();
-  world.stockItem(QStringLiteral("Sugar"), {50});
-  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
-  world.open(customer, QStringLiteral("Ali Traders"));
+  const QString customer = world.openOwnersForm({QStringLiteral("Sugar")});
   QString creditSale;
   const struct {
     const char* step;

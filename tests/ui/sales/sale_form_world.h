@@ -66,6 +66,15 @@ public:
     sale.lines = {line};
     return sale;
   }
+  // The owner signed in, each of `items` stocked with one batch of 50, and the form of a new
+  // customer "Ali Traders" open; answers the customer's id.
+  QString openOwnersForm(const QStringList& items) {
+    startOwner();
+    for (const QString& item : items) stockItem(item, {50});
+    const QString customer = addCustomer(QStringLiteral("Ali Traders"));
+    open(customer, QStringLiteral("Ali Traders"));
+    return customer;
+  }
   SaleFormPage* open(const QString& customerId, const QString& name, SaleFormPage::Options options = {}) {
     Sale seed = Sale::create();
     seed.customerId = customerId;

@@ -10,7 +10,8 @@ endif()
 set(ASAN_ASYNC_SOURCES_DIR ${CMAKE_SOURCE_DIR}/app)
 file(GLOB asan_async_app_sources CONFIGURE_DEPENDS
   ${ASAN_ASYNC_SOURCES_DIR}/async/*.cpp ${ASAN_ASYNC_SOURCES_DIR}/async/*.h
-  ${ASAN_ASYNC_SOURCES_DIR}/base/value_notifier.h ${ASAN_ASYNC_SOURCES_DIR}/base/change_notifier.h)
+  ${ASAN_ASYNC_SOURCES_DIR}/base/value_notifier.h ${ASAN_ASYNC_SOURCES_DIR}/base/change_notifier.h
+  ${ASAN_ASYNC_SOURCES_DIR}/remote/reply_awaiter.cpp ${ASAN_ASYNC_SOURCES_DIR}/remote/reply_awaiter.h)
 file(GLOB asan_async_test_sources CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/async/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/unit/async/*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/unit/base/observables/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/unit/base/observables/*.h)

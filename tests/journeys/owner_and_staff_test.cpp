@@ -10,6 +10,8 @@
 #include "journey_fixture.h"
 #include "owner_day_fields.h"
 
+#include <QTest>
+
 namespace {
 
 QJsonObject named(const char* step, std::initializer_list<std::pair<const char*, QString>> fields = {}) {

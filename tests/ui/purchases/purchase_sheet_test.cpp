@@ -14,6 +14,8 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/purchases/purchase_texts.h"
 
+#include <QLabel>
+
 namespace {
 
 const QString kSold = QStringLiteral("Items already sold, please delete sale rows first.");

@@ -10,6 +10,7 @@
 #include "state/app_state.h"
 #include "ui/kit/navigator.h"
 #include "ui/shell/home_page.h"
+#include "ui/shell/module_navigation.h"
 #include "ui/shell/shell_root.h"
 #include "ui/shell/shell_test_world.h"
 #include "ui/shell/splash_screen.h"

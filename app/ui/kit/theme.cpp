@@ -41,6 +41,28 @@ QPalette Theme::palette() {
   return palette;
 }
 
+namespace {
+
+// Thin flat scroll bars: a rounded grey handle on a clear track, without arrows. Flat fills are
+// also what keeps a scroll bar cheap to repaint: the default style's gradients are drawn line by
+// line, and a list's full-height bar is repainted after every change of its rows.
+QString scrollBarRules() {
+  using namespace theme_colors;
+  using ThemeStyle::css;
+  return QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+             "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }"
+             "QScrollBar::handle { background: %1; border-radius: 3px; margin: 2px; }"
+             "QScrollBar::handle:vertical { min-height: 32px; }"
+             "QScrollBar::handle:horizontal { min-width: 32px; }"
+             "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+      .arg(css(kGrey), css(kGrey700));
+}
+
+}  // namespace
+
 QString Theme::styleSheet() {
   using namespace theme_colors;
   using namespace theme_metrics;
@@ -72,7 +94,7 @@ QString Theme::styleSheet() {
       .arg(kWeightSemiBold)
       .arg(css(kAccentHoverShade), css(kDisabledTextShade))
       .arg(kFocusRingWidth)
-      .arg(css(kFocusRing), css(kDisabledFillShade), css(kError));
+      .arg(css(kFocusRing), css(kDisabledFillShade), css(kError)) + scrollBarRules();
 }
 
 QFont Theme::font(const FontSettings& fonts) {

@@ -77,6 +77,10 @@ public:
   // host may do its default.
   Task<bool> back();
 
+  // Where a page to be pushed is best made: a page made inside its final parent is styled once,
+  // where one made without a parent is styled again, every widget of it, when the push adopts it.
+  // It stays hidden until pushed.
+  QWidget* pageParent() const { return pageLayer_; }
   QWidget* top() const;
   int depth() const;
   QWidget* topOverlay() const;

@@ -61,10 +61,11 @@ QWidget* guardedAdminPage(ShellContext& c) {
                       c.navigator);
 }
 
-// A module page whose Back closes its route.
+// A module page whose Back closes its route. Pages are made inside the navigator, where they
+// are shown: one made without a parent would be styled again, every widget of it, when pushed.
 template <class ModulePage>
 ModulePage* closablePage(ShellContext& c) {
-  auto* page = new ModulePage(pageServices(c));
+  auto* page = new ModulePage(pageServices(c), c.navigator.pageParent());
   Navigator& navigator = c.navigator;
   QObject::connect(page, &ModulePage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
   return page;
@@ -73,7 +74,7 @@ ModulePage* closablePage(ShellContext& c) {
 // Pushes a customer's sale form (a retail row's with quick sell); Back leaves it once no card
 // holds unsaved rows.
 void openSaleForm(ShellContext& c, const Sale& seed, SaleFormPage::Options options = {}) {
-  auto* form = new SaleFormPage(pageServices(c), seed, options);
+  auto* form = new SaleFormPage(pageServices(c), seed, options, c.navigator.pageParent());
   Navigator& navigator = c.navigator;
   QObject::connect(form, &SaleFormPage::closeRequested, form, [&navigator, form] { closeRouteOf(navigator, form); });
   spawn(navigator.push(form));
@@ -147,7 +148,7 @@ QWidget* ledgerPage(ShellContext& c) {
 // Pushes a party's purchase sheet; Back leaves it once its rows are stored (or the user agreed to
 // leave after a failed save), and it closes by itself when its purchase is deleted.
 void openPurchaseSheet(ShellContext& c, const Purchase& seed) {
-  auto* sheet = new PurchaseSheetPage(pageServices(c), seed);
+  auto* sheet = new PurchaseSheetPage(pageServices(c), seed, c.navigator.pageParent());
   Navigator& navigator = c.navigator;
   QObject::connect(sheet, &PurchaseSheetPage::closeRequested, sheet,
                    [&navigator, sheet] { closeRouteOf(navigator, sheet, true); });

@@ -76,6 +76,29 @@ TEST_F(NavigatorTest, PushCompletesWithThePoppedResult) {
   EXPECT_TRUE(gone.isNull()) << "a page the navigator owns is deleted once popped";
 }
 
+TEST_F(NavigatorTest, APageMadeInsideThePageParentStaysHiddenUntilPushedAndIsOwnedOncePushed) {
+  QWidget* root = pushRoot();
+  auto* page = new QWidget(navigator->pageParent());
+  QPointer<QWidget> gone(page);
+  auto* field = new QLineEdit(page);
+  QApplication::processEvents();
+  EXPECT_FALSE(page->isVisible()) << "made while the root is shown, it must not cover it";
+  EXPECT_TRUE(root->isVisible());
+  EXPECT_FALSE(navigator->contains(page));
+
+  Task<QVariant> result = navigator->push(page);
+  EXPECT_EQ(navigator->top(), page);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_TRUE(field->isVisible());
+  EXPECT_EQ(page->geometry(), navigator->pageParent()->rect());
+  EXPECT_FALSE(root->isVisible());
+
+  ASSERT_TRUE(navigator->pop());
+  EXPECT_FALSE(runTask(std::move(result)).isValid());
+  deleteLaterNow();
+  EXPECT_TRUE(gone.isNull()) << "once pushed, the navigator owns it as any page";
+}
+
 TEST_F(NavigatorTest, TheRootIsNeverPopped) {
   QWidget* root = pushRoot();
   EXPECT_FALSE(navigator->pop(true));

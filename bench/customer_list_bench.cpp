@@ -19,6 +19,7 @@
 #include "page_bench/list_open.h"
 #include "page_bench/shop_session.h"
 #include "state/app_state.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_panel.h"
 #include "ui/kit/record_list_view.h"
@@ -38,7 +39,7 @@ ListFigures openAndSearchCustomers(BenchWindow& w) {
   return openAndSearchList(
       w,
       [&w] {
-        auto* page = new SalePage(w.pageServices());
+        auto* page = new SalePage(w.pageServices(), w.navigator->pageParent());
         return ListPage{page, page->customerList()->view(), page->titleBar()->searchField()};
       },
       kKeystroke);

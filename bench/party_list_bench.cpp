@@ -13,6 +13,7 @@
 #include "page_bench/list_open.h"
 #include "page_bench/shop_session.h"
 #include "state/app_state.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_panel.h"
 #include "ui/kit/record_list_view.h"
@@ -32,7 +33,7 @@ ListFigures openAndSearchParties(BenchWindow& w) {
   return openAndSearchList(
       w,
       [&w] {
-        auto* page = new PartyListPage(w.pageServices());
+        auto* page = new PartyListPage(w.pageServices(), w.navigator->pageParent());
         return ListPage{page, page->partyList()->view(), page->titleBar()->searchField()};
       },
       kPartyKeystroke);

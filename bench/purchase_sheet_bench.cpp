@@ -10,6 +10,7 @@
 #include "base/number_text.h"
 #include "large_shop/large_shop.h"
 #include "page_bench/page_bench.h"
+#include "ui/kit/navigator.h"
 #include "page_bench/shop_session.h"
 #include "state/app_state.h"
 #include "ui/kit/editor_card_list.h"
@@ -29,7 +30,7 @@ double openSheetMs(BenchWindow& w, const Purchase& seed, int* widgets) {
   return pushUntilPaintedMs(
       w,
       [&w, &seed] {
-        auto* page = new PurchaseSheetPage(w.pageServices(), seed);
+        auto* page = new PurchaseSheetPage(w.pageServices(), seed, w.navigator->pageParent());
         return std::pair<QWidget*, QWidget*>(page, page->list()->viewport());
       },
       widgets);

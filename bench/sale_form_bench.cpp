@@ -48,12 +48,13 @@ constexpr int kSaves = 30;
 constexpr int kSavesPerOpen = 3;
 constexpr int kLines = 5;
 
+// The customer's form, made inside the navigator as the application makes it.
 SaleFormPage* formOf(BenchWindow& w, const Customer& customer) {
   Sale seed = Sale::create();
   seed.customerId = customer.customerId;
   seed.customerName = customer.name;
   seed.phone = customer.phone;
-  return new SaleFormPage(w.pageServices(), seed, {});
+  return new SaleFormPage(w.pageServices(), seed, {}, w.navigator->pageParent());
 }
 
 // Push to the cards painted; the widgets alive under the page in `widgets`.
@@ -122,7 +123,7 @@ double stateSaveMs(AppState& state, const Customer& customer, const QStringList&
 // The least any page could spend showing a save: a bare QListView page of the same summaries,
 // already shown, repainted whole (after a save every row of the page moves), median of `runs`.
 double bareRepaintMs(BenchWindow& w, const QStringList& lines, int runs) {
-  const auto [page, view] = bareListPage(lines);
+  const auto [page, view] = bareListPage(lines, w.navigator->pageParent());
   PaintCounter paints(view->viewport());
   spawn(w.navigator->push(page));
   waitForPaint(paints, 0);

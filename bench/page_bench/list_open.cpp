@@ -47,7 +47,8 @@ ListFigures openAndSearchBareList(BenchWindow& w, const QStringList& names, cons
   ListFigures figures;
   QElapsedTimer timer;
   timer.start();
-  auto* page = new QWidget;
+  // Made inside the navigator, as the application makes its pages.
+  auto* page = new QWidget(w.navigator->pageParent());
   auto* layout = new QVBoxLayout(page);
   auto* search = new QLineEdit(page);
   auto* model = new QStringListModel(names, page);

@@ -72,8 +72,8 @@ double pushUntilPaintedMs(BenchWindow& w, const std::function<std::pair<QWidget*
   return ms;
 }
 
-std::pair<QWidget*, QListView*> bareListPage(const QStringList& lines) {
-  auto* page = new QWidget;
+std::pair<QWidget*, QListView*> bareListPage(const QStringList& lines, QWidget* parent) {
+  auto* page = new QWidget(parent);
   auto* layout = new QVBoxLayout(page);
   auto* view = new QListView(page);
   view->setUniformItemSizes(true);
@@ -83,8 +83,8 @@ std::pair<QWidget*, QListView*> bareListPage(const QStringList& lines) {
 }
 
 double bareListOpenMs(BenchWindow& w, const QStringList& lines) {
-  return pushUntilPaintedMs(w, [&lines] {
-    const auto [page, view] = bareListPage(lines);
+  return pushUntilPaintedMs(w, [&w, &lines] {
+    const auto [page, view] = bareListPage(lines, w.navigator->pageParent());
     return std::pair<QWidget*, QWidget*>(page, view->viewport());
   });
 }

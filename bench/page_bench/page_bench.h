@@ -60,7 +60,8 @@ struct BenchWindow {
 double pushUntilPaintedMs(BenchWindow& w, const std::function<std::pair<QWidget*, QWidget*>()>& make,
                           int* widgets = nullptr);
 // The bare baseline of a list page: a page holding only a QListView of `lines` (one-line
-// summaries of the same records), not shown yet.
-std::pair<QWidget*, QListView*> bareListPage(const QStringList& lines);
+// summaries of the same records), not shown yet, made inside `parent` (the navigator's page parent,
+// where the application makes its pages).
+std::pair<QWidget*, QListView*> bareListPage(const QStringList& lines, QWidget* parent);
 // That page built, pushed and painted in the same window.
 double bareListOpenMs(BenchWindow& w, const QStringList& lines);

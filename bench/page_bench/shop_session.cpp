@@ -4,6 +4,8 @@
 #include "common/run_task.h"
 #include "large_shop/large_shop.h"
 #include "platform/memory_tuning.h"
+#include "state/app_state.h"
+#include "ui/kit/theme.h"
 
 ShopSession::BeforeQt::BeforeQt() {
   keepLargeBlocksInHeap();  // as the application does
@@ -15,6 +17,9 @@ ShopSession::ShopSession(int& argc, char** argv, Folder folder) : application_(a
   services_ = std::make_unique<AppServices>(
       AppServices::Settings{.dataFolder = folder_.path(), .backendUrl = QUrl(), .backendAnonKey = {}}, nullptr);
   opened_ = runTask(services_->state.initOfflineMode(), 600000);
+  // The application's look (style, palette, fonts and style sheet), as its shell gives it: pages
+  // are measured as they are drawn for a user.
+  if (opened_) Theme::apply(application_, services_->state.fontSettingsNotifier.value());
 }
 
 ShopSession::~ShopSession() = default;

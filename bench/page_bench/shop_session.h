@@ -3,7 +3,7 @@
 // The start of a page benchmark: the process tuned and the offscreen platform chosen as the
 // application runs, the Qt application, and the application's own services in offline mode over a
 // fresh data folder: the large shop written into it and loaded, or an empty one for a benchmark
-// that hands the state only the records its page reads.
+// that hands the state only the records its page reads. Pages are drawn with the application's theme.
 //
 //   ShopSession session(argc, argv);
 //   if (!session.opened()) return 1;

@@ -39,7 +39,7 @@ constexpr int kFlips = 24;
 double openAndFlipPage(BenchWindow& w, const Employee& employee) {
   QElapsedTimer timer;
   timer.start();
-  auto* page = new EmployeeAttendancePage(w.pageServices(), employee);
+  auto* page = new EmployeeAttendancePage(w.pageServices(), employee, w.navigator->pageParent());
   PaintCounter painted(page->calendar());
   spawn(w.navigator->push(page));
   waitForPaint(painted, 0);
@@ -56,7 +56,7 @@ double openAndFlipPage(BenchWindow& w, const Employee& employee) {
 double openAndFlipBare(BenchWindow& w, const QList<AttendanceRecord>& records, const QDate& today) {
   QElapsedTimer timer;
   timer.start();
-  auto* calendar = new QCalendarWidget;
+  auto* calendar = new QCalendarWidget(w.navigator->pageParent());
   calendar->setFirstDayOfWeek(Qt::Monday);
   calendar->setGridVisible(true);
   for (const AttendanceRecord& record : records) {

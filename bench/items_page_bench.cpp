@@ -26,6 +26,7 @@
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ PageFigures openScrollAndSearch(BenchWindow& w) {
   PageFigures figures;
   QElapsedTimer timer;
   timer.start();
-  auto* page = new AddItemPage(w.pageServices());
+  auto* page = new AddItemPage(w.pageServices(), w.navigator->pageParent());
   RecordListView* view = page->list()->view();
   PaintCounter painted(view->viewport());
   spawn(w.navigator->push(page));
@@ -97,7 +98,7 @@ PageFigures openScrollAndSearch(BenchWindow& w) {
 double bareListMs(BenchWindow& w, const QStringList& names) {
   QElapsedTimer timer;
   timer.start();
-  auto* page = new QWidget;
+  auto* page = new QWidget(w.navigator->pageParent());
   auto* layout = new QVBoxLayout(page);
   auto* model = new QStringListModel(names, page);
   auto* view = new QListView(page);
@@ -164,6 +165,8 @@ int main(int argc, char** argv) {
   AppServices services(AppServices::Settings{.dataFolder = folder.path(), .backendUrl = QUrl(), .backendAnonKey = {}},
                        nullptr);
   if (!runTask(services.state.initOfflineMode())) return 1;
+  // Drawn with the application's look, as the shell gives it.
+  Theme::apply(application, services.state.fontSettingsNotifier.value());
   // The large shop's items held as the start-up load holds them.
   services.state.items = shopItems();
   services.state.notifyItemsChanged();

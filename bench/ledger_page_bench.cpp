@@ -94,7 +94,7 @@ Figures openScrollAndFilter(BenchWindow& w, const QString& item) {
   Figures figures;
   QElapsedTimer timer;
   timer.start();
-  auto* page = new LedgerPage(w.pageServices());
+  auto* page = new LedgerPage(w.pageServices(), w.navigator->pageParent());
   RecordListView* view = page->list();
   PaintCounter painted(view->viewport());
   spawn(w.navigator->push(page));

@@ -13,6 +13,7 @@
 #include "page_bench/list_open.h"
 #include "page_bench/shop_session.h"
 #include "state/app_state.h"
+#include "ui/kit/navigator.h"
 #include "ui/sales/quick_sell_panel.h"
 
 #include <QLineEdit>
@@ -30,7 +31,9 @@ ListFigures openAndSearchGrid(BenchWindow& w) {
   return openAndSearchList(
       w,
       [&w] {
-        auto* panel = new QuickSellPanel(w.pageServices(), {.scope = QStringLiteral("RETAIL"), .name = QStringLiteral("Retail")});
+        auto* panel =
+            new QuickSellPanel(w.pageServices(), {.scope = QStringLiteral("RETAIL"), .name = QStringLiteral("Retail")},
+                               w.navigator->pageParent());
         return ListPage{panel, panel->grid(), panel->searchField()};
       },
       kQuickSellKeystroke);

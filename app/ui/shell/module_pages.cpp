@@ -82,7 +82,7 @@ void openSaleForm(ShellContext& c, const Sale& seed, SaleFormPage::Options optio
 
 // Pushes the employee's attendance page over the list; Back leaves it.
 void openAttendance(ShellContext& c, const Employee& employee) {
-  auto* page = new EmployeeAttendancePage(pageServices(c), employee);
+  auto* page = new EmployeeAttendancePage(pageServices(c), employee, c.navigator.pageParent());
   Navigator& navigator = c.navigator;
   QObject::connect(page, &EmployeeAttendancePage::closeRequested, page,
                    [&navigator, page] { closeRouteOf(navigator, page); });
@@ -111,7 +111,8 @@ QWidget* settingsPage(ShellContext& c) {
                                                   .appLock = c.services.appLock,
                                                   .fonts = c.services.fonts,
                                                   .reset = c.services.resetAllData,
-                                                  .signIn = c.services.signIn});
+                                                  .signIn = c.services.signIn},
+                                c.navigator.pageParent());
   page->addStampSection(new StampSection(pageServices(c), c.services.stamps));
   Navigator& navigator = c.navigator;
   QObject::connect(page, &SettingsPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });

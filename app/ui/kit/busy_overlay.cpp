@@ -13,6 +13,16 @@
 BusyOverlay::BusyOverlay(Page* page) : QWidget(page), page_(page) {
   setObjectName(QStringLiteral("busyOverlay"));
   setAttribute(Qt::WA_NoSystemBackground);
+  hide();
+  delay_.setSingleShot(true);
+  delay_.setInterval(kDelayMs);
+  connect(&delay_, &QTimer::timeout, this, &BusyOverlay::showIfStillWaiting);
+  connect(page, &Page::busyChanged, this, &BusyOverlay::follow);
+  page->installEventFilter(this);
+}
+
+void BusyOverlay::ensureContents() {
+  if (layout()) return;
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
   auto* text = new QLabel(QStringLiteral("Please wait…"), this);
@@ -25,12 +35,6 @@ BusyOverlay::BusyOverlay(Page* page) : QWidget(page), page_(page) {
   layout->addWidget(text);
   layout->addWidget(bar, 0, Qt::AlignHCenter);
   layout->addStretch(1);
-  hide();
-  delay_.setSingleShot(true);
-  delay_.setInterval(kDelayMs);
-  connect(&delay_, &QTimer::timeout, this, &BusyOverlay::showIfStillWaiting);
-  connect(page, &Page::busyChanged, this, &BusyOverlay::follow);
-  page->installEventFilter(this);
 }
 
 void BusyOverlay::follow(bool busy) {
@@ -49,6 +53,7 @@ void BusyOverlay::showIfStillWaiting() {
     delay_.start();
     return;
   }
+  ensureContents();
   setGeometry(page_->rect());
   raise();
   show();

@@ -26,6 +26,9 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  // The text and the running bar, made when the veil first shows: most pages are never busy for
+  // long, and every page has a veil.
+  void ensureContents();
   void follow(bool busy);
   void showIfStillWaiting();
 

@@ -39,8 +39,10 @@ double CustomerBalances::creditOf(const Sale& sale) {
 }
 
 bool CustomerBalances::customerPendingDelete(const QString& customerId) const {
+  // Asked at every save of a sale: the status is looked at first, so a shop of thousands of
+  // customers, hardly any pending delete, compares almost no ids.
   for (const Customer& customer : customers_)
-    if (customer.customerId == customerId && isPendingDelete(customer.reviewStatus)) return true;
+    if (isPendingDelete(customer.reviewStatus) && customer.customerId == customerId) return true;
   return false;
 }
 

@@ -5,14 +5,21 @@
 //   - sale_card_save: a 5-line sale typed into the blank card and saved by its Save button, up
 //     to the page showing the saved card, against the business state's own save of the same
 //     sale with no page open (sale_save_ms), in the same run: the two take turns (a few saves
-//     each), and each is the median of its saves; beside it the floor of that ratio, the
-//     state's save plus a bare list page's whole repaint (sale_card_save_floor_ratio).
+//     each), and each is the median of its saves. Beside it:
+//       - the same save up to the page in step with the saved sale (its cards, rows, header and
+//         total), before the event loop repaints it (sale_card_save_in_step_ratio);
+//       - the floor the repaint sets for this page: the state's save plus the form's list
+//         repainted whole with nothing changed (sale_card_save_page_floor_ratio);
+//       - the floor for any page: the state's save plus a bare list page's whole repaint
+//         (sale_card_save_floor_ratio).
 //   - sale_item_memo: the item suggestions of a sale row right after a save, as the state's memo
 //     gives them, against ranking every sale line afresh.
 // Prints sale_form_sales (the customer's sales), sale_form_open_ms, sale_form_bare_ms,
 // sale_form_open_ratio, sale_form_widgets, sale_card_save_ms, sale_save_ms,
-// sale_card_save_ratio, sale_bare_repaint_ms, sale_card_save_floor_ratio, sale_item_memo_ms,
-// sale_item_rank_afresh_ms and sale_item_memo_ratio.
+// sale_card_save_ratio, sale_card_save_in_step_ms, sale_card_save_in_step_ratio,
+// sale_form_list_repaint_ms, sale_card_save_page_floor_ratio, sale_bare_repaint_ms,
+// sale_card_save_floor_ratio, sale_item_memo_ms, sale_item_rank_afresh_ms and
+// sale_item_memo_ratio.
 
 #include "app_services.h"
 #include "async/spawn.h"
@@ -83,9 +90,16 @@ SaleRow rowOf(const QString& item) {
   return {.item = item, .category = QStringLiteral("Bag"), .quantityText = QStringLiteral("0.75"), .rateText = QStringLiteral("120")};
 }
 
+struct CardSave {
+  // From the press to the page in step with the saved sale, before it is repainted.
+  double inStepMs = 0;
+  // From the press to the page showing the saved card.
+  double shownMs = 0;
+};
+
 // Types the five rows into the form's blank card, then presses Save and waits for the page to
-// show the saved card; answers the time from the press.
-double cardSaveMs(SaleFormPage& form, const QStringList& items) {
+// show the saved card.
+CardSave cardSave(SaleFormPage& form, const QStringList& items) {
   SaleCard* card = form.cardOf(form.cards().first()->sale().saleId);
   while (card->rowEditors().size() < items.size()) card->addProduct();
   for (int i = 0; i < int(items.size()); ++i) {
@@ -96,10 +110,11 @@ double cardSaveMs(SaleFormPage& form, const QStringList& items) {
   QElapsedTimer timer;
   timer.start();
   runTask(card->save());
+  const double inStep = double(timer.nsecsElapsed()) / 1e6;
   QApplication::processEvents();
-  const double ms = double(timer.nsecsElapsed()) / 1e6;
+  const double shown = double(timer.nsecsElapsed()) / 1e6;
   if (form.cards().first()->sale().saleId == saleId) std::fprintf(stderr, "the card did not save\n");
-  return ms;
+  return {.inStepMs = inStep, .shownMs = shown};
 }
 
 double stateSaveMs(AppState& state, const Customer& customer, const QStringList& items) {
@@ -117,6 +132,15 @@ double stateSaveMs(AppState& state, const Customer& customer, const QStringList&
   QElapsedTimer timer;
   timer.start();
   runTask(state.saleOperations.addSale(std::move(sale)));
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The form's list repainted whole as it stands, nothing changed: its cards and painted rows, what
+// a save moves and what showing any save costs the list at the least.
+double listRepaintMs(SaleFormPage& form) {
+  QElapsedTimer timer;
+  timer.start();
+  form.list()->viewport()->repaint();
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -183,7 +207,7 @@ int main(int argc, char** argv) {
   // (with a few saves of its own behind it) for the card's saves and gone for the state's, which no
   // page follows.
   const QStringList items = wellStockedItems(state);
-  std::vector<double> card, plain;
+  std::vector<double> card, inStep, plain, listRepaint;
   for (int round = 0; round < kSaves / kSavesPerOpen; ++round) {
     SaleFormPage* form = formOf(window, *quiet);
     // Saved into a page that is shown and painted, as a user's save is.
@@ -193,12 +217,23 @@ int main(int argc, char** argv) {
     // The page gives the blank card the keyboard at the next turn of the event loop, not inside
     // the first save.
     QApplication::processEvents();
-    for (int run = 0; run < kSavesPerOpen; ++run) card.push_back(cardSaveMs(*form, items));
+    for (int run = 0; run < kSavesPerOpen; ++run) {
+      const CardSave save = cardSave(*form, items);
+      card.push_back(save.shownMs);
+      inStep.push_back(save.inStepMs);
+    }
+    listRepaint.push_back(listRepaintMs(*form));
     window.leavePage();
     for (int run = 0; run < kSavesPerOpen; ++run) plain.push_back(stateSaveMs(state, *quiet, items));
   }
   std::printf("sale_card_save_ms=%.3f\nsale_save_ms=%.3f\nsale_card_save_ratio=%.2f\n", median(card), median(plain),
               median(card) / median(plain));
+  // The same save up to the page in step with it, before the page is repainted; and the floor
+  // the repaint sets for this page: the state's save and the form's list repainted whole.
+  std::printf("sale_card_save_in_step_ms=%.3f\nsale_card_save_in_step_ratio=%.2f\n", median(inStep),
+              median(inStep) / median(plain));
+  std::printf("sale_form_list_repaint_ms=%.3f\nsale_card_save_page_floor_ratio=%.2f\n", median(listRepaint),
+              (median(plain) + median(listRepaint)) / median(plain));
   // The floor of that ratio for any page that shows the save: the state's save and a bare list's
   // whole repaint, nothing else.
   const double repaint = bareRepaintMs(window, summaries, kSaves);

@@ -61,6 +61,18 @@ QString scrollBarRules() {
       .arg(css(kGrey), css(kGrey700));
 }
 
+// A field's drop-down and spin buttons drawn bare, with arrows of their own: under a sheet that
+// borders the field, the default style draws them with its own frame, a dark edge and a cut arrow
+// inside the field's outline. A date with a calendar is drawn as a drop-down box.
+QString fieldButtonRules() {
+  return QStringLiteral(
+      "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 24px; }"
+      "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { border: none; width: 20px; }"
+      "QAbstractSpinBox::up-arrow { image: url(:/kit/spin_up.svg); width: 10px; height: 10px; }"
+      "QAbstractSpinBox::down-arrow { image: url(:/kit/combo_arrow.svg); width: 10px; height: 10px; }"
+      "QComboBox::down-arrow, QDateEdit::down-arrow { image: url(:/kit/combo_arrow.svg); width: 12px; height: 12px; }");
+}
+
 }  // namespace
 
 QString Theme::styleSheet() {
@@ -94,7 +106,7 @@ QString Theme::styleSheet() {
       .arg(kWeightSemiBold)
       .arg(css(kAccentHoverShade), css(kDisabledTextShade))
       .arg(kFocusRingWidth)
-      .arg(css(kFocusRing), css(kDisabledFillShade), css(kError)) + scrollBarRules();
+      .arg(css(kFocusRing), css(kDisabledFillShade), css(kError)) + fieldButtonRules() + scrollBarRules();
 }
 
 QFont Theme::font(const FontSettings& fonts) {

@@ -1,3 +1,5 @@
+#include "ui/kit/theme.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,10 +10,12 @@ extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6Pdf.so\n"; }
 
 // One Qt application object per test program: widgets tests need QApplication,
-// and the event loop drives every asynchronous task.
+// and the event loop drives every asynchronous task. Screens are tested, and pictured, in the
+// application's own look: its style, palette, font and style sheet.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  Theme::apply(app, FontSettings());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -265,8 +265,14 @@ void SaleCard::buildBody() {
 
   footer_ = new QWidget(body_);
   footer_->setStyleSheet(sheetOnce<footerSheet>());
-  new QGridLayout(footer_);
-  footer_->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* grid = new QGridLayout(footer_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  // A line of its own under the grid's first row, so that on a narrow card the width the receipt
+  // and save buttons take does not add to the width of the add button and the cash and credit
+  // toggle above them. Empty (and taking no room) while the card is wide.
+  footerLower_ = new QHBoxLayout;
+  footerLower_->addStretch(1);
+  grid->addLayout(footerLower_, 1, 0, 1, 5);
   grandTotal_ = new QLabel(footer_);
   grandTotal_->setObjectName(QStringLiteral("saleGrandTotal"));
   add_ = iconButton(SaleTexts::kAddProduct, footer_);
@@ -667,8 +673,10 @@ void SaleCard::arrange() {
   footerWide_ = wide_;
   auto* grid = static_cast<QGridLayout*>(footer_->layout());
   for (QWidget* part : {static_cast<QWidget*>(grandTotal_), static_cast<QWidget*>(add_),
-                        static_cast<QWidget*>(saveEdit_), static_cast<QWidget*>(receipt_), toggle_})
+                        static_cast<QWidget*>(saveEdit_), static_cast<QWidget*>(receipt_), toggle_}) {
     grid->removeWidget(part);
+    footerLower_->removeWidget(part);
+  }
   auto* dateRow = static_cast<QHBoxLayout*>(dateLine_->layout());
   dateRow->removeWidget(toggle_);
   for (int column = 0; column < grid->columnCount(); ++column) grid->setColumnStretch(column, 0);
@@ -684,8 +692,8 @@ void SaleCard::arrange() {
     grid->setColumnStretch(1, 1);
     grid->addWidget(add_, 0, 3);
     grid->addWidget(toggle_, 0, 4);
-    grid->addWidget(receipt_, 1, 0, 1, 2, Qt::AlignLeft);
-    grid->addWidget(saveEdit_, 1, 2, 1, 3, Qt::AlignRight);
+    footerLower_->insertWidget(0, receipt_);
+    footerLower_->addWidget(saveEdit_);
   }
 }
 

@@ -26,6 +26,7 @@
 
 class DateField;
 class ElidedLabel;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -163,6 +164,8 @@ private:
   // Rows taken off, hidden, waiting to be added again.
   QList<SaleRowEditor*> spareRows_;
   QWidget* footer_ = nullptr;
+  // The footer's second line on a narrow card: the receipt and save buttons (empty when wide).
+  QHBoxLayout* footerLower_ = nullptr;
   QLabel* grandTotal_ = nullptr;
   QToolButton* add_ = nullptr;
   QPushButton* saveEdit_ = nullptr;

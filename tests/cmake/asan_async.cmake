@@ -20,6 +20,8 @@ add_executable(test_async_asan
   ${asan_async_app_sources} ${asan_async_test_sources}
   ${CMAKE_CURRENT_SOURCE_DIR}/common/test_main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/common/run_task.h)
 target_include_directories(test_async_asan PRIVATE ${ASAN_ASYNC_SOURCES_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+# The shared main draws screens in the application's theme, which this program does not compile.
+target_compile_definitions(test_async_asan PRIVATE MEROVANE_TESTS_WITHOUT_THEME)
 target_compile_options(test_async_asan PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
 target_link_options(test_async_asan PRIVATE -fsanitize=address,undefined)
 target_link_libraries(test_async_asan PRIVATE

@@ -1,4 +1,8 @@
+// A program built from a few of the application's sources (the async core under the sanitizers)
+// has no screens and no theme to draw them in.
+#ifndef MEROVANE_TESTS_WITHOUT_THEME
 #include "ui/kit/theme.h"
+#endif
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,7 +19,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6Pdf.so
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+#ifndef MEROVANE_TESTS_WITHOUT_THEME
   Theme::apply(app, FontSettings());
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -804,6 +804,11 @@ TEST_F(SaleFormTest, Screenshots) {
     const QLabel* total = card->rowEditors()[0]->totalLabel();
     EXPECT_GE(total->contentsRect().width(), total->fontMetrics().horizontalAdvance(QStringLiteral("516000.00")))
         << suffix.toStdString();
+    // The footer's buttons keep the width their words need, the narrow card's too.
+    for (const QPushButton* button :
+         {card->creditButton(), card->saveEditButton(), card->receiptButton()})
+      EXPECT_GE(button->width(), button->sizeHint().width())
+          << suffix.toStdString() << " " << button->text().toStdString();
   }
   // Collapsed, the cards list their products (narrow) or sum them up in the header (wide).
   card->toggleExpanded();

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -279,12 +280,20 @@ TEST(OwnerHome, PicturesWithFigures) {
   EXPECT_GT(home->body()->verticalScrollBar()->value(), 0);
   saveScreenshot(*world.root, "home", "owner_home_recent_1280x720");
   home->body()->verticalScrollBar()->setValue(0);
-  world.root->resize(800, 600);
-  QTest::qWait(20);
-  saveScreenshot(*world.root, "home", "owner_home_800x600");
-  world.root->resize(420, 800);
-  QTest::qWait(20);
-  saveScreenshot(*world.root, "home", "owner_home_420x800");
+  // Once laid out for a smaller window, the body is no wider than the window and every figure's
+  // card is tall enough for its figure.
+  const auto settled = [home] {
+    const QScrollArea& body = *home->body();
+    if (body.widget()->width() > body.viewport()->width()) return false;
+    const QList<StatCard*> cards = home->overview()->shownCards();
+    return std::all_of(cards.cbegin(), cards.cend(),
+                       [](const StatCard* card) { return card->height() >= card->sizeHint().height(); });
+  };
+  for (const QSize size : {QSize(800, 600), QSize(420, 800)}) {
+    world.root->resize(size);
+    EXPECT_TRUE(QTest::qWaitFor(settled, 2000)) << size.width();
+    saveScreenshot(*world.root, "home", QStringLiteral("owner_home_%1x%2").arg(size.width()).arg(size.height()));
+  }
   Clock::reset();
 }
 

@@ -10,6 +10,8 @@
 //         total), before the event loop repaints it (sale_card_save_in_step_ratio);
 //       - the floor the repaint sets for this page: the state's save plus the form's list
 //         repainted whole with nothing changed (sale_card_save_page_floor_ratio);
+//       - the part of it no page that keeps a blank card on top can skip: the state's save plus
+//         the blank card alone repainted (sale_card_save_blank_floor_ratio);
 //       - the floor for any page: the state's save plus a bare list page's whole repaint
 //         (sale_card_save_floor_ratio).
 //   - sale_item_memo: the item suggestions of a sale row right after a save, as the state's memo
@@ -17,7 +19,8 @@
 // Prints sale_form_sales (the customer's sales), sale_form_open_ms, sale_form_bare_ms,
 // sale_form_open_ratio, sale_form_widgets, sale_card_save_ms, sale_save_ms,
 // sale_card_save_ratio, sale_card_save_in_step_ms, sale_card_save_in_step_ratio,
-// sale_form_list_repaint_ms, sale_card_save_page_floor_ratio, sale_bare_repaint_ms,
+// sale_form_list_repaint_ms, sale_card_save_page_floor_ratio, sale_blank_card_repaint_ms,
+// sale_card_save_blank_floor_ratio, sale_bare_repaint_ms,
 // sale_card_save_floor_ratio, sale_item_memo_ms, sale_item_rank_afresh_ms and
 // sale_item_memo_ratio.
 
@@ -144,6 +147,16 @@ double listRepaintMs(SaleFormPage& form) {
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The blank card alone repainted as it stands. A save always changes it (it starts the next sale:
+// a new number, its rows cleared), so no way of moving the other rows saves this part.
+double blankCardRepaintMs(SaleFormPage& form) {
+  SaleCard* blank = form.cardOf(form.cards().first()->sale().saleId);
+  QElapsedTimer timer;
+  timer.start();
+  blank->repaint();
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // The least any page could spend showing a save: a bare QListView page of the same summaries,
 // already shown, repainted whole (after a save every row of the page moves), median of `runs`.
 double bareRepaintMs(BenchWindow& w, const QStringList& lines, int runs) {
@@ -207,7 +220,7 @@ int main(int argc, char** argv) {
   // (with a few saves of its own behind it) for the card's saves and gone for the state's, which no
   // page follows.
   const QStringList items = wellStockedItems(state);
-  std::vector<double> card, inStep, plain, listRepaint;
+  std::vector<double> card, inStep, plain, listRepaint, blankRepaint;
   for (int round = 0; round < kSaves / kSavesPerOpen; ++round) {
     SaleFormPage* form = formOf(window, *quiet);
     // Saved into a page that is shown and painted, as a user's save is.
@@ -223,6 +236,7 @@ int main(int argc, char** argv) {
       inStep.push_back(save.inStepMs);
     }
     listRepaint.push_back(listRepaintMs(*form));
+    blankRepaint.push_back(blankCardRepaintMs(*form));
     window.leavePage();
     for (int run = 0; run < kSavesPerOpen; ++run) plain.push_back(stateSaveMs(state, *quiet, items));
   }
@@ -234,6 +248,8 @@ int main(int argc, char** argv) {
               median(inStep) / median(plain));
   std::printf("sale_form_list_repaint_ms=%.3f\nsale_card_save_page_floor_ratio=%.2f\n", median(listRepaint),
               (median(plain) + median(listRepaint)) / median(plain));
+  std::printf("sale_blank_card_repaint_ms=%.3f\nsale_card_save_blank_floor_ratio=%.2f\n", median(blankRepaint),
+              (median(plain) + median(blankRepaint)) / median(plain));
   // The floor of that ratio for any page that shows the save: the state's save and a bare list's
   // whole repaint, nothing else.
   const double repaint = bareRepaintMs(window, summaries, kSaves);

@@ -288,12 +288,9 @@ QString field(const QString& selector, int padding, int pixelSize, bool bullets)
 }
 
 QString fieldComboBox(const QString& selector, int padding) {
-  // A styled box draws its drop-down with the platform's frame, a dark edge inside the field's
-  // border; the drop-down is drawn bare instead, with an arrow of its own.
+  // The drop-down and its arrow are the application sheet's, as on every other box.
   return QStringLiteral("%1 { background: %2; border: 1px solid %3; border-radius: %4px; padding: %5px; }"
-                        " %1:focus { border: 2px solid %6; padding: %7px; }"
-                        " %1::drop-down { border: none; width: 24px; }"
-                        " %1::down-arrow { image: url(:/kit/combo_arrow.svg); width: 12px; height: 12px; }")
+                        " %1:focus { border: 2px solid %6; padding: %7px; }")
       .arg(selector, css(kSurface), css(kOutline))
       .arg(kRadiusField)
       .arg(padding)

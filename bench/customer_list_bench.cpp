@@ -8,7 +8,7 @@
 //
 // The balances are held by the state until the sales change; the main figures open the page with
 // them held, as after the home page or an earlier visit. customer_list_after_sale_open_ms opens it
-// just after a change of the sales, when every balance is taken again.
+// just after a change of the sales, when the balances of the customers in view are taken again.
 //
 // Prints customer_list_customers (cards listed), customer_list_open_ms, customer_list_bare_ms,
 // customer_list_open_ratio (open / bare), customer_list_search_ms, customer_list_bare_search_ms,
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     const ListFigures bare = openAndSearchBareList(window, names, kKeystroke);
     bareOpen.push_back(bare.openMs);
     bareSearch.push_back(bare.searchMs);
-    services.state.notifySalesChanged();  // as a saved sale does: the balances are taken again
+    services.state.notifySalesChanged();  // as a saved sale does: the balances shown are taken again
     afterSale.push_back(openAndSearchCustomers(window).openMs);
   }
   std::printf("customer_list_customers=%lld\n", static_cast<long long>(names.size()));

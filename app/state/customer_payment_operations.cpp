@@ -28,8 +28,6 @@ void requireValidAmount(double amount) {
 CustomerPaymentOperations::CustomerPaymentOperations(AppState& state, const StateSession& session)
     : state_(state),
       session_(session),
-      balances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
-                [&state] { return CustomerBalances(state.sales, state.customerPayments, state.customers).all(); }),
       oneBalances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
                    [] { return std::make_shared<OneBalances>(); }) {}
 
@@ -171,9 +169,12 @@ Task<> CustomerPaymentOperations::revertCustomerPaymentEdit(QString paymentId) {
 }
 
 double CustomerPaymentOperations::customerBalance(const QString& customerId) {
+  // A list shows the balances of the customers in view only: each is read through the indexes
+  // and kept, so a list opened just after a sale reads those few customers' records, not every
+  // sale of the shop.
   const QString id = customerId.trimmed();
   if (id.isEmpty()) return 0;
-  return balances_.value().value(id, 0.0);
+  return computeCustomerBalance(id);
 }
 
 double CustomerPaymentOperations::computeCustomerBalance(const QString& customerId, qsizetype position,

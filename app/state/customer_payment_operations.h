@@ -51,10 +51,7 @@ public:
   // with `sale` in the sales at `position` (added when -1) for a sale being saved, always afresh.
   double computeCustomerBalance(const QString& customerId, qsizetype position = -1, const Sale* sale = nullptr) const;
   // Empties the balance cache; the next read computes it again.
-  void invalidateBalances() {
-    balances_.invalidate();
-    oneBalances_.invalidate();
-  }
+  void invalidateBalances() { oneBalances_.invalidate(); }
 
 private:
   EngineWrite saveWrite(CustomerPayment payment);
@@ -66,9 +63,9 @@ private:
 
   AppState& state_;
   const StateSession& session_;
-  VersionedCache<QHash<QString, double>> balances_;
-  // The balances asked for one customer at a time: a busy customer's sale form asks for its
-  // customer's (thousands of sales) at its header, its payments and its receipts. Kept while the
+  // The balances asked for one customer at a time: a customer list asks for those in view, a busy
+  // customer's sale form for its customer's (thousands of sales) at its header, its payments and
+  // its receipts. Kept while the
   // counters stand and the held indexes still follow the very lists they were read from.
   struct OneBalances {
     std::uint64_t salesEpoch = 0;

@@ -25,12 +25,14 @@ protected:
   qsizetype heldCount(const QString& saleId) const {
     return std::count_if(state->sales.cbegin(), state->sales.cend(), [&](const Sale& s) { return s.saleId == saleId; });
   }
-  // The customer's balance as a save works it out, against a sum over the whole lists.
+  // The customer's balance as a save works it out and as a customer list shows it, against a sum
+  // over the whole lists.
   void expectBalancesAsScanned() const {
     const CustomerBalances scanned(state->sales, state->customerPayments, state->customers);
     for (const char* id : {"c1", "c2", "RETAIL"}) {
       const QString customer = QString::fromLatin1(id);
       EXPECT_EQ(state->customerPaymentOperations.computeCustomerBalance(customer), scanned.of(customer)) << id;
+      EXPECT_EQ(state->customerPaymentOperations.customerBalance(customer), scanned.of(customer)) << id;
     }
   }
   // The batches each line of the held sale took, in order.

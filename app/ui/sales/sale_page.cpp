@@ -64,11 +64,12 @@ SalePage::SalePage(Services services, QWidget* parent)
                                this);
   layout->addWidget(titleBar_);
   bodies_ = new QStackedWidget(this);
+  // Made inside the stack: a styled widget moved to another parent is styled again, whole.
   list_ = new RecordListPanel(
       *model_,
       {.noRecords = SaleTexts::kNoCustomersYet + QLatin1Char('\n') + SaleTexts::kTapToAddCustomer,
        .noMatch = SaleTexts::kNoCustomersFound},
-      this);
+      bodies_);
   list_->view()->setAccessibleName(SaleTexts::kWholesale);
   // Every customer card has the same two lines under its name.
   list_->view()->setUniformItemSizes(true);

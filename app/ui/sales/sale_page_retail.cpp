@@ -42,7 +42,7 @@ QWidget* SalePage::buildRetailPlace() {
   // The tab's settings are asked for now, so that they are there when the tab is first shown.
   s_.state.settings.getSaleRetailMultiRow();
   s_.state.settings.getSalesAgents();
-  retailBodies_ = new QStackedWidget(this);
+  retailBodies_ = new QStackedWidget(bodies_);
   retailBodies_->setObjectName(QStringLiteral("retailBody"));
   return retailBodies_;
 }

@@ -2,7 +2,6 @@
 
 #include "ui/kit/record_card_delegate.h"
 #include "ui/kit/record_list_model.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QHelpEvent>
 #include <algorithm>
@@ -22,7 +21,6 @@ RecordListView::RecordListView(QWidget* parent) : QListView(parent), delegate_(n
   setResizeMode(QListView::Adjust);
   // The cards paint their own background on the page's.
   viewport()->setAutoFillBackground(false);
-  ThemeStyle::bareList(this);
   setTabKeyNavigation(false);
   // A click on a card's body (not on an action) presses its primary action.
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {

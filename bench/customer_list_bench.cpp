@@ -8,13 +8,14 @@
 //
 // The balances are held by the state until the sales change; the main figures open the page with
 // them held, as after the home page or an earlier visit. customer_list_after_sale_open_ms opens it
-// just after a change of the sales, when the balances of the customers in view are taken again.
+// just after a sale is saved, when the balances of the customers in view are taken again.
 //
 // Prints customer_list_customers (cards listed), customer_list_open_ms, customer_list_bare_ms,
 // customer_list_open_ratio (open / bare), customer_list_search_ms, customer_list_bare_search_ms,
 // customer_list_search_ratio, customer_list_after_sale_open_ms and its ratio against the bare open.
 
 #include "app_services.h"
+#include "common/run_task.h"
 #include "large_shop/large_shop.h"
 #include "page_bench/list_open.h"
 #include "page_bench/shop_session.h"
@@ -34,6 +35,23 @@ namespace {
 
 constexpr int kCustomerListRuns = 9;
 const QString kKeystroke = QStringLiteral("c");
+
+// A sale saved as the sale form saves one: a credit line of something the shop keeps no stock of.
+void saveSale(AppState& state, const QString& customerId) {
+  SaleLine line = SaleLine::create();
+  line.itemName = QStringLiteral("Delivery");
+  line.quantity = 1;
+  line.rate = 10;
+  line.isLoan = true;
+  line.isSaved = true;
+  line.nonInventory = true;
+  line.dateTime = DateTime::now();
+  Sale sale = Sale::create();
+  sale.customerId = customerId;
+  sale.receiptNo = state.saleOperations.nextSaleNumber();
+  sale.lines = {line};
+  runTask(state.saleOperations.addSale(std::move(sale)));
+}
 
 ListFigures openAndSearchCustomers(BenchWindow& w) {
   return openAndSearchList(
@@ -64,7 +82,10 @@ int main(int argc, char** argv) {
     state.notifySalesChanged();
   }
   QStringList names;
-  for (const Customer& customer : services.state.customerOperations.getWholesaleCustomers()) names << customer.name;
+  const QList<Customer> customers = services.state.customerOperations.getWholesaleCustomers();
+  for (const Customer& customer : customers) names << customer.name;
+  // The customer the sales between the openings are saved for.
+  const QString firstCustomer = customers.first().customerId;
 
   BenchWindow window(services);
   // The first opening loads fonts, icons and styles once and takes the balances; the times are
@@ -80,7 +101,7 @@ int main(int argc, char** argv) {
     const ListFigures bare = openAndSearchBareList(window, names, kKeystroke);
     bareOpen.push_back(bare.openMs);
     bareSearch.push_back(bare.searchMs);
-    services.state.notifySalesChanged();  // as a saved sale does: the balances shown are taken again
+    saveSale(services.state, firstCustomer);
     afterSale.push_back(openAndSearchCustomers(window).openMs);
   }
   std::printf("customer_list_customers=%lld\n", static_cast<long long>(names.size()));

@@ -4,6 +4,7 @@
 #include "records/review_status.h"
 #include "state/held_records.h"
 
+#include <QSet>
 #include <numeric>
 
 namespace {
@@ -43,6 +44,25 @@ bool CustomerBalances::customerPendingDelete(const QString& customerId) const {
   for (const Customer& customer : customers_)
     if (isPendingDelete(customer.reviewStatus) && customer.customerId == customerId) return true;
   return false;
+}
+
+QHash<QString, double> CustomerBalances::all() const {
+  QSet<QString> pendingDelete;
+  for (const Customer& customer : customers_)
+    if (isPendingDelete(customer.reviewStatus)) pendingDelete.insert(customer.customerId);
+  QHash<QString, double> balances;
+  for (const Sale& sale : sales_) {
+    if (!counts(sale)) continue;
+    const QString key = balanceKeyOf(sale.customerId);
+    if (pendingDelete.contains(key)) continue;
+    balances[key] += debitOf(sale) - creditOf(sale);
+  }
+  for (const CustomerPayment& payment : payments_) {
+    if (!counts(payment)) continue;
+    const QString key = balanceKeyOf(payment.customerId);
+    if (!pendingDelete.contains(key)) balances[key] -= payment.amount;
+  }
+  return balances;
 }
 
 bool CustomerBalances::belongsTo(const std::optional<QString>& customerId, const QString& key) {

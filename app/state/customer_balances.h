@@ -10,6 +10,7 @@
 #include "records/customer_payment.h"
 #include "records/sale.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -21,6 +22,8 @@ public:
   // The balance key of a stored customer id: the id as stored, "RETAIL" when empty or missing.
   static QString balanceKeyOf(const std::optional<QString>& customerId);
 
+  // Every customer key's balance, in one pass over the sales and one over the payments.
+  QHash<QString, double> all() const;
   // The balance of one customer id (trimmed), computed afresh; 0 for a blank id.
   double of(const QString& customerId) const { return ofWith(customerId, -1, nullptr); }
   // The same with `sale` in the list at `position` (added at the end when -1): the balance a sale

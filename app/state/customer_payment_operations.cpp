@@ -28,6 +28,8 @@ void requireValidAmount(double amount) {
 CustomerPaymentOperations::CustomerPaymentOperations(AppState& state, const StateSession& session)
     : state_(state),
       session_(session),
+      balances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
+                [&state] { return CustomerBalances(state.sales, state.customerPayments, state.customers).all(); }),
       oneBalances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
                    [] { return std::make_shared<OneBalances>(); }) {}
 
@@ -169,12 +171,18 @@ Task<> CustomerPaymentOperations::revertCustomerPaymentEdit(QString paymentId) {
 }
 
 double CustomerPaymentOperations::customerBalance(const QString& customerId) {
-  // A list shows the balances of the customers in view only: each is read through the indexes
-  // and kept, so a list opened just after a sale reads those few customers' records, not every
-  // sale of the shop.
   const QString id = customerId.trimmed();
   if (id.isEmpty()) return 0;
-  return computeCustomerBalance(id);
+  // A list asks for the customers in view only. While the indexes follow the lists (every save
+  // keeps them so), each of those is read through them and kept: a list opened just after a sale
+  // reads a few customers' records, not every sale. Otherwise (after a load or a synchronisation)
+  // one pass over the lists takes every balance at once, for less than making the indexes would
+  // cost a list that only reads. Both sum in list order, so they agree to the last bit.
+  const HeldIndexes& indexes = state_.heldIndexes;
+  if (indexes.sales.tracks(std::as_const(state_).sales) &&
+      indexes.customerPayments.tracks(std::as_const(state_).customerPayments))
+    return computeCustomerBalance(id);
+  return balances_.value().value(id, 0.0);
 }
 
 double CustomerPaymentOperations::computeCustomerBalance(const QString& customerId, qsizetype position,

@@ -45,13 +45,16 @@ public:
   // customer, a blank id or an id no live customer has.
   void guardTransactAgainstCustomer(const std::optional<QString>& customerId) const;
 
-  // The cached balance of a customer id (trimmed); 0 for a blank or unknown id.
+  // The kept balance of a customer id (trimmed); 0 for a blank or unknown id.
   double customerBalance(const QString& customerId);
   // The balance of one id from the held lists, kept until a sale, payment or customer changes;
   // with `sale` in the sales at `position` (added when -1) for a sale being saved, always afresh.
   double computeCustomerBalance(const QString& customerId, qsizetype position = -1, const Sale* sale = nullptr) const;
   // Empties the balance cache; the next read computes it again.
-  void invalidateBalances() { oneBalances_.invalidate(); }
+  void invalidateBalances() {
+    balances_.invalidate();
+    oneBalances_.invalidate();
+  }
 
 private:
   EngineWrite saveWrite(CustomerPayment payment);
@@ -63,6 +66,7 @@ private:
 
   AppState& state_;
   const StateSession& session_;
+  VersionedCache<QHash<QString, double>> balances_;
   // The balances asked for one customer at a time: a customer list asks for those in view, a busy
   // customer's sale form for its customer's (thousands of sales) at its header, its payments and
   // its receipts. Kept while the

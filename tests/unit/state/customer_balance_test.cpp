@@ -63,6 +63,9 @@ TEST_P(Balance, countsCreditLinesWithTaxLessPayments) {
   const CustomerBalances balances(sales, payments, customers);
   EXPECT_DOUBLE_EQ(balances.of(QStringLiteral(" c1 ")), c.expectedC1);
   EXPECT_DOUBLE_EQ(balances.of(QStringLiteral("RETAIL")), c.expectedRetail);
+  const QHash<QString, double> all = balances.all();
+  EXPECT_DOUBLE_EQ(all.value(QStringLiteral("c1"), 0), c.expectedC1);
+  EXPECT_DOUBLE_EQ(all.value(QStringLiteral("RETAIL"), 0), c.expectedRetail);
 }
 
 // name, qty, rate, tax, loan, lineDeleted, saleReview, embedded, embDeleted, separate, sepReview, custReview,

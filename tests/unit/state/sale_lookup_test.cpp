@@ -25,14 +25,15 @@ protected:
   qsizetype heldCount(const QString& saleId) const {
     return std::count_if(state->sales.cbegin(), state->sales.cend(), [&](const Sale& s) { return s.saleId == saleId; });
   }
-  // The customer's balance as a save works it out and as a customer list shows it, against a sum
-  // over the whole lists.
+  // The customer's balance as a customer list shows it and as a save works it out, against a sum
+  // over the whole lists. The list asks first: after a save it reads through the indexes, after a
+  // list changed elsewhere or a reload it reads every balance at once.
   void expectBalancesAsScanned() const {
     const CustomerBalances scanned(state->sales, state->customerPayments, state->customers);
     for (const char* id : {"c1", "c2", "RETAIL"}) {
       const QString customer = QString::fromLatin1(id);
-      EXPECT_EQ(state->customerPaymentOperations.computeCustomerBalance(customer), scanned.of(customer)) << id;
       EXPECT_EQ(state->customerPaymentOperations.customerBalance(customer), scanned.of(customer)) << id;
+      EXPECT_EQ(state->customerPaymentOperations.computeCustomerBalance(customer), scanned.of(customer)) << id;
     }
   }
   // The batches each line of the held sale took, in order.
@@ -125,6 +126,7 @@ TEST_F(SaleLookupTest, aReloadReplacesWhatTheSavesFind) {
   paid.amount = 15;
   store().upsertCustomerPaymentEntry(paid);
   runTask(state->refreshLocalState());
+  expectBalancesAsScanned();
 
   save(sale("s2", {line("Cotton Yarn", 1, 10, true)}, QStringLiteral("c1")));
   EXPECT_EQ(takenFrom("s2"), QStringList{"Z"});

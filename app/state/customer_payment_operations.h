@@ -69,8 +69,8 @@ private:
   VersionedCache<QHash<QString, double>> balances_;
   // The balances asked for one customer at a time: a customer list asks for those in view, a busy
   // customer's sale form for its customer's (thousands of sales) at its header, its payments and
-  // its receipts. Kept while the
-  // counters stand and the held indexes still follow the very lists they were read from.
+  // its receipts. Kept while the counters stand and the held indexes still follow the very lists
+  // they were read from.
   struct OneBalances {
     std::uint64_t salesEpoch = 0;
     std::uint64_t paymentsEpoch = 0;

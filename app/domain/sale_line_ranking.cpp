@@ -9,25 +9,48 @@ bool SaleLineRanking::Use::operator<(const Use& other) const {
   return line < other.line;
 }
 
+namespace {
+
+QString keyOf(const QString& itemName) { return itemName.trimmed().toLower(); }
+
+}  // namespace
+
 template <class Visit>
-void SaleLineRanking::forEachUse(const Sale& sale, qsizetype position, Visit visit) {
+void SaleLineRanking::forEachLine(const Sale& sale, qsizetype position, Visit visit) {
   if (sale.deleted) return;
   for (qsizetype i = 0; i < sale.lines.size(); ++i) {
     const SaleLine& line = sale.lines[i];
     if (line.deleted || line.nonInventory) continue;
-    const QString name = line.itemName.trimmed();
-    if (name.isEmpty()) continue;
-    visit(name.toLower(), Use{.at = line.dateTime.isAfter(sale.updatedAt) ? line.dateTime : sale.updatedAt,
-                              .position = position,
-                              .line = i});
+    visit(line.itemName, Use{.at = line.dateTime.isAfter(sale.updatedAt) ? line.dateTime : sale.updatedAt,
+                             .position = position,
+                             .line = i});
   }
+}
+
+template <class Visit>
+void SaleLineRanking::forEachUse(const Sale& sale, qsizetype position, Visit visit) {
+  forEachLine(sale, position, [&visit](const QString& itemName, const Use& use) {
+    const QString key = keyOf(itemName);
+    if (!key.isEmpty()) visit(key, use);
+  });
 }
 
 void SaleLineRanking::rebuild(const QList<Sale>& sales) {
   uses_.clear();
   latest_.clear();
+  // Half a million lines name a few thousand products, each written the same way again and
+  // again: the lines are gathered by the name as written, and each name is trimmed and
+  // lower-cased once.
+  QHash<QString, std::vector<Use>> byName;
   for (qsizetype position = 0; position < sales.size(); ++position)
-    forEachUse(sales[position], position, [this](const QString& key, const Use& use) { uses_[key].push_back(use); });
+    forEachLine(sales[position], position,
+                [&byName](const QString& itemName, const Use& use) { byName[itemName].push_back(use); });
+  for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+    const QString key = keyOf(it.key());
+    if (key.isEmpty()) continue;
+    std::vector<Use>& uses = uses_[key];
+    uses.insert(uses.end(), it->cbegin(), it->cend());
+  }
   for (auto it = uses_.begin(); it != uses_.end(); ++it) {
     std::sort(it->begin(), it->end());
     takeLatest(sales, it.key());

@@ -35,6 +35,10 @@ private:
     bool operator<(const Use& other) const;
     bool operator==(const Use& other) const = default;
   };
+  // Calls `visit(itemName, use)` for each line of the sale that may count, with its item name as
+  // written.
+  template <class Visit>
+  static void forEachLine(const Sale& sale, qsizetype position, Visit visit);
   // Calls `visit(key, use)` for each line of the sale that counts.
   template <class Visit>
   static void forEachUse(const Sale& sale, qsizetype position, Visit visit);

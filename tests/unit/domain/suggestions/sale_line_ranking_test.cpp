@@ -97,13 +97,13 @@ TEST(SaleLineRanking, FollowingEachSaleGivesWhatRankingEveryLineGives) {
   };
   for (const auto& [what, step] : steps) {
     step();
-    EXPECT_EQ(describe(shop.ranking.latest()), describe(FormMemorySuggestionService::latestSaleLineUses(shop.sales)))
-        << what;
+    const QString afresh = describe(FormMemorySuggestionService::latestSaleLineUses(shop.sales));
+    EXPECT_EQ(describe(shop.ranking.latest()), afresh) << what;
+    // A ranking made over the whole list at this step (one product written several ways) agrees.
+    SaleLineRanking fresh;
+    fresh.rebuild(shop.sales);
+    EXPECT_EQ(describe(fresh.latest()), afresh) << what;
   }
-  // And the whole of it ranked afresh agrees too.
-  SaleLineRanking fresh;
-  fresh.rebuild(shop.sales);
-  EXPECT_EQ(describe(fresh.latest()), describe(shop.ranking.latest()));
 }
 
 }  // namespace

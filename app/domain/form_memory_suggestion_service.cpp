@@ -2,6 +2,7 @@
 
 #include "domain/suggestion_ranking.h"
 
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -42,6 +43,33 @@ void upsertLatest(SuggestionMap& map, const FormMemorySuggestion& suggestion) {
   else if (stored->lastUsedAt < suggestion.lastUsedAt) *stored = suggestion;
 }
 
+// The same over a pass of many lines that name few values (categories): each value as written is
+// keyed once, and a line no later than its value's latest use costs one look-up.
+class LatestByValue {
+public:
+  template <class Make>
+  void note(const QString& value, const DateTime& at, Make make) {
+    auto written = entries_.constFind(value);
+    if (written == entries_.cend()) {
+      // A value first written this way: its key's entry, which another spelling may have made.
+      const QString k = key(value);
+      SuggestionMap::iterator stored = k.isEmpty() ? map_.end() : map_.find(k);
+      if (!k.isEmpty() && stored == map_.end()) stored = map_.insert(k, make());
+      else if (stored != map_.end() && stored->lastUsedAt < at) *stored = make();
+      entries_.insert(value, stored);
+      return;
+    }
+    // A map's entries stay where they are while others are added.
+    const SuggestionMap::iterator stored = *written;
+    if (stored != map_.end() && stored->lastUsedAt < at) *stored = make();
+  }
+  const SuggestionMap& map() const { return map_; }
+
+private:
+  SuggestionMap map_;
+  QHash<QString, SuggestionMap::iterator> entries_;
+};
+
 bool recentFirst(const FormMemorySuggestion& a, const FormMemorySuggestion& b) {
   if (a.lastUsedAt != b.lastUsedAt) return a.lastUsedAt > b.lastUsedAt;
   return a.value.toLower() < b.value.toLower();
@@ -55,15 +83,31 @@ Suggestions sortRecent(const Suggestions& suggestions) {
   return result;
 }
 
-// Calls `visit(line, lineTime)` for every live line of every live record; a line's time is the
-// later of its own time and its record's update time.
+// Calls `visit(line, lineTime)` for every live line of a live record; a line's time is the later
+// of its own time and its record's update time.
+template <class Record, class Visit>
+void forEachLiveLineOf(const Record& record, Visit& visit) {
+  if (record.deleted) return;
+  for (const auto& line : record.lines)
+    if (!line.deleted) visit(line, latestDate(line.dateTime, record.updatedAt));
+}
+
+// The same for every live record.
 template <class Record, class Visit>
 void forEachLiveLine(const QList<Record>& records, Visit visit) {
-  for (const Record& record : records) {
-    if (record.deleted) continue;
-    for (const auto& line : record.lines)
-      if (!line.deleted) visit(line, latestDate(line.dateTime, record.updatedAt));
-  }
+  for (const Record& record : records) forEachLiveLineOf(record, visit);
+}
+
+// Each category's latest use among the live lines of `records` (thousands of lines, a few
+// categories).
+template <class Record>
+SuggestionMap lineCategoryUses(const QList<Record>& records, const QString& source) {
+  LatestByValue latest;
+  forEachLiveLine(records, [&](const auto& line, const DateTime& lineTime) {
+    latest.note(line.category, lineTime,
+                [&] { return FormMemorySuggestion{.value = line.category, .lastUsedAt = lineTime, .source = source}; });
+  });
+  return latest.map();
 }
 
 FormMemorySuggestion fromPurchaseLine(const PurchaseLine& line, const DateTime& lineTime) {
@@ -100,17 +144,43 @@ Suggestions contactSuggestions(const QList<Named>& records, const QString& sourc
 
 Suggestions FormMemorySuggestionService::categorySuggestions(const QList<Item>& items, const QList<Purchase>& purchases,
                                                              const QList<Sale>& sales) {
-  SuggestionMap map;
-  for (const Item& item : items)
-    if (!item.deleted)
-      upsertLatest(map, {.value = item.category, .lastUsedAt = item.updatedAt, .source = QStringLiteral("Inventory")});
-  forEachLiveLine(purchases, [&](const PurchaseLine& line, const DateTime& lineTime) {
-    upsertLatest(map, {.value = line.category, .lastUsedAt = lineTime, .source = QStringLiteral("Purchase")});
-  });
-  forEachLiveLine(sales, [&](const SaleLine& line, const DateTime& lineTime) {
-    upsertLatest(map, {.value = line.category, .lastUsedAt = lineTime, .source = QStringLiteral("Sale")});
-  });
-  return sortRecent(map.values());
+  return rankedCategories(itemCategoryUses(items), purchaseCategoryUses(purchases), saleCategoryUses(sales));
+}
+
+SuggestionMap FormMemorySuggestionService::itemCategoryUses(const QList<Item>& items) {
+  LatestByValue latest;
+  const QString inventory = QStringLiteral("Inventory");
+  for (const Item& item : items) {
+    if (item.deleted) continue;
+    latest.note(item.category, item.updatedAt, [&] {
+      return FormMemorySuggestion{.value = item.category, .lastUsedAt = item.updatedAt, .source = inventory};
+    });
+  }
+  return latest.map();
+}
+
+SuggestionMap FormMemorySuggestionService::purchaseCategoryUses(const QList<Purchase>& purchases) {
+  return lineCategoryUses(purchases, QStringLiteral("Purchase"));
+}
+
+SuggestionMap FormMemorySuggestionService::saleCategoryUses(const QList<Sale>& sales) {
+  return lineCategoryUses(sales, QStringLiteral("Sale"));
+}
+
+void FormMemorySuggestionService::addSaleCategoryUses(SuggestionMap& uses, const Sale& sale) {
+  auto use = [&uses](const SaleLine& line, const DateTime& lineTime) {
+    upsertLatest(uses, {.value = line.category, .lastUsedAt = lineTime, .source = QStringLiteral("Sale")});
+  };
+  forEachLiveLineOf(sale, use);
+}
+
+Suggestions FormMemorySuggestionService::rankedCategories(const SuggestionMap& itemUses,
+                                                          const SuggestionMap& purchaseUses,
+                                                          const SuggestionMap& saleUses) {
+  SuggestionMap latest = itemUses;
+  for (const SuggestionMap* part : {&purchaseUses, &saleUses})
+    for (const FormMemorySuggestion& use : *part) upsertLatest(latest, use);
+  return sortRecent(latest.values());
 }
 
 Suggestions FormMemorySuggestionService::expenseNameSuggestions(const QList<FactoryExpense>& expenses) {

@@ -29,6 +29,17 @@ public:
   // Categories of items, purchase lines and sale lines, one per category.
   static QList<FormMemorySuggestion> categorySuggestions(const QList<Item>& items, const QList<Purchase>& purchases,
                                                          const QList<Sale>& sales);
+  // The same in parts: each category's latest use (by its lower-cased, trimmed name) among the
+  // items, among the purchase lines and among the sale lines; the sale lines' moved on by one more
+  // sale, met after every sale before it; and the three made one, most recent first (of equal
+  // times, the items' use before the purchases' before the sales', as one pass meets them).
+  static QMap<QString, FormMemorySuggestion> itemCategoryUses(const QList<Item>& items);
+  static QMap<QString, FormMemorySuggestion> purchaseCategoryUses(const QList<Purchase>& purchases);
+  static QMap<QString, FormMemorySuggestion> saleCategoryUses(const QList<Sale>& sales);
+  static void addSaleCategoryUses(QMap<QString, FormMemorySuggestion>& uses, const Sale& sale);
+  static QList<FormMemorySuggestion> rankedCategories(const QMap<QString, FormMemorySuggestion>& itemUses,
+                                                      const QMap<QString, FormMemorySuggestion>& purchaseUses,
+                                                      const QMap<QString, FormMemorySuggestion>& saleUses);
   // Names of expense lines, one per name.
   static QList<FormMemorySuggestion> expenseNameSuggestions(const QList<FactoryExpense>& expenses);
   // Party names with phones, one per party (equal names are kept).

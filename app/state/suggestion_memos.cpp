@@ -8,8 +8,6 @@ using Service = FormMemorySuggestionService;
 
 SuggestionMemos::SuggestionMemos(AppState& state)
     : state_(state),
-      category_({&state.purchasesVersion, &state.salesVersion, &state.itemsVersion},
-                [&state] { return Service::categorySuggestions(state.items, state.purchases, state.sales); }),
       itemCategories_(state.heldIndexes.items, std::as_const(state).items),
       manualItem_({&state.purchasesVersion, &state.salesVersion, &state.itemsVersion},
                   [&state] { return Service::manualItemSuggestions(state.items, state.purchases, state.sales); }),
@@ -22,9 +20,23 @@ SuggestionMemos::SuggestionMemos(AppState& state)
       party_({&state.partiesVersion}, [&state] { return Service::partySuggestions(state.parties); }),
       customer_({&state.customersVersion}, [&state] { return Service::customerSuggestions(state.customers); }) {
   state.heldIndexes.sales.setPutObserver([this](const QList<Sale>& sales, qsizetype position, const Sale* before) {
-    if (lineRankingMade_ && lineRankingEpoch_ == state_.heldIndexes.sales.epoch())
-      lineRanking_.replace(sales, position, before);
+    followPut(sales, position, before);
   });
+}
+
+void SuggestionMemos::followPut(const QList<Sale>& sales, qsizetype position, const Sale* before) {
+  const std::uint64_t epoch = state_.heldIndexes.sales.epoch();
+  if (lineRankingMade_ && lineRankingEpoch_ == epoch) lineRanking_.replace(sales, position, before);
+  if (!categories_.salesMade || categories_.salesEpoch != epoch) return;
+  // A sale appended comes after every sale the uses were made from, so it moves them on as a pass
+  // over all of them would. An edit or a delete may take a category's latest use away: the uses
+  // are made again when next asked.
+  if (before) {
+    categories_.salesMade = false;
+    return;
+  }
+  Service::addSaleCategoryUses(categories_.sales, sales[position]);
+  categories_.ranked.reset();
 }
 
 SuggestionMemos::~SuggestionMemos() { state_.heldIndexes.sales.setPutObserver({}); }
@@ -41,7 +53,30 @@ const SaleLineRanking& SuggestionMemos::saleLineRanking() {
   return lineRanking_;
 }
 
-const QList<FormMemorySuggestion>& SuggestionMemos::categoryMemorySuggestions() { return category_.value(); }
+const QList<FormMemorySuggestion>& SuggestionMemos::categoryMemorySuggestions() {
+  CategoryUses& uses = categories_;
+  if (uses.itemsVersion != state_.itemsVersion.value()) {
+    uses.items = Service::itemCategoryUses(std::as_const(state_).items);
+    uses.itemsVersion = state_.itemsVersion.value();
+    uses.ranked.reset();
+  }
+  if (uses.purchasesVersion != state_.purchasesVersion.value()) {
+    uses.purchases = Service::purchaseCategoryUses(std::as_const(state_).purchases);
+    uses.purchasesVersion = state_.purchasesVersion.value();
+    uses.ranked.reset();
+  }
+  auto& index = state_.heldIndexes.sales;
+  const QList<Sale>& sales = std::as_const(state_).sales;
+  if (!uses.salesMade || !index.tracks(sales) || index.epoch() != uses.salesEpoch) {
+    index.follow(sales);
+    uses.sales = Service::saleCategoryUses(sales);
+    uses.salesMade = true;
+    uses.salesEpoch = index.epoch();
+    uses.ranked.reset();
+  }
+  if (!uses.ranked) uses.ranked = Service::rankedCategories(uses.items, uses.purchases, uses.sales);
+  return *uses.ranked;
+}
 const QList<FormMemorySuggestion>& SuggestionMemos::manualItemMemorySuggestions() { return manualItem_.value(); }
 const QList<FormMemorySuggestion>& SuggestionMemos::expenseNameMemorySuggestions() { return expenseName_.value(); }
 const QList<FormMemorySuggestion>& SuggestionMemos::purchaseProductMemorySuggestions() {

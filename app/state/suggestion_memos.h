@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -65,8 +66,27 @@ private:
   // sync, a rolled back write).
   const SaleLineRanking& saleLineRanking();
 
+  // The categories' latest uses among the items, the purchases and the sales. The items' and the
+  // purchases' are made again when their counters move. The sales' are made once and then moved on
+  // by each sale the state appends (HeldIndex::put), and made again after any other change of the
+  // sales (an edit, a delete, a load): a sale saved does not make every line of the shop read again.
+  struct CategoryUses {
+    QMap<QString, FormMemorySuggestion> items;
+    QMap<QString, FormMemorySuggestion> purchases;
+    QMap<QString, FormMemorySuggestion> sales;
+    std::optional<std::int64_t> itemsVersion;
+    std::optional<std::int64_t> purchasesVersion;
+    bool salesMade = false;
+    // The sales index's epoch the sales' uses follow.
+    std::uint64_t salesEpoch = 0;
+    // The three made one, when asked after any of them moved.
+    std::optional<QList<FormMemorySuggestion>> ranked;
+  };
+  // Moves the memos that follow the sales on by the put of the sale at `position`.
+  void followPut(const QList<Sale>& sales, qsizetype position, const Sale* before);
+
   AppState& state_;
-  Memo category_;
+  CategoryUses categories_;
   ItemCategories itemCategories_;
   Memo manualItem_;
   Memo expenseName_;

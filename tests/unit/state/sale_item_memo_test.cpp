@@ -78,4 +78,45 @@ TEST_F(SaleItemMemoTest, SavesEditsAndDeletesMoveTheSuggestionsAsRankingAfreshWo
   EXPECT_EQ(state->heldIndexes.sales.epoch(), epoch);
 }
 
+// The categories a form offers follow the same saves: a new sale moves them on, an edit or a
+// delete has them taken again, and whichever way a category is written they equal the categories
+// taken afresh from every item, purchase and sale.
+TEST_F(SaleItemMemoTest, SavesEditsAndDeletesMoveTheCategoriesAsTakingThemAfreshWould) {
+  const auto described = [](const QList<FormMemorySuggestion>& categories) {
+    QStringList out;
+    for (const FormMemorySuggestion& s : categories)
+      out << s.value + QLatin1Char('|') + s.source.value_or(QString()) + QLatin1Char('|') + s.lastUsedAt.toIso8601String();
+    return out.join(QLatin1Char('\n'));
+  };
+  const auto categoriesNow = [&] { return described(state->suggestionMemos.categoryMemorySuggestions()); };
+  const auto categoriesAfresh = [&] {
+    return described(FormMemorySuggestionService::categorySuggestions(state->items, state->purchases, state->sales));
+  };
+  const auto lineIn = [](const char* item, const char* category, int day) {
+    SaleLine l = line(QString::fromLatin1(item), 1, 20);
+    l.category = QString::fromLatin1(category);
+    l.dateTime = DateTime::local(2026, 3, day, 12);
+    return l;
+  };
+  ASSERT_EQ(categoriesNow(), categoriesAfresh());
+  const QList<std::pair<const char*, std::function<void()>>> steps{
+      {"a new sale", [&] { save(sale("s1", {lineIn("Cotton Yarn", "Bale", 12), lineIn("Silk", "Roll", 11)}, "c1")); }},
+      {"the same category written otherwise, later",
+       [&] { save(sale("s2", {lineIn("Silk", " bale ", 14), lineIn("Silk", "ROLL", 2)}, "RETAIL")); }},
+      {"an edit takes a category's latest use away", [&] {
+         Sale edited;
+         for (const Sale& stored : std::as_const(state->sales))
+           if (stored.saleId == QStringLiteral("s2")) edited = stored;
+         edited.lines[0].category = QStringLiteral("Sack");
+         save(edited);
+       }},
+      {"a new sale after the edit", [&] { save(sale("s3", {lineIn("Cotton Yarn", "bale", 15)}, "c1")); }},
+      {"a delete", [&] { runTask(state->saleOperations.deleteSale(QStringLiteral("s3"))); }},
+  };
+  for (const auto& [what, step] : steps) {
+    step();
+    EXPECT_EQ(categoriesNow(), categoriesAfresh()) << what;
+  }
+}
+
 }  // namespace

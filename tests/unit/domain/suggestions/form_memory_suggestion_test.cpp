@@ -136,6 +136,26 @@ TEST(Suggestions, CategoriesKeepTheLatestUseOfEachCategory) {
   EXPECT_EQ(result[0].lastUsedAt, day(4));
 }
 
+// A category is written many ways over thousands of lines: each spelling, met again, still
+// follows the rule (a later use wins, an equal one keeps the first met).
+TEST(Suggestions, EverySpellingOfACategoryCountsTowardsItsLatestUse) {
+  const QList<Item> items{item("Rod", "Steel", 10, 3)};
+  const QList<Purchase> purchases{purchase({purchaseLine("Rod", " steel ", 5, 0, 4)})};
+  QList<Sale> sales{sale({saleLine("Rod", "STEEL", 1, 4), saleLine("Rod", "steel", 1, 2), saleLine("Rod", "Steel", 1, 4),
+                          saleLine("Bag", "Sack", 1, 5), saleLine("Bag", "  ", 1, 9)})};
+  auto result = Service::categorySuggestions(items, purchases, sales);
+  ASSERT_EQ(values(result), QStringList({"Sack", " steel "}));
+  EXPECT_EQ(result[1].source, "Purchase");
+  EXPECT_EQ(result[1].lastUsedAt, day(4));
+
+  // The item's own spelling, met again later in a sale, takes the category over.
+  sales.append(sale({saleLine("Rod", "Steel", 1, 6)}));
+  result = Service::categorySuggestions(items, purchases, sales);
+  ASSERT_EQ(values(result), QStringList({"Steel", "Sack"}));
+  EXPECT_EQ(result[0].source, "Sale");
+  EXPECT_EQ(result[0].lastUsedAt, day(6));
+}
+
 TEST(Suggestions, LineTimeIsTheLaterOfTheLineAndItsRecord) {
   const auto result = Service::expenseNameSuggestions({[] {
     ExpenseLine oil = ExpenseLine::create(" Oil ", 1.0);

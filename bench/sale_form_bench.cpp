@@ -14,11 +14,13 @@
 //         the blank card alone repainted (sale_card_save_blank_floor_ratio);
 //       - the floor for any page: the state's save plus a bare list page's whole repaint
 //         (sale_card_save_floor_ratio).
+//   - sale_form_after_sale_open: the busiest customer's form opened just after a sale was saved
+//     (as a user goes from one customer to the next), against the same bare list;
 //   - sale_item_memo: the item suggestions of a sale row right after a save, as the state's memo
 //     gives them, against ranking every sale line afresh.
 // Prints sale_form_sales (the customer's sales), sale_form_open_ms, sale_form_bare_ms,
 // sale_form_open_ratio, sale_form_widgets, sale_card_save_ms, sale_save_ms,
-// sale_card_save_ratio, sale_card_save_in_step_ms, sale_card_save_in_step_ratio,
+// sale_card_save_ratio, sale_form_after_sale_open_ms, sale_form_after_sale_open_ratio, sale_card_save_in_step_ms, sale_card_save_in_step_ratio,
 // sale_form_list_repaint_ms, sale_card_save_page_floor_ratio, sale_blank_card_repaint_ms,
 // sale_card_save_blank_floor_ratio, sale_bare_repaint_ms,
 // sale_card_save_floor_ratio, sale_item_memo_ms, sale_item_rank_afresh_ms and
@@ -220,7 +222,7 @@ int main(int argc, char** argv) {
   // (with a few saves of its own behind it) for the card's saves and gone for the state's, which no
   // page follows.
   const QStringList items = wellStockedItems(state);
-  std::vector<double> card, inStep, plain, listRepaint, blankRepaint;
+  std::vector<double> card, inStep, plain, listRepaint, blankRepaint, afterSale;
   for (int round = 0; round < kSaves / kSavesPerOpen; ++round) {
     SaleFormPage* form = formOf(window, *quiet);
     // Saved into a page that is shown and painted, as a user's save is.
@@ -239,9 +241,13 @@ int main(int argc, char** argv) {
     blankRepaint.push_back(blankCardRepaintMs(*form));
     window.leavePage();
     for (int run = 0; run < kSavesPerOpen; ++run) plain.push_back(stateSaveMs(state, *quiet, items));
+    // The next customer's form, opened just after a sale: what the save moved is taken again.
+    afterSale.push_back(openFormMs(window, *busiest, nullptr));
   }
   std::printf("sale_card_save_ms=%.3f\nsale_save_ms=%.3f\nsale_card_save_ratio=%.2f\n", median(card), median(plain),
               median(card) / median(plain));
+  std::printf("sale_form_after_sale_open_ms=%.2f\nsale_form_after_sale_open_ratio=%.2f\n", median(afterSale),
+              median(afterSale) / median(bare));
   // The same save up to the page in step with it, before the page is repainted; and the floor
   // the repaint sets for this page: the state's save and the form's list repainted whole.
   std::printf("sale_card_save_in_step_ms=%.3f\nsale_card_save_in_step_ratio=%.2f\n", median(inStep),

@@ -70,16 +70,27 @@ private:
   QHash<QString, SuggestionMap::iterator> entries_;
 };
 
-bool recentFirst(const FormMemorySuggestion& a, const FormMemorySuggestion& b) {
-  if (a.lastUsedAt != b.lastUsedAt) return a.lastUsedAt > b.lastUsedAt;
-  return a.value.toLower() < b.value.toLower();
-}
-
+// Most recent first, then by lower-cased value; of equal ones, in the order given. A shop's items
+// often share a time, so each value is lower-cased once, not at every comparison, and the
+// suggestions are moved once, after their order is known.
 Suggestions sortRecent(const Suggestions& suggestions) {
+  struct Place {
+    qsizetype at;
+    QString lower;
+  };
+  std::vector<Place> order;
+  order.reserve(std::size_t(suggestions.size()));
+  for (qsizetype at = 0; at < suggestions.size(); ++at)
+    if (!suggestions[at].value.trimmed().isEmpty()) order.push_back({at, suggestions[at].value.toLower()});
+  std::stable_sort(order.begin(), order.end(), [&suggestions](const Place& a, const Place& b) {
+    const DateTime& aUsed = suggestions[a.at].lastUsedAt;
+    const DateTime& bUsed = suggestions[b.at].lastUsedAt;
+    if (aUsed != bUsed) return aUsed > bUsed;
+    return a.lower < b.lower;
+  });
   Suggestions result;
-  for (const auto& s : suggestions)
-    if (!s.value.trimmed().isEmpty()) result.append(s);
-  std::stable_sort(result.begin(), result.end(), recentFirst);
+  result.reserve(qsizetype(order.size()));
+  for (const Place& place : order) result.append(suggestions[place.at]);
   return result;
 }
 
@@ -239,21 +250,24 @@ Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(
     QMap<QString, FormMemorySuggestion> map) {
   for (const Item& item : items) {
     if (item.deleted || item.name.trimmed().isEmpty()) continue;
+    // Looked up once: the item's product as sold, made over in place, or the item on its own.
     const QString k = key(item.name);
-    const std::optional<FormMemorySuggestion> entry =
-        map.contains(k) ? std::optional<FormMemorySuggestion>(map.value(k)) : std::nullopt;
+    auto found = map.find(k);
+    const FormMemorySuggestion* entry = found == map.end() ? nullptr : &*found;
     std::optional<double> remembered = priceLookup ? priceLookup(customerKey, item.itemId) : std::nullopt;
     if (remembered && !(*remembered > 0)) remembered.reset();
     std::optional<QString> category = nonEmptyTrimmed(item.category);
     if (!category && entry) category = nonEmptyTrimmed(entry->category);
     std::optional<double> rate = remembered ? remembered : positive(item.price);
     if (!rate && entry) rate = entry->rate;
-    map.insert(k, {.value = entry ? entry->value : item.name.trimmed(),
-                   .category = category,
-                   .buyPrice = entry ? entry->buyPrice : std::nullopt,
-                   .rate = rate,
-                   .lastUsedAt = entry && entry->lastUsedAt > item.updatedAt ? entry->lastUsedAt : item.updatedAt,
-                   .source = entry ? entry->source : QStringLiteral("Inventory")});
+    FormMemorySuggestion merged{.value = entry ? entry->value : item.name.trimmed(),
+                                .category = category,
+                                .buyPrice = entry ? entry->buyPrice : std::nullopt,
+                                .rate = rate,
+                                .lastUsedAt = entry && entry->lastUsedAt > item.updatedAt ? entry->lastUsedAt : item.updatedAt,
+                                .source = entry ? entry->source : QStringLiteral("Inventory")};
+    if (entry) *found = std::move(merged);
+    else map.insert(k, std::move(merged));
   }
   return sortRecent(map.values());
 }

@@ -48,7 +48,12 @@ protected:
   void SetUp() override {
     JourneyTest::SetUp();
     ASSERT_TRUE(staffFolder_.isValid());
-    startDevice(kJourney);
+    // The owner's device takes a staff sale's stock on its own as soon as the sale arrives, and a
+    // staff member may not edit a sale whose stock was taken: while the staff member sells and
+    // edits, the owner's device is offline (step "network"), or the edit would race it.
+    JourneyDeviceSettings owner = deviceSettings(folder_.path(), kJourney);
+    owner.throughProxy = true;
+    startDevice(owner);
   }
 
   // The staff device's figures once the owner's device's own sync has landed. That device sends
@@ -81,8 +86,8 @@ int pendingSales(const QJsonObject& figures) { return figures.value(QStringLiter
 // a new customer on credit, 40 of it paid in cash: the customer owes 100; the staff device offers
 // 8 Rice (its stock 10 with the 2 reserved, until the owner's taking reaches it). The edit to
 // 3 x 70 = 210 leaves the customer owing 170, 7 Rice offered, marked pending until the owner
-// decides. The owner's device takes the stock when the sale arrives: Rice 7, there and, after its
-// next sync, on the staff device; confirmed, the figures stay and the mark goes, on both devices.
+// decides. The owner's device, back online, takes the stock when the edited sale arrives: Rice 7,
+// there and, after its next sync, on the staff device; confirmed, the figures stay and the mark goes, on both devices.
 TEST_F(OwnerAndStaff, TheStaffEditWaitsForTheOwnerAndTheRevokedCodeSignsTheStaffOut) {
   step(signIn());
   step(ownerDayAddParty(QStringLiteral("Noor Traders")));
@@ -101,6 +106,7 @@ TEST_F(OwnerAndStaff, TheStaffEditWaitsForTheOwnerAndTheRevokedCodeSignsTheStaff
   expectJourneyStock(figures, {{"Rice", 10}, {"Sugar", 20}, {"Tea", 5}});
   EXPECT_FALSE(figures.contains(QStringLiteral("ledger"))) << "the staff member has the sales module only";
 
+  step(named("network", {{"line", QStringLiteral("down")}}));
   QJsonObject sale = ownerDayWholesaleSale(QStringLiteral("Hamid Store"));
   sale.insert(QStringLiteral("rows"), QJsonArray{ownerDaySaleRow("Rice", "2", "70")});
   sale.insert(QStringLiteral("paid"), QStringLiteral("40"));
@@ -121,6 +127,7 @@ TEST_F(OwnerAndStaff, TheStaffEditWaitsForTheOwnerAndTheRevokedCodeSignsTheStaff
   figures = staffFiguresOnceOffering(figures, "Rice", 7, 3);
   expectStaffOffers(figures, "Rice", 7, 3);
 
+  step(named("network", {{"line", QStringLiteral("up")}}));
   figures = step(named("sync"));
   expectJourneyStock(figures, {{"Rice", 7}, {"Sugar", 20}, {"Tea", 5}});
   expectJourneyBalances(figures, "customers", {{"Hamid Store", 170}});

@@ -70,27 +70,16 @@ private:
   QHash<QString, SuggestionMap::iterator> entries_;
 };
 
-// Most recent first, then by lower-cased value; of equal ones, in the order given. A shop's items
-// often share a time, so each value is lower-cased once, not at every comparison, and the
-// suggestions are moved once, after their order is known.
+bool recentFirst(const FormMemorySuggestion& a, const FormMemorySuggestion& b) {
+  if (a.lastUsedAt != b.lastUsedAt) return a.lastUsedAt > b.lastUsedAt;
+  return a.value.toLower() < b.value.toLower();
+}
+
 Suggestions sortRecent(const Suggestions& suggestions) {
-  struct Place {
-    qsizetype at;
-    QString lower;
-  };
-  std::vector<Place> order;
-  order.reserve(std::size_t(suggestions.size()));
-  for (qsizetype at = 0; at < suggestions.size(); ++at)
-    if (!suggestions[at].value.trimmed().isEmpty()) order.push_back({at, suggestions[at].value.toLower()});
-  std::stable_sort(order.begin(), order.end(), [&suggestions](const Place& a, const Place& b) {
-    const DateTime& aUsed = suggestions[a.at].lastUsedAt;
-    const DateTime& bUsed = suggestions[b.at].lastUsedAt;
-    if (aUsed != bUsed) return aUsed > bUsed;
-    return a.lower < b.lower;
-  });
   Suggestions result;
-  result.reserve(qsizetype(order.size()));
-  for (const Place& place : order) result.append(suggestions[place.at]);
+  for (const auto& s : suggestions)
+    if (!s.value.trimmed().isEmpty()) result.append(s);
+  std::stable_sort(result.begin(), result.end(), recentFirst);
   return result;
 }
 

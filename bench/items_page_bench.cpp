@@ -27,6 +27,7 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/screen_rules.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
                        nullptr);
   if (!runTask(services.state.initOfflineMode())) return 1;
   // Drawn with the application's look, as the shell gives it.
-  Theme::apply(application, services.state.fontSettingsNotifier.value());
+  Theme::apply(application, services.state.fontSettingsNotifier.value(), ScreenRules::all());
   // The large shop's items held as the start-up load holds them.
   services.state.items = shopItems();
   services.state.notifyItemsChanged();

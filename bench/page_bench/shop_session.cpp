@@ -6,6 +6,7 @@
 #include "platform/memory_tuning.h"
 #include "state/app_state.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/screen_rules.h"
 
 ShopSession::BeforeQt::BeforeQt() {
   keepLargeBlocksInHeap();  // as the application does
@@ -19,7 +20,7 @@ ShopSession::ShopSession(int& argc, char** argv, Folder folder) : application_(a
   opened_ = runTask(services_->state.initOfflineMode(), 600000);
   // The application's look (style, palette, fonts and style sheet), as its shell gives it: pages
   // are measured as they are drawn for a user.
-  if (opened_) Theme::apply(application_, services_->state.fontSettingsNotifier.value());
+  if (opened_) Theme::apply(application_, services_->state.fontSettingsNotifier.value(), ScreenRules::all());
 }
 
 ShopSession::~ShopSession() = default;

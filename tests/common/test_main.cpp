@@ -2,6 +2,7 @@
 // has no screens and no theme to draw them in.
 #ifndef MEROVANE_TESTS_WITHOUT_THEME
 #include "ui/kit/theme.h"
+#include "ui/shell/screen_rules.h"
 #endif
 
 #include <QApplication>
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
 #ifndef MEROVANE_TESTS_WITHOUT_THEME
-  Theme::apply(app, FontSettings());
+  Theme::apply(app, FontSettings(), ScreenRules::all());
 #endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

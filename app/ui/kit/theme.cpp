@@ -115,20 +115,21 @@ QFont Theme::font(const FontSettings& fonts) {
   return font;
 }
 
-void Theme::apply(QApplication& app, const FontSettings& fonts) {
+void Theme::apply(QApplication& app, const FontSettings& fonts, const QString& screenRules) {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
   app.setPalette(palette());
   app.setFont(font(fonts));
-  app.setStyleSheet(styleSheet());
+  app.setStyleSheet(styleSheet() + screenRules);
 }
 
-void Theme::applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, QObject* context) {
-  apply(app, fonts.value());
-  fonts.addListener(context, [&app, &fonts] { apply(app, fonts.value()); });
+void Theme::applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, const QString& screenRules,
+                           QObject* context) {
+  apply(app, fonts.value(), screenRules);
+  fonts.addListener(context, [&app, &fonts, screenRules] { apply(app, fonts.value(), screenRules); });
 }
 
 void Theme::applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, ChangeNotifier& fontsAdded,
-                           QObject* context) {
-  applyFollowing(app, fonts, context);
-  fontsAdded.addListener(context, [&app, &fonts] { apply(app, fonts.value()); });
+                           const QString& screenRules, QObject* context) {
+  applyFollowing(app, fonts, screenRules, context);
+  fontsAdded.addListener(context, [&app, &fonts, screenRules] { apply(app, fonts.value(), screenRules); });
 }

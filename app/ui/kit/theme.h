@@ -23,11 +23,15 @@ public:
   static QFont font(const FontSettings& fonts);
 
   // Sets the Fusion style, the palette, the style sheet and the font on the whole application.
-  static void apply(QApplication& app, const FontSettings& fonts);
+  // `screenRules` are the screens' own rules (ScreenRules::all()), set with the theme's: a rule in
+  // the application's sheet is read once, where a sheet set on a widget is read again for every
+  // widget made.
+  static void apply(QApplication& app, const FontSettings& fonts, const QString& screenRules);
   // apply() now and again whenever `fonts` changes, until `context` is destroyed.
-  static void applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, QObject* context);
+  static void applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, const QString& screenRules,
+                             QObject* context);
   // The same, and again whenever `fontsAdded` notifies: a family registered at run time is then
   // picked up by every widget at once.
   static void applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, ChangeNotifier& fontsAdded,
-                             QObject* context);
+                             const QString& screenRules, QObject* context);
 };

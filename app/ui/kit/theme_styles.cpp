@@ -287,6 +287,22 @@ QString field(const QString& selector, int padding, int pixelSize, bool bullets)
   return rules;
 }
 
+QString scoped(const QString& scope, const QString& rules) {
+  QString out;
+  qsizetype at = 0;
+  while (true) {
+    const qsizetype open = rules.indexOf(QLatin1Char('{'), at);
+    if (open < 0) break;
+    const qsizetype close = rules.indexOf(QLatin1Char('}'), open);
+    if (close < 0) break;
+    QStringList selectors = rules.mid(at, open - at).split(QLatin1Char(','));
+    for (QString& selector : selectors) selector = scope + QLatin1Char(' ') + selector.trimmed();
+    out += selectors.join(QStringLiteral(", ")) + QLatin1Char(' ') + rules.mid(open, close - open + 1) + QLatin1Char(' ');
+    at = close + 1;
+  }
+  return out;
+}
+
 QString fieldComboBox(const QString& selector, int padding) {
   // The drop-down and its arrow are the application sheet's, as on every other box.
   return QStringLiteral("%1 { background: %2; border: 1px solid %3; border-radius: %4px; padding: %5px; }"

@@ -100,6 +100,9 @@ QString tonalButton(const QString& selector, int radius, QRgb fill, QRgb text, Q
 QString bareToolButton(const QString& selector, QRgb hoverFill = 0, int radius = 0, int padding = 0);
 QString field(const QString& selector, int padding, int pixelSize = 0, bool bullets = false);
 QString fieldComboBox(const QString& selector, int padding);
+// `rules` for the widgets inside `scope` only: every selector of every rule is put under it, so
+// that a screen's rules can join the application's sheet without reaching other screens.
+QString scoped(const QString& scope, const QString& rules);
 }  // namespace Rules
 
 // Sets the property that a parent's sheet picks the widget's look by (a rule such as

@@ -52,11 +52,11 @@ QString accentText(const QString& selector, int size, int weight) {
   return rules;
 }
 
-// The looks of the card's parts, as sheets set on the header, the cash and credit toggle, the
-// footer and the summary before their parts are made: each part takes its rules from its
-// container's sheet, where a sheet of each part's own is parsed and polished part by part. The
-// sheets stay off the card itself and its body: a date or time field under any sheet of a parent
-// measures a pixel shorter than under the application's alone.
+// The looks of the card's parts, as rules for the header, the cash and credit toggle, the footer
+// and the summary (SaleCard::sheetRules puts each set under its part). They are the application's
+// sheet's: a sheet set on each card's parts would be read again for every card made, and a date
+// or time field under any sheet of a parent measures a pixel shorter than under the application's
+// alone.
 QString toolButtonRules() {
   return ThemeStyle::Rules::bareToolButton(QStringLiteral("QToolButton[%1=\"true\"]").arg(QLatin1String(kCardButton)),
                                            theme_colors::kHoverShade, kRadiusSmall, 4);
@@ -112,13 +112,6 @@ QString footerSheet() {
   return sheet;
 }
 
-// A sheet made once for every card: its rules are the theme's constants.
-template <QString (*make)()>
-const QString& sheetOnce() {
-  static const QString sheet = make();
-  return sheet;
-}
-
 QToolButton* iconButton(const QString& tip, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setToolTip(tip);
@@ -145,6 +138,14 @@ bool isSavedSale(const Sale& sale) { return !SaleCardRules::liveLines(sale).isEm
 
 }  // namespace
 
+QString SaleCard::sheetRules() {
+  using ThemeStyle::Rules::scoped;
+  return scoped(QStringLiteral("QWidget#saleCardHeader"), headerSheet()) +
+         scoped(QStringLiteral("QWidget#saleKindToggle"), toggleSheet()) +
+         scoped(QStringLiteral("QWidget#saleCardFooter"), footerSheet()) +
+         scoped(QStringLiteral("QWidget#saleCardSummary"), summarySheet());
+}
+
 SaleCard::SaleCard(SaleCardHost& host, QWidget* parent) : EditorCard(parent), host_(host) {
   setObjectName(QStringLiteral("saleCard"));
   root_ = new QVBoxLayout(this);
@@ -156,7 +157,6 @@ SaleCard::SaleCard(SaleCardHost& host, QWidget* parent) : EditorCard(parent), ho
 void SaleCard::buildHeader() {
   header_ = new QWidget(this);
   header_->setObjectName(QStringLiteral("saleCardHeader"));
-  header_->setStyleSheet(sheetOnce<headerSheet>());
   header_->setCursor(Qt::PointingHandCursor);
   header_->installEventFilter(this);
   auto* row = new QHBoxLayout(header_);
@@ -240,7 +240,7 @@ void SaleCard::buildBody() {
 
   // Made in the date line, where a wide card shows it, rather than moved there (and restyled) at once.
   toggle_ = new QWidget(dateLine_);
-  toggle_->setStyleSheet(sheetOnce<toggleSheet>());
+  toggle_->setObjectName(QStringLiteral("saleKindToggle"));
   auto* toggleRow = new QHBoxLayout(toggle_);
   toggleRow->setContentsMargins(0, 0, 0, 0);
   toggleRow->setSpacing(0);
@@ -264,7 +264,7 @@ void SaleCard::buildBody() {
   column->addWidget(divider(body_));
 
   footer_ = new QWidget(body_);
-  footer_->setStyleSheet(sheetOnce<footerSheet>());
+  footer_->setObjectName(QStringLiteral("saleCardFooter"));
   auto* grid = new QGridLayout(footer_);
   grid->setContentsMargins(0, 0, 0, 0);
   // A line of its own under the grid's first row, so that on a narrow card the width the receipt
@@ -302,7 +302,7 @@ void SaleCard::buildBody() {
 void SaleCard::ensureSummary() {
   if (summary_) return;
   summary_ = new QWidget(this);
-  summary_->setStyleSheet(sheetOnce<summarySheet>());
+  summary_->setObjectName(QStringLiteral("saleCardSummary"));
   auto* column = new QVBoxLayout(summary_);
   column->setContentsMargins(kSpaceXXLarge, 0, 0, 0);
   column->setSpacing(kSpaceSmall);

@@ -42,6 +42,9 @@ public:
 
   SaleCard(SaleCardHost& host, QWidget* parent = nullptr);
 
+  // The looks of the card's parts, as rules of the application's sheet (ScreenRules).
+  static QString sheetRules();
+
   void bind(const QModelIndex& index) override;
   bool hasUnsavedInput() const override;
 

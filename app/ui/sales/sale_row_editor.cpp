@@ -111,10 +111,6 @@ private:
 }  // namespace
 
 SaleRowEditor::SaleRowEditor(QWidget* parent) : QWidget(parent) {
-  // Set before the parts are made, so each part takes it as it is made rather than being
-  // restyled when it comes.
-  static const QString sheet = sheetRules();
-  setStyleSheet(sheet);
   item_ = new MemoryTextField(this);
   category_ = new CategoryBox(this);
   quantity_ = numberField(SaleTexts::kQty, this);
@@ -157,7 +153,9 @@ SaleRowEditor::SaleRowEditor(QWidget* parent) : QWidget(parent) {
   showFigures();
 }
 
-QString SaleRowEditor::sheetRules() {
+QString SaleRowEditor::sheetRules() { return ThemeStyle::Rules::scoped(QStringLiteral("SaleRowEditor"), partRules()); }
+
+QString SaleRowEditor::partRules() {
   using namespace ThemeStyle::Rules;
   QString rules =
       field(QStringLiteral("QLineEdit[%1=\"true\"]").arg(QLatin1String(kRowField)), kSpaceMedium) +

@@ -57,6 +57,9 @@ public:
   QLabel* totalLabel() const { return total_; }
   QToolButton* deleteButton() const { return delete_; }
 
+  // The looks of the row's parts, as rules of the application's sheet (ScreenRules).
+  static QString sheetRules();
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,8 +71,8 @@ signals:
   void lastFieldSubmitted();
 
 private:
-  // The looks of the row's parts, as rules for the row's sheet.
-  static QString sheetRules();
+  // The rules sheetRules() puts under the row.
+  static QString partRules();
   void arrange();
   void showFigures();
   void paintAccent();

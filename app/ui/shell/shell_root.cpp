@@ -13,6 +13,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme.h"
+#include "ui/shell/screen_rules.h"
 #include "ui/shell/home_page.h"
 #include "ui/shell/module_pages.h"
 #include "ui/shell/splash_screen.h"
@@ -48,7 +49,8 @@ ShellRoot::ShellRoot(ShellServices services, UiMotion motion, QWidget* parent, D
   lifecycleWatcher_ = new LifecycleWatcher(lifecycle_, this);
   // Over every page: the lock screen covers the navigator while the application is locked.
   lockGate_ = new AppLockGate(services_.appLock, services_.auth, services_.state, *dialogs_, *navigator_, this);
-  Theme::applyFollowing(*qApp, services_.state.fontSettingsNotifier, services_.fonts.isLoaded, this);
+  Theme::applyFollowing(*qApp, services_.state.fontSettingsNotifier, services_.fonts.isLoaded, ScreenRules::all(),
+                        this);
   splash_ = new SplashScreen;
   spawn(navigator_->push(splash_));
 }

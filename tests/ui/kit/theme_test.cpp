@@ -6,6 +6,8 @@
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_styles.h"
+#include "ui/shell/screen_rules.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -20,9 +22,9 @@ namespace {
 // Applies the theme to the whole test program for one test and takes it off again.
 class ThemeTest : public ::testing::Test {
 protected:
-  ThemeTest() : palette_(QApplication::palette()), font_(QApplication::font()) {}
+  ThemeTest() : palette_(QApplication::palette()), font_(QApplication::font()), sheet_(qApp->styleSheet()) {}
   ~ThemeTest() override {
-    qApp->setStyleSheet(QString());
+    qApp->setStyleSheet(sheet_);
     QApplication::setPalette(palette_);
     QApplication::setFont(font_);
   }
@@ -30,13 +32,14 @@ protected:
 private:
   QPalette palette_;
   QFont font_;
+  QString sheet_;
 };
 
 TEST_F(ThemeTest, AppliesTheColoursFieldsAndFonts) {
   FontSettings fonts;
   fonts.english = QStringLiteral("Roboto");
   fonts.urdu = QStringLiteral("noto");
-  Theme::apply(*qApp, fonts);
+  Theme::apply(*qApp, fonts, ScreenRules::all());
 
   const QPalette palette = QApplication::palette();
   EXPECT_EQ(palette.color(QPalette::Window).rgba(), theme_colors::kPageBackground);
@@ -73,10 +76,44 @@ TEST_F(ThemeTest, AppliesTheColoursFieldsAndFonts) {
   EXPECT_EQ(button.pixelColor(button.width() / 2, 3).rgba(), theme_colors::kAccentText) << "the primary button is filled";
 }
 
+// A screen's rules join the application's sheet under the part they style: the labels inside
+// take them, by every selector of a rule, and a label of the same name elsewhere does not.
+TEST_F(ThemeTest, ScopedRulesStyleOnlyTheWidgetsInsideTheirPart) {
+  Theme::apply(*qApp, FontSettings(),
+               ThemeStyle::Rules::scoped(QStringLiteral("QWidget#inside"),
+                                         ThemeStyle::Rules::text(QStringLiteral("QLabel#first, QLabel#second"), 31,
+                                                                 400, 0xFFC62828)));
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QList<QLabel*> inside, outside;
+  for (const QString& part : {QStringLiteral("inside"), QStringLiteral("outside")}) {
+    auto* holder = new QWidget(&window);
+    holder->setObjectName(part);
+    auto* column = new QVBoxLayout(holder);
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("second")}) {
+      auto* label = new QLabel(name, holder);
+      label->setObjectName(name);
+      column->addWidget(label);
+      (part == QStringLiteral("inside") ? inside : outside).append(label);
+    }
+    layout->addWidget(holder);
+  }
+  window.show();
+  for (QLabel* label : inside) {
+    label->ensurePolished();
+    EXPECT_EQ(label->font().pixelSize(), 31) << label->objectName().toStdString();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText).rgba(), 0xFFC62828u) << label->objectName().toStdString();
+  }
+  for (QLabel* label : outside) {
+    label->ensurePolished();
+    EXPECT_NE(label->font().pixelSize(), 31) << label->objectName().toStdString();
+  }
+}
+
 TEST_F(ThemeTest, FollowsTheFontSettings) {
   ValueNotifier<FontSettings> fonts{FontSettings()};
   QObject context;
-  Theme::applyFollowing(*qApp, fonts, &context);
+  Theme::applyFollowing(*qApp, fonts, ScreenRules::all(), &context);
   EXPECT_EQ(QApplication::font().families().first(), QStringLiteral("Poppins"));
   fonts.setValue(FontSettings{QStringLiteral("Roboto"), QStringLiteral("system")});
   EXPECT_EQ(QApplication::font().families(), QStringList{QStringLiteral("Roboto")});
@@ -92,7 +129,7 @@ TEST_F(ThemeTest, TitlesAreLargerThanTheBodyTextUnderThePixelSizedFont) {
   pixels.setPixelSize(14);
   EXPECT_EQ(scaledFont(pixels, 1.4).pixelSize(), 20);
 
-  Theme::apply(*qApp, FontSettings());
+  Theme::apply(*qApp, FontSettings(), ScreenRules::all());
   const int body = QFontInfo(QApplication::font()).pixelSize();
   ASSERT_GT(QApplication::font().pixelSize(), 0) << "the theme's font is no longer sized in pixels";
   AccessPageBar bar(QStringLiteral("Users"), false);

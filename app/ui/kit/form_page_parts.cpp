@@ -14,6 +14,12 @@ namespace FormPageParts {
 
 using namespace theme_metrics;
 
+namespace {
+// The total bar and its amount carry these (the page names them as its own).
+constexpr char kTotalBar[] = "totalBar";
+constexpr char kTotalBarAmount[] = "totalBarAmount";
+}  // namespace
+
 QPushButton* actionButton(const QString& icon, const QString& text, QRgb fill, const QString& objectName,
                           QWidget* parent) {
   auto* button = new QPushButton(Icons::icon(icon, Qt::white, 20), text, parent);
@@ -26,18 +32,28 @@ QPushButton* actionButton(const QString& icon, const QString& text, QRgb fill, c
 TotalBar totalBar(const QString& caption, const QString& barName, const QString& amountName, QWidget* parent) {
   auto* bar = new QWidget(parent);
   bar->setObjectName(barName);
-  ThemeStyle::bar(bar, theme_colors::kSurface, theme_colors::kDivider, true);
+  bar->setProperty(kTotalBar, true);
+  bar->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
   auto* label = new QLabel(caption, bar);
-  ThemeStyle::text(label, kTextBodyLarge, kWeightSemiBold, theme_colors::kBodyText);
+  label->setObjectName(QStringLiteral("totalBarCaption"));
   auto* amount = new QLabel(bar);
   amount->setObjectName(amountName);
-  ThemeStyle::text(amount, kTextTitle, kWeightBold, theme_colors::kBlue800);
+  amount->setProperty(kTotalBarAmount, true);
   row->addWidget(label);
   row->addStretch(1);
   row->addWidget(amount);
   return {bar, amount};
+}
+
+QString sheetRules() {
+  using namespace ThemeStyle::Rules;
+  const QString bar = QStringLiteral("QWidget[%1=\"true\"]").arg(QLatin1String(kTotalBar));
+  return ThemeStyle::Rules::bar(bar, theme_colors::kSurface, theme_colors::kDivider, true) +
+         scoped(bar, text(QStringLiteral("QLabel#totalBarCaption"), kTextBodyLarge, kWeightSemiBold, theme_colors::kBodyText) +
+                         text(QStringLiteral("QLabel[%1=\"true\"]").arg(QLatin1String(kTotalBarAmount)), kTextTitle,
+                              kWeightBold, theme_colors::kBlue800));
 }
 
 }  // namespace FormPageParts

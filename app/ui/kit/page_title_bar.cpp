@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kButtonIcon = 24;
+// The bar's own tool buttons (back, close search and the page's actions) carry it.
+constexpr char kTitleBarButton[] = "titleBarButton";
 constexpr int kFieldIcon = 20;
 
 QIcon titleBarIcon(const QString& name, QRgb colour, int size) {
@@ -26,9 +28,19 @@ QIcon titleBarIcon(const QString& name, QRgb colour, int size) {
 
 }  // namespace
 
+QString PageTitleBar::sheetRules() {
+  using namespace ThemeStyle::Rules;
+  const QString bar = QStringLiteral("QWidget#pageTitleBar");
+  return ThemeStyle::Rules::bar(bar, theme_colors::kSurface, theme_colors::kDivider) +
+         scoped(bar, text(QStringLiteral("QLabel#pageTitle"), theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold,
+                          theme_colors::kText) +
+                         bareToolButton(QStringLiteral("QToolButton[%1=\"true\"]").arg(QLatin1String(kTitleBarButton)),
+                                        theme_colors::kPressedSurface, 18, 6));
+}
+
 PageTitleBar::PageTitleBar(const QString& title, Options options, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pageTitleBar"));
-  ThemeStyle::bar(this, theme_colors::kSurface, theme_colors::kDivider);
+  setAttribute(Qt::WA_StyledBackground);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 16, 12);
   layout->setSpacing(8);
@@ -54,7 +66,6 @@ PageTitleBar::PageTitleBar(const QString& title, Options options, QWidget* paren
   title_ = new QLabel(title, this);
   title_->setObjectName(QStringLiteral("pageTitle"));
   title_->setAccessibleName(title);
-  ThemeStyle::text(title_, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
   row->addWidget(title_, options.search == SearchPlacement::inRow ? 0 : 1);
 
   if (options.search != SearchPlacement::none) {
@@ -104,7 +115,7 @@ QToolButton* PageTitleBar::iconButton(const QString& objectName, const QIcon& ic
   button->setAccessibleName(tip);
   button->setIcon(icon);
   button->setIconSize(QSize(kButtonIcon, kButtonIcon));
-  ThemeStyle::bareToolButton(button, theme_colors::kPressedSurface, 18, 6);
+  button->setProperty(kTitleBarButton, true);
   return button;
 }
 

@@ -32,6 +32,9 @@ public:
     SearchPlacement search = SearchPlacement::none;
     QString searchHint = QStringLiteral("Search");
   };
+  // The bar's looks, as rules of the application's sheet (ScreenRules).
+  static QString sheetRules();
+
   // Narrow windows get the search mode below this width, in logical pixels.
   static constexpr int kNarrowWidth = 600;
 

@@ -102,9 +102,7 @@ void gradientSurface(QWidget* widget, QRgb from, QRgb to, int radius) {
 
 void bar(QWidget* widget, QRgb fill, QRgb line, bool lineAtTop) {
   widget->setAttribute(Qt::WA_StyledBackground);
-  widget->setStyleSheet(QStringLiteral("%1 { background: %2; border-%3: 1px solid %4; }")
-                            .arg(selectorOf(widget), css(fill),
-                                 lineAtTop ? QStringLiteral("top") : QStringLiteral("bottom"), css(line)));
+  widget->setStyleSheet(Rules::bar(selectorOf(widget), fill, line, lineAtTop));
 }
 
 void fill(QWidget* widget, QRgb colour) {
@@ -183,7 +181,7 @@ void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius) {
                          .arg(radius));
 }
 
-void rule(QFrame* line, QRgb colour) { line->setStyleSheet(QStringLiteral("color: %1;").arg(css(colour))); }
+void rule(QFrame* line, QRgb colour) { line->setStyleSheet(Rules::rule(QStringLiteral("*"), colour)); }
 
 void field(QLineEdit* field, int padding, int pixelSize, bool bullets) {
   field->setStyleSheet(Rules::field(QStringLiteral("QLineEdit"), padding, pixelSize, bullets));
@@ -286,6 +284,13 @@ QString field(const QString& selector, int padding, int pixelSize, bool bullets)
                .arg(std::max(0, padding - 1));
   return rules;
 }
+
+QString bar(const QString& selector, QRgb fill, QRgb line, bool lineAtTop) {
+  return QStringLiteral("%1 { background: %2; border-%3: 1px solid %4; }")
+      .arg(selector, css(fill), lineAtTop ? QStringLiteral("top") : QStringLiteral("bottom"), css(line));
+}
+
+QString rule(const QString& selector, QRgb colour) { return QStringLiteral("%1 { color: %2; }").arg(selector, css(colour)); }
 
 QString scoped(const QString& scope, const QString& rules) {
   QString out;

@@ -100,6 +100,10 @@ QString tonalButton(const QString& selector, int radius, QRgb fill, QRgb text, Q
 QString bareToolButton(const QString& selector, QRgb hoverFill = 0, int radius = 0, int padding = 0);
 QString field(const QString& selector, int padding, int pixelSize = 0, bool bullets = false);
 QString fieldComboBox(const QString& selector, int padding);
+// A bar's background with a line along its foot (or its top).
+QString bar(const QString& selector, QRgb fill, QRgb line, bool lineAtTop = false);
+// A dividing line (a QFrame) in `colour`.
+QString rule(const QString& selector, QRgb colour);
 // `rules` for the widgets inside `scope` only: every selector of every rule is put under it, so
 // that a screen's rules can join the application's sheet without reaching other screens.
 QString scoped(const QString& scope, const QString& rules);

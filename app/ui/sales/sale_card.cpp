@@ -130,7 +130,7 @@ QLabel* namedLabel(const QString& name, QWidget* parent) {
 
 QFrame* divider(QWidget* parent) {
   auto* line = new QFrame(parent);
-  ThemeStyle::rule(line, theme_colors::kDivider);
+  line->setObjectName(QStringLiteral("saleCardDivider"));
   return line;
 }
 
@@ -143,7 +143,9 @@ QString SaleCard::sheetRules() {
   return scoped(QStringLiteral("QWidget#saleCardHeader"), headerSheet()) +
          scoped(QStringLiteral("QWidget#saleKindToggle"), toggleSheet()) +
          scoped(QStringLiteral("QWidget#saleCardFooter"), footerSheet()) +
-         scoped(QStringLiteral("QWidget#saleCardSummary"), summarySheet());
+         scoped(QStringLiteral("QWidget#saleCardSummary"), summarySheet()) +
+         scoped(QStringLiteral("QWidget#saleCard"), ThemeStyle::Rules::rule(QStringLiteral("QFrame#saleCardDivider"),
+                                                                           theme_colors::kDivider));
 }
 
 SaleCard::SaleCard(SaleCardHost& host, QWidget* parent) : EditorCard(parent), host_(host) {

@@ -14,13 +14,30 @@
 
 using namespace theme_metrics;
 
+namespace {
+// The balance's colour follows it: "true" while the customer owes.
+constexpr char kOwes[] = "owes";
+}  // namespace
+
+QString SaleFormHeader::sheetRules() {
+  using namespace ThemeStyle::Rules;
+  const QString header = QStringLiteral("QWidget#saleFormHeader");
+  const QString balance = QStringLiteral("QLabel#customerBalance[%1=\"%2\"]").arg(QLatin1String(kOwes));
+  return surface(header, theme_colors::kSurface, theme_colors::kDivider, kRadiusMedium) +
+         scoped(header, text(QStringLiteral("QLabel#customerName"), kTextSubtitle, kWeightBold, theme_colors::kHeadingText) +
+                            text(QStringLiteral("QLabel#customerAgent"), kTextSmall, kWeightNormal, theme_colors::kHintText) +
+                            text(QStringLiteral("QLabel#balanceCaption"), kTextSmall, kWeightNormal, theme_colors::kHintText) +
+                            text(balance.arg(QStringLiteral("true")), kTextSubtitle, kWeightBold, theme_colors::kRed700) +
+                            text(balance.arg(QStringLiteral("false")), kTextSubtitle, kWeightBold, theme_colors::kGreen800));
+}
+
 SaleFormHeader::SaleFormHeader(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("saleFormHeader"));
-  // Styled before its labels are made: styling a widget that has children styles each of them
-  // again.
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, kRadiusMedium);
+  setAttribute(Qt::WA_StyledBackground);
   name_ = new ElidedLabel(this);
+  name_->setObjectName(QStringLiteral("customerName"));
   agent_ = new QLabel(this);
+  agent_->setObjectName(QStringLiteral("customerAgent"));
   balance_ = new QLabel(this);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
@@ -29,17 +46,16 @@ SaleFormHeader::SaleFormHeader(QWidget* parent) : QWidget(parent) {
   row->addWidget(icon);
   auto* names = new QVBoxLayout;
   names->setSpacing(0);
-  ThemeStyle::text(name_, kTextSubtitle, kWeightBold, theme_colors::kHeadingText);
-  ThemeStyle::text(agent_, kTextSmall, kWeightNormal, theme_colors::kHintText);
   names->addWidget(name_);
   names->addWidget(agent_);
   row->addLayout(names, 1);
   auto* figures = new QVBoxLayout;
   figures->setSpacing(0);
   auto* caption = new QLabel(SaleTexts::kBalance, this);
-  ThemeStyle::text(caption, kTextSmall, kWeightNormal, theme_colors::kHintText);
+  caption->setObjectName(QStringLiteral("balanceCaption"));
   caption->setAlignment(Qt::AlignRight);
   balance_->setObjectName(QStringLiteral("customerBalance"));
+  balance_->setProperty(kOwes, QStringLiteral("false"));
   balance_->setAlignment(Qt::AlignRight);
   figures->addWidget(caption);
   figures->addWidget(balance_);
@@ -54,7 +70,7 @@ void SaleFormHeader::setCustomer(const QString& name, const QString& agentName) 
 
 void SaleFormHeader::setBalance(double balance) {
   balance_->setText(balanceText(balance));
-  ThemeStyle::text(balance_, kTextSubtitle, kWeightBold, balance > 0 ? theme_colors::kRed700 : theme_colors::kGreen800);
+  ThemeStyle::setLookProperty(balance_, kOwes, balance > 0 ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 QString SaleFormHeader::balanceText(double balance) {

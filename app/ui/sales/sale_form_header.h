@@ -14,6 +14,9 @@ class SaleFormHeader : public QWidget {
 public:
   explicit SaleFormHeader(QWidget* parent = nullptr);
 
+  // The header's looks, as rules of the application's sheet (ScreenRules).
+  static QString sheetRules();
+
   void setCustomer(const QString& name, const QString& agentName);
   void setBalance(double balance);
 

@@ -67,6 +67,12 @@ std::shared_ptr<const HeldSaleLookup> heldSalesOf(AppState& state) {
 
 }  // namespace
 
+QString SaleFormPage::sheetRules() {
+  return ThemeStyle::Rules::scoped(QStringLiteral("QWidget#saleFormPage"),
+                                   ThemeStyle::Rules::text(QStringLiteral("QLabel#noSalesYet"), kTextBody, kWeightNormal,
+                                                           theme_colors::kHintText));
+}
+
 SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options options, QWidget* parent)
     : Page(parent),
       s_(services),
@@ -131,7 +137,6 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   empty_ = new QLabel(SaleTexts::kNoSalesYet, this);
   empty_->setObjectName(QStringLiteral("noSalesYet"));
   empty_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(empty_, kTextBody, kWeightNormal, theme_colors::kHintText);
   bodies_ = new QStackedLayout;
   bodies_->addWidget(list_);
   bodies_->addWidget(empty_);

@@ -56,6 +56,9 @@ public:
   SaleFormPage(PageServices services, const Sale& seed, Options options, QWidget* parent = nullptr);
   ~SaleFormPage() override;
 
+  // The page's own looks, as rules of the application's sheet (ScreenRules).
+  static QString sheetRules();
+
   // The page's operations, as its controls run them.
   void addSaleCard();
   // "Add Payment": a new payment row on top while the customer owes something.

@@ -24,7 +24,8 @@ struct TotalBar {
 // The bar across the page's foot: `caption` at its left, the amount at its right.
 TotalBar totalBar(const QString& caption, const QString& barName, const QString& amountName, QWidget* parent);
 
-// The total bar's looks, as rules of the application's sheet (ScreenRules).
+// The looks of the action buttons and the total bar, as rules of the application's sheet
+// (ScreenRules).
 QString sheetRules();
 
 }  // namespace FormPageParts

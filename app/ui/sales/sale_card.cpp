@@ -52,11 +52,10 @@ QString accentText(const QString& selector, int size, int weight) {
   return rules;
 }
 
-// The looks of the card's parts, as rules for the header, the cash and credit toggle, the footer
-// and the summary (SaleCard::sheetRules puts each set under its part). They are the application's
-// sheet's: a sheet set on each card's parts would be read again for every card made, and a date
-// or time field under any sheet of a parent measures a pixel shorter than under the application's
-// alone.
+// The looks of the card's parts: rules for the header, the cash and credit toggle, the footer and
+// the summary, which SaleCard::sheetRules puts under each part in the application's sheet. A sheet
+// set on each card's parts would be read again for every card made, and a date or time field under
+// any sheet of a parent measures a pixel shorter than under the application's alone.
 QString toolButtonRules() {
   return ThemeStyle::Rules::bareToolButton(QStringLiteral("QToolButton[%1=\"true\"]").arg(QLatin1String(kCardButton)),
                                            theme_colors::kHoverShade, kRadiusSmall, 4);

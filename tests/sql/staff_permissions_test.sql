@@ -167,11 +167,12 @@ select is(pg_temp.clerk($$select public.upsert_owner_settings('$OWNER', 'qr_b700
 insert into public.user_permission_overrides (id, owner_uid, user_id, permission_name, allowed)
 values ('ovr-cust', '00000000-0000-0000-0000-0000000000b7', 'qr_b7000000-0000-4000-8000-000000000001', 'customers.delete', true);
 select is(pg_temp.clerk($$select public.push_owner_delta('$OWNER', 'qr_b7000000-0000-4000-8000-000000000001', '$TOKEN',
-          '{"customers":[{"customer_id":"cust-1","name":"Kept","deleted":true,"updated_at":"2024-02-01T00:00:00Z"}],
+          '{"customers":[{"customer_id":"cust-1","name":"Kept","review_status":1,"updated_at":"2024-02-01T00:00:00Z"}],
             "items":[{"item_id":"item-1","name":"Bolt","quantity":0,"price":2,"updated_at":"2024-02-01T00:00:00Z"}]}')$$),
           '{"ok": true, "refused": [{"key": "item-1", "table": "items", "reason": "permission_denied"}]}'::jsonb,
-          'with customers.delete the deletion is stored and the item is still refused');
-select is((select deleted from public.customers where customer_id = 'cust-1'), true, 'the permitted deletion is stored');
+          'with customers.delete the delete request is stored and the item is still refused');
+select is((select row(review_status, deleted)::text from public.customers where customer_id = 'cust-1'), row(1, false)::text,
+          'the permitted delete request is stored, for the owner to decide');
 select is((select quantity from public.items where item_id = 'item-1'), 10::float8, 'the refused item is untouched');
 
 select * from finish();

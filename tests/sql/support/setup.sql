@@ -19,10 +19,13 @@ begin
   exception when others then
     execute 'reset role';
     perform set_config('request.jwt.claims', '', true);
+    perform set_config('merovane.acting_staff_user', '', true);
     return jsonb_build_object('error', sqlstate, 'message', sqlerrm);
   end;
   execute 'reset role';
   perform set_config('request.jwt.claims', '', true);
+  -- A request's acting staff user ends with the request, as its transaction does.
+  perform set_config('merovane.acting_staff_user', '', true);
   return v;
 end
 $$;
@@ -43,10 +46,13 @@ begin
   exception when others then
     execute 'reset role';
     perform set_config('request.jwt.claims', '', true);
+    perform set_config('merovane.acting_staff_user', '', true);
     return jsonb_build_object('error', sqlstate, 'message', sqlerrm);
   end;
   execute 'reset role';
   perform set_config('request.jwt.claims', '', true);
+  -- A request's acting staff user ends with the request, as its transaction does.
+  perform set_config('merovane.acting_staff_user', '', true);
   return to_jsonb(v_count);
 end
 $$;

@@ -72,7 +72,12 @@ insert into transitions values
   (15, 'sale: a live sale deleted without review', 'sale', 0, null, false, 'A', '{"deleted":true}', false),
   (16, 'sale: a deleted sale brought back', 'sale', 0, null, true, 'A', '{"deleted":false}', false),
   (17, 'sale: an edit becomes a pending edit', 'sale', 0, null, false, 'A', '{"pending_balance":90,"review_status":2}', true),
-  (18, 'sale: a pending delete edited becomes a pending edit', 'sale', 1, 'A', false, 'A', '{"review_status":2}', true);
+  (18, 'sale: a pending delete edited becomes a pending edit', 'sale', 1, 'A', false, 'A', '{"review_status":2}', true),
+  (19, 'item: an item in stock deleted without review', 'item', 0, null, false, 'A', '{"deleted":true}', false),
+  (20, 'item: an item whose stock is gone removed with it', 'item', 0, null, false, 'A',
+   '{"deleted":true,"quantity":0}', true),
+  (21, 'item: an item pending delete removed with its stock', 'item', 1, 'A', false, 'A',
+   '{"deleted":true,"quantity":0,"review_status":0}', false);
 
 create function pg_temp.staff_id(p_letter text) returns text language sql as $$
   select case p_letter when 'A' then 'qr_f1000000-0000-4000-8000-00000000000a'
@@ -93,6 +98,14 @@ select 's-' || t.n || '-' || s, '00000000-0000-0000-0000-0000000000f1', 'c-1', 7
   from transitions t, unnest(array['staff', 'owner']) s
  where t.kind = 'sale';
 
+insert into public.items (item_id, owner_uid, name, quantity, review_status, pending_by_user_id, deleted,
+                          created_by_user_id, updated_by_user_id, updated_at)
+select 'i-' || t.n || '-' || s, '00000000-0000-0000-0000-0000000000f1', 'Bolt ' || t.n || s, 5, t.review,
+       pg_temp.staff_id(t.pending_by), t.deleted, pg_temp.staff_id(t.created_by), pg_temp.staff_id(t.created_by),
+       '2026-12-01T00:00:00Z'
+  from transitions t, unnest(array['staff', 'owner']) s
+ where t.kind = 'item';
+
 -- Every case sent once from each kind of session.
 create temp table answers on commit drop as
 select t.n, s as session,
@@ -100,6 +113,9 @@ select t.n, s as session,
          when 'party' then pg_temp.delta(s, jsonb_build_object('parties', jsonb_build_array(
                              jsonb_build_object('party_id', 'p-' || t.n || '-' || s, 'name', 'Mill',
                                                 'updated_at', '2026-12-02T00:00:00Z') || t.change)))
+         when 'item' then pg_temp.delta(s, jsonb_build_object('items', jsonb_build_array(
+                            jsonb_build_object('item_id', 'i-' || t.n || '-' || s, 'name', 'Bolt ' || t.n || s,
+                                               'updated_at', '2026-12-02T00:00:00Z') || t.change)))
          else pg_temp.sale_save(s, 'cmd-' || t.n || '-' || s,
                                 jsonb_build_object('sale_id', 's-' || t.n || '-' || s, 'customer_id', 'c-1',
                                                    'pending_balance', 70, 'updated_at', '2026-12-02T00:00:00Z')
@@ -113,6 +129,7 @@ create function pg_temp.took(p_kind text, p_key text, p_change jsonb) returns bo
   select not exists (select 1 from jsonb_each(p_change) c
                       where c.value is distinct from
                             (case p_kind when 'party' then (select to_jsonb(p) from public.parties p where p.party_id = p_key)
+                                         when 'item' then (select to_jsonb(i) from public.items i where i.item_id = p_key)
                                          else (select to_jsonb(x) from public.sales x where x.sale_id = p_key) end
                              -> c.key)
                         and not (c.key = 'deleted_at'))

@@ -10,7 +10,8 @@
 -- user. The backend now keeps to that:
 --
 --   * A change of a reviewed record that decides a review (clears a pending status, deletes the
---     record, brings a deleted one back) is a decision of its own: the owner's session makes it as
+--     record, brings a deleted one back) is a decision of its own (but for the removal of an item
+--     whose stock is gone, which follows a purchase row taken back): the owner's session makes it as
 --     before; no staff key allows it, so a staff row making it is refused as any row its user may
 --     not write ("permission_denied", row by row in the delta).
 --   * Whatever function writes for a staff session, the row names the session's user as its last
@@ -29,9 +30,13 @@ language sql immutable as $$
 $$;
 
 -- Whether a change of a reviewed record, from its stored form to the merged one, decides a review.
-create or replace function app_private.decides_review(p_stored jsonb, p_merged jsonb) returns boolean
+-- One deletion is no decision: an item whose stock is gone (a purchase row taken back from stock
+-- leaves nothing of it) is removed by the bookkeeping of the purchase, a staff user's too.
+create or replace function app_private.decides_review(p_table text, p_stored jsonb, p_merged jsonb) returns boolean
 language sql immutable as $$
-  select coalesce((p_stored ->> 'deleted')::boolean, false) is distinct from coalesce((p_merged ->> 'deleted')::boolean, false)
+  select (coalesce((p_stored ->> 'deleted')::boolean, false) is distinct from coalesce((p_merged ->> 'deleted')::boolean, false)
+          and not (p_table = 'items' and coalesce((p_merged ->> 'deleted')::boolean, false)
+                   and coalesce((p_merged ->> 'quantity')::double precision, 0) <= 0.001))
       or (coalesce(p_stored ->> 'review_status', '0') in ('1', '2')
           and coalesce(p_merged ->> 'review_status', '0') not in ('1', '2'))
 $$;
@@ -56,7 +61,7 @@ begin
   if v_merged = v_stored then
     return 'unchanged';
   end if;
-  if p_table = any (app_private.reviewed_tables()) and app_private.decides_review(v_stored, v_merged) then
+  if p_table = any (app_private.reviewed_tables()) and app_private.decides_review(p_table, v_stored, v_merged) then
     return 'review';
   end if;
   if (coalesce((v_merged ->> 'deleted')::boolean, false) and not coalesce((v_stored ->> 'deleted')::boolean, false))
@@ -146,7 +151,7 @@ begin
   if not v_reviewed then
     return new;
   end if;
-  if tg_op = 'UPDATE' and app_private.decides_review(to_jsonb(old), to_jsonb(new)) then
+  if tg_op = 'UPDATE' and app_private.decides_review(tg_table_name, to_jsonb(old), to_jsonb(new)) then
     raise exception 'only the owner decides on a record under review (% %)', tg_table_name, tg_op
       using errcode = '42501';
   end if;
@@ -189,6 +194,6 @@ end
 $$;
 
 revoke execute on function app_private.reviewed_tables() from public, anon, authenticated;
-revoke execute on function app_private.decides_review(jsonb, jsonb) from public, anon, authenticated;
+revoke execute on function app_private.decides_review(text, jsonb, jsonb) from public, anon, authenticated;
 revoke execute on function app_private.acting_staff_user() from public, anon, authenticated;
 revoke execute on function app_private.guard_staff_write() from public, anon, authenticated;

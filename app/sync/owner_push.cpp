@@ -1,6 +1,7 @@
 #include "sync/owner_push.h"
 
 #include "sync/cloud_stock_deltas.h"
+#include "sync/ended_credentials.h"
 #include "sync/owner_pull.h"
 #include "sync/party_balance_mark.h"
 #include "sync/pulled_rows.h"
@@ -150,6 +151,7 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, B
   if (failure) std::rethrow_exception(failure);
 
   co_await pushAccessTable(sets.qrTokens, tables, &G::pushQRTokens, out);
+  settleEndedCredentials(writer, outcome.refused);
   co_await pushAccessTable(sets.roles, tables, &G::upsertRoles, out);
   co_await pushAccessTable(sets.appUsers, tables, &G::pushAppUsers, out);
   co_await pushAccessTable(sets.rolePermissions, tables, &G::pushRolePermissions, out);

@@ -176,6 +176,12 @@ select is(pg_temp.delta('staff', '{"parties":[{"party_id":"p-9-staff","name":"Mi
 select is((select pending_by_user_id from public.parties where party_id = 'p-9-staff'),
           'qr_f1000000-0000-4000-8000-00000000000a', 'the request names the staff user who made it');
 
+select is(pg_temp.delta('staff', '{"parties":[{"party_id":"p-unnamed","name":"Kiosk","updated_at":"2026-12-02T00:00:00Z",
+                                               "created_by_user_id":null,"updated_by_user_id":null}]}'),
+          '{"ok": true}', 'a staff delta naming nobody is taken');
+select is((select row(created_by_user_id, updated_by_user_id)::text from public.parties where party_id = 'p-unnamed'),
+          row(null::text, null::text)::text, 'a row that names nobody stays so, as the device holds it');
+
 -- The owner's session writes the names it sends.
 select is(pg_temp.delta('owner', '{"parties":[{"party_id":"p-8-owner","name":"Mill","updated_at":"2026-12-03T00:00:00Z",
                                                "updated_by_user_id":"qr_f1000000-0000-4000-8000-00000000000b"}]}'),

@@ -7,17 +7,18 @@
 -- review, or store its edit as the owner's (which the sale trigger keeping unseen staff edits trusts).
 -- The application, in a staff session, only ever makes a change or a delete pending, keeps a
 -- pending record pending (an edit of a pending delete becomes a pending edit), and names its own
--- user. The backend now keeps to that:
+-- user or nobody. The backend now keeps to that:
 --
 --   * A change of a reviewed record that decides a review (clears a pending status, deletes the
 --     record, brings a deleted one back) is a decision of its own (but for the removal of an item
 --     whose stock is gone, which follows a purchase row taken back): the owner's session makes it as
 --     before; no staff key allows it, so a staff row making it is refused as any row its user may
 --     not write ("permission_denied", row by row in the delta).
---   * Whatever function writes for a staff session, the row names the session's user as its last
---     writer, as its creator when it is new (an existing row keeps its creator), and as the one
---     asking when it becomes pending (a row staying pending keeps who asked). A review decision
---     that reaches a table on behalf of a staff session by any other path is refused there.
+--   * Whatever function writes for a staff session, a name the row gives as its last writer or as
+--     its creator when it is new (an existing row keeps its creator) is the session's user's, and a
+--     record that becomes pending names the session's user as the one asking (a record staying
+--     pending keeps who asked). A row that names nobody stays so, as the device holds it. A review
+--     decision that reaches a table on behalf of a staff session by any other path is refused there.
 --
 -- The staff user a request acts for is set for the rest of its transaction when the request's
 -- staff session is verified; the owner's account acts for itself and sets none.
@@ -142,9 +143,11 @@ begin
   if v_staff is null then
     return new;
   end if;
-  new.updated_by_user_id := v_staff;
+  -- A name the row carries is the session's user's; a row that names nobody (the application's
+  -- writes outside its commands record no actor) is left so, as the device holds it.
+  new.updated_by_user_id := case when new.updated_by_user_id is not null then v_staff end;
   if tg_op = 'INSERT' then
-    new.created_by_user_id := v_staff;
+    new.created_by_user_id := case when new.created_by_user_id is not null then v_staff end;
   else
     new.created_by_user_id := old.created_by_user_id;
   end if;
@@ -157,6 +160,7 @@ begin
   end if;
   if new.review_status in (1, 2) then
     if tg_op = 'INSERT' or old.review_status is distinct from new.review_status then
+      -- Who asks for a review is always named: the owner's decision rests on it.
       new.pending_by_user_id := v_staff;
     else
       new.pending_by_user_id := old.pending_by_user_id;

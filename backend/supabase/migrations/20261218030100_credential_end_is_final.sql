@@ -4,9 +4,9 @@
 -- credential for them: a row inserted again under the same token id (a stale owner device's push
 -- of its old copy, or any insert) made those sessions valid again, and an unclaimed credential
 -- claimable again. Now the deletion revokes the credential's sessions as revocation does, and its
--- token id is kept as ended: publishing a credential under it again is refused as a taken key (SQLSTATE 23505, its message naming
--- qr_login_tokens_ended_token_id), so the owner's device can tell this refusal from others; and a
--- credential's token id never changes.
+-- token id is kept as ended: publishing a credential under it again is refused as a taken key
+-- (SQLSTATE 23505, its message naming qr_login_tokens_ended_token_id), so that the owner's device
+-- can tell this refusal from others; and a credential's token id never changes.
 
 create table if not exists app_private.ended_credentials (
   token_id text primary key,
@@ -40,8 +40,7 @@ begin
   if tg_op = 'UPDATE' and new.token_id is distinct from old.token_id then
     raise exception 'a credential keeps its token id' using errcode = 'check_violation';
   end if;
-  if tg_op = 'INSERT'
-     and exists (select 1 from app_private.ended_credentials e where e.token_id = new.token_id) then
+  if tg_op = 'INSERT' and exists (select 1 from app_private.ended_credentials e where e.token_id = new.token_id) then
     raise exception 'credential % has ended; its token id cannot be used again (qr_login_tokens_ended_token_id)',
                     new.token_id
       using errcode = 'unique_violation', constraint = 'qr_login_tokens_ended_token_id';

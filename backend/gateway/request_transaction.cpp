@@ -43,9 +43,9 @@ void RequestTransaction::requireLiveSession(const RequestIdentity& identity) {
   if (identity.sessionId.isEmpty()) return;
   bool live = false;
   try {
-    live =
-        connection_.exec("SELECT 1 FROM auth.sessions WHERE id::text = $1", {identity.sessionId.toUtf8()}).rowCount() ==
-        1;
+    const PgResult found =
+        connection_.exec("SELECT 1 FROM auth.sessions WHERE id::text = $1", {identity.sessionId.toUtf8()});
+    live = found.rowCount() == 1;
   } catch (const PgException& e) {
     throw ApiError::fromDatabase(e.error(), anonymous_);
   }

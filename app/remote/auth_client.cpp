@@ -132,8 +132,9 @@ Task<void> AuthClient::signOut() {
   publish(AuthChangeEvent::SignedOut);
   if (!held) co_return;
   try {
+    // This device's session alone: the account's sessions on its other devices stay.
     const QString path = QStringLiteral("/auth/v1/logout");
-    co_await authPost(&transport_, path, {}, {}, held->accessToken, this);
+    co_await authPost(&transport_, path, QByteArray("scope=local"), {}, held->accessToken, this);
   } catch (const AuthApiException& error) {
     // The backend no longer knows the session: it has ended already.
     if (error.status() != 401 && error.status() != 403 && error.status() != 404) throw;

@@ -46,8 +46,8 @@ public:
   // refresh token can be used only once.
   Task<AuthSession> refreshSession();
   // Drops the session here first (store, listeners told SignedOut), then asks the backend to end
-  // it when one was held. Throws when the backend cannot be reached; the local session is gone
-  // either way.
+  // it (this session only, not the account's sessions on other devices) when one was held. Throws when the backend
+  // cannot be reached; the local session is gone either way.
   Task<void> signOut();
 
   const std::optional<AuthSession>& currentSession() const { return session_; }

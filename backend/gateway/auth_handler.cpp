@@ -95,7 +95,7 @@ HttpReply AuthHandler::signUp(const HttpRequest& request, const QJsonObject& bod
   const EmailCheck email = checkEmail(body.value("email").toString());
   // A sign-up refused for a taken address tells that the account exists: a source gets few
   // such answers before all its sign-ups wait, so that addresses cannot be tried in bulk.
-  if (!signUpRefusals_.allows(email.address, request.peerAddress))
+  if (!limits_.signUpRefusals.allows(email.address, request.peerAddress))
     return apiError(429, "over_request_rate_limit", "Too many sign-up attempts. Try again later.");
   if (!email.problem.isEmpty())
     return apiError(400, "validation_failed", "Unable to validate email address: " + email.problem);
@@ -113,6 +113,9 @@ HttpReply AuthHandler::signUp(const HttpRequest& request, const QJsonObject& bod
   if (meta.size() > kMaxUserMetadataBytes)
     return apiError(422, "validation_failed",
                     QString("user metadata may hold at most %1 bytes").arg(kMaxUserMetadataBytes));
+  // Each account made counts against its source, so that one source cannot make accounts in bulk.
+  if (!limits_.signUps.allows(request.peerAddress))
+    return apiError(429, "over_request_rate_limit", "Too many sign-ups from this address. Try again later.");
   try {
     const PgResult row = db_.exec(
         QByteArray(
@@ -122,10 +125,11 @@ HttpReply AuthHandler::signUp(const HttpRequest& request, const QJsonObject& bod
             " RETURNING ") +
             kUserColumns,
         {email.address.toUtf8(), password, meta});
+    limits_.signUps.record(request.peerAddress);
     return startSession(row);
   } catch (const PgException& e) {
     if (e.error().sqlState == "23505") {
-      signUpRefusals_.recordFailure(email.address, request.peerAddress);
+      limits_.signUpRefusals.recordFailure(email.address, request.peerAddress);
       return apiError(422, "user_already_exists", "User already registered");
     }
     if (e.error().sqlState.startsWith("22"))
@@ -138,10 +142,10 @@ HttpReply AuthHandler::passwordGrant(const HttpRequest& request, const QJsonObje
   const EmailCheck email = checkEmail(body.value("email").toString());
   const QByteArray password = body.value("password").toString().toUtf8();
   const QString account = email.problem.isEmpty() ? email.address : body.value("email").toString();
-  if (!guesses_.allows(account, request.peerAddress))
+  if (!limits_.passwordGuesses.allows(account, request.peerAddress))
     return apiError(429, "over_request_rate_limit", "Too many sign-in attempts. Try again later.");
   if (!email.problem.isEmpty() || password.isEmpty() || password.size() > kMaxPasswordBytes) {
-    guesses_.recordFailure(account, request.peerAddress);
+    limits_.passwordGuesses.recordFailure(account, request.peerAddress);
     return authError(400, "invalid_grant", "Invalid login credentials");
   }
   // One statement for known and unknown addresses alike: the password is always hashed once.
@@ -150,7 +154,7 @@ HttpReply AuthHandler::passwordGrant(const HttpRequest& request, const QJsonObje
                                     " FROM (SELECT 1) AS one LEFT JOIN auth.users u ON u.email = $1",
                                 {email.address.toUtf8(), password, decoyHash()});
   if (row.rowCount() != 1 || row.value(0, 6) != "t") {
-    guesses_.recordFailure(account, request.peerAddress);
+    limits_.passwordGuesses.recordFailure(account, request.peerAddress);
     return authError(400, "invalid_grant", "Invalid login credentials");
   }
   return startSession(row);

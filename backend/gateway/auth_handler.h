@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guess_limiter.h"
+#include "auth_limits.h"
 #include "http_message.h"
 #include "pg_connection.h"
 
@@ -17,10 +17,9 @@
 // for this one only): their refresh tokens and realtime channels end at once.
 class AuthHandler {
 public:
-  // `guesses` counts failed password guesses, `signUpRefusals` sign-ups refused because the
-  // address is taken (which tell that an account exists); both may be shared with other handlers.
-  AuthHandler(PgConnection& db, QByteArray jwtSecret, GuessLimiter& guesses, GuessLimiter& signUpRefusals)
-      : db_(db), jwtSecret_(std::move(jwtSecret)), guesses_(guesses), signUpRefusals_(signUpRefusals) {}
+  // `limits` may be shared with other handlers.
+  AuthHandler(PgConnection& db, QByteArray jwtSecret, AuthLimits& limits)
+      : db_(db), jwtSecret_(std::move(jwtSecret)), limits_(limits) {}
 
   // Prepares what sign-ins need from the database, once it is open.
   void prepare() { decoyHash(); }
@@ -47,8 +46,7 @@ private:
 
   PgConnection& db_;
   QByteArray jwtSecret_;
-  GuessLimiter& guesses_;
-  GuessLimiter& signUpRefusals_;
+  AuthLimits& limits_;
   QByteArray decoyHash_;
   std::function<void(const QString&)> sessionEnded_;
 };

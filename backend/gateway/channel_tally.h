@@ -4,8 +4,8 @@
 #include <QHash>
 
 // Open realtime channels per credential over every socket, so that one device cannot open
-// channels without bound by spreading them over sockets. The empty key (the service role, the
-// anonymous key) is not counted.
+// channels without bound by spreading them over sockets. The empty key (the service role) is
+// not counted.
 class ChannelTally {
 public:
   static constexpr int kPerCredential = 100;

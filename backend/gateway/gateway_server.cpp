@@ -47,7 +47,7 @@ GatewayServer::GatewayServer(const GatewaySettings& settings, QObject* parent)
 
 bool GatewayServer::start(QString* error) {
   if (!db_.open(error)) return false;
-  RequestHandlers::Shared shared{jwtSecret_, dataDirectory_, &passwordGuesses_, &signUpRefusals_, {}};
+  RequestHandlers::Shared shared{jwtSecret_, dataDirectory_, &authLimits_, {}};
   // A session that ends at sign-out ends its realtime channels too, before its answer leaves
   // (both reach the event loop in this order).
   shared.sessionEnded = [this](const QString& sessionId) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue.h"
-#include "guess_limiter.h"
+#include "auth_limits.h"
 #include "http_server.h"
 #include "pg_connection.h"
 #include "realtime_hub.h"
@@ -41,8 +41,7 @@ private:
   Catalogue catalogue_;
   StorageHandler storage_;
   RealtimeHub realtime_;
-  GuessLimiter passwordGuesses_;
-  GuessLimiter signUpRefusals_;
+  AuthLimits authLimits_;
   HttpServer http_;
   // Last, so that its threads are joined before anything they answer to goes.
   RequestWorkers workers_;

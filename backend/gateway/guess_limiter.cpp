@@ -28,13 +28,17 @@ void GuessLimiter::prune(QHash<QString, Window>& table, qint64 now) {
 
 bool GuessLimiter::allows(const QString& account, const QString& source, qint64 now) {
   const std::lock_guard lock(mutex_);
-  return count(byAccount_, account, now) < kFailuresPerAccount && count(bySource_, source, now) < kFailuresPerSource;
+  if (count(bySource_, source, now) >= kFailuresPerSource) return false;
+  return count(byAccount_, account, now) < kFailuresPerAccount ||
+         count(byAccountAndSource_, pairKey(account, source), now) == 0;
 }
 
 void GuessLimiter::recordFailure(const QString& account, const QString& source, qint64 now) {
   const std::lock_guard lock(mutex_);
   prune(byAccount_, now);
   prune(bySource_, now);
+  prune(byAccountAndSource_, now);
   byAccount_[account].push_back(now);
   bySource_[source].push_back(now);
+  byAccountAndSource_[pairKey(account, source)].push_back(now);
 }

@@ -2,6 +2,7 @@
 
 #include "jwt.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,14 +21,17 @@ bool RealtimePrincipal::mayRead(const QString& rowOwnerUid) const {
   return !ownerUid.isEmpty() && rowOwnerUid == ownerUid;
 }
 
-bool RealtimePrincipal::mayHear(const QString& schema, const QString& table, const QJsonObject& record,
-                                const QJsonObject& oldRecord) const {
-  if (!isStaff()) return true;
-  if (schema != "public") return false;
+bool RealtimePrincipal::readsByRule(const QString& schema, const QString& table) {
   static const QStringList accessTables = {"roles", "role_permissions", "user_permission_overrides", "app_users",
                                            "user_settings"};
-  if (accessTables.contains(table)) return true;
-  if (table != "user_devices") return false;
+  return schema == "public" && accessTables.contains(table);
+}
+
+bool RealtimePrincipal::mayHear(const QString& schema, const QString& table, const QJsonObject& record,
+                                const QJsonObject& oldRecord, const QSet<QString>& readingStaff) const {
+  if (!isStaff()) return true;
+  if (readsByRule(schema, table)) return readingStaff.contains(userId);
+  if (schema != "public" || table != "user_devices") return false;
   const QJsonValue rowUser = record.contains("user_id") ? record.value("user_id") : oldRecord.value("user_id");
   return rowUser.toString() == userId;
 }
@@ -81,11 +85,34 @@ RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteA
   }
 }
 
-QByteArray RealtimePrincipal::credentialKey() const {
+QByteArray RealtimePrincipal::credentialKey(const QString& sourceAddress) const {
   if (!staffToken.isEmpty()) return "staff:" + staffToken;
   if (!sessionId.isEmpty()) return "session:" + sessionId.toUtf8();
   if (scope == Scope::Rows && !userId.isEmpty()) return "user:" + userId.toUtf8();
-  return {};
+  if (scope == Scope::Everything) return {};
+  return "address:" + sourceAddress.toUtf8();
+}
+
+QSet<QString> staffUsersReading(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord,
+                                const QSet<QString>& userIds, PgConnection& db) {
+  QSet<QString> reading;
+  if (userIds.isEmpty() || !db.ensureOpen()) return reading;
+  QJsonArray list;
+  for (const QString& user : userIds) list.append(user);
+  const auto rowJson = [](const QJsonObject& row) {
+    return row.isEmpty() ? PgParam() : PgParam(QJsonDocument(row).toJson(QJsonDocument::Compact));
+  };
+  try {
+    const PgResult result = db.exec(
+        "SELECT u FROM jsonb_array_elements_text($1::jsonb) AS u"
+        " WHERE public.realtime_staff_reads($2, u, $3, $4::jsonb, $5::jsonb)",
+        {QJsonDocument(list).toJson(QJsonDocument::Compact), change.ownerUid.toUtf8(), change.table.toUtf8(),
+         rowJson(record), rowJson(oldRecord)});
+    for (int row = 0; row < result.rowCount(); ++row) reading.insert(result.text(row, 0));
+  } catch (const PgException& e) {
+    qWarning("realtime: asking who may read a change failed: %s", e.error().message.constData());
+  }
+  return reading;
 }
 
 QHash<QByteArray, QString> refusedStaffTokens(const QSet<QByteArray>& tokens, PgConnection& db) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "change_feed.h"
 #include "pg_connection.h"
 
 #include <QHash>
@@ -23,17 +24,22 @@ struct RealtimePrincipal {
 
   bool mayRead(const QString& rowOwnerUid) const;
   bool isStaff() const { return !staffToken.isEmpty(); }
-  // A staff session hears no more than its snapshot gives it: its owner's access tables (roles,
-  // their links and overrides, the app users), its own device-slot rows and the settings row.
-  // Other principals hear every row they may read.
-  bool mayHear(const QString& schema, const QString& table, const QJsonObject& record,
-               const QJsonObject& oldRecord) const;
+  // A staff session hears no more than its own pull would give it: of its owner's access tables
+  // (roles, their links and overrides, the app users, the settings row) the rows the database's
+  // read rule lets its user read (`readingStaff`: the staff users of the change's owner that the
+  // database answered may read it, see staffUsersReading), and its own device-slot rows. Other
+  // principals hear every row they may read.
+  bool mayHear(const QString& schema, const QString& table, const QJsonObject& record, const QJsonObject& oldRecord,
+               const QSet<QString>& readingStaff) const;
+  // Whether staff sessions hear a table's changes by the database's read rule.
+  static bool readsByRule(const QString& schema, const QString& table);
   // The row as this principal is shown it: a staff session never sees the app-lock columns of
   // the settings row (the verifier of the owner's lock).
   QJsonObject shown(const QString& table, const QJsonObject& row) const;
-  // The credential the channel counts against: the staff session, else the sign-in session,
-  // else the user; empty for the service role and the anonymous key.
-  QByteArray credentialKey() const;
+  // What the channel counts against: the staff session, else the sign-in session, else the
+  // user; for the anonymous key (or no key) the address it joined from; empty for the service
+  // role.
+  QByteArray credentialKey(const QString& sourceAddress) const;
 };
 
 // Resolves a join's access token: a valid owner JWT of a live sign-in sees its own rows, the
@@ -45,6 +51,12 @@ struct RealtimeAccess {
 };
 
 RealtimeAccess resolveRealtimeAccess(const QByteArray& accessToken, const QByteArray& jwtSecret, PgConnection& db);
+
+// Of the staff users of the change's owner, those whose read rights cover the change (its new and
+// its old row), asked of the database in one statement by the same rule its pulls follow. A
+// database that cannot answer answers no one.
+QSet<QString> staffUsersReading(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord,
+                                const QSet<QString>& userIds, PgConnection& db);
 
 // Checks staff session tokens again, all of them in one statement: answers the refusal of each
 // token that no longer opens channels; valid tokens are absent.

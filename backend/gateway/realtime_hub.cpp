@@ -65,7 +65,13 @@ void RealtimeHub::onChange(const FeedChange& change) {
       // Column types are informative only; the change still goes out.
     }
   }
-  for (RealtimeSession* s : std::as_const(sessions_)) s->deliver(change, record, oldRecord, columns);
+  // Who of the staff listening may read the change is asked once per change, for all of them
+  // together, and only when a staff channel would receive it.
+  QSet<QString> awaiting;
+  for (const RealtimeSession* s : std::as_const(sessions_))
+    awaiting.unite(s->staffUsersAwaiting(change, record, oldRecord));
+  const QSet<QString> reading = staffUsersReading(change, record, oldRecord, awaiting, db_);
+  for (RealtimeSession* s : std::as_const(sessions_)) s->deliver(change, record, oldRecord, columns, reading);
   if (change.schema == "public" && isAccessTable(change.table) && !change.ownerUid.isEmpty())
     revalidateStaff(change.ownerUid);
 }

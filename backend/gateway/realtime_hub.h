@@ -11,8 +11,12 @@
 #include <memory>
 
 // The realtime endpoint: owns the WebSocket sessions and fans each change of the feed out to
-// them. Staff channels are checked again after every change of their owner's access rows (after
-// that change is delivered, so that a deactivation reaches the device before its channel ends),
+// them. A change of an access table reaches a staff channel only when the database's read rule,
+// the one its pulls follow, lets the staff user read it; the database is asked once per change
+// for all staff users waiting for it, and not at all when none is.
+//
+// Staff channels are checked again after every change of their owner's access rows (after that
+// change is delivered, so that a deactivation reaches the device before its channel ends),
 // whenever a staff credential or session of the owner changes, and once a minute (idle ends);
 // each check asks the database once for every staff token concerned, however many channels
 // share a token.

@@ -16,6 +16,7 @@ RealtimeSession::RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray 
                                  ChannelTally& tally, QObject* parent)
     : QObject(parent), socket_(std::move(socket)), jwtSecret_(std::move(jwtSecret)), db_(db), tally_(tally) {
   arrays_ = QUrlQuery(socket_->requestUrl()).queryItemValue("vsn") == "2.0.0";
+  source_ = socket_->peerAddress().toString();
   expiry_.setSingleShot(true);
   connect(&expiry_, &QTimer::timeout, this, &RealtimeSession::expireChannels);
   connect(socket_.get(), &QWebSocket::textMessageReceived, this, &RealtimeSession::onMessage);
@@ -28,14 +29,14 @@ RealtimeSession::RealtimeSession(std::unique_ptr<QWebSocket> socket, QByteArray 
 RealtimeSession::~RealtimeSession() { releaseChannels(); }
 
 void RealtimeSession::releaseChannels() {
-  for (const Channel& c : std::as_const(channels_)) tally_.remove(c.principal.credentialKey());
+  for (const Channel& c : std::as_const(channels_)) tally_.remove(c.tallyKey);
   channels_.clear();
 }
 
 void RealtimeSession::dropChannel(const QString& topic) {
   const auto it = channels_.constFind(topic);
   if (it == channels_.cend()) return;
-  tally_.remove(it->principal.credentialKey());
+  tally_.remove(it->tallyKey);
   channels_.erase(it);
 }
 
@@ -97,7 +98,7 @@ void RealtimeSession::join(const QString& topic, const QJsonObject& payload, con
       resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
   if (!access.principal) return reply(topic, ref, "error", QJsonObject{{"reason", access.refusal}}, joinRef);
 
-  Channel channel{joinRef, *access.principal, {}};
+  Channel channel{joinRef, *access.principal, access.principal->credentialKey(source_), {}};
   QJsonArray described;
   for (const QJsonValue v : payload.value("config").toObject().value("postgres_changes").toArray()) {
     QString problem;
@@ -110,7 +111,7 @@ void RealtimeSession::join(const QString& topic, const QJsonObject& payload, con
   dropChannel(topic);
   if (channels_.size() >= kChannelsPerSocket)
     return reply(topic, ref, "error", QJsonObject{{"reason", "Too many channels on this connection"}}, joinRef);
-  if (!tally_.tryAdd(channel.principal.credentialKey()))
+  if (!tally_.tryAdd(channel.tallyKey))
     return reply(topic, ref, "error", QJsonObject{{"reason", "Too many channels for this credential"}}, joinRef);
   channels_.insert(topic, channel);
   scheduleExpiry();
@@ -123,11 +124,11 @@ void RealtimeSession::updateToken(const QString& topic, const QJsonObject& paylo
   const RealtimeAccess access =
       resolveRealtimeAccess(payload.value("access_token").toString().toUtf8(), jwtSecret_, db_);
   if (!access.principal) return endChannel(topic, access.refusal);
-  tally_.remove(it->principal.credentialKey());
-  if (!tally_.tryAdd(access.principal->credentialKey())) {
-    it->principal = RealtimePrincipal{};  // counted against nothing now
-    return endChannel(topic, "Too many channels for this credential");
-  }
+  tally_.remove(it->tallyKey);
+  it->tallyKey.clear();  // counted against nothing now
+  const QByteArray key = access.principal->credentialKey(source_);
+  if (!tally_.tryAdd(key)) return endChannel(topic, "Too many channels for this credential");
+  it->tallyKey = key;
   it->principal = *access.principal;
   scheduleExpiry();
   if (present(ref)) reply(topic, ref, "ok", {}, it->joinRef);
@@ -193,14 +194,29 @@ void RealtimeSession::endSignInSession(const QString& sessionId) {
   for (const QString& topic : ended) endChannel(topic, "Signed out: the session has ended");
 }
 
+QSet<QString> RealtimeSession::staffUsersAwaiting(const FeedChange& change, const QJsonObject& record,
+                                                  const QJsonObject& oldRecord) const {
+  QSet<QString> users;
+  if (!RealtimePrincipal::readsByRule(change.schema, change.table)) return users;
+  for (const Channel& channel : channels_) {
+    if (!channel.principal.isStaff() || !channel.principal.mayRead(change.ownerUid)) continue;
+    for (const RealtimeBinding& b : channel.bindings)
+      if (b.matches(change, record, oldRecord)) {
+        users.insert(channel.principal.userId);
+        break;
+      }
+  }
+  return users;
+}
+
 void RealtimeSession::deliver(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord,
-                              const QJsonArray& columns) {
+                              const QJsonArray& columns, const QSet<QString>& readingStaff) {
   // A credential past its end receives nothing, even before its timer has run.
   expireChannels();
   for (auto it = channels_.cbegin(); it != channels_.cend(); ++it) {
     const Channel& channel = it.value();
     if (!channel.principal.mayRead(change.ownerUid)) continue;
-    if (!channel.principal.mayHear(change.schema, change.table, record, oldRecord)) continue;
+    if (!channel.principal.mayHear(change.schema, change.table, record, oldRecord, readingStaff)) continue;
     QJsonArray ids;
     for (const RealtimeBinding& b : channel.bindings)
       if (b.matches(change, record, oldRecord)) ids.append(double(b.id));

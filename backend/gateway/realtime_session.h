@@ -22,7 +22,8 @@ class PgConnection;
 // postgres_changes events for the rows each channel's credential may read.
 //
 // A socket holds at most kChannelsPerSocket channels, and a credential at most
-// ChannelTally::kPerCredential over all sockets; a join beyond either is refused.
+// ChannelTally::kPerCredential over all sockets (anonymous joins count against their address);
+// a join beyond either is refused.
 //
 // A channel lives as long as its credential: when the JWT expires, its sign-in ends, or a staff
 // session is refused on a later check, the channel gets a system error and phx_close and
@@ -37,9 +38,14 @@ public:
                   QObject* parent = nullptr);
   ~RealtimeSession() override;
 
-  // columns: [{"name","type"}] of the changed table.
+  // The staff users of this session's channels that would receive the change if their read
+  // rights cover it (a change of a table staff sessions hear by the database's read rule).
+  QSet<QString> staffUsersAwaiting(const FeedChange& change, const QJsonObject& record,
+                                   const QJsonObject& oldRecord) const;
+  // columns: [{"name","type"}] of the changed table; readingStaff: the staff users whose read
+  // rights cover the change (RealtimePrincipal::mayHear).
   void deliver(const FeedChange& change, const QJsonObject& record, const QJsonObject& oldRecord,
-               const QJsonArray& columns);
+               const QJsonArray& columns, const QSet<QString>& readingStaff);
   // The staff session tokens of the owner's channels (of every staff channel for an empty
   // owner), to be checked again.
   QSet<QByteArray> staffTokens(const QString& ownerUid) const;
@@ -55,6 +61,7 @@ private:
   struct Channel {
     QJsonValue joinRef;
     RealtimePrincipal principal;
+    QByteArray tallyKey;  // what the channel is counted against; empty: nothing
     QList<RealtimeBinding> bindings;
   };
 
@@ -77,6 +84,7 @@ private:
   QByteArray jwtSecret_;
   PgConnection& db_;
   ChannelTally& tally_;
+  QString source_;       // the peer's address
   bool arrays_ = false;  // the 2.0.0 serializer
   QHash<QString, Channel> channels_;
   QTimer expiry_;

@@ -7,7 +7,7 @@ RequestHandlers::RequestHandlers(const Shared& shared)
     : jwtSecret_(shared.jwtSecret),
       catalogue_(db_),
       rest_(db_, catalogue_, shared.jwtSecret),
-      auth_(db_, shared.jwtSecret, *shared.passwordGuesses, *shared.signUpRefusals),
+      auth_(db_, shared.jwtSecret, *shared.authLimits),
       storage_(db_, shared.jwtSecret, shared.dataDirectory) {
   auth_.onSessionEnded(shared.sessionEnded);
 }

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-class GuessLimiter;
+struct AuthLimits;
 
 // The handlers that serve requests once their bodies are in: /rest/v1, /auth/v1 and
 // /storage/v1, on a database connection of their own. Each request worker owns one set, so
@@ -19,8 +19,7 @@ public:
   struct Shared {
     QByteArray jwtSecret;
     QString dataDirectory;
-    GuessLimiter* passwordGuesses = nullptr;  // shared by every worker
-    GuessLimiter* signUpRefusals = nullptr;   // shared by every worker
+    AuthLimits* authLimits = nullptr;  // shared by every worker
     // Told of every sign-in session that ends here; called on the worker's thread.
     std::function<void(const QString& sessionId)> sessionEnded;
   };

@@ -20,6 +20,7 @@ QByteArray trustedHeadersJson(const RequestIdentity& identity) {
 RequestTransaction::RequestTransaction(PgConnection& connection, const RequestIdentity& identity)
     : connection_(connection), anonymous_(identity.isAnonymous()) {
   if (!connection_.ensureOpen()) throw ApiError(503, "PGRST000", "Database connection lost");
+  requireLiveSession(identity);
   try {
     connection_.exec("BEGIN");
     open_ = true;
@@ -37,6 +38,19 @@ RequestTransaction::RequestTransaction(PgConnection& connection, const RequestId
 }
 
 RequestTransaction::~RequestTransaction() { rollback(); }
+
+void RequestTransaction::requireLiveSession(const RequestIdentity& identity) {
+  if (identity.sessionId.isEmpty()) return;
+  bool live = false;
+  try {
+    const PgResult found =
+        connection_.exec("SELECT 1 FROM auth.sessions WHERE id::text = $1", {identity.sessionId.toUtf8()});
+    live = found.rowCount() == 1;
+  } catch (const PgException& e) {
+    throw ApiError::fromDatabase(e.error(), anonymous_);
+  }
+  if (!live) throw ApiError(401, "PGRST301", "JWT session has ended", "the session was signed out");
+}
 
 void RequestTransaction::rollback() {
   if (!open_) return;

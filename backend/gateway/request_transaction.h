@@ -20,6 +20,9 @@ public:
   void commit();
 
 private:
+  // A user's access token speaks for its sign-in session only while that session lasts: after
+  // sign-out it is refused (401), though it has not expired.
+  void requireLiveSession(const RequestIdentity& identity);
   void rollback();
 
   PgConnection& connection_;

@@ -12,7 +12,7 @@ insert into api_tables values
   ('item_edit_history', 'edit_id'), ('stock_batches', 'batch_id'), ('stock_movements', 'movement_id'),
   ('party_balance_entries', 'owner_uid,party_id'), ('employees', 'employee_id'), ('attendance_records', 'attendance_id'),
   ('employee_salary_months', 'salary_month_id'), ('user_settings', 'owner_uid'), ('user_meta', 'owner_uid'),
-  ('processed_commands', 'command_uuid'), ('business_mutations', 'command_uuid'), ('roles', 'id'), ('app_users', 'user_id'),
+  ('processed_commands', 'command_uuid,owner_uid'), ('business_mutations', 'command_uuid,owner_uid'), ('roles', 'id'), ('app_users', 'user_id'),
   ('role_permissions', 'owner_uid,permission_id,role_id'), ('user_permission_overrides', 'id'), ('permissions', 'id'),
   ('qr_login_tokens', 'token_id'), ('user_devices', 'device_id,user_id');
 

@@ -192,5 +192,43 @@ select is((select count(*)::int from jsonb_each(tests.owner('00000000-0000-0000-
           'the owner''s ' || pull || ' holds every non-empty list')
   from (values ('pull_owner_snapshot'), ('pull_owner_changes')) p(pull);
 
+-- A change of an access row reaches a staff user's realtime channel exactly when the same user's
+-- pull of changes holds the row: the gateway asks public.realtime_staff_reads, which follows the
+-- pulls' rule.
+create temp table access_rows on commit drop as
+  select 'roles' as tbl, x.id as key, to_jsonb(x) as r from public.roles x
+   where x.owner_uid = '00000000-0000-0000-0000-0000000000c1'
+  union all
+  select 'role_permissions', x.id, to_jsonb(x) from public.role_permissions x
+   where x.owner_uid = '00000000-0000-0000-0000-0000000000c1'
+  union all
+  select 'user_permission_overrides', x.id, to_jsonb(x) from public.user_permission_overrides x
+   where x.owner_uid = '00000000-0000-0000-0000-0000000000c1'
+  union all
+  select 'app_users', x.user_id, to_jsonb(x) from public.app_users x
+   where x.owner_uid = '00000000-0000-0000-0000-0000000000c1'
+  union all
+  select 'user_settings', x.owner_uid, to_jsonb(x) from public.user_settings x
+   where x.owner_uid = '00000000-0000-0000-0000-0000000000c1';
+select is(array(select a.tbl || ' ' || a.key || ': heard ' || heard || ', pulled ' || pulled
+                  from (select a.tbl, a.key,
+                               public.realtime_staff_reads('00000000-0000-0000-0000-0000000000c1', s.user_id, a.tbl,
+                                                           a.r, null) as heard,
+                               case when a.tbl = 'user_settings' then jsonb_typeof(s.s -> 'user_settings') = 'object'
+                                    else exists (select 1 from jsonb_array_elements(s.s -> a.tbl) e
+                                                  where e ->> (case a.tbl when 'app_users' then 'user_id' else 'id' end)
+                                                        = a.key) end as pulled
+                          from access_rows a) a
+                 where heard is distinct from pulled),
+          '{}', 'realtime of ' || s.role_id || ': an access row is heard exactly when it is pulled')
+  from snapshots s
+ where s.role_id like '%by pull_owner_changes';
+select ok(not public.realtime_staff_reads('00000000-0000-0000-0000-0000000000c1', u.user_id, 'app_users',
+                                          (select to_jsonb(x) from public.app_users x where x.user_id = o.user_id),
+                                          (select to_jsonb(x) from public.app_users x where x.user_id = u.user_id)),
+          'an update is heard only when both its rows may be read')
+  from staff_users u, staff_users o
+ where u.role_id = 'r-none' and o.role_id = 'r-viewer';
+
 select * from finish();
 rollback;

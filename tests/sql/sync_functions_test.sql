@@ -113,9 +113,31 @@ select is((select count(*)::int from public.processed_commands where command_uui
           'refused commands are not recorded as done');
 select is(pg_temp.staff_call($$select public.apply_mutation('cmd-x', '00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0', 'party.create', '[1]', '{}')$$) ->> 'reason',
           'invalid_payload', 'a payload that is not an object is refused');
+
+-- An id another owner holds is answered as an id nobody holds: the answer tells nothing of the
+-- other owner, and nothing of the other owner's changes.
 insert into public.processed_commands (command_uuid, owner_uid, kind) values ('cmd-of-d2', '00000000-0000-0000-0000-0000000000d2', 'party.create');
-select is(pg_temp.staff_mutation('cmd-of-d2', 'party.create', '{"qr_token":"@session:QZ-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1-D1D1@"}') ->> 'reason',
-          'owner_mismatch', 'a uuid carried out for another owner is refused');
+create temp table foreign_ids (label text, caller text, held text, unknown text) on commit drop;
+insert into foreign_ids values
+  ('a command uuid another owner used', 'owner',
+   $$select public.apply_mutation('cmd-of-d2', '00000000-0000-0000-0000-0000000000d1', '00000000-0000-0000-0000-0000000000d1',
+                                  'party.create', '{"name":"Held","phone":""}', '{}')$$,
+   $$select public.apply_mutation('cmd-nobodys', '00000000-0000-0000-0000-0000000000d1', '00000000-0000-0000-0000-0000000000d1',
+                                  'party.create', '{"name":"Held","phone":""}', '{}')$$),
+  ('a staff delete request for another owner''s sale', 'staff',
+   $$select public.apply_mutation('cmd-del-held', '00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0',
+                                  'sale.review', '{"saleId":"sale-of-d2","action":"pendingDelete","qr_token":"$TOKEN"}', '{}')$$,
+   $$select public.apply_mutation('cmd-del-nobodys', '00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0',
+                                  'sale.review', '{"saleId":"sale-of-nobody","action":"pendingDelete","qr_token":"$TOKEN"}', '{}')$$);
+select is(answers[1], answers[2], label || ' is answered as an unknown one: ' || answers[2]::text)
+  from (select label, case caller when 'owner' then array[pg_temp.owner_call(held), pg_temp.owner_call(unknown)]
+                                  else array[pg_temp.staff_call(held), pg_temp.staff_call(unknown)] end as answers
+          from foreign_ids) x;
+select is((select row(review_status, kind)::text
+             from public.sales, public.processed_commands
+            where sale_id = 'sale-of-d2' and command_uuid = 'cmd-of-d2'
+              and processed_commands.owner_uid = '00000000-0000-0000-0000-0000000000d2'),
+          row(0, 'party.create')::text, 'the other owner''s sale and command are untouched');
 
 -- ---------------------------------------------------------------------------------------------
 -- Staff snapshot

@@ -112,6 +112,39 @@ TEST(GatewayAuth, TakenAddressesCannotBeTriedInBulk) {
   EXPECT_EQ(signUpFrom(QHostAddress("127.0.0.67"), freshEmail()), 200) << "another source still signs up";
 }
 
+// New accounts are bounded per source: one source cannot make them in bulk, while other sources
+// still sign up.
+TEST(GatewayAuth, SignUpsAreLimitedPerSource) {
+  const auto signUpFrom = [](const QHostAddress& source) {
+    return callFrom(source, "POST", "/auth/v1/signup", {}, passwordBody(freshEmail(), "long enough")).status;
+  };
+  const QHostAddress source("127.0.0.10");
+  int made = 0;
+  int status = 200;
+  while (made < 100 && (status = signUpFrom(source)) == 200) ++made;
+  EXPECT_EQ(status, 429) << "a source made " << made << " accounts without a pause";
+  EXPECT_GE(made, 10) << "a few sign-ups from one address must pass";
+  EXPECT_EQ(signUpFrom(QHostAddress("127.0.0.11")), 200) << "another source still signs up";
+}
+
+// A signed-out access token reads and calls nothing more, though it has not expired.
+TEST(GatewayAuth, ASignedOutAccessTokenIsRefused) {
+  const Owner owner = signUpOwner();
+  const HttpAnswer signedIn = call("POST", "/auth/v1/token?grant_type=password", gatewayBackend().anonKey,
+                                   passwordBody(owner.email, "correct horse"));
+  ASSERT_EQ(signedIn.status, 200) << signedIn.body.toStdString();
+  const QByteArray access = signedIn.object().value("access_token").toString().toUtf8();
+  const QString rows = "/rest/v1/roles?owner_uid=eq." + owner.uid;
+  const QByteArray settingsCall = QJsonDocument(QJsonObject{{"p_owner_uid", owner.uid}}).toJson();
+  ASSERT_EQ(call("GET", rows, access).status, 200);
+  ASSERT_EQ(call("POST", "/rest/v1/rpc/pull_owner_settings", access, settingsCall).status, 200);
+
+  ASSERT_EQ(call("POST", "/auth/v1/logout?scope=local", access).status, 204);
+  EXPECT_EQ(call("GET", rows, access).status, 401) << "a table read";
+  EXPECT_EQ(call("POST", "/rest/v1/rpc/pull_owner_settings", access, settingsCall).status, 401) << "a function call";
+  EXPECT_EQ(call("GET", rows, owner.accessToken).status, 200) << "the owner's other session is not touched";
+}
+
 TEST(GatewayAuth, BadBearerTokensAnswer401) {
   const QByteArray secret = gatewayBackend().jwtSecret;
   const double future = double(QDateTime::currentSecsSinceEpoch() + 3600);
@@ -193,8 +226,10 @@ Owner signUpWith(const QString& email, const QString& password) {
                answer.object().value("refresh_token").toString().toUtf8()};
 }
 
-// Password guesses are bounded per account (whatever the source) and per source (whatever the
-// account); a refused guess is not even checked, so the right password is refused as well.
+// Password guesses are bounded per account and per source (whatever the account); a refused
+// guess is not even checked, so the right password is refused as well. Once an account has had its
+// ten failures, a source that failed at it is refused, and any other source has one try: others'
+// guesses do not lock the account holder out.
 TEST(GatewayAuth, PasswordGuessesAreLimitedPerAccountAndPerSource) {
   const QString victim = freshEmail();
   signUpWith(victim, "correct horse");
@@ -206,7 +241,12 @@ TEST(GatewayAuth, PasswordGuessesAreLimitedPerAccountAndPerSource) {
     else EXPECT_EQ(answer.status, 400) << answer.body.toStdString();
   }
   EXPECT_EQ(refused, 2) << "ten failures per account, from any sources";
-  EXPECT_EQ(signInFrom(bystander, victim, "correct horse").status, 429) << "the account takes no more guesses for now";
+  EXPECT_EQ(signInFrom(guesser, victim, "correct horse").status, 429) << "a guessing source takes no more guesses";
+  EXPECT_EQ(signInFrom(bystander, victim, "correct horse").status, 200)
+      << "the account holder signs in from a source of its own";
+  const QHostAddress latecomer("127.0.0.9");
+  EXPECT_EQ(signInFrom(latecomer, victim, "late guess").status, 400) << "a new source has one try";
+  EXPECT_EQ(signInFrom(latecomer, victim, "correct horse").status, 429) << "and no more";
   const QString neighbour = freshEmail();
   signUpWith(neighbour, "correct horse");
   EXPECT_EQ(signInFrom(bystander, neighbour, "correct horse").status, 200) << "other accounts are unaffected";

@@ -233,14 +233,34 @@ struct StaffSession {
   QString userId;
   QString tokenId;
   QByteArray token;
+  QString roleId;
 };
 StaffSession lastStaff;  // the last claim's user, credential and session token
 
-// Issues a QR credential of the owner's for a new role and claims it as a staff device, and
-// answers the device's session token.
-QByteArray claimedStaffSession(const Owner& owner) {
+void postRow(const QString& path, const QByteArray& as, const QJsonObject& row) {
+  const HttpAnswer answer =
+      call("POST", path, as, QJsonDocument(row).toJson(), {{"Prefer", "resolution=merge-duplicates"}});
+  EXPECT_LT(answer.status, 300) << path.toStdString() << answer.body.toStdString();
+}
+
+// Links a permission key to a role of the owner's.
+void grantKey(const Owner& owner, const QString& roleId, const QString& key) {
+  postRow("/rest/v1/role_permissions?on_conflict=id", owner.accessToken,
+          {{"id", newId()},
+           {"owner_uid", owner.uid},
+           {"role_id", roleId},
+           {"permission_id", key},
+           {"permission_name", key}});
+}
+
+// Issues a QR credential of the owner's for a new role with the given name and keys and claims it
+// as a staff device, and answers the device's session token. By default the staff user manages
+// roles, so that it may read its owner's roles, their links and the settings row.
+QByteArray claimedStaffSession(const Owner& owner, const QString& roleName = "Cashier",
+                               const QStringList& keys = {"settings.manage_roles"}) {
   const QString roleId = newId();
-  upsertRole(owner, roleId, "Cashier");
+  upsertRole(owner, roleId, roleName);
+  for (const QString& key : keys) grantKey(owner, roleId, key);
   const QString credential = "qr-" + newId();
   const HttpAnswer issued = call("POST", "/rest/v1/qr_login_tokens", owner.accessToken,
                                  QJsonDocument(QJsonObject{{"token_id", newId()},
@@ -254,8 +274,8 @@ QByteArray claimedStaffSession(const Owner& owner) {
       call("POST", "/rest/v1/rpc/claim_qr_token", gatewayBackend().anonKey,
            QJsonDocument(QJsonObject{{"p_token", credential}, {"p_user_id", "qr_" + newId()}}).toJson());
   EXPECT_TRUE(claimed.object().value("ok").toBool()) << claimed.body.toStdString();
-  lastStaff =
-      StaffSession{claimed.object().value("user_id").toString(), claimed.object().value("token_id").toString(), {}};
+  lastStaff = StaffSession{
+      claimed.object().value("user_id").toString(), claimed.object().value("token_id").toString(), {}, roleId};
   // A claim may answer a fresh session token; the credential's text serves where it does not.
   const QString sessionToken = claimed.object().value("session_token").toString();
   lastStaff.token = sessionToken.isEmpty() ? credential.toUtf8() : sessionToken.toUtf8();
@@ -370,6 +390,31 @@ TEST(GatewayRealtime, ChannelsAreLimitedPerSocketAndPerCredential) {
       << "the channels held keep receiving";
 }
 
+// Channels joined with the anonymous key (or with no key) count against the address they come
+// from, as a credential's do: spread over sockets, one address still holds 100 at most.
+TEST(GatewayRealtime, AnonymousChannelsAreLimitedPerAddress) {
+  const Owner owner = signUpOwner();
+  const auto status = [](const QJsonObject& reply) {
+    return reply.value("payload").toObject().value("status").toString();
+  };
+  RealtimeClient first;
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(status(first.join("realtime:a" + QString::number(i), rolesOf(owner.uid),
+                                i % 2 ? gatewayBackend().anonKey : QByteArray())),
+              "ok")
+        << "channel " << i;
+  RealtimeClient second;
+  EXPECT_EQ(status(second.join("realtime:more", rolesOf(owner.uid), gatewayBackend().anonKey)), "error")
+      << "the address holds its 100 anonymous channels on the first socket";
+  EXPECT_EQ(status(second.join("realtime:none", rolesOf(owner.uid), QByteArray())), "error") << "nor without a key";
+  EXPECT_EQ(status(second.join("realtime:owner", rolesOf(owner.uid), owner.accessToken)), "ok")
+      << "a credential of its own is not held back";
+  first.send(QJsonObject{{"topic", "realtime:a0"}, {"event", "phx_leave"}, {"payload", QJsonObject()}, {"ref", "out"}});
+  EXPECT_EQ(status(first.next([](const QJsonObject& m) { return m.value("ref") == "out"; })), "ok");
+  EXPECT_EQ(status(second.join("realtime:more", rolesOf(owner.uid), gatewayBackend().anonKey)), "ok")
+      << "a channel left makes room for the address";
+}
+
 bool isClose(const QJsonObject& m, const QString& topic) {
   return m.value("topic") == topic && m.value("event") == "phx_close";
 }
@@ -428,7 +473,8 @@ TEST(GatewayRealtime, ChannelsEndWithTheirCredentials) {
   ASSERT_EQ(client.join("realtime:signed-in", rolesOf(owner.uid), access).value("payload").toObject().value("status"),
             "ok");
   expectEnded(
-      "realtime:signed-in", [&] { EXPECT_EQ(call("POST", "/auth/v1/logout", access).status, 204); }, "sign-out");
+      "realtime:signed-in", [&] { EXPECT_EQ(call("POST", "/auth/v1/logout?scope=local", access).status, 204); },
+      "sign-out");
   EXPECT_EQ(client.join("realtime:again", rolesOf(owner.uid), access).value("payload").toObject().value("status"),
             "error")
       << "a signed-out session's token opens no channel";
@@ -546,6 +592,120 @@ TEST(GatewayRealtime, AStaffSessionHearsItsAccessRowsAndNoMore) {
   EXPECT_FALSE(heard.contains("parties")) << "a business row reached the staff session's channel";
   EXPECT_TRUE(heard.contains("user_settings"));
   EXPECT_TRUE(heard.contains("user_devices")) << "the staff session did not hear its own device slot";
+}
+
+// A staff channel hears an access row exactly when the same session's pull returns it: for staff
+// users of several rights, a change of each kind of access row (its own and another user's, its
+// own role and another with its link, the settings row) is heard or not as the pull of changes
+// holds it or not.
+TEST(GatewayRealtime, AStaffChannelHearsWhatItsPullReturns) {
+  struct Case {
+    const char* name;
+    QString roleName;
+    QStringList keys;
+  };
+  const QList<Case> cases = {{"no keys", "Cashier", {}},
+                             {"viewer", "Viewer", {}},
+                             {"role manager", "Cashier", {"settings.manage_roles"}},
+                             {"user manager", "Cashier", {"settings.manage_users"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Owner owner = signUpOwner();
+    claimedStaffSession(owner, "Clerk", {"sales.view"});
+    const StaffSession other = lastStaff;
+    const QByteArray token = claimedStaffSession(owner, c.roleName, c.keys);
+    const StaffSession self = lastStaff;
+
+    RealtimeClient client;
+    const QString topic = "realtime:access-control:" + owner.uid;
+    QJsonArray bindings;
+    for (const char* table : {"roles", "role_permissions", "user_permission_overrides", "app_users", "user_settings"})
+      bindings.append(tableOf(table, owner.uid).first());
+    ASSERT_EQ(client.join(topic, bindings, token).value("payload").toObject().value("status"), "ok");
+
+    // (table, key of the changed row, what it is)
+    struct Probe {
+      QString table;
+      QString key;
+      const char* what;
+    };
+    QList<Probe> probes;
+    const auto renameUser = [&](const StaffSession& user, const QString& name) {
+      postRow("/rest/v1/app_users?on_conflict=user_id", owner.accessToken,
+              {{"user_id", user.userId},
+               {"owner_uid", owner.uid},
+               {"email", user.userId + "@staff.example"},
+               {"name", name},
+               {"role_id", user.roleId},
+               {"is_active", true}});
+    };
+    renameUser(other, "Another");
+    probes.append({"app_users", other.userId, "another staff user"});
+    const QString otherOverride = newId();
+    postRow("/rest/v1/user_permission_overrides?on_conflict=id", owner.accessToken,
+            {{"id", otherOverride},
+             {"owner_uid", owner.uid},
+             {"user_id", other.userId},
+             {"permission_id", "sales.delete"},
+             {"permission_name", "sales.delete"},
+             {"allowed", false},
+             {"reason", "keeps deleting"}});
+    probes.append({"user_permission_overrides", otherOverride, "another user's override"});
+    upsertRole(owner, other.roleId, "Clerk");
+    probes.append({"roles", other.roleId, "another role"});
+    const QString otherLink = newId();
+    postRow("/rest/v1/role_permissions?on_conflict=id", owner.accessToken,
+            {{"id", otherLink},
+             {"owner_uid", owner.uid},
+             {"role_id", other.roleId},
+             {"permission_id", "sales.create"},
+             {"permission_name", "sales.create"}});
+    probes.append({"role_permissions", otherLink, "another role's link"});
+    upsertRole(owner, self.roleId, c.roleName);
+    probes.append({"roles", self.roleId, "its own role"});
+    postRow("/rest/v1/user_settings?on_conflict=owner_uid", owner.accessToken,
+            {{"owner_uid", owner.uid}, {"app_name", "Shop"}});
+    probes.append({"user_settings", owner.uid, "the settings row"});
+    // Its own user row, always its own to read, comes last: what it hears comes before it.
+    renameUser(self, "Self");
+    probes.append({"app_users", self.userId, "its own user"});
+
+    QSet<QPair<QString, QString>> heard;
+    const auto keyOf = [](const QString& table, const QJsonObject& row) {
+      const char* column = table == "app_users" ? "user_id" : table == "user_settings" ? "owner_uid" : "id";
+      return row.value(column).toString();
+    };
+    const QList<QJsonObject> seen = client.changesUntil([&](const QJsonObject& m) {
+      return data(m).value("table") == "app_users" && data(m).value("record").toObject().value("name") == "Self";
+    });
+    ASSERT_FALSE(seen.isEmpty()) << "the staff session did not hear its own user row";
+    for (const QJsonObject& m : seen) {
+      const QString table = data(m).value("table").toString();
+      heard.insert({table, keyOf(table, data(m).value("record").toObject())});
+    }
+
+    const HttpAnswer pull = call("POST", "/rest/v1/rpc/pull_owner_changes", gatewayBackend().anonKey,
+                                 QJsonDocument(QJsonObject{{"p_owner_uid", owner.uid},
+                                                           {"p_from", QJsonValue()},
+                                                           {"p_token", QString::fromUtf8(token)},
+                                                           {"p_token_user_id", self.userId}})
+                                     .toJson());
+    ASSERT_TRUE(pull.object().value("ok").toBool()) << pull.body.toStdString();
+    QSet<QPair<QString, QString>> pulled;
+    for (const char* table : {"roles", "role_permissions", "user_permission_overrides", "app_users"})
+      for (const QJsonValue row : pull.object().value(table).toArray())
+        pulled.insert({table, keyOf(table, row.toObject())});
+    if (pull.object().value("user_settings").isObject()) pulled.insert({"user_settings", owner.uid});
+
+    for (const Probe& p : probes)
+      EXPECT_EQ(heard.contains({p.table, p.key}), pulled.contains({p.table, p.key}))
+          << p.what << ": heard " << heard.contains({p.table, p.key}) << ", pulled "
+          << pulled.contains({p.table, p.key});
+    if (c.keys.isEmpty() && c.roleName == "Cashier") {
+      EXPECT_FALSE(heard.contains({"app_users", other.userId}))
+          << "another user's e-mail reached a staff user without keys";
+    }
+  }
 }
 
 // The array serializer of current official clients: joins, replies, changes and heartbeats.

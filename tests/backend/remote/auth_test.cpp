@@ -99,6 +99,21 @@ TEST_F(AuthFlowTest, ExpiredStoredSessionIsRenewedBeforeUse) {
   EXPECT_GT(client->auth().currentSession()->expiresAt, QDateTime::currentDateTimeUtc());
 }
 
+// Signing out on one device ends that device's session alone: the account's other device, signed
+// in on its own, goes on reading.
+TEST_F(AuthFlowTest, SigningOutOnOneDeviceLeavesTheOthersSignedIn) {
+  const QString email = uniqueEmail();
+  const QString password = QStringLiteral("pass-word-4");
+  auto first = newClient("first");
+  const QString uid = signUpAndIn(*first, email, password);
+  auto second = newClient("second");
+  runTask(second->auth().signInWithPassword(email, password));
+
+  runTask(first->auth().signOut());
+  EXPECT_NO_THROW(runTask(second->from("roles").eq("owner_uid", uid).select())) << "the other device was signed out";
+  EXPECT_TRUE(second->auth().currentSession());
+}
+
 TEST_F(AuthFlowTest, SignUpErrorsKeepTheBackendsMessage) {
   auto client = newClient("owner");
   const QString email = uniqueEmail();

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "ui/staff/employee_texts.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -21,6 +22,16 @@ QString phoneLine(const Employee& employee) { return employee.phone.value_or(Emp
 QString wholeNumber(double value) {
   // std::round takes halves away from zero; adding 0.0 turns a rounded -0 into 0.
   return QString::number(std::round(value) + 0.0, 'f', 0);
+}
+
+QString dayRunLabel(const QDate& first, const QDate& last) {
+  if (!first.isValid() || !last.isValid() || first > last) return QString();
+  static const QLocale english(QLocale::English);
+  const QString start = english.toString(first, QStringLiteral("MMM d"));
+  if (first == last) return start;
+  if (first.year() == last.year() && first.month() == last.month())
+    return start + QChar(0x2013) + QString::number(last.day());
+  return start + QChar(0x2013) + english.toString(last, QStringLiteral("MMM d"));
 }
 
 QString salaryLine(double monthlySalary) { return EmployeeTexts::kSalaryPrefix + wholeNumber(monthlySalary); }

@@ -10,7 +10,9 @@
 #include "ui/staff/employee_figures.h"
 #include "ui/staff/employee_page.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -173,9 +175,11 @@ TEST(EmployeePage, MarkingTodayShowsMarkedAndCountsThePresentDay) {
   world.hire(QStringLiteral("Bilal"));
   world.open();
   // Today unmarked counts as absent on a weekday, as the month's summary counts it.
+  // The line names the days it counted: Ali joined today.
+  const QString today = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMM d: "));
   const bool weekday = QDate::currentDate().dayOfWeek() <= 5;
   EXPECT_EQ(PageWorld::details(world.row(QStringLiteral("Ali")), 2),
-            weekday ? QStringLiteral("0 P   1 A") : QStringLiteral("0 P   0 A"));
+            today + (weekday ? QStringLiteral("0 P   1 A") : QStringLiteral("0 P   0 A")));
   world.click(QStringLiteral("Ali"), EmployeeActions::kMarkPresent);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !PageWorld::badge(world.row(QStringLiteral("Ali"))).isEmpty(); }, 5000));
   EXPECT_EQ(world.snack(), QStringLiteral("Ali marked present for today"));
@@ -183,7 +187,7 @@ TEST(EmployeePage, MarkingTodayShowsMarkedAndCountsThePresentDay) {
   const RecordCard* card = world.row(QStringLiteral("Ali"));
   EXPECT_EQ(PageWorld::badge(card), QStringLiteral("Marked"));
   EXPECT_EQ(PageWorld::button(card, EmployeeActions::kMarkPresent), nullptr);
-  EXPECT_EQ(PageWorld::details(card, 2), QStringLiteral("1 P   0 A"));
+  EXPECT_EQ(PageWorld::details(card, 2), today + QStringLiteral("1 P   0 A"));
   EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Bilal")), EmployeeActions::kMarkPresent), nullptr);
   EXPECT_EQ(world.page->figures()->presentText(), QStringLiteral("1"));
   world.waitIdle();

@@ -41,6 +41,10 @@ QString salaryInput(const QString& typed) {
   return leading.match(typed).captured(0);
 }
 
+bool typedMinus(const QString& typed) {
+  return typed.contains(QLatin1Char('-')) || typed.contains(QChar(0x2212));
+}
+
 QString salaryStartText(double monthlySalary) { return numberText(monthlySalary); }
 
 std::optional<EmployeeEntry> entryOf(const QString& name, const QString& phone, const QString& salary) {

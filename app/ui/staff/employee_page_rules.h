@@ -32,6 +32,8 @@ QString dayRunLabel(const QDate& first, const QDate& last);
 // The salary field's text after an edit: its longest leading part of digits, at most one point
 // and at most two digits after it ("12.345" -> "12.34", "1,500" -> "1").
 QString salaryInput(const QString& typed);
+// Whether an edit of the salary field brought a minus sign, which the field does not take.
+bool typedMinus(const QString& typed);
 // The salary field's starting text when editing: the shortest decimal that reads back as the
 // salary, with ".0" for a whole number (15000 -> "15000.0").
 QString salaryStartText(double monthlySalary);

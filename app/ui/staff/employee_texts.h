@@ -43,6 +43,7 @@ inline const QString kAdd = QStringLiteral("Add");
 inline const QString kUpdate = QStringLiteral("Update");
 inline const QString kDelete = QStringLiteral("Delete");
 inline const QString kFillRequired = QStringLiteral("Please fill required fields");
+inline const QString kNoNegativeSalary = QStringLiteral("A salary cannot be negative: the minus sign was left out");
 
 inline const QString kDeleteTitle = QStringLiteral("Delete Employee?");
 inline const QString kErrorPrefix = QStringLiteral("Error: ");

@@ -168,6 +168,42 @@ TEST(EmployeePage, TheKeyboardFillsTheDialogAndEnterInTheSalarySaves) {
   EXPECT_EQ(world.held(QStringLiteral("Sara"))->phone, QStringLiteral("0321"));
 }
 
+// The salary takes no minus sign (digits, one point, two decimals), and one typed or pasted is
+// never dropped unremarked: "-5000" typed key by key reads 5000 with the reason at the field,
+// pasted it leaves the field empty, which the save refuses.
+TEST(EmployeePage, AMinusInTheSalaryIsLeftOutAndTheFieldSaysSo) {
+  EmployeePageWorld world;
+  world.startOwner();
+  world.open();
+  const QString note = QStringLiteral("A salary cannot be negative: the minus sign was left out");
+  world.dialogs.answerNext([&](QDialog& dialog) {
+    auto* form = qobject_cast<EmployeeDialog*>(&dialog);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->salaryNote()->isVisibleTo(form));
+    QTest::keyClicks(form->nameField(), QStringLiteral("Sara"));
+    QTest::keyClicks(form->salaryField(), QStringLiteral("4000"));
+    EXPECT_FALSE(form->salaryNote()->isVisibleTo(form)) << "digits alone need no note";
+    form->salaryField()->selectAll();
+    QTest::keyClicks(form->salaryField(), QStringLiteral("-5000"));
+    EXPECT_EQ(form->salaryField()->text(), QStringLiteral("5000"));
+    EXPECT_TRUE(form->salaryNote()->isVisibleTo(form));
+    EXPECT_EQ(form->salaryNote()->text(), note);
+    QTest::qWait(20);
+    saveScreenshot(*form, QStringLiteral("staff"), QStringLiteral("employee_dialog_minus_refused"));
+    // Pasted whole, the leading part that is a salary is empty: nothing to save.
+    form->salaryField()->selectAll();
+    form->salaryField()->insert(QStringLiteral("-5000"));
+    EXPECT_EQ(form->salaryField()->text(), QString());
+    EXPECT_TRUE(form->salaryNote()->isVisibleTo(form));
+    form->saveButton()->click();
+    EXPECT_EQ(world.snack(), QStringLiteral("Please fill required fields"));
+    form->reject();
+  });
+  QTest::mouseClick(world.page->addButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 5000));
+  EXPECT_FALSE(world.held(QStringLiteral("Sara")).has_value());
+}
+
 TEST(EmployeePage, MarkingTodayShowsMarkedAndCountsThePresentDay) {
   EmployeePageWorld world;
   world.startOwner();

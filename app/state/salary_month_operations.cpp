@@ -35,15 +35,17 @@ Task<> SalaryMonthOperations::recountLocal(WriteContext write, QString employeeI
       state_.storage().getSalaryMonth(employeeId, today.year(), today.month());
   const QList<AttendanceRecord> records =
       state_.attendanceOperations.getAttendanceForMonth(employeeId, today.year(), today.month());
+  // A sheet's absences are its absent records and the unmarked weekdays so far, at every recount:
+  // counted from the records alone, a recount would drop the days nobody marked.
+  const QDate first = countingStart(*employee, today.year(), today.month());
+  const QDate last = std::max(today.addDays(-1), first);
+  const std::int64_t unmarked = countUnmarkedWeekdays(records, first, last);
   EmployeeSalaryMonth sheet;
   if (stored) {
     sheet = *stored;
-    sheet.updateFromAttendanceRecords(records);
+    sheet.updateFromAttendanceRecords(records, unmarked);
   } else {
-    const QDate first = countingStart(*employee, today.year(), today.month());
-    const QDate last = std::max(today.addDays(-1), first);
-    sheet = newSheet(employeeId, employee->monthlySalary, today.year(), today.month(), records,
-                     countUnmarkedWeekdays(records, first, last));
+    sheet = newSheet(employeeId, employee->monthlySalary, today.year(), today.month(), records, unmarked);
   }
   storeAndHold(write, sheet);
 }

@@ -35,10 +35,10 @@ public:
   // Starts the recount for an attendance change of the employee dated `date`, without waiting;
   // its failure is logged, never reported to the caller.
   void startRecount(const QString& employeeId, const DateTime& date);
-  // The recount itself, in its own turn. Only the current month is recounted. A new sheet counts
-  // the unmarked weekdays from the later of the join day and the 1st through yesterday as absent
-  // (the start day itself when yesterday lies before it); an existing sheet is recounted from the
-  // records alone and keeps the salary it was created with.
+  // The recount itself, in its own turn. Only the current month is recounted. The sheet, new or
+  // existing, counts the unmarked weekdays from the later of the join day and the 1st through
+  // yesterday as absent (the start day itself when yesterday lies before it); an existing sheet
+  // keeps the salary it was created with.
   Task<> syncSalaryMonthForAttendance(QString employeeId, DateTime date);
 
   // "salary.process". The stored live sheet of that month unchanged, or a new one counting the

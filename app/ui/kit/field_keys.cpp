@@ -15,21 +15,34 @@ public:
   explicit SelectOnEntry(QLineEdit* field) : QObject(field), field_(field) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == field_ && event->type() == QEvent::FocusIn) {
+    if (watched != field_) return false;
+    if (event->type() == QEvent::FocusIn) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
-          reason == Qt::OtherFocusReason) {
+      if (reason == Qt::MouseFocusReason) {
+        // The press that gave the focus places the cursor next; the selection follows its release.
+        selectOnRelease_ = true;
+      } else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                 reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason) {
         // The field takes its focus first; the selection is made after whatever that does.
         field_->event(event);
         field_->selectAll();
         return true;
       }
+    } else if (event->type() == QEvent::FocusOut) {
+      selectOnRelease_ = false;
+    } else if (event->type() == QEvent::MouseButtonRelease && selectOnRelease_) {
+      selectOnRelease_ = false;
+      field_->event(event);
+      // A part the owner selected by dragging is kept; a plain click selects the whole value.
+      if (!field_->hasSelectedText()) field_->selectAll();
+      return true;
     }
     return false;
   }
 
 private:
   QLineEdit* field_;
+  bool selectOnRelease_ = false;
 };
 
 class ClearOnEscape : public QObject {

@@ -3,7 +3,7 @@
 // A field for a number, typed from the keyboard: an amount (any finite value) or a quantity (not
 // below zero). It keeps the value at full precision and shows it in the shortest text that reads
 // back as the same double ("25.0", "0.1", "1234.5678"); it refuses "nan", "inf" and anything that
-// is no number as the user types, and entering it from the keyboard selects its text, so typing
+// is no number as the user types, and entering it (by keyboard or click) selects its text, so typing
 // replaces the value.
 
 #include <QLineEdit>

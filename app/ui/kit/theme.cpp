@@ -1,6 +1,7 @@
 #include "ui/kit/theme.h"
 
 #include "base/value_notifier.h"
+#include "ui/kit/box_wheel.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -120,6 +121,7 @@ void Theme::apply(QApplication& app, const FontSettings& fonts, const QString& s
   app.setPalette(palette());
   app.setFont(font(fonts));
   app.setStyleSheet(styleSheet() + screenRules);
+  keepWheelOffUnfocusedBoxes(app);
 }
 
 void Theme::applyFollowing(QApplication& app, ValueNotifier<FontSettings>& fonts, const QString& screenRules,

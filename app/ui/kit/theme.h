@@ -22,7 +22,8 @@ public:
   // The English family chosen, with the chosen Urdu families behind it for Urdu text.
   static QFont font(const FontSettings& fonts);
 
-  // Sets the Fusion style, the palette, the style sheet and the font on the whole application.
+  // Sets the Fusion style, the palette, the style sheet and the font on the whole application,
+  // and the boxes' wheel rule (box_wheel.h).
   // `screenRules` are the screens' own rules (ScreenRules::all()), set with the theme's: a rule in
   // the application's sheet is read once, where a sheet set on a widget is read again for every
   // widget made.

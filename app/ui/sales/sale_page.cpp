@@ -53,8 +53,10 @@ SalePage::SalePage(Services services, QWidget* parent)
   decisions_ = new ReviewDecisions(s_.snackBars, [this] { model_->refresh(); }, this);
   model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
   model_->follow(s_.state.customersVersion);
-  // Balances move with every sale and payment.
+  // Balances move with every sale and every payment (a customer's payment moves the parties'
+  // counter).
   model_->follow(s_.state.salesVersion);
+  model_->follow(s_.state.partiesVersion);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +120,11 @@ SalePage::SalePage(Services services, QWidget* parent)
 }
 
 int SalePage::currentTab() const { return tabs_->currentIndex(); }
+
+void SalePage::saleFormLeft() {
+  model_->refresh();
+  if (retailModel_) retailModel_->refresh();
+}
 
 void SalePage::chooseTab(int tab) {
   if (tab < 0) return;

@@ -73,6 +73,10 @@ public:
   SaleFormPage* walkInForm() const { return walkIn_; }
   const Sale& walkInSeed() const { return retailSeed_; }
 
+  // A sale form this page opened was left: its lists are built again, with the balances the
+  // form's sales and payments changed.
+  void saleFormLeft();
+
 signals:
   // Open the sale form of a customer on `seed`: its latest sale, or a new unsaved one.
   void saleFormRequested(const Sale& seed);

@@ -28,6 +28,8 @@
 #include "ui/users/guarded_route.h"
 #include "ui/users/user_management_page.h"
 
+#include <QPointer>
+
 namespace {
 
 // Closes the page's route: the page itself, or the first-load wrapper around it, on top.
@@ -71,12 +73,16 @@ ModulePage* closablePage(ShellContext& c) {
   return page;
 }
 
-// Pushes a customer's sale form (a retail row's with quick sell); Back leaves it once no card
-// holds unsaved rows.
-void openSaleForm(ShellContext& c, const Sale& seed, SaleFormPage::Options options = {}) {
+// Pushes a customer's sale form (a retail row's with quick sell) opened from `opener`; Back leaves
+// it once no card holds unsaved rows, and the opener builds its lists again.
+void openSaleForm(ShellContext& c, SalePage* opener, const Sale& seed, SaleFormPage::Options options = {}) {
   auto* form = new SaleFormPage(pageServices(c), seed, options, c.navigator.pageParent());
   Navigator& navigator = c.navigator;
-  QObject::connect(form, &SaleFormPage::closeRequested, form, [&navigator, form] { closeRouteOf(navigator, form); });
+  QPointer<SalePage> list(opener);
+  QObject::connect(form, &SaleFormPage::closeRequested, form, [&navigator, form, list] {
+    if (list) list->saleFormLeft();
+    closeRouteOf(navigator, form);
+  });
   spawn(navigator.push(form));
 }
 
@@ -98,9 +104,10 @@ QWidget* employeesPage(ShellContext& c) {
 
 QWidget* salesPage(ShellContext& c) {
   auto* page = closablePage<SalePage>(c);
-  QObject::connect(page, &SalePage::saleFormRequested, page, [&c](const Sale& seed) { openSaleForm(c, seed); });
+  QObject::connect(page, &SalePage::saleFormRequested, page,
+                   [&c, page](const Sale& seed) { openSaleForm(c, page, seed); });
   QObject::connect(page, &SalePage::retailFormRequested, page,
-                   [&c](const Sale& seed) { openSaleForm(c, seed, {.retailMode = true}); });
+                   [&c, page](const Sale& seed) { openSaleForm(c, page, seed, {.retailMode = true}); });
   return page;
 }
 
@@ -186,5 +193,5 @@ void addModulePages(ModuleRoutes& routes, ShellContext& context) {
   routes.add(AccessRoutes::kCredentialGenerator,
              [&context] { return guardedAdminPage<CredentialGeneratorPage>(context); });
   routes.add(AccessRoutes::kDevices, [&context] { return guardedAdminPage<DevicesPage>(context); });
-  context.openSaleForm = [&context](Sale seed) { openSaleForm(context, seed); };
+  context.openSaleForm = [&context](Sale seed) { openSaleForm(context, nullptr, seed); };
 }

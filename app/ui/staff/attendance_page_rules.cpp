@@ -117,6 +117,15 @@ std::optional<EmployeeSalaryMonth> shownSalaryMonth(const Employee& employee, in
   return liveSalaryMonth(employee, monthRecords, today);
 }
 
+QString absenceNote(const Employee& employee, const EmployeeSalaryMonth& shown,
+                    const std::optional<EmployeeSalaryMonth>& stored, const QDate& today) {
+  const bool live = !(stored && stored->salaryMonthId == shown.salaryMonthId);
+  const QString run =
+      live ? EmployeePageRules::dayRunLabel(countingStart(employee, today.year(), today.month()), today.addDays(-1))
+           : QString();
+  return run.isEmpty() ? AttendanceTexts::kUnmarkedAbsent : AttendanceTexts::kUnmarkedAbsent + QStringLiteral(", ") + run;
+}
+
 bool isMonthEnded(int year, int month, const QDate& today) {
   if (year != today.year()) return year < today.year();
   if (month != today.month()) return month < today.month();

@@ -80,6 +80,11 @@ std::optional<EmployeeSalaryMonth> shownSalaryMonth(const Employee& employee, in
                                                     const std::optional<EmployeeSalaryMonth>& stored,
                                                     const QDate& today);
 
+// The note under the salary card's day counts: its absences add the unmarked weekdays, for the
+// live sheet those from the later of the join day and the 1st through yesterday, named.
+QString absenceNote(const Employee& employee, const EmployeeSalaryMonth& shown,
+                    const std::optional<EmployeeSalaryMonth>& stored, const QDate& today);
+
 // Payments open for a past month, and for the current month on its last day.
 bool isMonthEnded(int year, int month, const QDate& today);
 

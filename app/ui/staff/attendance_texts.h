@@ -13,7 +13,9 @@ inline const QString kPreviousMonth = QStringLiteral("Previous month");
 inline const QString kNextMonth = QStringLiteral("Next month");
 inline const QString kPerMonth = QStringLiteral(" / month");
 inline const QString kJoinedPrefix = QStringLiteral("Joined: ");
-inline const QString kSummaryTitle = QStringLiteral("Attendance Summary");
+// The summary counts the marked days alone; the salary card's absences add the unmarked weekdays.
+inline const QString kSummaryTitle = QStringLiteral("Attendance Summary (marked days)");
+inline const QString kUnmarkedAbsent = QStringLiteral("Absent includes unmarked weekdays");
 inline const QString kPastMonthsTitle = QStringLiteral("Past Salary Months");
 inline const QString kNoPastMonths = QStringLiteral("No closed salary months yet");
 inline const QString kCalendarName = QStringLiteral("Attendance calendar");

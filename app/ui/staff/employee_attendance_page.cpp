@@ -108,7 +108,9 @@ EmployeeAttendancePage::EmployeeAttendancePage(Services services, const Employee
   leftLayout->addWidget(buildMonthNavigation());
   salaryCard_ = new SalarySummaryCard(left_);
   leftLayout->addWidget(salaryCard_);
-  leftLayout->addWidget(sectionTitle(AttendanceTexts::kSummaryTitle, left_));
+  QLabel* summaryTitle = sectionTitle(AttendanceTexts::kSummaryTitle, left_);
+  summaryTitle->setObjectName(QStringLiteral("summaryTitle"));
+  leftLayout->addWidget(summaryTitle);
   stats_ = new AttendanceStatItems(left_);
   leftLayout->addWidget(stats_);
   leftLayout->addStretch();
@@ -255,8 +257,9 @@ void EmployeeAttendancePage::refresh() {
   const int year = shownMonth_.year();
   const int month = shownMonth_.month();
   const QList<AttendanceRecord> records = s_.state.attendanceOperations.getAttendanceForMonth(employeeId_, year, month);
-  shownSheet_ = Rules::shownSalaryMonth(employee_, year, month, records,
-                                        s_.state.salaryMonthOperations.getSalaryMonth(employeeId_, year, month), today);
+  const std::optional<EmployeeSalaryMonth> stored =
+      s_.state.salaryMonthOperations.getSalaryMonth(employeeId_, year, month);
+  shownSheet_ = Rules::shownSalaryMonth(employee_, year, month, records, stored, today);
 
   const bool mayMark = s_.permissions.hasPermission(kAttendanceMark);
   const bool mayPay = s_.permissions.hasPermission(kSalaryProcess);
@@ -267,7 +270,9 @@ void EmployeeAttendancePage::refresh() {
   const QString title = Rules::monthTitle(year, month);
   if (monthLabel_->text() != title) monthLabel_->setText(title);
   salaryCard_->setVisible(shownSheet_.has_value());
-  if (shownSheet_) salaryCard_->setSheet(*shownSheet_, Rules::isMonthEnded(year, month, today), mayPay);
+  if (shownSheet_)
+    salaryCard_->setSheet(*shownSheet_, Rules::isMonthEnded(year, month, today), mayPay,
+                          Rules::absenceNote(employee_, *shownSheet_, stored, today));
   stats_->setCounts(Rules::statusCounts(records));
   calendar_->setTapsEnabled(mayMark);
   calendar_->setGrid(Rules::monthGrid(year, month, records, localDay(employee_.joinDate), true, today));

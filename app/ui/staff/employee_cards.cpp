@@ -13,8 +13,10 @@ const QColor kEmployeeGreen(theme_colors::kGreen800);
 const QColor kEmployeeRed(theme_colors::kRed800);
 
 QString daysText(const EmployeeCardDays& days) {
-  return QString::number(days.present) + EmployeeTexts::kPresentSuffix + QStringLiteral("   ") +
-         QString::number(days.absent) + EmployeeTexts::kAbsentSuffix;
+  const QString counts = QString::number(days.present) + EmployeeTexts::kPresentSuffix + QStringLiteral("   ") +
+                         QString::number(days.absent) + EmployeeTexts::kAbsentSuffix;
+  const QString period = EmployeePageRules::dayRunLabel(days.countedFrom, days.countedThrough);
+  return period.isEmpty() ? counts : period + QStringLiteral(": ") + counts;
 }
 
 }  // namespace

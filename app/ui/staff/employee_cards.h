@@ -9,6 +9,7 @@
 #include "records/employee.h"
 #include "ui/kit/record_card.h"
 
+#include <QDate>
 #include <QIcon>
 
 namespace EmployeeActions {
@@ -31,6 +32,11 @@ struct EmployeeCardDays {
   bool markedToday = false;
   int present = 0;
   int absent = 0;
+  // The days counted: from the later of the join day and the 1st through today, an unmarked
+  // weekday today included; the line names them, since the attendance page counts through
+  // yesterday.
+  QDate countedFrom;
+  QDate countedThrough;
 };
 
 struct EmployeeCardIcons {

@@ -65,6 +65,12 @@ EmployeeDialog::EmployeeDialog(const std::optional<Employee>& employee, SnackBar
   form->addRow(EmployeeTexts::kNameLabel, name_);
   form->addRow(EmployeeTexts::kPhoneLabel, phone_);
   form->addRow(EmployeeTexts::kSalaryLabel, salaryRow);
+  salaryNote_ = new QLabel(EmployeeTexts::kNoNegativeSalary, this);
+  salaryNote_->setObjectName(QStringLiteral("salaryNote"));
+  salaryNote_->setWordWrap(true);
+  ThemeStyle::text(salaryNote_, theme_metrics::kTextSmall, theme_metrics::kWeightMedium, theme_colors::kErrorText);
+  salaryNote_->hide();
+  form->addRow(QString(), salaryNote_);
   layout->addLayout(form);
 
   auto* buttons = new QHBoxLayout;
@@ -75,10 +81,15 @@ EmployeeDialog::EmployeeDialog(const std::optional<Employee>& employee, SnackBar
   buttons->addWidget(save_);
   layout->addLayout(buttons);
 
-  // Every edit, typed or pasted, keeps only the leading part that is a salary.
+  // Every edit, typed or pasted, keeps only the leading part that is a salary; a minus sign it
+  // left out is said at the field.
   connect(salary_, &QLineEdit::textEdited, this, [this](const QString& typed) {
     const QString kept = EmployeePageRules::salaryInput(typed);
     if (kept != typed) salary_->setText(kept);
+    if (EmployeePageRules::typedMinus(typed)) {
+      salaryNote_->show();
+      salary_->setAccessibleDescription(EmployeeTexts::kNoNegativeSalary);
+    }
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save_, &QPushButton::clicked, this, &EmployeeDialog::save);

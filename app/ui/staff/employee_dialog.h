@@ -1,7 +1,9 @@
 #pragma once
 
 // "Add Employee" and "Edit Employee": the name, the phone and the monthly salary. The salary
-// takes only digits with at most one point and two decimals. Enter moves from field to field and
+// takes only digits with at most one point and two decimals; a minus sign typed or pasted is left
+// out and the field says so under it, for as long as the dialog is open, so a typed "-5000" never
+// passes unremarked as 5000. Enter moves from field to field and
 // in the salary field saves like the second button ("Add" or "Update").
 //
 // Saving only asks: with a name and a salary above 0 the dialog signals saveRequested and the page
@@ -13,6 +15,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class SnackBarHost;
@@ -32,6 +35,8 @@ public:
   QLineEdit* nameField() const { return name_; }
   QLineEdit* phoneField() const { return phone_; }
   QLineEdit* salaryField() const { return salary_; }
+  // The note under the salary field; hidden until a minus sign was refused.
+  QLabel* salaryNote() const { return salaryNote_; }
   QPushButton* saveButton() const { return save_; }
 
 signals:
@@ -44,6 +49,7 @@ private:
   QLineEdit* name_;
   QLineEdit* phone_;
   QLineEdit* salary_;
+  QLabel* salaryNote_;
   QPushButton* save_;
   EmployeePageRules::EmployeeEntry entry_;
 };

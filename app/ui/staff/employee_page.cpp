@@ -3,6 +3,8 @@
 #include "access/permission_keys.h"
 #include "access/permission_service.h"
 #include "async/spawn.h"
+#include "domain/periods/filter_range.h"
+#include "domain/staff/attendance_days.h"
 #include "state/app_state.h"
 #include "ui/kit/busy_overlay.h"
 #include "ui/kit/dialog_presenter.h"
@@ -133,9 +135,12 @@ RecordListModel::Rows EmployeePage::rows() const {
     if (!self) return RecordCard{.id = employee.employeeId};
     const AttendanceOperations& attendance = self->s_.state.attendanceOperations;
     const AttendanceDayCounts month = attendance.getCurrentMonthAttendanceSummary(employee.employeeId);
+    const QDate today = localDay(DateTime::now());
     const EmployeeCardDays days{.markedToday = attendance.isAttendanceMarkedToday(employee.employeeId),
                                 .present = month.present,
-                                .absent = month.absent};
+                                .absent = month.absent,
+                                .countedFrom = countingStart(employee, today.year(), today.month()),
+                                .countedThrough = today};
     return EmployeeCards::cardOf(employee, days, rights, self->icons_);
   };
   return rows;

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "ui/staff/employee_texts.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -23,11 +24,25 @@ QString wholeNumber(double value) {
   return QString::number(std::round(value) + 0.0, 'f', 0);
 }
 
+QString dayRunLabel(const QDate& first, const QDate& last) {
+  if (!first.isValid() || !last.isValid() || first > last) return QString();
+  static const QLocale english(QLocale::English);
+  const QString start = english.toString(first, QStringLiteral("MMM d"));
+  if (first == last) return start;
+  if (first.year() == last.year() && first.month() == last.month())
+    return start + QChar(0x2013) + QString::number(last.day());
+  return start + QChar(0x2013) + english.toString(last, QStringLiteral("MMM d"));
+}
+
 QString salaryLine(double monthlySalary) { return EmployeeTexts::kSalaryPrefix + wholeNumber(monthlySalary); }
 
 QString salaryInput(const QString& typed) {
   static const QRegularExpression leading(QStringLiteral("^\\d*\\.?\\d{0,2}"));
   return leading.match(typed).captured(0);
+}
+
+bool typedMinus(const QString& typed) {
+  return typed.contains(QLatin1Char('-')) || typed.contains(QChar(0x2212));
 }
 
 QString salaryStartText(double monthlySalary) { return numberText(monthlySalary); }

@@ -6,6 +6,7 @@
 
 #include "records/employee.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,9 +25,15 @@ QString salaryLine(double monthlySalary);
 // A whole number, halves away from zero, no grouping ("Salaries Paid").
 QString wholeNumber(double value);
 
+// A run of days of one month as the figures counted over it name it: "Mar 1–20", "Mar 20" for a
+// single day; empty when `first` is after `last` (no day counted).
+QString dayRunLabel(const QDate& first, const QDate& last);
+
 // The salary field's text after an edit: its longest leading part of digits, at most one point
 // and at most two digits after it ("12.345" -> "12.34", "1,500" -> "1").
 QString salaryInput(const QString& typed);
+// Whether an edit of the salary field brought a minus sign, which the field does not take.
+bool typedMinus(const QString& typed);
 // The salary field's starting text when editing: the shortest decimal that reads back as the
 // salary, with ".0" for a whole number (15000 -> "15000.0").
 QString salaryStartText(double monthlySalary);

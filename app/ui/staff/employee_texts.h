@@ -16,7 +16,8 @@ inline const QString kEditEmployee = QStringLiteral("Edit Employee");
 
 inline const QString kTotalEmployees = QStringLiteral("Total Employees");
 inline const QString kPresentToday = QStringLiteral("Present Today");
-inline const QString kSalariesPaid = QStringLiteral("Salaries Paid");
+// This month's payments: home's card of the same name shows the period its picker names.
+inline const QString kSalariesPaid = QStringLiteral("Salaries Paid (This Month)");
 
 inline const QString kNoEmployeesYet = QStringLiteral("No Employees Yet");
 inline const QString kAddFirstEmployee = QStringLiteral("Add your first employee to start tracking attendance and salary.");
@@ -42,6 +43,7 @@ inline const QString kAdd = QStringLiteral("Add");
 inline const QString kUpdate = QStringLiteral("Update");
 inline const QString kDelete = QStringLiteral("Delete");
 inline const QString kFillRequired = QStringLiteral("Please fill required fields");
+inline const QString kNoNegativeSalary = QStringLiteral("A salary cannot be negative: the minus sign was left out");
 
 inline const QString kDeleteTitle = QStringLiteral("Delete Employee?");
 inline const QString kErrorPrefix = QStringLiteral("Error: ");

@@ -53,6 +53,12 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   absent_ = addBubble(bubbles, AttendanceTexts::kAbsent, theme_colors::kRed);
   halfDays_ = addBubble(bubbles, AttendanceTexts::kHalfDay, theme_colors::kOrange);
   layout->addLayout(bubbles);
+  absenceNote_ = new QLabel(this);
+  absenceNote_->setObjectName(QStringLiteral("absenceNote"));
+  absenceNote_->setAlignment(Qt::AlignCenter);
+  absenceNote_->setWordWrap(true);
+  ThemeStyle::text(absenceNote_, theme_metrics::kTextSmall, theme_metrics::kWeightNormal, theme_colors::kMutedText);
+  layout->addWidget(absenceNote_);
 
   auto* amounts = new QFrame(this);
   amounts->setObjectName(QStringLiteral("salaryAmounts"));
@@ -135,7 +141,8 @@ void SalarySummaryCard::setText(QLabel* label, const QString& text) {
   if (label->text() != text) label->setText(text);
 }
 
-void SalarySummaryCard::setSheet(const EmployeeSalaryMonth& sheet, bool isMonthEnded, bool mayPay) {
+void SalarySummaryCard::setSheet(const EmployeeSalaryMonth& sheet, bool isMonthEnded, bool mayPay,
+                                 const QString& absenceNote) {
   namespace Rules = AttendancePageRules;
   setText(period_, sheet.periodDisplay());
   if (badgeStatus_ != sheet.status || badge_->text().isEmpty()) {
@@ -152,6 +159,8 @@ void SalarySummaryCard::setSheet(const EmployeeSalaryMonth& sheet, bool isMonthE
   setText(present_, QString::number(sheet.totalPresentDays));
   setText(absent_, QString::number(sheet.totalAbsentDays));
   setText(halfDays_, QString::number(sheet.totalHalfDays));
+  setText(absenceNote_, absenceNote);
+  absenceNote_->setVisible(!absenceNote.isEmpty());
   setText(monthly_, Rules::money(sheet.monthlySalary));
   setText(calculated_, Rules::money(sheet.calculatedSalary));
   const bool somethingPaid = sheet.paidAmount > 0;

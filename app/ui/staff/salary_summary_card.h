@@ -24,11 +24,13 @@ public:
   explicit SalarySummaryCard(QWidget* parent = nullptr);
 
   // `mayPay`: the session may process salaries; without it the button shows without an action.
-  void setSheet(const EmployeeSalaryMonth& sheet, bool isMonthEnded, bool mayPay);
+  // `absenceNote` says under the day counts what the absences count.
+  void setSheet(const EmployeeSalaryMonth& sheet, bool isMonthEnded, bool mayPay, const QString& absenceNote = {});
 
   QPushButton* actionButton() const { return action_; }
   QLabel* lockedNotice() const { return locked_; }
   QLabel* statusBadge() const { return badge_; }
+  QLabel* absenceNote() const { return absenceNote_; }
   QString figuresText() const;
 
 signals:
@@ -47,6 +49,7 @@ private:
   QLabel* present_;
   QLabel* absent_;
   QLabel* halfDays_;
+  QLabel* absenceNote_;
   QLabel* monthly_;
   QLabel* calculated_;
   QLabel* paidCaption_;

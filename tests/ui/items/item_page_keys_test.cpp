@@ -109,6 +109,39 @@ TEST_F(ItemPageKeysTest, EnterThroughTheEditDialogReplacesTheQuantity) {
   EXPECT_EQ(world.heldItem("Cotton")->price, 4);
 }
 
+// The owner clicks into the number field and types: the click selects the old value as the
+// keyboard does, so "30" replaces "25.0" (not 25.030, stored as 25.03). A drag keeps what it
+// selected, and a second click in the focused field places the cursor.
+TEST_F(ItemPageKeysTest, AClickIntoTheEditDialogsNumberFieldReplacesTheQuantity) {
+  world.createItem(QStringLiteral("Cotton"), 25, 4);
+  world.open();
+  QString selectedByClick;
+  QString cursorAfterSecondClick;
+  world.dialogs.answerNext([&](QDialog& dialog) {
+    auto* edit = qobject_cast<EditItemDialog*>(&dialog);
+    ASSERT_NE(edit, nullptr);
+    // The dialog is the window the owner works in, as the window system makes a new one.
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 2000));
+    QLineEdit* quantity = edit->quantityField();
+    ASSERT_FALSE(quantity->hasFocus());
+    QTest::mouseClick(quantity, Qt::LeftButton, Qt::NoModifier, quantity->rect().center());
+    ASSERT_TRUE(quantity->hasFocus());
+    selectedByClick = quantity->selectedText();
+    QTest::keyClicks(quantity, QStringLiteral("30"));
+    // A second click in the field, which has the focus already, only places the cursor.
+    QTest::mouseClick(quantity, Qt::LeftButton, Qt::NoModifier, QPoint(quantity->width() - 4, quantity->height() / 2));
+    cursorAfterSecondClick = quantity->selectedText();
+    QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+  });
+  world.click("Cotton", "editItem");
+  waitIdle();
+  EXPECT_EQ(selectedByClick, "25.0");
+  EXPECT_EQ(cursorAfterSecondClick, "");
+  EXPECT_EQ(world.heldItem("Cotton")->quantity, 30) << "not 25.030";
+  EXPECT_EQ(world.heldItem("Cotton")->price, 4);
+}
+
 TEST_F(ItemPageKeysTest, TheCardsActionsAnswerTheirKeys) {
   world.createItem(QStringLiteral("Cotton"), 2, 4);
   world.createItem(QStringLiteral("Silk"), 3, 5);

@@ -107,6 +107,13 @@ TEST(FormFieldsTest, EnterMovesThroughTheFormAndSubmitsFromTheLastField) {
   QTest::keyClick(name, Qt::Key_Tab);
   EXPECT_TRUE(quantity->hasFocus());
   EXPECT_EQ(quantity->selectedText(), QStringLiteral("30"));
+
+  // So does a click into a number field: typing replaces the value.
+  QTest::mouseClick(price, Qt::LeftButton, Qt::NoModifier, price->rect().center());
+  EXPECT_TRUE(price->hasFocus());
+  EXPECT_EQ(price->selectedText(), QStringLiteral("99.5"));
+  QTest::keyClicks(price, QStringLiteral("120"));
+  EXPECT_EQ(price->value(), 120.0);
 }
 
 TEST(FormFieldsTest, TheDateFieldsBoundsAlwaysHoldTheDateShown) {

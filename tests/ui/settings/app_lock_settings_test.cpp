@@ -5,6 +5,7 @@
 
 #include "access/app_lock_controller.h"
 #include "common/screenshots.h"
+#include "common/wheel_turns.h"
 #include "state/app_lock_store.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/settings/app_lock_disable_dialog.h"
@@ -12,7 +13,9 @@
 #include "ui/settings/app_lock_section.h"
 #include "ui/settings/app_lock_setup_dialog.h"
 #include "ui/settings/app_lock_texts.h"
+#include "ui/settings/font_section.h"
 #include "ui/settings/recovery_code_dialog.h"
+#include "ui/settings/settings_page.h"
 #include "ui/settings/settings_page_world.h"
 
 #include <QLabel>
@@ -213,6 +216,19 @@ TEST(AppLockSettings, TheTimeoutIsStoredOnlyWhileTheLockIsOn) {
   world.choose(card->timeoutBox(), QStringLiteral("Only on launch"));
   EXPECT_EQ(store.getAppLockSettings().timeout, AppLockTimeoutOption::launchOnly);
   EXPECT_TRUE(store.getAppLockSettings().hasCredentialVerifier()) << "the PIN stays";
+
+  // Scrolling the page with the wheel over the lock's and the fonts' boxes changes and stores
+  // nothing: a box follows the wheel only while it has the focus.
+  SettingsPage* page = world.page;
+  const FontSettings fonts = world.state().fontSettingsNotifier.value();
+  for (QComboBox* box : {card->timeoutBox(), page->fonts()->englishBox(), page->fonts()->urduBox()}) {
+    box->clearFocus();
+    for (const int notches : {1, 1, -1}) turnWheel(box, box->rect().center(), notches);
+    EXPECT_FALSE(box->hasFocus());
+  }
+  EXPECT_EQ(card->timeoutBox()->currentText(), QStringLiteral("Only on launch"));
+  EXPECT_EQ(store.getAppLockSettings().timeout, AppLockTimeoutOption::launchOnly);
+  EXPECT_EQ(world.state().fontSettingsNotifier.value(), fonts);
 }
 
 // A removal the state refuses (the owner's session ended while the dialog was open) is told in the

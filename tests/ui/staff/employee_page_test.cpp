@@ -10,7 +10,9 @@
 #include "ui/staff/employee_figures.h"
 #include "ui/staff/employee_page.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -166,6 +168,42 @@ TEST(EmployeePage, TheKeyboardFillsTheDialogAndEnterInTheSalarySaves) {
   EXPECT_EQ(world.held(QStringLiteral("Sara"))->phone, QStringLiteral("0321"));
 }
 
+// The salary takes no minus sign (digits, one point, two decimals), and one typed or pasted is
+// never dropped unremarked: "-5000" typed key by key reads 5000 with the reason at the field,
+// pasted it leaves the field empty, which the save refuses.
+TEST(EmployeePage, AMinusInTheSalaryIsLeftOutAndTheFieldSaysSo) {
+  EmployeePageWorld world;
+  world.startOwner();
+  world.open();
+  const QString note = QStringLiteral("A salary cannot be negative: the minus sign was left out");
+  world.dialogs.answerNext([&](QDialog& dialog) {
+    auto* form = qobject_cast<EmployeeDialog*>(&dialog);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->salaryNote()->isVisibleTo(form));
+    QTest::keyClicks(form->nameField(), QStringLiteral("Sara"));
+    QTest::keyClicks(form->salaryField(), QStringLiteral("4000"));
+    EXPECT_FALSE(form->salaryNote()->isVisibleTo(form)) << "digits alone need no note";
+    form->salaryField()->selectAll();
+    QTest::keyClicks(form->salaryField(), QStringLiteral("-5000"));
+    EXPECT_EQ(form->salaryField()->text(), QStringLiteral("5000"));
+    EXPECT_TRUE(form->salaryNote()->isVisibleTo(form));
+    EXPECT_EQ(form->salaryNote()->text(), note);
+    QTest::qWait(20);
+    saveScreenshot(*form, QStringLiteral("staff"), QStringLiteral("employee_dialog_minus_refused"));
+    // Pasted whole, the leading part that is a salary is empty: nothing to save.
+    form->salaryField()->selectAll();
+    form->salaryField()->insert(QStringLiteral("-5000"));
+    EXPECT_EQ(form->salaryField()->text(), QString());
+    EXPECT_TRUE(form->salaryNote()->isVisibleTo(form));
+    form->saveButton()->click();
+    EXPECT_EQ(world.snack(), QStringLiteral("Please fill required fields"));
+    form->reject();
+  });
+  QTest::mouseClick(world.page->addButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 5000));
+  EXPECT_FALSE(world.held(QStringLiteral("Sara")).has_value());
+}
+
 TEST(EmployeePage, MarkingTodayShowsMarkedAndCountsThePresentDay) {
   EmployeePageWorld world;
   world.startOwner();
@@ -173,9 +211,11 @@ TEST(EmployeePage, MarkingTodayShowsMarkedAndCountsThePresentDay) {
   world.hire(QStringLiteral("Bilal"));
   world.open();
   // Today unmarked counts as absent on a weekday, as the month's summary counts it.
+  // The line names the days it counted: Ali joined today.
+  const QString today = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMM d: "));
   const bool weekday = QDate::currentDate().dayOfWeek() <= 5;
   EXPECT_EQ(PageWorld::details(world.row(QStringLiteral("Ali")), 2),
-            weekday ? QStringLiteral("0 P   1 A") : QStringLiteral("0 P   0 A"));
+            today + (weekday ? QStringLiteral("0 P   1 A") : QStringLiteral("0 P   0 A")));
   world.click(QStringLiteral("Ali"), EmployeeActions::kMarkPresent);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !PageWorld::badge(world.row(QStringLiteral("Ali"))).isEmpty(); }, 5000));
   EXPECT_EQ(world.snack(), QStringLiteral("Ali marked present for today"));
@@ -183,7 +223,7 @@ TEST(EmployeePage, MarkingTodayShowsMarkedAndCountsThePresentDay) {
   const RecordCard* card = world.row(QStringLiteral("Ali"));
   EXPECT_EQ(PageWorld::badge(card), QStringLiteral("Marked"));
   EXPECT_EQ(PageWorld::button(card, EmployeeActions::kMarkPresent), nullptr);
-  EXPECT_EQ(PageWorld::details(card, 2), QStringLiteral("1 P   0 A"));
+  EXPECT_EQ(PageWorld::details(card, 2), today + QStringLiteral("1 P   0 A"));
   EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Bilal")), EmployeeActions::kMarkPresent), nullptr);
   EXPECT_EQ(world.page->figures()->presentText(), QStringLiteral("1"));
   world.waitIdle();

@@ -64,7 +64,7 @@ TEST_F(SalaryMonthOperationsTest, TheFirstRecountCountsUnmarkedWeekdays) {
   }
 }
 
-TEST_F(SalaryMonthOperationsTest, LaterRecountsCountTheRecordsAlone) {
+TEST_F(SalaryMonthOperationsTest, LaterRecountsKeepCountingTheUnmarkedWeekdays) {
   const Employee ali = hire(QStringLiteral("Ali"), QDate(2025, 1, 6), 31000);
   mark(ali, QDate(2026, 3, 10), QStringLiteral("present"));
   drainWrites();
@@ -78,7 +78,9 @@ TEST_F(SalaryMonthOperationsTest, LaterRecountsCountTheRecordsAlone) {
   EXPECT_EQ(later.salaryMonthId, first.salaryMonthId);
   EXPECT_EQ(later.totalPresentDays, 1);
   EXPECT_EQ(later.totalHalfDays, 1);
-  EXPECT_EQ(later.totalAbsentDays, 1);  // the records of status "absent" only
+  // Saturday the 7th marked absent, and the weekdays Mon 2 .. Fri 6 that nobody marked: the
+  // half day on Monday the 9th is no longer among them.
+  EXPECT_EQ(later.totalAbsentDays, 6);
   EXPECT_EQ(later.calculatedSalary, 1500);
   EXPECT_EQ(later.attendanceRecordIds.size(), 3);
   // The held copy is the recounted sheet.

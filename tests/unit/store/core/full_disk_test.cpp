@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr const char* kChildFolderVariable = "MEROVANE_FULL_DISK_CHILD_FOLDER";
+constexpr const char* kFullDiskFolderVariable = "MEROVANE_FULL_DISK_CHILD_FOLDER";
 constexpr const char* kNoMount = "NO-MOUNT";
 
 #ifdef Q_OS_LINUX
 TEST(FullDiskChild, OpensAStoreOnADiskThatIsAlreadyFull) {
-  const QString folder = qEnvironmentVariable(kChildFolderVariable);
+  const QString folder = qEnvironmentVariable(kFullDiskFolderVariable);
   if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the full-disk test";
   if (::mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=4m") != 0) {
     std::puts(kNoMount);
@@ -68,7 +68,7 @@ TEST(FullDiskTest, AStoreOnADiskAlreadyFullSaysThatTheDiskIsFull) {
   ASSERT_TRUE(folder.isValid());
   QProcess child;
   QProcessEnvironment environment = childTestEnvironment();
-  environment.insert(QString::fromLatin1(kChildFolderVariable), folder.path());
+  environment.insert(QString::fromLatin1(kFullDiskFolderVariable), folder.path());
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(unshare, {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),

@@ -54,7 +54,7 @@ Task<AttendanceRecord> AttendanceOperations::updateAttendanceRecord(QString atte
 
 Task<> AttendanceOperations::deleteAttendanceRecord(QString attendanceId) {
   LocalStep step = [this, attendanceId](WriteContext write) { return deleteLocal(std::move(write), attendanceId); };
-  co_await state_.writes().direct(std::nullopt, std::move(step));
+  co_await state_.writes().direct(std::nullopt, std::move(step), WriteRoom::reserve);
 }
 
 Task<> AttendanceOperations::markLocal(WriteContext write, DateTime date, QString employeeId, QString status,

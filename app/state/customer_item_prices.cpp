@@ -126,7 +126,7 @@ std::optional<double> CustomerItemPrices::customerItemPrice(const QString& custo
 Task<> CustomerItemPrices::clearCustomerItemPricesForItem(QString itemId, std::optional<WriteContext> within) {
   if (itemId.isEmpty()) co_return;
   LocalStep step = [this, itemId](WriteContext write) { return clearLocal(std::move(write), itemId); };
-  co_await state_.writes().direct(std::move(within), std::move(step));
+  co_await state_.writes().direct(std::move(within), std::move(step), WriteRoom::reserve);
 }
 
 Task<> CustomerItemPrices::clearLocal(WriteContext write, QString itemId) {

@@ -134,7 +134,7 @@ Task<> CustomerPaymentOperations::deleteCustomerPayment(QString paymentId, std::
                                                        QStringLiteral("customerPayment:") + id, find, save, notify);
   };
   LocalStep step = [this, id](WriteContext write) { return deleteLocal(std::move(write), id); };
-  co_await frame.directUnlessReview(std::nullopt, std::move(step), std::move(staffRule));
+  co_await frame.directUnlessReview(std::nullopt, std::move(step), std::move(staffRule), WriteRoom::reserve);
 }
 
 Task<> CustomerPaymentOperations::deleteLocal(WriteContext write, QString paymentId) {
@@ -167,7 +167,9 @@ Task<> CustomerPaymentOperations::revertCustomerPaymentEdit(QString paymentId) {
           .toPayment();
   restored.paymentId = paymentId;
   WriteFrame::leaveReview(restored);
-  co_await state_.writes().submit(std::nullopt, saveWrite(std::move(restored)));
+  EngineWrite write = saveWrite(std::move(restored));
+  write.room = WriteRoom::reserve;  // a rejection of the staff edit
+  co_await state_.writes().submit(std::nullopt, std::move(write));
 }
 
 double CustomerPaymentOperations::customerBalance(const QString& customerId) {

@@ -55,7 +55,7 @@ Task<> EmployeeOperations::updateEmployee(Employee employee) {
 
 Task<> EmployeeOperations::deleteEmployee(QString employeeId) {
   LocalStep step = [this, employeeId](WriteContext write) { return deleteLocal(std::move(write), employeeId); };
-  co_await state_.writes().direct(std::nullopt, std::move(step));
+  co_await state_.writes().direct(std::nullopt, std::move(step), WriteRoom::reserve);
 }
 
 Task<> EmployeeOperations::addLocal(WriteContext write, Employee employee) {

@@ -91,7 +91,7 @@ Task<> ExpenseOperations::deleteFactoryExpense(QString expenseId, std::optional<
       co_return;
     }
   }
-  co_await frame.direct(std::move(within), std::move(step));
+  co_await frame.direct(std::move(within), std::move(step), WriteRoom::reserve);
 }
 
 Task<> ExpenseOperations::deleteLocal(WriteContext write, QString expenseId) {
@@ -131,7 +131,7 @@ Task<> ExpenseOperations::revertExpenseEdit(QString expenseId) {
       decodeRow<FactoryExpense>(WriteFrame::decodeSnapshotOrThrow(held->preEditSnapshotJson, kExpenseKind));
   restored.factoryExpenseId = expenseId;
   LocalStep step = [this, restored](WriteContext context) { return revertLocal(std::move(context), restored); };
-  co_await state_.writes().direct(std::nullopt, std::move(step));
+  co_await state_.writes().direct(std::nullopt, std::move(step), WriteRoom::reserve);
 }
 
 Task<> ExpenseOperations::revertLocal(WriteContext write, FactoryExpense restored) {

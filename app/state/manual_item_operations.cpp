@@ -229,5 +229,6 @@ Task<> ManualItemOperations::revertItemEdit(QString itemId) {
   restored.itemId = itemId;
   restored.updatedAt = DateTime::now();
   EngineWrite write = updateCommand(restored, ReviewChange::endReview);
+  write.room = WriteRoom::reserve;  // a rejection of the staff edit
   co_await state_.writes().submit(std::nullopt, std::move(write));
 }

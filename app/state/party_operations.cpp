@@ -271,6 +271,7 @@ Task<> PartyOperations::revertPartyEdit(QString partyId) {
   write.payload.insert(QStringLiteral("partyId"), partyId);
   write.payload.insert(QStringLiteral("name"), snapshot.name);
   write.payload.insert(QStringLiteral("phone"), snapshot.phone);
+  write.room = WriteRoom::reserve;  // a rejection of the staff edit
   co_await state_.writes().submit(std::nullopt, std::move(write));
 }
 

@@ -197,6 +197,7 @@ Task<> PartyPayments::revertPaymentEdit(QString paymentId) {
   write.localStep = [this, paymentId, restored](WriteContext context) {
     return revertLocal(std::move(context), paymentId, restored);
   };
+  write.room = WriteRoom::reserve;  // a rejection of the staff edit
   co_await state_.writes().submit(std::nullopt, std::move(write));
 }
 

@@ -15,7 +15,7 @@ Task<QList<ExpenseLinePosition>> PurchaseExpenseLinks::deleteExpenseLinesForPurc
   LocalStep step = [this, purchaseId, lineId, found](WriteContext context) {
     return deleteLocal(std::move(context), purchaseId, lineId, found);
   };
-  co_await state_.writes().direct(std::move(within), std::move(step));
+  co_await state_.writes().direct(std::move(within), std::move(step), WriteRoom::reserve);
   co_return *found;
 }
 

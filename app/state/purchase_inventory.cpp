@@ -67,7 +67,7 @@ Task<> PurchaseInventory::subtractOrRemoveItemFromPurchase(QString productName, 
   LocalStep step = [this, productName, purchaseId, lineId, quantity](WriteContext context) {
     return settleLocal(std::move(context), productName, purchaseId, lineId, quantity);
   };
-  co_await state_.writes().direct(std::move(within), std::move(step));
+  co_await state_.writes().direct(std::move(within), std::move(step), WriteRoom::reserve);
 }
 
 Task<> PurchaseInventory::settleLocal(WriteContext write, QString productName, QString purchaseId, QString lineId,
@@ -83,7 +83,7 @@ Task<> PurchaseInventory::deleteBatchesForPurchaseRow(QString lineId, QString it
   LocalStep step = [this, lineId, itemName, purchaseId](WriteContext context) {
     return deleteBatchesLocal(std::move(context), lineId, itemName, purchaseId);
   };
-  co_await state_.writes().direct(std::move(within), std::move(step));
+  co_await state_.writes().direct(std::move(within), std::move(step), WriteRoom::reserve);
 }
 
 Task<> PurchaseInventory::deleteBatchesLocal(WriteContext write, QString lineId, QString itemName, QString purchaseId) {

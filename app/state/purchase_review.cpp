@@ -37,7 +37,7 @@ bool sameStockValues(const PurchaseLine& a, const PurchaseLine& b) {
 Task<> PurchaseReview::restorePurchase(QString purchaseId) {
   requireReviewAuthority(state_);
   LocalStep step = [this, purchaseId](WriteContext context) { return restoreLocal(std::move(context), purchaseId); };
-  co_await state_.writes().direct(std::nullopt, std::move(step));
+  co_await state_.writes().direct(std::nullopt, std::move(step), WriteRoom::reserve);
 }
 
 Task<> PurchaseReview::restoreLocal(WriteContext write, QString purchaseId) {
@@ -109,6 +109,7 @@ Task<> PurchaseReview::revertPurchaseEdit(QString purchaseId) {
   write.localStep = [this, purchaseId, restored](WriteContext context) {
     return revertLocal(std::move(context), purchaseId, restored);
   };
+  write.room = WriteRoom::reserve;  // a rejection of the staff edit
   co_await state_.writes().submit(std::nullopt, std::move(write));
 }
 

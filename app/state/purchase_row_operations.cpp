@@ -75,6 +75,7 @@ Task<> PurchaseRowOperations::submit(Purchase purchase, RowChange change) {
     write.localStep = [this, stored, change](WriteContext context) {
       return storeLocal(std::move(context), stored, change);
     };
+    if (change.unlinkExpenses) write.room = WriteRoom::reserve;  // a row's delete
     return write;
   };
   StaffRule rule = purchases.saveStaffRule(purchase, writeOf);

@@ -54,7 +54,8 @@ void ResetAllData::wipeLocalData(const QString& owner, const ResetAllDataResult&
   AppState& state = services_.state;
   LocalStorageService& store = state.storage();
   try {
-    store.transaction([&] {
+    // A reset frees the store: it may use the room kept back for deletes.
+    store.transactionUsingReserve([&] {
       QStringList keys = sync_keys::progressKeys(owner);
       keys << sync_keys::pendingCloudReset(owner) << sync_keys::resetFollowed(owner);
       store.clearOwnerData(owner, keys);

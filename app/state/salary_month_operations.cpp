@@ -95,7 +95,9 @@ Task<> SalaryMonthOperations::payment(QString salaryMonthId, PaymentAction kind,
   LocalStep step = [this, salaryMonthId, kind, amount](WriteContext write) {
     return paymentLocal(std::move(write), salaryMonthId, kind, amount);
   };
-  co_await state_.writes().direct(std::nullopt, std::move(step));
+  // Taking a payment back corrects the books: it may use the store's reserve.
+  co_await state_.writes().direct(std::nullopt, std::move(step),
+                                  kind == PaymentAction::reset ? WriteRoom::reserve : WriteRoom::ordinary);
 }
 
 Task<> SalaryMonthOperations::paymentLocal(WriteContext write, QString salaryMonthId, PaymentAction kind, double amount) {

@@ -32,10 +32,13 @@ EngineWrite SaleOperations::reviewCommand(const QString& saleId, SaleReviewActio
   LocalStep step = [this, saleId, action](WriteContext write) {
     return applyReviewLocal(std::move(write), saleId, action);
   };
+  // A delete (asked for or confirmed) and a rejection of a staff change may use the store's
+  // reserve; a confirmed edit keeps what is stored.
   return EngineWrite{.commandType = QStringLiteral("sale.review"),
                      .payload = std::move(payload),
                      .touchedEntities = {QStringLiteral("sale:") + saleId},
-                     .localStep = std::move(step)};
+                     .localStep = std::move(step),
+                     .room = action == SaleReviewAction::confirmEdit ? WriteRoom::ordinary : WriteRoom::reserve};
 }
 
 Task<> SaleOperations::submitSaleReview(QString saleId, SaleReviewAction action) {

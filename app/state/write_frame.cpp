@@ -29,18 +29,20 @@ BusinessMutationCommand WriteFrame::commandOf(EngineWrite write) const {
                                  .touchedEntities = std::move(write.touchedEntities),
                                  .baseRevisions = {},
                                  .ownerUid = scope_.scopeOwnerUid,
-                                 .apply = std::move(write.localStep)};
+                                 .apply = std::move(write.localStep),
+                                 .room = write.room};
 }
 
-Task<> WriteFrame::direct(std::optional<WriteContext> within, LocalStep step) {
+Task<> WriteFrame::direct(std::optional<WriteContext> within, LocalStep step, WriteRoom room) {
   if (within) {
     co_await step(*within);
     co_return;
   }
-  co_await engine_.runDirect(std::move(step));
+  co_await engine_.runDirect(std::move(step), room);
 }
 
-Task<> WriteFrame::directUnlessReview(std::optional<WriteContext> within, LocalStep step, StaffRule staffRule) {
+Task<> WriteFrame::directUnlessReview(std::optional<WriteContext> within, LocalStep step, StaffRule staffRule,
+                                      WriteRoom room) {
   if (within) {
     co_await step(*within);
     co_return;
@@ -48,7 +50,7 @@ Task<> WriteFrame::directUnlessReview(std::optional<WriteContext> within, LocalS
   WriteTurn turn = co_await engine_.queue().acquire();
   std::optional<EngineWrite> review = staffRule ? staffRule() : std::nullopt;
   if (!review) {
-    co_await engine_.runDirectInTurn(std::move(turn), std::move(step));
+    co_await engine_.runDirectInTurn(std::move(turn), std::move(step), room);
     co_return;
   }
   BusinessMutationCommand command = commandOf(std::move(*review));

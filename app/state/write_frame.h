@@ -45,6 +45,7 @@ struct EngineWrite {
   OrderedJsonObject payload{};
   QStringList touchedEntities{};
   LocalStep localStep{};
+  WriteRoom room = WriteRoom::ordinary;
 };
 
 // The staff rule of an update or delete of a held record, run under the write's turn: none to go
@@ -61,11 +62,13 @@ public:
 
   // A write through the engine (see the top of this file).
   Task<> submit(std::optional<WriteContext> within, EngineWrite write, StaffRule staffRule = {});
-  // A write without a command row: its local step runs in its own turn, or within `within`.
-  Task<> direct(std::optional<WriteContext> within, LocalStep step);
+  // A write without a command row: its local step runs in its own turn, or within `within` (in
+  // the room of the running write).
+  Task<> direct(std::optional<WriteContext> within, LocalStep step, WriteRoom room = WriteRoom::ordinary);
   // A direct write that the staff rule may turn into a review command: under the turn, a review
   // request from the rule goes to the engine instead of the step.
-  Task<> directUnlessReview(std::optional<WriteContext> within, LocalStep step, StaffRule staffRule);
+  Task<> directUnlessReview(std::optional<WriteContext> within, LocalStep step, StaffRule staffRule,
+                            WriteRoom room = WriteRoom::ordinary);
 
   // ---- Checks of a local step ----
 
@@ -114,18 +117,20 @@ public:
     LocalStep step = [this, findHeld, save, notify](WriteContext context) {
       return markPendingDelete<R>(std::move(context), findHeld, save, notify);
     };
-    return EngineWrite{reviewCommandType, std::move(payload), QStringList{entityKey}, std::move(step)};
+    // A delete, if one that waits for review: it may use the reserve as the owner's delete does.
+    return EngineWrite{reviewCommandType, std::move(payload), QStringList{entityKey}, std::move(step),
+                       WriteRoom::reserve};
   }
 
   // Ends a review (restore or revert, always without the engine): the held record leaves review
-  // and is stored.
+  // and is stored. A rejection of the change asked for, it may use the store's reserve.
   template <class R>
   Task<> restoreEntityPending(std::optional<WriteContext> within, std::function<R*()> findHeld,
                               std::function<void(R&)> save, std::function<void()> notify) {
     LocalStep step = [this, findHeld, save, notify](WriteContext context) {
       return clearReview<R>(std::move(context), findHeld, save, notify);
     };
-    return direct(std::move(within), std::move(step));
+    return direct(std::move(within), std::move(step), WriteRoom::reserve);
   }
 
   // The record as a review ends it: no review status, pending fields or pre-edit snapshot, updated

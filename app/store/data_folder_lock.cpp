@@ -7,8 +7,10 @@
 namespace {
 
 // How old a lock file that names no owner must be before it counts as left behind, and how old
-// one that names a process that cannot be checked must be (QLockFile's own wait).
-constexpr std::chrono::milliseconds kOwnerlessLockAge{1};
+// one that names a process that cannot be checked must be (QLockFile's own wait). A process taking
+// the lock creates the file empty and writes its id into it a moment later: a younger empty file
+// is one being taken now, and removing it would let both processes hold the lock.
+constexpr std::chrono::milliseconds kOwnerlessLockAge{2000};
 constexpr std::chrono::milliseconds kUncheckableLockAge{30000};
 
 }  // namespace
@@ -18,9 +20,10 @@ DataFolderLock::DataFolderLock(const QString& folder)
 
 bool DataFolderLock::tryLock() {
   QDir().mkpath(folder_);
-  // A lock file that names no owner (left empty or cut short by a kill) is taken over at once when
-  // no running process holds it open locked, instead of after QLockFile's half minute: nothing in
-  // it could show that its owner still runs. (A process taking the lock holds it before it writes.)
+  // A lock file that names no owner (left empty or cut short by a kill) is taken over after a
+  // short grace instead of QLockFile's half minute, when no running process holds it open locked:
+  // nothing in it could show that its owner still runs. The grace covers the moment between
+  // another process creating the file and locking and writing it.
   qint64 pid = 0;
   QString host;
   QString application;

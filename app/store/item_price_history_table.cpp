@@ -19,11 +19,12 @@ constexpr qsizetype kLengthBytes = 4;
 // read of every stored history.
 constexpr qsizetype kItemByItem = 32;
 
-[[noreturn]] void throwUndecodable(const Item& item) {
-  throw StoreError(QStringLiteral("Local database error (read): the price history of the item \"%1\" does not decode; "
-                                  "the file was changed outside Merovane and needs repair")
-                       .arg(item.itemId),
-                   11);  // SQLite's code of a damaged file
+// As any other row that does not decode: named, and the database marked damaged, so that no
+// load goes on without the history and nothing more is written beside it.
+[[noreturn]] void throwUndecodableHistory(SqliteDatabase& database, const Item& item) {
+  database.failDamaged(QStringLiteral("Local database error (read): the stored %1 of the item with key \"%2\" does not "
+                                      "decode; the row is damaged and needs repair")
+                           .arg(ItemPriceHistoryTable::kTable, item.itemId));
 }
 
 }  // namespace
@@ -57,25 +58,25 @@ const QByteArray& ItemPriceHistoryTable::encode(const QList<ItemPriceEntry>& ent
   return value_;
 }
 
-void ItemPriceHistoryTable::decode(QByteArrayView stored, Item& item, TextPool& texts) {
+void ItemPriceHistoryTable::decode(SqliteDatabase& database, QByteArrayView stored, Item& item, TextPool& texts) {
   while (!stored.isEmpty()) {
-    if (stored.size() < kLengthBytes) throwUndecodable(item);
+    if (stored.size() < kLengthBytes) throwUndecodableHistory(database, item);
     const qsizetype length = qFromBigEndian<quint32>(stored.data());
-    if (length > stored.size() - kLengthBytes) throwUndecodable(item);
+    if (length > stored.size() - kLengthBytes) throwUndecodableHistory(database, item);
     const std::optional<QByteArrayView> plain = inflater_.cborOf(stored.sliced(kLengthBytes, length));
-    if (!plain) throwUndecodable(item);
+    if (!plain) throwUndecodableHistory(database, item);
     StoredFieldReader in(*plain, texts);
     StreamStoredSource source(in);
     if (!in.atMap() && source.enterList()) {
       while (source.hasNext()) {
-        if (!in.atMap()) throwUndecodable(item);
+        if (!in.atMap()) throwUndecodableHistory(database, item);
         ItemPriceEntry::schema().readStored(item.priceHistory.emplace_back(), source);
       }
       source.leave();
     } else {
-      throwUndecodable(item);
+      throwUndecodableHistory(database, item);
     }
-    if (in.failed()) throwUndecodable(item);
+    if (in.failed()) throwUndecodableHistory(database, item);
     stored = stored.sliced(kLengthBytes + length);
   }
 }
@@ -91,7 +92,7 @@ void ItemPriceHistoryTable::attach(SqliteDatabase& database, QList<Item>& items)
       if (st->step()) {
         int size = 0;
         const char* bytes = st->columnBlob(0, &size);
-        decode(QByteArrayView(bytes, size), item, texts);
+        decode(database, QByteArrayView(bytes, size), item, texts);
       }
       st->reset();
     }
@@ -116,7 +117,7 @@ void ItemPriceHistoryTable::attach(SqliteDatabase& database, QList<Item>& items)
     if (next == byId.cend() || next->first != id) continue;  // another owner's item
     int size = 0;
     const char* bytes = st->columnBlob(1, &size);
-    decode(QByteArrayView(bytes, size), *next->second, texts);
+    decode(database, QByteArrayView(bytes, size), *next->second, texts);
   }
 }
 

@@ -46,9 +46,9 @@ public:
 
   // The stored value of `entries` written whole.
   const QByteArray& encode(const QList<ItemPriceEntry>& entries);
-  // Reads the stored value `stored` of `item`'s history into its list (appending). Throws a
-  // StoreError naming the item when it does not decode.
-  void decode(QByteArrayView stored, Item& item, TextPool& texts);
+  // Reads the stored value `stored` of `item`'s history into its list (appending). When it does
+  // not decode, marks `database` damaged and throws the StoreError naming the item.
+  void decode(SqliteDatabase& database, QByteArrayView stored, Item& item, TextPool& texts);
 
 private:
   // Appends the piece holding `entries` to value_.

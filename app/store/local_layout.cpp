@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -127,13 +128,11 @@ QStringList columnNames(SqliteDatabase& database, const QString& table) {
   return names;
 }
 
-// Whether a table of the file could have been made from `collection`'s declaration: its row id and
-// body are there, and no column the declaration does not have.
+// Whether a table of the file was made from `collection`'s declaration: exactly its columns. A
+// table with fewer would take our rows only to fail at the first write that names the others.
 bool laidOutAs(const QStringList& columns, const DeclaredCollection& collection) {
-  if (!columns.contains(QStringLiteral("id")) || !columns.contains(QStringLiteral("data"))) return false;
-  for (const QString& column : columns)
-    if (!collection.columns.contains(column)) return false;
-  return true;
+  return QSet<QString>(columns.cbegin(), columns.cend()) ==
+         QSet<QString>(collection.columns.cbegin(), collection.columns.cend());
 }
 
 QString quotedList(const QStringList& names) {
@@ -169,16 +168,24 @@ int LocalLayout::inspect(SqliteDatabase& database) const {
   for (const auto& collection : collections_) declared.insert(collection.name, &collection);
   QStringList unknown;
   QStringList otherwiseLaidOut;
+  QStringList found;
   for (const QString& table : tableNames(database)) {
     const DeclaredCollection* collection = declared.value(table);
     if (!collection) unknown << table;
     else if (!laidOutAs(columnNames(database, table), *collection)) otherwiseLaidOut << table;
+    else found << table;
   }
   if (!unknown.isEmpty())
     throw notOurs(path, QStringLiteral("it holds tables Merovane does not know: ") + quotedList(unknown));
   if (!otherwiseLaidOut.isEmpty())
     throw notOurs(path, QStringLiteral("it holds tables with Merovane's names but other columns: ") +
                             quotedList(otherwiseLaidOut));
+  // Our tables were always made all at once: a file with only some of them was made by another
+  // program (an empty file has none).
+  if (!found.isEmpty() && found.size() != qsizetype(collections_.size())) {
+    const QString why = QStringLiteral("it holds only %1 of Merovane's %2 tables");
+    throw notOurs(path, why.arg(found.size()).arg(collections_.size()));
+  }
   return 0;
 }
 

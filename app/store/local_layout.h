@@ -70,8 +70,9 @@ public:
   // Reads the file's numbers and table names, writing nothing, and answers its layout version
   // (0 for a new file). Throws StoreError, leaving the file as it was, for a file written by a
   // newer version or one that is not a Merovane database. A file without Merovane's mark is taken
-  // only when it is empty or holds nothing but tables of Merovane's names and columns (a file of
-  // version 0): another program's tables, even under our names, are never changed.
+  // only when it is empty or laid out exactly as version 0 (every declared table, each with
+  // exactly its declared columns): another program's tables, even under our names and with some
+  // of our columns, are never changed.
   int inspect(SqliteDatabase& database) const;
 
   // Brings a file of `version` up to the latest one in one write transaction (none when it is

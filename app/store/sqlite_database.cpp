@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 void throwSqliteError(sqlite3* db, int code, const QString& context) {
   const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
@@ -191,6 +192,29 @@ FullCause fullCause(std::int64_t freeDiskBytes, std::int64_t roomBelowLimitBytes
   return freeDiskBytes >= 0 && freeDiskBytes < roomBelowLimitBytes ? FullCause::Disk : FullCause::SizeLimit;
 }
 
+namespace {
+
+// Whether the operating system's error behind SQLite's last failed call says that the disk is
+// full. SQLite reports most writes that find no room as SQLITE_FULL, but a file it has to grow
+// before it can read (the shared-memory index of a WAL file, made at the first read) as an I/O
+// error.
+bool osSaysDiskFull(sqlite3* db) {
+  const int error = sqlite3_system_errno(db);
+#ifdef _WIN32
+  return error == 112 || error == 39;  // ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
+#else
+  return error == ENOSPC || error == EDQUOT;
+#endif
+}
+
+}  // namespace
+
+StoreError SqliteDatabase::diskFullError(const QString& prefix, int code) const {
+  const QString folder = QFileInfo(path_).absolutePath();
+  return StoreError(
+      prefix + QStringLiteral("the disk that holds %1 is full; free some space on it and try again").arg(folder), code);
+}
+
 void SqliteDatabase::fail(int code, const QString& context, const QString& detail) {
   const QString prefix = QStringLiteral("Local database error (%1): ").arg(context);
   switch (code & 0xff) {
@@ -203,17 +227,17 @@ void SqliteDatabase::fail(int code, const QString& context, const QString& detai
       const std::int64_t room =
           (queryInt(QStringLiteral("PRAGMA max_page_count")) - queryInt(QStringLiteral("PRAGMA page_count"))) *
           pageSize;
-      const QString folder = QFileInfo(path_).absolutePath();
-      if (fullCause(QStorageInfo(folder).bytesAvailable(), room) == FullCause::Disk)
-        throw StoreError(
-            prefix + QStringLiteral("the disk that holds %1 is full; free some space on it and try again").arg(folder),
-            code);
+      if (fullCause(QStorageInfo(QFileInfo(path_).absolutePath()).bytesAvailable(), room) == FullCause::Disk)
+        throw diskFullError(prefix, code);
       throw StoreError(prefix + QStringLiteral("the local database has reached its size limit of %1; new records "
                                                "cannot be saved, but deleting still works. Let your data sync to the "
                                                "cloud, then contact Merovane support to archive older years")
                                     .arg(byteSizeText(maxBytes_)),
                        code);
     }
+    case SQLITE_IOERR:
+      if (osSaysDiskFull(db_)) throw diskFullError(prefix, code);
+      throw StoreError(prefix + detail, code);
     default:
       throw StoreError(prefix + detail, code);
   }

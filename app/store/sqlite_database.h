@@ -129,7 +129,7 @@ public:
 
   // Throws the StoreError for a failed SQLite call. SQLite's report of a malformed file makes
   // the database refuse every later write; a full database says whether the disk or the size
-  // limit is full.
+  // limit is full, and so does an I/O error that the operating system gave for a full disk.
   [[noreturn]] void fail(int code, const QString& context, const QString& detail);
   // Throws `message` as the StoreError of damage the store itself found (a row whose body does
   // not decode): like a malformed page, it makes the database refuse every later write, so that
@@ -187,6 +187,8 @@ private:
   }
   void refuseWriteWhenDamaged();
   void step(const QString& sql);
+  // The StoreError that says the disk holding the file is full.
+  StoreError diskFullError(const QString& prefix, int code) const;
 
   sqlite3* db_;
   QString path_;

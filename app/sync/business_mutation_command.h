@@ -21,4 +21,6 @@ struct BusinessMutationCommand {
   OrderedJsonObject baseRevisions{};  // always empty
   std::optional<QString> ownerUid{};  // the owner scope the caller is bound to
   LocalStep apply{};
+  // A command that removes a record (its type ends in ".delete") always may use the reserve.
+  WriteRoom room = WriteRoom::ordinary;
 };

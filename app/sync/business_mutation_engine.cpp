@@ -14,8 +14,11 @@ namespace {
 
 QString trimmedOrEmpty(const std::optional<QString>& text) { return text ? text->trimmed() : QString(); }
 
-// A command that removes a record ("sale.delete", "inventory.item.delete" ...).
-bool isDelete(const QString& commandType) { return commandType.endsWith(QLatin1String(".delete")); }
+// Whether the command may use the store's reserve: one that removes a record ("sale.delete",
+// "inventory.item.delete" ...) or that its operation marks so (WriteRoom).
+bool mayUseReserve(const BusinessMutationCommand& command) {
+  return command.room == WriteRoom::reserve || command.type.endsWith(QLatin1String(".delete"));
+}
 
 QString jsonList(const QStringList& keys) {
   return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
@@ -91,18 +94,18 @@ Task<> BusinessMutationEngine::submitNested(WriteContext within, BusinessMutatio
   co_await command.apply(std::move(within));
 }
 
-Task<> BusinessMutationEngine::runDirect(LocalStep step) {
+Task<> BusinessMutationEngine::runDirect(LocalStep step, WriteRoom room) {
   WriteTurn turn = co_await queue_.acquire();
-  co_await runDirectInTurn(std::move(turn), std::move(step));
+  co_await runDirectInTurn(std::move(turn), std::move(step), room);
 }
 
-Task<> BusinessMutationEngine::runDirectInTurn(WriteTurn turn, LocalStep step) {
+Task<> BusinessMutationEngine::runDirectInTurn(WriteTurn turn, LocalStep step, WriteRoom room) {
   const WriteTurn held = std::move(turn);
   // A write without a command row is refused on a read-only device as a command is: its stock and
   // other rows would later be merged whole with those of the device holding the slot, newest
   // first, and one device's sale or purchase would lose its stock.
   if (!trimmedOrEmpty(session_.syncOwnerUid()).isEmpty()) refuseWhileTheSlotIsHeldElsewhere();
-  co_await step(directContext());
+  co_await step(directContext(room == WriteRoom::reserve));
 }
 
 void BusinessMutationEngine::refuseWhileTheSlotIsHeldElsewhere() const {
@@ -161,7 +164,7 @@ Task<> BusinessMutationEngine::submitInTurn(WriteTurn turn, BusinessMutationComm
   const QString commandOwner = trimmedOrEmpty(command.ownerUid);
   const QString scope = commandOwner.isEmpty() ? syncOwner : commandOwner;
   if (scope.isEmpty()) {
-    co_await command.apply(directContext(isDelete(command.type)));
+    co_await command.apply(directContext(mayUseReserve(command)));
     co_return;
   }
   refuseWhileTheSlotIsHeldElsewhere();
@@ -172,7 +175,7 @@ Task<> BusinessMutationEngine::submitInTurn(WriteTurn turn, BusinessMutationComm
   state->store = &store_;
   state->actor = prepared->actor;
   state->commandUuid = prepared->row.commandUuid;
-  state->mayUseReserve = isDelete(command.type);
+  state->mayUseReserve = mayUseReserve(command);
   // The state owns this function: it holds the state by address, not by a shared pointer.
   state->storeRowWithin = [this, prepared, held = state.get()] {
     renewIfSentMeanwhile(*prepared);

@@ -52,10 +52,11 @@ public:
   static Task<> submitNested(WriteContext within, BusinessMutationCommand command);
 
   // A write without a command row (owner sales, settings, payroll ...): waits for the turn and runs
-  // the step with a context that stamps no actor. A signed-in device whose slot another device
-  // holds throws DeviceSlotRevokedException before the step runs, as submitInTurn does.
-  Task<> runDirect(LocalStep step);
-  Task<> runDirectInTurn(WriteTurn turn, LocalStep step);
+  // the step with a context that stamps no actor, and may use the store's reserve when `room` says
+  // so. A signed-in device whose slot another device holds throws DeviceSlotRevokedException
+  // before the step runs, as submitInTurn does.
+  Task<> runDirect(LocalStep step, WriteRoom room = WriteRoom::ordinary);
+  Task<> runDirectInTurn(WriteTurn turn, LocalStep step, WriteRoom room = WriteRoom::ordinary);
 
 private:
   struct Prepared;
@@ -64,8 +65,8 @@ private:
   // save then becomes a command of its own.
   void renewIfSentMeanwhile(Prepared& prepared);
   void recordFailure(const Prepared& prepared, const WriteContext& context, const QString& message);
-  // A write without a command row; a delete's may use the store's reserve (WriteContext).
-  WriteContext directContext(bool mayUseReserve = false);
+  // A write without a command row, that may use the store's reserve or not.
+  WriteContext directContext(bool mayUseReserve);
   // Throws DeviceSlotRevokedException while another device holds the account's slot.
   void refuseWhileTheSlotIsHeldElsewhere() const;
 

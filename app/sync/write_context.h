@@ -10,6 +10,11 @@
 
 class StoreCore;
 
+// The room a business write may take. What the user does to free or correct data (a delete, a
+// review's rejection, a reset) may use the room the store keeps back below its size limit, so that
+// a full store still lets it; every other write stops short of that room.
+enum class WriteRoom { ordinary, reserve };
+
 // The running business write, as its local step and every operation it calls see it. Only the
 // holder of the write queue's turn makes one (BusinessMutationEngine), and it is passed down by
 // value: an operation called with a context runs inside that write (nested), so it takes no turn,
@@ -45,8 +50,8 @@ private:
     // Stores the command's row inside the first commit; empty in a direct write.
     std::function<void()> storeRowWithin;
     bool rowStored = false;
-    // A delete: its commit may use the room the store keeps back below its size limit, so that a
-    // full store still lets the owner remove records.
+    // A write of WriteRoom::reserve: its commit may use the room the store keeps back below its
+    // size limit.
     bool mayUseReserve = false;
     // Commits running now, the outermost included, and the memory changes made inside them.
     int commitDepth = 0;

@@ -23,6 +23,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QHash>
+#include <QtEndian>
 #include <QString>
 #include <sqlite3.h>
 
@@ -120,15 +121,22 @@ inline void restorePriceHistories(sqlite3* db) {
   sqlite3_stmt* read = nullptr;
   failIf(db, sqlite3_prepare_v2(db, "SELECT item, data FROM ItemPriceHistory", -1, &read, nullptr), "histories");
   QHash<std::int64_t, QCborArray> histories;
-  ItemPriceHistoryTable codec;
-  TextPool texts;
+  BodyInflater pieces;
   while (sqlite3_step(read) == SQLITE_ROW) {
-    Item item;
-    codec.decode(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1)),
-                 item, texts);
+    // Pieces, each its length (four bytes, big-endian) and a stored body of a list of entries
+    // (store/item_price_history_table.h).
+    QByteArrayView stored(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1));
     QCborArray& history = histories[sqlite3_column_int64(read, 0)];
-    for (const ItemPriceEntry& entry : item.priceHistory)
-      history.append(QCborValue::fromCbor(encodeStored(ItemPriceEntry::schema(), entry)));
+    while (stored.size() >= 4) {
+      const qsizetype length = qFromBigEndian<quint32>(stored.data());
+      const std::optional<QByteArrayView> piece = pieces.cborOf(stored.sliced(4, length));
+      if (!piece) {
+        std::fprintf(stderr, "a price history does not decode\n");
+        std::abort();
+      }
+      for (const QCborValue& entry : QCborValue::fromCbor(piece->toByteArray()).toArray()) history.append(entry);
+      stored = stored.sliced(4 + length);
+    }
   }
   sqlite3_finalize(read);
   failIf(db, sqlite3_prepare_v2(db, "SELECT id, data FROM Item", -1, &read, nullptr), "items");

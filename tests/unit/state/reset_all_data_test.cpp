@@ -203,4 +203,27 @@ TEST_F(ResetAllDataTest, AResetWaitsForTheRunningSyncAndFencesItOff) {
   EXPECT_TRUE(holdsNothingOf(QStringLiteral("A"))) << "a sync brought wiped rows back";
 }
 
+// A store full for everything else: the reset, which frees it, still runs.
+TEST_F(ResetAllDataTest, AResetRunsOnAStoreFullForEverythingElse) {
+  sharedComputerSignedInAsA();
+  SqliteDatabase& database = store().database();
+  constexpr std::int64_t kReserve = 256 * 1024;
+  const std::int64_t fileBytes = database.queryInt("PRAGMA page_count") * database.queryInt("PRAGMA page_size");
+  database.setSizeLimit(fileBytes + 64 * 1024 + kReserve, kReserve);
+  // The other owner's books fill it, up to the last settings row it takes.
+  QString full;
+  for (int i = 0; full.isEmpty() && i < 100000; ++i) {
+    try {
+      store().saveUserSetting(QStringLiteral("B"), QStringLiteral("note_%1").arg(i), QString(200, QLatin1Char('x')));
+    } catch (const StoreError& error) {
+      full = error.message();
+    }
+  }
+  ASSERT_TRUE(full.contains(QStringLiteral("reached its size limit"))) << full.toStdString();
+
+  EXPECT_NO_THROW(runTask(reset->resetAllData()));
+  EXPECT_TRUE(holdsNothingOf(QStringLiteral("A")));
+  EXPECT_TRUE(store().loadAppSetting(sync_keys::resetFollowed("A")));
+}
+
 }  // namespace

@@ -137,6 +137,30 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
                 "CREATE TABLE \"Item\" (id INTEGER PRIMARY KEY, data BLOB)");
        },
        "it holds tables with Merovane's names but other columns: \"AppSetting\""},
+      {"our names with some of our columns",
+       [&] {
+         runSql(file(),
+                "CREATE TABLE \"Sale\" (id INTEGER PRIMARY KEY, data BLOB, \"saleId\" TEXT); "
+                "CREATE TABLE \"Item\" (id INTEGER PRIMARY KEY, data BLOB); "
+                "INSERT INTO \"Sale\" (data, \"saleId\") VALUES (x'a0', 'S1')");
+       },
+       "is not a Merovane database (it holds tables with Merovane's names but other columns: \"Sale\", \"Item\"); "
+       "the file was left unchanged"},
+      {"the previous layout with a table of some of our columns",
+       [&] {
+         writeCurrentFile();
+         runSql(file(),
+                "DROP TABLE \"ItemPriceHistory\"; PRAGMA application_id=0; PRAGMA user_version=0; DROP TABLE \"Sale\"; "
+                "CREATE TABLE \"Sale\" (id INTEGER PRIMARY KEY, data BLOB, \"saleId\" TEXT)");
+       },
+       "it holds tables with Merovane's names but other columns: \"Sale\""},
+      {"some of the previous layout's tables",
+       [&] {
+         writeCurrentFile();
+         runSql(file(),
+                "DROP TABLE \"ItemPriceHistory\"; PRAGMA application_id=0; PRAGMA user_version=0; DROP TABLE \"Sale\"");
+       },
+       "is not a Merovane database (it holds only 24 of Merovane's 25 tables); the file was left unchanged"},
       {"another program's mark", [&] { runSql(file(), "PRAGMA application_id=1234; CREATE TABLE t (x)"); },
        "is not a Merovane database (it belongs to another application, id 1234)"},
       {"a version without our mark", [&] { runSql(file(), "PRAGMA user_version=4; CREATE TABLE \"Sale\" (x)"); },

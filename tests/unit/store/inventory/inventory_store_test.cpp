@@ -524,7 +524,8 @@ TEST_F(InventoryStoreTest, aDamagedPriceHistoryIsNamedWithItsItem) {
       store.loadItems();
       ADD_FAILURE() << "read without an error";
     } catch (const StoreError& e) {
-      EXPECT_TRUE(e.message().contains(QStringLiteral("price history of the item \"item-1\""))) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("the stored ItemPriceHistory of the item with key \"item-1\"")))
+          << e.message().toStdString();
     }
   }
 }

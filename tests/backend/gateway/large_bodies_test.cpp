@@ -105,8 +105,10 @@ TEST(GatewayBodyBudget, AnonymousBodiesCannotCrowdOutTheOwnersWrites) {
   const HttpAnswer ordinary = call("POST", "/rest/v1/parties?on_conflict=party_id", owner.accessToken,
                                    partyRows(owner, prefix + "ordinary-", 100), kMerge);
   EXPECT_EQ(ordinary.status, 201) << ordinary.body.left(300).toStdString();
-  const HttpAnswer firstPush = call("POST", "/rest/v1/parties?on_conflict=party_id", owner.accessToken,
-                                    partyRows(owner, prefix + "first-", 30000), kMerge);
+  const QByteArray firstRows = partyRows(owner, prefix + "first-", 10000);
+  ASSERT_GT(firstRows.size(), kMiB) << "a large push";
+  const HttpAnswer firstPush =
+      call("POST", "/rest/v1/parties?on_conflict=party_id", owner.accessToken, firstRows, kMerge);
   EXPECT_EQ(firstPush.status, 201) << firstPush.body.left(300).toStdString();
   const HttpAnswer claim = call("POST", "/rest/v1/rpc/claim_otp_code", gatewayBackend().anonKey,
                                 R"({"p_code":"Z9Z9Z9Z9","p_user_id":"qr_00000000-0000-4000-8000-000000000003"})");
@@ -114,11 +116,10 @@ TEST(GatewayBodyBudget, AnonymousBodiesCannotCrowdOutTheOwnersWrites) {
 
   int refused = 0;
   for (Connection& fill : fills) {
+    // Held on (and in the end cut off for idling, 408), or refused beyond its share; never served.
     const int status = answeredStatus(fill, fill.ended ? 10000 : 0);
-    if (status != 0) {
-      EXPECT_TRUE(status == 429 || status == 503) << "a fill beyond its share is refused, not served: " << status;
-      ++refused;
-    }
+    EXPECT_TRUE(status == 0 || status == 408 || status == 429 || status == 503) << status;
+    if (status == 429 || status == 503) ++refused;
     fill.socket->abort();
   }
   EXPECT_GT(refused, 0) << "the anonymous calls cannot all hold their bodies at once";

@@ -125,6 +125,15 @@ TEST(GatewayBodyBudget, AnonymousBodiesCannotCrowdOutTheOwnersWrites) {
   EXPECT_GT(refused, 0) << "the anonymous calls cannot all hold their bodies at once";
 }
 
+// The owner's row-carrying functions take a large body from a signed-in caller only; with the
+// anonymous key alone it is refused before any of it is read.
+TEST(GatewayBodyBudget, OwnerFunctionsTakeNoLargeBodyFromAnAnonymousCaller) {
+  const Headers anonymous{{"apikey", gatewayBackend().anonKey}, {"Content-Type", "application/json"}};
+  for (const char* function : {"replace_party_balance_entries", "apply_stock_deltas", "replace_role_permissions",
+                               "replace_user_permission_overrides"})
+    EXPECT_EQ(statusBeforeBody("POST", "/rest/v1/rpc/" + QByteArray(function), anonymous, 2 * kMiB), 413) << function;
+}
+
 // Eight owners at eight addresses push large batches whose database work waits (on a row lock
 // this test holds). Large bodies do not take every request worker: an ordinary write is served
 // meanwhile, and the large pushes are stored once the lock goes.

@@ -175,7 +175,11 @@ QByteArray largeCallBody(qint64 size) {
 // until stopped. Senders speak from the attackers' addresses, or from the owner's when alone.
 class LargeCalls {
 public:
-  LargeCalls(int senders, qint64 size) : body_(largeCallBody(size)) {
+  LargeCalls(int senders, qint64 size) {
+    // Built once and shared by every send, so that the senders cost the measuring client as
+    // little as they can.
+    const QByteArray body = largeCallBody(size);
+    request_ = abuseHead("POST", "/rest/v1/rpc/push_owner_delta", {}, body.size()) + body;
     for (int i = 0; i < senders; ++i)
       threads_.emplace_back([this, i, senders] { run(senders > 1 ? attackerAddress(i) : QHostAddress()); });
     while (started_.load() < senders) std::this_thread::yield();
@@ -193,12 +197,12 @@ private:
       QTcpSocket socket;
       if (!connectFrom(socket, source)) return;
       int status = 0;
-      exchange(socket, abuseHead("POST", "/rest/v1/rpc/push_owner_delta", {}, body_.size()) + body_, &status);
+      exchange(socket, request_, &status);
       if (status != 0) ++answered_;
     }
   }
 
-  const QByteArray body_;
+  QByteArray request_;
   std::atomic<bool> stop_{false};
   std::atomic<int> started_{0};
   std::atomic<int> answered_{0};

@@ -21,7 +21,7 @@ bool RequestWorkers::start(int count, const RequestHandlers::Shared& shared, QSt
     }
     handlers_.push_back(std::move(handlers));
   }
-  largeAtOnce_ = std::max(1, count / 2);
+  largeAtOnce_ = std::max(1, count / 4);
   for (const auto& handlers : handlers_) threads_.emplace_back([this, h = handlers.get()] { run(*h); });
   return true;
 }

@@ -14,8 +14,9 @@
 // Serves requests on a few threads, each with its own handlers and database connection, so
 // that parsing a large body or a long database call never holds the event loop that reads
 // other clients' requests. Requests wait in arrival order for the next free worker, except that
-// requests with large bodies (long to parse and to store) hold at most half of the workers at
-// once: whatever large bodies arrive, the other half keeps serving the small requests.
+// requests with large bodies (long to parse and to store) hold at most a quarter of the workers
+// at once: whatever large bodies arrive, the others keep serving the small requests, and the
+// database is not kept busy with large bodies on every connection.
 class RequestWorkers {
 public:
   using Done = std::function<void(HttpReply reply)>;

@@ -1,13 +1,24 @@
-// An ordinary client's worst answer time while others abuse the gateway: twelve connections
-// that declared 64 MiB bodies and trickle a byte now and then, and one anonymous 50 MB function
-// call after another (at least two of them answered while measuring). The baseline is the same
-// client's worst time over as many requests without the abuse, in the same run. Prints
-// gateway_worst_ms_under_abuse, gateway_worst_ms_baseline, gateway_abuse_ratio (under abuse ÷
-// baseline) and both 99th percentiles.
+// An ordinary owner's worst write time while others abuse the gateway, in three attacks:
+//  - "slow": twelve connections that declared 64 MiB bodies and trickle a byte now and then,
+//    and one anonymous 50 MB function call after another;
+//  - "fill": twelve anonymous staff-delta calls from eight addresses, each sending 64 MiB less
+//    1 KiB of its declared 64 MiB and then a byte every 5 s, to fill the memory bodies are read
+//    into;
+//  - "concurrent": eight anonymous 59 MB function calls at once from eight addresses, one after
+//    another on each.
+// Each attack is measured over at least kRequests ordinary writes, and for as long as it takes
+// the large calls to be answered a few times (so that their parsing and database work are
+// measured, not only their upload). The baseline is the same client's worst time over as many
+// writes without abuse, in the same run. Prints, per attack, gateway_worst_ms_under_abuse_<name>
+// and gateway_p99_ms_under_abuse_<name>; then gateway_worst_ms_under_abuse (the worst of all
+// attacks), gateway_worst_ms_baseline, gateway_abuse_ratio (under abuse ÷ baseline) and both
+// 99th percentiles. The attackers speak from 127.0.0.2 to 127.0.0.9, the owner from 127.0.0.1.
 #include "common/local_backend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -21,27 +32,36 @@
 
 namespace {
 
+constexpr qint64 kMiB = 1024 * 1024;
 constexpr int kRequests = 60;
-constexpr int kLargeCallsSeen = 2;
 constexpr int kMaxRequests = 100000;
-constexpr int kSlowBodies = 12;
-constexpr qint64 kDeclaredBody = 64LL * 1024 * 1024;
-constexpr qint64 kLargeBody = 50LL * 1000 * 1000;
+constexpr int kSources = 8;
 
 LocalBackend backend;
 QByteArray ownerToken;
 QByteArray ownerUid;
 
-QByteArray abuseHead(const QByteArray& method, const QByteArray& path, const QByteArray& token, qint64 length) {
+QHostAddress attackerAddress(int index) { return QHostAddress(QString("127.0.0.%1").arg(2 + index % kSources)); }
+
+QByteArray abuseHead(const QByteArray& method, const QByteArray& path, const QByteArray& token, qint64 length,
+                     const QByteArray& extra = {}) {
   const QUrl url(backend.url);
   QByteArray head = method + " " + path + " HTTP/1.1\r\nHost: " + url.authority().toUtf8() +
                     "\r\napikey: " + backend.anonKey + "\r\n";
   if (!token.isEmpty()) head += "Authorization: Bearer " + token + "\r\n";
-  return head + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+  return head + extra + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(length) +
+         "\r\n\r\n";
 }
 
-// One request on a fresh connection, read until its whole body is in; answers the body, or
-// nothing on failure. `status` gets the answer's status.
+bool connectFrom(QTcpSocket& socket, const QHostAddress& source) {
+  const QUrl url(backend.url);
+  if (!source.isNull() && !socket.bind(source)) return false;
+  socket.connectToHost(url.host(), quint16(url.port()));
+  return socket.waitForConnected(120000);
+}
+
+// One request, read until its whole answer is in; answers the body, or nothing on failure.
+// `status` gets the answer's status.
 QByteArray exchange(QTcpSocket& socket, const QByteArray& request, int* status = nullptr) {
   socket.write(request);
   while (socket.bytesToWrite() > 0)
@@ -63,10 +83,8 @@ QByteArray exchange(QTcpSocket& socket, const QByteArray& request, int* status =
 }
 
 bool prepare() {
-  const QUrl url(backend.url);
   QTcpSocket socket;
-  socket.connectToHost(url.host(), quint16(url.port()));
-  if (!socket.waitForConnected(10000)) return false;
+  if (!connectFrom(socket, {})) return false;
   const QByteArray body = R"({"email":"abuse-bench@example.test","password":"bench password"})";
   const QJsonObject session =
       QJsonDocument::fromJson(exchange(socket, abuseHead("POST", "/auth/v1/signup", {}, body.size()) + body)).object();
@@ -75,41 +93,62 @@ bool prepare() {
   return !ownerToken.isEmpty();
 }
 
-// The ordinary client: a small read of its own rows on a connection of its own. Answers the
+// The ordinary owner: an upsert of one of its parties on a connection of its own. Answers the
 // milliseconds it took, or -1 when it failed.
-double ordinaryRequest() {
-  const QUrl url(backend.url);
+double ordinaryWrite() {
+  static int serial = 0;
+  const QByteArray row = QJsonDocument(QJsonObject{{"party_id", "abuse-bench-party-" + QString::number(serial % 10)},
+                                                   {"owner_uid", QString::fromUtf8(ownerUid)},
+                                                   {"name", "Party " + QString::number(serial)},
+                                                   {"updated_at", "2024-05-01T00:00:00.000Z"}})
+                             .toJson(QJsonDocument::Compact);
+  ++serial;
   QElapsedTimer clock;
   clock.start();
   QTcpSocket socket;
-  socket.connectToHost(url.host(), quint16(url.port()));
-  if (!socket.waitForConnected(120000)) return -1;
+  if (!connectFrom(socket, {})) return -1;
   int status = 0;
-  exchange(socket, abuseHead("GET", "/rest/v1/parties?select=party_id&limit=1&owner_uid=eq." + ownerUid, ownerToken, 0),
+  exchange(socket,
+           abuseHead("POST", "/rest/v1/parties?on_conflict=party_id", ownerToken, row.size(),
+                     "Prefer: resolution=merge-duplicates\r\n") +
+               row,
            &status);
-  return status == 200 ? double(clock.nsecsElapsed()) / 1e6 : -1;
+  return status == 201 ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
-// Connections that declared large bodies and send a byte now and then, so that neither their
-// budget nor their time-out lets go of them.
-class SlowBodies {
+// Connections that declared 64 MiB staff-delta bodies, each sends `sent` bytes of it at first
+// and then a byte now and then, so that neither their budget nor their time-out lets go.
+class HeldBodies {
 public:
-  SlowBodies() {
-    const QUrl url(backend.url);
-    for (int i = 0; i < kSlowBodies; ++i) {
+  HeldBodies(int count, qint64 sent, int trickleMilliseconds, bool fromAttackers)
+      : trickleMilliseconds_(trickleMilliseconds) {
+    constexpr qint64 kDeclared = 64 * kMiB;
+    for (int i = 0; i < count; ++i) {
       auto socket = std::make_unique<QTcpSocket>();
-      socket->connectToHost(url.host(), quint16(url.port()));
-      if (!socket->waitForConnected(10000)) continue;
-      socket->write(abuseHead("POST", "/rest/v1/rpc/push_owner_delta", {}, kDeclaredBody) + "{");
+      if (!connectFrom(*socket, fromAttackers ? attackerAddress(i) : QHostAddress())) continue;
+      socket->write(abuseHead("POST", "/rest/v1/rpc/push_owner_delta", {}, kDeclared) + "{");
       socket->waitForBytesWritten(10000);
       sockets_.push_back(std::move(socket));
     }
+    // Piece by piece over all of them, so that each keeps arriving until all are in.
+    const QByteArray piece(kMiB, ' ');
+    for (qint64 at = 1; at < sent; at += piece.size())
+      for (const auto& socket : sockets_) {
+        if (socket->state() != QAbstractSocket::ConnectedState) continue;
+        socket->write(piece.left(std::min<qint64>(piece.size(), sent - at)));
+        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
+        }
+      }
     sinceTrickle_.start();
   }
-  int open() const { return int(sockets_.size()); }
+  int open() const {
+    return int(std::count_if(sockets_.begin(), sockets_.end(),
+                             [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; }));
+  }
   void trickle() {
-    if (sinceTrickle_.elapsed() < 2000) return;
+    if (sinceTrickle_.elapsed() < trickleMilliseconds_) return;
     for (const auto& socket : sockets_) {
+      if (socket->state() != QAbstractSocket::ConnectedState) continue;
       socket->write(" ");
       socket->waitForBytesWritten(1000);
     }
@@ -119,49 +158,57 @@ public:
 private:
   std::vector<std::unique_ptr<QTcpSocket>> sockets_;
   QElapsedTimer sinceTrickle_;
+  int trickleMilliseconds_;
 };
 
-// Sends one 50 MB anonymous function call after another on a thread of its own until stopped.
+// An anonymous staff-delta call of about `size` bytes whose token is refused in the end.
+QByteArray largeCallBody(qint64 size) {
+  QByteArray rows = R"({"p_owner_uid":"00000000-0000-0000-0000-000000000000","p_actor_user_id":"x",)"
+                    R"("p_token":"x","p_changes":{"items":[)";
+  for (int i = 0; rows.size() < size - 200; ++i)
+    rows += (i ? "," : "") + QByteArray(R"({"item_id":"item-)") + QByteArray::number(i) +
+            R"(","name":"A large anonymous function call that is refused in the end"})";
+  return rows + "]}}";
+}
+
+// Sends one large anonymous function call after another, on a thread of its own per sender,
+// until stopped. Senders speak from the attackers' addresses, or from the owner's when alone.
 class LargeCalls {
 public:
-  LargeCalls() : thread_([this] { run(); }) {
-    while (started_.load() == 0) std::this_thread::yield();
+  LargeCalls(int senders, qint64 size) {
+    // Built once and shared by every send, so that the senders cost the measuring client as
+    // little as they can.
+    const QByteArray body = largeCallBody(size);
+    request_ = abuseHead("POST", "/rest/v1/rpc/push_owner_delta", {}, body.size()) + body;
+    for (int i = 0; i < senders; ++i)
+      threads_.emplace_back([this, i, senders] { run(senders > 1 ? attackerAddress(i) : QHostAddress()); });
+    while (started_.load() < senders) std::this_thread::yield();
   }
   ~LargeCalls() {
     stop_ = true;
-    thread_.join();
+    for (std::thread& thread : threads_) thread.join();
   }
   int answered() const { return answered_.load(); }
 
 private:
-  void run() {
-    QByteArray rows = R"({"p_owner_uid":"00000000-0000-0000-0000-000000000000","p_actor_user_id":"x",)"
-                      R"("p_token":"x","p_changes":{"items":[)";
-    for (int i = 0; rows.size() < kLargeBody - 200; ++i)
-      rows += (i ? "," : "") + QByteArray(R"({"item_id":"item-)") + QByteArray::number(i) +
-              R"(","name":"A large anonymous function call that is refused in the end"})";
-    rows += "]}}";
-    const QUrl url(backend.url);
-    started_ = 1;
+  void run(const QHostAddress& source) {
+    ++started_;
     while (!stop_) {
       QTcpSocket socket;
-      socket.connectToHost(url.host(), quint16(url.port()));
-      if (!socket.waitForConnected(10000)) return;
+      if (!connectFrom(socket, source)) return;
       int status = 0;
-      exchange(socket, abuseHead("POST", "/rest/v1/rpc/push_owner_delta", {}, rows.size()) + rows, &status);
+      exchange(socket, request_, &status);
       if (status != 0) ++answered_;
     }
   }
 
+  QByteArray request_;
   std::atomic<bool> stop_{false};
   std::atomic<int> started_{0};
   std::atomic<int> answered_{0};
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
-// The times of `count` ordinary requests, and with abuse of as many more as it takes for
-// kLargeCallsSeen large calls to be answered (so that their parsing and database work are
-// measured, not only their upload).
 struct Latencies {
   std::vector<double> ms;
   bool failed = false;
@@ -174,11 +221,13 @@ struct Latencies {
   }
 };
 
-Latencies ordinaryRequests(int count, SlowBodies* slow = nullptr, const LargeCalls* large = nullptr) {
+// The times of `count` ordinary writes, and with large calls of as many more as it takes for
+// `callsSeen` of them to be answered.
+Latencies ordinaryWrites(int count, HeldBodies* held = nullptr, const LargeCalls* large = nullptr, int callsSeen = 0) {
   Latencies result;
-  for (int i = 0; i < count || (large && large->answered() < kLargeCallsSeen && i < kMaxRequests); ++i) {
-    if (slow) slow->trickle();
-    const double ms = ordinaryRequest();
+  for (int i = 0; i < count || (large && large->answered() < callsSeen && i < kMaxRequests); ++i) {
+    if (held) held->trickle();
+    const double ms = ordinaryWrite();
     if (ms < 0) {
       result.failed = true;
       break;
@@ -186,6 +235,17 @@ Latencies ordinaryRequests(int count, SlowBodies* slow = nullptr, const LargeCal
     result.ms.push_back(ms);
   }
   return result;
+}
+
+struct Attack {
+  const char* name;
+  Latencies latencies;
+};
+
+void report(const Attack& attack) {
+  std::printf("gateway_abuse_ordinary_writes_%s=%d\n", attack.name, int(attack.latencies.ms.size()));
+  std::printf("gateway_p99_ms_under_abuse_%s=%.1f\n", attack.name, attack.latencies.percentile(0.99));
+  std::printf("gateway_worst_ms_under_abuse_%s=%.1f\n", attack.name, attack.latencies.worst());
 }
 
 }  // namespace
@@ -198,25 +258,39 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gateway_abuse_bench: the local backend is not usable: %s\n", qPrintable(backend.error));
     return 1;
   }
-  ordinaryRequests(kRequests);  // warm-up: connections, plans and caches on both sides
+  ordinaryWrites(kRequests);  // warm-up: connections, plans and caches on both sides
 
-  Latencies underAbuse;
-  int largeAnswered = 0;
-  int slowOpen = 0;
+  std::vector<Attack> attacks;
   {
-    SlowBodies slow;
-    LargeCalls large;
-    underAbuse = ordinaryRequests(kRequests, &slow, &large);
-    largeAnswered = large.answered();
-    slowOpen = slow.open();
+    HeldBodies slow(12, 1, 2000, false);
+    LargeCalls large(1, 50LL * 1000 * 1000);
+    attacks.push_back({"slow", ordinaryWrites(kRequests, &slow, &large, 2)});
+    std::printf("gateway_abuse_slow_bodies=%d\ngateway_abuse_large_calls_answered=%d\n", slow.open(),
+                large.answered());
   }
-  // The baseline: as many requests, without the abuse, so that both worst cases are taken
-  // over samples of the same size.
-  const Latencies baseline = ordinaryRequests(int(underAbuse.ms.size()));
+  {
+    HeldBodies fills(12, 64 * kMiB - 1024, 5000, true);
+    std::printf("gateway_abuse_fills_held=%d\n", fills.open());
+    attacks.push_back({"fill", ordinaryWrites(kRequests, &fills)});
+  }
+  {
+    LargeCalls concurrent(kSources, 59LL * 1000 * 1000);
+    attacks.push_back({"concurrent", ordinaryWrites(kRequests, nullptr, &concurrent, 2 * kSources)});
+    std::printf("gateway_abuse_concurrent_calls_answered=%d\n", concurrent.answered());
+  }
 
-  std::printf("gateway_abuse_slow_bodies=%d\n", slowOpen);
-  std::printf("gateway_abuse_large_calls_answered=%d\n", largeAnswered);
-  std::printf("gateway_abuse_ordinary_requests=%d\n", int(underAbuse.ms.size()));
+  // The baseline: as many writes as the largest attack's sample, without abuse, so that the
+  // worst cases are taken over samples of at least the same size.
+  Latencies underAbuse;
+  size_t largestSample = 0;
+  for (const Attack& attack : attacks) {
+    report(attack);
+    largestSample = std::max(largestSample, attack.latencies.ms.size());
+    underAbuse.failed = underAbuse.failed || attack.latencies.failed;
+    underAbuse.ms.insert(underAbuse.ms.end(), attack.latencies.ms.begin(), attack.latencies.ms.end());
+  }
+  const Latencies baseline = ordinaryWrites(int(largestSample));
+
   std::printf("gateway_p99_ms_baseline=%.1f\n", baseline.percentile(0.99));
   std::printf("gateway_p99_ms_under_abuse=%.1f\n", underAbuse.percentile(0.99));
   std::printf("gateway_worst_ms_baseline=%.1f\n", baseline.worst());

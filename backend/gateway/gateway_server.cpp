@@ -11,22 +11,30 @@ constexpr qint64 kMiB = 1024 * kKiB;
 
 // Bodies of sign-in, sign-up, listings and removals are small.
 constexpr qint64 kSmallBody = 64 * kKiB;
-// Function calls carry a few texts, except the staff writes that carry rows of a delta.
+// Function calls carry a few texts, except the writes that carry rows. A staff device makes
+// its writes with the anonymous key and its session token inside the body, so the functions it
+// calls take large bodies from anonymous callers too; the owner's take them from a signed-in
+// owner only.
 constexpr qint64 kFunctionBody = 1 * kMiB;
 constexpr qint64 kRowCarryingFunctionBody = 64 * kMiB;
 // An owner's upsert of every row changed since its cursor can be large on a first push.
 constexpr qint64 kTableWriteBody = 256 * kMiB;
 
-qint64 functionBodyLimit(const QString& name) {
-  static const QStringList rowCarrying = {"push_owner_delta",
-                                          "apply_mutation",
-                                          "replace_party_balance_entries",
-                                          "replace_party_balance_entries_for_qr",
-                                          "upsert_owner_settings",
-                                          "apply_stock_deltas",
-                                          "replace_role_permissions",
-                                          "replace_user_permission_overrides"};
-  return rowCarrying.contains(name) ? kRowCarryingFunctionBody : kFunctionBody;
+qint64 functionBodyLimit(const QString& name, const RequestIdentity& caller) {
+  static const QStringList staffRowCarrying = {"push_owner_delta", "apply_mutation",
+                                               "replace_party_balance_entries_for_qr", "upsert_owner_settings"};
+  static const QStringList ownerRowCarrying = {"replace_party_balance_entries", "apply_stock_deltas",
+                                               "replace_role_permissions", "replace_user_permission_overrides"};
+  if (staffRowCarrying.contains(name)) return kRowCarryingFunctionBody;
+  if (ownerRowCarrying.contains(name) && !caller.isAnonymous()) return kRowCarryingFunctionBody;
+  return kFunctionBody;
+}
+
+// Whom a body's bytes in memory are charged to beside its address: the signed-in user, or a key
+// of another role; nobody in particular for the anonymous key.
+QString budgetCaller(const RequestIdentity& identity) {
+  if (identity.isAnonymous()) return {};
+  return identity.subject.isEmpty() ? "role:" + QString::fromUtf8(identity.role) : "user:" + identity.subject;
 }
 
 }  // namespace
@@ -81,13 +89,16 @@ BodyAdmission GatewayServer::admit(const HttpRequest& head) {
   try {
     if (head.path.startsWith("/storage/v1/")) return storage_.admit(head, head.path.mid(12));
     requireApiKey(head, jwtSecret_);
+    // The caller's key is checked before any of the body is read.
     if (head.path.startsWith("/rest/v1/rpc/")) {
-      identityFromRequest(head, jwtSecret_);
-      admission.limit = functionBodyLimit(head.path.mid(13));
+      const RequestIdentity identity = identityFromRequest(head, jwtSecret_);
+      admission.limit = functionBodyLimit(head.path.mid(13), identity);
+      admission.caller = budgetCaller(identity);
     } else if (head.path.startsWith("/rest/v1/")) {
       const RequestIdentity identity = identityFromRequest(head, jwtSecret_);
       // Anonymous callers have no table to write to.
       admission.limit = head.method == "POST" && !identity.isAnonymous() ? kTableWriteBody : kSmallBody;
+      admission.caller = budgetCaller(identity);
     } else {
       admission.limit = kSmallBody;
     }

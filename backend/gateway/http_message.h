@@ -6,6 +6,10 @@
 #include <QString>
 #include <QUrlQuery>
 
+// A body larger than this is a large one: large bodies share a smaller part of the memory that
+// bodies are read into, and of the workers that serve requests, than small ones.
+inline constexpr qint64 kLargeBodyBytes = 1024 * 1024;
+
 // A request as the handlers see it, independent of the HTTP server underneath.
 struct HttpRequest {
   QByteArray method;  // "GET", "POST", ...
@@ -16,6 +20,7 @@ struct HttpRequest {
   // Set instead of body for requests whose body was written to a file as it arrived (uploads).
   QString bodyFile;
   qint64 contentLength = 0;  // the declared body size
+  bool isLarge() const { return contentLength > kLargeBodyBytes; }
   // The TCP peer the request came in from. The gateway is the edge: forwarding headers a
   // client sends (X-Forwarded-For, X-Real-IP) are the client's own claims and never replace it.
   QString peerAddress;

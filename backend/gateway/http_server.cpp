@@ -212,6 +212,7 @@ private:
       admission.refusal = plainError(500, QString::fromUtf8(e.what()));
     }
     if (admission.refusal) return refuse(*admission.refusal);
+    holder_ = BodyHolder{peer_, admission.caller, request_.isLarge()};
     if (length > admission.limit)
       return refuse(ApiError(413, "PGRST413", "Payload too large",
                              QString("the body may hold at most %1 bytes here").arg(admission.limit))
@@ -275,9 +276,15 @@ private:
   // doubling; answers how many, or refuses the request when the shared budget is spent.
   qint64 bufferFromSocket(qint64 want) {
     // Bodies held in memory share one budget, counted by the bytes that arrived.
-    if (server_->bufferedBodyBytes_ + want > HttpServer::kBufferedBodyBudget) {
-      refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
-      return -1;
+    switch (server_->bodyBudget_.take(holder_, want)) {
+      case BodyBudget::Verdict::Granted:
+        break;
+      case BodyBudget::Verdict::CallerShareSpent:
+        refuse(plainError(429, "This caller is already sending as much as it may at once; try again shortly"));
+        return -1;
+      case BodyBudget::Verdict::Busy:
+        refuse(plainError(503, "The gateway is busy with other large requests; try again shortly"));
+        return -1;
     }
     QByteArray& body = request_.body;
     const qsizetype at = body.size();
@@ -286,10 +293,8 @@ private:
     body.resize(at + want);
     const qint64 got = socket_->read(body.data() + at, want);
     body.resize(at + std::max<qint64>(got, 0));
-    if (got > 0) {
-      accounted_ += got;
-      server_->bufferedBodyBytes_ += got;
-    }
+    accounted_ += std::max<qint64>(got, 0);
+    server_->bodyBudget_.give(holder_, want - std::max<qint64>(got, 0));
     return got;
   }
 
@@ -301,13 +306,14 @@ private:
     const QPointer<HttpConnection> self(this);
     HttpServer* server = server_;
     const qint64 held = std::exchange(accounted_, 0);
+    const BodyHolder holder = holder_;
     const QString bodyFile = request_.bodyFile;
     HttpRequest request = std::exchange(request_, HttpRequest());
-    auto done = [self, server, held, bodyFile](HttpReply reply) {
+    auto done = [self, server, held, holder, bodyFile](HttpReply reply) {
       QMetaObject::invokeMethod(
           server,
-          [self, server, held, bodyFile, reply = std::move(reply)] {
-            server->bufferedBodyBytes_ -= held;
+          [self, server, held, holder, bodyFile, reply = std::move(reply)] {
+            server->bodyBudget_.give(holder, held);
             if (!bodyFile.isEmpty()) QFile::remove(bodyFile);
             if (self && self->state_ == State::Serving) self->send(reply, self->keepAlive_);
           },
@@ -395,8 +401,7 @@ private:
   }
 
   void releaseBudget() {
-    server_->bufferedBodyBytes_ -= accounted_;
-    accounted_ = 0;
+    server_->bodyBudget_.give(holder_, std::exchange(accounted_, 0));
   }
 
   void dropSpool() {
@@ -426,6 +431,7 @@ private:
   qint64 remaining_ = 0;
   qint64 discarded_ = 0;
   qint64 accounted_ = 0;  // this request's share of the in-memory body budget
+  BodyHolder holder_;     // whom that share is charged to
   bool keepAlive_ = true;
   bool keepOpen_ = true;
   std::unique_ptr<QFile> spool_;

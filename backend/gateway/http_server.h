@@ -1,5 +1,6 @@
 #pragma once
 
+#include "body_budget.h"
 #include "http_message.h"
 
 #include <QHash>
@@ -21,6 +22,9 @@ struct BodyAdmission {
   std::optional<HttpReply> refusal;  // answered at once; the body is never read
   qint64 limit = 64 * 1024;          // a larger declared body is refused with 413
   QString spoolFile;                 // when set, the body goes to this file instead of memory
+  // The verified caller the body's bytes in memory are charged to beside its address: a user
+  // or a key of its own; empty for a caller with the anonymous key alone.
+  QString caller;
 };
 
 // A small HTTP/1.1 server. Each connection reads its request head first and lets the service
@@ -29,8 +33,9 @@ struct BodyAdmission {
 // connections' requests instead of being gathered whole before anything else is served.
 // WebSocket upgrades of accepted paths go to a QWebSocketServer untouched.
 //
-// What a few clients can hold: bodies in memory count against one budget by the bytes that
-// arrived (a declared length costs nothing until its bytes come); a head must arrive within
+// What a few clients can hold: bodies in memory count against a budget shared per caller and
+// per address (BodyBudget) by the bytes that arrived (a declared length costs nothing until
+// its bytes come); a head must arrive within
 // kHeadMilliseconds of the connection's turn to send one, and a body may pause at most
 // kBodyIdleMilliseconds (408 after either); one address holds at most kConnectionsPerAddress
 // connections at once (429 beyond).
@@ -66,15 +71,13 @@ private:
   friend class HttpConnection;
   void onNewConnection();
 
-  // The most request body bytes held in memory at once, over all connections.
-  static constexpr qint64 kBufferedBodyBudget = 768LL * 1024 * 1024;
   static constexpr int kHeadMilliseconds = 10000;
   static constexpr int kBodyIdleMilliseconds = 10000;
   static constexpr int kConnectionsPerAddress = 64;
 
   void connectionEnded(HttpConnection* connection, const QString& peer);
 
-  qint64 bufferedBodyBytes_ = 0;
+  BodyBudget bodyBudget_;
   QHash<QString, int> connectionsByPeer_;
   QSet<HttpConnection*> connections_;
 

@@ -13,7 +13,10 @@
 
 // Serves requests on a few threads, each with its own handlers and database connection, so
 // that parsing a large body or a long database call never holds the event loop that reads
-// other clients' requests. Requests wait in arrival order for the next free worker.
+// other clients' requests. Requests wait in arrival order for the next free worker, except that
+// requests with large bodies (long to parse and to store) hold at most a quarter of the workers
+// at once: whatever large bodies arrive, the others keep serving the small requests, and the
+// database is not kept busy with large bodies on every connection.
 class RequestWorkers {
 public:
   using Done = std::function<void(HttpReply reply)>;
@@ -37,11 +40,15 @@ private:
     Done done;
   };
   void run(RequestHandlers& handlers);
+  // The first waiting job a free worker may take now, or none; called under the lock.
+  std::deque<Job>::iterator nextJob();
 
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<Job> jobs_;
   bool stopping_ = false;
+  int largeRunning_ = 0;
+  int largeAtOnce_ = 1;
   std::vector<std::unique_ptr<RequestHandlers>> handlers_;
   std::vector<std::thread> threads_;
 };

@@ -32,6 +32,11 @@ std::function<DateTime()>& clockSource() {
 
 QString pad(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
 
+// Years are counted as ISO 8601 counts them: year 0 is the year before year 1 (1 BC), -1 the one
+// before it. QDate has no year 0 and calls 1 BC year -1.
+int qtYearOf(int year) { return year <= 0 ? year - 1 : year; }
+int isoYearOf(const QDate& date) { return date.year() < 0 ? date.year() + 1 : date.year(); }
+
 }  // namespace
 
 DateTime::DateTime(std::int64_t micros, bool isUtc) {
@@ -59,7 +64,7 @@ DateTime DateTime::addSeconds(std::int64_t seconds) const { return addMicrosecon
 
 DateTime DateTime::fromFields(bool isUtc, int year, int month, int day, int hour, int minute, int second,
                               int millisecond, int microsecond) {
-  const QDateTime value(QDate(std::clamp(year, -kFarthestYear, kFarthestYear), month, day),
+  const QDateTime value(QDate(qtYearOf(std::clamp(year, -kFarthestYear, kFarthestYear)), month, day),
                         QTime(hour, minute, second, millisecond), isUtc ? Qt::UTC : Qt::LocalTime);
   return fromMillisecondsSinceEpoch(value.toMSecsSinceEpoch(), isUtc).addMicroseconds(microsecond);
 }
@@ -93,15 +98,18 @@ int DateTime::microsecond() const { return int(microsecondsSinceEpoch() - millis
 
 QDate DateTime::date() const { return qdt().date(); }
 
+int DateTime::year() const { return isoYearOf(date()); }
+
 QTime DateTime::time() const { return qdt().time(); }
 
 QString DateTime::toIso8601String() const {
   const QDateTime value = qdt();
   const QDate d = value.date();
   const QTime t = value.time();
+  const int isoYear = isoYearOf(d);
   QString year;
-  if (d.year() >= 0 && d.year() <= 9999) year = pad(d.year(), 4);
-  else year = (d.year() < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(std::abs(d.year()), 6);
+  if (isoYear >= 0 && isoYear <= 9999) year = pad(isoYear, 4);
+  else year = (isoYear < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(std::abs(isoYear), 6);
   QString text = year + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') + pad(d.day(), 2) + QLatin1Char('T') +
                  pad(t.hour(), 2) + QLatin1Char(':') + pad(t.minute(), 2) + QLatin1Char(':') + pad(t.second(), 2) +
                  QLatin1Char('.') + pad(t.msec(), 3);

@@ -31,10 +31,10 @@ public:
   // The epoch instant in local form.
   static DateTime epoch() { return DateTime(); }
 
-  // Calendar fields read in the system time zone (local) or in UTC. Out-of-range fields are
-  // not normalised: pass a valid date and time. A local time that falls into a daylight-saving
-  // gap is moved forward the way QDateTime does. A year beyond the range held gives the nearest
-  // instant within it.
+  // Calendar fields read in the system time zone (local) or in UTC. Years are counted as ISO 8601
+  // counts them: year 0 is the year before year 1. Out-of-range fields are not normalised: pass a
+  // valid date and time. A local time that falls into a daylight-saving gap is moved forward the
+  // way QDateTime does. A year beyond the range held gives the nearest instant within it.
   static DateTime local(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
                         int millisecond = 0, int microsecond = 0);
   static DateTime utc(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
@@ -55,7 +55,8 @@ public:
   DateTime toUtc() const { return fromMicrosecondsSinceEpoch(microsecondsSinceEpoch(), true); }
 
   // Calendar fields in this value's own form (local or UTC).
-  int year() const { return date().year(); }
+  // Counted as ISO 8601 counts years (year 0 before year 1); date() is Qt's, without a year 0.
+  int year() const;
   int month() const { return date().month(); }
   int day() const { return date().day(); }
   int hour() const { return time().hour(); }

@@ -12,7 +12,11 @@ constexpr int kMaxPhoneLength = 20;
 QString Validators::sanitizeString(const std::optional<QString>& text, int maxLength) {
   if (!text) return QStringLiteral("");
   const QString trimmed = text->trimmed();
-  return trimmed.size() > maxLength ? trimmed.left(maxLength) : trimmed;
+  if (trimmed.size() <= maxLength) return trimmed;
+  // A character of two code units is kept whole or left out, never cut in half.
+  const bool splitsPair =
+      maxLength > 0 && trimmed[maxLength - 1].isHighSurrogate() && trimmed[maxLength].isLowSurrogate();
+  return trimmed.left(splitsPair ? maxLength - 1 : maxLength);
 }
 
 std::optional<QString> Validators::validateNotEmpty(const QString& text) {
@@ -23,6 +27,9 @@ std::optional<QString> Validators::validateNotEmpty(const QString& text) {
 std::optional<QString> Validators::validateName(const QString& text) {
   if (auto message = validateNotEmpty(text)) return message;
   if (text.size() > kMaxNameLength) return QStringLiteral("Name is too long (max 100 characters)");
+  // Half of a two-unit character (a lone surrogate) cannot be stored as it is; it would be changed
+  // into another character unseen.
+  if (!text.isValidUtf16()) return QStringLiteral("Name contains an invalid character");
   return std::nullopt;
 }
 
@@ -56,6 +63,7 @@ std::optional<QString> Validators::validateEmployeeName(const QString& text) {
 std::optional<QString> Validators::validateAmount(double value, const QString& label) {
   if (!std::isfinite(value)) return label + QStringLiteral(" must be a finite number");
   if (value < 0) return label + QStringLiteral(" must be greater than or equal to 0");
+  if (value > kLargestAmount) return label + QStringLiteral(" is too large (max 1,000,000,000,000)");
   return std::nullopt;
 }
 

@@ -81,6 +81,7 @@
 #include "records/field_column.h"
 #include "records/row_value.h"
 #include "records/stored_form.h"
+#include "records/stored_value_checks.h"
 
 #include <QHash>
 #include <QStringList>
@@ -131,6 +132,9 @@ struct FieldOptions {
   // An optional number (which has no finite read default): when it holds a value, that value must
   // be finite, or the record is refused on write as above.
   bool finite = false;
+  // A number that must not be below 0 (a quantity left in stock): a negative value is refused on
+  // write.
+  bool notNegative = false;
   // For enumerations: the number of values; a stored index outside 0..enumCount-1 reads as the
   // first value (or the read default).
   int enumCount = 0;
@@ -216,12 +220,26 @@ public:
 
 namespace record_schema_detail {
 
-// Text with nothing visible: white space and invisible formatting characters (zero-width space
-// and joiners, the byte-order mark, soft hyphens) only.
+// Text with nothing visible: blank characters only (stored_value_checks::isBlankInKey).
 inline bool isBlankKey(const QString& key) {
   for (const QChar c : key)
-    if (!c.isSpace() && c.category() != QChar::Other_Format) return false;
+    if (!stored_value_checks::isBlankInKey(c)) return false;
   return true;
+}
+
+// The refusal of a text of a field kept in the body alone that is not well-formed UTF-16 (a text
+// kept in a column is checked as it is bound, with the column named).
+template <class T>
+std::optional<QString> malformedText(const QString& name, const T& value) {
+  if constexpr (std::is_same_v<T, QString>) {
+    return stored_value_checks::malformedText(name, value);
+  } else if constexpr (std::is_same_v<T, std::optional<QString>> || std::is_same_v<T, OptionalText>) {
+    if (value) return stored_value_checks::malformedText(name, *value);
+  } else if constexpr (std::is_same_v<T, QStringList>) {
+    for (const QString& text : value)
+      if (std::optional<QString> problem = stored_value_checks::malformedText(name, text)) return problem;
+  }
+  return std::nullopt;
 }
 
 // Whether an instant lies within the years 1 to 9999 in UTC: the years its wire text (ISO 8601,
@@ -252,6 +270,7 @@ public:
                  .unparseableIsNone = options.unparseableIsNone} {
     if constexpr (std::is_same_v<T, double>) finite_ = options.readDefault && std::isfinite(*options.readDefault);
     if constexpr (std::is_same_v<T, std::optional<double>>) finite_ = options.finite;
+    notNegative_ = options.notNegative;
   }
   // A type without a row form (a list of numbers) never travels.
   void writeRow(RowSink& sink, const R& r) const override {
@@ -267,6 +286,9 @@ public:
     if constexpr (std::is_same_v<T, double>) {
       if (finite_ && !std::isfinite(r.*member_))
         return QLatin1Char('"') + this->name + QStringLiteral("\" must be a finite number");
+      if (notNegative_)
+        if (std::optional<QString> problem = stored_value_checks::negativeNumber(this->name, r.*member_))
+          return problem;
     }
     if constexpr (std::is_same_v<T, std::optional<double>>) {
       if (finite_ && r.*member_ && !std::isfinite(*(r.*member_)))
@@ -279,6 +301,7 @@ public:
       if (instant && !withinWireYears(*instant))
         return QLatin1Char('"') + this->name + QStringLiteral("\" must lie within the years 1 to 9999");
     }
+    if (!this->column) return malformedText(this->name, r.*member_);
     return std::nullopt;
   }
   void readStored(R& r, StoredSource& in) const override {
@@ -298,6 +321,7 @@ private:
   T R::*member_;
   T readDefault_;
   bool finite_ = false;
+  bool notNegative_ = false;
   RowSide side_;
   bool unique_ = false;
   row_value::ReadRule<T> rowRule_;
@@ -457,7 +481,8 @@ public:
   }
   // The business key: unique and case-sensitive across all owners. A business or access record's
   // key (a local record's too when declared required) must be visible text without blanks around
-  // it: rows are looked up by their key as given, trimmed.
+  // it (invisible formatting characters count as blanks): rows are looked up by their key as given,
+  // trimmed.
   RecordSchema&& key(const char* name, QString R::*member, FieldOptions<QString> options = {}) && {
     key_ = member;
     keyChecked_ = kind_ != CollectionKind::local || options.required;
@@ -640,15 +665,17 @@ public:
 
   // Why the record cannot be stored, naming the collection, the key and the field: a business key
   // (of a business or access record, or declared required; a local setting may have any key) that
-  // is blank (white space and invisible characters only) or has blanks around it, a non-finite
-  // number where the declaration wants a finite one, or an instant outside the years 1 to 9999.
-  // Nothing when it can be stored.
+  // is blank (white space and invisible characters only) or has blanks around it (invisible ones
+  // too: "K5" followed by a zero-width space would be a second key that looks like "K5"), a
+  // non-finite number where the declaration wants a finite one, a negative one where it wants none,
+  // an instant outside the years 1 to 9999, or a text with a lone surrogate. Nothing when it can be
+  // stored.
   std::optional<QString> refusal(const R& r) const {
     if (keyChecked_) {
       const QString& key = r.*key_;
       if (record_schema_detail::isBlankKey(key))
         return collection_ + QStringLiteral(": a record needs a non-blank \"") + keyColumn_ + QLatin1Char('"');
-      if (key.trimmed().size() != key.size())
+      if (stored_value_checks::hasBlankAround(key))
         return collection_ + QStringLiteral(" \"") + key + QStringLiteral("\": the key \"") + keyColumn_ +
                QStringLiteral("\" must not begin or end with a blank");
     }

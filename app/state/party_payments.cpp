@@ -2,6 +2,7 @@
 
 #include "access/permission_keys.h"
 #include "base/errors.h"
+#include "domain/validators.h"
 #include "state/app_state.h"
 #include "state/held_records.h"
 #include "state/restore_on_failure.h"
@@ -89,7 +90,8 @@ Task<> PartyPayments::saveLocal(WriteContext write, Payment payment) {
 }
 
 void PartyPayments::saveWithin(const WriteContext& write, Payment payment) {
-  if (payment.amount < 0) throw ArgumentError(QStringLiteral("Amount must be greater than or equal to 0"));
+  if (std::optional<QString> problem = Validators::validateAmount(payment.amount, QStringLiteral("Amount")))
+    throw ArgumentError(*problem);
   payment.updatedAt = DateTime::now();
   payment.deleted = false;
   const QString partyId = payment.partyId.trimmed();

@@ -3,6 +3,7 @@
 #include "access/permission_keys.h"
 #include "base/errors.h"
 #include "domain/stock_batch_service.h"
+#include "domain/validators.h"
 #include "state/app_state.h"
 #include "state/held_changes.h"
 #include "state/held_records.h"
@@ -87,8 +88,10 @@ Task<> PurchaseOperations::saveLocal(WriteContext write, Purchase purchase) {
 void PurchaseOperations::saveWithin(const WriteContext& write, Purchase purchase) {
   double paid = 0;
   for (PurchaseLine& line : purchase.lines) {
-    if (line.quantity < 0) throw ArgumentError(QStringLiteral("Quantity must be greater than or equal to 0"));
-    if (line.price < 0) throw ArgumentError(QStringLiteral("Price must be greater than or equal to 0"));
+    if (std::optional<QString> problem = Validators::validateAmount(line.quantity, QStringLiteral("Quantity")))
+      throw ArgumentError(*problem);
+    if (std::optional<QString> problem = Validators::validateAmount(line.price, QStringLiteral("Price")))
+      throw ArgumentError(*problem);
     line.paidAmount = std::max(0.0, line.paidAmount);
     if (!line.deleted) paid += line.paidAmount;
   }

@@ -62,6 +62,10 @@ Task<EmployeeSalaryMonth> SalaryMonthOperations::closeSalaryMonth(QString employ
 Task<> SalaryMonthOperations::closeLocal(WriteContext write, QString employeeId, int month, int year,
                                          EmployeeSalaryMonth* closed) {
   state_.writes().requirePermission(PermissionKeys::kSalaryProcess);
+  // A sheet's month must be a calendar month whose days can be dated and stored.
+  if (month < 1 || month > 12) throw ArgumentError(QStringLiteral("Month must be from 1 to 12"));
+  if (year < kFirstSalaryYear || year > kLastSalaryYear)
+    throw ArgumentError(QStringLiteral("Year must be from %1 to %2").arg(kFirstSalaryYear).arg(kLastSalaryYear));
   if (std::optional<EmployeeSalaryMonth> stored = state_.storage().getSalaryMonth(employeeId, year, month)) {
     *closed = *stored;
     co_return;

@@ -41,8 +41,13 @@ public:
   // keeps the salary it was created with.
   Task<> syncSalaryMonthForAttendance(QString employeeId, DateTime date);
 
+  // The years a sheet may be closed for: those a stored date can hold.
+  static constexpr int kFirstSalaryYear = 1;
+  static constexpr int kLastSalaryYear = 9999;
+
   // "salary.process". The stored live sheet of that month unchanged, or a new one counting the
   // unmarked weekdays from the later of the join day and the 1st through the month's last day.
+  // Refused with "Month must be from 1 to 12", or "Year must be from 1 to 9999".
   Task<EmployeeSalaryMonth> closeSalaryMonth(QString employeeId, int month, int year);
   // "salary.process", each. The sheet must be held and live.
   Task<> markSalaryAsPaid(QString salaryMonthId);

@@ -3,6 +3,7 @@
 #include "access/permission_keys.h"
 #include "base/errors.h"
 #include "base/ids.h"
+#include "domain/validators.h"
 #include "records/review_status.h"
 #include "state/app_state.h"
 #include "state/held_records.h"
@@ -16,6 +17,9 @@
 namespace {
 
 const QString kRetail = QStringLiteral("RETAIL");
+const QString kDateOutOfRange = QStringLiteral("The sale's date must lie within the years 1 to 9999");
+
+bool withinStoredYears(const DateTime& date) { return record_schema_detail::withinWireYears(date); }
 
 // Lines that take part in stock at all: live, saved and with a quantity above 0 (or not a number).
 bool movesStock(const SaleLine& line) { return !line.deleted && line.isSaved && !(line.quantity <= 0); }
@@ -65,6 +69,22 @@ QString SaleOperations::requireCustomer(const Sale& sale) const {
   return id;
 }
 
+void SaleOperations::requireStorableValues(const Sale& sale) {
+  // Checked for every live line, saved or not: a line is stored as given whether or not it takes
+  // stock, and a negative quantity or rate would count against the customer's balance unseen.
+  for (const SaleLine& line : sale.lines) {
+    if (line.deleted) continue;
+    if (std::optional<QString> problem = Validators::validateAmount(line.quantity, QStringLiteral("Quantity")))
+      throw ArgumentError(*problem);
+    if (std::optional<QString> problem = Validators::validateAmount(line.rate, QStringLiteral("Rate")))
+      throw ArgumentError(*problem);
+    if (!withinStoredYears(line.dateTime)) throw ArgumentError(kDateOutOfRange);
+  }
+  if (!withinStoredYears(sale.date)) throw ArgumentError(kDateOutOfRange);
+  for (const CustomerPayment& payment : sale.payments)
+    if (!payment.deleted && !withinStoredYears(payment.date)) throw ArgumentError(kDateOutOfRange);
+}
+
 QString SaleOperations::actingUserId() const {
   if (const std::optional<QString> staff = session_.staffUserId()) return *staff;
   return state_.boundUserId.value_or(QString());
@@ -84,6 +104,7 @@ void SaleOperations::notifySaved(bool items) {
 // ---- Saving ----
 
 Task<> SaleOperations::addSale(Sale sale, bool stampPriceMemory, std::optional<WriteContext> within) {
+  requireStorableValues(sale);
   LocalStep step;
   if (within || !session_.isStaffSession()) {
     // An owner's (or guest's) sale is applied at once, without a command.

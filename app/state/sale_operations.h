@@ -94,6 +94,9 @@ private:
   const Sale& heldAt(qsizetype position) const;
   // Puts the sale at `position` of the held sales (appends it when -1), keeping their index.
   void putHeld(qsizetype position, Sale sale);
+  // Refuses a live line whose quantity or rate is negative, not finite or too large, and a sale,
+  // live line or live payment dated outside the years a stored date holds, with the user's message.
+  static void requireStorableValues(const Sale& sale);
   // The customer rule: the trimmed id, "RETAIL" or a held live customer's id.
   QString requireCustomer(const Sale& sale) const;
   QString actingUserId() const;

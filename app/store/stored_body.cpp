@@ -1,14 +1,20 @@
 #include "store/stored_body.h"
 
+#include <QCborMap>
+#include <QCborStreamReader>
 #include <sqlite3.h>
 
 std::optional<QCborValue> decodedBody(QByteArrayView stored, BodyInflater& inflater, QString& why) {
   const std::optional<QByteArrayView> cbor = inflater.cborOf(stored, &why);
   if (!cbor) return std::nullopt;
-  QCborParserError error;
-  QCborValue body = QCborValue::fromCbor(QByteArray::fromRawData(cbor->data(), cbor->size()), &error);
-  if (error.error == QCborError::NoError && body.isMap()) return body;
-  why = error.error != QCborError::NoError ? error.errorString() : QStringLiteral("not a map of fields");
+  QCborStreamReader reader(QByteArray::fromRawData(cbor->data(), cbor->size()));
+  QCborValue body = QCborValue::fromCbor(reader);
+  const QCborError error = reader.lastError();
+  if (error != QCborError::NoError) why = error.toString();
+  else if (!body.isMap()) why = QStringLiteral("not a map of fields");
+  else if (body.toMap().isEmpty()) why = QStringLiteral("an empty map, without a field");
+  else if (reader.currentOffset() != cbor->size()) why = QStringLiteral("bytes after the map of fields");
+  else return body;
   return std::nullopt;
 }
 

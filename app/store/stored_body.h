@@ -12,7 +12,10 @@
 #include <optional>
 
 // The stored body `stored` (in either form, store/compact_body.h) decoded: its CBOR map. Nothing
-// when it is not one; `why` then says what it is instead.
+// when it is not one, when the map is empty, or when bytes follow it; `why` then says what it is
+// instead. The store writes every field of a record into its body and nothing after it, so an
+// empty map or bytes after the map are damage: read as a record, the first would be a blank one
+// (a sale without lines), the second would hide what was written over the body.
 std::optional<QCborValue> decodedBody(QByteArrayView stored, BodyInflater& inflater, QString& why);
 
 // Throws the StoreError of row `row` of `rows` (a row of "id", "data" and the business key, NULL
@@ -38,14 +41,15 @@ inline QByteArrayView storedBytes(const SqlStatement& row) {
 }
 
 // Reads the record straight from the stored body `stored` (in either form), its texts shared
-// through `pool`. False when the body is not a map or not in the form the store writes: the row
-// must then be read through storedBody, which reads it the same way or names the damage.
+// through `pool`. False when the body is not a map, is an empty one, has bytes after it or is not
+// in the form the store writes: the row must then be read through decodedBody, which reads it the
+// same way or names the damage.
 template <class R>
 bool readStoredBytes(QByteArrayView stored, R& record, TextPool& pool, BodyInflater& inflater) {
   const std::optional<QByteArrayView> cbor = inflater.cborOf(stored);
   if (!cbor) return false;
   StoredFieldReader in(*cbor, pool);
-  if (!in.atMap()) return false;
+  if (!in.atMap() || in.atEmptyMap()) return false;
   decodeStoredFrom(R::schema(), record, in);
-  return !in.failed();
+  return in.atEnd();
 }

@@ -124,6 +124,17 @@ bool StoredFieldReader::skipItem(const unsigned char*& p, int depth) {
   }
 }
 
+bool StoredFieldReader::atEmptyMap() {
+  if (!atMap()) return false;
+  const unsigned char* p = at_;
+  Head head;
+  if (!readHead(p, head)) return false;
+  if (head.info != kIndefinite) return head.argument == 0;  // a length of 0, however it is written
+  return p < end_ && *p == kBreak;
+}
+
+bool StoredFieldReader::atEnd() const { return !failed_ && at_ == end_; }
+
 void StoredFieldReader::took() {
   Level& level = levels_.last();
   if (level.counted) --level.left;

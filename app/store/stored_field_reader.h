@@ -30,6 +30,11 @@ public:
   bool failed() const { return failed_; }
 
   bool atMap() const { return atMajor(kMap); }
+  // Whether the reader stands on a map with no entries (of written length or not); a damaged
+  // head marks the reader failed.
+  bool atEmptyMap();
+  // Whether every byte has been read.
+  bool atEnd() const;
   // Steps into the map or array the reader stands on; false, passing the value over, when it
   // is something else.
   bool enterMap() { return enterIf(kMap); }

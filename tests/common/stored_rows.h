@@ -67,11 +67,13 @@ inline void rewriteStoredData(const QString& dbPath, const QString& table, const
   rewriteStoredBytes(dbPath, table, keyColumn, key, QCborValue(data).toCbor());
 }
 
-// Keeps only the named fields of the stored row (every other value goes missing).
+// Keeps only the named fields of the stored row (every other value goes missing), as a row
+// written by another version holds them: with a field this version does not declare. (No version
+// writes a body without a field; an empty map is damage.)
 inline void keepOnly(const QString& dbPath, const QString& table, const QString& keyColumn, const QString& key,
                      const QStringList& names) {
   const QCborMap stored = storedData(dbPath, table, keyColumn, key);
-  QCborMap kept;
+  QCborMap kept{{QStringLiteral("fieldOfAnotherVersion"), true}};
   for (const QString& name : names)
     if (stored.contains(name)) kept.insert(name, stored.value(name));
   rewriteStoredData(dbPath, table, keyColumn, key, kept);

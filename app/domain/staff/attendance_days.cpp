@@ -55,6 +55,8 @@ QList<AttendanceRecord> attendanceOfMonth(const QList<AttendanceRecord>& records
 }
 
 std::int64_t countUnmarkedWeekdays(const QList<AttendanceRecord>& records, const QDate& first, const QDate& last) {
+  // An invalid day would never be passed: the walk below would not end.
+  if (!first.isValid() || !last.isValid()) return 0;
   QSet<QDate> marked;
   for (const AttendanceRecord& record : records) marked.insert(localDay(record.date));
   std::int64_t unmarked = 0;
@@ -65,6 +67,7 @@ std::int64_t countUnmarkedWeekdays(const QList<AttendanceRecord>& records, const
 
 AttendanceDayCounts countAttendanceDays(const QList<AttendanceRecord>& records, const QDate& first, const QDate& last) {
   AttendanceDayCounts counts;
+  if (!first.isValid() || !last.isValid()) return counts;
   for (QDate day = first; day <= last; day = day.addDays(1)) {
     const AttendanceRecord* record = recordOn(records, day);
     if (!record && isWeekend(day)) continue;

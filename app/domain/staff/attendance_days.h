@@ -44,7 +44,7 @@ QList<AttendanceRecord> attendanceOfMonth(const QList<AttendanceRecord>& records
                                           int month);
 
 // Weekdays from `first` through `last` (both included) on which none of `records` falls; 0 when
-// `first` is after `last`.
+// `first` is after `last` or either is not a valid date.
 std::int64_t countUnmarkedWeekdays(const QList<AttendanceRecord>& records, const QDate& first, const QDate& last);
 
 // An employee's attendance over a run of days.

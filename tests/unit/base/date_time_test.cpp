@@ -128,6 +128,33 @@ TEST(DateTimeTest, YearsOutsideOneToNineThousandNineHundredNinetyNineAreRefused)
   }
 }
 
+// Years count as ISO 8601 counts them: year 0 is the year before year 1, never the epoch (a date
+// made in the year 0 once came out as 1970-01-01, and a sale so dated was stored with it).
+TEST(DateTimeTest, TheYearZeroIsTheYearBeforeTheYearOne) {
+  const struct {
+    DateTime value;
+    int year;
+    const char* text;
+  } cases[] = {
+      {DateTime::utc(0, 6, 1), 0, "0000-06-01T00:00:00.000Z"},
+      {DateTime::utc(0, 12, 31, 23, 59, 59, 999, 999), 0, "0000-12-31T23:59:59.999999Z"},
+      {DateTime::utc(-1, 1, 1), -1, "-000001-01-01T00:00:00.000Z"},
+      {DateTime::utc(1, 1, 1), 1, "0001-01-01T00:00:00.000Z"},
+      {DateTime::utc(2026, 3, 15), 2026, "2026-03-15T00:00:00.000Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.value.year(), c.year);
+    EXPECT_EQ(c.value.toIso8601String(), QString::fromLatin1(c.text));
+  }
+  EXPECT_LT(DateTime::utc(0, 12, 31, 23, 59, 59, 999, 999), DateTime::utc(1, 1, 1));
+  EXPECT_EQ(DateTime::utc(0, 12, 31, 23, 59, 59, 999, 999).addMicroseconds(1), DateTime::utc(1, 1, 1));
+  EXPECT_LT(DateTime::utc(-1, 12, 31), DateTime::utc(0, 1, 1));
+  EXPECT_LT(DateTime::local(0, 6, 1), DateTime::local(1, 1, 1));
+  EXPECT_EQ(DateTime::local(0, 6, 1).year(), 0);
+  EXPECT_NE(DateTime::local(0, 1, 1), DateTime::epoch());
+}
+
 TEST(DateTimeTest, ClockCanBeFixedAndReset) {
   const DateTime fixed = DateTime::utc(2030, 1, 1, 0, 0, 0, 0, 7);
   Clock::setFixed(fixed);

@@ -43,6 +43,35 @@ TEST_F(CustomerTest, namesAndAgentsAreCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(state->customers.size(), 2);
 }
 
+// Half of a two-unit character (a lone surrogate) cannot be stored: written, it became "?" with
+// no word to the user. A name holding one is refused with the user's message, any other text of
+// the customer by the store, and the cut to 100 units never leaves one behind.
+TEST_F(CustomerTest, aTextWithHalfACharacterIsRefusedAndNothingIsStored) {
+  const QString half(QChar(0xD83D));
+  const QString refusedName = QStringLiteral("Name contains an invalid character");
+  EXPECT_EQ(refusedMessage(customers().addCustomer(QStringLiteral("Kamran ") + half, QString(), std::nullopt)),
+            refusedName);
+  EXPECT_EQ(refusedMessage(customers().addCustomer(half + QStringLiteral("Kamran"), QString(), std::nullopt)),
+            refusedName);
+  EXPECT_EQ(refusedMessage(customers().updateCustomer(QStringLiteral("w1"), QStringLiteral("Bilal ") + half, QString(),
+                                                      std::nullopt)),
+            refusedName);
+  EXPECT_TRUE(
+      refusedMessage(customers().addCustomer(QStringLiteral("Kamran"), QStringLiteral("0300") + half, std::nullopt))
+          .endsWith(QStringLiteral(": \"phone\" holds a lone surrogate (invalid UTF-16)")));
+  EXPECT_EQ(state->customers.size(), 2);
+  EXPECT_EQ(store().loadCustomers().size(), 2);
+  EXPECT_EQ(store().getByKey<Customer>(QStringLiteral("w1"))->name, QStringLiteral("Bilal"));
+
+  // 99 letters and a character of two units: cut at 100 units it would be split; it is left out.
+  const QString smile = QString(QChar(0xD83D)) + QChar(0xDE00);
+  runTask(customers().addCustomer(QString(99, QLatin1Char('k')) + smile, QString(), std::nullopt));
+  ASSERT_NE(named(QString(99, QLatin1Char('k'))), nullptr);
+  runTask(
+      customers().addCustomer(QString(98, QLatin1Char('m')) + smile + QStringLiteral("x"), QString(), std::nullopt));
+  EXPECT_NE(named(QString(98, QLatin1Char('m')) + smile), nullptr);
+}
+
 TEST_F(CustomerTest, agentsLinkByNameIgnoringCaseOrAreCreated) {
   runTask(customers().addCustomer(QStringLiteral("bilal"), QString(), QStringLiteral("ASIF")));
   runTask(customers().addCustomer(QStringLiteral("Kamran"), QString(), QStringLiteral("Nadia")));

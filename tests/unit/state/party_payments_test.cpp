@@ -2,6 +2,8 @@
 
 #include "base/errors.h"
 
+#include <limits>
+
 namespace {
 
 const QString kParty = QStringLiteral("party-1");
@@ -239,6 +241,43 @@ TEST_F(BuyingTest, APartyPendingDeleteTakesNoPayments) {
   EXPECT_TRUE(state->payments.isEmpty());
   const std::int64_t first = state->partyPayments.nextPaymentNumber();
   EXPECT_EQ(state->partyPayments.nextPaymentNumber(), first + 1);
+}
+
+// An amount no payment can hold is refused with the user's message before anything changes: a
+// NaN amount used to reach the balance cache and fail there with the text of the stored balance.
+TEST_F(BuyingTest, APaymentAmountNoPaymentCanHoldIsRefusedWithTheUsersMessage) {
+  runTask(state->partyOperations.addParty(QStringLiteral("Mills"), QString()));
+  const QString partyId = state->parties[0].partyId;
+  const struct {
+    double amount;
+    const char* refusal;
+  } cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), "Amount must be a finite number"},
+      {std::numeric_limits<double>::infinity(), "Amount must be a finite number"},
+      {1e308, "Amount is too large (max 1,000,000,000,000)"},
+      {-1, "Amount must be greater than or equal to 0"},
+  };
+  const auto balancesBefore = store().loadPartyBalances();
+  // A refused command leaves nothing open to be sent.
+  const auto openCommands = [&] {
+    qsizetype open = 0;
+    for (const BusinessMutationOutbox& row : rows()) open += row.isOpen() ? 1 : 0;
+    return open;
+  };
+  const qsizetype openBefore = openCommands();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    try {
+      runTask(state->partyPayments.addPayment(paymentOf(QStringLiteral("pay-1"), c.amount, partyId)));
+      ADD_FAILURE() << "the payment was saved";
+    } catch (const ArgumentError& error) {
+      EXPECT_EQ(error.message(), QString::fromUtf8(c.refusal));
+    }
+    EXPECT_TRUE(state->payments.isEmpty());
+    EXPECT_FALSE(store().getByKey<Payment>(QStringLiteral("pay-1")));
+    EXPECT_EQ(store().loadPartyBalances(), balancesBefore);
+    EXPECT_EQ(openCommands(), openBefore);
+  }
 }
 
 // Expense sheets: a staff user's save of their own sheet is a pending edit (a second save keeps

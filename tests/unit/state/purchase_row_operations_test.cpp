@@ -7,6 +7,8 @@
 
 #include "base/errors.h"
 
+#include <limits>
+
 namespace {
 
 class PurchaseRowTest : public BuyingTest {
@@ -160,6 +162,45 @@ TEST_F(PurchaseRowTest, ARefusedSaveStoresNothingAndMovesNoStock) {
   EXPECT_DOUBLE_EQ(liveItem(kYarn)->quantity, 10);
   EXPECT_EQ(store().loadStockMovements().size(), journal);
   expectNoDrift(kYarn);
+}
+
+// A row whose quantity or price is not a number, infinite or beyond any real purchase is
+// refused with the user's message; nothing is stored and no stock moves. A NaN quantity used to
+// be stored as a row in stock without a batch, and a quantity of 1e308 was stored and put in stock.
+TEST_F(PurchaseRowTest, ARowWithAQuantityOrPriceNoPurchaseCanHoldIsRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    double quantity;
+    double price;
+    const char* refusal;
+  } cases[] = {
+      {"NaN quantity", nan, 10, "Quantity must be a finite number"},
+      {"infinite quantity", inf, 10, "Quantity must be a finite number"},
+      {"quantity of 1e308", 1e308, 10, "Quantity is too large (max 1,000,000,000,000)"},
+      {"quantity just above the largest", 1e12 * (1 + 1e-15), 10, "Quantity is too large (max 1,000,000,000,000)"},
+      {"NaN price", 10, nan, "Price must be a finite number"},
+      {"price of 1e308", 10, 1e308, "Price is too large (max 1,000,000,000,000)"},
+      {"negative price", 10, -1, "Price must be greater than or equal to 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(refusedMessage(
+                  state->purchaseRows.saveRow(purchaseOf(QStringLiteral("p1"), QStringLiteral("party-1"),
+                                                         {stocked(QStringLiteral("l1"), kYarn, c.quantity, c.price)}),
+                                              QStringLiteral("l1"))),
+              QString::fromUtf8(c.refusal));
+    EXPECT_FALSE(store().getByKey<Purchase>(QStringLiteral("p1")));
+    EXPECT_EQ(heldPurchase(QStringLiteral("p1")), nullptr);
+    EXPECT_TRUE(store().loadStockBatches().isEmpty());
+    EXPECT_TRUE(store().loadStockMovements().isEmpty());
+    EXPECT_FALSE(liveItem(kYarn));
+  }
+  // The largest quantity itself is a purchase like any other.
+  saveRow(purchaseOf(QStringLiteral("p1"), QStringLiteral("party-1"), {stocked(QStringLiteral("l1"), kYarn, 1e12, 1)}),
+          QStringLiteral("l1"));
+  EXPECT_DOUBLE_EQ(batchStock(kYarn), 1e12);
 }
 
 // Edit takes the row's stock out and keeps it meant for inventory; Save Row puts the new quantity

@@ -2,6 +2,8 @@
 
 #include "async/spawn.h"
 
+#include <limits>
+
 namespace {
 
 class SalaryMonthOperationsTest : public StaffTest {
@@ -156,6 +158,35 @@ TEST_F(SalaryMonthOperationsTest, ClosingAMonthAppliesTheSalaryRule) {
   EXPECT_EQ(none.status, "paid");  // nothing earned is nothing owed
   EXPECT_EQ(refusal(state->salaryMonthOperations.closeSalaryMonth(QStringLiteral("nobody"), 4, 2026)),
             "Invalid argument(s): Employee not found");
+}
+
+// A month outside the calendar, or a year no stored date can hold, is refused before anything
+// is looked up or written; the largest year used to keep the attendance walk going for ever.
+TEST_F(SalaryMonthOperationsTest, ClosingAMonthOutsideTheCalendarIsRefused) {
+  const Employee ali = hire(QStringLiteral("Ali"));
+  const struct {
+    int month;
+    int year;
+    const char* refusal;  // empty: closed
+  } cases[] = {
+      {0, 2026, "Invalid argument(s): Month must be from 1 to 12"},
+      {13, 2026, "Invalid argument(s): Month must be from 1 to 12"},
+      {-1, 2026, "Invalid argument(s): Month must be from 1 to 12"},
+      {3, 10000, "Invalid argument(s): Year must be from 1 to 9999"},
+      {3, 0, "Invalid argument(s): Year must be from 1 to 9999"},
+      {3, -5, "Invalid argument(s): Year must be from 1 to 9999"},
+      {3, std::numeric_limits<int>::max(), "Invalid argument(s): Year must be from 1 to 9999"},
+      {3, std::numeric_limits<int>::min(), "Invalid argument(s): Year must be from 1 to 9999"},
+      {12, 9999, ""},
+      {1, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.month << "/" << c.year);
+    const qsizetype before = storedSheets(ali.employeeId).size();
+    EXPECT_EQ(refusal(state->salaryMonthOperations.closeSalaryMonth(ali.employeeId, c.month, c.year)),
+              QString::fromLatin1(c.refusal));
+    EXPECT_EQ(storedSheets(ali.employeeId).size(), before + (*c.refusal ? 0 : 1));
+  }
 }
 
 TEST_F(SalaryMonthOperationsTest, PayingTheRemainderIsAccepted) {

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace {
 
@@ -196,6 +197,79 @@ TEST_F(SaleTest, customerRuleRefusesBeforeAnythingChanges) {
   EXPECT_EQ(remaining("A"), 3);
   save(sale("s2", {line("Cotton Yarn", 1, 10, true)}, QStringLiteral(" c1 ")));
   EXPECT_EQ(held("s2")->pendingBalance, 10);
+}
+
+// A line's quantity and rate, and the dates of the sale, its lines and payments, are refused
+// with the user's message when no sound sale could hold them, for owner and staff alike, before
+// anything changes: a quantity of -5 was stored without taking stock and a rate of -5 lowered
+// the customer's balance; a sale dated in the year 0 was stored as 1970-01-01.
+TEST_F(SaleTest, valuesNoSaleCanHoldAreRefusedBeforeAnythingChanges) {
+  const auto withLine = [](void (*change)(SaleLine&)) {
+    SaleLine l = line("Cotton Yarn", 1);
+    change(l);
+    return sale("s1", {l});
+  };
+  const struct {
+    const char* name;
+    Sale sale;
+    const char* refusal;
+  } cases[] = {
+      {"negative quantity", withLine([](SaleLine& l) { l.quantity = -5; }),
+       "Quantity must be greater than or equal to 0"},
+      {"negative rate", withLine([](SaleLine& l) { l.rate = -5; }), "Rate must be greater than or equal to 0"},
+      {"NaN rate", withLine([](SaleLine& l) { l.rate = std::nan(""); }), "Rate must be a finite number"},
+      {"infinite quantity", withLine([](SaleLine& l) { l.quantity = HUGE_VAL; }), "Quantity must be a finite number"},
+      {"quantity of 1e308", withLine([](SaleLine& l) { l.quantity = 1e308; }),
+       "Quantity is too large (max 1,000,000,000,000)"},
+      {"negative quantity of an unsaved line", withLine([](SaleLine& l) {
+         l.isSaved = false;
+         l.quantity = -5;
+       }),
+       "Quantity must be greater than or equal to 0"},
+      {"line dated in the year 0", withLine([](SaleLine& l) { l.dateTime = DateTime::local(0, 6, 1); }),
+       "The sale's date must lie within the years 1 to 9999"},
+      {"sale dated in the year 0",
+       [] {
+         Sale s = sale("s1", {line("Cotton Yarn", 1)});
+         s.date = DateTime::local(0, 6, 1);
+         return s;
+       }(),
+       "The sale's date must lie within the years 1 to 9999"},
+      {"sale dated in the year 10000",
+       [] {
+         Sale s = sale("s1", {line("Cotton Yarn", 1)});
+         s.date = DateTime::utc(10000, 1, 1);
+         return s;
+       }(),
+       "The sale's date must lie within the years 1 to 9999"},
+      {"payment dated in the year 0",
+       [] {
+         Sale s = sale("s1", {line("Cotton Yarn", 1)});
+         CustomerPayment payment = CustomerPayment::create();
+         payment.amount = 5;
+         payment.date = DateTime::local(0, 6, 1);
+         s.payments = {payment};
+         return s;
+       }(),
+       "The sale's date must lie within the years 1 to 9999"},
+  };
+  // A deleted line is kept as it is, and a quantity of 0 or a rate of 0 is a sound line.
+  SaleLine gone = line("Cotton Yarn", -5);
+  gone.deleted = true;
+  save(sale("s2", {gone, line("Cotton Yarn", 0), line("Cotton Yarn", 1, 0)}));
+  ASSERT_NE(held("s2"), nullptr);
+  ASSERT_EQ(storedRemaining("A"), 2);
+  for (const bool staff : {false, true}) {
+    if (staff) session.becomeStaff(QStringLiteral("staff-1"));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (staff ? ", staff" : ", owner"));
+      EXPECT_EQ(refusedMessage(state->saleOperations.addSale(c.sale)), QString::fromUtf8(c.refusal));
+      EXPECT_EQ(held("s1"), nullptr);
+      EXPECT_FALSE(store().loadSaleBySaleId("s1").has_value());
+      EXPECT_EQ(storedRemaining("A"), 2);
+      EXPECT_TRUE(rows().isEmpty());
+    }
+  }
 }
 
 TEST_F(SaleTest, staffSaleIsAPendingCommandWithoutStock) {

@@ -45,6 +45,33 @@ const Unstorable kUnstorable[] = {
      R"(TestRow " S1 ": the key "rowId" must not begin or end with a blank)"},
     {"key with a line break after it", [] { return datedRow("S1\n"); },
      "TestRow \"S1\n\": the key \"rowId\" must not begin or end with a blank"},
+    // Invisible characters around a key count as blanks: "K5" and "K5" with a zero-width space
+    // after it would be two keys that look alike.
+    {"key with a zero-width space after it", [] { return datedRow(QStringLiteral("K5\u200B")); },
+     "TestRow \"K5\u200B\": the key \"rowId\" must not begin or end with a blank"},
+    {"key with a word joiner before it", [] { return datedRow(QStringLiteral("\u2060K5")); },
+     "TestRow \"\u2060K5\": the key \"rowId\" must not begin or end with a blank"},
+    {"key with a byte-order mark after it", [] { return datedRow(QStringLiteral("K5\uFEFF")); },
+     "TestRow \"K5\uFEFF\": the key \"rowId\" must not begin or end with a blank"},
+    {"key with a right-to-left mark after it", [] { return datedRow(QStringLiteral("K5\u200F")); },
+     "TestRow \"K5\u200F\": the key \"rowId\" must not begin or end with a blank"},
+    // A text kept in the body alone would be written with a replacement for its lone surrogate,
+    // and read back changed.
+    {"lone surrogate in an embedded line's text",
+     [] {
+       TestRow r = datedRow("k");
+       r.lines = {TestLine{QStringLiteral("ok"), 1, std::nullopt},
+                  TestLine{QStringLiteral("tea ") + QChar(0xD83D), 1, std::nullopt}};
+       return r;
+     },
+     R"(TestRow "k": "lines[1].name" holds a lone surrogate (invalid UTF-16))"},
+    {"lone surrogate in an optional text",
+     [] {
+       TestRow r = datedRow("k");
+       r.lines = {TestLine{QStringLiteral("ok"), 1, QString(QChar(0xDE00)) + QStringLiteral("note")}};
+       return r;
+     },
+     R"(TestRow "k": "lines[0].note" holds a lone surrogate (invalid UTF-16))"},
     {"NaN amount",
      [] {
        TestRow r = datedRow("k");
@@ -195,6 +222,51 @@ TEST_F(StoreRefusalsTest, TheAmountsOfStockItemsStaffAndExpensesMustBeFinite) {
   EXPECT_EQ(refusal(FactoryExpense::create(DateTime::local(2026, 3, 1), {ExpenseLine::create("Tea")},
                                            QStringLiteral("x2"))),
             QString());
+}
+
+// A batch never holds less than nothing: a negative remainder is refused on every write path and
+// skipped by a merge; none left at all is a remainder like any other.
+TEST_F(StoreRefusalsTest, AStockBatchWithANegativeRemainderIsRefused) {
+  auto& s = store();
+  const auto batchLeft = [](const QString& id, double remaining) {
+    StockBatch b = StockBatch::create();
+    b.batchId = id;
+    b.productName = QStringLiteral("Ink");
+    b.totalQuantity = 100;
+    b.remainingQuantity = remaining;
+    return b;
+  };
+  const struct {
+    double remaining;
+    const char* refusal;  // empty: stored
+  } cases[] = {
+      {-50, R"(StockBatch "b": "remainingQuantity" must not be negative)"},
+      {-1e-9, R"(StockBatch "b": "remainingQuantity" must not be negative)"},
+      {0, ""},
+      {-0.0, ""},
+      {100, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remaining);
+    const auto refusalOf = [&](const std::function<void()>& write) {
+      try {
+        write();
+      } catch (const StoreError& e) {
+        return e.message();
+      }
+      return QString();
+    };
+    StockBatch one = batchLeft(QStringLiteral("b"), c.remaining);
+    EXPECT_EQ(refusalOf([&] { s.upsertStockBatch(one); }), QString::fromUtf8(c.refusal));
+    QList<StockBatch> many{batchLeft(QStringLiteral("b"), c.remaining)};
+    EXPECT_EQ(s.upsertStockBatches(many).size(), *c.refusal ? 1 : 0);  // a bulk write skips and reports it
+    EXPECT_EQ(s.count<StockBatch>(), *c.refusal ? 0 : 1);
+    QList<StockBatch> pulled{batchLeft(QStringLiteral("b"), c.remaining)};
+    const SkippedRows skipped = s.saveStockBatches(pulled);
+    EXPECT_EQ(skipped.size(), *c.refusal ? 1 : 0);
+    EXPECT_EQ(s.count<StockBatch>(), *c.refusal ? 0 : 1);
+    s.clear<StockBatch>();
+  }
 }
 
 TEST_F(StoreRefusalsTest, NaNStaysWhereItMeansNoValue) {

@@ -115,6 +115,10 @@ TEST_F(StoreRefusalTest, AStoredBodyThatDoesNotDecodeIsAnErrorNamingTheCollectio
                   "ab",
                   25),
        "a line cut short after good fields"},
+      // The store writes every field into the body and nothing after it.
+      {QByteArray("\xa0", 1), "an empty map"},
+      {QByteArray("\xbf\xff", 2), "an empty map of unwritten length"},
+      {QByteArray("\xa1\x65label\x61x\x00", 10), "a byte after the map"},
   };
   for (const auto& [body, name] : bodies) {
     SCOPED_TRACE(name);

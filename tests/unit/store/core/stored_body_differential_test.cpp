@@ -363,6 +363,57 @@ TEST(StoredBodyDifferentialTest, ACompactBodyReadsAsItsPlainBodyAndADamagedOneIs
   }
 }
 
+// The store writes every field of a record into its body and nothing after the body's map: an
+// empty map, or bytes after the map, is damage to both reads. Read as a record, the empty map was
+// a sale without lines, and a body with a second one after it read as the first.
+TEST(StoredBodyDifferentialTest, AnEmptyMapOrBytesAfterTheMapAreRefusedByBothReads) {
+  Sale sale;
+  sale.saleId = QStringLiteral("S-1");
+  sale.receiptNo = 7;
+  sale.lines = {SaleLine::create()};
+  const QByteArray plain = encodeStored(Sale::schema(), sale);
+  TextPool pool;
+  {
+    Tally tally;
+    compareReaders<Sale>(plain, tally);
+    compareReaders<Sale>(compacted(plain, bodyDictionaryOf(u"Sale")), tally);
+    ASSERT_EQ(tally.takenByBoth, 2);
+  }
+  const struct {
+    const char* what;
+    QByteArray body;
+    const char* reason;
+  } damaged[] = {
+      {"an empty map", QByteArray::fromHex("a0"), "an empty map"},
+      {"an empty map of unwritten length", QByteArray::fromHex("bfff"), "an empty map"},
+      {"an empty map with its length in a byte of its own", QByteArray::fromHex("b800"), "an empty map"},
+      {"an empty map, compact", compacted(QByteArray::fromHex("a0")), "an empty map"},
+      {"a byte after the map", plain + QByteArray(1, '\0'), "bytes after the map"},
+      {"a second body after the map", plain + plain, "bytes after the map"},
+      {"a byte after the map, compact", compacted(plain + QByteArray(1, '\x01'), bodyDictionaryOf(u"Sale")),
+       "bytes after the map"},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.what);
+    BodyInflater full;
+    QString why;
+    EXPECT_FALSE(decodedBody(c.body, full, why));
+    EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
+    BodyInflater direct;
+    Sale record;
+    EXPECT_FALSE(readStoredBytes(c.body, record, pool, direct));
+  }
+  // No record of any collection is written as an empty map, not even one with every value unset.
+  forEachType(AllCollections{}, [&]<class R>() {
+    QByteArray body;
+    {
+      QCborStreamWriter out(&body);
+      encodeStoredBodyInto(out, R::schema(), R{});
+    }
+    EXPECT_NE(body, QByteArray::fromHex("a0")) << R::schema().collection().toStdString();
+  });
+}
+
 // The bodies the fuzzing of the two reads found taken by the direct read alone: a map of
 // unwritten length whose last key has no value, where a field of another kind was expected (the
 // value is then passed over) or in a field no longer declared.

@@ -271,10 +271,7 @@ TEST_F(StoredBodyReadTest, EveryBodyReadsAsItsDecodedValueReads) {
          w.append(qint64(4));
          w.endMap();
        })},
-      {"an empty map", body([](QCborStreamWriter& w) {
-         w.startMap(0);
-         w.endMap();
-       })},
+      // (An empty map is no record's body: the store names it as damage.)
   };
   const QString db = databasePath();
   for (const auto& c : cases) {

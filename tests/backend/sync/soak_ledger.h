@@ -1,12 +1,16 @@
 #pragma once
 
 // What the devices of the convergence soak accepted: every record a write created, each value a
-// write gave it and which device wrote it, the owner's deletes and the review decisions. At the end
-// the rows everyone holds must keep all of it: no accepted record missing, no confirmed delete
-// undone, no live record holding a value nobody wrote, and a record only one device ever wrote
-// (with no review decision on it) holding that device's last value.
+// write gave it with the update time the writing device stamped on it, which device wrote it,
+// the owner's deletes and the review decisions, and the records a reset wiped. At the end the rows
+// everyone holds must keep all of it: no accepted record missing, no confirmed delete undone, no
+// wiped record back unless written again, no live record holding a value nobody wrote, and a
+// record with no review decision on it holding the value of its newest accepted write (newest by
+// the update time that decides between copies), whoever wrote it.
 
 #include "soak_rows.h"
+
+#include "base/date_time.h"
 
 #include <QMap>
 #include <QSet>
@@ -15,15 +19,26 @@
 
 class SoakLedger {
 public:
-  void written(const QString& table, const QString& key, const QString& value, const QString& device) {
+  void written(const QString& table, const QString& key, const QString& value, const QString& device,
+               const DateTime& stamp) {
     Entry& entry = entries_[table][key];
     entry.values.insert(value);
-    entry.lastValue = value;
     entry.writers.insert(device);
+    if (!entry.hasNewest || !(stamp < entry.newestStamp)) {
+      entry.hasNewest = true;
+      entry.newestValue = value;
+      entry.newestStamp = stamp;
+    }
   }
   void deleted(const QString& table, const QString& key) { entries_[table][key].deleted = true; }
   // An owner's decision on the record's review: its value may go back to an earlier one.
   void decided(const QString& table, const QString& key) { entries_[table][key].decided = true; }
+  // A reset wiped every record written so far: none may come back unless written again.
+  void wipedByReset() {
+    for (auto table = entries_.cbegin(); table != entries_.cend(); ++table)
+      for (auto entry = table->cbegin(); entry != table->cend(); ++entry) wiped_.insert(table.key() + QLatin1Char(':') + entry.key());
+    entries_.clear();
+  }
 
   // Writes of a device killed in the middle of one (soak_child.h) are not in the ledger; those
   // that got done before the kill name themselves with this mark, and a value holding it counts
@@ -40,6 +55,12 @@ public:
   // "table:key" is in `refused` (the backend refused a command on them) are left out.
   QStringList problemsWith(const QString& place, const SoakTables& rows, const QSet<QString>& refused = {}) const {
     QStringList problems;
+    for (auto table = rows.cbegin(); table != rows.cend(); ++table)
+      for (auto row = table->cbegin(); row != table->cend(); ++row) {
+        const QString record = table.key() + QLatin1Char(':') + row.key();
+        if (!row->deleted && wiped_.contains(record) && !entries_.value(table.key()).contains(row.key()))
+          problems << place + QLatin1Char(' ') + record + QStringLiteral(": a record the reset wiped came back");
+      }
     for (auto table = entries_.cbegin(); table != entries_.cend(); ++table) {
       const QMap<QString, SoakRow> held = rows.value(table.key());
       for (auto entry = table->cbegin(); entry != table->cend(); ++entry) {
@@ -55,8 +76,9 @@ public:
         const bool killedWrite = !killedWriteMark_.isEmpty() && row->value.contains(killedWriteMark_);
         if (!entry->values.contains(row->value) && !killedWrite)
           problems << where + QStringLiteral(": holds \"%1\", which no accepted write gave it").arg(row->value);
-        else if (entry->writers.size() == 1 && !entry->decided && !killedWrite && row->value != entry->lastValue)
-          problems << where + QStringLiteral(": holds \"%1\", not the last accepted \"%2\"").arg(row->value, entry->lastValue);
+        else if (!entry->decided && !killedWrite && row->value != entry->newestValue)
+          problems << where + QStringLiteral(": holds \"%1\", not the newest accepted \"%2\" (writers: %3)")
+                                  .arg(row->value, entry->newestValue, QStringList(entry->writers.values()).join(QLatin1Char(',')));
       }
     }
     return problems;
@@ -65,11 +87,14 @@ public:
 private:
   struct Entry {
     QSet<QString> values{};
-    QString lastValue{};
+    bool hasNewest = false;
+    QString newestValue{};
+    DateTime newestStamp{};
     QSet<QString> writers{};
     bool deleted = false;
     bool decided = false;
   };
   QMap<QString, QMap<QString, Entry>> entries_;
+  QSet<QString> wiped_;
   QString killedWriteMark_;
 };

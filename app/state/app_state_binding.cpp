@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "base/ids.h"
 #include "store/local_storage_service.h"
+#include "sync/reset_following.h"
 #include "sync/sync_keys.h"
 
 namespace {
@@ -171,11 +172,13 @@ Task<> AppState::mergePendingGuestOfflineDataInTurn(QString ownerUid) {
   {
     store_.transaction([&] {
       store_.reStampOwnerUid(guest, owner);
-      // The account's next synchronisation starts from the beginning and pushes the moved rows.
+      // The account's next synchronisation starts from the beginning and pushes the moved rows:
+      // every row of the account here is entered to be sent again.
       store_.removeAppSetting(sync_keys::cursor(owner));
+      store_.removeAppSetting(sync_keys::changeOrderAdopted(owner));
       // The account was empty just now, so any reset made before it is behind these rows: the
-      // next full pull must not follow such a reset by wiping them.
-      store_.saveAppSetting(sync_keys::resetFollowed(owner), DateTime::now().toUtcIso8601String());
+      // next sync takes the account's reset marker as seen instead of following it.
+      ResetFollowing(store_).forgetSeen(owner);
     });
   }
   pendingGuestOwnerUid.reset();

@@ -7,6 +7,8 @@
 #include "state/owner_settings.h"
 #include "store/local_storage_service.h"
 #include "sync/settings_exchange.h"
+#include "sync/sync_cursor.h"
+#include "sync/sync_keys.h"
 
 namespace {
 
@@ -22,8 +24,12 @@ Task<bool> CloudSettings::push(bool rethrowOnFailure) {
     // The settings gathered now are the current scope's: when the scope changed during the
     // await they are another owner's, and must not go out under this one.
     if (state_.ownerUidOrEmpty() != scope || state_.offlineMode) co_return false;
+    // The stamp of the settings gathered: a change made while they travel stamps anew, and is
+    // sent again.
+    const std::optional<QString> stamp = state_.storage().loadUserSetting(scope, OwnerSettings::kLocalUpdatedAt);
     const UserSettingsValues values = gather();
     co_await exchange_.pushSettings(scope, values);
+    if (stamp) state_.storage().saveAppSetting(sync_keys::settingsSent(scope), *stamp);
   } catch (...) {
     if (rethrowOnFailure) throw;
     co_return false;
@@ -145,15 +151,32 @@ std::optional<DateTime> CloudSettings::localChangedAt() {
   return storedUtcTime(state_.storage().loadUserSetting(scope, OwnerSettings::kLocalUpdatedAt));
 }
 
-Task<> CloudSettings::pushIfChangedSince(DateTime since) {
-  if (SettingsExchange::pushDue(localChangedAt(), since)) co_await push(true);
+bool CloudSettings::localChangeUnsent() {
+  const QString scope = state_.ownerUidOrEmpty();
+  if (scope.isEmpty()) return false;
+  LocalStorageService& store = state_.storage();
+  const std::optional<QString> stamp = store.loadUserSetting(scope, OwnerSettings::kLocalUpdatedAt);
+  if (!stamp) return false;
+  if (const std::optional<QString> sent = store.loadAppSetting(sync_keys::settingsSent(scope))) return *sent != *stamp;
+  // A build that sent the settings by time kept no record of what it sent: its own rule decides,
+  // this once, with the push cursor it kept on this device's clock; a change it would not send is
+  // recorded as sent.
+  SyncCursorStore cursors(store);
+  const DateTime since = !cursors.baselineDone(scope)    ? SyncCursorStore::epoch()
+                         : session_.isStaffSession() ? cursors.staffPushCursor(scope)
+                                                     : cursors.pushCursor(scope);
+  if (SettingsExchange::pushDue(storedUtcTime(stamp), since)) return true;
+  store.saveAppSetting(sync_keys::settingsSent(scope), *stamp);
+  return false;
 }
 
-Task<bool> CloudSettings::applyIfNewer(std::optional<QJsonObject> row, DateTime since) {
+Task<> CloudSettings::pushIfChanged() {
+  if (localChangeUnsent()) co_await push(true);
+}
+
+Task<bool> CloudSettings::applyIfDue(std::optional<QJsonObject> row, QString pulledFrom) {
   if (!row) co_return false;
-  const std::optional<DateTime> rowUpdatedAt =
-      SettingsRow::settingsFromMap(*row, SettingsValues::kDefaultAppName).updatedAt;
-  if (!SettingsExchange::applyDue(rowUpdatedAt, localChangedAt(), since)) co_return false;
+  if (!SettingsExchange::applyDue(*row, pulledFrom, localChangeUnsent())) co_return false;
   co_await applyRemoteSettings(*row);
   co_return true;
 }
@@ -181,9 +204,9 @@ Task<> CloudSettings::refreshSettingsFromCloudIfStale(std::chrono::milliseconds 
   }
 }
 
-Task<> CloudSettings::pushSettingsIfChangedSince(QString, DateTime since) { co_await pushIfChangedSince(since); }
+Task<> CloudSettings::pushSettingsIfChanged(QString) { co_await pushIfChanged(); }
 
-Task<> CloudSettings::pullAndApplySettings(QString ownerUid, DateTime since) {
+Task<> CloudSettings::pullAndApplySettings(QString ownerUid, QString pulledFrom) {
   std::optional<QJsonObject> row = co_await exchange_.pullSettings(ownerUid);
-  co_await applyIfNewer(std::move(row), since);
+  co_await applyIfDue(std::move(row), std::move(pulledFrom));
 }

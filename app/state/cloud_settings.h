@@ -4,10 +4,12 @@
 // (the preferences and the app lock's stored verifier) into the row that SettingsExchange sends,
 // and writing a received row into the local settings.
 //
-// Which side wins is decided by times (SettingsExchange::pushDue, applyDue): the sync sends the
-// row when the local change stamp is newer than its cursor and applies a pulled row that is newer
-// than the cursor and not older than the local change stamp. The app lock's columns are taken
-// only when their own update time is newer than the stored one.
+// Which side wins follows the order of changes, never a comparison of two devices' clocks: the
+// sync sends the row when the local settings changed since they were last sent (the local change
+// stamp differs from the one sent), and applies a pulled row that the backend committed after its
+// previous pull began, unless a local change is still unsent (it goes with the next sync, and then
+// wins). The app lock's columns are taken only when their own update time is newer than the
+// stored one.
 
 #include "async/task.h"
 #include "base/date_time.h"
@@ -42,17 +44,19 @@ public:
 
   // The bound owner's local change stamp ("settings_local_updated_at"), or none.
   std::optional<DateTime> localChangedAt();
-  // The sync's steps: send the row when the local settings changed after `since` (failures
-  // thrown); apply `row` when it is due; answers whether it applied.
-  Task<> pushIfChangedSince(DateTime since);
-  Task<bool> applyIfNewer(std::optional<QJsonObject> row, DateTime since);
+  // Whether the bound owner's settings changed here since they were last sent.
+  bool localChangeUnsent();
+  // The sync's steps: send the row when a local change is unsent (failures thrown); apply `row`
+  // when it is due (SettingsExchange::applyDue); answers whether it applied.
+  Task<> pushIfChanged();
+  Task<bool> applyIfDue(std::optional<QJsonObject> row, QString pulledFrom);
   // Pulls the bound owner's row and applies it when it is newer than the local change stamp, at
   // most once per `maxAge` (zero: every time). Never fails; a failed pull also waits out
   // `maxAge`, so a backend that is down is not asked again on every page opened.
   Task<> refreshSettingsFromCloudIfStale(std::chrono::milliseconds maxAge = std::chrono::seconds(30));
   // The same steps as the sync cycle calls them, for the owner it works for.
-  Task<> pushSettingsIfChangedSince(QString ownerUid, DateTime since) override;
-  Task<> pullAndApplySettings(QString ownerUid, DateTime since) override;
+  Task<> pushSettingsIfChanged(QString ownerUid) override;
+  Task<> pullAndApplySettings(QString ownerUid, QString pulledFrom) override;
 
 private:
   // Before a push: takes the backend's lock settings when they are newer than this device's, so

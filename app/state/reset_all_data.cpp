@@ -56,7 +56,7 @@ void ResetAllData::wipeLocalData(const QString& owner, const ResetAllDataResult&
   try {
     store.transaction([&] {
       QStringList keys = sync_keys::progressKeys(owner);
-      keys << sync_keys::pendingCloudReset(owner) << sync_keys::resetFollowed(owner);
+      keys << sync_keys::pendingCloudReset(owner) << sync_keys::resetFollowed(owner) << sync_keys::resetSeen(owner);
       store.clearOwnerData(owner, keys);
       // The guest's id settings and "offline_mode" are not the owner's data: they stay, so a
       // guest session goes on under the same id.
@@ -64,8 +64,8 @@ void ResetAllData::wipeLocalData(const QString& owner, const ResetAllDataResult&
       if (result.pendingCloudReset)
         store.saveAppSetting(sync_keys::pendingCloudReset(owner), resetTime.toUtcIso8601String());
       store.saveAppSetting(sync_keys::cursor(owner), stamp.toUtcIso8601String());
-      // This device has followed its own reset: a later full pull does not wipe again.
-      store.saveAppSetting(sync_keys::resetFollowed(owner), stamp.toUtcIso8601String());
+      // This device has followed its own reset: with no reset marker seen, its next sync takes the
+      // backend's marker (this reset's) as seen and does not wipe again.
     });
   } catch (const std::exception& error) {
     throw AppError(QStringLiteral("Failed to reset data: ") + errorText(error));

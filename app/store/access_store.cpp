@@ -67,20 +67,20 @@ std::optional<QRLoginToken> AccessStore::getQRLoginTokenById(const QString& toke
 
 // ---- Sync loads ----
 
-QList<UserPermissionOverride> AccessStore::loadAllUserOverridesForSync(const DateTime& since) {
-  return core_.loadForSync<UserPermissionOverride>(since);
+QList<UserPermissionOverride> AccessStore::loadAllUserOverridesForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<UserPermissionOverride>(rows);
 }
 
-QList<RolePermission> AccessStore::loadAllRolePermissionsForSync(const DateTime& since) {
-  return core_.loadForSync<RolePermission>(since);
+QList<RolePermission> AccessStore::loadAllRolePermissionsForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<RolePermission>(rows);
 }
 
-QList<AppUser> AccessStore::loadAllAppUsersForSync(const DateTime& since) { return core_.loadForSync<AppUser>(since); }
+QList<AppUser> AccessStore::loadAllAppUsersForSync(const SyncRowSelection& rows) { return core_.loadForSync<AppUser>(rows); }
 
-QList<Role> AccessStore::loadAllRolesForSync(const DateTime& since) { return core_.loadForSync<Role>(since); }
+QList<Role> AccessStore::loadAllRolesForSync(const SyncRowSelection& rows) { return core_.loadForSync<Role>(rows); }
 
-QList<QRLoginToken> AccessStore::loadAllQRLoginTokensForSync(const DateTime& since) {
-  return core_.loadForSync<QRLoginToken>(since);
+QList<QRLoginToken> AccessStore::loadAllQRLoginTokensForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<QRLoginToken>(rows);
 }
 
 // ---- Merges ----

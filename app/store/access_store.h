@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/skipped_row.h"
+#include "store/sync_row_selection.h"
 #include "records/app_user.h"
 #include "records/cached_permissions.h"
 #include "records/permission.h"
@@ -36,14 +37,14 @@ public:
   QList<QRLoginToken> loadQRLoginTokens();
   std::optional<QRLoginToken> getQRLoginTokenById(const QString& tokenId);
 
-  // ---- Sync loads: the bound owner's rows updated strictly after `since`, tombstones too ----
-  QList<UserPermissionOverride> loadAllUserOverridesForSync(const DateTime& since);
-  QList<RolePermission> loadAllRolePermissionsForSync(const DateTime& since);
-  QList<AppUser> loadAllAppUsersForSync(const DateTime& since);
-  QList<Role> loadAllRolesForSync(const DateTime& since);
+  // ---- Sync loads: the bound owner's rows that `rows` selects, tombstones too ----
+  QList<UserPermissionOverride> loadAllUserOverridesForSync(const SyncRowSelection& rows);
+  QList<RolePermission> loadAllRolePermissionsForSync(const SyncRowSelection& rows);
+  QList<AppUser> loadAllAppUsersForSync(const SyncRowSelection& rows);
+  QList<Role> loadAllRolesForSync(const SyncRowSelection& rows);
   // Only the bound owner's credentials: another owner's credentials kept on this device are
   // never handed to a push.
-  QList<QRLoginToken> loadAllQRLoginTokensForSync(const DateTime& since);
+  QList<QRLoginToken> loadAllQRLoginTokensForSync(const SyncRowSelection& rows);
 
   // ---- Merges of pulled rows ----
   // Newer wins by `userId`; the pulled owner is kept, so no bound owner is needed.

@@ -17,10 +17,10 @@ QList<Item> InventoryStore::loadItems() {
   });
 }
 
-QList<Item> InventoryStore::loadAllItemsForSync(const DateTime& since) {
+QList<Item> InventoryStore::loadAllItemsForSync(const SyncRowSelection& rows) {
   auto& database = core_.database();
   return database.read([&] {
-    QList<Item> items = core_.loadForSync<Item>(since);
+    QList<Item> items = core_.loadForSync<Item>(rows);
     histories_.attach(database, items);
     return items;
   });
@@ -64,8 +64,8 @@ void InventoryStore::upsertItemAddingPriceEntry(Item& item) {
 
 QList<ItemEditHistory> InventoryStore::loadItemEditHistory() { return core_.loadOwned<ItemEditHistory>(); }
 
-QList<ItemEditHistory> InventoryStore::loadAllItemEditHistoryForSync(const DateTime& since) {
-  return core_.loadForSync<ItemEditHistory>(since);
+QList<ItemEditHistory> InventoryStore::loadAllItemEditHistoryForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<ItemEditHistory>(rows);
 }
 
 SkippedRows InventoryStore::saveItemEditHistories(QList<ItemEditHistory>& entries) { return core_.bulkUpsert(entries); }
@@ -76,8 +76,8 @@ void InventoryStore::saveItemEditHistory(ItemEditHistory& entry) { core_.upsertL
 
 QList<StockBatch> InventoryStore::loadStockBatches() { return core_.loadOwned<StockBatch>(); }
 
-QList<StockBatch> InventoryStore::loadAllStockBatchesForSync(const DateTime& since) {
-  return core_.loadForSync<StockBatch>(since);
+QList<StockBatch> InventoryStore::loadAllStockBatchesForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<StockBatch>(rows);
 }
 
 SkippedRows InventoryStore::saveStockBatches(QList<StockBatch>& batches) {
@@ -105,8 +105,8 @@ QList<StockMovement> InventoryStore::loadStockMovementsForSource(const QString& 
   return core_.findAll<StockMovement>(filters);
 }
 
-QList<StockMovement> InventoryStore::loadAllStockMovementsForSync(const DateTime& since) {
-  return core_.loadForSync<StockMovement>(since);
+QList<StockMovement> InventoryStore::loadAllStockMovementsForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<StockMovement>(rows);
 }
 
 SkippedRows InventoryStore::saveStockMovements(QList<StockMovement>& movements) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/skipped_row.h"
+#include "store/sync_row_selection.h"
 #include "base/date_time.h"
 #include "records/item.h"
 #include "records/item_edit_history.h"
@@ -25,7 +26,7 @@ public:
   // items read here hold it, in its order, and the writes say what they write of it.
   // Live items in local-id order.
   QList<Item> loadItems();
-  QList<Item> loadAllItemsForSync(const DateTime& since);
+  QList<Item> loadAllItemsForSync(const SyncRowSelection& rows);
   // Tombstone-wins merge of items written whole, their price histories too (a pull). With
   // `force` (a staff session's pull) a live item need not be newer; it still never replaces a
   // stored deleted item.
@@ -42,7 +43,7 @@ public:
   // ---- Item edit history (an entry's change time is its `editedAt`) ----
   // Every entry of the owner, in local-id order.
   QList<ItemEditHistory> loadItemEditHistory();
-  QList<ItemEditHistory> loadAllItemEditHistoryForSync(const DateTime& since);
+  QList<ItemEditHistory> loadAllItemEditHistoryForSync(const SyncRowSelection& rows);
   // Pulled entries, written as they come in one transaction (a later duplicate key wins).
   SkippedRows saveItemEditHistories(QList<ItemEditHistory>& entries);
   void saveItemEditHistory(ItemEditHistory& entry);
@@ -50,7 +51,7 @@ public:
   // ---- Stock batches ----
   // Live batches in local-id order.
   QList<StockBatch> loadStockBatches();
-  QList<StockBatch> loadAllStockBatchesForSync(const DateTime& since);
+  QList<StockBatch> loadAllStockBatchesForSync(const SyncRowSelection& rows);
   // Tombstone-safe merge of pulled batches.
   SkippedRows saveStockBatches(QList<StockBatch>& batches);
   void upsertStockBatch(StockBatch& batch);
@@ -62,7 +63,7 @@ public:
   // not blank after trimming, only those whose line id equals the trimmed one.
   QList<StockMovement> loadStockMovementsForSource(const QString& sourceId, const std::optional<QString>& sourceLineId,
                                                    StockMovementSourceType sourceType);
-  QList<StockMovement> loadAllStockMovementsForSync(const DateTime& since);
+  QList<StockMovement> loadAllStockMovementsForSync(const SyncRowSelection& rows);
   // Newer-wins merge of pulled movements.
   SkippedRows saveStockMovements(QList<StockMovement>& movements);
   void upsertStockMovement(StockMovement& movement);

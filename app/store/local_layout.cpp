@@ -2,6 +2,7 @@
 
 #include "store/body_compaction.h"
 #include "store/item_price_history_table.h"
+#include "store/local_change_table.h"
 #include "store/price_history_move.h"
 
 #include <sqlite3.h>
@@ -80,6 +81,14 @@ void movePriceHistoriesOutOfItems(SqliteDatabase& database, const Collections&, 
   });
 }
 
+// Version 7: the order of this device's own changes (store/local_change_table.h), which a sync
+// sends by. A file of an earlier version starts with none entered: its rows changed since its
+// last sync are entered by that owner's next sync, from the time cursor it kept then
+// (sync/local_change_adoption.h).
+void addLocalChangeOrder(SqliteDatabase& database, const Collections&, const LayoutProgressReport&) {
+  LocalChangeTable::create(database);
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
@@ -96,6 +105,7 @@ const std::vector<LayoutStep>& layoutSteps() {
       {4, dropUnreadPriceIndexes},
       {5, writeEveryBodyInTodaysForm, true},
       {6, movePriceHistoriesOutOfItems, true},
+      {7, addLocalChangeOrder},
   };
   return steps;
 }
@@ -217,7 +227,7 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
 
 void LocalLayout::requireEveryTable(SqliteDatabase& database) const {
   const QStringList present = tableNames(database);
-  QStringList required{ItemPriceHistoryTable::kTable};
+  QStringList required{ItemPriceHistoryTable::kTable, LocalChangeTable::kTable};
   for (const auto& collection : collections_) required << collection.name;
   for (const QString& table : required) {
     if (!present.contains(table))

@@ -30,6 +30,8 @@
 //      Bodies of earlier versions, which hold those fields too, stay readable.
 //   6  the items' price histories out of their bodies, in a table of their own, one row per item
 //      (store/item_price_history_table.h), which every item read takes them from.
+//   7  the order of this device's own changes to its synchronised rows, in a table of its own
+//      (store/local_change_table.h), which the synchronisation sends them by.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

@@ -17,8 +17,8 @@ QList<Purchase> PurchaseStore::loadPurchases() {
       {Filter::equals(QStringLiteral("ownerUid"), owner), Filter::equals(QStringLiteral("deleted"), false)});
 }
 
-QList<Purchase> PurchaseStore::loadAllPurchasesForSync(const DateTime& since) {
-  return core_.loadForSync<Purchase>(since);
+QList<Purchase> PurchaseStore::loadAllPurchasesForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<Purchase>(rows);
 }
 
 SkippedRows PurchaseStore::savePurchases(QList<Purchase>& rows) {
@@ -38,8 +38,8 @@ SkippedRows PurchaseStore::upsertPurchases(QList<Purchase>& rows) { return core_
 
 QList<Payment> PurchaseStore::loadPayments() { return core_.loadOwned<Payment>(); }
 
-QList<Payment> PurchaseStore::loadAllPaymentsForSync(const DateTime& since) {
-  return core_.loadForSync<Payment>(since);
+QList<Payment> PurchaseStore::loadAllPaymentsForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<Payment>(rows);
 }
 
 SkippedRows PurchaseStore::savePayments(QList<Payment>& rows) {
@@ -54,7 +54,7 @@ SkippedRows PurchaseStore::upsertPayments(QList<Payment>& rows) { return core_.b
 
 QList<Party> PurchaseStore::loadParties() { return core_.loadOwned<Party>({.newestFirst = true}); }
 
-QList<Party> PurchaseStore::loadAllPartiesForSync(const DateTime& since) { return core_.loadForSync<Party>(since); }
+QList<Party> PurchaseStore::loadAllPartiesForSync(const SyncRowSelection& rows) { return core_.loadForSync<Party>(rows); }
 
 SkippedRows PurchaseStore::saveParties(QList<Party>& rows) {
   return core_.merge(rows, MergeRule::TombstoneSafe).skipped;
@@ -147,8 +147,8 @@ QList<FactoryExpense> PurchaseStore::loadFactoryExpenses() {
   return core_.loadOwned<FactoryExpense>({.newestFirst = true});
 }
 
-QList<FactoryExpense> PurchaseStore::loadAllFactoryExpensesForSync(const DateTime& since) {
-  return core_.loadForSync<FactoryExpense>(since);
+QList<FactoryExpense> PurchaseStore::loadAllFactoryExpensesForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<FactoryExpense>(rows);
 }
 
 SkippedRows PurchaseStore::upsertFactoryExpensesByUuid(QList<FactoryExpense>& rows) {

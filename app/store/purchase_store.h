@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/skipped_row.h"
+#include "store/sync_row_selection.h"
 #include "base/date_time.h"
 #include "records/factory_expense.h"
 #include "records/party.h"
@@ -27,7 +28,7 @@ public:
   // ---- Purchases ----
   // Live purchases in local-id order; with no owner bound, those whose owner is "".
   QList<Purchase> loadPurchases();
-  QList<Purchase> loadAllPurchasesForSync(const DateTime& since);
+  QList<Purchase> loadAllPurchasesForSync(const SyncRowSelection& rows);
   // Tombstone-safe merge of pulled purchases.
   SkippedRows savePurchases(QList<Purchase>& rows);
   // A local edit: stamps the purchase and every line (deleted ones too) with one new-record flag.
@@ -36,7 +37,7 @@ public:
 
   // ---- Payments to parties ----
   QList<Payment> loadPayments();
-  QList<Payment> loadAllPaymentsForSync(const DateTime& since);
+  QList<Payment> loadAllPaymentsForSync(const SyncRowSelection& rows);
   SkippedRows savePayments(QList<Payment>& rows);
   void upsertPayment(Payment& payment);
   SkippedRows upsertPayments(QList<Payment>& rows);
@@ -44,7 +45,7 @@ public:
   // ---- Parties ----
   // Live parties, newest first.
   QList<Party> loadParties();
-  QList<Party> loadAllPartiesForSync(const DateTime& since);
+  QList<Party> loadAllPartiesForSync(const SyncRowSelection& rows);
   SkippedRows saveParties(QList<Party>& rows);
   void upsertParty(Party& party);
 
@@ -64,7 +65,7 @@ public:
   // ---- Factory expense sheets ----
   // Live sheets, newest first.
   QList<FactoryExpense> loadFactoryExpenses();
-  QList<FactoryExpense> loadAllFactoryExpensesForSync(const DateTime& since);
+  QList<FactoryExpense> loadAllFactoryExpensesForSync(const SyncRowSelection& rows);
   // Tombstone-safe merge of pulled sheets.
   SkippedRows upsertFactoryExpensesByUuid(QList<FactoryExpense>& rows);
   // A local edit: stamps the sheet and every line with one new-record flag.

@@ -32,7 +32,7 @@ std::optional<Sale> SalesStore::loadSaleBySaleId(const QString& saleId) {
   return stored;
 }
 
-QList<Sale> SalesStore::loadAllSalesForSync(const DateTime& since) { return core_.loadForSync<Sale>(since); }
+QList<Sale> SalesStore::loadAllSalesForSync(const SyncRowSelection& rows) { return core_.loadForSync<Sale>(rows); }
 
 SkippedRows SalesStore::saveSales(QList<Sale>& sales, bool force) {
   return core_
@@ -59,8 +59,8 @@ SkippedRows SalesStore::upsertSales(QList<Sale>& sales) { return core_.bulkUpser
 
 QList<Customer> SalesStore::loadCustomers() { return core_.loadOwned<Customer>({.newestFirst = true}); }
 
-QList<Customer> SalesStore::loadAllCustomersForSync(const DateTime& since) {
-  return core_.loadForSync<Customer>(since);
+QList<Customer> SalesStore::loadAllCustomersForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<Customer>(rows);
 }
 
 SkippedRows SalesStore::saveCustomers(QList<Customer>& customers) {
@@ -103,8 +103,8 @@ SkippedRows SalesStore::upsertCustomerPaymentEntriesDirect(QList<CustomerPayment
   return core_.merge(entries, MergeRule::TombstoneSafe).skipped;
 }
 
-QList<CustomerPaymentEntry> SalesStore::loadAllCustomerPaymentEntriesForSync(const DateTime& since) {
-  return core_.loadForSync<CustomerPaymentEntry>(since);
+QList<CustomerPaymentEntry> SalesStore::loadAllCustomerPaymentEntriesForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<CustomerPaymentEntry>(rows);
 }
 
 // ---- Customer item prices ----
@@ -118,8 +118,8 @@ void SalesStore::loadCustomerItemPrices(const std::function<void(qsizetype)>& ex
   core_.visitOwned<CustomerItemPrice>({.liveOnly = false}, expect, take);
 }
 
-QList<CustomerItemPrice> SalesStore::loadAllCustomerItemPricesForSync(const DateTime& since) {
-  return core_.loadForSync<CustomerItemPrice>(since);
+QList<CustomerItemPrice> SalesStore::loadAllCustomerItemPricesForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<CustomerItemPrice>(rows);
 }
 
 SkippedRows SalesStore::saveCustomerItemPrices(QList<CustomerItemPrice>& prices) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/skipped_row.h"
+#include "store/sync_row_selection.h"
 #include "base/date_time.h"
 #include "records/customer.h"
 #include "records/customer_item_price.h"
@@ -28,7 +29,7 @@ public:
   // The bound owner's sale with the trimmed id, deleted or not; none for a blank id (no owner
   // needed then), an unknown id or another owner's sale.
   std::optional<Sale> loadSaleBySaleId(const QString& saleId);
-  QList<Sale> loadAllSalesForSync(const DateTime& since);
+  QList<Sale> loadAllSalesForSync(const SyncRowSelection& rows);
   // Tombstone-safe merge of sales; with `force` (a staff session's pull) every incoming sale is
   // written. A written live sale whose lines (or payments) arrive empty keeps the stored ones.
   SkippedRows saveSales(QList<Sale>& sales, bool force = false);
@@ -39,7 +40,7 @@ public:
   // ---- Customers ----
   // Live customers, newest first.
   QList<Customer> loadCustomers();
-  QList<Customer> loadAllCustomersForSync(const DateTime& since);
+  QList<Customer> loadAllCustomersForSync(const SyncRowSelection& rows);
   SkippedRows saveCustomers(QList<Customer>& customers);
   void upsertCustomer(Customer& customer);
 
@@ -54,7 +55,7 @@ public:
   void upsertCustomerPaymentEntry(const CustomerPayment& payment);
   // Tombstone-safe merge of pulled entries.
   SkippedRows upsertCustomerPaymentEntriesDirect(QList<CustomerPaymentEntry>& entries);
-  QList<CustomerPaymentEntry> loadAllCustomerPaymentEntriesForSync(const DateTime& since);
+  QList<CustomerPaymentEntry> loadAllCustomerPaymentEntriesForSync(const SyncRowSelection& rows);
 
   // ---- Customer item prices ----
   // Every price of the owner, deleted ones included, in local-id order.
@@ -63,7 +64,7 @@ public:
   // first.
   void loadCustomerItemPrices(const std::function<void(qsizetype)>& expect,
                               const std::function<void(const CustomerItemPrice&)>& take);
-  QList<CustomerItemPrice> loadAllCustomerItemPricesForSync(const DateTime& since);
+  QList<CustomerItemPrice> loadAllCustomerItemPricesForSync(const SyncRowSelection& rows);
   // Newer-wins merge of pulled prices; a live written price has no deletion time.
   SkippedRows saveCustomerItemPrices(QList<CustomerItemPrice>& prices);
   // Local edits of prices, written in one transaction. A stored price keeps its creation time

@@ -26,16 +26,16 @@ std::optional<EmployeeSalaryMonth> StaffStore::getSalaryMonth(const QString& emp
   return std::nullopt;
 }
 
-QList<Employee> StaffStore::loadAllEmployeesForSync(const DateTime& since) {
-  return core_.loadForSync<Employee>(since);
+QList<Employee> StaffStore::loadAllEmployeesForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<Employee>(rows);
 }
 
-QList<AttendanceRecord> StaffStore::loadAllAttendanceForSync(const DateTime& since) {
-  return core_.loadForSync<AttendanceRecord>(since);
+QList<AttendanceRecord> StaffStore::loadAllAttendanceForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<AttendanceRecord>(rows);
 }
 
-QList<EmployeeSalaryMonth> StaffStore::loadAllSalaryMonthsForSync(const DateTime& since) {
-  return core_.loadForSync<EmployeeSalaryMonth>(since);
+QList<EmployeeSalaryMonth> StaffStore::loadAllSalaryMonthsForSync(const SyncRowSelection& rows) {
+  return core_.loadForSync<EmployeeSalaryMonth>(rows);
 }
 
 SkippedRows StaffStore::saveEmployees(QList<Employee>& rows) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/skipped_row.h"
+#include "store/sync_row_selection.h"
 #include "base/date_time.h"
 #include "records/attendance_record.h"
 #include "records/employee.h"
@@ -25,9 +26,9 @@ public:
   // The first live sheet of the employee for that year and month.
   std::optional<EmployeeSalaryMonth> getSalaryMonth(const QString& employeeId, std::int64_t year, std::int64_t month);
 
-  QList<Employee> loadAllEmployeesForSync(const DateTime& since);
-  QList<AttendanceRecord> loadAllAttendanceForSync(const DateTime& since);
-  QList<EmployeeSalaryMonth> loadAllSalaryMonthsForSync(const DateTime& since);
+  QList<Employee> loadAllEmployeesForSync(const SyncRowSelection& rows);
+  QList<AttendanceRecord> loadAllAttendanceForSync(const SyncRowSelection& rows);
+  QList<EmployeeSalaryMonth> loadAllSalaryMonthsForSync(const SyncRowSelection& rows);
 
   // Tombstone-safe merges of pulled rows.
   SkippedRows saveEmployees(QList<Employee>& rows);

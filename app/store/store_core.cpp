@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "platform/data_protection.h"
+#include "store/local_change_table.h"
 #include "store/local_database.h"
 #include "store/room_notice.h"
 
@@ -53,6 +54,8 @@ void StoreCore::bindFilters(SqlStatement& st, const QList<Filter>& filters) {
     if (f.op == Filter::Op::Prefix) st.bind(index++, f.value);
   }
 }
+
+std::int64_t StoreCore::localChangeMark() { return LocalChangeTable::highestNumber(database()); }
 
 int StoreCore::sqlite3Changes() { return sqlite3_changes(database().handle()); }
 

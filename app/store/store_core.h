@@ -21,6 +21,7 @@
 #include "store/sqlite_database.h"
 #include "store/stored_body.h"
 #include "store/stored_text.h"
+#include "store/sync_row_selection.h"
 #include "records/all_collections.h"
 
 #include <QCborValue>
@@ -35,7 +36,7 @@
 
 // One condition of a filter query over a real column (case-sensitive for text).
 struct Filter {
-  enum class Op { Equals, Prefix, After };
+  enum class Op { Equals, Prefix, After, EnteredUpTo };
   QString column;
   Op op = Op::Equals;
   SqlValue value;
@@ -49,6 +50,11 @@ struct Filter {
   // A date-time column strictly after the instant.
   static Filter after(QString column, const DateTime& time) {
     return {std::move(column), Op::After, std::int64_t(time.microsecondsSinceEpoch())};
+  }
+  // The rows whose key is entered in this device's change order at or below the mark
+  // (store/local_change_table.h); `keyColumn` is the collection's key column.
+  static Filter enteredUpTo(QString keyColumn, std::int64_t mark) {
+    return {std::move(keyColumn), Op::EnteredUpTo, mark};
   }
   // The same equality, only checked on the rows another condition's index finds: for a column
   // that many rows share one value of (the owner, a kind). SQLite keeps no statistics here, so
@@ -228,9 +234,26 @@ public:
   template <class R>
   void visitOwned(LoadOptions options, const std::function<void(qsizetype)>& expect,
                   const std::function<void(const R&)>& take);
-  // Sync load: every row of the bound owner, tombstones included, updated strictly after `since`.
+  // Sync load: every row of the bound owner, tombstones included, that `rows` selects.
   template <class R>
-  QList<R> loadForSync(const DateTime& since);
+  QList<R> loadForSync(const SyncRowSelection& rows);
+
+  // ---- This device's change order (store/local_change_table.h) ----
+
+  // The highest number of the change order so far: the mark up to which a sync reads.
+  std::int64_t localChangeMark();
+  // Forgets the entries of the collection's rows `keys` numbered at or below `mark`: the backend
+  // took them as they were then.
+  template <class R>
+  void forgetSentChanges(const QStringList& keys, std::int64_t mark);
+  // Enters the bound owner's rows of the collection updated strictly after `since`, in one
+  // transaction: for a file from before the change order, the rows its last sync had not sent.
+  template <class R>
+  void enterRowsUpdatedAfter(const DateTime& since);
+  // Whether the collection's local writes are entered in the change order: the synchronised
+  // (business and access) rows with a key, an owner and an update time.
+  template <class R>
+  static bool entersLocalChanges();
   // The three merge patterns: each incoming row gets the bound owner, is judged against the
   // stored row with its key, and the accepted rows are written together in one transaction
   // (none when nothing is accepted). Reads and write share one transaction. An empty list
@@ -371,6 +394,9 @@ private:
 
   friend class MutationActorScope;
   void setAuditActor(std::optional<MutationActorContext> actor) { auditActor_ = std::move(actor); }
+  friend class PulledRowsScope;
+  // While true, writes store pulled rows and enter nothing in the change order.
+  bool storingPulledRows_ = false;
 
   LocalDatabase& localDatabase_;
   // Seals the declared credentials with the key kept in the database's folder.
@@ -402,7 +428,9 @@ private:
   INSTANTIATION QList<R> StoreCore::loadOwned<R>(LoadOptions);                                              \
   INSTANTIATION void StoreCore::visitOwned<R>(LoadOptions, const std::function<void(qsizetype)>&,           \
                                               const std::function<void(const R&)>&);                        \
-  INSTANTIATION QList<R> StoreCore::loadForSync<R>(const DateTime&);                                        \
+  INSTANTIATION QList<R> StoreCore::loadForSync<R>(const SyncRowSelection&);                                \
+  INSTANTIATION void StoreCore::forgetSentChanges<R>(const QStringList&, std::int64_t);                     \
+  INSTANTIATION void StoreCore::enterRowsUpdatedAfter<R>(const DateTime&);                                  \
   INSTANTIATION MergeOutcome StoreCore::mergeRows<R>(std::span<R* const>, MergeRule, const MergeHooks<R>&); \
   INSTANTIATION void StoreCore::upsertLocalEdit<R>(R&, const LocalEditHooks<R>&);                           \
   INSTANTIATION SkippedRows StoreCore::bulkUpsertRows<R>(std::span<R* const>);                              \

@@ -5,6 +5,7 @@
 // database, and by the tests and benchmarks that declare records of their own.
 
 #include "store/body_dictionaries.h"
+#include "store/local_change_table.h"
 #include "store/store_core.h"
 #include "store/stored_body_codec.h"
 
@@ -112,11 +113,38 @@ void StoreCore::visitOwned(LoadOptions options, const std::function<void(qsizety
 }
 
 template <class R>
-QList<R> StoreCore::loadForSync(const DateTime& since) {
+QList<R> StoreCore::loadForSync(const SyncRowSelection& rows) {
   const auto& s = R::schema();
   database();
-  return query<R>({Filter::equals(s.ownerColumn(), requireOwnerUid()), Filter::after(s.updatedAtColumn(), since)},
-                  QString(), -1);
+  if (const std::optional<std::int64_t> mark = rows.unsentUpTo()) {
+    if (!entersLocalChanges<R>()) return {};
+    return query<R>({Filter::enteredUpTo(s.keyColumn(), *mark), Filter::checked(s.ownerColumn(), requireOwnerUid())},
+                    QString(), -1);
+  }
+  return query<R>(
+      {Filter::equals(s.ownerColumn(), requireOwnerUid()), Filter::after(s.updatedAtColumn(), rows.updatedAfter())},
+      QString(), -1);
+}
+
+template <class R>
+bool StoreCore::entersLocalChanges() {
+  const auto& s = R::schema();
+  const bool synchronised = s.kind() == CollectionKind::business || s.kind() == CollectionKind::access;
+  return synchronised && !s.isRewrittenWhole() && s.hasKey() && s.hasOwner() && s.hasUpdatedAt();
+}
+
+template <class R>
+void StoreCore::forgetSentChanges(const QStringList& keys, std::int64_t mark) {
+  LocalChangeTable::forget(database(), R::schema().collection(), keys, mark);
+}
+
+template <class R>
+void StoreCore::enterRowsUpdatedAfter(const DateTime& since) {
+  if (!entersLocalChanges<R>()) return;
+  const auto& s = R::schema();
+  database().write([&] {
+    for (const R& row : loadForSync<R>(since)) LocalChangeTable::enter(database(), s.collection(), s.keyOf(row));
+  });
 }
 
 template <class R>
@@ -272,7 +300,17 @@ void StoreCore::writeRows(std::span<R* const> rows, bool byKey) {
   if (text.isEmpty())
     throw std::logic_error("collection has no business key: " + R::schema().collection().toStdString());
   SqlStatement& st = database().statement(text);
-  for (R* row : rows) writeRow(*row, st, byKey);
+  if (storingPulledRows_ || !entersLocalChanges<R>()) {
+    for (R* row : rows) writeRow(*row, st, byKey);
+    return;
+  }
+  // A local write: a row added, or given a new update time, takes its place in the change order.
+  const auto& s = R::schema();
+  for (R* row : rows) {
+    const std::optional<DateTime> before = storedUpdatedAt<R>(s.keyOf(*row));
+    writeRow(*row, st, byKey);
+    if (!before || *before != s.updatedAtOf(*row)) LocalChangeTable::enter(database(), s.collection(), s.keyOf(*row));
+  }
 }
 
 template <class R>
@@ -476,6 +514,9 @@ QString StoreCore::whereClause(const QList<Filter>& filters) {
         break;
       case Filter::Op::After:
         conditions << column + QStringLiteral(" > ?");
+        break;
+      case Filter::Op::EnteredUpTo:
+        conditions << LocalChangeTable::enteredUpToCondition(s.collection(), column);
         break;
     }
   }

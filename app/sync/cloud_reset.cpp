@@ -144,6 +144,36 @@ Task<std::optional<DateTime>> CloudReset::getLastResetAt(QString ownerUid) {
   co_return resetTimeOf(rows.first().toObject().value(kLastResetAt));
 }
 
+Task<std::optional<ResetMarker>> CloudReset::getResetMarker(QString ownerUid) {
+  const QString kOrder = QStringLiteral("reset_order");
+  QJsonObject marker;
+  if (auth_.isQRUser()) {
+    const QString token = auth_.qrToken().value_or(QString());
+    const QString tokenUser = auth_.tokenUserId().value_or(QString());
+    if (token.isEmpty() || tokenUser.isEmpty()) co_return std::nullopt;
+    QJsonObject params{{QStringLiteral("p_owner_uid"), ownerUid},
+                       {QStringLiteral("p_token"), token},
+                       {QStringLiteral("p_token_user_id"), tokenUser}};
+    const QJsonValue answer = co_await client_.rpc(QStringLiteral("owner_reset_marker"), std::move(params));
+    if (!isSuccess(answer)) co_return std::nullopt;
+    marker = answer.toObject();
+  } else {
+    TableRequest request = client_.from(QStringLiteral("user_meta"));
+    request.eq(kOwnerUid, ownerUid).limit(1);
+    const QJsonArray rows = co_await request.select(kLastResetAt + QStringLiteral(",change_xid"));
+    if (rows.isEmpty()) co_return std::nullopt;
+    marker = rows.first().toObject();
+    marker.insert(kOrder, marker.value(QStringLiteral("change_xid")));
+  }
+  // A marker row without a reset time records no reset.
+  if (marker.value(kLastResetAt).isNull() || marker.value(kLastResetAt).isUndefined()) co_return std::nullopt;
+  const QJsonValue order = marker.value(kOrder);
+  ResetMarker found;
+  found.order = order.isString() ? order.toString() : QString::number(order.toInteger());
+  found.at = resetTimeOf(marker.value(kLastResetAt));
+  co_return found;
+}
+
 Task<bool> CloudReset::hasAnyOwnedData(QString ownerUid) {
   const QString owner = ownerUid.trimmed();
   if (owner.isEmpty()) co_return false;

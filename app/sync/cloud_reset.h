@@ -2,6 +2,7 @@
 
 #include "async/task.h"
 #include "base/date_time.h"
+#include "sync/reset_marker.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,10 @@ public:
   // "get_owner_reset_marker" with its token (none without token or token user). Missing rows,
   // unparseable times and refusals give none; only a failed request throws.
   Task<std::optional<DateTime>> getLastResetAt(QString ownerUid);
+  // The owner's reset marker: the owner reads "user_meta", a staff session asks
+  // "owner_reset_marker" with its token (none without token or token user). None when the owner
+  // never reset, and for a refusal; only a failed request throws.
+  Task<std::optional<ResetMarker>> getResetMarker(QString ownerUid);
   // Whether any probed table holds a row of the owner (trimmed; blank: false, no request). A
   // table found holding a row answers true; otherwise a table that could not be read makes the
   // answer unknown and its error is thrown: "no data" is never a guess.

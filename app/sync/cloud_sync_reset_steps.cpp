@@ -11,20 +11,20 @@ std::optional<DateTime> CloudSyncResetSteps::pendingCloudResetAt(const QString& 
 
 Task<> CloudSyncResetSteps::wipeBackendAndMarkReset(QString ownerUid) {
   co_await cloud_.deleteAllUserData(ownerUid);
-  const std::optional<DateTime> marked = co_await cloud_.markResetAt(ownerUid);
-  // This device made the reset, so it is in step with it: its own marker must not wipe it again.
-  const DateTime followed = marked.value_or(DateTime::now().toUtc());
+  co_await cloud_.markResetAt(ownerUid);
+  // This device made the reset, so it is in step with it: the next marker it reads, its own, is
+  // taken as seen and never wipes it.
   store_.transaction([&] {
     store_.removeAppSetting(sync_keys::pendingCloudReset(ownerUid));
-    following_.noteFollowed(ownerUid, followed);
+    following_.forgetSeen(ownerUid);
   });
 }
 
-Task<std::optional<DateTime>> CloudSyncResetSteps::lastRemoteResetAt(QString ownerUid) {
-  co_return co_await cloud_.getLastResetAt(ownerUid);
+Task<std::optional<ResetMarker>> CloudSyncResetSteps::lastRemoteReset(QString ownerUid) {
+  co_return co_await cloud_.getResetMarker(ownerUid);
 }
 
 bool CloudSyncResetSteps::followRemoteReset(const QString& ownerUid, bool resetDone,
-                                            const std::optional<DateTime>& remoteResetAt, const DateTime& since) {
-  return following_.followRemoteReset(ownerUid, resetDone, remoteResetAt, since);
+                                            const std::optional<ResetMarker>& marker) {
+  return following_.followRemoteReset(ownerUid, resetDone, marker);
 }

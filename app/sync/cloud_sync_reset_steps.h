@@ -16,9 +16,8 @@ public:
 
   std::optional<DateTime> pendingCloudResetAt(const QString& ownerUid) override;
   Task<> wipeBackendAndMarkReset(QString ownerUid) override;
-  Task<std::optional<DateTime>> lastRemoteResetAt(QString ownerUid) override;
-  bool followRemoteReset(const QString& ownerUid, bool resetDone, const std::optional<DateTime>& remoteResetAt,
-                         const DateTime& since) override;
+  Task<std::optional<ResetMarker>> lastRemoteReset(QString ownerUid) override;
+  bool followRemoteReset(const QString& ownerUid, bool resetDone, const std::optional<ResetMarker>& marker) override;
 
 private:
   LocalStorageService& store_;

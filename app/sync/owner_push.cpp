@@ -6,6 +6,7 @@
 #include "sync/pulled_rows.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/table_gateway.h"
+#include "sync/unsent_rows.h"
 
 #include <QSet>
 
@@ -83,9 +84,9 @@ Task<> pushPartyBalances(PinnedWriter writer, QList<PartyBalanceEntry> entries, 
   }
 }
 
-Task<> pushSettings(SyncSettingsSteps* settings, QString ownerUid, DateTime since, std::exception_ptr* firstFailure) {
+Task<> pushSettings(SyncSettingsSteps* settings, QString ownerUid, std::exception_ptr* firstFailure) {
   try {
-    co_await settings->pushSettingsIfChangedSince(ownerUid, since);
+    co_await settings->pushSettingsIfChanged(ownerUid);
   } catch (const std::exception&) {
     if (!*firstFailure) *firstFailure = std::current_exception();
   }
@@ -107,7 +108,7 @@ QList<Item> withItemsNamed(const PinnedWriter& writer, QList<Item> items, const 
 }  // namespace
 
 Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, BackendClient* client,
-                                    SyncSettingsSteps* settings, QString pullFrom, DateTime pushSince) {
+                                    SyncSettingsSteps* settings, QString pullFrom) {
   OwnerPushOutcome outcome;
   const QString owner = writer.ownerUid();
 
@@ -116,18 +117,19 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, B
   // phase, and are not sent back. Only the balances, which go as the owner's whole set, are
   // taken in first even then when they are to be sent, so that the set sent holds them.
   // Rows that cannot be stored come again in the pull phase, which reports them.
-  TableRows sets = readUploadSets(writer, pushSince);
-  if (holdsBusinessChanges(sets)) {
+  UnsentRows unsent = readUnsentRows(writer);
+  if (holdsBusinessChanges(unsent.rows)) {
     TableRows merged = co_await pullOwnerBusinessTables(tables, client, owner, pullFrom);
     saveOwnerPulledRows(writer, merged);
-    sets = readUploadSets(writer, pushSince);
-  } else if (party_balance_mark::differs(writer, sets.partyBalanceEntries)) {
+    unsent = readUnsentRows(writer);
+  } else if (party_balance_mark::differs(writer, unsent.rows.partyBalanceEntries)) {
     TableRows merged;
     merged.partyBalanceEntries = co_await tables->pullChanged<PartyBalanceEntry>(owner, pullFrom);
     saveOwnerPulledRows(writer, merged);
-    sets.partyBalanceEntries =
+    unsent.rows.partyBalanceEntries =
         writer.withOwner([](LocalStorageService& s) { return s.loadAllPartyBalanceEntriesForSync(); });
   }
+  TableRows& sets = unsent.rows;
   std::exception_ptr failure;
   using G = TableGateway;
   OwnerPushOutcome* out = &outcome;
@@ -146,7 +148,7 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, B
   co_await pushBusinessTable(sets.customerItemPrices, tables, &G::pushCustomerItemPrices, out, &failure);
   co_await pushBusinessTable(sets.itemEditHistory, tables, &G::pushItemEditHistory, out, &failure);
   co_await pushPartyBalances(writer, sets.partyBalanceEntries, tables, out, &failure);
-  co_await pushSettings(settings, owner, pushSince, &failure);
+  co_await pushSettings(settings, owner, &failure);
   if (failure) std::rethrow_exception(failure);
 
   co_await pushAccessTable(sets.qrTokens, tables, &G::pushQRTokens, out);
@@ -163,5 +165,7 @@ Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, B
   // them so), and the backend's must end at the same figure, not a second time lower.
   co_await pushBusinessTable(withItemsNamed(writer, sets.items, moved), tables, &G::pushItems, out, &failure);
   if (failure) std::rethrow_exception(failure);
+  outcome.sent = std::move(sets);
+  outcome.mark = unsent.mark;
   co_return outcome;
 }

@@ -4,6 +4,7 @@
 // changes, read the upload sets, push every table, the access tables and the items last.
 
 #include "async/task.h"
+#include "sync/pulled_rows.h"
 #include "sync/push_refusal.h"
 
 #include "sync/pinned_writer.h"
@@ -13,14 +14,19 @@ class TableGateway;
 class SyncSettingsSteps;
 
 // What the push held back: refused rows (the rest of their table went through) and access
-// tables whose push failed. Each holds the push cursor before its change time.
+// tables whose push failed. Each stays to be sent by the next sync.
 struct OwnerPushOutcome {
   QList<SyncRowIssue> refused;
   QList<SyncRowIssue> failedTables;
+  // The rows sent, and the mark of the change order they were read at (sync/unsent_rows.h): the
+  // cycle forgets them as sent (all but those held back) once it has stored what it pulled.
+  TableRows sent;
+  std::int64_t mark = 0;
 };
 
-// `pullFrom` is the change cursor the merge pulls from; `pushSince` where the upload sets start.
-// A failure that is not a refusal (no answer, an expired session, a server error) fails the
-// phase after every business table's push has been tried.
+// Sends the rows this device changed and has not sent (sync/unsent_rows.h); `pullFrom` is the
+// change cursor the merge pulls from. A failure that is not a refusal (no answer, an expired session, a server
+// error) fails the phase after every business table's push has been tried, and every row stays
+// to be sent.
 Task<OwnerPushOutcome> runOwnerPush(PinnedWriter writer, TableGateway* tables, BackendClient* client,
-                                    SyncSettingsSteps* settings, QString pullFrom, DateTime pushSince);
+                                    SyncSettingsSteps* settings, QString pullFrom);

@@ -1,5 +1,6 @@
 #include "sync/pulled_rows.h"
 
+#include "store/pulled_rows_scope.h"
 #include "sync/pinned_writer.h"
 
 namespace {
@@ -74,7 +75,7 @@ Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, QString fr
   co_return rows;
 }
 
-TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since) {
+TableRows readUploadSets(const PinnedWriter& writer, const SyncRowSelection& since) {
   return writer.withOwner([&](LocalStorageService& s) {
     TableRows sets;
     sets.parties = s.loadAllPartiesForSync(since);
@@ -105,6 +106,7 @@ TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since) {
 QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales) {
   QList<SyncRowIssue> issues;
   writer.withOwner([&](LocalStorageService& store) {
+    const PulledRowsScope pulled(store);
     using S = LocalStorageService;
     const bool force = forceItemsAndSales;
     saveTable(rows.parties, store, issues, [](S& s, auto& r) { return s.saveParties(r); });

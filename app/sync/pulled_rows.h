@@ -4,6 +4,7 @@
 // pulled rows.
 
 #include "async/task.h"
+#include "store/sync_row_selection.h"
 #include "sync/push_refusal.h"
 #include "sync/table_gateway.h"
 
@@ -43,12 +44,12 @@ Task<TableRows> pullBusinessTables(TableGateway* tables, QString ownerUid, QStri
 // The business tables and then the five access tables.
 Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, QString fromCursor);
 
-// The writer's owner's rows of every table changed after `since` (the upload sets), and every
+// The writer's owner's rows of every table that `rows` selects (the upload sets), and every
 // party balance entry of the owner (a push of them replaces the owner's whole set).
-TableRows readUploadSets(const PinnedWriter& writer, const DateTime& since);
+TableRows readUploadSets(const PinnedWriter& writer, const SyncRowSelection& rows);
 
 // Stores the pulled rows through the store's merges, in table order, each table only when rows
-// came for it, under the writer's owner. Items and sales are forced with `forceItemsAndSales`.
+// came for it, under the writer's owner, as the backend's: none is entered to be sent back. Items and sales are forced with `forceItemsAndSales`.
 // Rows that cannot be stored (a blank key ...) are passed over and returned; the others are
 // stored.
 QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales);

@@ -24,9 +24,10 @@ struct SyncRowIssue {
   QString table{};
   QString key{};
   QString reason{};
-  // The row's change time; the push cursor stays before it so the row is sent again.
+  // The row's update time.
   DateTime changedAt{};
-  // False for a set that is sent whole every time (the party balances): nothing to hold back.
+  // Whether the row (every row of the table, with an empty key) stays to be sent again; false for
+  // a set that is sent whole every time (the party balances): nothing to hold back.
   bool holdsCursor = true;
 };
 

@@ -3,36 +3,33 @@
 #include "store/local_storage_service.h"
 #include "sync/sync_keys.h"
 
-bool ResetFollowing::resetRequiresLocalClear(bool resetDone, const std::optional<DateTime>& remoteResetAt,
-                                             const DateTime& since) {
-  if (resetDone || !remoteResetAt) return false;
-  return since < *remoteResetAt;
+bool ResetFollowing::mustFollow(bool resetDone, const std::optional<ResetMarker>& marker,
+                                const std::optional<QString>& seen, const std::optional<DateTime>& legacyFollowedAt) {
+  if (resetDone || !marker) return false;
+  if (seen) return *seen != marker->order;
+  return legacyFollowedAt && marker->at && *legacyFollowedAt < *marker->at;
 }
 
-bool ResetFollowing::mustFollow(bool resetDone, const std::optional<DateTime>& remoteResetAt, const DateTime& since,
-                                const std::optional<DateTime>& followedAt) {
-  if (!resetRequiresLocalClear(resetDone, remoteResetAt, since)) return false;
-  return !followedAt || *followedAt < *remoteResetAt;
-}
-
-std::optional<DateTime> ResetFollowing::followedAt(const QString& ownerUid) {
-  const std::optional<QString> stored = store_.loadAppSetting(sync_keys::resetFollowed(ownerUid));
-  if (!stored) return std::nullopt;
-  return DateTime::tryParse(*stored);
-}
-
-void ResetFollowing::noteFollowed(const QString& ownerUid, const DateTime& resetAt) {
-  const std::optional<DateTime> earlier = followedAt(ownerUid);
-  if (earlier && !(*earlier < resetAt)) return;
-  store_.saveAppSetting(sync_keys::resetFollowed(ownerUid), resetAt.toUtcIso8601String());
+void ResetFollowing::forgetSeen(const QString& ownerUid) {
+  store_.transaction([&] {
+    store_.removeAppSetting(sync_keys::resetSeen(ownerUid));
+    store_.removeAppSetting(sync_keys::resetFollowed(ownerUid));
+  });
 }
 
 bool ResetFollowing::followRemoteReset(const QString& ownerUid, bool resetDone,
-                                       const std::optional<DateTime>& remoteResetAt, const DateTime& since) {
-  const bool follow = mustFollow(resetDone, remoteResetAt, since, followedAt(ownerUid));
+                                       const std::optional<ResetMarker>& marker) {
+  const std::optional<QString> seen = store_.loadAppSetting(sync_keys::resetSeen(ownerUid));
+  const std::optional<QString> legacy = store_.loadAppSetting(sync_keys::resetFollowed(ownerUid));
+  const bool follow =
+      mustFollow(resetDone, marker, seen, legacy ? DateTime::tryParse(*legacy) : std::optional<DateTime>());
+  const QString nowSeen = marker ? marker->order : QString();
+  // Nothing written when nothing changed: a write would have the sync reload the books.
+  if (!follow && seen == nowSeen && !legacy) return false;
   store_.transaction([&] {
     if (follow) store_.clearOwnerData(ownerUid, sync_keys::progressKeys(ownerUid));
-    if (remoteResetAt && !resetDone) noteFollowed(ownerUid, *remoteResetAt);
+    store_.saveAppSetting(sync_keys::resetSeen(ownerUid), nowSeen);
+    store_.removeAppSetting(sync_keys::resetFollowed(ownerUid));
   });
   return follow;
 }

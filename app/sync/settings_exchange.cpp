@@ -56,8 +56,11 @@ bool SettingsExchange::pushDue(const std::optional<DateTime>& localChangedAt, co
   return localChangedAt && since < *localChangedAt;
 }
 
-bool SettingsExchange::applyDue(const std::optional<DateTime>& rowUpdatedAt,
-                                const std::optional<DateTime>& localChangedAt, const DateTime& since) {
-  if (!rowUpdatedAt || !(since < *rowUpdatedAt)) return false;
-  return !localChangedAt || !(*rowUpdatedAt < *localChangedAt);
+bool SettingsExchange::applyDue(const QJsonObject& row, const QString& pulledFrom, bool localChangeUnsent) {
+  if (localChangeUnsent) return false;
+  const QJsonValue order = row.value(QStringLiteral("change_xid"));
+  if (pulledFrom.isEmpty() || !order.isDouble()) return true;
+  bool parsed = false;
+  const qint64 from = pulledFrom.toLongLong(&parsed);
+  return !parsed || order.toInteger() >= from;
 }

@@ -15,9 +15,11 @@ class BackendClient;
 // "user_settings" (one row per owner, keyed by "owner_uid"), by a staff session through the
 // database functions "upsert_owner_settings" and "pull_owner_settings", which check its token.
 //
-// Which side wins is decided by times, never by content: a device sends its row when its local
-// change stamp ("settings_local_updated_at") is newer than the sync's cursor, and takes a
-// received row when the row is newer than the cursor and not older than its own last change.
+// Which side wins follows the order of changes, never by content and never by comparing two
+// devices' clocks: a device sends its row when its settings changed since it last sent them, and
+// takes a received row that the backend committed at or after where its previous pull began
+// (the row's "change_xid", the backend's order of commits), unless a change of its own is still
+// unsent: that one is sent next, and is then the later commit.
 class SettingsExchange {
 public:
   // Both must outlive this object.
@@ -34,12 +36,13 @@ public:
   // carries no settings object, gives none.
   Task<std::optional<QJsonObject>> pullSettings(QString ownerUid);
 
-  // Whether the local settings changed after `since` and so must be sent.
+  // Whether the local settings changed after `since` and so must be sent: the rule of a build
+  // that sent them by time, applied once to what such a build left (CloudSettings).
   static bool pushDue(const std::optional<DateTime>& localChangedAt, const DateTime& since);
-  // Whether a received row stamped `rowUpdatedAt` is to be applied: it is newer than `since` and
-  // the local settings did not change after it.
-  static bool applyDue(const std::optional<DateTime>& rowUpdatedAt, const std::optional<DateTime>& localChangedAt,
-                       const DateTime& since);
+  // Whether a received row is to be applied: no local change is unsent, and the backend committed
+  // the row at or after the change cursor `pulledFrom` (empty: a pull from the start, which takes
+  // it). A row without its commit order is applied.
+  static bool applyDue(const QJsonObject& row, const QString& pulledFrom, bool localChangeUnsent);
 
 private:
   BackendClient& client_;

@@ -5,9 +5,7 @@
 // authorised by the session's token; the backend checks the staff user's permissions row by row.
 //
 // Its pulls follow the backend's commit order (the change cursor, sync_cursor.h); its pushes
-// follow this device's clock: the push cursor is this device's time when the sync started (the
-// time every row written since is stamped after). The backend's time of the last snapshot is
-// kept for the reset and settings steps, which compare it with the backend's own times.
+// follow this device's own change order (sync/unsent_rows.h), never its clock.
 
 #include "access/auth_service.h"
 #include "access/permission_keys.h"
@@ -22,6 +20,7 @@
 #include "sync/sync_cursor.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
+#include "sync/unsent_rows.h"
 
 #include <QSet>
 
@@ -52,14 +51,22 @@ Task<> replayStaffCommands(const PinnedWriter& writer, BackendClient* client, co
   return pushOpenBusinessMutations(writer, client, session, accepted, refused);
 }
 
-// Sends the rows changed after `since`, then the party balances when they are due and stand for
-// something. `balancesComplete`: whether the device's cached balances stand for the owner's whole
-// set, which holds only after a complete pull of the owner, since the backend replaces its set by
-// the one sent. Answers the rows held back.
-Task<QList<SyncRowIssue>> pushStaffChanges(PinnedWriter writer, BackendClient* client, QString ownerUid,
-                                           StaffCredentials staff, DateTime since, bool withStock,
-                                           bool balancesComplete) {
-  TableRows sets = readUploadSets(writer, since);
+// What a staff push sent and held back.
+struct StaffPush {
+  QList<SyncRowIssue> held;
+  // The rows sent, read at the mark of the change order (sync/unsent_rows.h).
+  TableRows sent;
+  std::int64_t mark = 0;
+};
+
+// Sends the rows changed here and not sent yet, then the party balances when they are due and
+// stand for something. `balancesComplete`: whether the device's cached balances stand for the
+// owner's whole set, which holds only after a complete pull of the owner, since the backend
+// replaces its set by the one sent. Rows of stock tables the user may not change stay unsent.
+Task<StaffPush> pushStaffChanges(PinnedWriter writer, BackendClient* client, QString ownerUid, StaffCredentials staff,
+                                 bool withStock, bool balancesComplete) {
+  UnsentRows unsent = readUnsentRows(writer);
+  TableRows& sets = unsent.rows;
   if (!withStock) {
     sets.items.clear();
     sets.stockBatches.clear();
@@ -76,7 +83,11 @@ Task<QList<SyncRowIssue>> pushStaffChanges(PinnedWriter writer, BackendClient* c
         replacePartyBalanceEntriesForQR(client, ownerUid, staff, std::move(balances));
     if (std::optional<SyncRowIssue> refused = co_await std::move(replacing)) held.append(*refused);
   }
-  co_return held;
+  StaffPush pushed;
+  pushed.held = std::move(held);
+  pushed.sent = std::move(sets);
+  pushed.mark = unsent.mark;
+  co_return pushed;
 }
 
 // The sales and items that a command not yet taken by the backend changes here: commands opened
@@ -109,18 +120,17 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   const bool fullPull = forceFullPull || !cursors.baselineDone(ownerUid);
   // On the backend's clock.
   const DateTime since = fullPull ? SyncCursorStore::epoch() : cursors.staffPullCursor(ownerUid);
-  // On this device's clock.
-  const DateTime pushSince = fullPull ? SyncCursorStore::epoch() : cursors.staffPushCursor(ownerUid);
   QString pullFrom = fullPull ? QString() : cursors.staffChangeCursor(ownerUid);
   const DateTime start = DateTime::now().toUtc();
   const PinnedWriter writer(s.store, s.fence, ownerUid);
   const StoreChangeWatch changes(s.store);
   const bool readOnly = s.session.revokedDeviceSlot().has_value();
+  enterRowsLeftByTimeCursor(writer, cursors, true);
 
   // A reset still owed to the backend is the owner's to carry out; one made elsewhere is followed.
-  const std::optional<DateTime> remoteReset = co_await s.reset.lastRemoteResetAt(ownerUid);
+  const std::optional<ResetMarker> remoteReset = co_await s.reset.lastRemoteReset(ownerUid);
   writer.requireCurrent();
-  if (s.reset.followRemoteReset(ownerUid, false, remoteReset, since)) {
+  if (s.reset.followRemoteReset(ownerUid, false, remoteReset)) {
     s.state.clearAllCaches();
     pullFrom.clear();
   }
@@ -129,18 +139,18 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   const bool pushes =
       !readOnly && !forceFullPull && !staffOf(s.auth).token.isEmpty() && !staffOf(s.auth).userId.isEmpty();
   QStringList accepted;
-  QList<SyncRowIssue> held;
+  StaffPush pushed;
   QList<SyncRowIssue> refusedCommands;
   if (pushes) {
     co_await replayStaffCommands(writer, &s.backend, s.auth, &accepted, &refusedCommands);
     // Each call's arguments are bound before it is awaited: GCC 12 destroys the argument copies
     // of a coroutine call made inside a co_await expression twice when the call throws.
-    Task<QList<SyncRowIssue>> pushing = pushStaffChanges(writer, &s.backend, ownerUid, staffOf(s.auth), pushSince,
-                                                         maySendStock(s.permissions), !fullPull);
-    held = co_await std::move(pushing);
-    co_await s.settings.pushSettingsIfChangedSince(ownerUid, pushSince);
+    Task<StaffPush> pushing = pushStaffChanges(writer, &s.backend, ownerUid, staffOf(s.auth),
+                                               maySendStock(s.permissions), !fullPull);
+    pushed = co_await std::move(pushing);
+    co_await s.settings.pushSettingsIfChanged(ownerUid);
   }
-  report->refused = held + refusedCommands;
+  report->refused = pushed.held + refusedCommands;
 
   Task<OwnerSyncSnapshot> pulling = pullOwnerChangesForQR(&s.backend, staffOf(s.auth), ownerUid, pullFrom);
   OwnerSyncSnapshot snapshot = co_await std::move(pulling);
@@ -159,17 +169,16 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   writer.requireCurrent();
   s.permissions.reloadIfChanged();
   if (changes.storeChanged()) co_await s.state.refreshLocalState();
-  co_await s.settings.pullAndApplySettings(ownerUid, since);
+  co_await s.settings.pullAndApplySettings(ownerUid, pullFrom);
 
   writer.requireCurrent();
+  forgetSentRows(writer, pushed.sent, pushed.mark, pushed.held);
   if (!readOnly) {
-    // Without a push the push cursor stays, so that nothing written before is skipped.
-    const DateTime nextPush = pushes ? pushCursorAfter(start, held) : cursors.staffPushCursor(ownerUid);
     // A refused command's change stays on this device, shown refused by this sync's report; the
     // next sync pulls from the start, so that the sales it touched take the backend's copy again
     // instead of keeping a change the owner's books will never hold.
     const QString nextPull = refusedCommands.isEmpty() ? snapshot.cursor.value_or(QString()) : QString();
-    cursors.saveStaff(ownerUid, snapshot.serverTs.value_or(start), nextPush, nextPull);
+    cursors.saveStaff(ownerUid, snapshot.serverTs.value_or(start), nextPull);
   }
   if (fullPull || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
   s.store.markBusinessMutationsSynced(accepted);

@@ -1,14 +1,6 @@
 #include "sync/sync_cursor.h"
 
 #include "store/local_storage_service.h"
-#include "sync/push_refusal.h"
-
-DateTime pushCursorAfter(const DateTime& start, const QList<SyncRowIssue>& heldBack) {
-  DateTime cursor = start;
-  for (const SyncRowIssue& issue : heldBack)
-    if (issue.holdsCursor && issue.changedAt <= cursor) cursor = issue.changedAt.addMicroseconds(-1).toUtc();
-  return cursor;
-}
 
 std::optional<DateTime> SyncCursorStore::read(const QString& key) {
   const std::optional<QString> text = store_.loadAppSetting(key);
@@ -28,9 +20,8 @@ DateTime SyncCursorStore::pushCursor(const QString& ownerUid) {
   return push && *push < pull ? *push : pull;
 }
 
-void SyncCursorStore::save(const QString& ownerUid, const DateTime& pull, const DateTime& push, const QString& change) {
-  saveAll({sync_keys::cursor(ownerUid), sync_keys::pushCursor(ownerUid), sync_keys::changeCursor(ownerUid)},
-          {pull.toUtcIso8601String(), push.toUtcIso8601String(), change});
+void SyncCursorStore::save(const QString& ownerUid, const DateTime& pull, const QString& change) {
+  saveAll({sync_keys::cursor(ownerUid), sync_keys::changeCursor(ownerUid)}, {pull.toUtcIso8601String(), change});
 }
 
 QString SyncCursorStore::changeCursor(const QString& ownerUid) {
@@ -49,11 +40,9 @@ DateTime SyncCursorStore::staffPushCursor(const QString& ownerUid) {
   return read(sync_keys::staffPushCursor(ownerUid)).value_or(epoch());
 }
 
-void SyncCursorStore::saveStaff(const QString& ownerUid, const DateTime& pull, const DateTime& push,
-                                const QString& change) {
-  saveAll({sync_keys::staffPullCursor(ownerUid), sync_keys::staffPushCursor(ownerUid),
-           sync_keys::staffChangeCursor(ownerUid)},
-          {pull.toUtcIso8601String(), push.toUtcIso8601String(), change});
+void SyncCursorStore::saveStaff(const QString& ownerUid, const DateTime& pull, const QString& change) {
+  saveAll({sync_keys::staffPullCursor(ownerUid), sync_keys::staffChangeCursor(ownerUid)},
+          {pull.toUtcIso8601String(), change});
 }
 
 void SyncCursorStore::saveAll(const QStringList& keys, const QStringList& values) {

@@ -8,12 +8,10 @@
 // written by a transaction at or after it, whatever the clocks of the devices that wrote them.
 // A device without one (new, or upgraded from pulls by time) pulls once from the start.
 //
-// Two time cursors: the pull cursor ("sync_last_at_") marks the last sync's start; the push
-// cursor ("sync_push_at_") is where its upload sets start. They are the same after an ordinary
-// sync. The push cursor stays behind when rows were held back (refused by the backend, or their
-// table's push failed), so that those rows are sent again; a staff device keeps its push cursor
-// on its own clock while its pull cursor is the server's time, under keys of its own. A missing
-// owner push cursor reads as the pull cursor, and it is never later than the pull cursor.
+// What to push follows this device's own change order (sync/unsent_rows.h), never a time. The
+// time cursors kept here are the last sync's start (an owner's, this device's clock) and the
+// server time of a staff device's last snapshot; the push cursors of a build that chose its upload
+// sets by time are read once, to enter the rows such a sync had left unsent.
 
 #include "base/date_time.h"
 #include "sync/sync_keys.h"
@@ -23,11 +21,6 @@
 #include <QStringList>
 
 class LocalStorageService;
-struct SyncRowIssue;
-
-// Where the next upload sets start after a sync that began at `start`: there, or just before the
-// earliest row held back (refused, or of a table whose push failed), so that it is sent again.
-DateTime pushCursorAfter(const DateTime& start, const QList<SyncRowIssue>& heldBack);
 
 class SyncCursorStore {
 public:
@@ -40,15 +33,14 @@ public:
   // Missing or unreadable: the epoch.
   DateTime pullCursor(const QString& ownerUid);
   DateTime pushCursor(const QString& ownerUid);
-  // Stores the three together, the times as UTC ISO-8601 text.
-  void save(const QString& ownerUid, const DateTime& pull, const DateTime& push, const QString& change);
+  // Stores the two together, the time as UTC ISO-8601 text.
+  void save(const QString& ownerUid, const DateTime& pull, const QString& change);
 
-  // A staff device's cursors: the pull cursor is the server time of its last snapshot, the push
-  // cursor a time of this device's clock. The two clocks are never compared. Missing or
-  // unreadable: the epoch.
+  // A staff device's cursors: the pull cursor is the server time of its last snapshot; the push
+  // cursor that of a build that pushed by time. Missing or unreadable: the epoch.
   DateTime staffPullCursor(const QString& ownerUid);
   DateTime staffPushCursor(const QString& ownerUid);
-  void saveStaff(const QString& ownerUid, const DateTime& pull, const DateTime& push, const QString& change);
+  void saveStaff(const QString& ownerUid, const DateTime& pull, const QString& change);
 
   // The change cursor of the owner's own pulls, or a staff session's; empty: from the start.
   QString changeCursor(const QString& ownerUid);

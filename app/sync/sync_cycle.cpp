@@ -13,43 +13,40 @@
 #include "sync/sync_cursor.h"
 #include "sync/sync_cycle_steps.h"
 #include "sync/sync_service.h"
+#include "sync/unsent_rows.h"
 
 Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncReport* report) {
   Services& s = services_;
   if (s.auth.isQRUser()) co_return co_await runStaffCycle(ownerUid, forceFullPull, report);
   SyncCursorStore cursors(s.store);
   const bool fullPull = forceFullPull || !cursors.baselineDone(ownerUid);
-  DateTime since = fullPull ? SyncCursorStore::epoch() : cursors.pullCursor(ownerUid);
-  DateTime pushSince = fullPull ? SyncCursorStore::epoch() : cursors.pushCursor(ownerUid);
-  // Pulls follow the backend's commit order (sync_cursor.h); the times above only pace the pushes
-  // and the settings.
+  const DateTime since = fullPull ? SyncCursorStore::epoch() : cursors.pullCursor(ownerUid);
+  // Pulls follow the backend's commit order (sync_cursor.h), pushes this device's own change
+  // order (sync/unsent_rows.h); no decision below compares this device's clock with anything.
   QString pullFrom = fullPull ? QString() : cursors.changeCursor(ownerUid);
-  // The next cursor. Every row this device writes from now on is stamped later, so none of
-  // them can fall behind it, whatever the pulled rows' times.
   const DateTime start = DateTime::now().toUtc();
   const PinnedWriter writer(s.store, s.fence, ownerUid);
   const StoreChangeWatch changes(s.store);
   const bool readOnly = s.session.revokedDeviceSlot().has_value();
+  enterRowsLeftByTimeCursor(writer, cursors, false);
 
   bool resetDone = false;
-  if (const std::optional<DateTime> pendingReset = s.reset.pendingCloudResetAt(ownerUid)) {
+  if (s.reset.pendingCloudResetAt(ownerUid)) {
     if (readOnly) co_return false;
     writer.requireCurrent();
     co_await s.reset.wipeBackendAndMarkReset(ownerUid);
-    since = std::max(since, *pendingReset);
-    pushSince = std::max(pushSince, *pendingReset);
     resetDone = true;
   }
-  const std::optional<DateTime> remoteReset = co_await s.reset.lastRemoteResetAt(ownerUid);
+  const std::optional<ResetMarker> remoteReset = co_await s.reset.lastRemoteReset(ownerUid);
   writer.requireCurrent();
-  // The wipe takes the cursors with it; this sync goes on from its own `since`.
-  if (s.reset.followRemoteReset(ownerUid, resetDone, remoteReset, since)) {
+  // The wipe takes the cursors with it; this sync pulls from the start.
+  if (s.reset.followRemoteReset(ownerUid, resetDone, remoteReset)) {
     s.state.clearAllCaches();
     pullFrom.clear();
   }
 
   OwnerPushOutcome pushed;
-  if (!readOnly) pushed = co_await runOwnerPush(writer, &s.tables, &s.backend, &s.settings, pullFrom, pushSince);
+  if (!readOnly) pushed = co_await runOwnerPush(writer, &s.tables, &s.backend, &s.settings, pullFrom);
   report->refused = pushed.refused;
   report->failedTables = pushed.failedTables;
   QStringList accepted;
@@ -69,12 +66,13 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   if (changes.storeChanged()) co_await s.state.refreshLocalState();
   // A staff sale pulled now, or one whose stock was short at an earlier sync, takes its stock here.
   if (!readOnly) co_await s.state.applyStaffSaleStock();
-  co_await s.settings.pullAndApplySettings(ownerUid, since);
+  co_await s.settings.pullAndApplySettings(ownerUid, pullFrom);
 
   writer.requireCurrent();
-  // A read-only device keeps its cursors, so that what it holds unsent is pushed once it may
-  // write again.
-  if (!readOnly) cursors.save(ownerUid, start, pushCursorAfter(start, pushed.refused + pushed.failedTables), horizon);
+  // The rows the backend took are sent; those held back, and any changed again since they were
+  // read, stay to be sent. A read-only device keeps its cursors and sent nothing.
+  forgetSentRows(writer, pushed.sent, pushed.mark, pushed.refused + pushed.failedTables);
+  if (!readOnly) cursors.save(ownerUid, start, horizon);
   if (fullPull || resetDone || since <= SyncCursorStore::epoch()) cursors.setBaselineDone(ownerUid);
   s.store.markBusinessMutationsSynced(accepted);
   if (s.heartbeat) s.heartbeat->startHeartbeat();

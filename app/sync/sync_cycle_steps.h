@@ -7,6 +7,7 @@
 
 #include "async/task.h"
 #include "base/date_time.h"
+#include "sync/reset_marker.h"
 
 #include <QString>
 #include <optional>
@@ -19,23 +20,24 @@ public:
   // Deletes the owner's backend data, records the reset on the backend, forgets the pending reset
   // and remembers that this device is in step with it. Fails as the backend answers.
   virtual Task<> wipeBackendAndMarkReset(QString ownerUid) = 0;
-  // When the owner's data was last reset on the backend (by any device); none when never.
-  virtual Task<std::optional<DateTime>> lastRemoteResetAt(QString ownerUid) = 0;
-  // Follows a reset made on another device once: when it is newer than `since` and this device
-  // has not followed it yet, the owner's local data and sync progress go. Answers whether they went.
-  virtual bool followRemoteReset(const QString& ownerUid, bool resetDone, const std::optional<DateTime>& remoteResetAt,
-                                 const DateTime& since) = 0;
+  // The backend's marker of the owner's last reset (by any device); none when never.
+  virtual Task<std::optional<ResetMarker>> lastRemoteReset(QString ownerUid) = 0;
+  // Follows a reset made on another device once (sync/reset_following.h): when the marker is not
+  // the one this device saw last, the owner's local data and sync progress go. Answers whether
+  // they went.
+  virtual bool followRemoteReset(const QString& ownerUid, bool resetDone, const std::optional<ResetMarker>& marker) = 0;
 };
 
 class SyncSettingsSteps {
 public:
   virtual ~SyncSettingsSteps() = default;
-  // Sends the owner's settings when they changed locally after `since`; fails as the backend
-  // answers.
-  virtual Task<> pushSettingsIfChangedSince(QString ownerUid, DateTime since) = 0;
-  // Pulls the owner's settings row and applies it when it is newer than `since` and than the
-  // local change.
-  virtual Task<> pullAndApplySettings(QString ownerUid, DateTime since) = 0;
+  // Sends the owner's settings when they changed here since they were last sent; fails as the
+  // backend answers.
+  virtual Task<> pushSettingsIfChanged(QString ownerUid) = 0;
+  // Pulls the owner's settings row and applies it when the backend committed it at or after the
+  // change cursor `pulledFrom` (empty: a pull from the start) and no change made here is still
+  // unsent.
+  virtual Task<> pullAndApplySettings(QString ownerUid, QString pulledFrom) = 0;
 };
 
 class SyncStateHooks {
@@ -56,15 +58,13 @@ class OfflineSyncResetSteps final : public SyncResetSteps {
 public:
   std::optional<DateTime> pendingCloudResetAt(const QString&) override { return std::nullopt; }
   Task<> wipeBackendAndMarkReset(QString) override { co_return; }
-  Task<std::optional<DateTime>> lastRemoteResetAt(QString) override { co_return std::nullopt; }
-  bool followRemoteReset(const QString&, bool, const std::optional<DateTime>&, const DateTime&) override {
-    return false;
-  }
+  Task<std::optional<ResetMarker>> lastRemoteReset(QString) override { co_return std::nullopt; }
+  bool followRemoteReset(const QString&, bool, const std::optional<ResetMarker>&) override { return false; }
 };
 
 // Settings stay on the device.
 class OfflineSyncSettingsSteps final : public SyncSettingsSteps {
 public:
-  Task<> pushSettingsIfChangedSince(QString, DateTime) override { co_return; }
-  Task<> pullAndApplySettings(QString, DateTime) override { co_return; }
+  Task<> pushSettingsIfChanged(QString) override { co_return; }
+  Task<> pullAndApplySettings(QString, QString) override { co_return; }
 };

@@ -33,8 +33,7 @@ TEST_F(CommitOrder, ARowSavedOfflineReachesADeviceThatSyncedBeforeItWasPushed) {
   // the other device's clock. The row still arrives.
   const DateTime slowClock = DateTime::now().addSeconds(-6 * 3600);
   SyncCursorStore(offline->store())
-      .save(offline->owner, slowClock.addSeconds(-60), slowClock.addSeconds(-60),
-            SyncCursorStore(offline->store()).changeCursor(offline->owner));
+      .save(offline->owner, slowClock.addSeconds(-60), SyncCursorStore(offline->store()).changeCursor(offline->owner));
   Party slow = offline->writeParty(id("PA-slow"), "Slow clock");
   slow.updatedAt = slowClock;
   offline->store().upsertParty(slow);

@@ -90,6 +90,7 @@ TEST_P(GuestMergeWithBackend, TheGuestsBooksMoveOnlyIntoAnAccountTheBackendKnows
   QList<Party> guestBooks{Party::create(QStringLiteral("Guest party"), QString(), QStringLiteral("guest-party"))};
   store().saveParties(guestBooks);
   store().saveAppSetting(sync_keys::cursor(account), QStringLiteral("2026-01-01T00:00:00.000Z"));
+  store().saveAppSetting(sync_keys::resetSeen(account), QStringLiteral("1"));
 
   session.owner = account;
   session.signedIn = account;
@@ -102,8 +103,8 @@ TEST_P(GuestMergeWithBackend, TheGuestsBooksMoveOnlyIntoAnAccountTheBackendKnows
   EXPECT_EQ(state->pendingGuestOwnerUid, c.stillPending ? std::optional<QString>(guest) : std::nullopt);
   EXPECT_EQ(store().getByKey<Party>(QStringLiteral("guest-party"))->ownerUid, c.moved ? account : guest);
   EXPECT_EQ(store().loadAppSetting(sync_keys::cursor(account)).has_value(), !c.moved);
-  EXPECT_EQ(store().loadAppSetting(sync_keys::resetFollowed(account)).has_value(), c.moved)
-      << "rows merged into an empty account are not wiped by a later full pull";
+  EXPECT_EQ(store().loadAppSetting(sync_keys::resetSeen(account)).has_value(), !c.moved)
+      << "rows merged into an empty account take its reset marker as seen, and are not wiped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Decisions, GuestMergeWithBackend,

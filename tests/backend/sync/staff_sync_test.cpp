@@ -136,7 +136,10 @@ TEST_F(StaffSync, RefusedRowsStayPendingAndAreReportedWhileTheOthersGoThrough) {
                                     QStringLiteral("parties:") + id("PA-theirs") + QStringLiteral(":owner_mismatch")}));
     EXPECT_EQ(backendParties(), (QMap<QString, QString>{{id("PA-1"), "Mill"}, {id("PA-2"), "Dairy"}}));
     // Held back: the next sync sends them again.
-    EXPECT_LT(SyncCursorStore(till->store()).staffPushCursor(till->owner), std::min(theirs.updatedAt, sheet.updatedAt));
+    const SyncRowSelection unsent = SyncRowSelection::unsentUpTo(till->store().localChangeMark());
+    EXPECT_EQ(till->store().loadAllPartiesForSync(unsent).size(), 1);
+    EXPECT_EQ(till->store().loadAllPartiesForSync(unsent).value(0).partyId, theirs.partyId);
+    EXPECT_EQ(till->store().loadAllSalaryMonthsForSync(unsent).size(), 1);
   }
 }
 
@@ -189,12 +192,12 @@ TEST_F(StaffSync, AWriteMadeDuringTheSyncIsPushedByTheNextOne) {
   till->settingsSteps().duringPull = [&] { till->writeParty(id("PA-mid"), "Saved during the sync"); };
   ASSERT_TRUE(till->syncNow());
   till->settingsSteps().duringPull = nullptr;
-  const DateTime written = till->store().getByKey<Party>(id("PA-mid"))->updatedAt;
-  SyncCursorStore cursors(till->store());
-  EXPECT_LT(cursors.staffPushCursor(till->owner), written);
+  const QList<Party> unsent =
+      till->store().loadAllPartiesForSync(SyncRowSelection::unsentUpTo(till->store().localChangeMark()));
+  EXPECT_TRUE(std::any_of(unsent.cbegin(), unsent.cend(), [&](const Party& p) { return p.partyId == id("PA-mid"); }));
   // The owner's cursors are not the staff device's.
   EXPECT_FALSE(till->store().loadAppSetting(sync_keys::cursor(till->owner)).has_value());
-  EXPECT_TRUE(sync_keys::progressKeys(till->owner).contains(sync_keys::staffPushCursor(till->owner)));
+  EXPECT_TRUE(sync_keys::progressKeys(till->owner).contains(sync_keys::staffChangeCursor(till->owner)));
 
   ASSERT_TRUE(till->syncNow());
   EXPECT_TRUE(backendParties().contains(id("PA-mid")));

@@ -204,7 +204,7 @@ bool waitFor(const std::function<bool()>& condition) {
 TEST_F(SyncCycle, RequestsDuringASyncShareOneFollowUpAndAForcedOneRunsItsOwnFullPull) {
   auto shop = device();
   ASSERT_TRUE(shop->syncNow());  // the baseline: later syncs are not full pulls by themselves
-  shop->settingsSteps().pulledSince.clear();
+  shop->settingsSteps().pulledFrom.clear();
 
   std::optional<bool> running, shared[3], forced;
   startSync(*shop, false, running);
@@ -216,9 +216,9 @@ TEST_F(SyncCycle, RequestsDuringASyncShareOneFollowUpAndAForcedOneRunsItsOwnFull
   EXPECT_TRUE(*running && *forced);
   for (const auto& result : shared) EXPECT_TRUE(*result);
   // The running sync, one follow-up for the three, and the forced one, which pulls everything.
-  const QList<DateTime>& since = shop->settingsSteps().pulledSince;
-  ASSERT_EQ(since.size(), 3);
-  EXPECT_EQ(std::count(since.cbegin(), since.cend(), SyncCursorStore::epoch()), 1);
+  const QStringList& from = shop->settingsSteps().pulledFrom;
+  ASSERT_EQ(from.size(), 3);
+  EXPECT_EQ(std::count(from.cbegin(), from.cend(), QString()), 1);
   EXPECT_FALSE(shop->sync->isSyncing());
 }
 
@@ -236,8 +236,9 @@ TEST_F(SyncCycle, TheCursorNeverPassesAWriteMadeDuringTheSync) {
   shop->settingsSteps().duringPull = [&] { shop->writeParty(id("PA-mid"), "Saved during the sync"); };
   ASSERT_TRUE(shop->syncNow());
   shop->settingsSteps().duringPull = nullptr;
-  const DateTime written = shop->store().getByKey<Party>(id("PA-mid"))->updatedAt;
-  EXPECT_LT(SyncCursorStore(shop->store()).pushCursor(shop->owner), written);
+  const QList<Party> unsent =
+      shop->store().loadAllPartiesForSync(SyncRowSelection::unsentUpTo(shop->store().localChangeMark()));
+  EXPECT_TRUE(std::any_of(unsent.cbegin(), unsent.cend(), [&](const Party& p) { return p.partyId == id("PA-mid"); }));
 
   ASSERT_TRUE(shop->syncNow());
   EXPECT_TRUE(backendParties(*fast).contains(id("PA-mid")));

@@ -24,14 +24,15 @@
 // pull phase, and lets a test write locally at that moment, after the upload sets were read.
 class ObservedSettingsSteps final : public SyncSettingsSteps {
 public:
-  Task<> pushSettingsIfChangedSince(QString, DateTime) override { co_return; }
-  Task<> pullAndApplySettings(QString, DateTime since) override {
-    pulledSince.append(since);
+  Task<> pushSettingsIfChanged(QString) override { co_return; }
+  Task<> pullAndApplySettings(QString, QString pulledFrom) override {
+    this->pulledFrom.append(pulledFrom);
     if (duringPull) duringPull();
     co_return;
   }
 
-  QList<DateTime> pulledSince;
+  // The change cursor each pull started from; empty for a pull from the start.
+  QStringList pulledFrom;
   std::function<void()> duringPull;
 };
 

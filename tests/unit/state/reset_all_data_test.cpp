@@ -127,7 +127,7 @@ TEST_F(ResetAllDataTest, AResetOnASharedComputerWipesOnlyTheOwnersBooks) {
     const QString resetTime = QStringLiteral("2026-07-01T10:00:00.000Z");
     EXPECT_EQ(store().loadAppSetting(sync_keys::pendingCloudReset("A")), resetTime);
     EXPECT_EQ(store().loadAppSetting(sync_keys::cursor("A")), resetTime);
-    EXPECT_EQ(store().loadAppSetting(sync_keys::resetFollowed("A")), resetTime);
+    EXPECT_FALSE(store().loadAppSetting(sync_keys::resetSeen("A")).has_value());
     EXPECT_TRUE(state->parties.isEmpty());
     EXPECT_EQ(state->scopeOwnerUid, "A");
     EXPECT_EQ(store().currentOwnerUid(), "A");

@@ -12,34 +12,34 @@ namespace {
 
 const DateTime kSince = DateTime::utc(2026, 6, 1, 12);
 
-TEST(ResetFollowingDecision, AResetIsFollowedOnlyWhenNewerThanTheCursorAndNotYetFollowed) {
+ResetMarker marker(const char* order, const DateTime& at) { return ResetMarker{QString::fromLatin1(order), at}; }
+
+TEST(ResetFollowingDecision, AResetIsFollowedOnlyWhenItsMarkerDiffersFromTheOneSeen) {
   const DateTime before = kSince.addSeconds(-1);
   const DateTime after = kSince.addSeconds(1);
-  const DateTime epoch = DateTime::utc(2020);
-  const std::optional<DateTime> none;
+  const std::optional<ResetMarker> none;
+  const std::optional<QString> neverMet;
+  const std::optional<DateTime> noLegacy;
   const struct {
     const char* name;
     bool resetDone;
-    std::optional<DateTime> remote;
-    DateTime since;
-    std::optional<DateTime> followed;
-    bool clearsBySpecRule;
+    std::optional<ResetMarker> remote;
+    std::optional<QString> seen;
+    std::optional<DateTime> legacyFollowed;
     bool follows;
   } cases[] = {
-      {"no reset recorded", false, none, kSince, none, false, false},
-      {"this sync carried the reset out", true, after, kSince, none, false, false},
-      {"reset before the cursor", false, before, kSince, none, false, false},
-      {"reset at the cursor", false, kSince, kSince, none, false, false},
-      {"reset after the cursor, never followed", false, after, kSince, none, true, true},
-      {"reset after the cursor, an older one followed", false, after, kSince, before, true, true},
-      {"reset after the cursor, already followed", false, after, kSince, after, true, false},
-      {"full pull after following the reset", false, before, epoch, before, true, false},
-      {"full pull, reset never followed", false, before, epoch, none, true, true},
+      {"no reset recorded", false, none, QString(), noLegacy, false},
+      {"this sync carried the reset out", true, marker("7", after), QString("5"), noLegacy, false},
+      {"the reset seen last", false, marker("7", after), QString("7"), noLegacy, false},
+      {"a reset after none was seen", false, marker("7", after), QString(), noLegacy, true},
+      {"a reset after another one was seen", false, marker("9", before), QString("7"), noLegacy, true},
+      {"first meeting the account: taken as seen", false, marker("7", after), neverMet, noLegacy, false},
+      {"an older build followed an earlier reset", false, marker("7", after), neverMet, before, true},
+      {"an older build followed this reset", false, marker("7", after), neverMet, after, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ResetFollowing::resetRequiresLocalClear(c.resetDone, c.remote, c.since), c.clearsBySpecRule);
-    EXPECT_EQ(ResetFollowing::mustFollow(c.resetDone, c.remote, c.since, c.followed), c.follows);
+    EXPECT_EQ(ResetFollowing::mustFollow(c.resetDone, c.remote, c.seen, c.legacyFollowed), c.follows);
   }
 }
 
@@ -72,9 +72,11 @@ TEST_F(ResetFollowingStore, FollowingWipesTheOwnersDataOnceAndNothingElse) {
   store().saveAppSetting(sync_keys::cursor("B"), kSince.toUtcIso8601String());
   store().saveAppSetting("device_id", "device-1");
   ResetFollowing following(store());
-  const DateTime remote = kSince.addSeconds(5);
+  // This device last read the account's marker before any reset.
+  store().saveAppSetting(sync_keys::resetSeen("A"), QString());
+  const ResetMarker remote = marker("41", kSince.addSeconds(5));
 
-  EXPECT_TRUE(following.followRemoteReset("A", false, remote, kSince));
+  EXPECT_TRUE(following.followRemoteReset("A", false, remote));
   EXPECT_FALSE(store().getByKey<Party>("pa"));
   EXPECT_TRUE(store().getByKey<Party>("pb"));
   QStringList uuids;
@@ -86,18 +88,25 @@ TEST_F(ResetFollowingStore, FollowingWipesTheOwnersDataOnceAndNothingElse) {
   EXPECT_FALSE(store().loadAppSetting(sync_keys::baselineDone("A")));
   EXPECT_TRUE(store().loadAppSetting(sync_keys::cursor("B")));
   EXPECT_EQ(store().loadAppSetting("device_id"), "device-1");
-  EXPECT_EQ(following.followedAt("A"), remote);
+  EXPECT_EQ(store().loadAppSetting(sync_keys::resetSeen("A")), "41");
 
-  // The next sync is a full pull from 2020: the same reset is not followed again, and rows
-  // written since then stay.
+  // The next sync is a full pull: the same reset is not followed again, and rows written since
+  // then stay.
   putParty("A", "pa-new");
-  EXPECT_FALSE(following.followRemoteReset("A", false, remote, DateTime::utc(2020)));
+  EXPECT_FALSE(following.followRemoteReset("A", false, remote));
   EXPECT_TRUE(store().getByKey<Party>("pa-new"));
 
   // A reset this device carried out itself is not followed; a later one elsewhere is.
-  EXPECT_FALSE(following.followRemoteReset("A", true, remote.addSeconds(10), kSince));
-  EXPECT_TRUE(following.followRemoteReset("A", false, remote.addSeconds(20), kSince));
+  EXPECT_FALSE(following.followRemoteReset("A", true, marker("57", kSince.addSeconds(10))));
+  EXPECT_TRUE(following.followRemoteReset("A", false, marker("63", kSince.addSeconds(20))));
   EXPECT_FALSE(store().getByKey<Party>("pa-new"));
+
+  // Books that first meet the account (new here, or just connected to it) are never wiped by a
+  // reset made before.
+  following.forgetSeen("A");
+  putParty("A", "pa-newer");
+  EXPECT_FALSE(following.followRemoteReset("A", false, marker("63", kSince.addSeconds(20))));
+  EXPECT_TRUE(store().getByKey<Party>("pa-newer"));
 }
 
 }  // namespace

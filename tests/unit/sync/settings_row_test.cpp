@@ -72,33 +72,37 @@ TEST(SettingsRowRead, MissingAndLooseValuesReadAsTheirDefaults) {
   EXPECT_FALSE(SettingsRow::settingsFromMap(with(fullRow(), "updated_at", "yesterday"), kDefaultName).updatedAt);
 }
 
-TEST(SettingsRowTimes, TheNewerSideWins) {
+TEST(SettingsRowTimes, ABuildThatSentByTimeSendsALocalChangeNewerThanItsCursor) {
   const DateTime since = DateTime::utc(2026, 5, 1, 12);
-  const DateTime before = since.addMicroseconds(-1);
   const DateTime after = since.addMicroseconds(1);
-  const DateTime later = since.addMicroseconds(2);
   const std::optional<DateTime> none;
 
   EXPECT_FALSE(SettingsExchange::pushDue(none, since));
   EXPECT_FALSE(SettingsExchange::pushDue(since, since));
   EXPECT_TRUE(SettingsExchange::pushDue(after, since));
+}
 
+TEST(SettingsRowOrder, ARowCommittedSinceThePreviousPullIsAppliedUnlessALocalChangeIsUnsent) {
+  const QJsonObject ordered{{QStringLiteral("change_xid"), 500}};
+  const QJsonObject unordered{};
   const struct {
     const char* name;
-    std::optional<DateTime> row, local;
+    QJsonObject row;
+    const char* pulledFrom;
+    bool localUnsent;
     bool applied;
   } cases[] = {
-      {"row without a time", none, none, false},
-      {"row at the cursor", since, none, false},
-      {"row before the cursor", before, none, false},
-      {"newer row, no local change", after, none, true},
-      {"newer row, older local change", later, after, true},
-      {"newer row, local change at the same instant", after, after, true},
-      {"newer row, later local change", after, later, false},
+      {"committed after the cursor", ordered, "400", false, true},
+      {"committed at the cursor", ordered, "500", false, true},
+      {"committed before the cursor", ordered, "501", false, false},
+      {"a pull from the start", ordered, "", false, true},
+      {"a row without its commit order", unordered, "400", false, true},
+      {"a local change still unsent", ordered, "400", true, false},
+      {"a local change unsent, pull from the start", ordered, "", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SettingsExchange::applyDue(c.row, c.local, since), c.applied);
+    EXPECT_EQ(SettingsExchange::applyDue(c.row, QString::fromLatin1(c.pulledFrom), c.localUnsent), c.applied);
   }
 }
 

@@ -88,8 +88,9 @@ protected:
 TEST_F(LocalLayoutTest, AFileOfThePreviousLayoutOpensAndMigrates) {
   writeCurrentFile();
   // What the build before numbered layouts left: the same tables (the items' price histories were
-  // still in their bodies), neither number set.
-  runSql(file(), "DROP TABLE \"ItemPriceHistory\"; PRAGMA application_id=0; PRAGMA user_version=0");
+  // still in their bodies, and there was no change order), neither number set.
+  runSql(file(),
+         "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; PRAGMA application_id=0; PRAGMA user_version=0");
 
   ASSERT_EQ(openError(), QString());
   EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
@@ -145,8 +146,8 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
        [&] {
          writeCurrentFile();
          runSql(file(),
-                "DROP TABLE \"ItemPriceHistory\"; PRAGMA application_id=0; PRAGMA user_version=0; ALTER TABLE \"Sale\" "
-                "RENAME TO \"Sale_old\"");
+                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; PRAGMA application_id=0; "
+                "PRAGMA user_version=0; ALTER TABLE \"Sale\" RENAME TO \"Sale_old\"");
        },
        "it holds tables Merovane does not know: \"Sale_old\""},
   };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/sqlite_database.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The order in which this device changed its synchronised rows: an order no clock moves.
+//
+// A local write that adds a row of the business or access data, or gives one a new update time,
+// enters the row's collection and key here, in the write's own transaction, under the next
+// number of a counter that only grows (the table's AUTOINCREMENT never gives a number twice). A
+// row changed again takes a new number. Rows stored from a pull are not entered: they are the
+// backend's already.
+//
+// A sync sends the rows entered up to the highest number it read (its mark) and then forgets the
+// entries of the rows the backend took, each only while it still holds a number at or below the
+// mark: a row changed again meanwhile keeps its newer entry and goes with the next sync. So every
+// committed local change is sent after its last change, once it went through, whatever the
+// device's clock did between syncs.
+class LocalChangeTable {
+public:
+  static inline const QString kTable = QStringLiteral("LocalChange");
+
+  // Creates the table (a layout step; nothing when it exists).
+  static void create(SqliteDatabase& database);
+  // Enters the row under the next number.
+  static void enter(SqliteDatabase& database, const QString& collection, const QString& key);
+  // The highest number given so far (0 before any).
+  static std::int64_t highestNumber(SqliteDatabase& database);
+  // Forgets the entries of the rows `keys` of `collection` numbered at or below `mark`.
+  static void forget(SqliteDatabase& database, const QString& collection, const QStringList& keys, std::int64_t mark);
+  // An SQL condition on the collection's key column (`quotedKeyColumn`) that holds for its rows
+  // entered at or below a mark, the one value it binds.
+  static QString enteredUpToCondition(const QString& collection, const QString& quotedKeyColumn);
+};

@@ -76,7 +76,7 @@ QString SoakActions::uniqueName(const char* kind) {
 
 void SoakActions::record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer,
                          const DateTime& stamp) {
-  if (ledger_) ledger_->written(table, key, value, writer.name, stamp);
+  if (ledger_) ledger_->written(table, key, value, writer.name, writer.owner, stamp);
 }
 
 template <class R>

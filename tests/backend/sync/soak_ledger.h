@@ -5,8 +5,11 @@
 // the owner's deletes and the review decisions, and the records a reset wiped. At the end the rows
 // everyone holds must keep all of it: no accepted record missing, no confirmed delete undone, no
 // wiped record back unless written again, no live record holding a value nobody wrote, and a
-// record with no review decision on it holding the value of its newest accepted write (newest by
-// the update time that decides between copies), whoever wrote it.
+// record with no review decision on it holding the value of its last accepted write: of the
+// writes of the owner's devices, which send their rows, the newest by the update time that
+// decides between copies, whichever device wrote it; of a staff device's writes, which go as
+// commands in the order made, the last one made. A record both the owner's and a staff device
+// wrote is held to one of its accepted values only (the backend stamps a command's row itself).
 
 #include "soak_rows.h"
 
@@ -19,11 +22,13 @@
 
 class SoakLedger {
 public:
-  void written(const QString& table, const QString& key, const QString& value, const QString& device,
+  void written(const QString& table, const QString& key, const QString& value, const QString& device, bool ownerDevice,
                const DateTime& stamp) {
     Entry& entry = entries_[table][key];
     entry.values.insert(value);
     entry.writers.insert(device);
+    entry.lastValue = value;
+    entry.staffWrote = entry.staffWrote || !ownerDevice;
     if (!entry.hasNewest || !(stamp < entry.newestStamp)) {
       entry.hasNewest = true;
       entry.newestValue = value;
@@ -36,7 +41,8 @@ public:
   // A reset wiped every record written so far: none may come back unless written again.
   void wipedByReset() {
     for (auto table = entries_.cbegin(); table != entries_.cend(); ++table)
-      for (auto entry = table->cbegin(); entry != table->cend(); ++entry) wiped_.insert(table.key() + QLatin1Char(':') + entry.key());
+      for (auto entry = table->cbegin(); entry != table->cend(); ++entry)
+        wiped_.insert(table.key() + QLatin1Char(':') + entry.key());
     entries_.clear();
   }
 
@@ -76,9 +82,10 @@ public:
         const bool killedWrite = !killedWriteMark_.isEmpty() && row->value.contains(killedWriteMark_);
         if (!entry->values.contains(row->value) && !killedWrite)
           problems << where + QStringLiteral(": holds \"%1\", which no accepted write gave it").arg(row->value);
-        else if (!entry->decided && !killedWrite && row->value != entry->newestValue)
-          problems << where + QStringLiteral(": holds \"%1\", not the newest accepted \"%2\" (writers: %3)")
-                                  .arg(row->value, entry->newestValue, QStringList(entry->writers.values()).join(QLatin1Char(',')));
+        else if (!entry->decided && !killedWrite && !entry->expected().isNull() && row->value != entry->expected())
+          problems << where + QStringLiteral(": holds \"%1\", not the last accepted \"%2\" (writers: %3)")
+                                  .arg(row->value, entry->expected(),
+                                       QStringList(entry->writers.values()).join(QLatin1Char(',')));
       }
     }
     return problems;
@@ -90,7 +97,15 @@ private:
     bool hasNewest = false;
     QString newestValue{};
     DateTime newestStamp{};
+    QString lastValue{};
     QSet<QString> writers{};
+    bool staffWrote = false;
+
+    // The value the record must hold in the end; null when any accepted one will do.
+    QString expected() const {
+      if (!staffWrote) return newestValue;
+      return writers.size() == 1 ? lastValue : QString();
+    }
     bool deleted = false;
     bool decided = false;
   };

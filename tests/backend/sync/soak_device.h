@@ -50,6 +50,10 @@ public:
     AppState& books = state();
     books.bindUser(device_->userId, false);
     runTask(books.refreshLocalState(), 60000);
+    // The settings the application's start-up shows, as it reads them from the folder.
+    books.settings.loadAppName();
+    books.settings.loadFontSettings();
+    books.settings.loadStampImage();
     if (wasCut) cutNetwork(cutPattern_, cutFailure_);
   }
   // Closes the application on this folder (it must be at rest).

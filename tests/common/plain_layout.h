@@ -194,6 +194,8 @@ inline void rewriteInEarlierLayout(const QString& path, int version) {
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
   plain_layout_detail::restorePriceHistories(db);
+  // No earlier layout kept the order of this device's changes.
+  check(sqlite3_exec(db, "DROP TABLE IF EXISTS \"LocalChange\"", nullptr, nullptr, nullptr), "change order");
   if (version == 5) {
     check(sqlite3_exec(db, "PRAGMA user_version=5; COMMIT", nullptr, nullptr, nullptr), "commit");
     sqlite3_close(db);

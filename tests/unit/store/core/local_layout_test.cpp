@@ -112,9 +112,9 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
       {"a newer version",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA user_version=7");
+         runSql(file(), "PRAGMA user_version=8");
        },
-       "was written by a newer version of Merovane (layout version 7; this version reads up to 6). Update Merovane "
+       "was written by a newer version of Merovane (layout version 8; this version reads up to 7). Update Merovane "
        "to open it; the file was left unchanged"},
       {"another program's tables",
        [&] {

@@ -21,8 +21,10 @@ public:
   // The owner's own row of "app_users" (user id and owner uid both `userId`), if any; errors
   // reach the caller.
   virtual Task<std::optional<AppUser>> pullSingleAppUser(QString userId) = 0;
-  // Never fails: a role the backend refuses is passed over.
-  virtual Task<> pushRoles(QList<Role> roles) = 0;
+  // Upserts the role; fails unless the backend's answer shows the role stored.
+  virtual Task<> publishRole(Role role) = 0;
+  // Whether the backend holds the owner's role, not deleted; errors reach the caller.
+  virtual Task<bool> holdsLiveRole(QString ownerUid, QString roleId) = 0;
   virtual Task<> pushRolePermissions(QList<RolePermission> links) = 0;
   // One definition per owner and name, upserted in one request.
   virtual Task<> pushPermissions(QList<Permission> definitions) = 0;

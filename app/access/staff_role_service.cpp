@@ -4,7 +4,6 @@
 #include "access/access_tables.h"
 #include "access/permission_keys.h"
 #include "base/errors.h"
-#include "records/role.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
@@ -60,11 +59,32 @@ Task<QString> StaffRoleService::createRole(QString ownerUid, QString namePrefix,
   store_.upsertRole(role);
   QList<RolePermission> links = co_await buildRolePermissions(ownerUid, names, role.roleId);
   for (RolePermission& link : links) store_.upsertRolePermission(link);
-  const QList<Role> published{role};
-  co_await tables_.pushRoles(published);
+  co_await publish(ownerUid, role, links);
+  co_return role.roleId;
+}
+
+Task<QString> StaffRoleService::publishStoredRole(QString ownerUid, QString roleId) {
+  const std::optional<Role> role = store_.getRoleById(roleId);
+  if (!role) throw StateError(QStringLiteral("No role ") + roleId + QStringLiteral(" on this computer"));
+  co_await publish(ownerUid, *role, store_.loadRolePermissions(roleId));
+  co_return roleId;
+}
+
+Task<> StaffRoleService::confirmRole(QString ownerUid, QString roleId) {
+  const bool held = co_await tables_.holdsLiveRole(ownerUid, roleId);
+  if (!held) throw RoleNotOnServerError(roleId, QStringLiteral("the backend does not hold it"));
+}
+
+Task<> StaffRoleService::publish(QString ownerUid, Role role, QList<RolePermission> links) {
+  std::optional<QString> refused;
+  try {
+    co_await tables_.publishRole(role);
+  } catch (const std::exception& error) {
+    refused = errorText(error);
+  }
+  if (refused) throw RoleNotOnServerError(role.roleId, *refused);
   if (!co_await functions_.replaceRolePermissionsAtomic(ownerUid, links, role.roleId))
     co_await tables_.pushRolePermissions(links);
-  co_return role.roleId;
 }
 
 Task<QList<RolePermission>> StaffRoleService::buildRolePermissions(QString ownerUid, QStringList names,

@@ -6,9 +6,15 @@
 // definitions are stored locally and published before the credential is made. Nothing is undone
 // after a failure: what was stored or published stays, and a role without a credential is never
 // offered for selection. UI thread only; the store must be bound to the owner.
+//
+// A staff device's claim is refused for a role the backend does not hold, so no credential may
+// be issued for a role until the backend confirmed it: a role it refused or never received
+// raises RoleNotOnServerError, and stays stored here for the next sync to send.
 
 #include "async/task.h"
+#include "base/errors.h"
 #include "records/permission.h"
+#include "records/role.h"
 #include "records/role_permission.h"
 
 #include <QList>
@@ -16,6 +22,15 @@
 #include <QStringList>
 
 class AccessFunctions;
+
+// The backend has not confirmed the role (it refused it or could not be reached).
+class RoleNotOnServerError : public AppError {
+public:
+  RoleNotOnServerError(QString roleId, const QString& cause)
+      : AppError(QStringLiteral("The role is not yet on the server: ") + cause), roleId(std::move(roleId)) {}
+  const QString roleId;
+};
+
 class AccessTables;
 class LocalStorageService;
 
@@ -35,6 +50,10 @@ public:
   Task<QString> createCustomRole(QString ownerUid, QStringList moduleAccessKeys);
   // A role holding the retail permissions; gives its id.
   Task<QString> createRetailRole(QString ownerUid);
+  // Sends a role made here, and its links, once more; gives its id once the backend confirmed it.
+  Task<QString> publishStoredRole(QString ownerUid, QString roleId);
+  // Fails with RoleNotOnServerError unless the backend holds the owner's role, not deleted.
+  Task<> confirmRole(QString ownerUid, QString roleId);
 
   // One link per distinct trimmed name, in order of first appearance, each pointing at the
   // owner's definition of the name: from the local catalogue, else fetched from the backend,
@@ -53,6 +72,8 @@ public:
 
 private:
   Task<QString> createRole(QString ownerUid, QString namePrefix, QString descriptionStart, QStringList names);
+  // The role, confirmed, then its permission set.
+  Task<> publish(QString ownerUid, Role role, QList<RolePermission> links);
 
   LocalStorageService& store_;
   AccessTables& tables_;

@@ -12,7 +12,8 @@ public:
   AccessTableCalls(BackendClient& backend, TableGateway& tables) : backend_(backend), tables_(tables) {}
 
   Task<std::optional<AppUser>> pullSingleAppUser(QString userId) override;
-  Task<> pushRoles(QList<Role> roles) override;
+  Task<> publishRole(Role role) override;
+  Task<bool> holdsLiveRole(QString ownerUid, QString roleId) override;
   Task<> pushRolePermissions(QList<RolePermission> links) override;
   Task<> pushPermissions(QList<Permission> definitions) override;
   Task<QList<Permission>> fetchPermissionsByNames(QString ownerUid, QStringList names) override;

@@ -221,6 +221,21 @@ QWidget* CredentialGeneratorPage::buildForm() {
   connect(generate_, &QPushButton::clicked, this, [this] { spawn(generate()); });
   column->addWidget(generate_);
 
+  roleNotice_ = new QWidget(form);
+  roleNotice_->setObjectName(QStringLiteral("roleNotOnServer"));
+  auto* notice = new QHBoxLayout(roleNotice_);
+  notice->setContentsMargins(0, 4, 0, 4);
+  QLabel* noticeText = note(GeneratorTexts::kRoleNotOnServer, roleNotice_);
+  ThemeStyle::text(noticeText, theme_metrics::kTextCaption, theme_metrics::kWeightSemiBold, theme_colors::kErrorText);
+  notice->addWidget(noticeText, 1);
+  tryAgain_ = new QPushButton(GeneratorTexts::kTryAgain, roleNotice_);
+  tryAgain_->setObjectName(QStringLiteral("tryAgainButton"));
+  pressOnEnter(tryAgain_);
+  connect(tryAgain_, &QPushButton::clicked, this, [this] { spawn(generate()); });
+  notice->addWidget(tryAgain_);
+  roleNotice_->hide();
+  column->addWidget(roleNotice_);
+
   card_ = new GeneratedCredentialCard(s_.page.snackBars, form);
   connect(card_, &GeneratedCredentialCard::expired, this, &CredentialGeneratorPage::refreshControls);
   column->addWidget(card_, 0, Qt::AlignHCenter);
@@ -270,6 +285,9 @@ void CredentialGeneratorPage::loadCachedOtp() {
 
 void CredentialGeneratorPage::changed() {
   card_->clear();
+  // A hidden role made for other choices stays stored (the next sync sends it) but is not reused.
+  unconfirmedRole_.reset();
+  roleNotice_->hide();
   refreshControls();
 }
 
@@ -289,6 +307,7 @@ void CredentialGeneratorPage::refreshControls() {
   generate_->setText(generating_ ? GeneratorTexts::kGenerating
                                  : otp ? GeneratorTexts::kGenerateOtp : GeneratorTexts::kGenerateQr);
   generate_->setEnabled(!generating_ && GeneratorRules::canGenerate(choices_));
+  tryAgain_->setEnabled(generate_->isEnabled());
 }
 
 void CredentialGeneratorPage::showGenerated(const QRLoginToken& token, const QString& code,
@@ -324,6 +343,20 @@ Task<> CredentialGeneratorPage::createRetailRow() {
   }
 }
 
+Task<QString> CredentialGeneratorPage::confirmedRoleId(GeneratorRules::Choices choices, QString ownerUid,
+                                                       std::optional<QString> unconfirmed) {
+  StaffRoleService& staffRoles = s_.staffRoles;
+  const QString choice = *choices.roleChoice;
+  const bool hidden = choice == GeneratorRules::kCustomRoleChoice || choice == GeneratorRules::kRetailChoice;
+  // A try again sends the hidden role already made rather than making another.
+  if (hidden && unconfirmed) co_return co_await staffRoles.publishStoredRole(ownerUid, *unconfirmed);
+  if (choice == GeneratorRules::kCustomRoleChoice)
+    co_return co_await staffRoles.createCustomRole(ownerUid, choices.customModules);
+  if (choice == GeneratorRules::kRetailChoice) co_return co_await staffRoles.createRetailRole(ownerUid);
+  co_await staffRoles.confirmRole(ownerUid, choice);
+  co_return choice;
+}
+
 Task<> CredentialGeneratorPage::generate() {
   if (generating_ || !choices_.roleChoice) co_return;
   SnackBarHost& snackBars = s_.page.snackBars;
@@ -338,23 +371,18 @@ Task<> CredentialGeneratorPage::generate() {
   }
   const GeneratorRules::Choices choices = choices_;
   const bool qr = choices.mode == Mode::qr;
+  const std::optional<QString> unconfirmed = unconfirmedRole_;
   generating_ = true;
   changed();
   QPointer<CredentialGeneratorPage> self(this);
   const AuthService& auth = s_.page.auth;
   StaffCredentialsService& credentials = s_.credentials;
-  StaffRoleService& staffRoles = s_.staffRoles;
   std::optional<QString> failure;
   try {
     if (!auth.currentUser()) throw StateError(GeneratorTexts::kNotAuthenticated);
     const QString ownerUid = auth.syncOwnerUid().value_or(auth.currentUser()->uid);
     credentials.setOwnerUid(ownerUid);
-    QString roleId = *choices.roleChoice;
-    if (roleId == GeneratorRules::kCustomRoleChoice) {
-      roleId = co_await staffRoles.createCustomRole(ownerUid, choices.customModules);
-    } else if (roleId == GeneratorRules::kRetailChoice) {
-      roleId = co_await staffRoles.createRetailRole(ownerUid);
-    }
+    const QString roleId = co_await confirmedRoleId(choices, ownerUid, unconfirmed);
     // The right may have been withdrawn while the role was made: no credential then.
     if (!permissions.hasPermission(PermissionKeys::kAdminManageUsers)) {
       if (!self) co_return;
@@ -378,6 +406,18 @@ Task<> CredentialGeneratorPage::generate() {
     refreshControls();
     const bool custom = choices.roleChoice == GeneratorRules::kCustomRoleChoice;
     showGenerated(token, code, custom ? std::optional<int>(int(choices.customModules.size())) : std::nullopt);
+  } catch (const RoleNotOnServerError& error) {
+    if (!self) co_return;
+    generating_ = false;
+    changed();
+    const QString choice = choices.roleChoice.value_or(QString());
+    if (choice == GeneratorRules::kCustomRoleChoice || choice == GeneratorRules::kRetailChoice)
+      unconfirmedRole_ = error.roleId;
+    roleNotice_->show();
+    QTimer::singleShot(0, this, [this] {
+      if (!roleNotice_->isHidden()) scroll_->ensureWidgetVisible(roleNotice_, 0, 16);
+    });
+    co_return;
   } catch (const std::exception& error) {
     failure = userErrorText(error, ErrorForm::messageOnly);
   }

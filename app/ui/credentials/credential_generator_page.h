@@ -7,7 +7,9 @@
 // the credential on show, so a credential is never shown beside choices it was not made with.
 //
 // The right to manage users is checked before anything is made and again just before the
-// credential is issued. The last one-time code made on this computer is shown again on the next
+// credential is issued. A credential is issued only for a role the backend confirmed holding: when
+// it does not, the page says so and offers to try again, with the same hidden role when one was
+// made. The last one-time code made on this computer is shown again on the next
 // visit while it is still valid.
 
 #ifndef Q_MOC_RUN
@@ -48,6 +50,9 @@ public:
   QComboBox* rolePicker() const { return role_; }
   QLineEdit* nameField() const { return name_; }
   QList<QCheckBox*> moduleBoxes() const { return modules_; }
+  // The notice that the role is not yet on the server, with its try-again button.
+  QWidget* roleNotice() const { return roleNotice_; }
+  QPushButton* tryAgainButton() const { return tryAgain_; }
 
 signals:
   void closeRequested();
@@ -61,11 +66,15 @@ private:
   void changed();
   void refreshControls();
   void showGenerated(const QRLoginToken& token, const QString& code, std::optional<int> customCount);
+  // The role id the credential will carry, confirmed by the backend (RoleNotOnServerError if not).
+  Task<QString> confirmedRoleId(GeneratorRules::Choices choices, QString ownerUid, std::optional<QString> unconfirmed);
 
   CredentialPageServices s_;
   GeneratorRules::Choices choices_;
   QList<Role> roles_;
   bool generating_ = false;
+  // The hidden role made for the current choices that the backend has not confirmed yet.
+  std::optional<QString> unconfirmedRole_;
   PageTitleBar* titleBar_;
   QScrollArea* scroll_;
   QLabel* instructions_;
@@ -83,5 +92,7 @@ private:
   ChoiceChips* qrValidity_;
   ChoiceChips* otpValidity_;
   QPushButton* generate_;
+  QWidget* roleNotice_;
+  QPushButton* tryAgain_;
   GeneratedCredentialCard* card_;
 };

@@ -57,5 +57,9 @@ inline const QString kRevokedQr = QStringLiteral("Permission revoked — QR was 
 inline const QString kRevokedOtp = QStringLiteral("Permission revoked - code was not generated.");
 inline const QString kErrorQr = QStringLiteral("Error generating QR: ");
 inline const QString kErrorOtp = QStringLiteral("Error generating code: ");
+inline const QString kRoleNotOnServer = QStringLiteral(
+    "The role is not yet on the server, so no credential was made. The role is saved on this computer and goes up "
+    "with the next sync.");
+inline const QString kTryAgain = QStringLiteral("TRY AGAIN");
 inline const QString kNotAuthenticated = QStringLiteral("Not authenticated");
 }  // namespace GeneratorTexts

@@ -1,13 +1,14 @@
 // Onboarding of an owner and the per-credential staff roles, on a real local store against the
 // local backend: the default roles under the ids every device derives, the merge of same-named
-// roles, the owner's admin user, custom and retail roles saved and read back, and a user's
-// overrides replaced as a whole.
+// roles, the owner's admin user, custom and retail roles saved and read back, a role the backend
+// refused never taken as published, and a user's overrides replaced as a whole.
 
 #include "access/access_functions.h"
 #include "access/role_ids.h"
 #include "access/staff_role_service.h"
 #include "access/user_onboarding_service.h"
 #include "backend/remote/backend_test_support.h"
+#include "common/backend_refusal.h"
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
 #include "sync/access_table_calls.h"
@@ -241,6 +242,44 @@ TEST_F(AccessSetupTest, CustomAndRetailRolesAreSavedAndPublished) {
   for (const QJsonValue& row : backendRows("role_permissions", "role_id", retail))
     remoteRetail += !row["deleted"].toBool();
   EXPECT_EQ(remoteRetail, 7);
+}
+
+// A role the backend refuses is not confirmed: its creation fails saying so, and the role stays
+// stored here with its links. Once the backend takes roles again, the same role is sent with its
+// links, and only then is it confirmed.
+TEST_F(AccessSetupTest, RoleTheBackendRefusedIsNotConfirmedUntilSentAgain) {
+  LocalDevice device(owner);
+  StaffRoleService roles(device.store, *tables, *functions);
+  for (const bool retail : {false, true}) {
+    SCOPED_TRACE(retail ? "retail role" : "custom role");
+    QString refusedId;
+    {
+      BackendRefusal refusal(QStringLiteral("roles"), owner);
+      try {
+        const QString issued =
+            runTask(retail ? roles.createRetailRole(owner) : roles.createCustomRole(owner, {"sales.access"}));
+        ADD_FAILURE() << "a role the backend refused was given as published: " << issued.toStdString();
+        continue;
+      } catch (const RoleNotOnServerError& error) {
+        refusedId = error.roleId;
+      }
+    }
+    ASSERT_TRUE(device.store.getRoleById(refusedId)) << "the refused role stays for the next sync";
+    EXPECT_FALSE(linkNames(device.store, refusedId).isEmpty());
+    EXPECT_TRUE(backendRows("roles", "id", refusedId).isEmpty());
+    EXPECT_THROW(runTask(roles.confirmRole(owner, refusedId)), RoleNotOnServerError);
+
+    EXPECT_EQ(runTask(roles.publishStoredRole(owner, refusedId)), refusedId);
+    EXPECT_EQ(backendRows("roles", "id", refusedId).size(), 1);
+    EXPECT_NO_THROW(runTask(roles.confirmRole(owner, refusedId)));
+    QStringList remoteLinks;
+    for (const QJsonValue& row : backendRows("role_permissions", "role_id", refusedId))
+      if (!row["deleted"].toBool()) remoteLinks.append(row["permission_name"].toString());
+    QStringList localLinks = linkNames(device.store, refusedId);
+    remoteLinks.sort();
+    localLinks.sort();
+    EXPECT_EQ(remoteLinks, localLinks);
+  }
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ QString SoakActions::writeOnce(const SoakWriter& writer) {
       {&SoakActions::deleteSale, 4, 4},      {&SoakActions::newPurchase, 8, 5},
       {&SoakActions::deletePurchase, 1, 1},  {&SoakActions::newPayment, 5, 5},
       {&SoakActions::newCustomerPayment, 5, 5}, {&SoakActions::decideReview, 12, 0},
+      {&SoakActions::newEmployee, 3, 1},     {&SoakActions::editEmployee, 3, 1},
+      {&SoakActions::markAttendance, 6, 2},  {&SoakActions::closeSalaryMonth, 1, 1},
+      {&SoakActions::newExpense, 4, 2},      {&SoakActions::renameBusiness, 4, 0},
   };
   int total = 0;
   for (const Choice& choice : choices) total += writer.owner ? choice.ownerWeight : choice.staffWeight;
@@ -71,8 +74,9 @@ QString SoakActions::uniqueName(const char* kind) {
   return QString::fromLatin1(kind) + QLatin1Char(' ') + tag_ + QLatin1Char('-') + QString::number(++counter_);
 }
 
-void SoakActions::record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer) {
-  if (ledger_) ledger_->written(table, key, value, writer.name);
+void SoakActions::record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer,
+                         const DateTime& stamp) {
+  if (ledger_) ledger_->written(table, key, value, writer.name, writer.owner, stamp);
 }
 
 template <class R>
@@ -95,7 +99,7 @@ QString SoakActions::newParty(const SoakWriter& writer) {
   runTask(writer.books.partyOperations.addParty(name, phone), kSoakWriteTimeoutMs);
   const Party* made = soakFind<Party>(writer.books.parties, [&](const Party& p) { return p.name == name; });
   if (!made) return QStringLiteral("party not made");
-  record(QStringLiteral("parties"), made->partyId, soakValueOf(*made), writer);
+  record(QStringLiteral("parties"), made->partyId, soakValueOf(*made), writer, made->updatedAt);
   return QStringLiteral("new party ") + made->partyId;
 }
 
@@ -106,7 +110,7 @@ QString SoakActions::editParty(const SoakWriter& writer) {
   runTask(writer.books.partyOperations.updateParty(partyId, uniqueName("Party"), QString::number(below(1000))),
           kSoakWriteTimeoutMs);
   const Party* held = soakFind<Party>(writer.books.parties, [&](const Party& p) { return p.partyId == partyId; });
-  if (held) record(QStringLiteral("parties"), partyId, soakValueOf(*held), writer);
+  if (held) record(QStringLiteral("parties"), partyId, soakValueOf(*held), writer, held->updatedAt);
   return QStringLiteral("edited party ") + partyId;
 }
 
@@ -127,7 +131,7 @@ QString SoakActions::newCustomer(const SoakWriter& writer) {
   const Customer* made =
       soakFind<Customer>(writer.books.customers, [&](const Customer& c) { return c.name == name; });
   if (!made) return QStringLiteral("customer not made");
-  record(QStringLiteral("customers"), made->customerId, soakValueOf(*made), writer);
+  record(QStringLiteral("customers"), made->customerId, soakValueOf(*made), writer, made->updatedAt);
   return QStringLiteral("new customer ") + made->customerId;
 }
 
@@ -140,7 +144,7 @@ QString SoakActions::editCustomer(const SoakWriter& writer) {
           kSoakWriteTimeoutMs);
   const Customer* held =
       soakFind<Customer>(writer.books.customers, [&](const Customer& c) { return c.customerId == customerId; });
-  if (held) record(QStringLiteral("customers"), customerId, soakValueOf(*held), writer);
+  if (held) record(QStringLiteral("customers"), customerId, soakValueOf(*held), writer, held->updatedAt);
   return QStringLiteral("edited customer ") + customerId;
 }
 
@@ -173,7 +177,7 @@ QString SoakActions::newSale(const SoakWriter& writer) {
   runTask(writer.books.saleOperations.addSale(sale), kSoakWriteTimeoutMs);
   const Sale* held = soakFind<Sale>(writer.books.sales, [&](const Sale& s) { return s.saleId == saleId; });
   if (!held) return QStringLiteral("sale not made");
-  record(QStringLiteral("sales"), saleId, soakValueOf(*held), writer);
+  record(QStringLiteral("sales"), saleId, soakValueOf(*held), writer, held->updatedAt);
   return QStringLiteral("new sale ") + saleId;
 }
 
@@ -186,7 +190,7 @@ QString SoakActions::editSale(const SoakWriter& writer) {
   const QString saleId = edited.saleId;
   runTask(writer.books.saleOperations.addSale(edited), kSoakWriteTimeoutMs);
   const Sale* held = soakFind<Sale>(writer.books.sales, [&](const Sale& s) { return s.saleId == saleId; });
-  if (held) record(QStringLiteral("sales"), saleId, soakValueOf(*held), writer);
+  if (held) record(QStringLiteral("sales"), saleId, soakValueOf(*held), writer, held->updatedAt);
   return QStringLiteral("edited sale ") + saleId;
 }
 
@@ -222,7 +226,7 @@ QString SoakActions::newPurchase(const SoakWriter& writer) {
   const Purchase* held =
       soakFind<Purchase>(writer.books.purchases, [&](const Purchase& p) { return p.purchaseId == purchase.purchaseId; });
   if (!held) return QStringLiteral("purchase not made");
-  record(QStringLiteral("purchases"), purchase.purchaseId, soakValueOf(*held), writer);
+  record(QStringLiteral("purchases"), purchase.purchaseId, soakValueOf(*held), writer, held->updatedAt);
   // Each row goes into stock in a write of its own, as the purchase sheet puts it there.
   int stocked = 0;
   for (const PurchaseLine& line : purchase.lines) {
@@ -257,7 +261,7 @@ QString SoakActions::newPayment(const SoakWriter& writer) {
   const Payment* held = soakFind<Payment>(writer.books.payments,
                                           [&](const Payment& p) { return p.paymentId == payment.paymentId; });
   if (!held) return QStringLiteral("payment not made");
-  record(QStringLiteral("payments"), payment.paymentId, soakValueOf(*held), writer);
+  record(QStringLiteral("payments"), payment.paymentId, soakValueOf(*held), writer, held->updatedAt);
   return QStringLiteral("new payment ") + payment.paymentId;
 }
 
@@ -274,7 +278,7 @@ QString SoakActions::newCustomerPayment(const SoakWriter& writer) {
   const CustomerPayment* held = soakFind<CustomerPayment>(
       writer.books.customerPayments, [&](const CustomerPayment& p) { return p.paymentId == paymentId; });
   if (!held) return QStringLiteral("customer payment not made");
-  record(QStringLiteral("customer_payments"), paymentId, soakAmountValue(held->amount), writer);
+  record(QStringLiteral("customer_payments"), paymentId, soakAmountValue(held->amount), writer, held->updatedAt);
   return QStringLiteral("new customer payment ") + paymentId;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The business writes of the convergence soak, chosen at random: parties, customers, sales (new,
-// edited, deleted), purchases put into stock, payments to parties and from customers, and on the
-// owner's device the review decisions on what staff users asked for. Each write goes through the
+// edited, deleted), purchases put into stock, payments to parties and from customers, employees,
+// their attendance and closed salary months, factory expenses, and on the owner's devices the
+// business name of the settings and the review decisions on what staff users asked for. Each write goes through the
 // device's business state as a screen would call it; a write the state refuses (no right, not
 // the user's own record, short of stock) is part of the mix and changes nothing. Writes the state
 // accepted go into the ledger (when one is given).
@@ -53,10 +54,18 @@ private:
   QString newPayment(const SoakWriter& writer);
   QString newCustomerPayment(const SoakWriter& writer);
   QString decideReview(const SoakWriter& writer);
+  // soak_payroll_actions.cpp
+  QString newEmployee(const SoakWriter& writer);
+  QString editEmployee(const SoakWriter& writer);
+  QString markAttendance(const SoakWriter& writer);
+  QString closeSalaryMonth(const SoakWriter& writer);
+  QString newExpense(const SoakWriter& writer);
+  QString renameBusiness(const SoakWriter& writer);
 
   int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
   QString uniqueName(const char* kind);
-  void record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer);
+  void record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer,
+              const DateTime& stamp);
 
   // A random record of the list that the writer may change (a staff user: one of their own,
   // mostly); null when there is none.

@@ -1,8 +1,9 @@
 #pragma once
 
 // One device of the convergence soak: an installation of the application with its own data
-// folder, its own way to the backend (a cutting proxy that can fail its requests) and a clock that
-// runs hours off. It can be closed and opened again on the same folder, as after a crash.
+// folder, its own way to the backend (a cutting proxy that can fail its requests) and a clock of
+// its own, which the soak sets forward and back while it runs. It can be closed and opened again
+// on the same folder, as after a crash.
 
 #include "common/cutting_proxy.h"
 #include "common/device_clock.h"
@@ -49,6 +50,10 @@ public:
     AppState& books = state();
     books.bindUser(device_->userId, false);
     runTask(books.refreshLocalState(), 60000);
+    // The settings the application's start-up shows, as it reads them from the folder.
+    books.settings.loadAppName();
+    books.settings.loadFontSettings();
+    books.settings.loadStampImage();
     if (wasCut) cutNetwork(cutPattern_, cutFailure_);
   }
   // Closes the application on this folder (it must be at rest).
@@ -75,6 +80,8 @@ public:
 
   // A sync of the device's own service, as the application's sync control starts it.
   SyncResult sync(bool force = false) { return runTask(app().sync.syncAndReport(owner(), force), 120000); }
+  // Starts a sync without waiting for it, as a write's own request for one does.
+  void startSync() { app().sync.requestSync(owner()); }
   // Waits until the syncs the device's writes asked for have ended, a follow-up queued behind
   // them included: none of them may run on while another device's clock is set.
   bool settle() {
@@ -88,7 +95,8 @@ public:
   }
 
   const QString name;
-  const qint64 clockOffsetSeconds;
+  // How far the device's clock is off the true time, in seconds; the soak moves it.
+  qint64 clockOffsetSeconds;
 
 private:
   QTemporaryDir folder_;

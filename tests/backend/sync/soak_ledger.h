@@ -1,12 +1,19 @@
 #pragma once
 
 // What the devices of the convergence soak accepted: every record a write created, each value a
-// write gave it and which device wrote it, the owner's deletes and the review decisions. At the end
-// the rows everyone holds must keep all of it: no accepted record missing, no confirmed delete
-// undone, no live record holding a value nobody wrote, and a record only one device ever wrote
-// (with no review decision on it) holding that device's last value.
+// write gave it with the update time the writing device stamped on it, which device wrote it,
+// the owner's deletes and the review decisions, and the records a reset wiped. At the end the rows
+// everyone holds must keep all of it: no accepted record missing, no confirmed delete undone, no
+// wiped record back unless written again, no live record holding a value nobody wrote, and a
+// record with no review decision on it holding the value of its last accepted write: of the
+// writes of the owner's devices, which send their rows, the newest by the update time that
+// decides between copies, whichever device wrote it; of a staff device's writes, which go as
+// commands in the order made, the last one made. A record both the owner's and a staff device
+// wrote is held to one of its accepted values only (the backend stamps a command's row itself).
 
 #include "soak_rows.h"
+
+#include "base/date_time.h"
 
 #include <QMap>
 #include <QSet>
@@ -15,15 +22,29 @@
 
 class SoakLedger {
 public:
-  void written(const QString& table, const QString& key, const QString& value, const QString& device) {
+  void written(const QString& table, const QString& key, const QString& value, const QString& device, bool ownerDevice,
+               const DateTime& stamp) {
     Entry& entry = entries_[table][key];
     entry.values.insert(value);
-    entry.lastValue = value;
     entry.writers.insert(device);
+    entry.lastValue = value;
+    entry.staffWrote = entry.staffWrote || !ownerDevice;
+    if (!entry.hasNewest || !(stamp < entry.newestStamp)) {
+      entry.hasNewest = true;
+      entry.newestValue = value;
+      entry.newestStamp = stamp;
+    }
   }
   void deleted(const QString& table, const QString& key) { entries_[table][key].deleted = true; }
   // An owner's decision on the record's review: its value may go back to an earlier one.
   void decided(const QString& table, const QString& key) { entries_[table][key].decided = true; }
+  // A reset wiped every record written so far: none may come back unless written again.
+  void wipedByReset() {
+    for (auto table = entries_.cbegin(); table != entries_.cend(); ++table)
+      for (auto entry = table->cbegin(); entry != table->cend(); ++entry)
+        wiped_.insert(table.key() + QLatin1Char(':') + entry.key());
+    entries_.clear();
+  }
 
   // Writes of a device killed in the middle of one (soak_child.h) are not in the ledger; those
   // that got done before the kill name themselves with this mark, and a value holding it counts
@@ -40,6 +61,12 @@ public:
   // "table:key" is in `refused` (the backend refused a command on them) are left out.
   QStringList problemsWith(const QString& place, const SoakTables& rows, const QSet<QString>& refused = {}) const {
     QStringList problems;
+    for (auto table = rows.cbegin(); table != rows.cend(); ++table)
+      for (auto row = table->cbegin(); row != table->cend(); ++row) {
+        const QString record = table.key() + QLatin1Char(':') + row.key();
+        if (!row->deleted && wiped_.contains(record) && !entries_.value(table.key()).contains(row.key()))
+          problems << place + QLatin1Char(' ') + record + QStringLiteral(": a record the reset wiped came back");
+      }
     for (auto table = entries_.cbegin(); table != entries_.cend(); ++table) {
       const QMap<QString, SoakRow> held = rows.value(table.key());
       for (auto entry = table->cbegin(); entry != table->cend(); ++entry) {
@@ -55,8 +82,10 @@ public:
         const bool killedWrite = !killedWriteMark_.isEmpty() && row->value.contains(killedWriteMark_);
         if (!entry->values.contains(row->value) && !killedWrite)
           problems << where + QStringLiteral(": holds \"%1\", which no accepted write gave it").arg(row->value);
-        else if (entry->writers.size() == 1 && !entry->decided && !killedWrite && row->value != entry->lastValue)
-          problems << where + QStringLiteral(": holds \"%1\", not the last accepted \"%2\"").arg(row->value, entry->lastValue);
+        else if (!entry->decided && !killedWrite && !entry->expected().isNull() && row->value != entry->expected())
+          problems << where + QStringLiteral(": holds \"%1\", not the last accepted \"%2\" (writers: %3)")
+                                  .arg(row->value, entry->expected(),
+                                       QStringList(entry->writers.values()).join(QLatin1Char(',')));
       }
     }
     return problems;
@@ -65,11 +94,22 @@ public:
 private:
   struct Entry {
     QSet<QString> values{};
+    bool hasNewest = false;
+    QString newestValue{};
+    DateTime newestStamp{};
     QString lastValue{};
     QSet<QString> writers{};
+    bool staffWrote = false;
+
+    // The value the record must hold in the end; null when any accepted one will do.
+    QString expected() const {
+      if (!staffWrote) return newestValue;
+      return writers.size() == 1 ? lastValue : QString();
+    }
     bool deleted = false;
     bool decided = false;
   };
   QMap<QString, QMap<QString, Entry>> entries_;
+  QSet<QString> wiped_;
   QString killedWriteMark_;
 };

@@ -36,18 +36,26 @@ protected:
   // The session such a claim opens (of a credential valid this long), for a staff device the test
   // builds itself.
   StaffLogin claimStaffLogin(qint64 validSeconds = 3600) {
+    const QString credential = issueStaffCredential(*owner_, validSeconds);
+    EXPECT_TRUE(owner_->syncNow());
+    return claimCredential(owner_->owner, credential);
+  }
+  // A credential for the role "Manager" stored on `issuer` (an owner's device), not yet sent.
+  QString issueStaffCredential(Device& issuer, qint64 validSeconds) {
     if (!roleId_) {
       Role role = Role::create(QStringLiteral("Manager"), QString(), id("RO"));
-      owner_->store().upsertRole(role);
+      issuer.store().upsertRole(role);
       roleId_ = role.roleId;
     }
     const QString credential = QStringLiteral("QR-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QRLoginToken token = QRLoginToken::create(std::nullopt, DateTime::now().addSeconds(validSeconds), 1, QStringLiteral("Till"),
-                                              owner_->owner, std::nullopt, *roleId_, credential);
-    owner_->store().upsertQRLoginToken(token);
-    EXPECT_TRUE(owner_->syncNow());
+                                              issuer.owner, std::nullopt, *roleId_, credential);
+    issuer.store().upsertQRLoginToken(token);
     lastTokenId_ = token.tokenId;
-
+    return credential;
+  }
+  // The session a staff device opens with a credential the backend holds.
+  StaffLogin claimCredential(const QString& ownerUid, const QString& credential) {
     const QString userId = QStringLiteral("qr_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QJsonValue claimed =
         runTask(anonymous().rpc(QStringLiteral("claim_qr_token"),
@@ -55,7 +63,7 @@ protected:
     const QJsonObject answer = claimed.toObject();
     EXPECT_TRUE(answer.value(QStringLiteral("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
     return StaffLogin{
-        .ownerUid = owner_->owner, .userId = userId, .token = answer.value(QStringLiteral("session_token")).toString()};
+        .ownerUid = ownerUid, .userId = userId, .token = answer.value(QStringLiteral("session_token")).toString()};
   }
 
   BackendClient& anonymous() {

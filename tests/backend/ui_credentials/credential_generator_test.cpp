@@ -1,13 +1,16 @@
 // The credential pages against the local backend, opened through their routes in the shell of a
 // signed-in owner: a QR credential shown as a code that reads back as the token text alone, a
-// one-time code with its countdown copied to the clipboard, a custom role's credential, and the
-// revocation of a credential the backend confirms.
+// one-time code with its countdown copied to the clipboard, a custom role's credential, none for
+// a role the backend refused until the owner tries again, and the revocation of a credential the
+// backend confirms.
 
 #include "access/device_slot_service.h"
 #include "access/staff_credentials_service.h"
+#include "access/staff_role_service.h"
 #include "backend/remote/backend_test_support.h"
 #include "backend/ui_credentials/owner_shell_fixture.h"
 #include "backend/ui_credentials/qr_decode.h"
+#include "common/backend_refusal.h"
 #include "common/screenshots.h"
 #include "state/app_state.h"
 #include "ui/access/permission_guard.h"
@@ -36,6 +39,10 @@ namespace {
 class CredentialGeneratorTest : public OwnerShellTest {};
 
 TEST_F(CredentialGeneratorTest, QrCodeCarriesTheTokenAndOneTimeCodeCountsDown) {
+  // The sign-in's sync has sent the default roles: a credential is issued only for a role the
+  // backend holds.
+  const QString ownerUid = world->services.auth.syncOwnerUid().value_or(QString());
+  ASSERT_TRUE(runTask(world->services.sync.syncAndReport(ownerUid), 60000));
   auto* page = open<CredentialGeneratorPage>(QStringLiteral("credential_generator"));
   ASSERT_NE(page, nullptr);
   screenshots(QStringLiteral("generator_empty"));
@@ -83,6 +90,55 @@ TEST_F(CredentialGeneratorTest, QrCodeCarriesTheTokenAndOneTimeCodeCountsDown) {
     customLabel = customLabel || label->text() == QStringLiteral("Role: Custom (2 access)");
   EXPECT_TRUE(customLabel);
   EXPECT_EQ(world->services.credentials.getActiveTokens().size(), 3);
+}
+
+// The backend refuses the custom role: no credential is shown or issued, the page says the role
+// is not yet on the server and offers to try again. Once the backend takes roles again, the try
+// again sends the same role, and the credential it shows is one a staff device can claim.
+TEST_F(CredentialGeneratorTest, CredentialWaitsUntilTheBackendHoldsItsRole) {
+  auto* page = open<CredentialGeneratorPage>(QStringLiteral("credential_generator"));
+  ASSERT_NE(page, nullptr);
+  QComboBox* roles = page->rolePicker();
+  roles->setCurrentIndex(roles->findData(GeneratorRules::kCustomRoleChoice));
+  emit roles->activated(roles->currentIndex());
+  page->moduleBoxes()[1]->click();
+  GeneratedCredentialCard* card = page->credentialCard();
+  const QString ownerUid = world->services.auth.syncOwnerUid().value_or(QString());
+  auto hiddenRoles = [this] {
+    QStringList ids;
+    for (const Role& role : world->services.store.loadRoles())
+      if (role.name.startsWith(StaffRoleService::kCustomRolePrefix)) ids << role.roleId;
+    return ids;
+  };
+  {
+    BackendRefusal refusal(QStringLiteral("roles"), ownerUid);
+    generate(page);
+    EXPECT_FALSE(card->isShowing());
+    EXPECT_TRUE(world->services.credentials.getActiveTokens().isEmpty()) << "a credential for a role not on the server";
+    EXPECT_FALSE(page->roleNotice()->isHidden());
+    EXPECT_TRUE(page->tryAgainButton()->isEnabled());
+    screenshots(QStringLiteral("generator_role_not_on_server"));
+  }
+  ASSERT_EQ(hiddenRoles().size(), 1) << "the role stays on this computer for the next sync";
+
+  QTest::mouseClick(page->tryAgainButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([page] { return page->generateButton()->isEnabled(); }, 30000));
+  ASSERT_TRUE(card->isShowing()) << world->snack().toStdString();
+  EXPECT_TRUE(page->roleNotice()->isHidden());
+  EXPECT_EQ(hiddenRoles().size(), 1) << "the try again made another role";
+  const QList<QRLoginToken> issued = world->services.credentials.getActiveTokens();
+  ASSERT_EQ(issued.size(), 1);
+  EXPECT_EQ(issued[0].roleId.value_or(QString()), hiddenRoles().value(0));
+  screenshots(QStringLiteral("generator_role_confirmed"));
+
+  std::unique_ptr<BackendClient> staff = newClient(QStringLiteral("staff"));
+  const QJsonObject claimed =
+      runTask(staff->rpc(QStringLiteral("claim_qr_token"),
+                         {{QStringLiteral("p_token"), issued[0].token},
+                          {QStringLiteral("p_user_id"),
+                           QStringLiteral("qr_") + QUuid::createUuid().toString(QUuid::WithoutBraces)}}))
+          .toObject();
+  EXPECT_TRUE(claimed.value(QStringLiteral("ok")).toBool()) << QJsonDocument(claimed).toJson().toStdString();
 }
 
 // The owner revokes a credential on the credentials page: the backend confirms it and it leaves

@@ -13,6 +13,19 @@
 
 namespace {
 
+// Notes whether a widget was ever disabled while it was watched.
+class DisabledWatch : public QObject {
+public:
+  explicit DisabledWatch(QWidget* widget) { widget->installEventFilter(this); }
+  bool seen = false;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange && !static_cast<QWidget*>(watched)->isEnabled()) seen = true;
+    return false;
+  }
+};
+
 QLineEdit* productOf(PurchaseRowCard* card) { return card ? card->productField()->lineEdit() : nullptr; }
 
 TEST(PurchaseSheetKeys, TypingGoesIntoTheBlankRowOnOpenAfterSaveAddRowAndDelete) {
@@ -160,12 +173,14 @@ TEST(PurchaseSheetKeys, EnterInTheLastFieldSavesTheRowAndInAPaymentsAmountStores
   ASSERT_NE(card, nullptr);
   PurchaseSheetWorld::typeInto(card->amountField(), QStringLiteral("120"));
   saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("sheet_payment_typed_1280x720"));
+  const DisabledWatch watch(card->checkButton());
   QTest::keyClick(card->amountField(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return payment->row.isSaved; }, 5000)) << "Enter in the amount stores it";
   card = sheet->paymentCardOf(payment);
   ASSERT_NE(card, nullptr);
-  EXPECT_TRUE(card->checkButton()->isEnabled()) << "the mark does not grey out while the payment is stored";
-  EXPECT_EQ(card->checkButton()->toolTip(), PurchaseTexts::kUnlockPaymentTip) << "it shows the payment stored at once";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return payment->row.isSaved; }, 5000)) << "Enter in the amount stores it";
+  EXPECT_FALSE(watch.seen) << "the mark does not grey out while the payment is stored";
+  EXPECT_TRUE(card->checkButton()->isEnabled());
+  EXPECT_EQ(card->checkButton()->toolTip(), PurchaseTexts::kUnlockPaymentTip);
   int stored = 0;
   for (const Payment& held : world.state().payments) stored += !held.deleted && held.partyId == partyId;
   EXPECT_EQ(stored, 1);

@@ -132,16 +132,21 @@ TEST_F(DialogPresenterTest, EveryDialogFitsTheScreenItOpensOnAndItsContentScroll
   EXPECT_TRUE(seenWhole(*save));
   form.reject();
   EXPECT_EQ(runTask(std::move(code)), int(QDialog::Rejected));
+}
 
+TEST_F(DialogPresenterTest, TheReceiptPreviewShrinksToTheScreenWithItsButtonsInSight) {
+  const QRect screen = window.screen()->availableGeometry();
   // The receipt preview asks for 760 px: on a smaller screen it shrinks its picture instead, and
   // Save and Cancel stay in sight without scrolling. On this screen through the presenter, and
-  // fitted into a 1280 x 720 one.
+  // fitted into 1280 x 720 and 800 x 600 screens.
   QImage receipt(1250, 1875, QImage::Format_RGB32);
   receipt.fill(Qt::white);
-  for (const QRect& room : {QRect(), QRect(0, 0, 1280, 720)}) {
+  for (const QRect& room : {QRect(), QRect(0, 0, 1280, 720), QRect(0, 0, 800, 600)}) {
     ImagePreviewDialog preview(QStringLiteral("Sale receipt"), receipt, &window);
     const QSize size = room.isNull() ? screen.size() : room.size();
     SCOPED_TRACE(size.height());
+    // On the test screen the preview is made taller than the screen, as 760 px is on a 720 px one.
+    if (room.isNull()) preview.resize(520, screen.height() + 40);
     Task<int> answer = room.isNull() ? presenter.show(&preview) : Task<int>{};
     if (!room.isNull()) {
       fitDialogInto(preview, room);
@@ -154,7 +159,10 @@ TEST_F(DialogPresenterTest, EveryDialogFitsTheScreenItOpensOnAndItsContentScroll
     EXPECT_TRUE(seenWhole(*preview.saveButton()));
     EXPECT_TRUE(seenWhole(*preview.cancelButton()));
     saveScreenshot(preview, QStringLiteral("kit"),
-                   QStringLiteral("receipt_preview_on_%1x%2").arg(size.width()).arg(size.height()));
+                   QStringLiteral("receipt_preview_%1_%2x%3")
+                       .arg(room.isNull() ? QStringLiteral("presented") : QStringLiteral("fitted"))
+                       .arg(size.width())
+                       .arg(size.height()));
     preview.reject();
     if (room.isNull()) EXPECT_EQ(runTask(std::move(answer)), int(QDialog::Rejected));
   }

@@ -7,7 +7,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev qt6-websockets-dev
   libqt6printsupport6 libqt6opengl6-dev libgl-dev qt6-pdf-dev
-  libsqlite3-dev sqlite3 libssl-dev libqrencode-dev
+  libsqlite3-dev sqlite3 libssl-dev libqrencode-dev libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libzbar-dev
   postgresql-15 postgresql-client-15 postgresql-contrib postgresql-15-pgtap libpq-dev
   xvfb xauth x11-utils fonts-dejavu-core curl

@@ -15,7 +15,9 @@ QColor mixWithWhite(const QColor& color, double t) {
   return QColor::fromRgbF(float(mix(color.redF())), float(mix(color.greenF())), float(mix(color.blueF())));
 }
 
-PdfCell headingCell(const QString& text) { return {.text = text, .font = documentFont(9, true), .padX = 4, .padY = 6}; }
+PdfCell headingCell(const QString& text) {
+  return {.text = text, .font = documentFont(9, true), .padX = 4, .padY = 6, .shrinkToFit = true};
+}
 
 PdfCell dataCell(const QString& text, const std::optional<QByteArray>& png, const QColor& color, bool bold,
                  Qt::Alignment align) {

@@ -17,7 +17,8 @@ QColor hexColor(const char* hex);
 // The colour laid at share `t` over white: each channel c becomes 1 − (1 − c) × t.
 QColor mixWithWhite(const QColor& color, double t);
 
-// A heading cell: bold 9 pt, black, padding 4 pt across and 6 pt down.
+// A heading cell: bold 9 pt, black, padding 4 pt across and 6 pt down; set smaller when a word of
+// it is wider than its column, so that no heading word breaks.
 PdfCell headingCell(const QString& text);
 // A data cell: 9 pt, padding 4 pt; the picture, when given, stands for the text.
 PdfCell dataCell(const QString& text, const std::optional<QByteArray>& png = std::nullopt,

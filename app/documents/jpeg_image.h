@@ -1,6 +1,7 @@
 #pragma once
 
-// The JPEG form every receipt and out pass is saved in: quality 90, no transparency (a
+// The JPEG form every receipt and out pass is saved in: baseline, quality 90, every colour
+// component at full resolution (no chroma subsampling), no transparency (a
 // transparent pixel is laid on white first).
 
 #include <QByteArray>

@@ -19,20 +19,47 @@ QSizeF pictureSize(const QImage& image, double innerWidth) {
   return {image.width() * scale, image.height() * scale};
 }
 
-// Words wrap at blanks; a single word wider than the cell breaks where it must rather than
-// running into the next cell.
-int wrapFlags(const PdfCell& cell, double innerWidth) {
-  const QFontMetricsF metrics(cell.font);
-  for (const QString& word : cell.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-    if (metrics.horizontalAdvance(word) > innerWidth) return Qt::TextWrapAnywhere;
-  return Qt::TextWordWrap;
+double widestWordWidth(const QFontMetricsF& metrics, const QString& text) {
+  double widest = 0;
+  for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  return widest;
 }
 
-double contentHeight(const PdfCell& cell, double innerWidth) {
+// How a cell's text is set in its width: the font, and whether a word must break.
+struct PdfCellText {
+  QFont font;
+  int wrap = Qt::TextWordWrap;
+};
+
+// Words wrap at blanks; a single word wider than the cell breaks where it must rather than
+// running into the next cell. A shrinking cell is set smaller instead, measured in the units the
+// page is painted in (`device`), down to a readable size below which its word breaks after all.
+PdfCellText cellTextOf(const PdfCell& cell, double innerWidth, const QPaintDevice* device) {
+  if (!cell.shrinkToFit)
+    return {cell.font, widestWordWidth(QFontMetricsF(cell.font), cell.text) > innerWidth ? Qt::TextWrapAnywhere
+                                                                                     : Qt::TextWordWrap};
+  constexpr double kSmallestPointSize = 6;
+  QFont font = cell.font;
+  const double widest = widestWordWidth(QFontMetricsF(font, device), cell.text);
+  if (widest <= innerWidth || widest <= 0) return {font};
+  // Measured widths do not scale exactly with the size: step down until the words fit.
+  double size = std::max(kSmallestPointSize, font.pointSizeF() * innerWidth / widest);
+  font.setPointSizeF(size);
+  while (size > kSmallestPointSize && widestWordWidth(QFontMetricsF(font, device), cell.text) > innerWidth) {
+    size = std::max(kSmallestPointSize, size - 0.25);
+    font.setPointSizeF(size);
+  }
+  const bool fits = widestWordWidth(QFontMetricsF(font, device), cell.text) <= innerWidth;
+  return {font, fits ? Qt::TextWordWrap : Qt::TextWrapAnywhere};
+}
+
+double contentHeight(const PdfCell& cell, double innerWidth, const QPaintDevice* device) {
   if (cell.heightFor) return cell.heightFor(innerWidth);
   if (cell.png) return pictureSize(QImage::fromData(*cell.png), innerWidth).height();
-  const QFontMetricsF metrics(cell.font);
-  return metrics.boundingRect(QRectF(0, 0, innerWidth, 1e6), int(cell.align) | wrapFlags(cell, innerWidth), cell.text)
+  const PdfCellText text = cellTextOf(cell, innerWidth, device);
+  return QFontMetricsF(text.font)
+      .boundingRect(QRectF(0, 0, innerWidth, 1e6), int(cell.align) | text.wrap, cell.text)
       .height();
 }
 
@@ -48,9 +75,10 @@ void paintContent(QPainter& painter, const PdfCell& cell, const QRectF& inner) {
     painter.drawImage(QRectF(QPointF(x, inner.center().y() - size.height() / 2), size), image);
     return;
   }
-  painter.setFont(cell.font);
+  const PdfCellText text = cellTextOf(cell, inner.width(), painter.device());
+  painter.setFont(text.font);
   painter.setPen(cell.color);
-  painter.drawText(inner, int(cell.align) | Qt::AlignVCenter | wrapFlags(cell, inner.width()), cell.text);
+  painter.drawText(inner, int(cell.align) | Qt::AlignVCenter | text.wrap, cell.text);
 }
 
 }  // namespace
@@ -64,7 +92,7 @@ void PdfTable::paint(PdfFlow& flow) const {
     double height = 0;
     for (qsizetype c = 0; c < row.cells.size() && c < widths.size(); ++c) {
       const PdfCell& cell = row.cells[c];
-      height = std::max(height, contentHeight(cell, std::max(0.0, widths[c] - 2 * cell.padX)) + 2 * cell.padY);
+      height = std::max(height, contentHeight(cell, std::max(0.0, widths[c] - 2 * cell.padX), painter.device()) + 2 * cell.padY);
     }
     const QRectF area = flow.place(height);
     if (row.background) painter.fillRect(area, *row.background);

@@ -21,6 +21,9 @@ struct PdfCell {
   std::optional<QByteArray> png{};  // printed instead of the text, at most 12 pt high
   double padX = 4;
   double padY = 4;
+  // A word wider than the cell sets the whole text smaller until it fits, instead of breaking
+  // the word (headings, whose words must read whole).
+  bool shrinkToFit = false;
   // Paints the content inside the padding; returns the height it needs for a width.
   std::function<void(QPainter&, const QRectF&)> paint{};
   std::function<double(double)> heightFor{};

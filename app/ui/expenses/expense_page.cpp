@@ -15,6 +15,7 @@
 #include "ui/kit/editor_card_list.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/memory_text_field.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/snack_bar_host.h"
@@ -22,8 +23,10 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -163,7 +166,37 @@ Task<bool> ExpensePage::maybeLeave() {
 
 // ---- Row flows ----
 
-void ExpensePage::toggleSaved(const QString& key) { spawn(sheet_->toggleSaved(key)); }
+void ExpensePage::toggleSaved(const QString& key) { spawn(toggleSavedFlow(key)); }
+
+Task<> ExpensePage::toggleSavedFlow(QString key) {
+  const bool keyboardOnRow = rowHoldsFocus(key);
+  QPointer<ExpensePage> self(this);
+  const bool toggled = co_await sheet_->toggleSaved(key);
+  if (self && toggled && keyboardOnRow) self->focusAfterToggle(key);
+}
+
+bool ExpensePage::rowHoldsFocus(const QString& key) const {
+  const QWidget* focus = QApplication::focusWidget();
+  const QWidget* card = list_->cardOf(key);
+  return focus && card && (card == focus || card->isAncestorOf(focus));
+}
+
+void ExpensePage::focusAfterToggle(const QString& key) {
+  const auto typingInto = [this](const ExpenseRowPtr& row) {
+    if (!row || row->isSaved) return false;
+    // Only one row is open at a time on a wide sheet: the row waiting to be typed into opens.
+    if (!row->expanded) sheet_->setExpanded(row->key, true);
+    list_->scrollToRecord(row->key);
+    auto* card = qobject_cast<ExpenseRowCard*>(list_->cardOf(row->key));
+    if (!card || !card->nameField()->isVisibleTo(card)) return false;
+    card->nameField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    return true;
+  };
+  if (typingInto(sheet_->row(key))) return;
+  for (const ExpenseRowPtr& row : sheet_->rows())
+    if (row->nameText.trimmed().isEmpty() && row->valueText.trimmed().isEmpty() && typingInto(row)) return;
+  if (addRow_->isVisible()) addRow_->setFocus(Qt::OtherFocusReason);
+}
 
 void ExpensePage::shareRow(const QString& key) { spawn(shareFlow(key)); }
 

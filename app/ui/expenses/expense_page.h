@@ -57,6 +57,13 @@ protected:
 private:
   void refreshRows();
   void refreshTotal();
+  Task<> toggleSavedFlow(QString key);
+  // Where the keyboard goes once row `key` was saved or opened with Edit, when it was on that
+  // row: into a row's name (the row itself after Edit, else a blank row waiting, opened),
+  // else to Add Row, the next step of entering expenses; never left to fall back on the title
+  // bar, where the next Space would leave the page.
+  void focusAfterToggle(const QString& key);
+  bool rowHoldsFocus(const QString& key) const;
   Task<> shareFlow(QString key);
   Task<> dateTimeFlow(QString key);
   Task<> deleteFlow(QString key);

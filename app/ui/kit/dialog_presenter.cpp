@@ -1,6 +1,7 @@
 #include "ui/kit/dialog_presenter.h"
 
 #include "async/signal_awaiter.h"
+#include "ui/kit/dialog_fit.h"
 #include "ui/kit/dialog_responder.h"
 #include "ui/kit/message_dialog.h"
 
@@ -31,6 +32,7 @@ std::shared_ptr<DialogPresenter::Outcome> DialogPresenter::open(QDialog* dialog)
     outcome->finish(code, message ? message->answer() : QVariant());
   });
   connect(dialog, &QObject::destroyed, [outcome] { outcome->finish(QDialog::Rejected, QVariant()); });
+  fitDialogInto(*dialog, dialogRoom(window_, *dialog));
   dialog->open();
   emit dialogOpened(dialog);
   if (responder_) responder_->dialogOpened(*dialog);

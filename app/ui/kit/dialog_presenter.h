@@ -28,6 +28,7 @@ class QWidget;
 // - show(dialog) opens a dialog of the caller's (a form, a picker, a file dialog) and completes
 //   with its result code when it finishes, or with QDialog::Rejected when it is destroyed first.
 //   The caller keeps the dialog and reads its fields afterwards.
+// - Every dialog is fitted to the screen it opens on before it shows (see dialog_fit.h).
 // - Both open the dialog when called, not when awaited, and then hand it to the responder (see
 //   DialogResponder), which may answer it at once.
 // - Build the description into a named variable before a co_await (GCC 12, see async/task.h).

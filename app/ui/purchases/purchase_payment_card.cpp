@@ -114,6 +114,10 @@ PurchasePaymentCard::PurchasePaymentCard(PurchasePaymentHost& host, QWidget* par
   connect(check_, &QToolButton::clicked, this, [this] {
     if (row_) host_.togglePaymentSaved(row_);
   });
+  // Enter in the amount stores the payment, as its check mark does.
+  connect(amount_, &QLineEdit::returnPressed, this, [this] {
+    if (row_ && !row_->row.isSaved && check_->isVisibleTo(this)) check_->click();
+  });
   connect(delete_, &QToolButton::clicked, this, [this] {
     if (row_) host_.deletePaymentRow(row_);
   });
@@ -144,11 +148,13 @@ void PurchasePaymentCard::showRow() {
   methodText_->setVisible(locked);
   methodText_->setText(PartyPaymentRules::methodLabel(row));
   method_->setVisible(!locked);
+  // The mark stays pressable while a store runs (the sheet ignores a second press): it shows
+  // the payment stored at once rather than greying out.
+  const bool shownSaved = row.isSaved || row_->storing;
   check_->setVisible(changeable);
-  check_->setEnabled(!row_->busy);
-  check_->setIcon(row.isSaved ? Icons::icon(QStringLiteral("check_circle"), theme_colors::kGreen700, 24)
-                              : Icons::icon(QStringLiteral("check_circle"), theme_colors::kGrey, 24));
-  check_->setToolTip(row.isSaved ? PurchaseTexts::kUnlockPaymentTip : PurchaseTexts::kStorePaymentTip);
+  check_->setIcon(shownSaved ? Icons::icon(QStringLiteral("check_circle"), theme_colors::kGreen700, 24)
+                             : Icons::icon(QStringLiteral("check_circle"), theme_colors::kGrey, 24));
+  check_->setToolTip(shownSaved ? PurchaseTexts::kUnlockPaymentTip : PurchaseTexts::kStorePaymentTip);
   check_->setAccessibleName(check_->toolTip());
   delete_->setVisible(changeable && host_.paymentsDeletable());
   delete_->setEnabled(!row_->busy);

@@ -26,6 +26,8 @@ struct SheetPayment {
   int localIndex = 0;
   // Its store or delete is running: the check mark and delete take no press meanwhile.
   bool busy = false;
+  // Its store is running: the check mark already shows it stored (and turns back if refused).
+  bool storing = false;
 };
 using SheetPaymentPtr = std::shared_ptr<SheetPayment>;
 

@@ -212,6 +212,7 @@ void PurchaseRowCard::buildEditors() {
   connect(rate_, &QLineEdit::returnPressed, this, [this] { pay_->setFocus(Qt::TabFocusReason); });
   connect(pay_, &QLineEdit::returnPressed, this, [this] {
     if (salePrice_ && salePrice_->isVisible()) salePrice_->setFocus(Qt::TabFocusReason);
+    else saveFromLastField();
   });
   const auto dateEdited = [this] {
     const QDateTime picked(date_->value(), QTime(time_->value().hour(), time_->value().minute()));
@@ -238,8 +239,13 @@ void PurchaseRowCard::buildSalePrice() {
   connect(salePrice_, &QLineEdit::textEdited, this, [this](const QString& text) {
     edit([text](SheetRow& row) { row.salePriceText = text; });
   });
+  connect(salePrice_, &QLineEdit::returnPressed, this, &PurchaseRowCard::saveFromLastField);
   // Placed in the grid as it stands.
   if (arrangedWide_ >= 0) arrange(std::exchange(arrangedWide_, -1) == 1);
+}
+
+void PurchaseRowCard::saveFromLastField() {
+  if (row_ && !row_->isSaved && save_->isVisibleTo(this) && save_->isEnabled()) save_->click();
 }
 
 void PurchaseRowCard::arrange(bool wide) {

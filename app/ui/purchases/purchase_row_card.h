@@ -109,6 +109,9 @@ private:
   void quantityTyped(const QString& text);
   void pickSuggestion(const FormMemorySuggestion& suggestion);
   void fillPayWithTotal();
+  // Enter in the row's last field (the sale price, or the pay when no sale price shows) saves
+  // the row, as Save Row does.
+  void saveFromLastField();
 
   PurchaseRowHost& host_;
   SheetRowPtr row_;

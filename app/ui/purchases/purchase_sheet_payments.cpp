@@ -83,6 +83,7 @@ Task<> PurchaseSheetPage::storePayment(SheetPaymentPtr row) {
   party.partyId = partyId;
   const Payment payment = PartyPaymentRules::paymentOf(row->row, party, newId());
   row->busy = true;
+  row->storing = true;
   rebuild();
   std::optional<QString> failure;
   try {
@@ -92,6 +93,7 @@ Task<> PurchaseSheetPage::storePayment(SheetPaymentPtr row) {
   }
   if (!self) co_return;
   row->busy = false;
+  row->storing = false;
   if (!failure) {
     row->row.isSaved = true;
     row->row.paymentId = payment.paymentId;

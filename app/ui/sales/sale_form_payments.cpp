@@ -16,6 +16,7 @@
 #include "ui/sales/sale_row_painter.h"
 #include "ui/sales/sale_texts.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <algorithm>
 
@@ -81,6 +82,9 @@ Task<> SaleFormPage::savePaymentFlow(CustomerPaymentRowPtr row) {
     co_return;
   }
   const CustomerPayment payment = CustomerPaymentRules::paymentOf(*row, customerName_, scope_);
+  const PaymentRowCard* card = paymentCardOf(row->base.paymentId);
+  const QWidget* focus = QApplication::focusWidget();
+  const bool keyboardOnRow = card && focus && card->isAncestorOf(focus);
   QPointer<SaleFormPage> self(this);
   row->busy = true;
   refreshPaymentCard(row);
@@ -96,6 +100,9 @@ Task<> SaleFormPage::savePaymentFlow(CustomerPaymentRowPtr row) {
   paymentRows_.removeAll(row);
   payments_ = scopePaymentsNow();
   rebuild();
+  // The row's editors are gone: the keyboard stays on the payment just saved, not on whatever
+  // the window falls back to (the title bar's Back, where the next Space would leave the page).
+  if (keyboardOnRow) list_->focusRecord(QStringLiteral("payment:") + payment.paymentId);
 }
 
 void SaleFormPage::deletePaymentRow(const CustomerPaymentRowPtr& row) {

@@ -11,7 +11,10 @@
 #include <QCalendarWidget>
 #include <QTimeEdit>
 
+#include <QApplication>
 #include <QLabel>
+#include <QToolButton>
+#include "ui/kit/page_title_bar.h"
 
 namespace {
 
@@ -331,6 +334,65 @@ TEST_F(ExpensePageTest, WithoutTheRightToCreateNothingIsEditable) {
   EXPECT_FALSE(row->linkButton()->isEnabled());
   EXPECT_FALSE(row->dateButton()->isEnabled());
   EXPECT_TRUE(row->receiptButton()->isEnabled()) << "the receipt is still offered";
+}
+
+// A row saved from the keyboard folds away with its fields: the keyboard goes on to the next
+// step, a blank row waiting on top when there is one, else Add Row, and never falls back on the
+// title bar's Back, where the next Space would leave the sheet. Edit puts it into the row's name.
+TEST_F(ExpensePageTest, AfterSaveAndEditTheKeyboardGoesToTheNextNaturalField) {
+  world.startOwner();
+  ExpensePage* page = world.open();
+  const int depth = world.navigator->depth();
+
+  // Saved with Enter in the value: no other open row, so Add Row; Space there adds a row.
+  world.type(0, QStringLiteral("Diesel"), QStringLiteral("120"));
+  QTest::keyClick(world.card(0)->valueField(), Qt::Key_Return);
+  world.waitSaves();
+  ASSERT_TRUE(page->sheet().rows().first()->isSaved);
+  EXPECT_NE(QApplication::focusWidget(), page->titleBar()->backButton());
+  EXPECT_EQ(QApplication::focusWidget(), page->addRowButton())
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+  saveScreenshot(world.window, QStringLiteral("expenses"), QStringLiteral("row_saved_keyboard_1280x720"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  world.waitSaves();
+  EXPECT_EQ(world.navigator->depth(), depth) << "Space does not leave the sheet";
+  ASSERT_EQ(page->sheet().rows().size(), 2);
+
+  // Saved from its Save Row button by the keyboard, with a blank row waiting: into that row.
+  world.type(0, QStringLiteral("Oil"), QStringLiteral("30"));
+  QTest::mouseClick(page->addRowButton(), Qt::LeftButton);
+  world.waitSaves();
+  ASSERT_EQ(page->sheet().rows().size(), 3);
+  const ExpenseRowPtr oil = page->sheet().rows().at(1);
+  ASSERT_EQ(oil->nameText, QStringLiteral("Oil"));
+  page->sheet().setExpanded(oil->key, true);
+  ExpenseRowCard* oilCard = world.card(1);
+  ASSERT_NE(oilCard, nullptr);
+  oilCard->saveButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(oilCard->saveButton(), Qt::Key_Space);
+  world.waitSaves();
+  ASSERT_TRUE(oil->isSaved);
+  ASSERT_NE(world.card(0), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), world.card(0)->nameField()->lineEdit());
+
+  // Edit opens the saved row again with the keyboard in its name; saved again with Enter, the
+  // keyboard goes back to the blank row on top.
+  world.window.resize(800, 600);
+  page->sheet().setExpanded(oil->key, true);
+  oilCard = world.card(1);
+  ASSERT_NE(oilCard, nullptr);
+  oilCard->saveButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(oilCard->saveButton(), Qt::Key_Space);
+  world.waitSaves();
+  ASSERT_FALSE(oil->isSaved);
+  ASSERT_NE(world.card(1), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), world.card(1)->nameField()->lineEdit());
+  world.card(1)->valueField()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(world.card(1)->valueField(), Qt::Key_Return);
+  world.waitSaves();
+  ASSERT_TRUE(oil->isSaved);
+  EXPECT_EQ(QApplication::focusWidget(), world.card(0)->nameField()->lineEdit());
+  saveScreenshot(world.window, QStringLiteral("expenses"), QStringLiteral("row_saved_keyboard_800x600"));
 }
 
 }  // namespace

@@ -395,4 +395,54 @@ TEST_F(ItemPageTest, RefusedDeleteIsShownAndRunningChangesTakeNoSecondPress) {
   EXPECT_EQ(world.liveItemCount(), 1);
 }
 
+// A shop of many items, some with no stock, some with many batches and long names: every item
+// made by hand offers Edit and Delete at any width, and every item a purchase has bought, made by
+// hand first or not, offers neither (such an item changes only through its purchases). A shop
+// whose items all came through purchases therefore shows no Edit or Delete at all.
+TEST_F(ItemPageTest, AManyItemShopOffersChangesOnHandMadeItemsOnlyAtAnyWidth) {
+  world.startOwner();
+  constexpr int kItems = 80;
+  const auto nameOf = [](int i) { return QStringLiteral("Cotton yarn 40s combed grade %1 export quality").arg(i); };
+  int purchaseLine = 0;
+  const auto buy = [&](const QString& product, double quantity) {
+    PurchaseLine line = PurchaseLine::create(QStringLiteral("line%1").arg(++purchaseLine));
+    line.product = product;
+    line.quantity = quantity;
+    line.price = 10;
+    runTask(world.state().purchaseInventory.addOrUpdateItemFromPurchase(
+        PurchaseRowStock::of(QStringLiteral("purchase%1").arg(purchaseLine), line)));
+  };
+  for (int i = 0; i < kItems; ++i) world.createItem(nameOf(i), i % 3 == 0 ? 0 : 25, 50 + i);
+  // Every second hand-made item is bought later, several times; the others get many batches by
+  // hand-edited stock.
+  for (int i = 0; i < kItems; i += 2)
+    for (int n = 0; n < 3; ++n) buy(nameOf(i), 5);
+  for (int i = 1; i < 12; i += 2)
+    for (int n = 1; n <= 4; ++n) {
+      Item item = *world.heldItem(nameOf(i));
+      item.quantity += n;
+      runTask(world.state().manualItems.updateManualItem(item));
+    }
+  for (int i = 0; i < 20; ++i) buy(QStringLiteral("Bought %1").arg(i), 7);
+  world.open();
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    world.window.resize(size);
+    QApplication::processEvents();
+    int offered = 0;
+    for (const RecordCard* card : world.shownCards()) {
+      const bool bought = card->title.startsWith(QStringLiteral("Bought")) ||
+                          card->title.section(QLatin1Char(' '), 5, 5).toInt() % 2 == 0;
+      const bool edit = ItemPageWorld::button(card, "editItem") != nullptr;
+      const bool remove = ItemPageWorld::button(card, "deleteItem") != nullptr;
+      EXPECT_EQ(edit, !bought) << card->title.toStdString();
+      EXPECT_EQ(remove, !bought) << card->title.toStdString();
+      offered += edit ? 1 : 0;
+    }
+    EXPECT_EQ(offered, kItems / 2);
+    saveScreenshot(world.window, QStringLiteral("items"),
+                   QStringLiteral("many_items_%1x%2").arg(size.width()).arg(size.height()));
+  }
+}
+
 }  // namespace

@@ -6,10 +6,25 @@
 
 #include "common/screenshots.h"
 #include "purchase_sheet_world.h"
+#include "ui/kit/page_title_bar.h"
+#include "ui/purchases/purchase_texts.h"
 
 #include <QApplication>
 
 namespace {
+
+// Notes whether a widget was ever disabled while it was watched.
+class DisabledWatch : public QObject {
+public:
+  explicit DisabledWatch(QWidget* widget) { widget->installEventFilter(this); }
+  bool seen = false;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange && !static_cast<QWidget*>(watched)->isEnabled()) seen = true;
+    return false;
+  }
+};
 
 QLineEdit* productOf(PurchaseRowCard* card) { return card ? card->productField()->lineEdit() : nullptr; }
 
@@ -110,6 +125,69 @@ TEST(PurchaseSheetKeys, TheSalePriceFieldTakesItsPlaceInTheKeyboardsPathWhenARow
   ASSERT_NE(stored, nullptr);
   EXPECT_TRUE(stored->isSaved);
   EXPECT_DOUBLE_EQ(stored->salePrice, 45);
+}
+
+// Enter in a row's last field saves the row as Save Row does: the pay of a row without a sale
+// price, the sale price of an inventory row. Enter in a payment's amount stores it as its check
+// mark does, and the mark shows it stored at once instead of greying out while the store runs.
+TEST(PurchaseSheetKeys, EnterInTheLastFieldSavesTheRowAndInAPaymentsAmountStoresIt) {
+  PurchaseSheetWorld world;
+  world.startOwner();
+  const QString partyId = world.addParty(QStringLiteral("Noor Silk"));
+  PurchaseSheetPage* sheet = world.openFor(partyId);
+
+  const struct {
+    const char* name;
+    bool inventory;
+    TypedRow typed;
+  } rows[] = {{"without sale price", false, {QStringLiteral("Silk"), QStringLiteral("2"), QStringLiteral("100"), QStringLiteral("50")}},
+              {"with sale price", true,
+               {QStringLiteral("Lace"), QStringLiteral("3"), QStringLiteral("100"), QString(), QStringLiteral("150")}}};
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.name);
+    const SheetRowPtr row = world.blankRow();
+    if (sheet->addToInventorySwitch()->isChecked() != c.inventory) {
+      QTest::mouseClick(sheet->addToInventorySwitch(), Qt::LeftButton);
+      world.settle();
+    }
+    world.type(row, c.typed);
+    PurchaseRowCard* card = world.cardOf(row);
+    ASSERT_NE(card, nullptr);
+    QLineEdit* last = c.inventory ? static_cast<QLineEdit*>(card->salePriceField()) : card->payField();
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    QTest::keyClick(last, Qt::Key_Return);
+    world.waitForRows();
+    ASSERT_NE(sheet->rowOf(row->lineId), nullptr);
+    EXPECT_TRUE(sheet->rowOf(row->lineId)->isSaved) << "Enter in the last field saves the row";
+    const PurchaseLine* stored = world.storedLine(sheet->purchase().purchaseId, row->lineId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_DOUBLE_EQ(stored->salePrice, c.inventory ? 150 : 0);
+    EXPECT_NE(QApplication::focusWidget(), sheet->titleBar()->backButton()) << "the keyboard stays on the sheet";
+  }
+
+  QTest::mouseClick(sheet->addPaymentButton(), Qt::LeftButton);
+  world.settle();
+  ASSERT_EQ(sheet->paymentRows().size(), 1);
+  const SheetPaymentPtr payment = sheet->paymentRows().first();
+  PurchasePaymentCard* card = sheet->paymentCardOf(payment);
+  ASSERT_NE(card, nullptr);
+  PurchaseSheetWorld::typeInto(card->amountField(), QStringLiteral("120"));
+  saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("sheet_payment_typed_1280x720"));
+  const DisabledWatch watch(card->checkButton());
+  QTest::keyClick(card->amountField(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return payment->row.isSaved; }, 5000)) << "Enter in the amount stores it";
+  card = sheet->paymentCardOf(payment);
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(watch.seen) << "the mark does not grey out while the payment is stored";
+  EXPECT_TRUE(card->checkButton()->isEnabled());
+  EXPECT_EQ(card->checkButton()->toolTip(), PurchaseTexts::kUnlockPaymentTip);
+  int stored = 0;
+  for (const Payment& held : world.state().payments) stored += !held.deleted && held.partyId == partyId;
+  EXPECT_EQ(stored, 1);
+  EXPECT_DOUBLE_EQ(world.balance(partyId), 200 + 300 - 50 - 120);
+  world.window.resize(800, 600);
+  world.settle();
+  saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("sheet_payment_stored_800x600"));
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include "ui/kit/bank_picker_dialog.h"
 #include "ui/kit/choice_chips.h"
 #include "ui/kit/date_time_fields.h"
+#include "ui/kit/page_title_bar.h"
 #include "ui/sales/payment_row_card.h"
 #include "ui/sales/sale_form_header.h"
 #include "ui/sales/sale_form_world.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -265,6 +268,42 @@ TEST_F(SalePaymentsTest, AStaffEditIsOnePendingEditAndWithoutTheRightRowsAreLock
   world.open(customer, QStringLiteral("Ali Traders"));
   EXPECT_FALSE(world.form->addPaymentButton()->isVisible());
   EXPECT_TRUE(world.form->list()->paintedActions(QStringLiteral("payment:") + paymentId).isEmpty());
+}
+
+// Saved from the keyboard, a payment's editors go: the keyboard stays on the payment just saved
+// (not on the title bar's Back, where the next Space would leave the form), at either size.
+TEST_F(SalePaymentsTest, AfterASaveTheKeyboardStaysOnTheSavedPayment) {
+  world.startOwner();
+  const QString customer = customerOwing(100);
+  world.open(customer, QStringLiteral("Ali Traders"));
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    world.window.resize(size);
+    world.settle();
+    PaymentRowCard* card = addPayment();
+    ASSERT_NE(card, nullptr);
+    QStringList before;
+    for (const CustomerPayment& payment : livePayments(customer)) before << payment.paymentId;
+    SaleFormWorld::retype(card->amountField(), QStringLiteral("20"));
+    QTest::keyClick(card->amountField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.form->isBusy(); }, 5000));
+    world.settle();
+    ASSERT_TRUE(world.form->paymentRows().isEmpty()) << "Enter in the amount saves the payment";
+    QString latest;
+    for (const CustomerPayment& payment : livePayments(customer))
+      if (!before.contains(payment.paymentId)) latest = payment.paymentId;
+    ASSERT_FALSE(latest.isEmpty());
+    EXPECT_NE(QApplication::focusWidget(), world.form->titleBar()->backButton());
+    EXPECT_EQ(QApplication::focusWidget(), world.form->list());
+    EXPECT_EQ(world.form->list()->currentRecord(), QStringLiteral("payment:") + latest);
+    saveScreenshot(world.window, QStringLiteral("sales"),
+                   QStringLiteral("payment_saved_keyboard_%1x%2").arg(size.width()).arg(size.height()));
+    const int depth = world.navigator->depth();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    world.settle();
+    EXPECT_EQ(world.navigator->depth(), depth) << "Space does not leave the form";
+  }
+  EXPECT_EQ(balance(customer), 60);
 }
 
 }  // namespace

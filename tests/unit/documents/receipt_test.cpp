@@ -197,6 +197,48 @@ TEST(SaleReceipt, PicturesAreWrittenAsJpegAndALongReceiptGrowsToHoldItsTotal) {
   }
 }
 
+// The frame header of a JPEG: its marker (0xC0 for baseline) and each component's sampling
+// factors (high nibble horizontal, low nibble vertical); an empty marker when there is none.
+struct JpegFrame {
+  int marker = 0;
+  QList<int> sampling;
+};
+
+JpegFrame frameOf(const QByteArray& jpeg) {
+  const auto byteAt = [&](qsizetype i) { return static_cast<unsigned char>(jpeg.at(i)); };
+  qsizetype at = 2;  // past the start-of-image marker
+  while (at + 4 <= jpeg.size() && byteAt(at) == 0xFF) {
+    const int marker = byteAt(at + 1);
+    const int length = (byteAt(at + 2) << 8) | byteAt(at + 3);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      JpegFrame frame{marker, {}};
+      const int components = byteAt(at + 9);
+      for (int c = 0; c < components && at + 12 + 3 * c <= jpeg.size(); ++c)
+        frame.sampling << byteAt(at + 11 + 3 * c);
+      return frame;
+    }
+    at += 2 + length;
+  }
+  return {};
+}
+
+TEST(JpegImage, KeepsEveryColourComponentAtFullResolutionInABaselineFrame) {
+  // Coloured text on white, as on a receipt: each of Y, Cb and Cr sampled 1x1.
+  const struct {
+    const char* name;
+    QImage::Format format;
+  } cases[] = {{"opaque", QImage::Format_RGB32}, {"with alpha", QImage::Format_ARGB32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image(33, 17, c.format);
+    image.fill(Qt::white);
+    for (int x = 0; x < 33; x += 2) image.setPixel(x, 8, qRgb(30, 144, 255));
+    const JpegFrame frame = frameOf(encodeJpeg(image));
+    EXPECT_EQ(frame.marker, 0xC0) << "a baseline frame";
+    EXPECT_EQ(frame.sampling, (QList<int>{0x11, 0x11, 0x11}));
+  }
+}
+
 TEST(JpegImage, EncodesAtQualityNinetyAndReplacesAFileWhole) {
   QImage image(40, 30, QImage::Format_ARGB32);
   image.fill(Qt::transparent);

@@ -1,6 +1,7 @@
 #include "document_test_support.h"
 #include "documents/stock_report_pdf.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace document_test;
@@ -49,4 +50,18 @@ TEST(StockReportPdf, HeadingTableAndTotal) {
   for (const char* expected : {"DATE: ALL", "0 items", "Item filter: rice", "TOTAL 0.0 0.0 0.0 0.0"})
     EXPECT_TRUE(empty.contains(QString::fromLatin1(expected))) << expected << "\n" << empty.toStdString();
   EXPECT_FALSE(empty.contains(QStringLiteral("ACME")));
+}
+
+TEST(StockReportPdf, EveryHeadingWordStaysWholeInItsColumn) {
+  // The narrow quantity columns are slimmer than some bold heading words: such a word is set
+  // smaller to fit, never broken across two lines.
+  StockReportPdfRequest request;
+  request.rows.append({.serialNo = 1, .description = QStringLiteral("Rice"), .unit = QStringLiteral("kg")});
+  const QByteArray pdf = renderStockReportPdf(request, std::nullopt, kToday);
+  keepSample(QStringLiteral("sample_stock_report_headings.pdf"), pdf);
+  const QStringList words =
+      pdfPages(pdf).join(QString()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  for (const char* heading :
+       {"SR", "No", "DESCRIPTION", "UNIT", "OPENING", "BALANCE", "RECEIVED", "STOCK", "CONSUMPTION", "CLOSING"})
+    EXPECT_TRUE(words.contains(QString::fromLatin1(heading))) << heading << "\n" << words.join(' ').toStdString();
 }

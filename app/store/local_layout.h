@@ -30,6 +30,9 @@
 //      Bodies of earlier versions, which hold those fields too, stay readable.
 //   6  the items' price histories out of their bodies, in a table of their own, one row per item
 //      (store/item_price_history_table.h), which every item read takes them from.
+//   8  the stock journal indexed only by its key, the owner's rows by update time and its source,
+//      and the stock batches by their key, the owner's rows by update time and the deleted flag:
+//      without the indexes on their other columns, which no query reads.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

@@ -385,7 +385,7 @@ TEST_F(PriceHistoryMigrationTest, OpeningALayout5FileMovesEveryHistoryOutOfTheIt
   localDatabase().setLayoutProgress([&](const LayoutProgress& progress) { reports.push_back(progress); });
   EXPECT_EQ(everyItem(storeFor(kOwner)), before);
   reopen();
-  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 6);
+  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), LocalLayout::latestVersion());
   EXPECT_EQ(bodiesHoldingAHistory(databasePath()), 0);
   EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM ItemPriceHistory"), withHistory_);
   // Heard first with nothing done, then batch by batch up to every item.
@@ -393,7 +393,7 @@ TEST_F(PriceHistoryMigrationTest, OpeningALayout5FileMovesEveryHistoryOutOfTheIt
   EXPECT_EQ(reports.front().rowsDone, 0);
   EXPECT_EQ(reports.back().rowsDone, kItems);
   for (const LayoutProgress& report : reports) {
-    EXPECT_EQ(report.toVersion, 6);
+    EXPECT_EQ(report.toVersion, LocalLayout::latestVersion());
     EXPECT_EQ(report.rowsInAll, kItems);
   }
   EXPECT_EQ(everyItem(storeFor(kOwner)), before);
@@ -410,7 +410,7 @@ TEST_F(PriceHistoryMigrationTest, AKillInTheMiddleOfTheMoveLeavesALayout5FileTha
   EXPECT_EQ(integrityCheck(databasePath()), "ok");
   EXPECT_EQ(everyItem(storeFor(kOwner)), before);
   reopen();
-  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), 6);
+  EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), LocalLayout::latestVersion());
   EXPECT_EQ(bodiesHoldingAHistory(databasePath()), 0);
 }
 

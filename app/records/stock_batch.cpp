@@ -31,29 +31,31 @@ QString StockBatch::toString() const {
 
 const RecordSchema<StockBatch>& StockBatch::schema() {
   using B = StockBatch;
-  static const auto s =
-      RecordSchema<B>("StockBatch", CollectionKind::business)
-          .backend({.table = "stock_batches", .conflictTarget = "batch_id"})
-          .id(&B::id)
-          .key("batchId", &B::batchId, {.required = true})
-          .field("category", &B::category)
-          .computed("consumedQuantity", [](const B& b) { return b.consumedQuantity(); })
-          .computed("consumptionPercent", [](const B& b) { return b.consumptionPercent(); })
-          .field("costPrice", &B::costPrice, {.readDefault = 0.0})
-          .createdAt("createdAt", &B::createdAt, {.indexed = true})
-          .auditFields()
-          .deletedFlag("deleted", &B::deleted)
-          .field("deletedAt", &B::deletedAt)
-          .computed("isAvailable", [](const B& b) { return b.isAvailable(); })
-          .computed("isFullyConsumed", [](const B& b) { return b.isFullyConsumed(); })
-          .owner("ownerUid", &B::ownerUid)
-          .field("productName", &B::productName, {.indexed = true})
-          .field("remainingQuantity", &B::remainingQuantity, {.readDefault = 0.0, .notNegative = true})
-          .field("sourceId", &B::sourceId, {.indexed = true})
-          .field("sourceType", &B::sourceType,
-                 {.indexed = true, .enumCount = 3, .names = {"purchase", "manualAdd", "adjustment"}})
-          .field("totalQuantity", &B::totalQuantity, {.readDefault = 0.0})
-          .updatedAt("updatedAt", &B::updatedAt, {.indexed = true});
+  static const auto s = RecordSchema<B>("StockBatch", CollectionKind::business)
+                            .backend({.table = "stock_batches", .conflictTarget = "batch_id"})
+                            .id(&B::id)
+                            // Held in memory and matched there: read by key and by the owner's
+                            // rows (by update time for a sync) alone, so the other columns keep no
+                            // index up to date on each of the batch's writes (a sale's every line).
+                            .key("batchId", &B::batchId, {.required = true})
+                            .field("category", &B::category)
+                            .computed("consumedQuantity", [](const B& b) { return b.consumedQuantity(); })
+                            .computed("consumptionPercent", [](const B& b) { return b.consumptionPercent(); })
+                            .field("costPrice", &B::costPrice, {.readDefault = 0.0})
+                            .createdAt("createdAt", &B::createdAt)
+                            .auditFields()
+                            .deletedFlag("deleted", &B::deleted)
+                            .field("deletedAt", &B::deletedAt)
+                            .computed("isAvailable", [](const B& b) { return b.isAvailable(); })
+                            .computed("isFullyConsumed", [](const B& b) { return b.isFullyConsumed(); })
+                            .owner("ownerUid", &B::ownerUid)
+                            .field("productName", &B::productName, {.unindexedColumn = true})
+                            .field("remainingQuantity", &B::remainingQuantity, {.readDefault = 0.0, .notNegative = true})
+                            .field("sourceId", &B::sourceId, {.unindexedColumn = true})
+                            .field("sourceType", &B::sourceType,
+                                   {.unindexedColumn = true, .enumCount = 3, .names = {"purchase", "manualAdd", "adjustment"}})
+                            .field("totalQuantity", &B::totalQuantity, {.readDefault = 0.0})
+                            .updatedAt("updatedAt", &B::updatedAt);
   return s;
 }
 

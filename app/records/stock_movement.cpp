@@ -51,35 +51,39 @@ const RecordSchema<StockMovement>& StockMovement::schema() {
       RecordSchema<M>("StockMovement", CollectionKind::business)
           .backend({.table = "stock_movements", .conflictTarget = "movement_id"})
           .id(&M::id)
+          // An append-only journal of about one row per sale line: every index is kept up to date
+          // on each of its writes and takes room beside it. It is read whole by the owner's index
+          // (loads, sync), merged by its key and looked up by its source (a reversal's sale or
+          // purchase, its few rows); its other columns are kept for filters, with no index.
           .field("category", &M::category)
-          .field("commandUuid", &M::commandUuid, {.indexed = true})
+          .field("commandUuid", &M::commandUuid, {.unindexedColumn = true})
           .createdAt("createdAt", &M::createdAt)
           .auditFields()
           .computed("isOutbound", [](const M& m) { return m.isOutbound(); })
-          .field("itemId", &M::itemId, {.indexed = true})
+          .field("itemId", &M::itemId, {.unindexedColumn = true})
           .key("movementId", &M::movementId)
           .field("note", &M::note)
-          .field("occurredAt", &M::occurredAt, {.indexed = true})
+          .field("occurredAt", &M::occurredAt, {.unindexedColumn = true})
           .owner("ownerUid", &M::ownerUid)
-          .field("productName", &M::productName, {.indexed = true})
+          .field("productName", &M::productName, {.unindexedColumn = true})
           .field("quantity", &M::quantity, {.readDefault = 0.0, .row = RowSide::localOnly})
-          .field("relatedBatchId", &M::relatedBatchId, {.indexed = true})
-          .field("reversesMovementId", &M::reversesMovementId, {.indexed = true})
+          .field("relatedBatchId", &M::relatedBatchId, {.unindexedColumn = true})
+          .field("reversesMovementId", &M::reversesMovementId, {.unindexedColumn = true})
           .field("sourceId", &M::sourceId, {.indexed = true})
-          .field("sourceLineId", &M::sourceLineId, {.indexed = true})
+          .field("sourceLineId", &M::sourceLineId, {.unindexedColumn = true})
           .field("sourceType", &M::sourceType,
-                 {.indexed = true,
+                 {.unindexedColumn = true,
                   .enumCount = 5,
                   .rowDefault = StockMovementSourceType::system,
                   .names = {"purchase", "sale", "manualItem", "adjustment", "system"}})
           .field("type", &M::type,
-                 {.indexed = true,
+                 {.unindexedColumn = true,
                   .enumCount = 5,
                   .column = "movement_type",
                   .names = {"stockIn", "stockOut", "adjustmentIn", "adjustmentOut", "reversal"}})
           .field("unitCost", &M::unitCost, {.readDefault = 0.0})
           .field("unitSalePrice", &M::unitSalePrice, {.readDefault = 0.0})
-          .updatedAt("updatedAt", &M::updatedAt, {.indexed = true})
+          .updatedAt("updatedAt", &M::updatedAt)
           // The row carries the size of a movement; its direction is the type.
           .rowColumns([](const M& m, RowSink& row) { row.number(QStringLiteral("quantity"), std::fabs(m.quantity)); },
                       [](M& m, const RowSource& row, RowDates) {

@@ -90,6 +90,20 @@ void addLocalChangeOrder(SqliteDatabase& database, const Collections&, const Lay
   LocalChangeTable::create(database);
 }
 
+// Version 8: the stock journal and the stock batches without the indexes no query reads. A sale
+// writes a movement for each batch a line takes and rewrites that batch, and every index of
+// theirs took an entry of each (the journal's near the room of its rows again). Both are read by
+// key and by the owner's rows (by update time for a sync), the journal also by source (the few
+// rows of one sale or purchase); their other columns stay, for filters.
+void dropUnreadStockIndexes(SqliteDatabase& database, const Collections&, const LayoutProgressReport&) {
+  for (const char* index :
+       {"StockMovement_commandUuid", "StockMovement_itemId", "StockMovement_occurredAt", "StockMovement_productName",
+        "StockMovement_relatedBatchId", "StockMovement_reversesMovementId", "StockMovement_sourceLineId",
+        "StockMovement_sourceType", "StockMovement_type", "StockMovement_updatedAt", "StockBatch_createdAt",
+        "StockBatch_productName", "StockBatch_sourceId", "StockBatch_sourceType", "StockBatch_updatedAt"})
+    database.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QLatin1StringView(index)));
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
@@ -107,6 +121,7 @@ const std::vector<LayoutStep>& layoutSteps() {
       {5, writeEveryBodyInTodaysForm, true},
       {6, movePriceHistoriesOutOfItems, true},
       {7, addLocalChangeOrder},
+      {8, dropUnreadStockIndexes},
   };
   return steps;
 }

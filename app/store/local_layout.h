@@ -32,6 +32,9 @@
 //      (store/item_price_history_table.h), which every item read takes them from.
 //   7  the order of this device's own changes to its synchronised rows, in a table of its own
 //      (store/local_change_table.h), which the synchronisation sends them by.
+//   8  the stock journal indexed only by its key, the owner's rows by update time and its source,
+//      and the stock batches by their key, the owner's rows by update time and the deleted flag:
+//      without the indexes on their other columns, which no query reads.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

@@ -119,6 +119,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, std::i
   // The first statements read the file header: a file that is not a database fails here.
   database->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
   database->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+  // A large transaction (a first pull, a conversion) grows the journal to its own size, and the
+  // journal file kept that size beside the database until the application closed, however much
+  // smaller every later write is. Once its pages are folded into the file it goes back to 4 MiB,
+  // about the size at which it is folded in on its own (1000 pages).
+  database->exec(QStringLiteral("PRAGMA journal_size_limit=4194304"));
   database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
   // A business write nests savepoints inside its transaction, and SQLite keeps the pages they
   // change in a journal that goes to a temporary file once it passes 64 KiB: a file created,

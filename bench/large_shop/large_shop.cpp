@@ -3,6 +3,7 @@
 
 #include "domain/customer_keys.h"
 #include "state/customer_item_prices.h"
+#include "state/sale_operations.h"
 #include "store/local_database.h"
 #include "store/local_storage_service.h"
 
@@ -99,6 +100,22 @@ private:
     review(record, when);
   }
 
+  // One journal entry, as the application records it beside the stock change it follows: the
+  // store's bulk write leaves its audit fields empty.
+  StockMovement& journal(QString movementId, StockMovementType type, StockMovementSourceType source,
+                         const DateTime& when) {
+    StockMovement movement;
+    movement.movementId = std::move(movementId);
+    movement.ownerUid = shop_.ownerUid;
+    movement.type = type;
+    movement.sourceType = source;
+    movement.occurredAt = when;
+    movement.createdAt = when;
+    movement.updatedAt = when;
+    shop_.stockMovements.append(std::move(movement));
+    return shop_.stockMovements.last();
+  }
+
   void makeItems() {
     shop_.items.reserve(LargeShop::kItems);
     for (int p = 0; p < LargeShop::kItems; ++p) {
@@ -164,6 +181,7 @@ private:
     productBatches_.resize(LargeShop::kItems);
     shop_.purchases.reserve(LargeShop::kPurchases);
     shop_.stockBatches.reserve(LargeShop::kStockBatches);
+    shop_.stockMovements.reserve(LargeShop::kStockBatches + qsizetype(LargeShop::kSales) * LargeShop::kSaleLines * 3 / 2);
     for (int n = 0; n < LargeShop::kPurchases; ++n) {
       Purchase purchase;
       purchase.purchaseId = fixedId("purc", n);
@@ -201,6 +219,18 @@ private:
         addBatch(product, fixedId("btch", qint64(n) * 4 + l), line.quantity, line.price, purchase.date);
         shop_.stockBatches.last().sourceType = StockSourceType::purchase;
         shop_.stockBatches.last().sourceId = purchase.purchaseId + QStringLiteral("::") + line.lineId;
+        // The row's stock-in, as the purchase row's save journals it.
+        StockMovement& in = journal(fixedId("mvin", qint64(n) * 4 + l), StockMovementType::stockIn,
+                                    StockMovementSourceType::purchase, purchase.date);
+        in.sourceId = purchase.purchaseId;
+        in.sourceLineId = line.lineId;
+        in.relatedBatchId = shop_.stockBatches.last().batchId;
+        in.itemId = item.itemId;
+        in.productName = line.product;
+        in.category = line.category;
+        in.quantity = line.quantity;
+        in.unitCost = line.price;
+        in.unitSalePrice = line.salePrice;
         ItemPriceEntry entry;
         entry.purchaseId = purchase.purchaseId;
         entry.purchaseLineId = line.lineId;
@@ -225,6 +255,16 @@ private:
       StockBatch& batch = shop_.stockBatches.last();
       batch.sourceType = n % 3 == 0 ? StockSourceType::adjustment : StockSourceType::manualAdd;
       batch.sourceId = QStringLiteral("manual_%1").arg(when.microsecondsSinceEpoch() / 1000);
+      // The manual change's journal entry, as the item's edit records it.
+      StockMovement& in = journal(fixedId("mvad", n), StockMovementType::adjustmentIn,
+                                  StockMovementSourceType::manualItem, when);
+      in.sourceId = shop_.items[product].itemId;
+      in.itemId = shop_.items[product].itemId;
+      in.productName = batch.productName;
+      in.category = batch.category;
+      in.relatedBatchId = batch.batchId;
+      in.quantity = batch.totalQuantity;
+      in.unitCost = batch.costPrice;
     }
     // First in, first out: each product's batches in the order they came in.
     for (QList<int>& batches : productBatches_)
@@ -252,6 +292,45 @@ private:
       allocation.costPrice = batch.costPrice;
       line.stockBatchAllocations.append(std::move(allocation));
     }
+  }
+
+  // The stock-out of each of the line's allocations, as the sale's save journals them (sale
+  // operations' stockOutOf): the writer does not know the item's id.
+  void journalStockOuts(const Sale& sale, const SaleLine& line) {
+    const QString lineSource = saleLineSourceId(sale.saleId, line);
+    for (const StockBatchAllocation& allocation : line.stockBatchAllocations) {
+      StockMovement& out =
+          journal(allocation.movementId, StockMovementType::stockOut, StockMovementSourceType::sale, sale.date);
+      out.sourceId = sale.saleId;
+      out.sourceLineId = lineSource;
+      out.productName = line.itemName;
+      out.category = line.category;
+      out.relatedBatchId = allocation.batchId;
+      out.quantity = allocation.quantity;
+      out.unitCost = allocation.costPrice;
+      out.unitSalePrice = line.rate;
+      out.occurredAt = line.dateTime;
+    }
+  }
+
+  // A deleted sale's stock-outs reversed, as the delete journals them (the batches are left as
+  // they were, so that the rest of the shop stays as it was).
+  void journalReversals(const QString& saleId, const DateTime& when) {
+    QList<StockMovement> reversals;
+    for (qsizetype i = shop_.stockMovements.size() - 1; i >= 0; --i) {
+      const StockMovement& out = shop_.stockMovements[i];
+      if (out.sourceId != saleId) break;
+      StockMovement reversal = out;
+      reversal.movementId = fixedId("mvrv", reversals_++);
+      reversal.type = StockMovementType::reversal;
+      reversal.reversesMovementId = out.movementId;
+      reversal.note = QStringLiteral("Sale deleted; reversing stock-out movements");
+      reversal.occurredAt = when;
+      reversal.createdAt = when;
+      reversal.updatedAt = when;
+      reversals.prepend(std::move(reversal));
+    }
+    shop_.stockMovements.append(reversals);
   }
 
   void makeSales() {
@@ -292,6 +371,7 @@ private:
         line.dateTime = sale.date;
         stamp(line);
         allocate(line, product, sale.date);
+        journalStockOuts(sale, line);
         sale.lines.append(std::move(line));
       }
       if (walkIn || n % 4 == 0) {
@@ -308,7 +388,10 @@ private:
         sale.payments.append(std::move(payment));
       }
       sale.deleted = n % 97 == 0;
-      if (sale.deleted) sale.deletedAt = sale.date.addSeconds(600);
+      if (sale.deleted) {
+        sale.deletedAt = sale.date.addSeconds(600);
+        journalReversals(sale.saleId, *sale.deletedAt);
+      }
       stampReviewed(sale, sale.date);
       shop_.sales.append(std::move(sale));
     }
@@ -444,6 +527,9 @@ private:
     for (Item& item : shop_.items)
       for (ItemPriceEntry& entry : item.priceHistory)
         if (movedFrom.contains(entry.purchaseLineId)) entry.purchaseId = to;
+    for (StockMovement& movement : shop_.stockMovements)
+      if (movement.sourceType == StockMovementSourceType::purchase && movedFrom.contains(movement.sourceLineId))
+        movement.sourceId = to;
     for (FactoryExpense& sheet : shop_.factoryExpenses)
       for (ExpenseLine& line : sheet.lines)
         if (movedFrom.contains(line.linkedPurchaseLineId)) line.linkedPurchaseId = to;
@@ -527,6 +613,7 @@ private:
   std::vector<QList<int>> productBatches_;  // indexes into shop_.stockBatches, per item
   std::vector<int> batchCursor_;            // each item's oldest batch with stock left
   qint64 movements_ = 0;
+  qint64 reversals_ = 0;
 };
 
 }  // namespace
@@ -537,6 +624,7 @@ void LargeShop::saveInto(LocalStorageService& store) {
   store.saveItems(items);  // with their price histories
   store.bulkUpsert(itemEditHistory);
   store.bulkUpsert(stockBatches);
+  store.bulkUpsert(stockMovements);
   store.bulkUpsert(sales);
   store.bulkUpsert(customerItemPrices);
   store.saveUserSetting(ownerUid, CustomerItemPrices::kBackfilledSetting, QStringLiteral("true"));

@@ -13,6 +13,7 @@
 #include "records/purchase.h"
 #include "records/sale.h"
 #include "records/stock_batch.h"
+#include "records/stock_movement.h"
 
 #include <QList>
 #include <vector>
@@ -53,6 +54,10 @@ struct LargeShop {
   // The rate each customer last paid for each item, as the shop's saved sales remembered them.
   QList<CustomerItemPrice> customerItemPrices;
   QList<StockBatch> stockBatches;
+  // The stock journal the application writes beside them: a stock-in for each purchase line
+  // taken into stock and each batch counted in by hand, a stock-out for each allocation of a
+  // sale line, and the reversals of a deleted sale's stock-outs.
+  QList<StockMovement> stockMovements;
   QList<CustomerPaymentEntry> customerPayments;
   QList<ItemEditHistory> itemEditHistory;
   QList<FactoryExpense> factoryExpenses;

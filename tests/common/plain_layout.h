@@ -1,10 +1,11 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout. Every earlier layout keeps an item's price history in the
-// item's body (after its price), and has no table of price histories. Version 5 is otherwise
-// today's form; the body of every version before it holds every stored field, those its row's
-// columns keep included:
+// can convert a file of that layout. Every earlier layout indexes the stock journal and the stock
+// batches on each column they keep. Version 7 is otherwise today's form. Every one before it
+// keeps an item's price history in the item's body (after its price), and has no table of price
+// histories; version 5 is otherwise today's form, and the body of every version before 5 holds
+// every stored field, those its row's columns keep included:
 //   version 1  every body plain CBOR; the remembered prices indexed on customer and item together
 //              and on customer, update time and the deleted flag each.
 //   version 3  bodies of 512 bytes or more compact without a dictionary, shorter ones plain; the
@@ -173,6 +174,22 @@ inline void restorePriceHistories(sqlite3* db) {
   failIf(db, sqlite3_exec(db, "DROP TABLE ItemPriceHistory", nullptr, nullptr, nullptr), "drop");
 }
 
+// The indexes every layout before 8 had on the stock journal's kind, times, source line, batch,
+// item, product, command and the movement it reverses, and on the stock batches' creation and
+// update times, product, source and kind.
+inline void restoreStockIndexes(sqlite3* db) {
+  const auto index = [db](const char* table, const char* column) {
+    const QByteArray sql = QByteArray("CREATE INDEX IF NOT EXISTS \"") + table + "_" + column + "\" ON \"" + table +
+                           "\" (\"" + column + "\")";
+    failIf(db, sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), "stock index");
+  };
+  for (const char* column : {"commandUuid", "itemId", "occurredAt", "productName", "relatedBatchId",
+                             "reversesMovementId", "sourceLineId", "sourceType", "type", "updatedAt"})
+    index("StockMovement", column);
+  for (const char* column : {"createdAt", "productName", "sourceId", "sourceType", "updatedAt"})
+    index("StockBatch", column);
+}
+
 // earlier(body): the body in the form the earlier layout stored it in.
 inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments) {
   auto* form = static_cast<BodyForm*>(sqlite3_user_data(context));
@@ -195,12 +212,18 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
 
 }  // namespace plain_layout_detail
 
-// `version` is 1, 3, 4 or 5.
+// `version` is 1, 3, 4, 5 or 7.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  plain_layout_detail::restoreStockIndexes(db);
+  if (version == 7) {
+    check(sqlite3_exec(db, "PRAGMA user_version=7; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
   plain_layout_detail::restorePriceHistories(db);
   // No earlier layout kept the order of this device's changes.
   check(sqlite3_exec(db, "DROP TABLE IF EXISTS \"LocalChange\"", nullptr, nullptr, nullptr), "change order");

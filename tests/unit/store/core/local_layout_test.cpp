@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <string>
 #include <sqlite3.h>
 
 namespace {
@@ -108,14 +109,16 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
     std::function<void()> makeFile;
     const char* message;
   };
+  const std::string newer = "was written by a newer version of Merovane (layout version 99; this version reads up to " +
+                            std::to_string(LocalLayout::latestVersion()) +
+                            "). Update Merovane to open it; the file was left unchanged";
   const Case cases[] = {
       {"a newer version",
        [&] {
          writeCurrentFile();
-         runSql(file(), "PRAGMA user_version=8");
+         runSql(file(), "PRAGMA user_version=99");
        },
-       "was written by a newer version of Merovane (layout version 8; this version reads up to 7). Update Merovane "
-       "to open it; the file was left unchanged"},
+       newer.c_str()},
       {"another program's tables",
        [&] {
          runSql(

@@ -45,6 +45,10 @@ public:
       auto* form = qobject_cast<EmployeeDialog*>(&dialog);
       ASSERT_NE(form, nullptr);
       lastDialog = form;
+      // "Rs." stands once, before the salary field, and not again inside the empty field.
+      int rupees = form->salaryField()->placeholderText().count(QStringLiteral("Rs."));
+      for (const QLabel* label : form->findChildren<QLabel*>()) rupees += int(label->text().count(QStringLiteral("Rs.")));
+      EXPECT_EQ(rupees, 1);
       form->nameField()->setText(name);
       form->phoneField()->setText(phone);
       form->salaryField()->setText(salary);

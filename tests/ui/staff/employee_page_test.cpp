@@ -111,6 +111,11 @@ TEST(EmployeePage, TheOwnerAddsEditsAndDeletesAnEmployee) {
     form->salaryField()->setText(QStringLiteral("16000.5"));
     form->saveButton()->click();
   });
+  // Edit and Delete are the entries of the card's menu, behind its one menu button.
+  QStringList entries;
+  for (const CardAction& entry : world.row(QStringLiteral("Ali Khan"))->menu) entries << entry.tip;
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("Edit"), QStringLiteral("Delete")}));
+  EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Ali Khan")), kCardMenuAction), nullptr);
   world.click(QStringLiteral("Ali Khan"), EmployeeActions::kEdit);
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.snack() == QStringLiteral("Ali Khan updated successfully"); }, 5000));
   card = world.row(QStringLiteral("Ali Khan"));
@@ -290,6 +295,7 @@ TEST(EmployeePage, ASessionIsOfferedOnlyWhatItsRightsAllow) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(PageWorld::button(card, EmployeeActions::kEdit), nullptr);
   EXPECT_EQ(PageWorld::button(card, EmployeeActions::kDelete), nullptr);
+  EXPECT_EQ(PageWorld::button(card, kCardMenuAction), nullptr) << "no menu button with nothing in its menu";
   ASSERT_NE(PageWorld::button(card, EmployeeActions::kMarkPresent), nullptr);
   EXPECT_FALSE(PageWorld::button(card, EmployeeActions::kMarkPresent)->enabled);
   // Pressed anyway (its key), it does nothing.

@@ -45,3 +45,14 @@ bool PermissionState::canAll() const {
   return permissions.contains(kPurchaseAccess) && permissions.contains(kSalesAccess) &&
          permissions.contains(kExpenseAccess);
 }
+
+QString PermissionState::toString() const {
+  const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+  const auto text = [](const std::optional<QString>& value) { return value.value_or(QStringLiteral("null")); };
+  return QStringLiteral("PermissionState(isAuthenticated: ") + flag(isAuthenticated) +
+         QStringLiteral(", isLoading: ") + flag(isLoading) + QStringLiteral(", userId: ") + text(userId) +
+         QStringLiteral(", permissions: ") + QString::number(permissions.size()) + QStringLiteral(", version: ") +
+         QString::number(version) + QStringLiteral(", moduleAccesses: ") + QString::number(moduleAccesses.size()) +
+         QStringLiteral(", isOffline: ") + flag(isOffline) + QStringLiteral(", isStale: ") + flag(isStale) +
+         QStringLiteral(", error: ") + text(error) + QLatin1Char(')');
+}

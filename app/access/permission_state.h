@@ -42,6 +42,8 @@ struct PermissionState {
   bool canAny(const QList<QString>& keys) const;
   // All of "purchase.access", "sales.access" and "expense.access".
   bool canAll() const;
+  // The state for a log: every field, the two sets by their sizes, absent values as "null".
+  QString toString() const;
 };
 
 using PermissionStatePtr = std::shared_ptr<const PermissionState>;

@@ -133,10 +133,12 @@ public:
   const RecordCard* row(const QString& name) const { return shownListCard(*list_, name); }
   static QString details(const RecordCard* row, int line = 0) { return row->lines.value(line).text; }
   static QString price(const RecordCard* row) { return row->amount.text; }
-  // The card's action `name`, or null when the card does not offer it.
+  // The card's action or menu entry `name`, or null when the card does not offer it.
   static const CardAction* button(const RecordCard* row, const QString& name) {
     for (const CardAction& action : row->actions)
       if (action.name == name) return &action;
+    for (const CardAction& entry : row->menu)
+      if (entry.name == name) return &entry;
     return nullptr;
   }
   static QString badge(const RecordCard* row) { return row->badges.isEmpty() ? QString() : row->badges.first().text; }

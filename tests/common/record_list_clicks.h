@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QMenu>
 #include <QString>
 #include <QTest>
 
@@ -28,7 +29,25 @@ inline const RecordCard* shownListCard(const RecordListPanel& list, const QStrin
   return nullptr;
 }
 
-// Clicks the action `action` of the card titled `title`; answers "" once clicked, else why not.
+// Chooses the entry `name` in the card menu that is open, with the mouse; "" once chosen.
+inline QString chooseOpenMenuEntry(const QString& name) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) return QStringLiteral("no menu opened");
+  for (QAction* entry : menu->actions()) {
+    if (entry->data().toString() != name) continue;
+    if (!entry->isEnabled()) {
+      menu->close();
+      return QStringLiteral("the entry %1 is disabled").arg(name);
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    QApplication::processEvents();
+    return QString();
+  }
+  menu->close();
+  return QStringLiteral("the menu offers no %1").arg(name);
+}
+
+// Clicks the action `action` (or the menu entry `action`) of the card titled `title`; answers "" once clicked, else why not.
 inline QString clickListCardAction(RecordListPanel& list, const QString& title, const QString& action) {
   QApplication::processEvents();  // a list that just appeared takes its size
   const RecordCard* card = shownListCard(list, title);
@@ -37,12 +56,17 @@ inline QString clickListCardAction(RecordListPanel& list, const QString& title, 
   RecordListModel& model = list.model();
   const QModelIndex index = list.proxy()->mapFromSource(model.index(model.rowOf(card->id), 0));
   view->scrollTo(index);
+  // An entry of the card's menu: the menu button first, then the entry in the menu it opens.
+  bool inMenu = false;
+  for (const CardAction& entry : card->menu) inMenu = inMenu || entry.name == action;
+  const QString button = inMenu ? kCardMenuAction : action;
   int at = -1;
   for (qsizetype i = 0; i < card->actions.size(); ++i)
-    if (card->actions[i].name == action) at = int(i);
+    if (card->actions[i].name == button) at = int(i);
   if (at < 0) return QStringLiteral("the card \"%1\" offers no %2").arg(title, action);
   const QRect box = view->actionRect(index, at);
   if (box.isEmpty()) return QStringLiteral("the action %1 of \"%2\" is not on screen").arg(action, title);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
-  return QString();
+  if (!inMenu) return QString();
+  return chooseOpenMenuEntry(action);
 }

@@ -15,6 +15,7 @@
 #include "ui/kit/dialog_responder.h"
 #include "ui/kit/message_dialog.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -32,13 +33,13 @@ public:
     QStringList actions;  // the buttons of a message dialog; empty for other dialogs
   };
 
-  // The next dialog: press the message dialog's button labelled `label`.
+  // The next dialog: press the message dialog's button labelled `label` (in another dialog, the
+  // button that shows or is named `label`, such as a choice tile).
   void pressNext(const QString& label) {
     answers_.push_back([label](QDialog& dialog) {
       auto* message = qobject_cast<MessageDialog*>(&dialog);
-      if (message == nullptr || !message->press(label)) {
-        throw std::logic_error("scripted dialog answer: no button \"" + label.toStdString() + "\"");
-      }
+      if (message != nullptr ? message->press(label) : pressNamed(dialog, label)) return;
+      throw std::logic_error("scripted dialog answer: no button \"" + label.toStdString() + "\"");
     });
   }
   // The next dialog: Esc, as the user would press it (a dialog that refuses Esc stays open).
@@ -71,6 +72,16 @@ public:
   }
 
 private:
+  static bool pressNamed(QDialog& dialog, const QString& label) {
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      if (button->isVisible() && (button->text() == label || button->accessibleName() == label)) {
+        button->click();
+        return true;
+      }
+    }
+    return false;
+  }
+
   std::deque<std::function<void(QDialog&)>> answers_;
   std::vector<Seen> seen_;
   int unanswered_ = 0;

@@ -12,6 +12,7 @@ enum class DialogActionRole {
   Plain,        // a text button
   Primary,      // the filled button that Enter presses
   Destructive,  // a red text button (delete, discard)
+  Caution,      // an orange text button: a change that undoes earlier work (a reversal)
 };
 
 struct DialogAction {

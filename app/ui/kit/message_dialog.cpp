@@ -1,4 +1,6 @@
 #include "ui/kit/message_dialog.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/keyboard_rules.h"
 
@@ -7,23 +9,31 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
-QStyle::StandardPixmap pixmapOf(DialogIcon icon) {
+constexpr int kMessageIconSize = 32;
+
+// The icon of a kind of message, from the application's own icon table.
+struct MessageIcon {
+  QString name;
+  QRgb colour;
+};
+
+MessageIcon messageIconOf(DialogIcon icon) {
+  using namespace theme_colors;
   switch (icon) {
     case DialogIcon::Information:
-      return QStyle::SP_MessageBoxInformation;
+      return {QStringLiteral("info"), kAccent};
     case DialogIcon::Question:
-      return QStyle::SP_MessageBoxQuestion;
+      return {QStringLiteral("help"), kAccent};
     case DialogIcon::Warning:
-      return QStyle::SP_MessageBoxWarning;
+      return {QStringLiteral("warning"), kOrange700};
     case DialogIcon::Error:
     case DialogIcon::None:
       break;
   }
-  return QStyle::SP_MessageBoxCritical;
+  return {QStringLiteral("error"), kError};
 }
 
 const char* roleName(DialogActionRole role) {
@@ -32,6 +42,8 @@ const char* roleName(DialogActionRole role) {
       return "primary";
     case DialogActionRole::Destructive:
       return "destructive";
+    case DialogActionRole::Caution:
+      return "caution";
     case DialogActionRole::Plain:
       break;
   }
@@ -52,7 +64,8 @@ MessageDialog::MessageDialog(DialogDescription description, QWidget* parent)
   header->setSpacing(12);
   if (description_.icon != DialogIcon::None) {
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(pixmapOf(description_.icon)).pixmap(32, 32));
+    const MessageIcon look = messageIconOf(description_.icon);
+    icon->setPixmap(Icons::icon(look.name, QColor::fromRgba(look.colour), kMessageIconSize).pixmap(kMessageIconSize, kMessageIconSize));
     header->addWidget(icon, 0, Qt::AlignTop);
   }
   auto* title = new QLabel(description_.title, this);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/field_keys.h"
 #include "ui/kit/form_row.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -26,6 +27,9 @@ OutPassDialog::OutPassDialog(QWidget* parent) : QDialog(parent) {
   vehicle_->setObjectName(QStringLiteral("vehicleNumber"));
   vehicle_->setPlaceholderText(ReceiptTexts::kEnterVehicleNumber);
   for (QLineEdit* field : {driver_, vehicle_}) ThemeStyle::field(field, kSpaceSmall);
+  const QColor iconColour = QColor::fromRgba(theme_colors::kSecondaryText);
+  driver_->addAction(Icons::icon(QStringLiteral("person"), iconColour), QLineEdit::LeadingPosition);
+  vehicle_->addAction(Icons::icon(QStringLiteral("local_shipping"), iconColour), QLineEdit::LeadingPosition);
   driverRow_ = new FormRow(ReceiptTexts::kDriverName, driver_, this);
   vehicleRow_ = new FormRow(ReceiptTexts::kVehicleNumber, vehicle_, this);
   layout->addWidget(driverRow_);

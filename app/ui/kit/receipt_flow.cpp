@@ -7,6 +7,7 @@
 #include "ui/kit/image_preview_dialog.h"
 #include "ui/kit/jpeg_save.h"
 #include "ui/kit/out_pass_dialog.h"
+#include "ui/kit/receipt_options_dialog.h"
 #include "ui/kit/receipt_texts.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/stamp_picture.h"
@@ -15,19 +16,16 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
-Task<std::optional<ReceiptChoice>> chooseReceiptKind(QWidget* owner, DialogPresenter& dialogs, QString choicesText) {
+Task<std::optional<ReceiptChoice>> chooseReceiptKind(QWidget* owner, DialogPresenter& dialogs, QString receiptLine) {
   QPointer<QWidget> self(owner);
-  const DialogDescription choice{.title = ReceiptTexts::kSelectOption,
-                                 .text = choicesText,
-                                 .icon = DialogIcon::Question,
-                                 .actions = {{ReceiptTexts::kCancel, QVariant()},
-                                             {ReceiptTexts::kOutPass, QStringLiteral("outpass")},
-                                             {ReceiptTexts::kReceipt, QStringLiteral("receipt"),
-                                              DialogActionRole::Primary}}};
-  Task<QVariant> asking = dialogs.show(choice);
-  const QString chosen = (co_await std::move(asking)).toString();
-  if (!self || chosen.isEmpty()) co_return std::nullopt;
-  if (chosen != QStringLiteral("outpass")) co_return ReceiptChoice{};
+  QPointer<ReceiptOptionsDialog> options = new ReceiptOptionsDialog(receiptLine, owner);
+  Task<int> asking = dialogs.show(options.data());
+  co_await std::move(asking);
+  if (!self || !options) co_return std::nullopt;
+  const ReceiptOptionsDialog::Choice chosen = options->chosen();
+  options->deleteLater();
+  if (chosen == ReceiptOptionsDialog::Choice::None) co_return std::nullopt;
+  if (chosen == ReceiptOptionsDialog::Choice::Receipt) co_return ReceiptChoice{};
   QPointer<OutPassDialog> details = new OutPassDialog(owner);
   Task<int> detailing = dialogs.show(details.data());
   const int answer = co_await std::move(detailing);

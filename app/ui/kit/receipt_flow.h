@@ -1,7 +1,8 @@
 #pragma once
 
 // The steps every receipt shares, from the choice to the saved file:
-//   - chooseReceiptKind: "Receipt" or "Out Pass" (with the driver and vehicle asked next);
+//   - chooseReceiptKind: "Receipt" (`receiptLine` says which receipt) or "Out Pass" (with the
+//     driver and vehicle asked next);
 //     nothing when the user cancels either dialog;
 //   - previewAndSaveReceipt: the stamp fetched when it is kept as an address, the document drawn,
 //     a last look with Save and Cancel, the JPEG saved where the user chooses, then the saved or
@@ -33,7 +34,7 @@ struct ReceiptMessages {
   QString failed;
 };
 
-Task<std::optional<ReceiptChoice>> chooseReceiptKind(QWidget* owner, DialogPresenter& dialogs, QString choicesText);
+Task<std::optional<ReceiptChoice>> chooseReceiptKind(QWidget* owner, DialogPresenter& dialogs, QString receiptLine);
 Task<> previewAndSaveReceipt(QWidget* owner, PageServices services, ReceiptDocument document, QString label,
                              ReceiptMessages messages);
 ReceiptBranding receiptBranding(AppState& state);

@@ -10,6 +10,7 @@ namespace ReceiptTexts {
 inline const QString kSelectOption = QStringLiteral("Select Option");
 inline const QString kReceipt = QStringLiteral("Receipt");
 inline const QString kOutPass = QStringLiteral("Out Pass");
+inline const QString kOutPassLine = QStringLiteral("Generate out pass with driver & vehicle info");
 inline const QString kCancel = QStringLiteral("Cancel");
 inline const QString kOutPassDetails = QStringLiteral("Out Pass Details");
 inline const QString kDriverName = QStringLiteral("Driver Name");

@@ -38,7 +38,12 @@ struct CardAction {
   bool enabled = true;
   // A key that presses the action while the card is the list's current one (0: none).
   int key = 0;
+  // In a card's menu: a divider above the entry.
+  bool dividerBefore = false;
 };
+
+// The name of the button that opens a card's menu (RecordCard::menu).
+inline const QString kCardMenuAction = QStringLiteral("menu");
 
 struct RecordCard {
   // The record's id: the card's identity in the list.
@@ -54,6 +59,9 @@ struct RecordCard {
   std::optional<QColor> tint{};
   QList<CardBadge> badges{};
   QList<CardAction> actions{};
+  // Entries of a menu that the card's kCardMenuAction button opens (its tip the entry's text); a
+  // chosen entry is pressed as an action of that name. Empty: no menu.
+  QList<CardAction> menu{};
   // The action a click on the card's body and Enter (with no action chosen by the arrow keys)
   // press, such as opening the record; empty: Enter presses the first action, a click none.
   QString primaryAction{};

@@ -23,7 +23,8 @@ bool sameCard(const RecordCard& a, const RecordCard& b) {
   return a.id == b.id && a.title == b.title && a.lines == b.lines && a.amount == b.amount && a.tint == b.tint &&
          a.badges == b.badges && a.iconBackground == b.iconBackground && a.icon.cacheKey() == b.icon.cacheKey() &&
          a.searchKeys == b.searchKeys && a.sortKey == b.sortKey && a.primaryAction == b.primaryAction &&
-         std::equal(a.actions.begin(), a.actions.end(), b.actions.begin(), b.actions.end(), sameAction);
+         std::equal(a.actions.begin(), a.actions.end(), b.actions.begin(), b.actions.end(), sameAction) &&
+         std::equal(a.menu.begin(), a.menu.end(), b.menu.begin(), b.menu.end(), sameAction);
 }
 
 namespace {

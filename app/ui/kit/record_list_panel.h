@@ -23,6 +23,8 @@ public:
   struct EmptyTexts {
     QString noRecords;
     QString noMatch;
+    // A large icon above the no-records text (none: the text alone).
+    QString noRecordsIcon{};
   };
 
   // `model` must outlive the panel.
@@ -38,6 +40,8 @@ public:
   QStringList shownIds() const;
   // The empty state's text while it shows, else empty.
   QString message() const;
+  // The empty state's icon while it shows.
+  QLabel* messageIcon() const { return icon_; }
 
 private:
   void showMessageIfEmpty();
@@ -46,5 +50,7 @@ private:
   EmptyTexts texts_;
   RecordFilterProxy* proxy_;
   RecordListView* view_;
+  QWidget* empty_;
+  QLabel* icon_;
   QLabel* message_;
 };

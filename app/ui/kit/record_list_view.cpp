@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <algorithm>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -55,7 +56,29 @@ void RecordListView::press(const QModelIndex& index, int action) {
   // Copies: the press may change the list and with it the card.
   const QString id = card->id;
   const QString name = card->actions[action].name;
+  if (name == kCardMenuAction && !card->menu.isEmpty()) {
+    openMenu(index, action);
+    return;
+  }
   emit actionTriggered(id, name);
+}
+
+void RecordListView::openMenu(const QModelIndex& index, int action) {
+  const RecordCard* card = RecordListModel::cardAt(index);
+  if (!card) return;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("cardMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setToolTipsVisible(true);
+  const QString id = card->id;
+  for (const CardAction& entry : card->menu) {
+    if (entry.dividerBefore) menu->addSeparator();
+    QAction* item = menu->addAction(entry.icon, entry.tip);
+    item->setData(entry.name);
+    item->setEnabled(entry.enabled);
+    connect(item, &QAction::triggered, this, [this, id, name = entry.name] { emit actionTriggered(id, name); });
+  }
+  menu->popup(viewport()->mapToGlobal(actionRect(index, action).bottomLeft()));
 }
 
 void RecordListView::setKeyboardAction(int action) {
@@ -103,6 +126,14 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
           if (card->actions[i].key != 0 && card->actions[i].key == event->key()) {
             press(current, i);
             event->accept();
+            return;
+          }
+        for (const CardAction& entry : card->menu)
+          if (entry.enabled && entry.key != 0 && entry.key == event->key()) {
+            const QString id = card->id;
+            const QString name = entry.name;
+            event->accept();
+            emit actionTriggered(id, name);
             return;
           }
     }

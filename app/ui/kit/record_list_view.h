@@ -8,7 +8,8 @@
 //     Enter or Space presses the action the keys stand on (else the card's primary action, else
 //     its first one), and an action's own key (Delete, F2) presses it directly;
 //   - a click on a card's body presses its primary action (opening the record).
-// A disabled action takes no press. Only the cards in view are painted; no widget per card.
+// A card's menu button opens its menu (RecordCard::menu), whose entries are pressed as actions,
+// by mouse or by their keys. A disabled action takes no press. Only the cards in view are painted; no widget per card.
 
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -45,6 +46,8 @@ private:
   static int primaryActionOf(const RecordCard& card);
   int actionUnder(const QPoint& point, QModelIndex* index) const;
   void press(const QModelIndex& index, int action);
+  // Opens the card's menu under its menu button; a chosen entry is pressed as an action.
+  void openMenu(const QModelIndex& index, int action);
   void setKeyboardAction(int action);
 
   RecordCardDelegate* delegate_;

@@ -65,6 +65,17 @@ QString scrollBarRules() {
 // A field's drop-down and spin buttons drawn bare, with arrows of their own: under a sheet that
 // borders the field, the default style draws them with its own frame, a dark edge and a cut arrow
 // inside the field's outline. A date with a calendar is drawn as a drop-down box.
+// A check box in the role of a switch (an on/off setting, not a tick in a list) is drawn as a
+// switch: a track with its knob at the left when off and at the right, in the accent colour, when on.
+// A list tile holds a title over a line of text: its height, padding included.
+constexpr int kTileHeight = 2 * theme_metrics::kSpaceXXLarge + theme_metrics::kSpaceMedium;
+
+QString switchRules() {
+  return QStringLiteral(
+      "QCheckBox[role=\"switch\"]::indicator { width: 36px; height: 20px; image: url(:/kit/switch_off.svg); }"
+      "QCheckBox[role=\"switch\"]::indicator:checked { image: url(:/kit/switch_on.svg); }");
+}
+
 QString fieldButtonRules() {
   return QStringLiteral(
       "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 24px; }"
@@ -98,8 +109,16 @@ QString Theme::styleSheet() {
              "QPushButton[role=\"primary\"] { background: %2; color: %3; }"
              "QPushButton[role=\"primary\"]:disabled { background: %13; color: %10; }"
              "QPushButton[role=\"destructive\"] { color: %14; }"
+             "QPushButton[role=\"caution\"] { color: %20; }"
              "QToolButton:focus, QCheckBox:focus, QRadioButton:focus { border: %11px solid %12; border-radius: %5px; }"
-             "QDialog { background: %3; }")
+             "QDialog { background: %3; }"
+             // A list tile: a whole row pressed as one button, its words in labels of their own.
+             "QPushButton[role=\"tile\"], QPushButton[role=\"tile\"]:focus { padding: 0; text-align: left; "
+             "border-radius: %15px; min-height: %21px; }"
+             "QPushButton[role=\"tile\"]:!focus { border: 1px solid %16; }"
+             "QLabel#tileTitle { font-weight: %8; font-size: %17px; }"
+             "QLabel#tileSubtitle { color: %18; }"
+             "QLabel#dialogTitle { font-size: %19px; font-weight: %8; }")
       .arg(css(kAccent), css(kAccentText), css(kSurface), css(kOutline))
       .arg(kRadiusField)
       .arg(css(kPageBackground))
@@ -107,7 +126,14 @@ QString Theme::styleSheet() {
       .arg(kWeightSemiBold)
       .arg(css(kAccentHoverShade), css(kDisabledTextShade))
       .arg(kFocusRingWidth)
-      .arg(css(kFocusRing), css(kDisabledFillShade), css(kError)) + fieldButtonRules() + scrollBarRules();
+      .arg(css(kFocusRing), css(kDisabledFillShade), css(kError))
+      .arg(kRadiusMedium)
+      .arg(css(kDivider))
+      .arg(kTextSubtitle)
+      .arg(css(kSecondaryText))
+      .arg(kTextTitle)
+      .arg(css(kOrange900))
+      .arg(kTileHeight) + fieldButtonRules() + switchRules() + scrollBarRules();
 }
 
 QFont Theme::font(const FontSettings& fonts) {

@@ -278,10 +278,14 @@ QString field(const QString& selector, int padding, int pixelSize, bool bullets)
                       .arg(padding)
                       .arg(fontRules(pixelSize, 0));
   if (bullets) rules += QStringLiteral(" lineedit-password-character: 8226;");
-  // The focused field keeps its size: the 2-pixel outline takes one pixel of the padding.
-  rules += QStringLiteral(" } %1:focus { border: 2px solid %2; padding: %3px; }")
+  // A field that takes no typing (a locked row) is grey, as every other read-only field is, so it
+  // does not look editable. The focused field keeps its size: the 2-pixel outline takes one pixel
+  // of the padding.
+  rules += QStringLiteral(" } %1:read-only { background: %4; border-color: %5; }"
+                          " %1:focus { border: 2px solid %2; padding: %3px; }")
                .arg(selector, css(kAccent))
-               .arg(std::max(0, padding - 1));
+               .arg(std::max(0, padding - 1))
+               .arg(css(kPageBackground), css(kBorderLight));
   return rules;
 }
 

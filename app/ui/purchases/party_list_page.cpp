@@ -59,7 +59,8 @@ PartyListPage::PartyListPage(Services services, QWidget* parent)
   list_ = new RecordListPanel(
       *model_,
       {.noRecords = PurchaseTexts::kNoPartiesYet + QLatin1Char('\n') + PurchaseTexts::kTapToAddParty,
-       .noMatch = PurchaseTexts::kNoPartiesFound},
+       .noMatch = PurchaseTexts::kNoPartiesFound,
+       .noRecordsIcon = QStringLiteral("people")},
       this);
   list_->view()->setAccessibleName(PurchaseTexts::kSelectParty);
   // Every party card has the same two lines under its name.
@@ -166,7 +167,8 @@ Task<> PartyListPage::addFlow() {
   auto* dialog = new CustomerDialog({.title = PurchaseTexts::kAddParty,
                                      .suggestions = s_.state.suggestionMemos.partyMemorySuggestions(),
                                      .nameLabel = PurchaseTexts::kPartyName,
-                                     .phoneLabel = PurchaseTexts::kPhoneNumber},
+                                     .phoneLabel = PurchaseTexts::kPhoneNumber,
+                                     .saveLabel = PurchaseTexts::kSaveParty},
                                     this);
   dialog->setObjectName(QStringLiteral("partyDialog"));
   connect(dialog, &CustomerDialog::saveRequested, this, [this, dialog] { spawn(saveNewParty(dialog)); });

@@ -8,8 +8,7 @@
 
 namespace {
 
-const QString kPurchaseReceiptChoices = QStringLiteral(
-    "Receipt: view standard purchase receipt.\nOut Pass: generate out pass with driver & vehicle info.");
+const QString kPurchaseReceiptLine = QStringLiteral("View standard purchase receipt");
 
 }  // namespace
 
@@ -33,7 +32,7 @@ PurchaseReceiptInput purchaseReceiptInput(AppState& state, const Purchase& purch
 Task<> offerPurchaseReceipt(QWidget* owner, PageServices services, Purchase purchase, PurchaseLine line) {
   QPointer<QWidget> self(owner);
   // Named before the awaits: GCC 12 destroys a temporary made inside a co_await expression twice.
-  Task<std::optional<ReceiptChoice>> choosing = chooseReceiptKind(owner, services.dialogs, kPurchaseReceiptChoices);
+  Task<std::optional<ReceiptChoice>> choosing = chooseReceiptKind(owner, services.dialogs, kPurchaseReceiptLine);
   const std::optional<ReceiptChoice> choice = co_await std::move(choosing);
   if (!self || !choice) co_return;
   PurchaseReceiptInput input = purchaseReceiptInput(services.state, purchase, line);

@@ -51,6 +51,7 @@ QString cardSheet() {
   const QString save = QStringLiteral("QPushButton#saveRowButton");
   return text(QStringLiteral("QLabel#rowTitle"), kTextBody, kWeightSemiBold, kHeadingText) +
          text(QStringLiteral("QLabel#rowWhen"), kTextSmall, kWeightNormal, kMutedText) +
+         text(QStringLiteral("QLabel#rowHeaderTotal"), kTextBody, kWeightBold, kBlue800) +
          text(QStringLiteral("QLabel#fieldCaption"), kTextSmall, kWeightMedium, kMutedText) +
          italicText(QStringLiteral("QLabel#salePriceHint"), kMutedText) +
          bareToolButton(QStringLiteral("PurchaseRowCard > QToolButton"), kHoverShade, kRadiusMedium, kSpaceSmall) +
@@ -131,12 +132,17 @@ PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : Edito
   receipt_->setObjectName(QStringLiteral("rowReceipt"));
   delete_ = iconButton(QStringLiteral("delete"), theme_colors::kRed700, PurchaseTexts::kDeleteRowTip, this);
   delete_->setObjectName(QStringLiteral("deleteRow"));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(0);
-  titles->addWidget(title_);
-  titles->addWidget(when_);
+  headerTotal_ = new QLabel(this);
+  headerTotal_->setObjectName(QStringLiteral("rowHeaderTotal"));
+  // The date under the title, or beside it ("Row 1 • date") on a wide open row.
+  titles_ = new QBoxLayout(QBoxLayout::TopToBottom);
+  titles_->setSpacing(0);
+  titles_->addWidget(title_);
+  titles_->addWidget(when_);
+  titles_->addStretch(1);
   header->addWidget(fold_);
-  header->addLayout(titles, 1);
+  header->addLayout(titles_, 1);
+  header->addWidget(headerTotal_);
   header->addWidget(receipt_);
   header->addWidget(delete_);
   layout->addLayout(header);
@@ -371,10 +377,14 @@ void PurchaseRowCard::showRights() {
 void PurchaseRowCard::showFigures() {
   const SheetRow& row = *row_;
   const QString product = row.product.trimmed();
-  title_->setText(row.isExpanded && host_.wideSheet()
-                      ? PurchaseTexts::kRowPrefix + QString::number(host_.rowNumberOf(row_))
-                      : (product.isEmpty() ? PurchaseTexts::kNewItem : product));
-  when_->setText(formatDateTime(row.dateTime));
+  const bool rowNumbered = row.isExpanded && host_.wideSheet();
+  title_->setText(rowNumbered ? PurchaseTexts::kRowPrefix + QString::number(host_.rowNumberOf(row_))
+                              : (product.isEmpty() ? PurchaseTexts::kNewItem : product));
+  when_->setText(rowNumbered ? PurchaseTexts::kRowDateJoin + formatDateTime(row.dateTime) : formatDateTime(row.dateTime));
+  titles_->setDirection(rowNumbered ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  // A narrow card keeps its total in sight in the header line, open or folded.
+  headerTotal_->setVisible(!host_.wideSheet());
+  headerTotal_->setText(numberTextFixed2(row.total()));
   const bool salePrice = PurchaseSheetRules::showsSalePrice(row);
   if (body_ && row.isExpanded) {
     total_->setText(PurchaseTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(row.total()));

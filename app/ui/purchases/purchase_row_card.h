@@ -22,6 +22,7 @@ class DateField;
 class MemoryTextField;
 class NumberField;
 class QComboBox;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -75,6 +76,8 @@ public:
 
   const SheetRowPtr& row() const { return row_; }
   QLabel* titleLabel() const { return title_; }
+  QLabel* whenLabel() const { return when_; }
+  QLabel* headerTotal() const { return headerTotal_; }
   QToolButton* foldButton() const { return fold_; }
   QToolButton* deleteButton() const { return delete_; }
   QToolButton* receiptButton() const { return receipt_; }
@@ -124,6 +127,8 @@ private:
   QToolButton* fold_;
   QLabel* title_;
   QLabel* when_;
+  QBoxLayout* titles_;
+  QLabel* headerTotal_;
   QToolButton* receipt_;
   QToolButton* delete_;
   QWidget* body_ = nullptr;

@@ -76,6 +76,7 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   titleBar_ = new PageTitleBar(PurchaseTexts::kAddPurchase, {.back = true}, this);
   addToInventory_ = new QCheckBox(PurchaseTexts::kAddToInv, titleBar_);
   addToInventory_->setObjectName(QStringLiteral("addToInventorySwitch"));
+  addToInventory_->setProperty("role", QStringLiteral("switch"));
   addToInventory_->setIcon(Icons::icon(QStringLiteral("inventory_2"), theme_colors::kBodyText, 18));
   titleBar_->addActionWidget(addToInventory_);
   layout->addWidget(titleBar_);

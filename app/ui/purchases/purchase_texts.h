@@ -41,6 +41,8 @@ inline const QString kAddRow = QStringLiteral("Add Row");
 inline const QString kTotalAmount = QStringLiteral("Total Amount");
 inline const QString kNewItem = QStringLiteral("New Item");
 inline const QString kRowPrefix = QStringLiteral("Row ");
+// Between the row's number and its date on a wide open row.
+inline const QString kRowDateJoin = QStringLiteral(" \u2022 ");
 inline const QString kProduct = QStringLiteral("Product");
 inline const QString kCategory = QStringLiteral("Category");
 inline const QString kQty = QStringLiteral("Qty");
@@ -55,6 +57,7 @@ inline const QString kRatePrefix = QStringLiteral("Rate: ");
 inline const QString kPayPrefix = QStringLiteral("Pay: ");
 inline const QString kSalePrefix = QStringLiteral("Sale: ");
 inline const QString kSalePriceHint = QStringLiteral("This price will be used as the store price in inventory");
+inline const QString kSaveParty = QStringLiteral("Save Party");
 inline const QString kSaveRow = QStringLiteral("Save Row");
 inline const QString kEdit = QStringLiteral("Edit");
 inline const QString kExpandRow = QStringLiteral("Expand row");

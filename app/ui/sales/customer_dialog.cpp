@@ -3,12 +3,12 @@
 #include "ui/kit/memory_text_field.h"
 #include "ui/sales/sale_texts.h"
 #include "ui/kit/form_button.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,21 +49,20 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
   phone_->setAccessibleName(phone_->placeholderText());
   phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   phone_->addAction(Icons::icon(QStringLiteral("phone"), kFieldIconGrey, 20), QLineEdit::LeadingPosition);
-  auto* form = new QFormLayout;
-  form->addRow(phone_->placeholderText(), phone_);
+  // Every field with its label above it, as the name's.
+  layout->addWidget(new FormRow(phone_->placeholderText(), phone_, this));
   if (fields.agent) {
     agent_ = new QLineEdit(*fields.agent, this);
     agent_->setObjectName(QStringLiteral("customerAgent"));
     agent_->setAccessibleName(SaleTexts::kAgentField);
     agent_->setPlaceholderText(fields.agentHelp);
-    form->addRow(SaleTexts::kAgentField, agent_);
+    layout->addWidget(new FormRow(SaleTexts::kAgentField, agent_, this));
   }
-  layout->addLayout(form);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto* cancel = formButton(SaleTexts::kCancel, QStringLiteral("cancelButton"), this);
-  save_ = formButton(SaleTexts::kSave, QStringLiteral("saveButton"), this);
+  save_ = formButton(fields.saveLabel, QStringLiteral("saveButton"), this);
   buttons->addWidget(cancel);
   buttons->addWidget(save_);
   layout->addLayout(buttons);

@@ -34,6 +34,8 @@ public:
     QString nameLabel = SaleTexts::kCustomerName;
     // The phone field's label; none: "Phone Number" while names are offered, else "Phone".
     std::optional<QString> phoneLabel{};
+    // The save button's words.
+    QString saveLabel = SaleTexts::kSave;
   };
 
   explicit CustomerDialog(Fields fields, QWidget* parent = nullptr);

@@ -17,11 +17,13 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/sales/sale_card.h"
+#include "ui/sales/sale_card_rules.h"
 #include "ui/sales/sale_decisions.h"
 #include "ui/sales/sale_row_painter.h"
 #include "ui/sales/sale_form_header.h"
 #include "ui/sales/quick_sell_panel.h"
 #include "ui/sales/sale_mode_toggle.h"
+#include "ui/sales/sale_receipt_flow.h"
 #include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_texts.h"
 
@@ -356,6 +358,14 @@ void SaleFormPage::act(const QString& entryId, const QString& action) {
   if (action == SaleRowActions::kExpand) {
     holder->isExpanded = true;
     rebuild();
+    return;
+  }
+  if (action == SaleRowActions::kReceipt) {
+    // A folded card is the sale as stored: its receipt prints the stored lines.
+    const Sale& sale = holder->sale();
+    spawn(offerSaleReceipt(this, services(),
+                           {.sale = sale, .lines = SaleCardRules::liveLines(sale), .customerName = customerName_,
+                            .date = sale.date}));
     return;
   }
   spawn(decide(holder, action));

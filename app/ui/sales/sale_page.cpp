@@ -70,7 +70,8 @@ SalePage::SalePage(Services services, QWidget* parent)
   list_ = new RecordListPanel(
       *model_,
       {.noRecords = SaleTexts::kNoCustomersYet + QLatin1Char('\n') + SaleTexts::kTapToAddCustomer,
-       .noMatch = SaleTexts::kNoCustomersFound},
+       .noMatch = SaleTexts::kNoCustomersFound,
+       .noRecordsIcon = QStringLiteral("person_search")},
       bodies_);
   list_->view()->setAccessibleName(SaleTexts::kWholesale);
   // Every customer card has the same two lines under its name.

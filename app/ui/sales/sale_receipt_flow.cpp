@@ -33,7 +33,7 @@ SaleReceiptInput saleReceiptInput(AppState& state, const SaleReceiptSource& sour
 Task<> offerSaleReceipt(QWidget* owner, PageServices services, SaleReceiptSource source) {
   QPointer<QWidget> self(owner);
   // Named before the awaits: GCC 12 destroys a temporary made inside a co_await expression twice.
-  Task<std::optional<ReceiptChoice>> choosing = chooseReceiptKind(owner, services.dialogs, SaleReceiptTexts::kChoices);
+  Task<std::optional<ReceiptChoice>> choosing = chooseReceiptKind(owner, services.dialogs, SaleReceiptTexts::kReceiptLine);
   const std::optional<ReceiptChoice> choice = co_await std::move(choosing);
   if (!self || !choice) co_return;
   SaleReceiptInput input = saleReceiptInput(services.state, source);

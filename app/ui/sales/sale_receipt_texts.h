@@ -8,7 +8,6 @@
 namespace SaleReceiptTexts {
 
 inline const QString kReceiptButton = QStringLiteral("Receipt / Out Pass");
-inline const QString kChoices = QStringLiteral(
-    "Receipt: view standard sale receipt.\nOut Pass: generate out pass with driver & vehicle info.");
+inline const QString kReceiptLine = QStringLiteral("View standard sale receipt");
 
 }  // namespace SaleReceiptTexts

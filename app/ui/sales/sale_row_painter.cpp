@@ -2,9 +2,12 @@
 
 #include "base/formatting.h"
 #include "base/number_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/painted_row_parts.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
+#include "ui/kit/receipt_texts.h"
+#include "ui/sales/sale_receipt_texts.h"
 #include "ui/sales/sale_texts.h"
 
 #include <QPainter>
@@ -67,8 +70,39 @@ int SaleRowPainter::summaryHeight(int listed, bool more) const {
   int height = 0;
   if (listed > 0) height += listed * (labelHeight_ + 2) + 2 + kSpaceSmall;
   if (more) height += smallHeight_ + kSpaceSmall;
-  // The rule, the total and the kind.
-  return height + 1 + kSpaceSmall + boldHeight_ + kSpaceSmall + boldHeight_;
+  // The rule, the total and the kind with the receipt button.
+  return height + 1 + kSpaceSmall + boldHeight_ + kSpaceSmall + kindLineHeight();
+}
+
+int SaleRowPainter::kindLineHeight() const { return std::max(boldHeight_, kSaleRowButton); }
+
+int SaleRowPainter::receiptButtonWidth() const {
+  return kSpaceMedium + kSaleRowIcon + kSpaceSmall + texts_.width(labelMedium_, ReceiptTexts::kReceipt) + kSpaceMedium;
+}
+
+PaintedAction SaleRowPainter::receiptAction(const QRect& rect) const {
+  return {.action = {.name = SaleRowActions::kReceipt,
+                     .icon = iconOf(QStringLiteral("receipt"), theme_colors::kBlueGrey, kSaleRowIcon),
+                     .tip = SaleReceiptTexts::kReceiptButton},
+          .rect = rect};
+}
+
+// The card's compact receipt button, as the widget card draws its own: outlined in blue-grey,
+// the receipt icon and the word.
+void SaleRowPainter::paintReceiptButton(QPainter& painter, const PaintedAction& action, bool hovered,
+                                        bool keyed) const {
+  const QRectF box = QRectF(action.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setPen(QPen(QColor::fromRgba(theme_colors::kBlueGrey), 1));
+  painter.setBrush(hovered ? QColor::fromRgba(theme_colors::kHoverShade) : QColor(Qt::transparent));
+  painter.drawRoundedRect(box, kRadiusMedium, kRadiusMedium);
+  if (keyed) paintFocusRing(painter, box, kRadiusMedium);
+  const QRect glyph(action.rect.left() + kSpaceMedium, action.rect.center().y() - kSaleRowIcon / 2 + 1, kSaleRowIcon,
+                    kSaleRowIcon);
+  action.action.icon.paint(&painter, glyph);
+  const QRect words(glyph.right() + 1 + kSpaceSmall, action.rect.top(), action.rect.right() - glyph.right() - kSpaceSmall,
+                    action.rect.height());
+  texts_.draw(painter, words, ReceiptTexts::kReceipt, labelMedium_, QColor::fromRgba(theme_colors::kBlueGrey),
+              Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 int SaleRowPainter::heightOf(const QModelIndex& index, int width) const {
@@ -153,6 +187,9 @@ SaleRowPainter::Parts SaleRowPainter::partsOf(const QRect& rect, const SaleCardL
   }
   parts.actions += trailing;
   if (wide) {
+    const int receiptWidth = receiptButtonWidth();
+    parts.actions.insert(1, receiptAction(QRect(take(receiptWidth), middle - kSaleRowButton / 2, receiptWidth,
+                                                kSaleRowButton)));
     const auto place = [&](const QString& text, const QFont& font) {
       const int width = texts_.width(font, text);
       return QRect(take(width), header.top(), width, header.height());
@@ -164,6 +201,11 @@ SaleRowPainter::Parts SaleRowPainter::partsOf(const QRect& rect, const SaleCardL
   } else {
     parts.summary = QRect(parts.inner.left() + kSpaceXXLarge, header.bottom() + 1 + kSpaceMedium,
                           parts.inner.width() - kSpaceXXLarge, parts.inner.bottom() - header.bottom() - kSpaceMedium);
+    // At the right end of the summary's last line, the kind's.
+    const int receiptWidth = receiptButtonWidth();
+    parts.actions.insert(1, receiptAction(QRect(parts.summary.right() + 1 - receiptWidth,
+                                                parts.summary.bottom() + 1 - kindLineHeight(), receiptWidth,
+                                                kSaleRowButton)));
   }
   return parts;
 }
@@ -189,9 +231,14 @@ void SaleRowPainter::paintSale(QPainter& painter, const QRect& rect, const SaleC
   }
   paintCardSurface(painter, rect, tint, state.focused && state.keyAction < 0);
   const Parts parts = partsOf(rect, look);
-  for (int i = 0; i < int(parts.actions.size()); ++i)
-    paintActionIcon(painter, parts.actions[i], kSaleRowIcon, state.hoverAction == i,
-                    state.focused && state.keyAction == i);
+  for (int i = 0; i < int(parts.actions.size()); ++i) {
+    const bool hovered = state.hoverAction == i;
+    const bool keyed = state.focused && state.keyAction == i;
+    if (parts.actions[i].action.name == SaleRowActions::kReceipt)
+      paintReceiptButton(painter, parts.actions[i], hovered, keyed);
+    else
+      paintActionIcon(painter, parts.actions[i], kSaleRowIcon, hovered, keyed);
+  }
   texts_.draw(painter, parts.title, look.title, title_, QColor(theme_colors::kHeadingText));
   texts_.draw(painter, parts.date, look.date, date_, look.accent);
   if (!parts.chip.isNull()) {
@@ -239,7 +286,8 @@ void SaleRowPainter::paintSummary(QPainter& painter, const QRect& box, const Sal
   texts_.draw(painter, totalRow, SaleTexts::kTotal, labelMedium_, body);
   texts_.draw(painter, totalRow, look.total, labelBold_, look.accent, Qt::AlignRight | Qt::AlignVCenter);
   top += totalRow.height() + kSpaceSmall;
-  texts_.draw(painter, QRect(box.left(), top, box.width(), boldHeight_), look.kindLine(), labelBold_, look.accent);
+  texts_.draw(painter, QRect(box.left(), top, box.width(), kindLineHeight()), look.kindLine(), labelBold_, look.accent,
+              Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QList<PaintedAction> SaleRowPainter::paymentActions(const QRect& rect) const {

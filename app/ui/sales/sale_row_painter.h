@@ -22,6 +22,8 @@ inline const QString kExpand = QStringLiteral("expand");
 inline const QString kConfirm = QStringLiteral("confirm");
 inline const QString kRestore = QStringLiteral("restore");
 inline const QString kDelete = QStringLiteral("delete");
+// The compact receipt button: the sale's receipt or out pass.
+inline const QString kReceipt = QStringLiteral("receipt");
 // A stored payment's row: open it for editing, or delete the payment.
 inline const QString kEditPayment = QStringLiteral("editPayment");
 inline const QString kDeletePayment = QStringLiteral("deletePayment");
@@ -73,6 +75,10 @@ private:
   int summaryHeight(int listed, bool more) const;
   void paintSale(QPainter& painter, const QRect& rect, const SaleCardLook& look, const PaintedRowState& state) const;
   void paintSummary(QPainter& painter, const QRect& box, const SaleCardLook& look) const;
+  int receiptButtonWidth() const;
+  PaintedAction receiptAction(const QRect& rect) const;
+  void paintReceiptButton(QPainter& painter, const PaintedAction& action, bool hovered, bool keyed) const;
+  int kindLineHeight() const;
   void paintPayment(QPainter& painter, const QRect& rect, const SaleFormEntry& entry,
                     const PaintedRowState& state) const;
   QList<PaintedAction> paymentActions(const QRect& rect) const;

@@ -1,5 +1,6 @@
 #include "ui/settings/tax_section.h"
 
+#include "base/number_text.h"
 #include "domain/tax_utils.h"
 #include "state/app_state.h"
 #include "ui/kit/error_texts.h"
@@ -54,7 +55,7 @@ QString TaxSection::error() const { return percentageRow_->error(); }
 void TaxSection::load() {
   switch_->showValue(state_.settings.isTaxEnabled());
   const double percentage = state_.settings.getTaxPercentage();
-  percentage_->setText(percentage > 0 ? QString::number(percentage) : QString());
+  percentage_->setText(percentage > 0 ? numberText(percentage) : QString());
   registration_->setText(state_.settings.getTaxRegistrationNumber());
   showFields();
 }

@@ -26,7 +26,8 @@ EmployeeCardIcons EmployeeCardIcons::make() {
           .open = Icons::icon(QStringLiteral("calendar_today"), kEmployeeBlue, kEmployeeIconSize),
           .mark = Icons::icon(QStringLiteral("check_circle"), kEmployeeGreen, kEmployeeIconSize),
           .edit = Icons::icon(QStringLiteral("edit"), kEmployeeBlue, kEmployeeIconSize),
-          .remove = Icons::icon(QStringLiteral("delete"), kEmployeeRed, kEmployeeIconSize)};
+          .remove = Icons::icon(QStringLiteral("delete"), kEmployeeRed, kEmployeeIconSize),
+          .menu = Icons::icon(QStringLiteral("more_vert"), QColor::fromRgb(theme_colors::kBodyText), kEmployeeIconSize)};
 }
 
 namespace EmployeeCards {
@@ -61,18 +62,21 @@ RecordCard cardOf(const Employee& employee, const EmployeeCardDays& days, const 
                        .tip = EmployeeTexts::kAttendanceTip,
                        .enabled = !rights.busy,
                        .key = Qt::Key_F4});
+  // Edit and Delete sit in the card's menu, its button shown only when the menu holds any.
   if (rights.mayUpdate)
-    card.actions.append({.name = EmployeeActions::kEdit,
+    card.menu.append({.name = EmployeeActions::kEdit,
                          .icon = icons.edit,
                          .tip = EmployeeTexts::kEditTip,
                          .enabled = !rights.busy,
                          .key = Qt::Key_F2});
   if (rights.mayDelete)
-    card.actions.append({.name = EmployeeActions::kDelete,
+    card.menu.append({.name = EmployeeActions::kDelete,
                          .icon = icons.remove,
                          .tip = EmployeeTexts::kDeleteTip,
                          .enabled = !rights.busy,
                          .key = Qt::Key_Delete});
+  if (!card.menu.isEmpty())
+    card.actions.append({.name = kCardMenuAction, .icon = icons.menu, .tip = EmployeeTexts::kMoreActions});
   return card;
 }
 

@@ -2,8 +2,8 @@
 
 // How an employee shows as a card of the employee list: a person avatar, the name, the phone,
 // the monthly salary and this month's present and absent days; "Marked" once today's attendance
-// exists, else the "Mark Present" action (faded without the right to mark); then "Edit" and
-// "Delete" as the session may. A click on the card or Enter opens the employee's attendance and
+// exists, else the "Mark Present" action (faded without the right to mark); then a menu button
+// whose menu offers "Edit" and "Delete" as the session may (no button when it may neither). A click on the card or Enter opens the employee's attendance and
 // salary page ("Attendance", F4), which every session that sees the list may look at.
 
 #include "records/employee.h"
@@ -40,7 +40,7 @@ struct EmployeeCardDays {
 };
 
 struct EmployeeCardIcons {
-  QIcon person, open, mark, edit, remove;
+  QIcon person, open, mark, edit, remove, menu;
   static EmployeeCardIcons make();
 };
 

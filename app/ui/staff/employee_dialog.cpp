@@ -48,7 +48,6 @@ EmployeeDialog::EmployeeDialog(const std::optional<Employee>& employee, SnackBar
   salary_ = employeeField(QStringLiteral("employeeSalary"), EmployeeTexts::kSalaryLabel,
                           QStringLiteral("account_balance_wallet"), this);
   salary_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  salary_->setPlaceholderText(EmployeeTexts::kSalaryPrefixText);
   if (employee) {
     name_->setText(employee->name);
     phone_->setText(employee->phone.value_or(QString()));

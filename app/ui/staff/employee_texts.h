@@ -32,6 +32,7 @@ inline const QString kMarked = QStringLiteral("Marked");
 inline const QString kMarkPresent = QStringLiteral("Mark Present");
 inline const QString kAttendanceTip = QStringLiteral("Attendance");
 inline const QString kEditTip = QStringLiteral("Edit");
+inline const QString kMoreActions = QStringLiteral("More actions");
 inline const QString kDeleteTip = QStringLiteral("Delete");
 
 inline const QString kNameLabel = QStringLiteral("Employee Name *");

@@ -81,7 +81,7 @@ Task<> EmployeeAttendancePage::reverseFlow(int year, int month) {
   QPointer<EmployeeAttendancePage> self(this);
   const DialogDescription question =
       staffQuestion(AttendanceTexts::kReverseTitle, AttendanceTexts::kReverseQuestion, DialogIcon::Question,
-                    AttendanceTexts::kNo, AttendanceTexts::kYes, DialogActionRole::Primary);
+                    AttendanceTexts::kNo, AttendanceTexts::kYes, DialogActionRole::Caution);
   const QVariant answer = co_await s_.dialogs.show(question);
   if (!self || !answer.toBool()) co_return;
   const std::optional<EmployeeSalaryMonth> stored =

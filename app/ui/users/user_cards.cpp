@@ -18,7 +18,8 @@ UserCardIcons UserCardIcons::make() {
           .role = Icons::icon(QStringLiteral("badge"), QColor::fromRgb(theme_colors::kBlue700), kUserIconSize),
           .overrides = Icons::icon(QStringLiteral("security"), QColor::fromRgb(theme_colors::kBlue700), kUserIconSize),
           .deactivate = Icons::icon(QStringLiteral("block"), QColor::fromRgb(theme_colors::kRed800), kUserIconSize),
-          .activate = Icons::icon(QStringLiteral("check_circle"), QColor::fromRgb(theme_colors::kGreen800), kUserIconSize)};
+          .activate = Icons::icon(QStringLiteral("check_circle"), QColor::fromRgb(theme_colors::kGreen800), kUserIconSize),
+          .menu = Icons::icon(QStringLiteral("more_vert"), QColor::fromRgb(theme_colors::kBodyText), kUserIconSize)};
 }
 
 namespace UserCards {
@@ -40,22 +41,25 @@ RecordCard cardOf(const AppUser& user, const UserCardLook& look, const UserCardI
                         .border = QColor::fromRgb(theme_colors::kGrey)});
   const bool locked = !look.accessLock.isEmpty();
   const QString roleTip = user.roleId.isEmpty() ? UsersTexts::kAssignRole : UsersTexts::kChangeRole;
-  card.actions.append({.name = UserActions::kRole,
+  // The card's one button opens its menu: role, overrides, a divider, status.
+  card.actions.append({.name = kCardMenuAction, .icon = icons.menu, .tip = UsersTexts::kUserActions});
+  card.menu.append({.name = UserActions::kRole,
                        .icon = icons.role,
                        .tip = locked ? roleTip + QStringLiteral(": ") + look.accessLock : roleTip,
                        .enabled = !locked && !look.busy,
                        .key = Qt::Key_F2});
-  card.actions.append({.name = UserActions::kOverrides,
+  card.menu.append({.name = UserActions::kOverrides,
                        .icon = icons.overrides,
                        .tip = UsersTexts::kPermissionOverrides,
                        .enabled = !look.busy,
                        .key = Qt::Key_F3});
   const QString statusTip = user.isActive ? UsersTexts::kDeactivate : UsersTexts::kActivate;
-  card.actions.append({.name = UserActions::kStatus,
+  card.menu.append({.name = UserActions::kStatus,
                        .icon = user.isActive ? icons.deactivate : icons.activate,
                        .tip = locked ? statusTip + QStringLiteral(": ") + look.accessLock : statusTip,
                        .enabled = !locked && !look.busy,
-                       .key = Qt::Key_F4});
+                       .key = Qt::Key_F4,
+                       .dividerBefore = true});
   return card;
 }
 

@@ -20,7 +20,7 @@ inline const QString kStatus = QStringLiteral("status");
 }  // namespace UserActions
 
 struct UserCardIcons {
-  QIcon active, inactive, role, overrides, deactivate, activate;
+  QIcon active, inactive, role, overrides, deactivate, activate, menu;
   static UserCardIcons make();
 };
 

@@ -23,6 +23,7 @@ inline const QString kRolePrefix = QStringLiteral("Role: ");
 inline const QString kVersionPrefix = QStringLiteral("Version: ");
 inline const QString kAssignRole = QStringLiteral("Assign Role");
 inline const QString kChangeRole = QStringLiteral("Change Role");
+inline const QString kUserActions = QStringLiteral("User actions");
 inline const QString kPermissionOverrides = QStringLiteral("Permission Overrides");
 inline const QString kDeactivate = QStringLiteral("Deactivate");
 inline const QString kActivate = QStringLiteral("Activate");

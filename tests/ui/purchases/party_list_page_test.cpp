@@ -5,6 +5,7 @@
 #include "common/page_world.h"
 #include "common/screenshots.h"
 #include "records/review_status.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/message_dialog.h"
 #include "ui/kit/page_title_bar.h"
@@ -77,6 +78,14 @@ TEST(PartyListPage, TheOwnerAddsEditsAndDeletesAParty) {
   world.startOwner();
   world.open();
   EXPECT_EQ(world.page->partyList()->message(), QStringLiteral("No parties yet.\nTap + button to add a party."));
+  EXPECT_TRUE(world.page->partyList()->messageIcon()->isVisible()) << "the empty list shows its people icon";
+  EXPECT_FALSE(world.page->partyList()->messageIcon()->pixmap().isNull());
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    world.window.resize(size);
+    QApplication::processEvents();
+    saveScreenshot(world.window, QStringLiteral("purchases"),
+                   QStringLiteral("party_list_empty_%1x%2").arg(size.width()).arg(size.height()));
+  }
   EXPECT_FALSE(world.page->titleBar()->searchField()->isVisible()) << "nothing to search yet";
   ASSERT_TRUE(world.page->addButton()->isVisible());
 
@@ -87,6 +96,13 @@ TEST(PartyListPage, TheOwnerAddsEditsAndDeletesAParty) {
     for (const QLabel* label : form->nameField()->findChildren<QLabel*>()) labels << label->text();
     EXPECT_TRUE(labels.contains(QStringLiteral("Party Name"))) << labels.join(", ").toStdString();
     EXPECT_EQ(form->phoneField()->placeholderText(), QStringLiteral("Phone Number"));
+    EXPECT_EQ(form->saveButton()->text(), QStringLiteral("Save Party"));
+    // The phone's label stands above its field, as the name's does.
+    auto* phoneRow = qobject_cast<FormRow*>(form->phoneField()->parentWidget());
+    ASSERT_NE(phoneRow, nullptr);
+    EXPECT_EQ(phoneRow->label()->text(), QStringLiteral("Phone Number"));
+    EXPECT_LT(phoneRow->label()->geometry().bottom(), form->phoneField()->geometry().top());
+    saveScreenshot(*form, QStringLiteral("purchases"), QStringLiteral("party_add_dialog"));
     form->nameField()->setText(QStringLiteral("  Noor Yarn "));
     form->phoneField()->setText(QStringLiteral(" 0300 1234567 "));
     form->saveButton()->click();

@@ -5,6 +5,8 @@
 #include "common/screenshots.h"
 #include "purchase_sheet_world.h"
 
+#include <QLabel>
+
 namespace {
 
 // A styled choice box keeps the platform's drop-down frame unless it is drawn bare, and in the
@@ -55,6 +57,21 @@ TEST(PurchaseSheetScreens, PartyListSheetEditUndoAndPaymentsAtEachSize) {
     world.type(world.topRow(), {QStringLiteral("Dye Red"), QStringLiteral("5"), QStringLiteral("80")});
     world.settle();
     EXPECT_EQ(sheet->wideSheet(), size.width() > 700);
+    // The open row's header: a narrow card keeps the row's total in its line; a wide one reads
+    // "Row 1 • date" on one line.
+    PurchaseRowCard* open = world.cardOf(world.topRow());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->headerTotal()->isVisible(), !sheet->wideSheet());
+    if (!sheet->wideSheet()) {
+      EXPECT_EQ(open->headerTotal()->text(), QStringLiteral("400.00"));
+    }
+    if (sheet->wideSheet()) {
+      EXPECT_EQ(open->titleLabel()->text(), QStringLiteral("Row 1"));
+      EXPECT_TRUE(open->whenLabel()->text().startsWith(QStringLiteral(" \u2022 ")));
+      EXPECT_EQ(open->whenLabel()->geometry().center().y(), open->titleLabel()->geometry().center().y());
+    }
+    // "Add to inv" is a switch, not a tick box.
+    EXPECT_EQ(sheet->addToInventorySwitch()->property("role").toString(), QStringLiteral("switch"));
     expectBareDropDown(world.window, world.cardOf(world.topRow())->findChild<QComboBox*>(QStringLiteral("categoryBox")));
     saveScreenshot(world.window, QStringLiteral("purchases"),
                    (sheet->wideSheet() ? QStringLiteral("sheet_wide_") : QStringLiteral("sheet_narrow_")) + tag);

@@ -2,10 +2,15 @@
 // and follows later typing; for a sale waiting for the owner, its confirm and restore buttons come
 // between the expand button and delete, are reached there by Tab, and decide the review.
 
+#include "common/screenshots.h"
 #include "records/review_status.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_form_world.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -100,6 +105,38 @@ TEST_F(SaleCardHeaderTest, TheOwnersCardOfAPendingEditOffersConfirmAndRevertBetw
   ASSERT_NE(decided, nullptr);
   EXPECT_TRUE(decided->confirmButton()->isHidden());
   EXPECT_TRUE(decided->restoreButton()->isHidden());
+}
+
+// The colour a field's box is filled with, beside its text.
+QColor fieldFill(QWidget* field) {
+  const QImage picture = field->grab().toImage();
+  return picture.pixelColor(4, picture.height() / 2);
+}
+
+TEST_F(SaleCardHeaderTest, ALockedCardsQuantityAndRateLookReadOnlyAndTheOpenCardsLookTypeable) {
+  world.startOwner();
+  world.stockItem(QStringLiteral("Sugar"), {40}, 4200);
+  const QString customer = world.addCustomer(QStringLiteral("Ali Traders"));
+  world.open(customer, QStringLiteral("Ali Traders"));
+  SaleCard* card = world.firstCard();
+  world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("4"), QStringLiteral("4300"));
+  world.save(card);
+  SaleCard* locked = world.unfold(world.liveSalesOf(customer).first()->saleId);
+  ASSERT_NE(locked, nullptr);
+  SaleRowEditor* lockedRow = locked->rowEditors().first();
+  ASSERT_TRUE(lockedRow->quantityField()->isReadOnly());
+  SaleRowEditor* openRow = world.firstCard()->rowEditors().first();
+  ASSERT_FALSE(openRow->quantityField()->isReadOnly());
+  for (QWidget* field : {static_cast<QWidget*>(lockedRow->quantityField()), static_cast<QWidget*>(lockedRow->rateField())})
+    EXPECT_EQ(fieldFill(field), QColor(theme_colors::kPageBackground)) << field->objectName().toStdString();
+  for (QWidget* field : {static_cast<QWidget*>(openRow->quantityField()), static_cast<QWidget*>(openRow->rateField())})
+    EXPECT_EQ(fieldFill(field), QColor(theme_colors::kSurface)) << field->objectName().toStdString();
+  world.window.resize(1280, 720);
+  world.settle();
+  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_card_locked_1280x720"));
+  world.window.resize(800, 600);
+  world.settle();
+  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_card_locked_800x600"));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(SaleFormKeysTest, FoldedCardsCostNoWidget) {
   ASSERT_EQ(world.form->cards().size(), kSales + 1);
   // The blank card being typed into is the one widget card; every stored sale in view is painted.
   EXPECT_EQ(world.form->list()->cardWidgets(), 1);
-  EXPECT_EQ(world.paintedActionNames(saleIdAt(1)), QStringList({QStringLiteral("expand"), QStringLiteral("delete")}));
+  EXPECT_EQ(world.paintedActionNames(saleIdAt(1)), QStringList({QStringLiteral("expand"), QStringLiteral("receipt"), QStringLiteral("delete")}));
   EXPECT_FALSE(world.form->list()->rowRect(SaleFormWorld::rowId(saleIdAt(1))).isEmpty());
 }
 
@@ -103,8 +103,9 @@ TEST_F(SaleFormKeysTest, TheDeleteKeyAndTheChosenActionAskToDeleteTheSale) {
   EXPECT_EQ(world.dialogs.seen().back().text, question);
   EXPECT_FALSE(world.stored(saleId)->deleted);
 
-  // Right, Right: from the arrow to the delete; Enter presses it.
+  // Right, Right, Right: from the arrow past the receipt to the delete; Enter presses it.
   world.dialogs.pressNext(QStringLiteral("Delete"));
+  QTest::keyClick(list, Qt::Key_Right);
   QTest::keyClick(list, Qt::Key_Right);
   QTest::keyClick(list, Qt::Key_Right);
   QTest::keyClick(list, Qt::Key_Return);

@@ -66,7 +66,7 @@ TEST_F(SaleFormTest, ASaleTakesStockFirstInFirstOutAndAnEditMovesItBackAndOutAga
   ASSERT_EQ(world.form->cards().size(), 2);
   EXPECT_FALSE(world.form->cards()[1]->isExpanded);
   EXPECT_EQ(world.cardOf(*sales.first()), nullptr);
-  EXPECT_EQ(world.paintedActionNames(sales.first()->saleId), QStringList({QStringLiteral("expand"), QStringLiteral("delete")}));
+  EXPECT_EQ(world.paintedActionNames(sales.first()->saleId), QStringList({QStringLiteral("expand"), QStringLiteral("receipt"), QStringLiteral("delete")}));
   EXPECT_EQ(world.form->lookOf(*world.form->cards()[1]).productsLine, QStringLiteral("Sugar x2, Rice x1, sugar x3"));
 
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_saved_1280x720"));
@@ -718,7 +718,7 @@ TEST_F(SaleFormTest, AStaffUsersEditAndDeleteWaitForTheOwner) {
   const SaleCardLook deletedLook = world.form->lookOf(*world.holderOf(deletedId));
   EXPECT_EQ(deletedLook.review, SaleCardLook::Review::pendingDelete);
   EXPECT_TRUE(deletedLook.staff);
-  EXPECT_EQ(world.paintedActionNames(deletedId), QStringList{QStringLiteral("expand")});
+  EXPECT_EQ(world.paintedActionNames(deletedId), QStringList({QStringLiteral("expand"), QStringLiteral("receipt")}));
   // Unfolded, the card's own header says the same.
   SaleCard* deleted = world.unfold(deletedId);
   ASSERT_NE(deleted, nullptr);
@@ -754,7 +754,7 @@ TEST_F(SaleFormTest, AStaffUsersEditAndDeleteWaitForTheOwner) {
   world.settle();
   EXPECT_EQ(world.holderOf(deletedId), nullptr);
   ASSERT_NE(world.holderOf(editedId), nullptr);
-  EXPECT_EQ(world.paintedActionNames(editedId), QStringList({QStringLiteral("expand"), QStringLiteral("delete")}));
+  EXPECT_EQ(world.paintedActionNames(editedId), QStringList({QStringLiteral("expand"), QStringLiteral("receipt"), QStringLiteral("delete")}));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "ui/kit/form_row.h"
 #include "ui/kit/image_preview_dialog.h"
 #include "ui/kit/out_pass_dialog.h"
+#include "ui/kit/receipt_options_dialog.h"
 #include "ui/sales/sale_form_world.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -21,7 +23,7 @@ protected:
   SaleCard* savedSaleCard() {
     world.startOwner();
     world.stockItem(QStringLiteral("Sugar 50kg"), {40}, 4200);
-    const QString customer = world.addCustomer(QStringLiteral("Ali: Traders"));
+    customer = world.addCustomer(QStringLiteral("Ali: Traders"));
     world.open(customer, QStringLiteral("Ali: Traders"));
     SaleCard* card = world.firstCard();
     world.typeRow(card, 0, QStringLiteral("Sugar 50kg"), QStringLiteral("4"), QStringLiteral("4300"));
@@ -62,6 +64,7 @@ protected:
   SaleFormWorld world;
   QTemporaryDir folder;
   QString offered;
+  QString customer;
 };
 
 TEST_F(SaleReceiptTest, AReceiptIsLookedAtThenSavedAsJpegUnderItsOwnName) {
@@ -98,6 +101,10 @@ TEST_F(SaleReceiptTest, AnOutPassAsksForTheDriverAndVehicleAndACancelledLookSave
   world.dialogs.answerNext([](QDialog& dialog) {
     auto* details = qobject_cast<OutPassDialog*>(&dialog);
     ASSERT_NE(details, nullptr);
+    // Each field leads with its icon: a person for the driver, a lorry for the vehicle.
+    EXPECT_EQ(details->driverField()->actions().size(), 1);
+    EXPECT_EQ(details->vehicleField()->actions().size(), 1);
+    saveScreenshot(*details, QStringLiteral("sales"), QStringLiteral("sale_outpass_details"));
     QTest::mouseClick(details->generateButton(), Qt::LeftButton);
     EXPECT_EQ(details->driverRow()->error(), QStringLiteral("Please enter driver name"));
     EXPECT_EQ(details->vehicleRow()->error(), QStringLiteral("Please enter vehicle number"));
@@ -112,6 +119,66 @@ TEST_F(SaleReceiptTest, AnOutPassAsksForTheDriverAndVehicleAndACancelledLookSave
   EXPECT_EQ(world.dialogs.seen().back().title, QStringLiteral("Out Pass"));
   EXPECT_EQ(world.snack(), QString()) << "a cancelled look says nothing";
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(SaleReceiptTest, TheChoiceOffersBothDocumentsEachWithItsIconAndLine) {
+  SaleCard* card = savedSaleCard();
+  ASSERT_NE(card, nullptr);
+  world.dialogs.answerNext([](QDialog& dialog) {
+    auto* options = qobject_cast<ReceiptOptionsDialog*>(&dialog);
+    ASSERT_NE(options, nullptr);
+    const auto linesOf = [](QWidget* choice) {
+      QStringList texts;
+      bool pictured = false;
+      for (QLabel* label : choice->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) texts << label->text();
+        pictured = pictured || !label->pixmap().isNull();
+      }
+      return std::pair{texts, pictured};
+    };
+    EXPECT_EQ(linesOf(options->receiptChoice()),
+              std::pair(QStringList{QStringLiteral("Receipt"), QStringLiteral("View standard sale receipt")}, true));
+    EXPECT_EQ(linesOf(options->outPassChoice()),
+              std::pair(QStringList{QStringLiteral("Out Pass"), QStringLiteral("Generate out pass with driver & vehicle info")},
+                        true));
+    saveScreenshot(*options, QStringLiteral("sales"), QStringLiteral("sale_receipt_options"));
+    // A click on the choice's words presses the choice.
+    QLabel* words = options->outPassChoice()->findChildren<QLabel*>().last();
+    QTest::mouseClick(words, Qt::LeftButton);
+    EXPECT_EQ(options->chosen(), ReceiptOptionsDialog::Choice::OutPass);
+  });
+  world.dialogs.escapeNext();
+  QTest::mouseClick(card->receiptButton(), Qt::LeftButton);
+  waitIdle();
+  ASSERT_EQ(world.dialogs.seen().size(), 2u);
+  EXPECT_EQ(world.dialogs.seen().front().title, QStringLiteral("Select Option"));
+  EXPECT_EQ(world.dialogs.seen().back().title, QStringLiteral("Out Pass Details"));
+  EXPECT_EQ(world.snack(), QString()) << "a cancelled out pass makes nothing";
+}
+
+TEST_F(SaleReceiptTest, AFoldedCardOffersTheCompactReceiptAtEveryWidth) {
+  SaleCard* card = savedSaleCard();
+  ASSERT_NE(card, nullptr);
+  const QString saleId = world.liveSalesOf(customer).first()->saleId;
+  card->toggleExpanded();
+  world.settle();
+  ASSERT_EQ(world.cardOf(*world.stored(saleId)), nullptr) << "the folded card is painted";
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600), QSize(420, 800)}) {
+    world.window.resize(size);
+    world.settle();
+    const std::optional<PaintedAction> receipt = world.paintedAction(saleId, QStringLiteral("receipt"));
+    ASSERT_TRUE(receipt) << size.width();
+    EXPECT_EQ(receipt->action.tip, QStringLiteral("Receipt / Out Pass"));
+    saveScreenshot(world.window, QStringLiteral("sales"),
+                   QStringLiteral("sale_form_folded_receipt_%1x%2").arg(size.width()).arg(size.height()));
+  }
+  world.window.resize(1280, 720);
+  world.settle();
+  world.dialogs.escapeNext();
+  world.clickPainted(saleId, QStringLiteral("receipt"));
+  waitIdle();
+  ASSERT_FALSE(world.dialogs.seen().empty());
+  EXPECT_EQ(world.dialogs.seen().back().title, QStringLiteral("Select Option"));
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ TEST(SettingsPage, WithoutTheEditRightTheValuesShowReadOnly) {
   EXPECT_TRUE(owner->appName()->editButton()->isVisible());
   EXPECT_TRUE(owner->salesOptions()->independentSales()->isOn());
   EXPECT_TRUE(owner->salesOptions()->independentSales()->box()->isEnabled());
-  EXPECT_EQ(owner->tax()->percentageField()->text(), "18");
+  // A stored 18 reads back with its point zero, as a stored percentage is written.
+  EXPECT_EQ(owner->tax()->percentageField()->text(), "18.0");
   EXPECT_EQ(owner->tax()->registrationField()->text(), "GST-42");
   EXPECT_TRUE(owner->accessControl()->isVisible());
 }

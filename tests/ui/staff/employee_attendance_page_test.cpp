@@ -6,7 +6,9 @@
 
 #include "common/screenshots.h"
 #include "attendance_page_world.h"
+#include "ui/kit/message_dialog.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/theme_colors.h"
 #include "ui/staff/employee_cards.h"
 #include "ui/staff/employee_dialog.h"
 #include "ui/staff/employee_figures.h"
@@ -16,8 +18,10 @@
 #include "ui/staff/salary_month_cards.h"
 #include "ui/staff/salary_summary_card.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -157,8 +161,26 @@ TEST(EmployeeAttendancePage, AMonthIsMarkedThroughTheSheetsThenClosedPaidReverse
   EXPECT_EQ(world.list->figures()->paidText(), EmployeePageRules::wholeNumber(stored->calculatedSalary));
   EXPECT_EQ(homeSalariesPaid(world), stored->calculatedSalary);
 
-  // Reversed: back to the live sheet and "Pay Salary".
-  world.dialogs.pressNext(QStringLiteral("Yes"));
+  // Reversed: back to the live sheet and "Pay Salary". The question's "Yes" is orange.
+  world.dialogs.answerNext([](QDialog& dialog) {
+    auto* question = qobject_cast<MessageDialog*>(&dialog);
+    ASSERT_NE(question, nullptr);
+    QPushButton* yes = nullptr;
+    for (QPushButton* button : question->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("Yes")) yes = button;
+    ASSERT_NE(yes, nullptr);
+    // Its word is drawn in orange: strong red, little blue.
+    const QImage drawn = yes->grab().toImage();
+    int orange = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QColor pixel = drawn.pixelColor(x, y);
+        orange += pixel.red() > 180 && pixel.green() < 140 && pixel.blue() < 60 ? 1 : 0;
+      }
+    EXPECT_GT(orange, 10);
+    saveScreenshot(*question, QStringLiteral("staff"), QStringLiteral("salary_reverse_question"));
+    ASSERT_TRUE(question->press(QStringLiteral("Yes")));
+  });
   QTest::mouseClick(world.page->salaryCard()->actionButton(), Qt::LeftButton);
   world.waitIdle();
   EXPECT_EQ(world.snack(), QStringLiteral("Payment reversed successfully"));

@@ -45,6 +45,10 @@ public:
       auto* form = qobject_cast<EmployeeDialog*>(&dialog);
       ASSERT_NE(form, nullptr);
       lastDialog = form;
+      // "Rs." stands once, before the salary field, and not again inside the empty field.
+      int rupees = form->salaryField()->placeholderText().count(QStringLiteral("Rs."));
+      for (const QLabel* label : form->findChildren<QLabel*>()) rupees += int(label->text().count(QStringLiteral("Rs.")));
+      EXPECT_EQ(rupees, 1);
       form->nameField()->setText(name);
       form->phoneField()->setText(phone);
       form->salaryField()->setText(salary);
@@ -107,6 +111,11 @@ TEST(EmployeePage, TheOwnerAddsEditsAndDeletesAnEmployee) {
     form->salaryField()->setText(QStringLiteral("16000.5"));
     form->saveButton()->click();
   });
+  // Edit and Delete are the entries of the card's menu, behind its one menu button.
+  QStringList entries;
+  for (const CardAction& entry : world.row(QStringLiteral("Ali Khan"))->menu) entries << entry.tip;
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("Edit"), QStringLiteral("Delete")}));
+  EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Ali Khan")), kCardMenuAction), nullptr);
   world.click(QStringLiteral("Ali Khan"), EmployeeActions::kEdit);
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.snack() == QStringLiteral("Ali Khan updated successfully"); }, 5000));
   card = world.row(QStringLiteral("Ali Khan"));
@@ -286,6 +295,7 @@ TEST(EmployeePage, ASessionIsOfferedOnlyWhatItsRightsAllow) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(PageWorld::button(card, EmployeeActions::kEdit), nullptr);
   EXPECT_EQ(PageWorld::button(card, EmployeeActions::kDelete), nullptr);
+  EXPECT_EQ(PageWorld::button(card, kCardMenuAction), nullptr) << "no menu button with nothing in its menu";
   ASSERT_NE(PageWorld::button(card, EmployeeActions::kMarkPresent), nullptr);
   EXPECT_FALSE(PageWorld::button(card, EmployeeActions::kMarkPresent)->enabled);
   // Pressed anyway (its key), it does nothing.

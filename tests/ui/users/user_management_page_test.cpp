@@ -15,6 +15,7 @@
 #include "ui/users/users_world.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -72,6 +73,27 @@ TEST(UserManagementPage, ListsUsersByNameWithTheirRolesAndStates) {
   EXPECT_EQ(PageWorld::button(b, UserActions::kStatus)->tip, "Deactivate");
   // Without the invitation page in the application there is nothing to invite with.
   EXPECT_FALSE(world.page->inviteButton()->isVisible());
+}
+
+TEST(UserManagementPage, ACardsMenuListsRoleAndOverridesThenADividerThenStatus) {
+  UserListWorld world;
+  world.openList();
+  const RecordCard* b = world.row(QStringLiteral("b"));
+  ASSERT_EQ(b->actions.size(), 1);
+  EXPECT_EQ(b->actions.first().name, kCardMenuAction);
+  RecordListView* view = world.page->userList()->view();
+  RecordListModel& model = world.page->userList()->model();
+  const QModelIndex index = world.page->userList()->proxy()->mapFromSource(model.index(model.rowOf(b->id), 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->actionRect(index, 0).center());
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QStringList entries;
+  for (QAction* entry : menu->actions()) entries << (entry->isSeparator() ? QStringLiteral("--") : entry->text());
+  EXPECT_EQ(entries, (QStringList{"Change Role", "Permission Overrides", "--", "Deactivate"}));
+  for (QAction* entry : menu->actions()) EXPECT_TRUE(entry->isSeparator() || !entry->icon().isNull());
+  saveScreenshot(*menu, QStringLiteral("users"), QStringLiteral("user_card_menu"));
+  menu->close();
+  world.screenshots(QStringLiteral("user_list_menu_button"));
 }
 
 TEST(UserManagementPage, InviteOpensTheCredentialGeneratorAndRefreshShowsNewUsers) {

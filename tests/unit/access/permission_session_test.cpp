@@ -73,6 +73,19 @@ TEST_F(PermissionSessionTest, TheStateAnswersTheGatesQuestions) {
   EXPECT_TRUE(permissions().state()->canAll());
 }
 
+TEST(PermissionStateText, NamesEveryFieldWithTheSetsBySizeAndAbsentValuesAsNull) {
+  EXPECT_EQ(PermissionState::unauthenticated()->toString(),
+            QStringLiteral("PermissionState(isAuthenticated: false, isLoading: false, userId: null, permissions: 0, "
+                           "version: 0, moduleAccesses: 0, isOffline: false, isStale: false, error: null)"));
+  const PermissionStatePtr failed = PermissionState::authenticated(
+      {QStringLiteral("sales.view"), QStringLiteral("sales.create"), QStringLiteral("items.view")},
+      {QStringLiteral("sales.access")}, QStringLiteral("user-7"), 4, QStringLiteral("no network"), true);
+  EXPECT_EQ(failed->toString(),
+            QStringLiteral("PermissionState(isAuthenticated: true, isLoading: false, userId: user-7, permissions: 3, "
+                           "version: 4, moduleAccesses: 1, isOffline: true, isStale: false, error: no network)"));
+  EXPECT_TRUE(PermissionState::loading({}, {}, QStringLiteral("u"))->toString().contains(QStringLiteral("isLoading: true")));
+}
+
 TEST_F(PermissionSessionTest, TheSessionIsScopedToTheStaffSessionsOwner) {
   role("Viewer", 1, kRole, "owner-2");
   user(kStaff, kRole, 1, true, "owner-2");

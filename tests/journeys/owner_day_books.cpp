@@ -10,8 +10,8 @@
 #include "ui/kit/editor_card_list.h"
 #include "ui/kit/image_preview_dialog.h"
 #include "ui/kit/memory_text_field.h"
-#include "ui/kit/message_dialog.h"
 #include "ui/kit/number_field.h"
+#include "ui/kit/receipt_options_dialog.h"
 #include "ui/ledger/ledger_page.h"
 #include "ui/sales/customer_cards.h"
 #include "ui/sales/sale_card.h"
@@ -138,8 +138,8 @@ QJsonObject journeySaleReceipt(JourneyDevice& device, const QJsonObject& fields)
   SaleCard* card = form.cardOf(form.cards()[1]->sale().saleId);
   journeyNeed(card != nullptr, QStringLiteral("the sale did not unfold"));
   journeyClick(card->receiptButton(), QStringLiteral("Receipt"));
-  auto* choice = journeyDialog<MessageDialog>(device.window());
-  journeyNeed(choice->press(QStringLiteral("Receipt")), QStringLiteral("the choice offers no Receipt"));
+  auto* choice = journeyDialog<ReceiptOptionsDialog>(device.window());
+  journeyClick(choice->receiptChoice(), QStringLiteral("Receipt"));
   auto* preview = journeyDialog<ImagePreviewDialog>(device.window());
   const QJsonObject shown{{QStringLiteral("picture"), device.picture(journeyText(fields, "picture"), preview)}};
   journeyClick(preview->saveButton(), QStringLiteral("Save"));

@@ -179,13 +179,15 @@ INSTANTIATE_TEST_SUITE_P(EveryTable, DamagedTableTest, ::testing::ValuesIn(every
                            return info.param.table.toStdString();
                          });
 
-// The walk covers every table a store's file holds.
+// The walk covers every table of a store's file that holds stored bodies (the local change order
+// holds none: a number, a collection and a key per row).
 TEST_F(ManualItemTest, TheDamagedRowWalkCoversEveryTableOfTheFile) {
   QSet<QString> walked;
   for (const DamagedTable& table : everyTable()) walked.insert(table.table);
   QSet<QString> present;
   StatementUse st(store().database().statement(QStringLiteral(
-      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")));
+      "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+      "AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'data')")));
   while (st->step()) present.insert(st->columnText(0));
   EXPECT_EQ(walked, present);
 }

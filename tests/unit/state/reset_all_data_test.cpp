@@ -223,7 +223,9 @@ TEST_F(ResetAllDataTest, AResetRunsOnAStoreFullForEverythingElse) {
 
   EXPECT_NO_THROW(runTask(reset->resetAllData()));
   EXPECT_TRUE(holdsNothingOf(QStringLiteral("A")));
-  EXPECT_TRUE(store().loadAppSetting(sync_keys::resetFollowed("A")));
+  // Its own settings rows were written in the room kept back: the new cursor, and no reset marker.
+  EXPECT_TRUE(store().loadAppSetting(sync_keys::cursor("A")).has_value());
+  EXPECT_FALSE(store().loadAppSetting(sync_keys::resetSeen("A")).has_value());
 }
 
 }  // namespace

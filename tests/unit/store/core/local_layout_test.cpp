@@ -154,7 +154,8 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
        [&] {
          writeCurrentFile();
          runSql(file(),
-                "DROP TABLE \"ItemPriceHistory\"; PRAGMA application_id=0; PRAGMA user_version=0; DROP TABLE \"Sale\"; "
+                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; PRAGMA application_id=0; PRAGMA user_version=0; "
+                "DROP TABLE \"Sale\"; "
                 "CREATE TABLE \"Sale\" (id INTEGER PRIMARY KEY, data BLOB, \"saleId\" TEXT)");
        },
        "it holds tables with Merovane's names but other columns: \"Sale\""},
@@ -162,7 +163,8 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
        [&] {
          writeCurrentFile();
          runSql(file(),
-                "DROP TABLE \"ItemPriceHistory\"; PRAGMA application_id=0; PRAGMA user_version=0; DROP TABLE \"Sale\"");
+                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; PRAGMA application_id=0; PRAGMA user_version=0; "
+                "DROP TABLE \"Sale\"");
        },
        "is not a Merovane database (it holds only 24 of Merovane's 25 tables); the file was left unchanged"},
       {"another program's mark", [&] { runSql(file(), "PRAGMA application_id=1234; CREATE TABLE t (x)"); },

@@ -164,7 +164,9 @@ TEST_F(DialogPresenterTest, TheReceiptPreviewShrinksToTheScreenWithItsButtonsInS
                        .arg(size.width())
                        .arg(size.height()));
     preview.reject();
-    if (room.isNull()) EXPECT_EQ(runTask(std::move(answer)), int(QDialog::Rejected));
+    if (room.isNull()) {
+      EXPECT_EQ(runTask(std::move(answer)), int(QDialog::Rejected));
+    }
   }
 }
 

@@ -125,9 +125,11 @@ TEST_F(PayrollFiguresTest, EveryPageShowsTheSameFigureForTheSameQuantityAndNames
     }
     // The card says what its absences count, and through which day.
     const QString note = world.page->salaryCard()->absenceNote()->text();
-    if (stored && stored->paidAmount > 0) EXPECT_EQ(note, QStringLiteral("Absent includes unmarked weekdays"));
-    else if (from < kToday)
+    if (stored && stored->paidAmount > 0) {
+      EXPECT_EQ(note, QStringLiteral("Absent includes unmarked weekdays"));
+    } else if (from < kToday) {
       EXPECT_EQ(note, QStringLiteral("Absent includes unmarked weekdays, ") + dayRun(from, kToday.addDays(-1)));
+    }
     // The summary below counts the marked days alone, and its title says so.
     EXPECT_NE(labelWithText(world.page, QStringLiteral("Attendance Summary (marked days)")), nullptr);
 

@@ -46,5 +46,5 @@ Task<> DeviceSlotRealtimeService::stop() {
 }
 
 void DeviceSlotRealtimeService::onUserDevicesEvent(const RealtimeChange& change) {
-  if (deviceId_ && changeDisplacesDevice(change, *deviceId_)) slotService_.markDisplacedFromRealtime();
+  if (deviceId_ && changeDisplacesDevice(change, *deviceId_)) slotService_.markDisplaced();
 }

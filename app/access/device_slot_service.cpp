@@ -19,7 +19,10 @@ Task<DeviceSlotClaimResult> DeviceSlotService::claimOnLogin(QString ownerUid, QS
   // Remembered first, so that a reclaim can repeat this claim whatever its outcome.
   userId_ = userId;
   ownerUid_ = ownerUid;
-  co_return setAndReturn(co_await askForSlot(std::move(ownerUid), std::move(userId)));
+  const quint64 turn = ++sessionTurn_;
+  const DeviceSlotClaimResult result = co_await askForSlot(std::move(ownerUid), std::move(userId));
+  if (turn != sessionTurn_) co_return result;
+  co_return setAndReturn(result);
 }
 
 Task<DeviceSlotClaimResult> DeviceSlotService::askForSlot(QString ownerUid, QString userId) {
@@ -40,7 +43,9 @@ Task<DeviceSlotClaimResult> DeviceSlotService::askForSlot(QString ownerUid, QStr
 Task<DeviceSlotClaimResult> DeviceSlotService::reclaim() {
   if (!userId_ || !ownerUid_) co_return DeviceSlotClaimResult{.state = state(), .networkFailure = false};
   const DeviceSlotState before = state();
+  const quint64 turn = ++sessionTurn_;
   const DeviceSlotClaimResult result = co_await askForSlot(*ownerUid_, *userId_);
+  if (turn != sessionTurn_) co_return result;
   // An unanswered reclaim proves nothing about who holds the slot now: a read-only device stays
   // read-only until the backend answers.
   if (result.networkFailure && isReadOnlySlot(before))
@@ -59,8 +64,9 @@ Task<> DeviceSlotService::heartbeat() {
     const QJsonObject params{{QStringLiteral("p_user_id"), *userId_},
                              {QStringLiteral("p_device_id"), device_.resolve().id},
                              {QStringLiteral("p_qr_token"), qrTokenValue()}};
+    const quint64 turn = sessionTurn_;
     const QJsonValue answer = co_await backend_.rpc(QStringLiteral("touch_device_last_seen"), params);
-    if (heartbeatRevokesSlot(answer)) markDisplacedFromPushRejection();
+    if (turn == sessionTurn_ && heartbeatRevokesSlot(answer)) markDisplaced();
   } catch (const std::exception& error) {
     qWarning().noquote() << "device slot: heartbeat failed:" << error.what();
   }
@@ -68,6 +74,7 @@ Task<> DeviceSlotService::heartbeat() {
 
 Task<bool> DeviceSlotService::releaseOnSignOut() {
   if (!userId_) co_return false;
+  const quint64 turn = ++sessionTurn_;
   bool released = false;
   try {
     const QJsonObject params{{QStringLiteral("p_user_id"), *userId_},
@@ -79,12 +86,14 @@ Task<bool> DeviceSlotService::releaseOnSignOut() {
   } catch (const std::exception& error) {
     qWarning().noquote() << "device slot: release failed:" << error.what();
   }
+  // A sign-in that began while the release waited owns the slot's state now.
+  if (turn != sessionTurn_) co_return released;
   userId_.reset();
   ownerUid_.reset();
   slotState_.setValue(DeviceSlotIdle{});
   co_return released;
 }
 
-void DeviceSlotService::markDisplacedFromRealtime() {
+void DeviceSlotService::markDisplaced() {
   if (std::holds_alternative<DeviceSlotActive>(state())) slotState_.setValue(DeviceSlotDisplaced{});
 }

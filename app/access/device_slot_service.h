@@ -43,10 +43,10 @@ public:
   // every case but a release without a claimed user, which asks nothing and answers false.
   Task<bool> releaseOnSignOut();
 
-  // This device's row lost the slot (seen through realtime): displaces an Active device only.
-  void markDisplacedFromRealtime();
-  // The backend refused this device's write for want of the slot.
-  void markDisplacedFromPushRejection() { slotState_.setValue(DeviceSlotDisplaced{}); }
+  // This device lost the slot (its row, seen through realtime, or the backend's answer to its
+  // heartbeat): displaces an Active device only, since a device that let its slot go or found it
+  // taken has nothing to lose.
+  void markDisplaced();
 
 private:
   Task<DeviceSlotClaimResult> askForSlot(QString ownerUid, QString userId);
@@ -59,4 +59,8 @@ private:
   ValueNotifier<DeviceSlotState> slotState_{DeviceSlotIdle{}};
   std::optional<QString> userId_;
   std::optional<QString> ownerUid_;
+  // Raised by every claim and release. An answer that arrives after either began belongs to a
+  // session that is over (a heartbeat answered after sign-out, a claim overtaken by the next
+  // one) and changes nothing.
+  quint64 sessionTurn_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "access/device_slot_messages.h"
 #include "access/device_slot_realtime_service.h"
 #include "access/device_slot_service.h"
+#include "async/spawn.h"
 #include "backend/remote/backend_test_support.h"
 #include "store/device_identity_service.h"
 #include "store/local_database.h"
@@ -107,6 +108,27 @@ TEST_F(DeviceSlotTest, TheSlotIsTakenReleasedByForceAndTakenOver) {
   EXPECT_EQ(runTask(front->slotService.reclaim()).state, DeviceSlotState(DeviceSlotActive{}));
 }
 
+// A heartbeat on its way when the user signs out is answered "slot_revoked" once the slot is
+// gone; that late answer must not turn the let-go slot into a displaced one, which would show a
+// signed-out device as read-only and make its next sign-in look displaced.
+TEST_F(DeviceSlotTest, AHeartbeatAnsweredAfterSignOutLeavesTheSlotLetGo) {
+  ASSERT_EQ(claim(*front, owner).state, DeviceSlotState(DeviceSlotActive{}));
+  ASSERT_TRUE(forceRelease(*back, *front));
+  bool released = false;
+  bool beaten = false;
+  DeviceSlotService& service = front->slotService;
+  spawn([&service, &released]() -> Task<> {
+    co_await service.releaseOnSignOut();
+    released = true;
+  });
+  spawn([&service, &beaten]() -> Task<> {
+    co_await service.heartbeat();
+    beaten = true;
+  });
+  ASSERT_TRUE(waitUntil([&] { return released && beaten; }));
+  EXPECT_EQ(service.state(), DeviceSlotState(DeviceSlotIdle{}));
+}
+
 TEST_F(DeviceSlotTest, AnUnreachableBackendNeverTakesTheSlotNorGivesItBack) {
   Device offline(newClient("offline", QStringLiteral("http://127.0.0.1:9")), QStringLiteral("Laptop"));
   // Before any claim a reclaim asks nothing and reports the current state.
@@ -117,7 +139,7 @@ TEST_F(DeviceSlotTest, AnUnreachableBackendNeverTakesTheSlotNorGivesItBack) {
   EXPECT_EQ(first, (DeviceSlotClaimResult{.state = DeviceSlotActive{}, .networkFailure = true}));
 
   // A read-only device stays read-only when its reclaim cannot reach the backend, and says so.
-  offline.slotService.markDisplacedFromPushRejection();
+  offline.slotService.markDisplaced();
   const DeviceSlotClaimResult result = runTask(offline.slotService.reclaim());
   EXPECT_EQ(result, (DeviceSlotClaimResult{.state = DeviceSlotDisplaced{}, .networkFailure = true}));
   EXPECT_EQ(offline.slotService.state(), DeviceSlotState(DeviceSlotDisplaced{}));

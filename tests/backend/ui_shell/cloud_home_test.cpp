@@ -149,7 +149,7 @@ TEST_F(CloudHomeTest, ADisplacedDeviceShowsTheSlotBannerAndReclaimsItsSlot) {
   ASSERT_NE(banner, nullptr);
   EXPECT_FALSE(banner->isVisible());
 
-  slotService.markDisplacedFromPushRejection();
+  slotService.markDisplaced();
   EXPECT_TRUE(banner->isVisible());
   EXPECT_EQ(home->findChild<QLabel*>(QStringLiteral("deviceSlotText"))->text(),
             deviceSlotBannerText(DeviceSlotDisplaced{}));

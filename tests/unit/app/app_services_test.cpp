@@ -79,7 +79,7 @@ TEST(AppServices, ADisplacedDeviceSlotMakesTheSessionReadOnly) {
   EXPECT_TRUE(
       runTask(services->deviceSlots.claimOnLogin(QStringLiteral("owner-1"), QStringLiteral("owner-1"))).networkFailure);
   EXPECT_EQ(services->session.revokedDeviceSlot(), std::nullopt);
-  services->deviceSlots.markDisplacedFromPushRejection();
+  services->deviceSlots.markDisplaced();
   EXPECT_EQ(services->session.revokedDeviceSlot(), QStringLiteral("DeviceSlotDisplaced"));
 }
 

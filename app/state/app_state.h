@@ -66,6 +66,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -98,8 +99,8 @@ public:
   // The next sale receipt number and the next party payment receipt number.
   std::int64_t saleNumberCounter = 1;
   std::int64_t paymentNumberCounter = 1;
-  // When the settings were last pulled from the backend.
-  std::optional<DateTime> lastSettingsPullAt;
+  // When the settings were last pulled from the backend, on the monotonic clock.
+  std::optional<std::chrono::steady_clock::time_point> lastSettingsPullAt;
   // The installed version, set once by the start-up.
   QString appVersion;
 

@@ -145,12 +145,6 @@ Task<> CloudSettings::applyRemoteSettings(QJsonObject row) {
   settings.loadStampImage();
 }
 
-std::optional<DateTime> CloudSettings::localChangedAt() {
-  const QString scope = state_.ownerUidOrEmpty();
-  if (scope.isEmpty()) return std::nullopt;
-  return storedUtcTime(state_.storage().loadUserSetting(scope, OwnerSettings::kLocalUpdatedAt));
-}
-
 bool CloudSettings::localChangeUnsent() {
   const QString scope = state_.ownerUidOrEmpty();
   if (scope.isEmpty()) return false;
@@ -184,20 +178,20 @@ Task<bool> CloudSettings::applyIfDue(std::optional<QJsonObject> row, QString pul
 Task<> CloudSettings::refreshSettingsFromCloudIfStale(std::chrono::milliseconds maxAge) {
   const QString scope = state_.ownerUidOrEmpty();
   if (scope.isEmpty() || state_.offlineMode) co_return;
-  const DateTime now = DateTime::now();
-  const std::optional<DateTime> last = state_.lastSettingsPullAt;
-  if (maxAge.count() > 0 && last && now < last->addMilliseconds(maxAge.count())) co_return;
+  // The period runs on the monotonic clock: a device clock set back must not stop the refreshes.
+  const auto now = std::chrono::steady_clock::now();
+  const auto& last = state_.lastSettingsPullAt;
+  if (maxAge.count() > 0 && last && now < *last + maxAge) co_return;
   state_.lastSettingsPullAt = now;
   try {
     const std::optional<QJsonObject> row = co_await exchange_.pullSettings(scope);
     if (!row) co_return;
-    const std::optional<DateTime> rowUpdatedAt =
-        SettingsRow::settingsFromMap(*row, SettingsValues::kDefaultAppName).updatedAt;
-    if (!rowUpdatedAt) co_return;
-    const std::optional<DateTime> localUpdatedAt = localChangedAt();
-    if (localUpdatedAt && *rowUpdatedAt <= *localUpdatedAt) co_return;
     // Another owner bound while the row was on its way: it is not this scope's row.
     if (state_.ownerUidOrEmpty() != scope) co_return;
+    // The backend's row holds every change it took, in the order it took them; a change made here
+    // and not yet sent is the only newer one, whatever either device's clock says, and goes up
+    // with the next sync.
+    if (localChangeUnsent()) co_return;
     co_await applyRemoteSettings(*row);
   } catch (...) {
     // The next refresh, or the next sync, brings the row.

@@ -42,16 +42,14 @@ public:
   // (RowDecodeError). Without a scope nothing happens. Compares no times except the app lock's.
   Task<> applyRemoteSettings(QJsonObject row);
 
-  // The bound owner's local change stamp ("settings_local_updated_at"), or none.
-  std::optional<DateTime> localChangedAt();
   // Whether the bound owner's settings changed here since they were last sent.
   bool localChangeUnsent();
   // The sync's steps: send the row when a local change is unsent (failures thrown); apply `row`
   // when it is due (SettingsExchange::applyDue); answers whether it applied.
   Task<> pushIfChanged();
   Task<bool> applyIfDue(std::optional<QJsonObject> row, QString pulledFrom);
-  // Pulls the bound owner's row and applies it when it is newer than the local change stamp, at
-  // most once per `maxAge` (zero: every time). Never fails; a failed pull also waits out
+  // Pulls the bound owner's row and applies it unless a local change is still unsent, at most
+  // once per `maxAge` (zero: every time). Never fails; a failed pull also waits out
   // `maxAge`, so a backend that is down is not asked again on every page opened.
   Task<> refreshSettingsFromCloudIfStale(std::chrono::milliseconds maxAge = std::chrono::seconds(30));
   // The same steps as the sync cycle calls them, for the owner it works for.

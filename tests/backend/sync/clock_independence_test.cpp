@@ -101,6 +101,25 @@ TEST_P(SettingsFromASlowClock, AreAppliedByTheOtherDevice) {
   EXPECT_EQ(reader->services().state.appNameNotifier.value(), "Slow Clock Traders");
 }
 
+// The refresh a page starts between syncs follows the same rule: a row the backend took after this
+// device's own change went up is applied, however far behind the writer's clock ran.
+TEST_P(SettingsFromASlowClock, AreAppliedByTheOtherDevicesRefresh) {
+  DeviceClock clock;
+  auto writer = device();
+  auto reader = device();
+  writer->bindState();
+  reader->bindState();
+  reader->services().state.settings.setAppName(QStringLiteral("Reader Traders"));
+  reader->settle();
+  writer->settle();
+  clock.setOffset(-GetParam().aheadSeconds);
+  writer->services().state.settings.setAppName(QStringLiteral("Slow Clock Traders"));
+  writer->settle();
+  clock.setOffset(0);
+  runTask(reader->services().cloudSettings.refreshSettingsFromCloudIfStale(std::chrono::milliseconds(0)));
+  EXPECT_EQ(reader->services().state.appNameNotifier.value(), "Slow Clock Traders");
+}
+
 INSTANTIATE_TEST_SUITE_P(Clocks, SettingsFromASlowClock,
                          ::testing::Values(ClockStep{"twoMinutesBehind", 120}, ClockStep{"tenMinutesBehind", 600}),
                          kStepName);

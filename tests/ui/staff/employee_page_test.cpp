@@ -392,6 +392,7 @@ TEST(EmployeePage, TheKeyboardWalksTheGridInReadingOrder) {
   EXPECT_EQ(opened, QStringList{"Ali"}) << "Enter opens the employee's attendance";
   QTest::keyClick(view, Qt::Key_Right);
   QTest::keyClick(view, Qt::Key_Right);
+  saveScreenshot(world.window, QStringLiteral("staff"), QStringLiteral("employees_keys_on_mark_present_1280x720"));
   QTest::keyClick(view, Qt::Key_Space);
   ASSERT_TRUE(QTest::qWaitFor([&] { return PageWorld::badge(world.row(QStringLiteral("Ali"))) == "Marked"; }, 5000));
   world.waitIdle();

@@ -72,15 +72,15 @@ int leadingBox(const RecordCard& card) {
   return !card.initials.text.isEmpty() ? kInitialsBox : !card.icon.isNull() ? kIconBox : 0;
 }
 // The lines by the row they stand on: a text on the same line joins the row before it.
-int rowCount(const QList<CardText>& lines) {
+int lineRowCount(const QList<CardText>& lines) {
   int rows = 0;
   for (qsizetype i = 0; i < lines.size(); ++i)
     if (i == 0 || !lines[i].sameLine) ++rows;
   return rows;
 }
 // The height of the title, the lines' rows and the chips' row.
-int textHeight(const QFont& font, const RecordCard& card) {
-  return QFontMetrics(titleFont(font)).height() + rowCount(card.lines) * lineHeight(font) +
+int cardTextHeight(const QFont& font, const RecordCard& card) {
+  return QFontMetrics(titleFont(font)).height() + lineRowCount(card.lines) * lineHeight(font) +
          (card.chips.isEmpty() ? 0 : kGap / 2 + kBadgeHeight);
 }
 // The divider, the foot and the gaps around them, below the card's top part.
@@ -125,8 +125,8 @@ int RecordCardDelegate::cardHeight(const QFont& font, qsizetype lineCount) {
 }
 
 int RecordCardDelegate::cardHeight(const QFont& font, const RecordCard& card, const QMargins& margins) {
-  return std::max({textHeight(font, card), leadingBox(card), kIconBox, kActionBox}) + 2 * kPadY + footExtent(card) +
-         margins.top() + margins.bottom();
+  return std::max({cardTextHeight(font, card), leadingBox(card), kIconBox, kActionBox}) + 2 * kPadY +
+         footExtent(card) + margins.top() + margins.bottom();
 }
 
 RecordCardDelegate::Geometry RecordCardDelegate::geometry(const QRect& itemRect, const RecordCard& card,
@@ -174,7 +174,7 @@ RecordCardDelegate::Geometry RecordCardDelegate::geometry(const QRect& itemRect,
   }
   const int textRight = std::max(left, right - kGap / 2);
   const int titleHeight = QFontMetrics(titleFont(font)).height();
-  int top = middle - textHeight(font, card) / 2;
+  int top = middle - cardTextHeight(font, card) / 2;
   g.title = QRect(left, top, textRight - left, titleHeight);
   top += titleHeight - lineHeight(font);
   // Each text of a row takes what it needs, the row's last the rest; what finds no room is empty.
@@ -263,17 +263,19 @@ void RecordCardDelegate::paintCardFrame(QPainter& painter, const QRect& card, co
 
 void RecordCardDelegate::paintInitials(QPainter& painter, const QRect& box, const RecordCard& card,
                                        qreal pixelRatio) const {
-  const QColor disc = card.iconBackground.isValid() ? card.iconBackground : QColor::fromRgb(theme_colors::kAccentContainer);
-  painter.drawPixmap(box.topLeft(), cachedPixmap(QStringLiteral("disc|%1").arg(disc.rgba()), box.size(), pixelRatio,
-                                                 [&](QPainter& p) {
-                                                   p.setRenderHint(QPainter::Antialiasing);
-                                                   p.setPen(Qt::NoPen);
-                                                   p.setBrush(disc);
-                                                   p.drawEllipse(QRect(QPoint(0, 0), box.size()));
-                                                 }));
+  const QColor disc =
+      card.iconBackground.isValid() ? card.iconBackground : QColor::fromRgb(theme_colors::kAccentContainer);
+  painter.drawPixmap(box.topLeft(),
+                     cachedPixmap(QStringLiteral("disc|%1").arg(disc.rgba()), box.size(), pixelRatio, [&](QPainter& p) {
+                       p.setRenderHint(QPainter::Antialiasing);
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(disc);
+                       p.drawEllipse(QRect(QPoint(0, 0), box.size()));
+                     }));
   const CardText& initials = card.initials;
   painter.setFont(sized(painter.font(), theme_metrics::kTextBodyLarge, initials.bold));
-  painter.setPen(readable(initials.colour.isValid() ? initials.colour : QColor::fromRgb(theme_colors::kAccentText), disc));
+  painter.setPen(
+      readable(initials.colour.isValid() ? initials.colour : QColor::fromRgb(theme_colors::kAccentText), disc));
   painter.drawText(box, Qt::AlignCenter, initials.text);
 }
 
@@ -336,9 +338,9 @@ void RecordCardDelegate::paintFoot(QPainter& painter, const Geometry& g, const R
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(g.foot).adjusted(-2, -2, 2, 2), kFootRadius + 2, kFootRadius + 2);
   }
-  drawLabel(action.icon, action.tip,
-            action.enabled ? QColor::fromRgb(theme_colors::kSurface) : QColor::fromRgba(theme_colors::kDisabledTextShade),
-            action.enabled ? QIcon::Normal : QIcon::Disabled);
+  const QColor label = action.enabled ? QColor::fromRgb(theme_colors::kSurface)
+                                      : QColor::fromRgba(theme_colors::kDisabledTextShade);
+  drawLabel(action.icon, action.tip, label, action.enabled ? QIcon::Normal : QIcon::Disabled);
 }
 
 QColor RecordCardDelegate::readable(const QColor& colour, const QColor& surface) const {

@@ -273,7 +273,8 @@ bool RecordListView::viewportEvent(QEvent* event) {
     const QModelIndex index = indexAt(help->pos());
     const RecordCard* card = RecordListModel::cardAt(index);
     const QString tip =
-        card ? RecordCardDelegate::tipAt(visualRect(index), *card, font(), help->pos(), delegate_->margins()) : QString();
+        card != nullptr ? RecordCardDelegate::tipAt(visualRect(index), *card, font(), help->pos(), delegate_->margins())
+                        : QString();
     if (tip.isEmpty()) QToolTip::hideText();
     else QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
     return true;

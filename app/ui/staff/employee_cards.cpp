@@ -40,15 +40,17 @@ QList<CardBadge> dayChips(const EmployeeCardDays& days, const EmployeeCardIcons&
 
 EmployeeCardIcons EmployeeCardIcons::make() {
   const QColor grey = QColor::fromRgb(theme_colors::kMutedText);
+  const QColor white = QColor::fromRgb(theme_colors::kSurface);
   return {.phone = Icons::icon(QStringLiteral("phone"), grey, kEmployeeSmallIconSize),
           .wallet = Icons::icon(QStringLiteral("account_balance_wallet"), kEmployeeGreen, kEmployeeSmallIconSize),
           .present = Icons::icon(QStringLiteral("check_circle"), kEmployeeGreen, kEmployeeSmallIconSize),
           .absent = Icons::icon(QStringLiteral("cancel"), kEmployeeRed, kEmployeeSmallIconSize),
           .marked = Icons::icon(QStringLiteral("check_circle"), kEmployeeGreen, kEmployeeSmallIconSize + 4),
-          .mark = Icons::icon(QStringLiteral("check"), QColor::fromRgb(theme_colors::kSurface), kEmployeeSmallIconSize + 4),
+          .mark = Icons::icon(QStringLiteral("check"), white, kEmployeeSmallIconSize + 4),
           .edit = Icons::icon(QStringLiteral("edit"), QColor::fromRgb(theme_colors::kBlue800), kEmployeeIconSize),
           .remove = Icons::icon(QStringLiteral("delete"), QColor::fromRgb(theme_colors::kRed800), kEmployeeIconSize),
-          .menu = Icons::icon(QStringLiteral("more_vert"), QColor::fromRgb(theme_colors::kBodyText), kEmployeeIconSize)};
+          .menu =
+              Icons::icon(QStringLiteral("more_vert"), QColor::fromRgb(theme_colors::kBodyText), kEmployeeIconSize)};
 }
 
 namespace EmployeeCards {

@@ -425,7 +425,8 @@ TEST(RecordListView, AGridOfCardsWithFootButtonsByMouseAndKeyboard) {
                       .lines = {{.text = QStringLiteral("0300 1234567")},
                                 {.text = QStringLiteral("Salary: 15000"), .sameLine = true}},
                       .chips = {{.text = QStringLiteral("3 P"), .background = QColor(Qt::green)}, {.text = "Dec 1-17"}},
-                      .actions = {{.name = "edit", .tip = "Edit"}, {.name = "mark", .tip = "Mark Present", .foot = true}},
+                      .actions = {{.name = "edit", .tip = "Edit"},
+                                  {.name = "mark", .tip = "Mark Present", .foot = true}},
                       .primaryAction = "open"};
   }
   RecordListModel model([&] { return now; });

@@ -141,7 +141,11 @@ public:
       if (entry.name == name) return &entry;
     return nullptr;
   }
-  static QString badge(const RecordCard* row) { return row->badges.isEmpty() ? QString() : row->badges.first().text; }
+  // The card's first badge, else the box at its foot.
+  static QString badge(const RecordCard* row) {
+    if (!row->badges.isEmpty()) return row->badges.first().text;
+    return row->footBadge ? row->footBadge->text : QString();
+  }
   // Clicks the action `action` of the named record's card with the mouse, as a user would.
   void click(const QString& name, const QString& action) { ASSERT_EQ(clickListCardAction(*list_, name, action), ""); }
 

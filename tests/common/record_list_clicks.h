@@ -4,6 +4,7 @@
 // by the page tests and the journeys, which drive the same lists.
 
 #include "ui/kit/record_card.h"
+#include "ui/kit/record_card_delegate.h"
 #include "ui/kit/record_filter_proxy.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_panel.h"
@@ -63,6 +64,15 @@ inline QString clickListCardAction(RecordListPanel& list, const QString& title, 
   int at = -1;
   for (qsizetype i = 0; i < card->actions.size(); ++i)
     if (card->actions[i].name == button) at = int(i);
+  // A card's primary action without a button of its own: a click on the card's title.
+  if (at < 0 && action == card->primaryAction) {
+    const QRect item = view->visualRect(index);
+    if (item.isEmpty()) return QStringLiteral("the card \"%1\" is not on screen").arg(title);
+    const RecordCardDelegate::Geometry parts =
+        RecordCardDelegate::geometry(item, *card, view->font(), view->cardDelegate()->margins());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, parts.title.center());
+    return QString();
+  }
   if (at < 0) return QStringLiteral("the card \"%1\" offers no %2").arg(title, action);
   const QRect box = view->actionRect(index, at);
   if (box.isEmpty()) return QStringLiteral("the action %1 of \"%2\" is not on screen").arg(action, title);

@@ -14,11 +14,16 @@
 
 namespace {
 
-constexpr int kSideMargin = 16;
 constexpr int kGap = 8;
 constexpr int kPadX = 12;
 constexpr int kPadY = 10;
 constexpr int kIconBox = 40;
+// The circle of a card's initials, and the small icons before a line's or a chip's text.
+constexpr int kInitialsBox = 48;
+constexpr int kSmallIcon = 14;
+constexpr int kSmallIconGap = 4;
+constexpr int kFootHeight = 36;
+constexpr int kFootRadius = 8;
 constexpr int kIconSize = 22;
 constexpr int kActionBox = 36;
 constexpr int kBadgeHeight = 22;
@@ -57,6 +62,42 @@ int lineHeight(const QFont& base) { return QFontMetrics(lineFont(base, true)).he
 
 const RecordCard* cardOf(const QModelIndex& index) { return RecordListModel::cardAt(index); }
 
+int footActionOf(const RecordCard& card) {
+  for (qsizetype i = 0; i < card.actions.size(); ++i)
+    if (card.actions[i].foot) return int(i);
+  return -1;
+}
+bool hasFoot(const RecordCard& card) { return card.footBadge.has_value() || footActionOf(card) >= 0; }
+int leadingBox(const RecordCard& card) {
+  return !card.initials.text.isEmpty() ? kInitialsBox : !card.icon.isNull() ? kIconBox : 0;
+}
+// The lines by the row they stand on: a text on the same line joins the row before it.
+int lineRowCount(const QList<CardText>& lines) {
+  int rows = 0;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (i == 0 || !lines[i].sameLine) ++rows;
+  return rows;
+}
+// The height of the title, the lines' rows and the chips' row.
+int cardTextHeight(const QFont& font, const RecordCard& card) {
+  return QFontMetrics(titleFont(font)).height() + lineRowCount(card.lines) * lineHeight(font) +
+         (card.chips.isEmpty() ? 0 : kGap / 2 + kBadgeHeight);
+}
+// The divider, the foot and the gaps around them, below the card's top part.
+int footExtent(const RecordCard& card) { return hasFoot(card) ? 2 * kGap + 1 + kFootHeight : 0; }
+
+// Where a text goes in its box: after its icon when it has one.
+QRect textBox(const QRect& box, const QIcon& icon) {
+  return icon.isNull() ? box : box.adjusted(kSmallIcon + kSmallIconGap, 0, 0, 0);
+}
+QRect smallIconBox(const QRect& box) {
+  return QRect(box.left(), box.center().y() - kSmallIcon / 2 + 1, kSmallIcon, kSmallIcon);
+}
+int iconAndTextWidth(const QIcon& icon, const QString& text, const QFont& font) {
+  return (icon.isNull() ? 0 : kSmallIcon + kSmallIconGap) + QFontMetrics(font).horizontalAdvance(text) + 2;
+}
+bool plainBadge(const CardBadge& badge) { return !badge.background.isValid() && !badge.border.isValid(); }
+
 // Draws `text` in `box`, cut with "…" when it does not fit, laid out in its own direction.
 void drawLine(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour) {
   const QFontMetrics metrics(font);
@@ -83,23 +124,41 @@ int RecordCardDelegate::cardHeight(const QFont& font, qsizetype lineCount) {
   return std::max({text, kIconBox, kActionBox}) + 2 * kPadY + kGap;
 }
 
+int RecordCardDelegate::cardHeight(const QFont& font, const RecordCard& card, const QMargins& margins) {
+  return std::max({cardTextHeight(font, card), leadingBox(card), kIconBox, kActionBox}) + 2 * kPadY +
+         footExtent(card) + margins.top() + margins.bottom();
+}
+
 RecordCardDelegate::Geometry RecordCardDelegate::geometry(const QRect& itemRect, const RecordCard& card,
-                                                          const QFont& font) {
+                                                          const QFont& font, const QMargins& margins) {
   Geometry g;
-  g.card = itemRect.adjusted(kSideMargin, kGap / 2, -kSideMargin, -kGap / 2);
-  const QRect inner = g.card.adjusted(kPadX, kPadY, -kPadX / 2, -kPadY);
+  g.card = itemRect.marginsRemoved(margins);
+  QRect inner = g.card.adjusted(kPadX, kPadY, -kPadX / 2, -kPadY);
+  if (hasFoot(card)) {
+    g.foot = QRect(g.card.left() + kPadX, inner.bottom() + 1 - kFootHeight, g.card.width() - 2 * kPadX, kFootHeight);
+    const int dividerY = g.foot.top() - kGap - 1;
+    g.divider = QLine(g.card.left() + 1, dividerY, g.card.right() - 1, dividerY);
+    inner.setBottom(dividerY - kGap);
+  }
   const int middle = inner.center().y();
   int left = inner.left();
-  if (!card.icon.isNull()) {
-    g.icon = QRect(left, middle - kIconBox / 2, kIconBox, kIconBox);
-    left += kIconBox + kPadX;
+  if (const int box = leadingBox(card); box > 0) {
+    g.icon = QRect(left, middle - box / 2, box, box);
+    left += box + kPadX;
   }
-  int right = inner.right() + 1;
-  for (qsizetype i = 0; i < card.actions.size(); ++i) {
-    right -= kActionBox;
-    g.actions.prepend(QRect(right, middle - kActionBox / 2, kActionBox, kActionBox));
+  // The buttons at the end, left to right in the actions' order; a foot action is the foot.
+  const auto buttons = std::count_if(card.actions.begin(), card.actions.end(),
+                                     [](const CardAction& action) { return !action.foot; });
+  int right = inner.right() + 1 - int(buttons) * kActionBox;
+  for (int x = right; const CardAction& action : card.actions) {
+    if (action.foot) {
+      g.actions.append(g.foot);
+      continue;
+    }
+    g.actions.append(QRect(x, middle - kActionBox / 2, kActionBox, kActionBox));
+    x += kActionBox;
   }
-  if (!card.actions.isEmpty()) right -= kGap / 2;
+  if (buttons > 0) right -= kGap / 2;
   if (!card.amount.text.isEmpty()) {
     const int width = QFontMetrics(amountFont(font)).horizontalAdvance(card.amount.text) + 2;
     right -= width;
@@ -113,39 +172,61 @@ RecordCardDelegate::Geometry RecordCardDelegate::geometry(const QRect& itemRect,
     g.badges.prepend(QRect(right, middle - kBadgeHeight / 2, width, kBadgeHeight));
     right -= kGap;
   }
-  const int textWidth = std::max(0, right - left - kGap / 2);
+  const int textRight = std::max(left, right - kGap / 2);
   const int titleHeight = QFontMetrics(titleFont(font)).height();
-  const int textHeight = titleHeight + int(card.lines.size()) * lineHeight(font);
-  int top = middle - textHeight / 2;
-  g.title = QRect(left, top, textWidth, titleHeight);
-  top += titleHeight;
-  for (qsizetype i = 0; i < card.lines.size(); ++i) {
-    g.lines.append(QRect(left, top, textWidth, lineHeight(font)));
-    top += lineHeight(font);
+  int top = middle - cardTextHeight(font, card) / 2;
+  g.title = QRect(left, top, textRight - left, titleHeight);
+  top += titleHeight - lineHeight(font);
+  // Each text of a row takes what it needs, the row's last the rest; what finds no room is empty.
+  for (int x = left, i = 0; i < int(card.lines.size()); ++i) {
+    const CardText& line = card.lines[i];
+    if (i == 0 || !line.sameLine) {
+      top += lineHeight(font);
+      x = left;
+    }
+    const bool rowGoesOn = i + 1 < card.lines.size() && card.lines[i + 1].sameLine;
+    const int wanted = rowGoesOn ? iconAndTextWidth(line.icon, line.text, lineFont(font, line.bold)) : textRight - x;
+    const int width = std::clamp(wanted, 0, std::max(0, textRight - x));
+    g.lines.append(QRect(x, top, width, lineHeight(font)));
+    x += width + kPadX;
+  }
+  top += lineHeight(font) + kGap / 2;
+  for (int x = left; const CardBadge& chip : card.chips) {
+    const int wanted = iconAndTextWidth(chip.icon, chip.text, badgeFont(font)) + (plainBadge(chip) ? 0 : 2 * kBadgePad);
+    const int width = std::clamp(wanted, 0, std::max(0, textRight - x));
+    g.chips.append(QRect(x, top, width, kBadgeHeight));
+    x += width + kGap / 2;
   }
   return g;
 }
 
 int RecordCardDelegate::actionAt(const QRect& itemRect, const RecordCard& card, const QFont& font,
-                                 const QPoint& point) {
-  const Geometry g = geometry(itemRect, card, font);
+                                 const QPoint& point, const QMargins& margins) {
+  const Geometry g = geometry(itemRect, card, font, margins);
   for (qsizetype i = 0; i < g.actions.size(); ++i)
     if (g.actions[i].contains(point)) return int(i);
   return -1;
 }
 
 QString RecordCardDelegate::tipAt(const QRect& itemRect, const RecordCard& card, const QFont& font,
-                                  const QPoint& point) {
-  const Geometry g = geometry(itemRect, card, font);
-  const int action = actionAt(itemRect, card, font, point);
+                                  const QPoint& point, const QMargins& margins) {
+  const Geometry g = geometry(itemRect, card, font, margins);
+  const int action = actionAt(itemRect, card, font, point, margins);
   if (action >= 0) return card.actions[action].tip;
   bool cut = cutShort(card.title, titleFont(font), g.title.width());
   for (qsizetype i = 0; i < card.lines.size(); ++i)
-    cut = cut || cutShort(card.lines[i].text, lineFont(font, card.lines[i].bold), g.lines[i].width());
+    cut = cut || cutShort(card.lines[i].text, lineFont(font, card.lines[i].bold),
+                          textBox(g.lines[i], card.lines[i].icon).width());
   if (!cut || !g.card.contains(point)) return QString();
   QStringList texts{card.title};
   for (const CardText& line : card.lines) texts << line.text;
   return texts.join(QLatin1Char('\n'));
+}
+
+void RecordCardDelegate::setCardLayout(const QMargins& margins, int itemWidth, int minimumHeight) {
+  margins_ = margins;
+  itemWidth_ = itemWidth;
+  minimumHeight_ = minimumHeight;
 }
 
 void RecordCardDelegate::setHover(const QPersistentModelIndex& index, int action) {
@@ -180,6 +261,88 @@ void RecordCardDelegate::paintCardFrame(QPainter& painter, const QRect& card, co
   painter.drawPixmap(card.topLeft() - QPoint(1, 1), frame);
 }
 
+void RecordCardDelegate::paintInitials(QPainter& painter, const QRect& box, const RecordCard& card,
+                                       qreal pixelRatio) const {
+  const QColor disc =
+      card.iconBackground.isValid() ? card.iconBackground : QColor::fromRgb(theme_colors::kAccentContainer);
+  painter.drawPixmap(box.topLeft(),
+                     cachedPixmap(QStringLiteral("disc|%1").arg(disc.rgba()), box.size(), pixelRatio, [&](QPainter& p) {
+                       p.setRenderHint(QPainter::Antialiasing);
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(disc);
+                       p.drawEllipse(QRect(QPoint(0, 0), box.size()));
+                     }));
+  const CardText& initials = card.initials;
+  painter.setFont(sized(painter.font(), theme_metrics::kTextBodyLarge, initials.bold));
+  painter.setPen(
+      readable(initials.colour.isValid() ? initials.colour : QColor::fromRgb(theme_colors::kAccentText), disc));
+  painter.drawText(box, Qt::AlignCenter, initials.text);
+}
+
+void RecordCardDelegate::paintChips(QPainter& painter, const Geometry& g, const RecordCard& card) const {
+  const QFont font = badgeFont(painter.font());
+  const QColor surface = cardSurface(kCardSurface, card.tint);
+  for (qsizetype i = 0; i < card.chips.size(); ++i) {
+    const CardBadge& chip = card.chips[i];
+    QRect box = g.chips[i];
+    if (box.width() <= 0) continue;
+    if (!plainBadge(chip)) {
+      painter.setPen(chip.border.isValid() ? QPen(chip.border) : QPen(Qt::NoPen));
+      painter.setBrush(chip.background.isValid() ? QBrush(chip.background) : QBrush(Qt::NoBrush));
+      painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), kBadgeHeight / 2.0, kBadgeHeight / 2.0);
+      box.adjust(kBadgePad, 0, -kBadgePad, 0);
+    }
+    if (!chip.icon.isNull()) chip.icon.paint(&painter, smallIconBox(box));
+    const QColor under = chip.background.isValid() && chip.background.alpha() == 255 ? chip.background : surface;
+    drawLine(painter, textBox(box, chip.icon), chip.text, font,
+             readable(chip.foreground.isValid() ? chip.foreground : kLineColour, under));
+  }
+}
+
+void RecordCardDelegate::paintFoot(QPainter& painter, const Geometry& g, const RecordCard& card,
+                                   const QModelIndex& index, bool focused) const {
+  if (g.foot.isEmpty()) return;
+  painter.setPen(QPen(kBorder, 1));
+  painter.drawLine(g.divider);
+  const QRectF box = QRectF(g.foot).adjusted(0.5, 0.5, -0.5, -0.5);
+  const QFont font = lineFont(painter.font(), true);
+  // The icon and the text, centred together.
+  auto drawLabel = [&](const QIcon& icon, const QString& text, const QColor& colour, QIcon::Mode mode) {
+    const int width = std::min(iconAndTextWidth(icon, text, font), g.foot.width() - 2 * kPadX);
+    const QRect label(g.foot.center().x() - width / 2, g.foot.top(), width, g.foot.height());
+    if (!icon.isNull()) icon.paint(&painter, smallIconBox(label), Qt::AlignCenter, mode);
+    drawLine(painter, textBox(label, icon), text, font, colour);
+  };
+  if (card.footBadge) {
+    const CardBadge& badge = *card.footBadge;
+    painter.setPen(badge.border.isValid() ? QPen(badge.border) : QPen(Qt::NoPen));
+    painter.setBrush(badge.background.isValid() ? QBrush(badge.background) : QBrush(Qt::NoBrush));
+    painter.drawRoundedRect(box, kFootRadius, kFootRadius);
+    const QColor under = badge.background.isValid() ? badge.background : kCardSurface;
+    drawLabel(badge.icon, badge.text, readable(badge.foreground.isValid() ? badge.foreground : kLineColour, under),
+              QIcon::Normal);
+    return;
+  }
+  const int at = footActionOf(card);
+  const CardAction& action = card.actions[at];
+  const QColor fill = action.fill.isValid() ? action.fill : QColor::fromRgb(theme_colors::kAccentText);
+  const bool underMouse = hoverIndex_ == index && hoverAction_ == at && action.enabled;
+  const bool underKeys = focused && keyboardIndex_ == index && keyboardAction_ == at;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(!action.enabled ? QColor::fromRgba(theme_colors::kDisabledFillShade)
+                   : underMouse    ? fill.darker(115)
+                                   : fill);
+  painter.drawRoundedRect(box, kFootRadius, kFootRadius);
+  if (underKeys) {
+    painter.setPen(QPen(QColor::fromRgb(theme_colors::kFocusRing), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(g.foot).adjusted(-2, -2, 2, 2), kFootRadius + 2, kFootRadius + 2);
+  }
+  const QColor label = action.enabled ? QColor::fromRgb(theme_colors::kSurface)
+                                      : QColor::fromRgba(theme_colors::kDisabledTextShade);
+  drawLabel(action.icon, action.tip, label, action.enabled ? QIcon::Normal : QIcon::Disabled);
+}
+
 QColor RecordCardDelegate::readable(const QColor& colour, const QColor& surface) const {
   const quint64 key = (quint64(colour.rgba()) << 32) | surface.rgba();
   if (const auto found = readableColours_.constFind(key); found != readableColours_.constEnd()) return *found;
@@ -189,14 +352,15 @@ QColor RecordCardDelegate::readable(const QColor& colour, const QColor& surface)
 
 QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const RecordCard* card = cardOf(index);
-  return QSize(option.rect.width(), cardHeight(option.font, card ? card->lines.size() : 0));
+  const int height = card ? cardHeight(option.font, *card, margins_) : cardHeight(option.font, 0);
+  return QSize(itemWidth_ > 0 ? itemWidth_ : option.rect.width(), std::max(height, minimumHeight_));
 }
 
 void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const RecordCard* card = cardOf(index);
   if (!card) return;
   const QFont& font = option.font;
-  const Geometry g = geometry(option.rect, *card, font);
+  const Geometry g = geometry(option.rect, *card, font, margins_);
   const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
   const bool focused = option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Active);
   painter->save();
@@ -206,7 +370,9 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   paintCardFrame(*painter, g.card, kCardSurface, card->tint,
                  QPen(focused ? kFocus : hovered ? kHoverBorder : kBorder, focused ? 2 : 1), pixelRatio);
 
-  if (!card->icon.isNull()) {
+  if (!card->initials.text.isEmpty()) {
+    paintInitials(*painter, g.icon, *card, pixelRatio);
+  } else if (!card->icon.isNull()) {
     if (card->iconBackground.isValid()) {
       const QColor disc = card->iconBackground;
       const QPixmap circle = cachedPixmap(QStringLiteral("disc|%1").arg(disc.rgba()), g.icon.size(), pixelRatio,
@@ -229,9 +395,11 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   drawLine(*painter, g.title, card->title, titleFont(font), text);
   for (qsizetype i = 0; i < card->lines.size(); ++i) {
     const CardText& line = card->lines[i];
-    drawLine(*painter, g.lines[i], line.text, lineFont(font, line.bold),
+    if (!line.icon.isNull()) line.icon.paint(painter, smallIconBox(g.lines[i]));
+    drawLine(*painter, textBox(g.lines[i], line.icon), line.text, lineFont(font, line.bold),
              readable(line.colour.isValid() ? line.colour : kLineColour, surface));
   }
+  paintChips(*painter, g, *card);
 
   painter->setFont(badgeFont(font));
   for (qsizetype i = 0; i < card->badges.size(); ++i) {
@@ -250,8 +418,10 @@ void RecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->drawText(g.amount, Qt::AlignRight | Qt::AlignVCenter, card->amount.text);
   }
 
+  paintFoot(*painter, g, *card, index, focused);
   for (qsizetype i = 0; i < card->actions.size(); ++i) {
     const CardAction& action = card->actions[i];
+    if (action.foot) continue;
     const QRect box = g.actions[i];
     const bool underMouse = hoverIndex_ == index && hoverAction_ == i && action.enabled;
     const bool underKeys = focused && keyboardIndex_ == index && keyboardAction_ == i;

@@ -14,7 +14,8 @@ constexpr int kMostMoves = 64;
 
 bool sameAction(const CardAction& a, const CardAction& b) {
   return a.name == b.name && a.tip == b.tip && a.enabled == b.enabled && a.key == b.key &&
-         a.icon.cacheKey() == b.icon.cacheKey();
+         a.icon.cacheKey() == b.icon.cacheKey() && a.foot == b.foot && a.fill == b.fill &&
+         a.dividerBefore == b.dividerBefore;
 }
 
 }  // namespace
@@ -22,6 +23,7 @@ bool sameAction(const CardAction& a, const CardAction& b) {
 bool sameCard(const RecordCard& a, const RecordCard& b) {
   return a.id == b.id && a.title == b.title && a.lines == b.lines && a.amount == b.amount && a.tint == b.tint &&
          a.badges == b.badges && a.iconBackground == b.iconBackground && a.icon.cacheKey() == b.icon.cacheKey() &&
+         a.initials == b.initials && a.chips == b.chips && a.footBadge == b.footBadge &&
          a.searchKeys == b.searchKeys && a.sortKey == b.sortKey && a.primaryAction == b.primaryAction &&
          std::equal(a.actions.begin(), a.actions.end(), b.actions.begin(), b.actions.end(), sameAction) &&
          std::equal(a.menu.begin(), a.menu.end(), b.menu.begin(), b.menu.end(), sameAction);
@@ -292,7 +294,9 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole: {
       QStringList texts{card.title};
       for (const CardText& line : card.lines) texts << line.text;
+      for (const CardBadge& chip : card.chips) texts << chip.text;
       for (const CardBadge& badge : card.badges) texts << badge.text;
+      if (card.footBadge) texts << card.footBadge->text;
       if (!card.amount.text.isEmpty()) texts << card.amount.text;
       return texts.join(QStringLiteral(", "));
     }

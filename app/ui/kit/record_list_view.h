@@ -8,6 +8,8 @@
 //     Enter or Space presses the action the keys stand on (else the card's primary action, else
 //     its first one), and an action's own key (Delete, F2) presses it directly;
 //   - a click on a card's body presses its primary action (opening the record).
+// The cards stand one a line, or in a grid of columns (setCardGrid), where Left and Right walk
+// the cards and their actions in reading order: past a card's last action to the next card.
 // A card's menu button opens its menu (RecordCard::menu), whose entries are pressed as actions,
 // by mouse or by their keys. A disabled action takes no press. Only the cards in view are painted; no widget per card.
 
@@ -28,6 +30,19 @@ public:
   // and tooltips); empty when the card is not laid out.
   QRect actionRect(const QModelIndex& index, int action) const;
 
+  // How the cards are laid out: `columns` a row (1: one a line), `padding` between the list's
+  // sides and the cards, `spacing` between cards, and, in a grid, each card at least
+  // `minimumCardHeight` high.
+  struct CardGrid {
+    int columns = 1;
+    int padding = 16;
+    int spacing = 8;
+    int minimumCardHeight = 0;
+    bool operator==(const CardGrid&) const = default;
+  };
+  void setCardGrid(const CardGrid& grid);
+  const CardGrid& cardGrid() const { return grid_; }
+
 signals:
   // An enabled action was pressed on the card of the record `id`.
   void actionTriggered(const QString& id, const QString& action);
@@ -46,6 +61,14 @@ private:
   static int primaryActionOf(const RecordCard& card);
   int actionUnder(const QPoint& point, QModelIndex* index) const;
   void press(const QModelIndex& index, int action);
+  // The card's primary action, a button of it or not.
+  void pressPrimary(const QModelIndex& index);
+  // Left or Right in a grid: to the next (or previous) enabled action of the current card, else
+  // to the next (previous) card itself.
+  void walk(const QList<int>& enabled, bool forward);
+  // Each grid cell's width follows the view's.
+  void fitCellWidth();
+  int scrollBarRoom() const;
   // Opens the card's menu under its menu button; a chosen entry is pressed as an action.
   void openMenu(const QModelIndex& index, int action);
   void setKeyboardAction(int action);
@@ -54,4 +77,5 @@ private:
   QPersistentModelIndex pressedIndex_;
   int pressedAction_ = -1;
   int keyboardAction_ = -1;
+  CardGrid grid_{};
 };

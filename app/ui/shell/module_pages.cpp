@@ -120,7 +120,7 @@ QWidget* settingsPage(ShellContext& c) {
                                                   .reset = c.services.resetAllData,
                                                   .signIn = c.services.signIn},
                                 c.navigator.pageParent());
-  page->addStampSection(new StampSection(pageServices(c), c.services.stamps));
+  page->addStampSection(new StampSection(pageServices(c), c.services.stamps, c.motion));
   Navigator& navigator = c.navigator;
   QObject::connect(page, &SettingsPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
   QObject::connect(page, &SettingsPage::accessControlRequested, page,

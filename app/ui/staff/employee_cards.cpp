@@ -8,26 +8,49 @@
 namespace {
 
 constexpr int kEmployeeIconSize = 22;
-const QColor kEmployeeBlue(theme_colors::kBlue800);
-const QColor kEmployeeGreen(theme_colors::kGreen800);
-const QColor kEmployeeRed(theme_colors::kRed800);
+constexpr int kEmployeeSmallIconSize = 14;
+const QColor kEmployeeBlue(theme_colors::kAccent);
+const QColor kEmployeeGreen(theme_colors::kGreen);
+const QColor kEmployeeRed(theme_colors::kRed);
 
-QString daysText(const EmployeeCardDays& days) {
-  const QString counts = QString::number(days.present) + EmployeeTexts::kPresentSuffix + QStringLiteral("   ") +
-                         QString::number(days.absent) + EmployeeTexts::kAbsentSuffix;
+// A chip's light wash of its colour.
+QColor tintOf(const QColor& colour) {
+  QColor tint = colour;
+  tint.setAlphaF(0.1F);
+  return tint;
+}
+
+QList<CardBadge> dayChips(const EmployeeCardDays& days, const EmployeeCardIcons& icons) {
+  QList<CardBadge> chips{
+      {.text = QString::number(days.present) + EmployeeTexts::kPresentSuffix,
+       .foreground = kEmployeeGreen,
+       .background = tintOf(kEmployeeGreen),
+       .icon = icons.present},
+      {.text = QString::number(days.absent) + EmployeeTexts::kAbsentSuffix,
+       .foreground = kEmployeeRed,
+       .background = tintOf(kEmployeeRed),
+       .icon = icons.absent},
+  };
   const QString period = EmployeePageRules::dayRunLabel(days.countedFrom, days.countedThrough);
-  return period.isEmpty() ? counts : period + QStringLiteral(": ") + counts;
+  if (!period.isEmpty()) chips.append({.text = period});
+  return chips;
 }
 
 }  // namespace
 
 EmployeeCardIcons EmployeeCardIcons::make() {
-  return {.person = Icons::icon(QStringLiteral("person"), kEmployeeBlue, kEmployeeIconSize),
-          .open = Icons::icon(QStringLiteral("calendar_today"), kEmployeeBlue, kEmployeeIconSize),
-          .mark = Icons::icon(QStringLiteral("check_circle"), kEmployeeGreen, kEmployeeIconSize),
-          .edit = Icons::icon(QStringLiteral("edit"), kEmployeeBlue, kEmployeeIconSize),
-          .remove = Icons::icon(QStringLiteral("delete"), kEmployeeRed, kEmployeeIconSize),
-          .menu = Icons::icon(QStringLiteral("more_vert"), QColor::fromRgb(theme_colors::kBodyText), kEmployeeIconSize)};
+  const QColor grey = QColor::fromRgb(theme_colors::kMutedText);
+  const QColor white = QColor::fromRgb(theme_colors::kSurface);
+  return {.phone = Icons::icon(QStringLiteral("phone"), grey, kEmployeeSmallIconSize),
+          .wallet = Icons::icon(QStringLiteral("account_balance_wallet"), kEmployeeGreen, kEmployeeSmallIconSize),
+          .present = Icons::icon(QStringLiteral("check_circle"), kEmployeeGreen, kEmployeeSmallIconSize),
+          .absent = Icons::icon(QStringLiteral("cancel"), kEmployeeRed, kEmployeeSmallIconSize),
+          .marked = Icons::icon(QStringLiteral("check_circle"), kEmployeeGreen, kEmployeeSmallIconSize + 4),
+          .mark = Icons::icon(QStringLiteral("check"), white, kEmployeeSmallIconSize + 4),
+          .edit = Icons::icon(QStringLiteral("edit"), QColor::fromRgb(theme_colors::kBlue800), kEmployeeIconSize),
+          .remove = Icons::icon(QStringLiteral("delete"), QColor::fromRgb(theme_colors::kRed800), kEmployeeIconSize),
+          .menu =
+              Icons::icon(QStringLiteral("more_vert"), QColor::fromRgb(theme_colors::kBodyText), kEmployeeIconSize)};
 }
 
 namespace EmployeeCards {
@@ -35,48 +58,47 @@ namespace EmployeeCards {
 RecordCard cardOf(const Employee& employee, const EmployeeCardDays& days, const EmployeeCardRights& rights,
                   const EmployeeCardIcons& icons) {
   RecordCard card{.id = employee.employeeId,
-                  .icon = icons.person,
                   .iconBackground = QColor::fromRgb(theme_colors::kAccentContainer),
+                  .initials = {.text = employee.initials(), .colour = kEmployeeBlue, .bold = true},
                   .title = employee.name,
-                  .lines = {{.text = EmployeePageRules::phoneLine(employee)},
-                            {.text = EmployeePageRules::salaryLine(employee.monthlySalary), .colour = kEmployeeGreen},
-                            {.text = daysText(days)}},
+                  .lines = {{.text = EmployeePageRules::phoneLine(employee), .icon = icons.phone},
+                            {.text = EmployeePageRules::salaryLine(employee.monthlySalary),
+                             .icon = icons.wallet,
+                             .sameLine = true}},
+                  .chips = dayChips(days, icons),
                   .searchKeys = EmployeePageRules::searchKeysOf(employee)};
+  // A click on the card or Enter opens the employee's attendance: a harmless look, where
+  // pressing the foot's button would write today's attendance.
+  card.primaryAction = EmployeeActions::kOpen;
+  // Edit and Delete sit in the card's menu, its button shown only when the menu holds any.
+  if (rights.mayUpdate)
+    card.menu.append({.name = EmployeeActions::kEdit,
+                      .icon = icons.edit,
+                      .tip = EmployeeTexts::kEditTip,
+                      .enabled = !rights.busy,
+                      .key = Qt::Key_F2});
+  if (rights.mayDelete)
+    card.menu.append({.name = EmployeeActions::kDelete,
+                      .icon = icons.remove,
+                      .tip = EmployeeTexts::kDeleteTip,
+                      .enabled = !rights.busy,
+                      .key = Qt::Key_Delete});
+  if (!card.menu.isEmpty())
+    card.actions.append({.name = kCardMenuAction, .icon = icons.menu, .tip = EmployeeTexts::kMoreActions});
   if (days.markedToday) {
-    card.badges.append({.text = EmployeeTexts::kMarked,
-                        .foreground = kEmployeeGreen,
-                        .background = QColor::fromRgb(theme_colors::kGreen50),
-                        .border = QColor::fromRgb(theme_colors::kGreen300)});
+    card.footBadge = CardBadge{.text = EmployeeTexts::kMarked,
+                               .foreground = QColor::fromRgb(theme_colors::kGreen800),
+                               .background = QColor::fromRgb(theme_colors::kGreen50),
+                               .icon = icons.marked};
   } else {
     card.actions.append({.name = EmployeeActions::kMarkPresent,
                          .icon = icons.mark,
                          .tip = EmployeeTexts::kMarkPresent,
                          .enabled = rights.mayMark && !rights.busy,
-                         .key = Qt::Key_F3});
+                         .key = Qt::Key_F3,
+                         .foot = true,
+                         .fill = QColor::fromRgb(theme_colors::kSuccessFill)});
   }
-  // A click on the card or Enter opens the employee's attendance: a harmless look, where
-  // pressing the first action would write today's attendance.
-  card.primaryAction = EmployeeActions::kOpen;
-  card.actions.append({.name = EmployeeActions::kOpen,
-                       .icon = icons.open,
-                       .tip = EmployeeTexts::kAttendanceTip,
-                       .enabled = !rights.busy,
-                       .key = Qt::Key_F4});
-  // Edit and Delete sit in the card's menu, its button shown only when the menu holds any.
-  if (rights.mayUpdate)
-    card.menu.append({.name = EmployeeActions::kEdit,
-                         .icon = icons.edit,
-                         .tip = EmployeeTexts::kEditTip,
-                         .enabled = !rights.busy,
-                         .key = Qt::Key_F2});
-  if (rights.mayDelete)
-    card.menu.append({.name = EmployeeActions::kDelete,
-                         .icon = icons.remove,
-                         .tip = EmployeeTexts::kDeleteTip,
-                         .enabled = !rights.busy,
-                         .key = Qt::Key_Delete});
-  if (!card.menu.isEmpty())
-    card.actions.append({.name = kCardMenuAction, .icon = icons.menu, .tip = EmployeeTexts::kMoreActions});
   return card;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// How an employee shows as a card of the employee list: a person avatar, the name, the phone,
-// the monthly salary and this month's present and absent days; "Marked" once today's attendance
-// exists, else the "Mark Present" action (faded without the right to mark); then a menu button
-// whose menu offers "Edit" and "Delete" as the session may (no button when it may neither). A click on the card or Enter opens the employee's attendance and
-// salary page ("Attendance", F4), which every session that sees the list may look at.
+// How an employee shows as a card of the employee list: the initials in a blue circle, the name,
+// a line with the phone and the monthly salary, this month's present and absent days as a green
+// and a red chip (with the days they count), and a menu button whose menu offers "Edit" and
+// "Delete" as the session may (no button when it may neither). Under a divider the card's foot is
+// "Marked" once today's attendance exists, else the "Mark Present" button (faded without the
+// right to mark). A click on the card or Enter opens the employee's attendance and salary page,
+// which every session that sees the list may look at.
 
 #include "records/employee.h"
 #include "ui/kit/record_card.h"
@@ -33,14 +35,14 @@ struct EmployeeCardDays {
   int present = 0;
   int absent = 0;
   // The days counted: from the later of the join day and the 1st through today, an unmarked
-  // weekday today included; the line names them, since the attendance page counts through
+  // weekday today included; the chips name them, since the attendance page counts through
   // yesterday.
   QDate countedFrom;
   QDate countedThrough;
 };
 
 struct EmployeeCardIcons {
-  QIcon person, open, mark, edit, remove, menu;
+  QIcon phone, wallet, present, absent, marked, mark, edit, remove, menu;
   static EmployeeCardIcons make();
 };
 

@@ -6,6 +6,7 @@
 #include "domain/periods/filter_range.h"
 #include "domain/staff/attendance_days.h"
 #include "state/app_state.h"
+#include "ui/kit/breakpoints.h"
 #include "ui/kit/busy_overlay.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/icons.h"
@@ -23,6 +24,7 @@
 #include "ui/staff/employee_texts.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -56,17 +58,16 @@ EmployeePage::EmployeePage(Services services, QWidget* parent)
                                               EmployeeTexts::kRefresh);
   layout->addWidget(titleBar_);
   figures_ = new EmployeeFigures(this);
-  auto* figuresRow = new QHBoxLayout;
-  figuresRow->setContentsMargins(16, 12, 16, 4);
-  figuresRow->addWidget(figures_);
-  layout->addLayout(figuresRow);
+  figuresRow_ = new QHBoxLayout;
+  figuresRow_->addWidget(figures_);
+  layout->addLayout(figuresRow_);
   list_ = new RecordListPanel(
       *model_,
       {.noRecords = EmployeeTexts::kNoEmployeesYet + QLatin1Char('\n') + EmployeeTexts::kAddFirstEmployee,
        .noMatch = EmployeeTexts::kNoResults + QLatin1Char('\n') + EmployeeTexts::kNoMatch},
       this);
   list_->view()->setAccessibleName(EmployeeTexts::kTitle);
-  // Every employee card has the same three lines under its name.
+  // Every employee card has the same lines and chips under its name.
   list_->view()->setUniformItemSizes(true);
   layout->addWidget(list_, 1);
   add_ = addListFootButton(layout, QStringLiteral("person_add"), EmployeeTexts::kAddEmployee,
@@ -104,8 +105,22 @@ void EmployeePage::resizeEvent(QResizeEvent* event) {
 
 void EmployeePage::refreshControls() {
   titleBar_->setTitle(width() < PageTitleBar::kNarrowWidth ? EmployeeTexts::kNarrowTitle : EmployeeTexts::kTitle);
+  layOutCards();
   add_->setVisible(s_.permissions.hasPermission(kEmployeesCreate));
   add_->setEnabled(!isBusy());
+}
+
+void EmployeePage::layOutCards() {
+  // The body is at most so wide and centred; the padding and spacing follow the window's width.
+  const double window = contextWidth(this);
+  const int body = std::min(width(), EmployeePageRules::kMostBodyWidth);
+  const int padding = int(ResponsiveSpacing::getPagePadding(window)) + (width() - body) / 2;
+  const int spacing = int(ResponsiveSpacing::getCardSpacing(window));
+  list_->view()->setCardGrid({.columns = EmployeePageRules::cardColumns(body),
+                              .padding = padding,
+                              .spacing = spacing,
+                              .minimumCardHeight = EmployeePageRules::kGridCardHeight + spacing});
+  figuresRow_->setContentsMargins(padding, 12, padding, 4);
 }
 
 void EmployeePage::refreshRights() {

@@ -18,6 +18,7 @@
 
 class EmployeeDialog;
 class EmployeeFigures;
+class QHBoxLayout;
 class PageTitleBar;
 class QPushButton;
 class RecordListPanel;
@@ -57,6 +58,8 @@ private:
   // The live employee, when the page is free and the session holds `permission`.
   std::optional<Employee> employeeToChange(const QString& employeeId, const QString& permission) const;
   void refreshControls();
+  // The cards in 1, 2 or 3 columns by the body's width.
+  void layOutCards();
   void refreshRights();
   void refreshFigures();
   Task<> dialogFlow(std::optional<Employee> editing);
@@ -73,6 +76,7 @@ private:
   RecordListModel* model_;
   PageTitleBar* titleBar_;
   EmployeeFigures* figures_;
+  QHBoxLayout* figuresRow_;
   RecordListPanel* list_;
   QPushButton* add_;
 };

@@ -1,6 +1,7 @@
 #include "ui/staff/employee_page_rules.h"
 
 #include "base/number_text.h"
+#include "ui/kit/breakpoints.h"
 #include "ui/staff/employee_texts.h"
 
 #include <QLocale>
@@ -22,6 +23,10 @@ QString phoneLine(const Employee& employee) { return employee.phone.value_or(Emp
 QString wholeNumber(double value) {
   // std::round takes halves away from zero; adding 0.0 turns a rounded -0 into 0.
   return QString::number(std::round(value) + 0.0, 'f', 0);
+}
+
+int cardColumns(double bodyWidth) {
+  return bodyWidth >= Breakpoints::kLargeTablet ? 3 : bodyWidth >= Breakpoints::kWideTablet ? 2 : 1;
 }
 
 QString dayRunLabel(const QDate& first, const QDate& last) {

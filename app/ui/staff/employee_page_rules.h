@@ -25,6 +25,13 @@ QString salaryLine(double monthlySalary);
 // A whole number, halves away from zero, no grouping ("Salaries Paid").
 QString wholeNumber(double value);
 
+// The card columns of the list at the body's width: 3 from 1100, 2 from 800, else 1.
+int cardColumns(double bodyWidth);
+// A grid card's height, the spacing to the next row excluded.
+inline constexpr int kGridCardHeight = 154;
+// The widest the page's body grows; wider windows centre it.
+inline constexpr int kMostBodyWidth = 1600;
+
 // A run of days of one month as the figures counted over it name it: "Mar 1–20", "Mar 20" for a
 // single day; empty when `first` is after `last` (no day counted).
 QString dayRunLabel(const QDate& first, const QDate& last);

@@ -30,7 +30,6 @@ inline const QString kPresentSuffix = QStringLiteral(" P");
 inline const QString kAbsentSuffix = QStringLiteral(" A");
 inline const QString kMarked = QStringLiteral("Marked");
 inline const QString kMarkPresent = QStringLiteral("Mark Present");
-inline const QString kAttendanceTip = QStringLiteral("Attendance");
 inline const QString kEditTip = QStringLiteral("Edit");
 inline const QString kMoreActions = QStringLiteral("More actions");
 inline const QString kDeleteTip = QStringLiteral("Delete");

@@ -6,6 +6,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/side_panel.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -28,7 +29,7 @@ constexpr int kPreviewSide = 220;
 }  // namespace
 
 StampDesigner::StampDesigner(const QString& appName, StampFonts fonts, DialogPresenter& dialogs, QWidget* window,
-                             Renderer render)
+                             UiMotion motion, Renderer render)
     : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint),
       dialogs_(dialogs),
       appName_(appName),
@@ -39,11 +40,24 @@ StampDesigner::StampDesigner(const QString& appName, StampFonts fonts, DialogPre
   setObjectName(QStringLiteral("stampDesigner"));
   setAccessibleName(StampTexts::kDesignerTitle);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  ThemeStyle::surface(this, theme_colors::kSurface);
   QWidget* host = window != nullptr ? window->window() : nullptr;
   panel_ = host != nullptr && StampDesignerRules::showsPanel(host->width());
+  sheet_ = new QWidget(this);
+  sheet_->setObjectName(QStringLiteral("stampDesignerSheet"));
+  sheet_->setAccessibleName(StampTexts::kDesignerTitle);
+  ThemeStyle::surface(sheet_, theme_colors::kSurface);
+  if (panel_) {
+    // The dimmed window around the panel.
+    setAccessibleName(StampTexts::kBuilderLabel);
+    side_ = new SidePanel(*this, *sheet_, &StampDesignerRules::panelWidth, motion);
+    connect(side_, &SidePanel::backdropClicked, this, [this] { spawn(requestClose()); });
+  } else {
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(sheet_);
+  }
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(sheet_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   titleBar_ = new PageTitleBar(StampTexts::kDesignerTitle, {.back = !panel_}, this);
@@ -157,7 +171,7 @@ void StampDesigner::showSaving(bool saving) {
 }
 
 Task<> StampDesigner::requestClose() {
-  if (saving_ || asking_) co_return;
+  if (saving_ || asking_ || leaving_) co_return;
   if (isDirty()) {
     asking_ = true;
     DialogDescription question{.title = StampTexts::kDiscardTitle,
@@ -176,9 +190,20 @@ Task<> StampDesigner::requestClose() {
 }
 
 void StampDesigner::finish(int code) {
-  finishing_ = true;
-  done(code);
-  finishing_ = false;
+  auto end = [this, code] {
+    finishing_ = true;
+    done(code);
+    finishing_ = false;
+  };
+  if (side_ == nullptr || !isVisible()) {
+    end();
+    return;
+  }
+  leaving_ = true;
+  side_->slideOut([this, end] {
+    leaving_ = false;
+    end();
+  });
 }
 
 void StampDesigner::reject() { spawn(requestClose()); }
@@ -203,10 +228,7 @@ void StampDesigner::place() {
   QWidget* host = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
   if (host == nullptr) return;
   const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
-  if (!panel_) {
-    setGeometry(area);
-    return;
-  }
-  const int width = StampDesignerRules::panelWidth(area.width());
-  setGeometry(area.right() + 1 - width, area.top(), width, area.height());
+  // The page covers the window; so does the panel's dimmed backdrop, the panel at its right edge.
+  setGeometry(area);
+  if (side_ != nullptr) side_->layOut();
 }

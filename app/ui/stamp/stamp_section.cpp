@@ -49,10 +49,11 @@ QByteArray readPickedFile(const QString& path) {
 
 }  // namespace
 
-StampSection::StampSection(PageServices services, StampSaver& stamps, QWidget* parent)
+StampSection::StampSection(PageServices services, StampSaver& stamps, UiMotion motion, QWidget* parent)
     : SettingsCard(QStringLiteral("image"), StampTexts::kCardTitle, parent),
       s_(services),
       stamps_(stamps),
+      motion_(motion),
       network_(new QNetworkAccessManager(this)) {
   setObjectName(QStringLiteral("stampCard"));
   stampRow_ = new QWidget(this);
@@ -191,7 +192,7 @@ Task<> StampSection::createStamp() {
   QPointer<StampSection> self(this);
   const StampFonts fonts{.family = font().family(),
                          .fallback = StampDesignerRules::fontFallback(s_.state.fontSettingsNotifier.value().urdu)};
-  designer_ = new StampDesigner(s_.state.appNameNotifier.value(), fonts, s_.dialogs, window());
+  designer_ = new StampDesigner(s_.state.appNameNotifier.value(), fonts, s_.dialogs, window(), motion_);
   const int result = co_await s_.dialogs.show(designer_.data());
   if (!self) co_return;
   QByteArray png;

@@ -12,6 +12,7 @@
 #endif
 #include "flows/stamp_saver.h"
 #include "ui/kit/page_services.h"
+#include "ui/kit/ui_motion.h"
 #include "ui/settings/settings_card.h"
 
 #include <QPointer>
@@ -27,7 +28,8 @@ class StampSection : public SettingsCard {
   Q_OBJECT
 
 public:
-  StampSection(PageServices services, StampSaver& stamps, QWidget* parent = nullptr);
+  // `motion` decides whether the designer's panel slides.
+  StampSection(PageServices services, StampSaver& stamps, UiMotion motion, QWidget* parent = nullptr);
 
   void setChangeable(bool changeable);
   bool isBusy() const { return busy_; }
@@ -56,6 +58,7 @@ private:
 
   PageServices s_;
   StampSaver& stamps_;
+  UiMotion motion_;
   QNetworkAccessManager* network_;
   bool changeable_ = false;
   bool busy_ = false;

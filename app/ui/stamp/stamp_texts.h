@@ -24,6 +24,8 @@ inline const QString kSavedToCloud = QStringLiteral("Stamp saved successfully.")
 inline const QString kCloudBackupFailed = QStringLiteral("Saved on this device. Cloud backup could not be completed.");
 
 inline const QString kDesignerTitle = QStringLiteral("Create Stamp");
+// The dimmed window around the designer's panel, as assistive technology names it.
+inline const QString kBuilderLabel = QStringLiteral("Stamp Builder");
 inline const QString kClose = QStringLiteral("Close");
 inline const QString kTransparent = QStringLiteral("Transparent background");
 inline const QString kRenderFailed = QStringLiteral("Could not create the stamp image. Please try again.");

@@ -399,6 +399,97 @@ TEST_F(RecordListViewTest, TipsNamesAndCutShortTexts) {
             now[0].title + QStringLiteral("\nline of 1"));
 }
 
+// A list made narrower, its height kept, lays its cards out at the new width: none is cut off at
+// the side, also where the list takes every card to be of one size and keeps a padding.
+TEST_F(RecordListViewTest, ANarrowerListKeepsItsCardsWithinIt) {
+  view.setUniformItemSizes(true);
+  view.setCardGrid({.columns = 1, .padding = 16, .spacing = 12});
+  for (const int width : {420, 300, 500}) {
+    SCOPED_TRACE(width);
+    view.resize(width, 400);
+    QTest::qWait(300);
+    EXPECT_LE(view.visualRect(at(0)).right(), view.viewport()->width() - 1);
+    EXPECT_GE(view.visualRect(at(0)).width(), view.viewport()->width() - 1);
+  }
+}
+
+// Cards in a grid of two columns: each with initials, a line of two texts, a chip, a button at
+// its end and a wide button across its foot, and a primary action that is no button (a click on
+// the card's body or Enter opens the record). Right walks a card's buttons and on to the next card.
+TEST(RecordListView, AGridOfCardsWithFootButtonsByMouseAndKeyboard) {
+  QList<RecordCard> now;
+  for (const char* id : {"1", "2", "3"}) {
+    now << RecordCard{.id = QString::fromLatin1(id),
+                      .initials = {.text = QStringLiteral("AK"), .bold = true},
+                      .title = QStringLiteral("Card ") + id,
+                      .lines = {{.text = QStringLiteral("0300 1234567")},
+                                {.text = QStringLiteral("Salary: 15000"), .sameLine = true}},
+                      .chips = {{.text = QStringLiteral("3 P"), .background = QColor(Qt::green)}, {.text = "Dec 1-17"}},
+                      .actions = {{.name = "edit", .tip = "Edit"},
+                                  {.name = "mark", .tip = "Mark Present", .foot = true}},
+                      .primaryAction = "open"};
+  }
+  RecordListModel model([&] { return now; });
+  model.refresh();
+  RecordListView view;
+  view.setModel(&model);
+  view.setCardGrid({.columns = 2, .padding = 16, .spacing = 16, .minimumCardHeight = 200});
+  view.resize(700, 600);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QApplication::processEvents();
+  QStringList pressed;
+  QObject::connect(&view, &RecordListView::actionTriggered,
+                   [&pressed](const QString& id, const QString& action) { pressed << id + ":" + action; });
+  auto at = [&model](int row) { return model.index(row, 0); };
+
+  const QRect first = view.visualRect(at(0));
+  const QRect second = view.visualRect(at(1));
+  EXPECT_EQ(first.top(), second.top()) << "two a row";
+  EXPECT_EQ(first.width(), second.width());
+  EXPECT_EQ(view.visualRect(at(2)).left(), first.left());
+  EXPECT_GE(first.height(), 200);
+  const RecordCardDelegate::Geometry g =
+      RecordCardDelegate::geometry(first, now[0], view.font(), view.cardDelegate()->margins());
+  EXPECT_EQ(g.lines[1].top(), g.lines[0].top()) << "a text on the same line";
+  EXPECT_GT(g.lines[1].left(), g.lines[0].right());
+  EXPECT_GE(g.chips[0].top(), g.lines[0].bottom());
+  EXPECT_LT(g.chips[0].bottom(), g.divider.y1());
+  EXPECT_EQ(g.actions[1], g.foot);
+  EXPECT_GT(g.foot.top(), g.divider.y1());
+  EXPECT_LE(g.foot.bottom(), g.card.bottom());
+  EXPECT_GT(g.foot.width(), g.card.width() * 3 / 4) << "the foot button spans the card";
+  EXPECT_EQ(model.index(0, 0).data(Qt::AccessibleTextRole).toString(),
+            "Card 1, 0300 1234567, Salary: 15000, 3 P, Dec 1-17");
+
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.actionRect(at(1), 1).center());
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, g.title.center());
+  EXPECT_EQ(pressed, QStringList({"2:mark", "1:open"}));
+
+  view.setFocus();
+  view.setCurrentIndex(at(0));
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    QStringList pressed;
+    int current;
+  } cases[] = {
+      {"Enter opens the record", {Qt::Key_Return}, {"1:open"}, 0},
+      {"Right to the end button, then the foot", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, {"1:mark"}, 0},
+      {"past the foot to the next card, which Enter opens", {Qt::Key_Right, Qt::Key_Return}, {"2:open"}, 1},
+      {"Left from a card to the one before", {Qt::Key_Left}, {}, 0},
+      {"Left from the first button back to the card", {Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}, {"1:open"}, 0},
+      {"Down to the next row", {Qt::Key_Down}, {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pressed.clear();
+    for (const Qt::Key key : c.keys) QTest::keyClick(&view, key);
+    EXPECT_EQ(pressed, c.pressed);
+    EXPECT_EQ(view.currentIndex().row(), c.current);
+  }
+}
+
 // Where the title's ink falls in its box when painted: the first and last columns holding any.
 std::pair<int, int> inkColumns(const RecordCard& shown, const QFont& font) {
   RecordListModel model([shown] { return QList<RecordCard>{shown}; });

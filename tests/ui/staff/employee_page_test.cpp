@@ -5,6 +5,7 @@
 #include "common/page_world.h"
 #include "common/screenshots.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/record_card_delegate.h"
 #include "ui/staff/employee_cards.h"
 #include "ui/staff/employee_dialog.h"
 #include "ui/staff/employee_figures.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -56,6 +59,12 @@ public:
     });
   }
   bool dialogOpen() const { return lastDialog && lastDialog->isVisible(); }
+  // The card's chips: this month's present and absent days, then the days they count.
+  static QStringList chips(const RecordCard* card) {
+    QStringList texts;
+    for (const CardBadge& chip : card->chips) texts << chip.text;
+    return texts;
+  }
   void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isBusy(); }, 5000)); }
 
   EmployeePage* page = nullptr;
@@ -221,10 +230,10 @@ TEST(EmployeePage, MarkingTodayShowsMarkedAndCountsThePresentDay) {
   world.open();
   // Today unmarked counts as absent on a weekday, as the month's summary counts it.
   // The line names the days it counted: Ali joined today.
-  const QString today = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMM d: "));
+  const QString today = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMM d"));
   const bool weekday = QDate::currentDate().dayOfWeek() <= 5;
-  EXPECT_EQ(PageWorld::details(world.row(QStringLiteral("Ali")), 2),
-            today + (weekday ? QStringLiteral("0 P   1 A") : QStringLiteral("0 P   0 A")));
+  EXPECT_EQ(world.chips(world.row(QStringLiteral("Ali"))),
+            QStringList({"0 P", weekday ? "1 A" : "0 A", today}));
   world.click(QStringLiteral("Ali"), EmployeeActions::kMarkPresent);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !PageWorld::badge(world.row(QStringLiteral("Ali"))).isEmpty(); }, 5000));
   EXPECT_EQ(world.snack(), QStringLiteral("Ali marked present for today"));
@@ -232,7 +241,7 @@ TEST(EmployeePage, MarkingTodayShowsMarkedAndCountsThePresentDay) {
   const RecordCard* card = world.row(QStringLiteral("Ali"));
   EXPECT_EQ(PageWorld::badge(card), QStringLiteral("Marked"));
   EXPECT_EQ(PageWorld::button(card, EmployeeActions::kMarkPresent), nullptr);
-  EXPECT_EQ(PageWorld::details(card, 2), today + QStringLiteral("1 P   0 A"));
+  EXPECT_EQ(world.chips(card), QStringList({"1 P", "0 A", today}));
   EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Bilal")), EmployeeActions::kMarkPresent), nullptr);
   EXPECT_EQ(world.page->figures()->presentText(), QStringLiteral("1"));
   world.waitIdle();
@@ -301,6 +310,96 @@ TEST(EmployeePage, ASessionIsOfferedOnlyWhatItsRightsAllow) {
   // Pressed anyway (its key), it does nothing.
   runTask(world.page->markPresent(held.employeeId));
   EXPECT_FALSE(world.state().attendanceOperations.isAttendanceMarkedToday(held.employeeId));
+}
+
+// The cards stand in 3 columns from a body 1100 wide, 2 from 800, else 1, each card as wide as
+// its column allows and the grid's cards of one height; the side padding and the spacing grow
+// with the window.
+TEST(EmployeePage, TheCardsStandInOneTwoOrThreeColumnsByTheWidth) {
+  EmployeePageWorld world;
+  world.startOwner();
+  for (const char* name : {"Ali", "Bilal", "Danish", "Farah", "Hina"}) world.hire(QString::fromLatin1(name));
+  world.open();
+  const struct {
+    int width;
+    int columns;
+    int padding;
+  } cases[] = {{1280, 3, 48}, {1100, 3, 48}, {1099, 2, 32}, {800, 2, 32}, {799, 1, 16}, {420, 1, 16}};
+  RecordListView* view = world.page->employeeList()->view();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    world.window.resize(c.width, 720);
+    // The list lays its cards out again a moment after a resize.
+    QTest::qWait(300);
+    ASSERT_EQ(world.page->width(), c.width);
+    EXPECT_EQ(view->cardGrid().columns, c.columns);
+    // The cards of the first row: side by side, equally wide, together filling the padded width.
+    QList<QRect> cards;
+    for (int row = 0; row < 5; ++row)
+      cards << RecordCardDelegate::geometry(view->visualRect(view->model()->index(row, 0)), *world.shownCards()[row],
+                                            view->font(), view->cardDelegate()->margins())
+                   .card;
+    int inFirstRow = 0;
+    for (const QRect& card : cards) inFirstRow += card.top() == cards[0].top() ? 1 : 0;
+    EXPECT_EQ(inFirstRow, c.columns);
+    EXPECT_EQ(cards[c.columns].left(), cards[0].left()) << "the next row starts under the first card";
+    const QPoint origin = view->viewport()->mapTo(world.page, QPoint(0, 0));
+    EXPECT_NEAR(origin.x() + cards[0].left(), c.padding, 1);
+    // The row ends at the padding, but for the pixels that do not share out evenly among the
+    // columns (and a narrow padding's room for the scroll bar).
+    const int rowEnd = origin.x() + cards[c.columns - 1].right() + 1;
+    const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
+    EXPECT_LE(rowEnd, c.width - c.padding);
+    EXPECT_GE(rowEnd, c.width - c.padding - c.columns - 1 - (c.padding < 32 ? scrollBar : 0));
+    EXPECT_GE(view->visualRect(view->model()->index(0, 0)).height(), c.columns > 1 ? 154 : 0);
+  }
+}
+
+// In the grid, Right walks the current card's buttons and then on to the next card, Left back;
+// Up and Down move by rows; Enter opens the employee's attendance, the card's keys press its
+// actions, and a click on the card's body opens it too.
+TEST(EmployeePage, TheKeyboardWalksTheGridInReadingOrder) {
+  EmployeePageWorld world;
+  world.startOwner();
+  for (const char* name : {"Ali", "Bilal", "Danish", "Farah"}) world.hire(QString::fromLatin1(name));
+  world.open();
+  world.window.resize(1280, 720);
+  QTest::qWait(300);
+  QStringList opened;
+  QObject::connect(world.page, &EmployeePage::attendanceRequested,
+                   [&opened](const Employee& employee) { opened << employee.name; });
+  RecordListView* view = world.page->employeeList()->view();
+  view->setFocus();
+  view->setCurrentIndex(view->model()->index(0, 0));
+  auto current = [&] { return world.shownCards()[view->currentIndex().row()]->title; };
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    const char* current;
+  } cases[] = {
+      {"Right stands on the menu button, then Mark Present, then the next card", {Qt::Key_Right, Qt::Key_Right}, "Ali"},
+      {"past the last button", {Qt::Key_Right}, "Bilal"},
+      {"Left from a card goes back to the card before", {Qt::Key_Left}, "Ali"},
+      {"Down moves a row", {Qt::Key_Down}, "Farah"},
+      {"Up moves back", {Qt::Key_Up}, "Ali"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Qt::Key key : c.keys) QTest::keyClick(view, key);
+    EXPECT_EQ(current(), QString::fromLatin1(c.current));
+  }
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(opened, QStringList{"Ali"}) << "Enter opens the employee's attendance";
+  QTest::keyClick(view, Qt::Key_Right);
+  QTest::keyClick(view, Qt::Key_Right);
+  saveScreenshot(world.window, QStringLiteral("staff"), QStringLiteral("employees_keys_on_mark_present_1280x720"));
+  QTest::keyClick(view, Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return PageWorld::badge(world.row(QStringLiteral("Ali"))) == "Marked"; }, 5000));
+  world.waitIdle();
+  world.click(QStringLiteral("Bilal"), EmployeeActions::kOpen);
+  EXPECT_EQ(opened, QStringList({"Ali", "Bilal"})) << "a click on the card's body opens it";
+  world.click(QStringLiteral("Danish"), EmployeeActions::kMarkPresent);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return PageWorld::badge(world.row(QStringLiteral("Danish"))) == "Marked"; }, 5000));
 }
 
 TEST(EmployeePage, Screenshots) {

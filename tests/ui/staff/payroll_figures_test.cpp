@@ -106,9 +106,10 @@ TEST_F(PayrollFiguresTest, EveryPageShowsTheSameFigureForTheSameQuantityAndNames
     // The list's card: this month's days through today, today's unmarked weekday included,
     // named as such.
     const AttendanceDayCounts soFar = state.attendanceOperations.getCurrentMonthAttendanceSummary(employee.employeeId);
-    EXPECT_EQ(PageWorld::details(world.row(employee.name), 2),
-              dayRun(from, kToday) + QStringLiteral(": ") + QString::number(soFar.present) + QStringLiteral(" P   ") +
-                  QString::number(soFar.absent) + QStringLiteral(" A"));
+    QStringList chips;
+    for (const CardBadge& chip : world.row(employee.name)->chips) chips << chip.text;
+    EXPECT_EQ(chips, QStringList({QString::number(soFar.present) + QStringLiteral(" P"),
+                                  QString::number(soFar.absent) + QStringLiteral(" A"), dayRun(from, kToday)}));
 
     // The attendance page: the month's salary card and the stored sheet of the month count the
     // same days (the unmarked weekdays through yesterday are absences in both, however often

@@ -8,6 +8,7 @@
 #include "documents/jpeg_image.h"
 #include "flows/stamp_saver.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/side_panel.h"
 #include "ui/kit/stamp_image.h"
 #include "ui/kit/stamp_source.h"
 #include "ui/settings/settings_page.h"
@@ -36,7 +37,7 @@ class StampWorld : public PageWorld {
 public:
   SettingsPage* open() {
     page = new SettingsPage(businessPageServices(), settingsServicesOf(services));
-    page->addStampSection(new StampSection(businessPageServices(), services.stamps));
+    page->addStampSection(new StampSection(businessPageServices(), services.stamps, UiMotion::off()));
     spawn(navigator->push(page));
     QApplication::processEvents();
     return page;
@@ -200,7 +201,7 @@ TEST(StampDesigner, ClosingAsksOnlyWhenTheDesignChanged) {
   const StampFonts fonts;
   auto openDesigner = [&world, &fonts](StampDesigner::Renderer render = &renderStampToPng) {
     auto* designer = new StampDesigner(QStringLiteral("Corner Shop"), fonts, *world.presenter, &world.window,
-                                       std::move(render));
+                                       UiMotion::off(), std::move(render));
     designer->setAttribute(Qt::WA_DeleteOnClose);
     designer->open();
     QApplication::processEvents();
@@ -279,11 +280,67 @@ TEST(StampDesigner, PanelOnWideWindowsPageOnNarrowOnes) {
   for (const Case& c : cases) {
     world.window.resize(c.windowWidth, 700);
     QApplication::processEvents();
-    StampDesigner designer(QStringLiteral("Shop"), StampFonts{}, *world.presenter, &world.window);
+    StampDesigner designer(QStringLiteral("Shop"), StampFonts{}, *world.presenter, &world.window, UiMotion::off());
+    designer.show();
+    QApplication::processEvents();
     EXPECT_EQ(designer.isPanel(), c.panel) << c.windowWidth;
-    EXPECT_EQ(designer.width(), c.width) << c.windowWidth;
-    EXPECT_EQ(designer.height(), 700) << c.windowWidth;
+    EXPECT_EQ(designer.width(), c.windowWidth) << "the page, or the panel's backdrop, covers the window";
+    EXPECT_EQ(designer.sheet()->width(), c.width) << c.windowWidth;
+    EXPECT_EQ(designer.sheet()->height(), 700) << c.windowWidth;
+    EXPECT_EQ(designer.sidePanel() != nullptr, c.panel) << c.windowWidth;
+    designer.done(QDialog::Rejected);
   }
+}
+
+// The panel slides in from the right edge over the dimmed window, and a click on the dimmed part
+// is a close request like Cancel: it closes a designer with nothing to lose, and asks first when
+// the design changed. A click on the panel's own ground is no close request.
+TEST(StampDesigner, APanelSlidesInOverADimmedWindowAndAClickBesideItAsksToClose) {
+  StampWorld world;
+  world.startGuest();
+  world.window.resize(1280, 720);
+  QApplication::processEvents();
+  auto open = [&world] {
+    auto* designer = new StampDesigner(QStringLiteral("Corner Shop"), StampFonts{}, *world.presenter, &world.window,
+                                       UiMotion::on());
+    designer->setAttribute(Qt::WA_DeleteOnClose);
+    designer->open();
+    return QPointer<StampDesigner>(designer);
+  };
+  auto settled = [](const QPointer<StampDesigner>& designer) {
+    return QTest::qWaitFor([&] { return designer && !designer->sidePanel()->isSliding(); }, 5000);
+  };
+  const QPoint beside(100, 360);
+
+  QPointer<StampDesigner> designer = open();
+  ASSERT_TRUE(designer->sidePanel() != nullptr);
+  EXPECT_GT(designer->sheet()->x(), 1280 - 640) << "the panel starts beyond its place and slides in";
+  ASSERT_TRUE(settled(designer));
+  EXPECT_EQ(designer->sheet()->geometry(), QRect(1280 - 640, 0, 640, 720));
+  const QImage seen = designer->grab().toImage();
+  EXPECT_EQ(seen.pixelColor(beside), SidePanel::scrim()) << "the window beside the panel is dimmed";
+  EXPECT_EQ(seen.pixelColor(1000, 360).alpha(), 255) << "the panel is solid";
+  QTest::mouseClick(designer->sheet(), Qt::LeftButton, {}, QPoint(8, 360));
+  QApplication::processEvents();
+  EXPECT_TRUE(designer->isVisible()) << "a click on the panel's ground is no close request";
+  QTest::mouseClick(designer, Qt::LeftButton, {}, beside);
+  EXPECT_TRUE(designer->sidePanel()->isSliding()) << "the panel slides out before the designer ends";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !designer || !designer->isVisible(); }, 5000));
+  EXPECT_TRUE(world.dialogs.seen().empty()) << "nothing to lose: no question";
+
+  designer = open();
+  ASSERT_TRUE(settled(designer));
+  QTest::keyClicks(designer->form()->centerField(), QStringLiteral("PAID"));
+  world.dialogs.pressNext(StampTexts::kKeepEditing);
+  QTest::mouseClick(designer, Qt::LeftButton, {}, beside);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return world.dialogs.pending() == 0; }, 5000));
+  EXPECT_EQ(world.dialogs.seen().back().title, StampTexts::kDiscardTitle);
+  ASSERT_TRUE(settled(designer));
+  EXPECT_TRUE(designer->isVisible());
+  EXPECT_EQ(designer->design().centerText, "PAID");
+  world.dialogs.pressNext(StampTexts::kDiscard);
+  QTest::mouseClick(designer, Qt::LeftButton, {}, beside);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !designer || !designer->isVisible(); }, 5000));
 }
 
 TEST(StampSettings, Screenshots) {
@@ -302,20 +359,20 @@ TEST(StampSettings, Screenshots) {
     QApplication::processEvents();
     saveScreenshot(world.window, QStringLiteral("stamp"), QStringLiteral("stamp_settings") + suffix);
 
-    StampDesigner designer(QStringLiteral("Corner Shop"), StampFonts{}, *world.presenter, &world.window);
+    StampDesigner designer(QStringLiteral("Corner Shop"), StampFonts{}, *world.presenter, &world.window,
+                           UiMotion::off());
     StampWorld::finishStamp(designer);
     designer.show();
     QApplication::processEvents();
-    saveScreenshot(designer, QStringLiteral("stamp"), QStringLiteral("stamp_designer") + suffix);
+    saveScreenshot(*designer.sheet(), QStringLiteral("stamp"), QStringLiteral("stamp_designer") + suffix);
     designer.form()->ensureWidgetVisible(designer.form()->distressedSwitch());
     QApplication::processEvents();
-    saveScreenshot(designer, QStringLiteral("stamp"), QStringLiteral("stamp_designer_style") + suffix);
+    saveScreenshot(*designer.sheet(), QStringLiteral("stamp"), QStringLiteral("stamp_designer_style") + suffix);
     designer.form()->ensureWidgetVisible(designer.form()->centerField());
-    // The designer over its window, as the user sees it.
+    // The designer over its window, as the user sees it: the panel's backdrop dims the window.
     QPixmap scene = world.window.grab();
     {
       QPainter painter(&scene);
-      painter.fillRect(scene.rect(), QColor(0, 0, 0, 0x8A));
       painter.drawPixmap(designer.geometry().topLeft() - world.window.mapToGlobal(QPoint(0, 0)), designer.grab());
     }
     const QString build = qEnvironmentVariable("MEROVANE_BUILD_DIR");

@@ -74,6 +74,13 @@ QList<ItemTakeover> itemTakeoversBy(LocalStorageService& store, const QList<Item
     if (const QString key = productKey(item.name); !key.isEmpty() && !ownerItemOfKey.contains(key))
       ownerItemOfKey.insert(key, item.itemId);
   }
+  // Nothing is taken over unless an item comes live that is not held live here, or comes deleted
+  // while held live: most pulls bring neither, and the held items are not read for them.
+  const bool changesWhatIsLive = std::any_of(pulled.cbegin(), pulled.cend(), [&](const Item& item) {
+    const std::optional<Item> held = store.getByKey<Item>(item.itemId);
+    return item.deleted ? held && !held->deleted : !held || held->deleted;
+  });
+  if (!changesWhatIsLive) return takeovers;
   QList<Item> held = store.loadItems();
   // A held item the backend folded into another comes deleted: without a pulled live item of its
   // key, the owner's item is the one held live under another id, if any.
@@ -117,8 +124,8 @@ void takeOverItems(LocalStorageService& store, const QList<ItemTakeover>& takeov
         for (SaleLine& line : sale.lines) repoint(line.itemId);
       });
       store.upsertSales(sales);
-      QList<StockMovement> movements = repointed(store.loadStockMovements(), newIds,
-                                                 [](StockMovement& movement, auto repoint) { repoint(movement.itemId); });
+      QList<StockMovement> movements = repointed(
+          store.loadStockMovements(), newIds, [](StockMovement& movement, auto repoint) { repoint(movement.itemId); });
       store.upsertStockMovements(movements);
     }
     // The backend's item lacks them too when the taken item never reached it.

@@ -14,10 +14,10 @@
 
 namespace {
 
-const QString kCotton = QStringLiteral("Cotton Yarn");
+const QString kYarnName = QStringLiteral("Cotton Yarn");
 
-// What one place holds of the items named like cotton yarn, and which rows name a missing item.
-struct CottonBooks {
+// What one place holds of the items of the yarn's name, and which rows name a missing item.
+struct YarnBooks {
   QStringList liveItemIds;
   double itemQuantity = 0;
   double batchRemainders = 0;
@@ -38,48 +38,48 @@ QStringList rowsNamingDroppedItems(const QSet<QString>& liveIds, const QList<Sal
   return naming;
 }
 
-CottonBooks cottonOf(const QList<Item>& items, const QList<StockBatch>& batches, const QList<Sale>& sales,
-                     const QList<StockMovement>& movements) {
-  CottonBooks books;
+YarnBooks yarnOf(const QList<Item>& items, const QList<StockBatch>& batches, const QList<Sale>& sales,
+                 const QList<StockMovement>& movements) {
+  YarnBooks books;
   QSet<QString> liveIds;
   for (const Item& item : items) {
     if (item.deleted) continue;
     liveIds.insert(item.itemId);
-    if (productKey(item.name) != productKey(kCotton)) continue;
+    if (productKey(item.name) != productKey(kYarnName)) continue;
     books.liveItemIds << item.itemId;
     books.itemQuantity += item.quantity;
     for (const ItemPriceEntry& entry : item.priceHistory) books.priceEntryPurchases << entry.purchaseId;
   }
   for (const StockBatch& batch : batches)
-    if (!batch.deleted && productKey(batch.productName) == productKey(kCotton))
+    if (!batch.deleted && productKey(batch.productName) == productKey(kYarnName))
       books.batchRemainders += batch.remainingQuantity;
   books.namingDroppedItems = rowsNamingDroppedItems(liveIds, sales, movements);
   return books;
 }
 
-CottonBooks cottonOn(Device& device) {
+YarnBooks yarnOn(Device& device) {
   const AppState& books = device.services().state;
-  return cottonOf(books.items, books.stockBatches, books.sales, books.stockMovements);
+  return yarnOf(books.items, books.stockBatches, books.sales, books.stockMovements);
 }
 
-CottonBooks cottonOnTheBackend(Device& device) {
+YarnBooks yarnOnTheBackend(Device& device) {
   TableGateway& tables = device.tables();
   const QString& owner = device.owner;
-  return cottonOf(runTask(tables.pullChanged<Item>(owner, QString())),
-                  runTask(tables.pullChanged<StockBatch>(owner, QString())),
-                  runTask(tables.pullChanged<Sale>(owner, QString())),
-                  runTask(tables.pullChanged<StockMovement>(owner, QString())));
+  return yarnOf(runTask(tables.pullChanged<Item>(owner, QString())),
+                runTask(tables.pullChanged<StockBatch>(owner, QString())),
+                runTask(tables.pullChanged<Sale>(owner, QString())),
+                runTask(tables.pullChanged<StockMovement>(owner, QString())));
 }
 
-// Sells `quantity` of the device's cotton item, picked as the sale card picks it (by its id).
-void sellCotton(AppState& books, double quantity) {
-  const qsizetype item = books.stock.findItemIndex(kCotton);
+// Sells `quantity` of the device's yarn item, picked as the sale card picks it (by its id).
+void sellYarn(AppState& books, double quantity) {
+  const qsizetype item = books.stock.findItemIndex(kYarnName);
   ASSERT_GE(item, 0);
   Sale sale = Sale::create();
   sale.customerId = QStringLiteral("RETAIL");
   sale.customerName = QStringLiteral("RETAIL");
   SaleLine line = SaleLine::create();
-  line.itemName = kCotton;
+  line.itemName = kYarnName;
   line.itemId = books.items.at(item).itemId;
   line.quantity = quantity;
   line.rate = 100;
@@ -90,12 +90,12 @@ void sellCotton(AppState& books, double quantity) {
 
 class SameNameItem : public StaffSyncFixture {
 protected:
-  // The owner's device stocks cotton by hand and sends it; answers the item's id.
-  QString ownerStocksCotton() {
+  // The owner's device stocks the yarn by hand and sends it; answers the item's id.
+  QString ownerStocksYarn() {
     AppState& books = owner_->services().state;
-    runTask(books.manualItems.createManualItem(Item::create(QStringLiteral("General"), kCotton, 100, 100)));
+    runTask(books.manualItems.createManualItem(Item::create(QStringLiteral("General"), kYarnName, 100, 100)));
     owner_->settle();
-    const qsizetype held = books.stock.findItemIndex(kCotton);
+    const qsizetype held = books.stock.findItemIndex(kYarnName);
     return held < 0 ? QString() : books.items.at(held).itemId;
   }
 
@@ -105,8 +105,8 @@ protected:
     ASSERT_TRUE(QTest::qWaitFor([&] { return !own.isSyncing(); }, 60000));
   }
 
-  void expectOneCottonItem(const QString& place, const CottonBooks& books, const QString& itemId, double quantity,
-                           const QString& purchaseId) {
+  void expectOneYarnItem(const QString& place, const YarnBooks& books, const QString& itemId, double quantity,
+                         const QString& purchaseId) {
     SCOPED_TRACE(place.toStdString());
     EXPECT_EQ(books.liveItemIds.join(QStringLiteral(", ")).toStdString(), itemId.toStdString())
         << "the live items of the name";
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(SameNameItem, AnItemMadeBeforeTheFirstSyncJoinsTheItemTheOwnerStocks) {
   owner_->bindState();
-  const QString ownersItem = ownerStocksCotton();
+  const QString ownersItem = ownerStocksYarn();
   ASSERT_FALSE(ownersItem.isEmpty());
 
   // The second device of the owner buys and sells before it has ever synchronised.
@@ -129,9 +129,9 @@ TEST_F(SameNameItem, AnItemMadeBeforeTheFirstSyncJoinsTheItemTheOwnerStocks) {
   second.bindState();
   AppState& books = second.services().state;
   const Purchase bought = buyIntoStock(books, QStringLiteral("cotton-yarn"), 20);
-  sellCotton(books, 5);
+  sellYarn(books, 5);
   waitForItsSyncs(second);
-  ASSERT_NE(books.items.at(books.stock.findItemIndex(kCotton)).itemId, ownersItem) << "made an item of its own";
+  ASSERT_NE(books.items.at(books.stock.findItemIndex(kYarnName)).itemId, ownersItem) << "made an item of its own";
 
   proxy.heal();
   second.settle();
@@ -139,9 +139,9 @@ TEST_F(SameNameItem, AnItemMadeBeforeTheFirstSyncJoinsTheItemTheOwnerStocks) {
   owner_->settle();
   owner_->settle();
   second.settle();
-  expectOneCottonItem(QStringLiteral("backend"), cottonOnTheBackend(*owner_), ownersItem, 115, bought.purchaseId);
-  expectOneCottonItem(QStringLiteral("owner's first device"), cottonOn(*owner_), ownersItem, 115, bought.purchaseId);
-  expectOneCottonItem(QStringLiteral("owner's second device"), cottonOn(second), ownersItem, 115, bought.purchaseId);
+  expectOneYarnItem(QStringLiteral("backend"), yarnOnTheBackend(*owner_), ownersItem, 115, bought.purchaseId);
+  expectOneYarnItem(QStringLiteral("owner's first device"), yarnOn(*owner_), ownersItem, 115, bought.purchaseId);
+  expectOneYarnItem(QStringLiteral("owner's second device"), yarnOn(second), ownersItem, 115, bought.purchaseId);
 }
 
 // A staff device sends its stock before it pulls: its item of the name reaches the backend, which
@@ -151,19 +151,19 @@ TEST_F(SameNameItem, AStaffDevicesItemOfANameTheOwnerStocksIsFoldedIntoTheOwners
   ASSERT_TRUE(till->syncNow(true));
   till->bindState();
   owner_->bindState();
-  const QString ownersItem = ownerStocksCotton();
+  const QString ownersItem = ownerStocksYarn();
   ASSERT_FALSE(ownersItem.isEmpty());
 
   AppState& books = till->services().state;
   const Purchase bought = buyIntoStock(books, QStringLiteral("COTTON YARN"), 20);
-  ASSERT_NE(books.items.at(books.stock.findItemIndex(kCotton)).itemId, ownersItem) << "made an item of its own";
+  ASSERT_NE(books.items.at(books.stock.findItemIndex(kYarnName)).itemId, ownersItem) << "made an item of its own";
   till->settle();
   owner_->settle();
   owner_->settle();
   till->settle();
-  expectOneCottonItem(QStringLiteral("backend"), cottonOnTheBackend(*owner_), ownersItem, 120, bought.purchaseId);
-  expectOneCottonItem(QStringLiteral("owner's device"), cottonOn(*owner_), ownersItem, 120, bought.purchaseId);
-  expectOneCottonItem(QStringLiteral("staff device"), cottonOn(*till), ownersItem, 120, bought.purchaseId);
+  expectOneYarnItem(QStringLiteral("backend"), yarnOnTheBackend(*owner_), ownersItem, 120, bought.purchaseId);
+  expectOneYarnItem(QStringLiteral("owner's device"), yarnOn(*owner_), ownersItem, 120, bought.purchaseId);
+  expectOneYarnItem(QStringLiteral("staff device"), yarnOn(*till), ownersItem, 120, bought.purchaseId);
 }
 
 }  // namespace

@@ -153,3 +153,12 @@ revoke execute on function app_private.follow_folded_item() from public, anon, a
 revoke execute on function app_private.movement_names_live_item() from public, anon, authenticated;
 revoke execute on function app_private.sale_names_live_items() from public, anon, authenticated;
 revoke all on table app_private.folded_items from public, anon, authenticated;
+
+-- Items of one name already live side by side go into the one written first, as a later write
+-- of either would fold it: every live item but the first of its owner's key is written again.
+update public.items i set name = i.name
+ where not i.deleted and app_private.item_name_key(i.name) <> ''
+   and exists (select 1 from public.items e
+                where e.owner_uid = i.owner_uid and not e.deleted
+                  and app_private.item_name_key(e.name) = app_private.item_name_key(i.name)
+                  and (e.created_at, e.item_id) < (i.created_at, i.item_id));

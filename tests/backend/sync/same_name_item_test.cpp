@@ -3,6 +3,7 @@
 // the one the backend already held, whose stock counts every batch of both devices, and no sale
 // line or stock movement names the item that was given up.
 
+#include "backend_transaction.h"
 #include "common/cutting_proxy.h"
 #include "staff_sync_fixture.h"
 #include "stock_writes.h"
@@ -11,6 +12,7 @@
 #include "state/app_state.h"
 
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
@@ -164,6 +166,26 @@ TEST_F(SameNameItem, AStaffDevicesItemOfANameTheOwnerStocksIsFoldedIntoTheOwners
   expectOneYarnItem(QStringLiteral("backend"), yarnOnTheBackend(*owner_), ownersItem, 120, bought.purchaseId);
   expectOneYarnItem(QStringLiteral("owner's device"), yarnOn(*owner_), ownersItem, 120, bought.purchaseId);
   expectOneYarnItem(QStringLiteral("staff device"), yarnOn(*till), ownersItem, 120, bought.purchaseId);
+}
+
+// Two devices send an item of the same name at once, neither holding the other's: the backend
+// keeps the item whose write it took first, whatever the order in which the two writes began.
+TEST_F(SameNameItem, TwoItemsOfANameSentAtOnceLeaveTheFirstTakenLive) {
+  BackendTransaction firstWriter;
+  const QString firstItem = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  firstWriter.insertItem(owner_->owner, firstItem, kYarnName);
+
+  // The device's sync starts with its purchase and sends its item while the first writer's
+  // transaction is still open.
+  owner_->bindState();
+  const Purchase bought = buyIntoStock(owner_->services().state, QStringLiteral("cotton yarn"), 20);
+  const bool waited = QTest::qWaitFor([] { return BackendTransaction::sessionsWaitingForAdvisoryLocks() > 0; }, 15000);
+  firstWriter.commit();
+  EXPECT_TRUE(waited) << "the device's item did not wait for the first writer's";
+  owner_->settle();
+  owner_->settle();
+  expectOneYarnItem(QStringLiteral("backend"), yarnOnTheBackend(*owner_), firstItem, 20, bought.purchaseId);
+  expectOneYarnItem(QStringLiteral("device"), yarnOn(*owner_), firstItem, 20, bought.purchaseId);
 }
 
 }  // namespace

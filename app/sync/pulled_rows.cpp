@@ -1,6 +1,7 @@
 #include "sync/pulled_rows.h"
 
 #include "store/pulled_rows_scope.h"
+#include "sync/item_takeover.h"
 #include "sync/pinned_writer.h"
 
 namespace {
@@ -106,31 +107,36 @@ TableRows readUploadSets(const PinnedWriter& writer, const SyncRowSelection& sin
 QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales) {
   QList<SyncRowIssue> issues;
   writer.withOwner([&](LocalStorageService& store) {
-    const PulledRowsScope pulled(store);
-    using S = LocalStorageService;
-    const bool force = forceItemsAndSales;
-    saveTable(rows.parties, store, issues, [](S& s, auto& r) { return s.saveParties(r); });
-    saveTable(rows.customers, store, issues, [](S& s, auto& r) { return s.saveCustomers(r); });
-    saveTable(rows.items, store, issues, [force](S& s, auto& r) { return s.saveItems(r, force); });
-    saveTable(rows.purchases, store, issues, [](S& s, auto& r) { return s.savePurchases(r); });
-    saveTable(rows.sales, store, issues, [force](S& s, auto& r) { return s.saveSales(r, force); });
-    saveTable(rows.payments, store, issues, [](S& s, auto& r) { return s.savePayments(r); });
-    saveTable(rows.factoryExpenses, store, issues, [](S& s, auto& r) { return s.upsertFactoryExpensesByUuid(r); });
-    saveTable(rows.customerPaymentEntries, store, issues,
-              [](S& s, auto& r) { return s.upsertCustomerPaymentEntriesDirect(r); });
-    saveTable(rows.employees, store, issues, [](S& s, auto& r) { return s.saveEmployees(r); });
-    saveTable(rows.attendanceRecords, store, issues, [](S& s, auto& r) { return s.saveAttendanceRecords(r); });
-    saveTable(rows.salaryMonths, store, issues, [](S& s, auto& r) { return s.saveSalaryMonths(r); });
-    saveTable(rows.stockBatches, store, issues, [](S& s, auto& r) { return s.saveStockBatches(r); });
-    saveTable(rows.stockMovements, store, issues, [](S& s, auto& r) { return s.saveStockMovements(r); });
-    saveTable(rows.customerItemPrices, store, issues, [](S& s, auto& r) { return s.saveCustomerItemPrices(r); });
-    saveTable(rows.itemEditHistory, store, issues, [](S& s, auto& r) { return s.saveItemEditHistories(r); });
-    if (!rows.partyBalanceEntries.isEmpty()) store.savePartyBalances(balancesOf(rows.partyBalanceEntries), false);
-    saveTable(rows.qrTokens, store, issues, [](S& s, auto& r) { return s.saveQRTokens(r); });
-    saveTable(rows.roles, store, issues, [](S& s, auto& r) { return saveRoles(s, r); });
-    saveTable(rows.appUsers, store, issues, [](S& s, auto& r) { return s.saveAppUsers(r); });
-    saveTable(rows.rolePermissions, store, issues, [](S& s, auto& r) { return s.saveRolePermissions(r); });
-    saveTable(rows.userOverrides, store, issues, [](S& s, auto& r) { return s.saveUserOverrides(r); });
+    // Read before the pulled items are stored: a pulled deletion of a taken item must not hide it.
+    const QList<ItemTakeover> takeovers = itemTakeoversBy(store, rows.items);
+    {
+      const PulledRowsScope pulled(store);
+      using S = LocalStorageService;
+      const bool force = forceItemsAndSales;
+      saveTable(rows.parties, store, issues, [](S& s, auto& r) { return s.saveParties(r); });
+      saveTable(rows.customers, store, issues, [](S& s, auto& r) { return s.saveCustomers(r); });
+      saveTable(rows.items, store, issues, [force](S& s, auto& r) { return s.saveItems(r, force); });
+      saveTable(rows.purchases, store, issues, [](S& s, auto& r) { return s.savePurchases(r); });
+      saveTable(rows.sales, store, issues, [force](S& s, auto& r) { return s.saveSales(r, force); });
+      saveTable(rows.payments, store, issues, [](S& s, auto& r) { return s.savePayments(r); });
+      saveTable(rows.factoryExpenses, store, issues, [](S& s, auto& r) { return s.upsertFactoryExpensesByUuid(r); });
+      saveTable(rows.customerPaymentEntries, store, issues,
+                [](S& s, auto& r) { return s.upsertCustomerPaymentEntriesDirect(r); });
+      saveTable(rows.employees, store, issues, [](S& s, auto& r) { return s.saveEmployees(r); });
+      saveTable(rows.attendanceRecords, store, issues, [](S& s, auto& r) { return s.saveAttendanceRecords(r); });
+      saveTable(rows.salaryMonths, store, issues, [](S& s, auto& r) { return s.saveSalaryMonths(r); });
+      saveTable(rows.stockBatches, store, issues, [](S& s, auto& r) { return s.saveStockBatches(r); });
+      saveTable(rows.stockMovements, store, issues, [](S& s, auto& r) { return s.saveStockMovements(r); });
+      saveTable(rows.customerItemPrices, store, issues, [](S& s, auto& r) { return s.saveCustomerItemPrices(r); });
+      saveTable(rows.itemEditHistory, store, issues, [](S& s, auto& r) { return s.saveItemEditHistories(r); });
+      if (!rows.partyBalanceEntries.isEmpty()) store.savePartyBalances(balancesOf(rows.partyBalanceEntries), false);
+      saveTable(rows.qrTokens, store, issues, [](S& s, auto& r) { return s.saveQRTokens(r); });
+      saveTable(rows.roles, store, issues, [](S& s, auto& r) { return saveRoles(s, r); });
+      saveTable(rows.appUsers, store, issues, [](S& s, auto& r) { return s.saveAppUsers(r); });
+      saveTable(rows.rolePermissions, store, issues, [](S& s, auto& r) { return s.saveRolePermissions(r); });
+      saveTable(rows.userOverrides, store, issues, [](S& s, auto& r) { return s.saveUserOverrides(r); });
+    }
+    takeOverItems(store, takeovers);
   });
   return issues;
 }

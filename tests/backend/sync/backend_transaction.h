@@ -33,7 +33,26 @@ public:
             .toUtf8();
     run(statement.constData());
   }
+  // A live item of the owner, with nothing in stock.
+  void insertItem(const QString& ownerUid, const QString& itemId, const QString& name) {
+    const QByteArray statement =
+        QString("insert into public.items (item_id, owner_uid, name, quantity, price) "
+                "values ('%1', '%2', '%3', 0, 10)")
+            .arg(itemId, ownerUid, name)
+            .toUtf8();
+    run(statement.constData());
+  }
   void commit() { run("commit"); }
+
+  // How many sessions of the backend's database wait for an advisory lock now (another
+  // transaction holds it).
+  static int sessionsWaitingForAdvisoryLocks() {
+    BackendTransaction look;
+    PGresult* result = PQexec(look.db_, "select count(*) from pg_stat_activity where wait_event = 'advisory'");
+    const int waiting = PQresultStatus(result) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(result, 0, 0)).toInt() : -1;
+    PQclear(result);
+    return waiting;
+  }
 
 private:
   void run(const char* statement) {

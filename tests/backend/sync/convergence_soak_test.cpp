@@ -64,18 +64,17 @@ SoakRun soakRun() {
   } else if (ok && count > 0) {
     for (int i = 0; i < count; ++i) run.seeds << QRandomGenerator::global()->bounded(1000000000u);
   } else {
-    run.seeds = {5557, 8807, 9901};
+    run.seeds = {3301, 5557, 7703, 8807, 9901};
   }
   return run;
 }
 
 // Seeds on which the soak still finds faults not mended yet: a stock batch whose remainder a sale
 // took on a device with a slower clock is passed over by the backend's stale-copy check (the
-// batches then hold more than came in less what was sold), a device's first purchase before its
-// first sync makes a second live item of a name the owner already stocks, and a sale edited on two
-// owner devices with clocks apart stays apart. They run with --gtest_also_run_disabled_tests and
-// join the seeds above once those faults are mended.
-const QList<quint64> kSeedsWithOpenFaults{1103, 1201, 2207, 3301, 4409, 5503, 6607, 7703};
+// batches then hold more than came in less what was sold), and a sale edited on two owner devices
+// with clocks apart stays apart. They run with --gtest_also_run_disabled_tests and join the seeds
+// above once those faults are mended.
+const QList<quint64> kSeedsWithOpenFaults{1103, 1201, 2207, 4409, 5503, 6607};
 
 // Requests a cut or a kill aims at: every request, or one kind of push, command or pull.
 const QList<QByteArray>& soakRequestPatterns() {

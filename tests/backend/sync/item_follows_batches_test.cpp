@@ -5,6 +5,7 @@
 
 #include "common/device_clock.h"
 #include "staff_sync_fixture.h"
+#include "stock_writes.h"
 
 #include "state/app_state.h"
 
@@ -18,19 +19,7 @@ class ItemFollowsBatches : public StaffSyncFixture {
 protected:
   // The staff device buys cotton and puts the row into stock, as the purchase sheet does.
   static Purchase buyCotton(Device& device, double quantity) {
-    PurchaseLine line = PurchaseLine::create();
-    line.product = kCotton;
-    line.quantity = quantity;
-    line.price = 10;
-    line.addToInventory = true;
-    line.isSaved = true;
-    line.syncedToInventory = true;
-    const Purchase purchase =
-        Purchase::create(1, DateTime::now(), QStringLiteral("Mill"), QStringLiteral("PA-mill"), {line});
-    AppState& books = device.services().state;
-    runTask(books.purchaseOperations.addPurchase(purchase));
-    runTask(books.purchaseInventory.addOrUpdateItemFromPurchase(PurchaseRowStock::of(purchase.purchaseId, line)));
-    return purchase;
+    return buyIntoStock(device.services().state, kCotton, quantity);
   }
   // The item's quantity and its live batches' remainders on the device.
   static std::pair<double, double> cottonOn(Device& device) {

@@ -57,12 +57,14 @@ int lineHeight(const QFont& base) { return QFontMetrics(lineFont(base, true)).he
 
 const RecordCard* cardOf(const QModelIndex& index) { return RecordListModel::cardAt(index); }
 
-// Draws `text` in `box`, cut with "…" when it does not fit, laid out in its own direction.
+// Draws `text` in `box`, cut with "…" when it does not fit. A text written right to left (an Urdu
+// name) keeps its own order but starts where the card's other lines start, so the card reads as
+// one block.
 void drawLine(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour) {
   const QFontMetrics metrics(font);
   const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
   const bool rtl = text.isRightToLeft();
-  QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+  QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignLeft);
   option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
   option.setWrapMode(QTextOption::NoWrap);
   painter.setFont(font);

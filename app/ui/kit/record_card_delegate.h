@@ -2,8 +2,8 @@
 
 // Paints RecordCards: a rounded card (tinted for a record under review) with the leading icon in
 // its circle, the title and the lines under it, badges, the amount and the action buttons at the
-// end. Texts that do not fit end in "…" (the view shows them whole as a tooltip); a title written
-// right to left is laid out right to left within its own line. Where each part sits is worked
+// end. Texts that do not fit end in "…" (the view shows them whole as a tooltip); a text written
+// right to left keeps its order and starts at the same edge as the other lines. Where each part sits is worked
 // out by geometry(), which painting, the mouse and the tooltips share.
 
 #include "ui/kit/record_card.h"

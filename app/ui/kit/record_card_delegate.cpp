@@ -98,12 +98,14 @@ int iconAndTextWidth(const QIcon& icon, const QString& text, const QFont& font) 
 }
 bool plainBadge(const CardBadge& badge) { return !badge.background.isValid() && !badge.border.isValid(); }
 
-// Draws `text` in `box`, cut with "…" when it does not fit, laid out in its own direction.
+// Draws `text` in `box`, cut with "…" when it does not fit. A text written right to left (an Urdu
+// name) keeps its own order but starts where the card's other lines start, so the card reads as
+// one block.
 void drawLine(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& colour) {
   const QFontMetrics metrics(font);
   const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
   const bool rtl = text.isRightToLeft();
-  QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+  QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignLeft);
   option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
   option.setWrapMode(QTextOption::NoWrap);
   painter.setFont(font);

@@ -3,9 +3,9 @@
 // Paints RecordCards: a rounded card (tinted for a record under review) with the leading icon or
 // initials in its circle, the title, the lines and a row of chips under it, badges, the amount
 // and the action buttons at the end, and, when the card has one, a wide foot button or box under
-// a divider. Texts that do not fit end in "…" (the view shows them whole as a tooltip); a title
-// written right to left is laid out right to left within its own line. Where each part sits is
-// worked out by geometry(), which painting, the mouse and the tooltips share.
+// a divider. Texts that do not fit end in "…" (the view shows them whole as a tooltip); a text
+// written right to left keeps its order and starts at the same edge as the other lines. Where
+// each part sits is worked out by geometry(), which painting, the mouse and the tooltips share.
 
 #include "ui/kit/record_card.h"
 

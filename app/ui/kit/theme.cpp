@@ -132,7 +132,7 @@ QString Theme::styleSheet() {
       .arg(kTextSubtitle)
       .arg(css(kSecondaryText))
       .arg(kTextTitle)
-      .arg(css(kOrange900))
+      .arg(css(kCautionText))
       .arg(kTileHeight) + fieldButtonRules() + switchRules() + scrollBarRules();
 }
 

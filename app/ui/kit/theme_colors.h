@@ -10,15 +10,16 @@ namespace theme_colors {
 // The accent colour and the seed of the colour scheme. Too light for text on white (3.2:1): it
 // fills decorations (spinners, progress, focus outlines of fields, icon tints).
 inline constexpr QRgb kAccent = 0xFF1E90FF;
-// The accent darkened just enough to carry text on white and on the page background, and to be
-// the fill behind white text (filled buttons).
-inline constexpr QRgb kAccentText = 0xFF006EDA;
+// The accent darkened to carry text on white and on the page background, also under a button's
+// hover shade, and to be the fill behind white text (filled buttons).
+inline constexpr QRgb kAccentText = 0xFF0066CC;
 // The fill of a disabled filled button.
 inline constexpr QRgb kAccentDisabled = 0xFF90C8FF;
 inline constexpr QRgb kPageBackground = 0xFFF5F5F5;
 inline constexpr QRgb kText = 0xFF1A1C1E;
 inline constexpr QRgb kSecondaryText = 0xFF43474E;
-inline constexpr QRgb kPlaceholderText = 0xFF6F737B;
+// Dark enough for the grey of a read-only field too.
+inline constexpr QRgb kPlaceholderText = 0xFF6B6F77;
 inline constexpr QRgb kOutline = 0xFF000000;
 inline constexpr QRgb kSurface = 0xFFFFFFFF;
 inline constexpr QRgb kAlternateSurface = 0xFFF0F0F4;
@@ -38,6 +39,9 @@ inline constexpr QRgb kSnackBackground = 0xFF2F3033;
 inline constexpr QRgb kSnackText = 0xFFF1F0F4;
 inline constexpr QRgb kSnackAction = 0xFFA4C9FF;
 inline constexpr QRgb kError = 0xFFBA1A1A;
+// A button that asks for care (undoing a payment): orange, dark enough to read on a dialog and
+// under the button's hover shade.
+inline constexpr QRgb kCautionText = 0xFFBF4700;
 // A light wash and border of the error colour (the update dialog's error box).
 inline constexpr QRgb kErrorTint = 0x14BA1A1A;
 inline constexpr QRgb kErrorTintBorder = 0x59BA1A1A;

@@ -65,6 +65,26 @@ const ThemeTextPair kThemeTextPairs[] = {
     {"white on failure", theme_colors::kSurface, theme_colors::kFailureFill, kBodyTextContrast},
     {"white on access button", theme_colors::kSurface, theme_colors::kBlue700, kBodyTextContrast},
     {"white on update header", theme_colors::kOnHeader, theme_colors::kHeaderGradientEnd, kBodyTextContrast},
-    {"retail sale title", theme_colors::kGreen800, theme_colors::kGreen50, kLargeTextContrast},
+    {"retail sale title", theme_colors::kGreen800, theme_colors::kGreen50, kBodyTextContrast},
+    // A hovered flat button (the application sheet's, a text button) on the page and on a card.
+    {"accent text on hovered button over page", theme_colors::kAccentText,
+     laidOver(theme_colors::kAccentHoverShade, theme_colors::kPageBackground), kBodyTextContrast},
+    {"accent text on hovered button over surface", theme_colors::kAccentText,
+     laidOver(theme_colors::kAccentHoverShade, theme_colors::kSurface), kBodyTextContrast},
+    {"hint on hovered text button over surface", theme_colors::kHintText,
+     laidOver(theme_colors::kAccentHoverShade, theme_colors::kSurface), kBodyTextContrast},
+    {"snack action hovered", theme_colors::kSnackAction,
+     laidOver(theme_colors::kAccentHoverShade, theme_colors::kSnackBackground), kBodyTextContrast},
+    {"caution button on dialog", theme_colors::kCautionText, theme_colors::kSurface, kBodyTextContrast},
+    {"caution button hovered", theme_colors::kCautionText,
+     laidOver(theme_colors::kAccentHoverShade, theme_colors::kSurface), kBodyTextContrast},
+    {"destructive button hovered", theme_colors::kError,
+     laidOver(theme_colors::kAccentHoverShade, theme_colors::kSurface), kBodyTextContrast},
+    // A read-only field is grey: its text and its placeholder are read on the page's grey.
+    {"placeholder on read-only field", theme_colors::kPlaceholderText, theme_colors::kPageBackground, kBodyTextContrast},
+    {"tile subtitle", theme_colors::kSecondaryText, theme_colors::kSurface, kBodyTextContrast},
+    // A payment card's bank chip: a chosen bank, and the ask for one.
+    {"chosen bank chip", theme_colors::kBlue800, theme_colors::kBlue50, kBodyTextContrast},
+    {"select bank chip", theme_colors::kCautionText, theme_colors::kOrange50, kBodyTextContrast},
 };
 const int kThemeTextPairCount = int(std::size(kThemeTextPairs));

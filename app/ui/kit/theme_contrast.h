@@ -17,8 +17,16 @@ double contrastRatio(const QColor& a, const QColor& b);
 // saturation made darker (on a light background) or lighter (on a dark one), just far enough.
 QColor readableText(const QColor& colour, const QColor& background, double minimum = kBodyTextContrast);
 
-// Each colour the theme uses for text, with the background it is drawn on and the contrast it
-// must reach there.
+// What shows where a translucent `top` is laid over an opaque `below` (a hover shade over the
+// page, a tint over a card): the background a text on it is read against.
+constexpr QRgb laidOver(QRgb top, QRgb below) {
+  const int a = qAlpha(top);
+  const auto channel = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
+  return qRgb(channel(qRed(top), qRed(below)), channel(qGreen(top), qGreen(below)), channel(qBlue(top), qBlue(below)));
+}
+
+// Each colour the theme uses for text, with the background it is drawn on (shades laid over the
+// surface below them, as they are seen) and the contrast it must reach there.
 struct ThemeTextPair {
   const char* name;
   QRgb text;

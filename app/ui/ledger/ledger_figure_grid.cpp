@@ -2,7 +2,6 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
@@ -14,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-QRgb withAlpha(QRgb colour, int alpha) { return qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha); }
 
 QLabel* figureLabel(const QString& text, QWidget* parent, int size, int weight, QRgb colour) {
   auto* label = new QLabel(text, parent);
@@ -73,7 +70,8 @@ QWidget* LedgerFigureGrid::boxOf(const LedgerFigureBox& box) {
   using namespace theme_metrics;
   auto* frame = new QWidget(this);
   frame->setObjectName(QStringLiteral("ledgerFigureBox"));
-  ThemeStyle::surface(frame, withAlpha(box.accent, 0x14), withAlpha(box.accent, 0x99), kRadiusMedium);
+  const LedgerFigureLook look = LedgerPageRules::figureLookOf(box);
+  ThemeStyle::surface(frame, look.fill, look.border, kRadiusMedium);
   frame->setAccessibleName(box.label);
   auto* row = new QHBoxLayout(frame);
   row->setContentsMargins(kSpaceMedium, kSpaceMedium, kSpaceMedium, kSpaceMedium);
@@ -83,12 +81,9 @@ QWidget* LedgerFigureGrid::boxOf(const LedgerFigureBox& box) {
   row->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  const QRgb readable =
-      readableText(QColor::fromRgba(box.accent), QColor::fromRgba(theme_colors::kSurface), kLargeTextContrast).rgba();
-  texts->addWidget(figureLabel(box.figure, frame, kTextSubtitle, kWeightBold, readable));
-  if (!box.second.isEmpty()) texts->addWidget(figureLabel(box.second, frame, kTextSmall, kWeightMedium, theme_colors::kBodyText));
-  if (!box.caption.isEmpty())
-    texts->addWidget(figureLabel(box.caption, frame, kTextCaption, kWeightNormal, theme_colors::kMutedText));
+  texts->addWidget(figureLabel(box.figure, frame, kTextSubtitle, kWeightBold, look.figure));
+  if (!box.second.isEmpty()) texts->addWidget(figureLabel(box.second, frame, kTextSmall, kWeightMedium, look.second));
+  if (!box.caption.isEmpty()) texts->addWidget(figureLabel(box.caption, frame, kTextCaption, kWeightNormal, look.caption));
   row->addLayout(texts, 1);
   return frame;
 }

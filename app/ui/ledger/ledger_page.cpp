@@ -6,6 +6,7 @@
 #include "ui/kit/choice_chips.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/error_texts.h"
+#include "ui/kit/header_scroll_column.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_view.h"
@@ -58,22 +59,30 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
                                   LedgerTexts::kGenerateReceipt);
   layout->addWidget(titleBar_);
 
-  auto* body = new QVBoxLayout;
-  body->setContentsMargins(kSpaceXLarge, kSpaceLarge, kSpaceXLarge, 0);
-  body->setSpacing(0);
-  filtersCard_ = new LedgerFiltersCard(this);
-  body->addWidget(filtersCard_);
-  body->addSpacing(20);
-  summary_ = new LedgerFigureGrid(760, this);
+  // The filters and totals scroll away with the cards, as one column; the cards keep their own
+  // lazy list under it.
+  column_ = new HeaderScrollColumn(this);
+  column_->setObjectName(QStringLiteral("ledgerColumn"));
+  column_->setContentsMargins(kSpaceXLarge, 0, kSpaceXLarge, 0);
+  auto* header = new QWidget(column_);
+  auto* head = new QVBoxLayout(header);
+  head->setContentsMargins(0, kSpaceLarge, 0, kSpaceLarge);
+  head->setSpacing(0);
+  filtersCard_ = new LedgerFiltersCard(header);
+  head->addWidget(filtersCard_);
+  head->addSpacing(20);
+  summary_ = new LedgerFigureGrid(760, header);
   summary_->setObjectName(QStringLiteral("ledgerSummaryBar"));
-  body->addWidget(summary_);
-  stock_ = new StockReportView(this);
-  body->addWidget(stock_, 1);
-  body->addSpacing(kSpaceLarge);
-  building_ = new QLabel(LedgerTexts::kBuilding, this);
+  head->addWidget(summary_);
+  stock_ = new StockReportView(header);
+  head->addWidget(stock_);
+  building_ = new QLabel(LedgerTexts::kBuilding, header);
   ThemeStyle::text(building_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
-  body->addWidget(building_);
-  list_ = new RecordListView(this);
+  building_->setContentsMargins(0, kSpaceLarge, 0, 0);
+  head->addWidget(building_);
+  column_->setHeader(header);
+
+  list_ = new RecordListView(column_);
   list_->setObjectName(QStringLiteral("ledgerMovements"));
   list_->setAccessibleName(QStringLiteral("Inventory movements"));
   // Every row is one card of the same height, so half a million rows are laid out unmeasured;
@@ -82,13 +91,14 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
   list_->setLayoutMode(QListView::Batched);
   list_->setBatchSize(60000);
   list_->setModel(model_);
-  body->addWidget(list_, 1);
-  empty_ = new QLabel(this);
+  column_->addBody(list_);
+  column_->addBody(stock_->table());
+  empty_ = new QLabel(column_);
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);
   ThemeStyle::paddedText(empty_, kTextBody, kWeightNormal, theme_colors::kMutedText, kSpaceXXLarge);
-  body->addWidget(empty_, 1);
-  layout->addLayout(body, 1);
+  column_->addBody(empty_);
+  layout->addWidget(column_, 1);
 
   connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
     s_.state.scheduleSyncAfterSave();
@@ -251,7 +261,6 @@ void LedgerPage::rebuild() {
   filtersCard_->show(filters_, stock ? defaultFrom() : today(), today());
   modeSwitch_->setVisible(!stock);
   summary_->setVisible(!stock);
-  list_->setVisible(!stock);
   stock_->setVisible(stock);
   if (stock) {
     // One row per product: small beside the ledger, made at once.
@@ -266,6 +275,7 @@ void LedgerPage::rebuild() {
                          .filter = LedgerPageRules::ledgerFilterOf(filters_),
                          .mode = viewMode_});
   building_->setVisible(true);
+  showEmptyState();
 }
 
 void LedgerPage::showView(LedgerView view) {
@@ -327,12 +337,10 @@ RecordListModel::Rows LedgerPage::rows() const {
 void LedgerPage::showEmptyState() {
   const QString text = emptyText();
   empty_->setText(text);
+  // One body under the column's header at a time: the cards, the stock table or the message.
+  list_->setVisible(!filters_.showStockReport && text.isEmpty());
+  stock_->table()->setVisible(filters_.showStockReport && text.isEmpty());
   empty_->setVisible(!text.isEmpty());
-  if (filters_.showStockReport) {
-    stock_->table()->setVisible(text.isEmpty());
-    return;
-  }
-  list_->setVisible(text.isEmpty());
 }
 
 QString LedgerPage::emptyText() const {

@@ -18,6 +18,7 @@
 #include <QSet>
 
 class ChoiceChips;
+class HeaderScrollColumn;
 class LedgerFigureGrid;
 class PageTitleBar;
 class QLabel;
@@ -55,6 +56,8 @@ public:
   LedgerFigureGrid* summaryBar() const { return summary_; }
   QToolButton* receiptButton() const { return receipt_; }
   RecordListView* list() const { return list_; }
+  // The scrolling column: filters and totals above the cards, the stock table or the message.
+  HeaderScrollColumn* column() const { return column_; }
   RecordListModel* model() const { return model_; }
   StockReportView* stockReport() const { return stock_; }
 
@@ -98,6 +101,7 @@ private:
   ChoiceChips* modeSwitch_;
   QToolButton* receipt_;
   LedgerFiltersCard* filtersCard_;
+  HeaderScrollColumn* column_;
   LedgerFigureGrid* summary_;
   RecordListView* list_;
   QLabel* empty_;

@@ -1,6 +1,8 @@
 #include "ui/ledger/ledger_page_rules.h"
 
 #include "base/number_text.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_contrast.h"
 #include "ui/ledger/ledger_colors.h"
 #include "ui/ledger/ledger_texts.h"
 
@@ -159,5 +161,17 @@ QList<LedgerFigureBox> summaryBoxes(const LedgerDisplaySummary& s) {
 }
 
 int summaryBoxesPerRow(int availableWidth) { return availableWidth >= 760 ? 4 : 2; }
+
+LedgerFigureLook figureLookOf(const LedgerFigureBox& box) {
+  const auto withAlpha = [&box](int alpha) { return qRgba(qRed(box.accent), qGreen(box.accent), qBlue(box.accent), alpha); };
+  const QRgb fill = laidOver(withAlpha(0x14), theme_colors::kPageBackground);
+  const QRgb figure =
+      box.figureInAccent ? box.accent : readableText(QColor::fromRgba(box.accent), QColor::fromRgba(fill)).rgba();
+  return {.fill = fill,
+          .border = withAlpha(0x99),
+          .figure = figure,
+          .second = theme_colors::kBodyText,
+          .caption = theme_colors::kMutedText};
+}
 
 }  // namespace LedgerPageRules

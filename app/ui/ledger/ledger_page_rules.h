@@ -40,6 +40,18 @@ struct LedgerFigureBox {
   QString caption{};  // small grey text; empty for the profit box, which has no count
   QRgb accent = 0;
   QString icon{};
+  // The figure is written in the accent itself (the stock report's totals say so); otherwise in
+  // the accent darkened as far as it needs to read on the box.
+  bool figureInAccent = false;
+};
+
+// The colours a figure box is drawn in, on the page: its tint and border, and its three texts.
+struct LedgerFigureLook {
+  QRgb fill = 0;  // as seen: the tint laid over the page
+  QRgb border = 0;
+  QRgb figure = 0;
+  QRgb second = 0;
+  QRgb caption = 0;
 };
 
 namespace LedgerPageRules {
@@ -83,5 +95,6 @@ DatePickerRange pickerRange(const std::optional<QDate>& current, const QDate& to
 QList<LedgerFigureBox> summaryBoxes(const LedgerDisplaySummary& summary);
 // Four boxes to a row from 760 logical pixels of width, else two.
 int summaryBoxesPerRow(int availableWidth);
+LedgerFigureLook figureLookOf(const LedgerFigureBox& box);
 
 }  // namespace LedgerPageRules

@@ -26,7 +26,8 @@ bool isShortfall(double closing) { return closing < -kStockZero; }
 QList<LedgerFigureBox> stockTotalTiles(const StockReportSummary& s) {
   const bool shortfall = isShortfall(s.closing);
   const auto tile = [](const QString& label, double total, QRgb accent, const QString& icon) {
-    return LedgerFigureBox{.label = label, .figure = formatReportQty(total), .caption = label, .accent = accent, .icon = icon};
+    return LedgerFigureBox{
+        .label = label, .figure = formatReportQty(total), .caption = label, .accent = accent, .icon = icon, .figureInAccent = true};
   };
   return {tile(LedgerTexts::kOpening, s.opening, LedgerColors::kOpeningBlueGrey, QStringLiteral("storefront")),
           tile(LedgerTexts::kReceived, s.received, LedgerColors::kBrandBlue, QStringLiteral("arrow_downward")),

@@ -20,7 +20,6 @@ StockReportView::StockReportView(QWidget* parent)
       table_(new QTableView(this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(theme_metrics::kSpaceLarge);
   column->addWidget(totals_);
   table_->setObjectName(QStringLiteral("stockReportTable"));
   table_->setModel(model_);
@@ -30,8 +29,9 @@ StockReportView::StockReportView(QWidget* parent)
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // It scrolls by pixels, as the column it stands in.
+  table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   ThemeStyle::surface(table_, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
-  column->addWidget(table_, 1, Qt::AlignHCenter);
   setRows({});
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The ledger page's stock report mode: the totals bar above the table of one day's stock per
-// product. The table takes a share of the width that falls as the window widens, centred, and
-// its sizes and header labels follow the width stage (pc, tablet, mobile).
+// The ledger page's stock report mode: the totals bar, and the table of one day's stock per
+// product that the page places under it (the table scrolls with the page's column, so it is not
+// laid out here). The table takes a share of this view's width that falls as the window widens,
+// and its sizes and header labels follow the width stage (pc, tablet, mobile).
 
 #include "domain/ledger/stock_report.h"
 

@@ -2,11 +2,13 @@
 
 // A payment to the party on the purchase sheet, as a card of the sheet's list: the date, the
 // amount, the method (cash, bank or cheque, with the bank and an optional cheque number), the
-// check mark that stores the payment (or unlocks a stored one for editing) and the delete button.
-// A stored row shows its amount and method as text. What is typed goes into the sheet's row at
-// once; the sheet stores it (PurchasePaymentHost).
+// check mark that stores the payment (or unlocks a stored one for editing) and the delete button,
+// in the look every payment card shares (PaymentCardParts). A stored row is one line: its number
+// over its date and method, and its amount. What is typed goes into the sheet's row at once; the
+// sheet stores it (PurchasePaymentHost).
 
 #include "ui/kit/editor_card.h"
+#include "ui/kit/payment_card_parts.h"
 #include "ui/purchases/party_payment_rules.h"
 
 #include <functional>
@@ -54,14 +56,14 @@ public:
   bool hasUnsavedInput() const override;
 
   const SheetPaymentPtr& row() const { return row_; }
-  QLabel* amountLabel() const { return amountText_; }
-  NumberField* amountField() const { return amount_; }
-  QComboBox* methodBox() const { return method_; }
-  QLabel* methodLabel() const { return methodText_; }
-  QPushButton* bankChip() const { return bank_; }
-  QLineEdit* chequeField() const { return cheque_; }
+  QLabel* titleLabel() const { return parts_.title(); }
+  QLabel* amountLabel() const { return parts_.amountText(); }
+  NumberField* amountField() const { return parts_.amount(); }
+  QComboBox* methodBox() const { return parts_.method(); }
+  QPushButton* bankChip() const { return parts_.bank(); }
+  QLineEdit* chequeField() const { return parts_.cheque(); }
   QToolButton* checkButton() const { return check_; }
-  QToolButton* deleteButton() const { return delete_; }
+  QToolButton* deleteButton() const { return parts_.remove(); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -74,14 +76,6 @@ private:
   SheetPaymentPtr row_;
   bool binding_ = false;
   int shape_ = -1;
-  QLabel* title_;
-  QLabel* date_;
-  QLabel* amountText_;
-  NumberField* amount_;
-  QLabel* methodText_;
-  QComboBox* method_;
   QToolButton* check_;
-  QToolButton* delete_;
-  QPushButton* bank_;
-  QLineEdit* cheque_;
+  PaymentCardParts parts_;
 };

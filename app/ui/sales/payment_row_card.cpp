@@ -1,6 +1,5 @@
 #include "ui/sales/payment_row_card.h"
 
-#include "ui/kit/choice_chips.h"
 #include "ui/kit/date_time_fields.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
@@ -12,12 +11,11 @@
 #include "ui/kit/theme_styles.h"
 #include "ui/sales/sale_texts.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QSizePolicy>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,103 +24,45 @@ namespace {
 
 using namespace theme_metrics;
 
-// The method kinds in the order the chips offer them.
-const QStringList kPaymentKinds{QStringLiteral("cash"), QStringLiteral("bank"), QStringLiteral("cheque")};
-
 }  // namespace
 
-PaymentRowCard::PaymentRowCard(PaymentRowHost& host, QWidget* parent) : EditorCard(parent), host_(host) {
+PaymentRowCard::PaymentRowCard(PaymentRowHost& host, QWidget* parent)
+    : EditorCard(parent), host_(host), dateBox_(new QWidget(this)), dateField_(new DateField(dateBox_)),
+      timeField_(new TimeField(dateBox_)),
+      save_(new QPushButton(Icons::icon(QStringLiteral("save"), Qt::white, 18), SaleTexts::kSave, this)),
+      parts_(this, dateBox_, save_) {
   setObjectName(QStringLiteral("paymentRowCard"));
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
-  root->setSpacing(kSpaceMedium);
-
-  auto* dateLine = new QHBoxLayout;
-  dateLine->setSpacing(kSpaceMedium);
-  auto* calendar = new QLabel(this);
-  calendar->setPixmap(Icons::icon(QStringLiteral("calendar_today"), QColor(theme_colors::kTeal700), 18).pixmap(18, 18));
-  dateField_ = new DateField(this);
+  auto* dateRow = new QHBoxLayout(dateBox_);
+  dateRow->setContentsMargins(0, 0, 0, 0);
+  dateRow->setSpacing(kSpaceMedium);
   dateField_->setAccessibleName(SaleTexts::kPaymentDate);
-  timeField_ = new TimeField(this);
   timeField_->setAccessibleName(SaleTexts::kPaymentTime);
-  dateLine->addWidget(calendar);
-  dateLine->addWidget(dateField_);
-  dateLine->addWidget(timeField_);
-  dateLine->addStretch(1);
-  root->addLayout(dateLine);
-
-  auto* mainLine = new QHBoxLayout;
-  mainLine->setSpacing(kSpaceMedium);
-  title_ = new QLabel(this);
-  ThemeStyle::text(title_, kTextBodyLarge, kWeightBold, theme_colors::kHeadingText);
-  amount_ = new NumberField(NumberField::Kind::amount, this);
-  amount_->setObjectName(QStringLiteral("paymentAmount"));
-  amount_->setPlaceholderText(SaleTexts::kAmount);
-  amount_->setAccessibleName(SaleTexts::kAmount);
-  amount_->setMaximumWidth(160);
-  ThemeStyle::field(amount_, kSpaceSmall);
-  method_ = new ChoiceChips({SaleTexts::kCash, SaleTexts::kBank, SaleTexts::kCheque}, this);
-  method_->setObjectName(QStringLiteral("paymentMethod"));
-  save_ = new QPushButton(Icons::icon(QStringLiteral("save"), Qt::white, 18), SaleTexts::kSave, this);
+  dateRow->addWidget(dateField_);
+  dateRow->addWidget(timeField_);
   save_->setObjectName(QStringLiteral("savePayment"));
   ThemeStyle::filledButton(save_, kRadiusMedium, theme_colors::kGreen700, theme_colors::kBlueGreyDisabled,
                            QStringLiteral("6px 14px"));
   pressOnEnter(save_);
-  delete_ = new QToolButton(this);
-  delete_->setObjectName(QStringLiteral("deletePayment"));
-  delete_->setIcon(Icons::icon(QStringLiteral("delete"), QColor(theme_colors::kRed700), 20));
-  delete_->setToolTip(SaleTexts::kDeletePaymentTip);
-  delete_->setAccessibleName(SaleTexts::kDeletePaymentTip);
-  ThemeStyle::bareToolButton(delete_, theme_colors::kHoverShade, kRadiusSmall, 4);
-  pressOnEnter(delete_);
-  title_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  mainLine->addWidget(title_);
-  mainLine->addWidget(amount_, 1);
-  mainLine->addStretch(1);
-  mainLine->addWidget(save_);
-  mainLine->addWidget(delete_);
-  root->addLayout(mainLine);
-  // The method on a line of its own: three chips beside the amount leave a narrow list no room.
-  root->addWidget(method_);
 
-  bankLine_ = new QWidget(this);
-  auto* bankRow = new QHBoxLayout(bankLine_);
-  bankRow->setContentsMargins(0, 0, 0, 0);
-  bankRow->setSpacing(kSpaceMedium);
-  bank_ = new QPushButton(bankLine_);
-  bank_->setObjectName(QStringLiteral("paymentBank"));
-  pressOnEnter(bank_);
-  cheque_ = new QLineEdit(bankLine_);
-  cheque_->setObjectName(QStringLiteral("paymentCheque"));
-  cheque_->setPlaceholderText(SaleTexts::kChequeNoOptional);
-  cheque_->setAccessibleName(SaleTexts::kChequeNoOptional);
-  cheque_->addAction(Icons::icon(QStringLiteral("confirmation_number"), QColor(theme_colors::kHintText), 18),
-                     QLineEdit::LeadingPosition);
-  // "|" separates the parts of the stored method text: a cheque number cannot hold it.
-  cheque_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|]*")), cheque_));
-  ThemeStyle::field(cheque_, kSpaceSmall);
-  bankRow->addWidget(bank_);
-  bankRow->addWidget(cheque_, 1);
-  root->addWidget(bankLine_);
-
-  selectTextOnEntry(amount_);
-  enterMovesThrough({dateField_, timeField_, amount_}, [this] { save_->click(); });
+  NumberField* amount = parts_.amount();
+  selectTextOnEntry(amount);
+  enterMovesThrough({dateField_, timeField_, amount}, [this] { save_->click(); });
   connect(dateField_, &QDateEdit::dateChanged, this, [this] { dateEdited(); });
   connect(timeField_, &QTimeEdit::timeChanged, this, [this] { dateEdited(); });
-  connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connect(amount, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (row_) row_->row.amountText = text;
   });
-  connect(cheque_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connect(parts_.cheque(), &QLineEdit::textEdited, this, [this](const QString& text) {
     if (row_) row_->row.chequeText = text;
   });
-  connect(method_, &ChoiceChips::chosen, this, [this] { chooseMethod(method_->currentIndex()); });
-  connect(bank_, &QPushButton::clicked, this, [this] {
+  connect(parts_.method(), &QComboBox::activated, this, [this](int index) { chooseMethod(index); });
+  connect(parts_.bank(), &QPushButton::clicked, this, [this] {
     if (row_) host_.pickPaymentBank(row_);
   });
   connect(save_, &QPushButton::clicked, this, [this] {
     if (row_) host_.savePaymentRow(row_);
   });
-  connect(delete_, &QToolButton::clicked, this, [this] {
+  connect(parts_.remove(), &QToolButton::clicked, this, [this] {
     if (row_) host_.deletePaymentRow(row_);
   });
 }
@@ -142,8 +82,8 @@ void PaymentRowCard::bind(const QModelIndex& index) {
     const QDateTime local = row_->row.date.toLocal().toQDateTime();
     dateField_->setValue(local.date());
     timeField_->setValue(local.time());
-    amount_->setText(row_->row.amountText);
-    cheque_->setText(row_->row.chequeText);
+    parts_.amount()->setText(row_->row.amountText);
+    parts_.cheque()->setText(row_->row.chequeText);
   }
   refresh();
 }
@@ -153,37 +93,22 @@ bool PaymentRowCard::hasUnsavedInput() const { return row_ && host_.paymentRowOf
 void PaymentRowCard::refresh() {
   if (!row_) return;
   const PaymentRow& row = row_->row;
-  title_->setText(SaleTexts::paymentTitle(host_.paymentNumberOf(entryId_)));
-  {
-    const QSignalBlocker quiet(method_);
-    method_->setCurrentIndex(std::max(0, int(kPaymentKinds.indexOf(row.method))));
-  }
-  const bool banked = PartyPaymentRules::asksForBank(row.method);
-  bankLine_->setVisible(banked);
-  cheque_->setVisible(row.method == QStringLiteral("cheque"));
-  const bool chosen = row.bankName && !row.bankName->isEmpty();
-  bank_->setText(chosen ? *row.bankName : SaleTexts::kSelectBank);
-  bank_->setIcon(Icons::icon(QStringLiteral("account_balance"),
-                             QColor(chosen ? theme_colors::kBlue800 : theme_colors::kOrange900), 18));
-  ThemeStyle::tonalButton(bank_, kRadiusChip, chosen ? theme_colors::kBlue50 : theme_colors::kOrange50,
-                          chosen ? theme_colors::kBlue800 : theme_colors::kOrange900, theme_colors::kHintText);
-  const bool open = host_.paymentsChangeable() && !row_->busy;
-  for (QWidget* control : {static_cast<QWidget*>(dateField_), static_cast<QWidget*>(timeField_),
-                           static_cast<QWidget*>(amount_), static_cast<QWidget*>(method_),
-                           static_cast<QWidget*>(bank_), static_cast<QWidget*>(cheque_)})
-    control->setEnabled(open);
+  parts_.showTitle(SaleTexts::paymentTitle(host_.paymentNumberOf(entryId_)));
+  parts_.showMethod(row.method);
+  parts_.showBank(PartyPaymentRules::asksForBank(row.method), row.bankName, row.method == QStringLiteral("cheque"));
+  parts_.setOpen(host_.paymentsChangeable() && !row_->busy);
   save_->setVisible(host_.paymentsChangeable());
-  delete_->setVisible(host_.paymentsChangeable());
+  parts_.remove()->setVisible(host_.paymentsChangeable());
   save_->setEnabled(!row_->busy);
-  delete_->setEnabled(!row_->busy);
+  parts_.remove()->setEnabled(!row_->busy);
   emit heightChanged();
 }
 
 void PaymentRowCard::chooseMethod(int index) {
-  if (!row_ || index < 0 || index >= kPaymentKinds.size() || !host_.paymentsChangeable()) return;
-  const QString method = kPaymentKinds[index];
+  if (!row_ || index < 0 || index >= PaymentCardParts::kMethodKinds.size() || !host_.paymentsChangeable()) return;
+  const QString method = PaymentCardParts::kMethodKinds[index];
   PartyPaymentRules::chooseMethod(row_->row, method);
-  if (method == QStringLiteral("cash")) cheque_->clear();
+  if (method == QStringLiteral("cash")) parts_.cheque()->clear();
   refresh();
   if (PartyPaymentRules::asksForBank(method)) host_.pickPaymentBank(row_);
 }

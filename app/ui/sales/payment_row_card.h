@@ -2,16 +2,18 @@
 
 // The editor of one customer payment on the sale form: a new payment, or a stored one opened
 // with Edit. Its date and time, "Payment #n", the amount, the method (cash, bank or cheque), the
-// bank (a chip that opens the bank list) and the cheque number, with Save and delete. The card
-// writes what is typed into the page's row holder at once, so the row survives every refresh and
-// the list keeps the card while the row is open; the page stores it (PaymentRowHost).
+// bank (a chip that opens the bank list) and the cheque number, with Save and delete, in the
+// look every payment card shares (PaymentCardParts). The card writes what is typed into the
+// page's row holder at once, so the row survives every refresh and the list keeps the card while
+// the row is open; the page stores it (PaymentRowHost).
 
 #include "ui/kit/editor_card.h"
+#include "ui/kit/payment_card_parts.h"
 #include "ui/sales/customer_payment_rules.h"
 
-class ChoiceChips;
 class DateField;
 class NumberField;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,15 +45,15 @@ public:
   bool hasUnsavedInput() const override;
 
   const CustomerPaymentRowPtr& row() const { return row_; }
-  QLabel* titleLabel() const { return title_; }
+  QLabel* titleLabel() const { return parts_.title(); }
   DateField* dateField() const { return dateField_; }
   TimeField* timeField() const { return timeField_; }
-  NumberField* amountField() const { return amount_; }
-  ChoiceChips* methodChips() const { return method_; }
-  QPushButton* bankChip() const { return bank_; }
-  QLineEdit* chequeField() const { return cheque_; }
+  NumberField* amountField() const { return parts_.amount(); }
+  QComboBox* methodBox() const { return parts_.method(); }
+  QPushButton* bankChip() const { return parts_.bank(); }
+  QLineEdit* chequeField() const { return parts_.cheque(); }
   QPushButton* saveButton() const { return save_; }
-  QToolButton* deleteButton() const { return delete_; }
+  QToolButton* deleteButton() const { return parts_.remove(); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,14 +67,10 @@ private:
   PaymentRowHost& host_;
   CustomerPaymentRowPtr row_;
   QString entryId_;
-  QLabel* title_;
+  // The date and time fields, side by side in the card's date line.
+  QWidget* dateBox_;
   DateField* dateField_;
   TimeField* timeField_;
-  NumberField* amount_;
-  ChoiceChips* method_;
   QPushButton* save_;
-  QToolButton* delete_;
-  QWidget* bankLine_;
-  QPushButton* bank_;
-  QLineEdit* cheque_;
+  PaymentCardParts parts_;
 };

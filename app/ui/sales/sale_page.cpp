@@ -31,7 +31,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QCheckBox>
 #include <QVBoxLayout>
 #include <utility>
@@ -43,7 +42,6 @@ using PermissionKeys::kCustomersDelete;
 using PermissionKeys::kCustomersUpdate;
 using PermissionKeys::kSalesCreate;
 using PermissionKeys::kSalesUpdate;
-const QColor kTabIconGrey(theme_colors::kSecondaryText);
 
 }  // namespace
 
@@ -79,12 +77,10 @@ SalePage::SalePage(Services services, QWidget* parent)
   bodies_->addWidget(list_);
   bodies_->addWidget(buildRetailPlace());
   layout->addWidget(bodies_, 1);
-  tabs_ = new QTabBar(this);
+  tabs_ = new NavigationBar({{QStringLiteral("storefront"), SaleTexts::kWholesale},
+                              {QStringLiteral("shopping_cart"), SaleTexts::kRetail}},
+                             this);
   tabs_->setObjectName(QStringLiteral("saleTabs"));
-  tabs_->setExpanding(true);
-  tabs_->setDrawBase(false);
-  tabs_->addTab(Icons::icon(QStringLiteral("point_of_sale"), kTabIconGrey, 22), SaleTexts::kWholesale);
-  tabs_->addTab(Icons::icon(QStringLiteral("shopping_cart"), kTabIconGrey, 22), SaleTexts::kRetail);
   add_ = addListFootButton(layout, QStringLiteral("person_add"), SaleTexts::kAddCustomer,
                            QStringLiteral("addCustomerButton"), this);
   addRetail_ = addListFootButton(layout, QStringLiteral("person_add"), RetailTexts::kAddRetailRow,
@@ -97,7 +93,7 @@ SalePage::SalePage(Services services, QWidget* parent)
     (currentTab() == wholesaleTab ? list_ : retailList_)->setQuery(CustomerPageRules::searchQuery(text));
   });
   connect(list_->view(), &RecordListView::actionTriggered, this, &SalePage::act);
-  connect(tabs_, &QTabBar::tabBarClicked, this, &SalePage::chooseTab);
+  connect(tabs_, &NavigationBar::chosen, this, &SalePage::chooseTab);
   connect(add_, &QPushButton::clicked, this, [this] { spawn(addCustomer()); });
   connect(addRetail_, &QPushButton::clicked, this, [this] { spawn(addRetailRow()); });
   connect(this, &Page::busyChanged, this, [this] {

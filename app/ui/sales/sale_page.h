@@ -13,6 +13,7 @@
 
 #include "records/customer.h"
 #include "records/sale.h"
+#include "ui/kit/navigation_bar.h"
 #include "ui/kit/page.h"
 #include "ui/kit/page_services.h"
 #include "ui/kit/record_list_model.h"
@@ -30,7 +31,6 @@ class PermissionService;
 class QCheckBox;
 class QPushButton;
 class QStackedWidget;
-class QTabBar;
 class RecordListPanel;
 class ReviewDecisions;
 class SaleFormPage;
@@ -62,7 +62,7 @@ public:
   PageTitleBar* titleBar() const { return titleBar_; }
   RecordListPanel* customerList() const { return list_; }
   RecordListModel* model() const { return model_; }
-  QTabBar* tabBar() const { return tabs_; }
+  NavigationBar* tabBar() const { return tabs_; }
   QPushButton* addButton() const { return add_; }
   QPushButton* addRetailButton() const { return addRetail_; }
   // The Retail tab's switch, list and model: none until the tab is first shown.
@@ -114,7 +114,7 @@ private:
   PageTitleBar* titleBar_;
   QStackedWidget* bodies_;
   RecordListPanel* list_;
-  QTabBar* tabs_ = nullptr;
+  NavigationBar* tabs_ = nullptr;
   QPushButton* add_;
   // The Retail tab: its seed sale, taken once; the walk-in form or the multi-row list.
   const RetailCardIcons retailIcons_;

@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "ui/kit/focus_ring.h"
 #include "ui/kit/painted_row_parts.h"
+#include "ui/kit/payment_card_parts.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/receipt_texts.h"
@@ -24,7 +25,8 @@ constexpr int kSaleRowButton = 26;
 constexpr int kSaleRowIcon = 16;
 constexpr int kSaleRowChipPadX = 8;
 constexpr int kSaleRowChipPadY = 2;
-constexpr int kSaleRowPaymentIcon = 22;
+// A stored payment is drawn as the payment card draws one.
+constexpr int kSaleRowPaymentIcon = PaymentCardParts::kStoredIconSize;
 
 }  // namespace
 

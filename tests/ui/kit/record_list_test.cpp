@@ -560,20 +560,28 @@ TEST(RecordCardDelegate, ACardStandsOnItsOwnSurfaceOverABareList) {
   }
 }
 
-TEST(RecordCardDelegate, ARightToLeftTitleSitsAtTheRightOfItsLine) {
+// An Urdu name keeps its right-to-left order, but starts where a Latin title and the card's other
+// lines start: a title pushed to the far end reads as apart from its own card.
+TEST(RecordCardDelegate, ATitleInEitherDirectionStartsAtTheLinesEdge) {
   const QFont font = QApplication::font();
-  RecordCard latin = card("1", QStringLiteral("Cotton"));
-  RecordCard urdu = card("2", QStringLiteral("\u0633\u0648\u062A\u06CC \u062F\u06BE\u0627\u06AF\u06C1"));
-  urdu.lines.clear();
-  latin.lines.clear();
-  const int width = RecordCardDelegate::geometry(QRect(0, 0, 500, 80), latin, font).title.width();
-  const auto [latinFirst, latinLast] = inkColumns(latin, font);
-  const auto [urduFirst, urduLast] = inkColumns(urdu, font);
-  ASSERT_GE(latinFirst, 0);
-  ASSERT_GE(urduFirst, 0);
-  EXPECT_LT(latinFirst, 4) << "a left-to-right title starts at the left";
-  EXPECT_GT(urduLast, width - 6) << "a right-to-left title ends at the right";
-  EXPECT_GT(urduFirst, width / 2);
+  const struct {
+    const char* what;
+    QString title;
+  } cases[] = {
+      {"left to right", QStringLiteral("Cotton")},
+      {"right to left", QStringLiteral("\u0633\u0648\u062A\u06CC \u062F\u06BE\u0627\u06AF\u06C1")},
+      {"right to left after a digit", QStringLiteral("2 \u0686\u0627\u0648\u0644")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordCard shown = card("1", c.title);
+    shown.lines.clear();
+    const int width = RecordCardDelegate::geometry(QRect(0, 0, 500, 80), shown, font).title.width();
+    const auto [first, last] = inkColumns(shown, font);
+    ASSERT_GE(first, 0) << "the title is painted";
+    EXPECT_LT(first, 4) << "it starts at the left edge of its line";
+    EXPECT_LT(last, width / 2) << "a short title does not reach across the card";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/ledger/ledger_list_rows.h"
 #include "ui/ledger/ledger_page_rules.h"
 #include "ui/ledger/stock_report_rules.h"
+#include "ui/kit/theme_contrast.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,31 @@ TEST(LedgerPageRules, SummaryBoxes) {
   EXPECT_EQ(zero[2].caption, "0 Sale");
   EXPECT_EQ(summaryBoxesPerRow(759), 2);
   EXPECT_EQ(summaryBoxesPerRow(760), 4);
+}
+
+// Every text of every figure box reads on the box's tint as it shows over the page (4.5:1), but for
+// the stock totals' figures, which are written in the accent itself.
+TEST(LedgerPageRules, FigureBoxTextsReadOnTheirTint) {
+  QList<LedgerFigureBox> boxes = summaryBoxes({.purchaseOnlyAmount = 5});
+  boxes += summaryBoxes({.inventoryInAmount = 10});
+  boxes += stockTotalTiles({});
+  boxes += stockTotalTiles({.closing = -1});
+  for (const LedgerFigureBox& box : boxes) {
+    const LedgerFigureLook look = figureLookOf(box);
+    const QColor fill = QColor::fromRgba(look.fill);
+    const QString name = box.label + QStringLiteral(" on ") + fill.name();
+    EXPECT_GE(contrastRatio(QColor::fromRgba(look.second), fill), kBodyTextContrast) << name.toStdString();
+    EXPECT_GE(contrastRatio(QColor::fromRgba(look.caption), fill), kBodyTextContrast) << name.toStdString();
+    if (box.figureInAccent) {
+      EXPECT_EQ(look.figure, box.accent) << name.toStdString();
+      continue;
+    }
+    EXPECT_GE(contrastRatio(QColor::fromRgba(look.figure), fill), kBodyTextContrast) << name.toStdString();
+  }
+  // The brand blue itself reads at 2.73:1 on its own tint: its figure is darkened.
+  const LedgerFigureBox items = summaryBoxes({})[0];
+  EXPECT_EQ(QColor::fromRgba(figureLookOf(items).fill).name(), "#e4edf6");
+  EXPECT_NE(figureLookOf(items).figure, items.accent);
 }
 
 TEST(LedgerPageRules, StockReportNumbersTilesAndStages) {

@@ -1,12 +1,14 @@
 #include "ledger_page_world.h"
 
 #include "ui/kit/choice_chips.h"
+#include "ui/kit/header_scroll_column.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/ledger/ledger_date_dialog.h"
 #include "ui/ledger/stock_report_model.h"
 #include "ui/ledger/stock_report_view.h"
 
 #include <QCalendarWidget>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -176,6 +178,57 @@ TEST_F(LedgerPageTest, StockReportShowsEachProductsDay) {
   EXPECT_FALSE(page->stockReport()->isVisible());
   EXPECT_EQ(page->filters().from, QDate(2025, 3, 1)) << "the stock report's dates stay as the ledger's filter";
   EXPECT_EQ(world.cards().size(), 4) << "the sale lines from 1 March to today";
+}
+
+// The filters and the totals scroll away with the cards, as one column: with every filter row
+// shown, a scrolled page gives the whole window to the cards, not the sliver under the filters.
+// An Urdu item's name starts where its card's other lines start.
+TEST_F(LedgerPageTest, TheWholeColumnScrollsWithTheCards) {
+  for (int i = 0; i < 12; ++i) {
+    PurchaseLine row = LedgerPageWorld::line("Rice", "kg", 1 + i, 100);
+    if (i % 4 == 0) row.product = QStringLiteral("\u0686\u0627\u0648\u0644 \u0628\u0627\u0633\u0645\u062A\u06CC");
+    world.storePurchase(10 + i, DateTime::local(2025, 3, 2 + i % 10, 9 + i % 5), QStringLiteral("Bilal Traders"), {row});
+  }
+  runTask(world.services.state.refreshLocalState());
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    LedgerPage* page = world.open(size);
+    world.press(Ask::thisMonth);
+    ASSERT_TRUE(page->filtersCard()->button(Ask::clear)->isVisible());
+    HeaderScrollColumn* column = page->column();
+    ASSERT_TRUE(column->scrollBar()->isVisible());
+    EXPECT_EQ(column->headerScrolled(), 0);
+    EXPECT_GT(page->list()->geometry().top(), 0) << "the cards start under the filters and totals";
+    world.shoot(QStringLiteral("ledger_column_top_%1x%2").arg(size.width()).arg(size.height()));
+
+    const int head = column->header()->height();
+    column->scrollBar()->setValue(head);
+    QApplication::processEvents();
+    EXPECT_EQ(column->header()->geometry().bottom(), -1) << "the filters and totals scrolled away";
+    EXPECT_EQ(page->list()->geometry().top(), 0);
+    EXPECT_EQ(page->list()->verticalScrollBar()->value(), 0) << "the cards from their first";
+    int whole = 0;
+    for (int row = 0; row < page->model()->rowCount(); ++row) {
+      const QRect card = page->list()->visualRect(page->model()->index(row, 0));
+      if (card.top() >= 0 && card.bottom() < page->list()->viewport()->height()) ++whole;
+    }
+    EXPECT_GE(whole, size.height() / 120) << "the window's height holds cards";
+    world.shoot(QStringLiteral("ledger_column_scrolled_%1x%2").arg(size.width()).arg(size.height()));
+
+    const QStringList titles = world.titles();
+    const auto urdu = std::find_if(titles.begin(), titles.end(), [](const QString& title) { return title.isRightToLeft(); });
+    ASSERT_NE(urdu, titles.end());
+    page->list()->scrollTo(page->model()->index(int(urdu - titles.begin()), 0), QAbstractItemView::PositionAtCenter);
+    QApplication::processEvents();
+    world.shoot(QStringLiteral("ledger_column_urdu_%1x%2").arg(size.width()).arg(size.height()));
+
+    column->scrollBar()->setValue(column->scrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(page->list()->verticalScrollBar()->value(), page->list()->verticalScrollBar()->maximum())
+        << "the column's end is the last card";
+    world.navigator->pop();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(LedgerPageTest, PickersRefuseToBeforeFromAndOpenOnTheFirstStockDay) {

@@ -173,6 +173,15 @@ TEST(SalePage, TheChosenTabIsRememberedForAUserWhoMaySell) {
                     world.page->tabBar()->tabRect(SalePage::retailTab).center());
   EXPECT_EQ(world.page->currentTab(), SalePage::retailTab);
   EXPECT_EQ(world.state().settings.getDefaultSaleTab(), 1);
+  // The keys choose a tab as the mouse does: the bar, the body and the remembered tab move.
+  world.page->tabBar()->setFocus();
+  QTest::keyClick(world.page->tabBar(), Qt::Key_Left);
+  EXPECT_EQ(world.page->currentTab(), SalePage::wholesaleTab);
+  EXPECT_TRUE(world.page->customerList()->isVisible());
+  EXPECT_EQ(world.state().settings.getDefaultSaleTab(), 0);
+  QTest::keyClick(world.page->tabBar(), Qt::Key_Right);
+  EXPECT_FALSE(world.page->customerList()->isVisible());
+  EXPECT_EQ(world.state().settings.getDefaultSaleTab(), 1);
   auto* again = world.open();
   EXPECT_EQ(again->currentTab(), SalePage::retailTab);
 }

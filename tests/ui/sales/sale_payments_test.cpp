@@ -8,7 +8,6 @@
 #include "common/screenshots.h"
 #include "records/review_status.h"
 #include "ui/kit/bank_picker_dialog.h"
-#include "ui/kit/choice_chips.h"
 #include "ui/kit/date_time_fields.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/sales/payment_row_card.h"
@@ -16,6 +15,7 @@
 #include "ui/sales/sale_form_world.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -130,8 +130,8 @@ TEST_F(SalePaymentsTest, CashBankAndChequePaymentsEditedAndDeletedMoveTheBalance
   card = addPayment();
   ASSERT_NE(card, nullptr);
   pickBankNext(QStringLiteral("meezan"));
-  card->methodChips()->setFocus();
-  QTest::keyClick(card->methodChips(), Qt::Key_Right);
+  card->methodBox()->setFocus();
+  QTest::keyClick(card->methodBox(), Qt::Key_Down);
   world.settle();
   EXPECT_EQ(world.dialogs.seen().back().title, QStringLiteral("Select Bank"));
   EXPECT_EQ(card->bankChip()->text(), QStringLiteral("Meezan Bank"));
@@ -148,7 +148,8 @@ TEST_F(SalePaymentsTest, CashBankAndChequePaymentsEditedAndDeletedMoveTheBalance
   card = addPayment();
   ASSERT_NE(card, nullptr);
   world.dialogs.escapeNext();
-  QTest::mouseClick(card->methodChips()->findChildren<QPushButton*>().at(2), Qt::LeftButton);
+  card->methodBox()->setFocus();
+  QTest::keyClick(card->methodBox(), Qt::Key_End);
   world.settle();
   EXPECT_EQ(card->bankChip()->text(), QStringLiteral("Select Bank"));
   ASSERT_TRUE(card->chequeField()->isVisible());
@@ -157,6 +158,9 @@ TEST_F(SalePaymentsTest, CashBankAndChequePaymentsEditedAndDeletedMoveTheBalance
   EXPECT_EQ(card->chequeField()->text(), QStringLiteral("1234"));
   SaleFormWorld::retype(card->amountField(), QStringLiteral("50"));
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_payment_row_1280x720"));
+  world.window.resize(800, 600);
+  world.settle();
+  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_payment_row_800x600"));
   world.window.resize(420, 800);
   world.settle();
   saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("sale_form_payment_row_420x800"));

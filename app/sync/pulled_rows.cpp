@@ -103,10 +103,11 @@ TableRows readUploadSets(const PinnedWriter& writer, const SyncRowSelection& sin
   });
 }
 
-QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales) {
+QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales,
+                                   std::int64_t sentUpTo) {
   QList<SyncRowIssue> issues;
   writer.withOwner([&](LocalStorageService& store) {
-    const PulledRowsScope pulled(store);
+    const PulledRowsScope pulled(store, sentUpTo);
     using S = LocalStorageService;
     const bool force = forceItemsAndSales;
     saveTable(rows.parties, store, issues, [](S& s, auto& r) { return s.saveParties(r); });

@@ -59,7 +59,7 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   // does not pull them again.
   OwnerPull pulled = co_await pullOwnerTables(&s.tables, &s.backend, ownerUid, pullFrom);
   const QString& horizon = pulled.cursor;
-  report->skippedPulled = saveOwnerPulledRows(writer, pulled.rows);
+  report->skippedPulled = saveOwnerPulledRows(writer, pulled.rows, pushed.mark);
 
   writer.requireCurrent();
   s.permissions.reloadIfChanged();

@@ -67,7 +67,7 @@ TEST_P(StockTakes, TwoDevicesSellingFromOneBatchBothTakeFromIt) {
   auto other = device(proxy.url());
   slow->bindState();
   other->bindState();
-  runTask(slow->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kCotton, 100, 40)));
+  runTask(slow->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kCotton, 40, 100)));
   slow->settle();
   other->settle();
   ASSERT_EQ(cottonOn(*other), std::make_pair(100.0, 100.0));

@@ -4,6 +4,7 @@
 #include "state/app_state.h"
 #include "state/held_changes.h"
 #include "state/held_records.h"
+#include "state/stale_stock_outs.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
@@ -201,6 +202,7 @@ Task<> StockBookkeeping::stockFollowsTakes() {
 }
 
 Task<> StockBookkeeping::stockFollowsTakesLocal(WriteContext write) {
+  recordStockMovements(write, reversalsOfStockOutsNoSaleHolds(state_.sales, state_.stockMovements));
   RemaindersApart apart = remaindersApartFromTakes();
   if (!apart.positions.isEmpty()) {
     write.commit([&] {

@@ -55,7 +55,9 @@ public:
   // Every live item of these names takes the sum of the remainders of its live batches (matched
   // by item key, never below 0) and is stored when it moved by more than 1e-6.
   void recalculateItemQuantitiesFromFifoLayers(const WriteContext& write, const QStringList& itemNames);
-  // On an owner's device, after a pull: every live batch's remainder comes back to what came in
+  // On an owner's device, after a pull: the stock-outs of sale versions that lost to another
+  // device's version are reversed (state/stale_stock_outs.h), every live batch's remainder comes
+  // back to what came in
   // less what the sales and manual reductions took (as repairStockBatchRemainders), and every live
   // item takes the sum of its batches' remainders again. Batches and items merge by their update
   // times like any row, and a remainder is a number, not a take: when two devices take from one

@@ -65,18 +65,20 @@ SoakRun soakRun() {
   } else if (ok && count > 0) {
     for (int i = 0; i < count; ++i) run.seeds << QRandomGenerator::global()->bounded(1000000000u);
   } else {
-    run.seeds = {5557, 8807, 9901};
+    run.seeds = {2207, 5557, 8807, 9901};
   }
   return run;
 }
 
-// Seeds on which the soak still finds faults not mended yet: a stock batch whose remainder a sale
-// took on a device with a slower clock is passed over by the backend's stale-copy check (the
-// batches then hold more than came in less what was sold), a device's first purchase before its
-// first sync makes a second live item of a name the owner already stocks, and a sale edited on two
-// owner devices with clocks apart stays apart. They run with --gtest_also_run_disabled_tests and
-// join the seeds above once those faults are mended.
-const QList<quint64> kSeedsWithOpenFaults{1103, 1201, 2207, 3301, 4409, 5503, 6607, 7703};
+// Seeds on which the soak still finds a fault not mended yet: a device's first purchase before its
+// first sync makes a second live item of a name the owner already stocks (the item then holds
+// twice its batches); on 3301 also a staff sale edited and taken on both owner devices ends with
+// the journal holding less than the sale took. They run with --gtest_also_run_disabled_tests and
+// join the seeds above once that is mended.
+const QList<quint64> kSeedsWithOpenFaults{3301, 5503, 6607, 7703};
+// Seeds the soak passes that the suite leaves out to keep its run short; with the ones above and
+// --gtest_also_run_disabled_tests they make a longer run by hand.
+const QList<quint64> kMoreSeeds{1103, 1201, 4409};
 
 // Requests a cut or a kill aims at: every request, or one kind of push, command or pull.
 const QList<QByteArray>& soakRequestPatterns() {
@@ -540,6 +542,7 @@ std::string soakSeedName(const ::testing::TestParamInfo<quint64>& info) { return
 INSTANTIATE_TEST_SUITE_P(Seeds, ConvergenceSoak, ::testing::ValuesIn(soakRun().seeds), soakSeedName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_SeedsWithOpenFaults, ConvergenceSoak, ::testing::ValuesIn(kSeedsWithOpenFaults),
                          soakSeedName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_MoreSeeds, ConvergenceSoak, ::testing::ValuesIn(kMoreSeeds), soakSeedName);
 
 // The killed device: runs only as the child of the soak.
 TEST(ConvergenceSoakChild, RunsUntilKilled) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kCotton = QStringLiteral("Cotton Yarn");
+const QString kEditedSaleProduct = QStringLiteral("Cotton Yarn");
 
 class LastAcceptedWrite : public OwnerSyncTest {
 protected:
@@ -50,12 +50,12 @@ TEST_F(LastAcceptedWrite, ASaleEditedOnTwoDevicesEndsAsTheVersionTheBackendTookL
 
   // The sale is written on the first device while its clock runs an hour ahead.
   clock.setOffset(3600);
-  runTask(first->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kCotton, 40, 100)));
+  runTask(first->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kEditedSaleProduct, 40, 100)));
   Sale sale = Sale::create();
   sale.customerId = QStringLiteral("RETAIL");
   sale.customerName = QStringLiteral("RETAIL");
   SaleLine line = SaleLine::create();
-  line.itemName = kCotton;
+  line.itemName = kEditedSaleProduct;
   line.quantity = 1;
   line.rate = 100;
   line.isSaved = true;

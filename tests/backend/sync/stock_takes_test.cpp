@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kCotton = QStringLiteral("Cotton Yarn");
+const QString kSoldCotton = QStringLiteral("Cotton Yarn");
 
 struct SlowClock {
   const char* name;
@@ -28,7 +28,7 @@ protected:
     sale.customerId = QStringLiteral("RETAIL");
     sale.customerName = QStringLiteral("RETAIL");
     SaleLine line = SaleLine::create();
-    line.itemName = kCotton;
+    line.itemName = kSoldCotton;
     line.quantity = quantity;
     line.rate = 100;
     line.isSaved = true;
@@ -44,18 +44,18 @@ protected:
     double batches = 0;
     double item = -1;
     for (const StockBatch& batch : books.stockBatches)
-      if (!batch.deleted && batch.productName == kCotton) batches += batch.remainingQuantity;
+      if (!batch.deleted && batch.productName == kSoldCotton) batches += batch.remainingQuantity;
     for (const Item& held : books.items)
-      if (!held.deleted && held.name == kCotton) item = held.quantity;
+      if (!held.deleted && held.name == kSoldCotton) item = held.quantity;
     return {batches, item};
   }
   static std::pair<double, double> cottonOnBackend(Device& reader) {
     double batches = 0;
     double item = -1;
     for (const StockBatch& batch : runTask(reader.tables().pullStockBatches(reader.owner, SyncCursorStore::epoch())))
-      if (!batch.deleted && batch.productName == kCotton) batches += batch.remainingQuantity;
+      if (!batch.deleted && batch.productName == kSoldCotton) batches += batch.remainingQuantity;
     for (const Item& held : runTask(reader.tables().pullItems(reader.owner, SyncCursorStore::epoch())))
-      if (!held.deleted && held.name == kCotton) item = held.quantity;
+      if (!held.deleted && held.name == kSoldCotton) item = held.quantity;
     return {batches, item};
   }
 };
@@ -67,7 +67,7 @@ TEST_P(StockTakes, TwoDevicesSellingFromOneBatchBothTakeFromIt) {
   auto other = device(proxy.url());
   slow->bindState();
   other->bindState();
-  runTask(slow->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kCotton, 40, 100)));
+  runTask(slow->services().state.manualItems.createManualItem(Item::create(QStringLiteral("General"), kSoldCotton, 40, 100)));
   slow->settle();
   other->settle();
   ASSERT_EQ(cottonOn(*other), std::make_pair(100.0, 100.0));

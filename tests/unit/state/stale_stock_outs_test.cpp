@@ -7,7 +7,7 @@
 
 namespace {
 
-StockMovement stockOut(const QString& id, const QString& saleId) {
+StockMovement saleStockOut(const QString& id, const QString& saleId) {
   StockMovement entry = StockMovement::create();
   entry.movementId = id;
   entry.type = StockMovementType::stockOut;
@@ -50,7 +50,7 @@ TEST_P(StaleStockOuts, AreReversedOnlyWhenNoVersionOfTheSaleHoldsThem) {
   sale.lines = {line};
   const QList<Sale> sales = c.sale == SaleState::notHeld ? QList<Sale>() : QList<Sale>{sale};
 
-  QList<StockMovement> journal{stockOut(QStringLiteral("m-old"), sale.saleId)};
+  QList<StockMovement> journal{saleStockOut(QStringLiteral("m-old"), sale.saleId)};
   if (c.alreadyReversed) {
     StockMovement reversal = StockMovement::create();
     reversal.type = StockMovementType::reversal;

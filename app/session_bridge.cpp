@@ -26,7 +26,7 @@ Task<> AppStateSyncHooks::refreshLocalState() { return state_.refreshLocalState(
 
 Task<> AppStateSyncHooks::applyStaffSaleStock() {
   co_await state_.saleOperations.applyStaffSaleStock();
-  co_await state_.stock.itemsFollowBatches();
+  co_await state_.stock.stockFollowsTakes();
 }
 
 void AppStateSyncHooks::clearAllCaches() { state_.clearAllCaches(true); }

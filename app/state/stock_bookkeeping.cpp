@@ -4,6 +4,7 @@
 #include "state/app_state.h"
 #include "state/held_changes.h"
 #include "state/held_records.h"
+#include "state/stale_stock_outs.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
@@ -194,13 +195,23 @@ QList<qsizetype> StockBookkeeping::batchPositionsOf(const QStringList& productNa
   return positions;
 }
 
-Task<> StockBookkeeping::itemsFollowBatches() {
+Task<> StockBookkeeping::stockFollowsTakes() {
   if (!state_.writes().staffUserIdOrEmpty().isEmpty() || state_.offlineMode || !state_.scopeOwnerUid) co_return;
   co_await state_.writes().direct(std::nullopt,
-                                  [this](WriteContext write) { return itemsFollowBatchesLocal(std::move(write)); });
+                                  [this](WriteContext write) { return stockFollowsTakesLocal(std::move(write)); });
 }
 
-Task<> StockBookkeeping::itemsFollowBatchesLocal(WriteContext write) {
+Task<> StockBookkeeping::stockFollowsTakesLocal(WriteContext write) {
+  recordStockMovements(write, reversalsOfStockOutsNoSaleHolds(state_.sales, state_.stockMovements));
+  RemaindersApart apart = remaindersApartFromTakes();
+  if (!apart.positions.isEmpty()) {
+    write.commit([&] {
+      state_.storage().upsertStockBatches(apart.repaired);
+      HeldIndex<StockBatch, 2>& index = state_.heldIndexes.stockBatches;
+      for (qsizetype k = 0; k < apart.positions.size(); ++k)
+        HeldChanges::put(write, index, state_.stockBatches, apart.positions[k], apart.repaired[k]);
+    });
+  }
   QStringList names;
   for (const Item& item : std::as_const(state_.items))
     if (!item.deleted) names.append(item.name);
@@ -208,11 +219,12 @@ Task<> StockBookkeeping::itemsFollowBatchesLocal(WriteContext write) {
   co_return;
 }
 
-void StockBookkeeping::repairStockBatchRemainders() {
-  if (state_.stockBatches.isEmpty()) return;
+StockBookkeeping::RemaindersApart StockBookkeeping::remaindersApartFromTakes() const {
+  RemaindersApart apart;
+  if (state_.stockBatches.isEmpty()) return apart;
   QHash<QString, double> consumed;
   for (const Sale& sale : std::as_const(state_.sales)) {
-    if (sale.deleted || isPendingDelete(sale.reviewStatus)) continue;
+    if (sale.deleted) continue;
     for (const SaleLine& line : sale.lines) {
       if (line.deleted || !line.isSaved) continue;
       for (const StockBatchAllocation& allocation : line.stockBatchAllocations) {
@@ -231,34 +243,38 @@ void StockBookkeeping::repairStockBatchRemainders() {
       consumed[batchId] += std::abs(entry.quantity);
   }
 
-  // The held batches are read first and copied only when one of them needs repair: at start-up
-  // they are the large list just loaded, and most loads repair none.
-  QList<qsizetype> wrong;
-  QList<double> expectedRemainders;
+  // The held batches are read in place and copied only where one needs repair: at start-up they
+  // are the large list just loaded, and most loads and syncs repair none.
+  const DateTime now = DateTime::now();
   for (qsizetype i = 0; i < state_.stockBatches.size(); ++i) {
     const StockBatch& batch = state_.stockBatches.at(i);
     if (batch.deleted) continue;
     const double expected =
         std::clamp(batch.totalQuantity - consumed.value(batch.batchId, 0.0), 0.0, std::max(0.0, batch.totalQuantity));
     if (std::abs(batch.remainingQuantity - expected) <= kStockTolerance) continue;
-    wrong.append(i);
-    expectedRemainders.append(expected);
+    StockBatch repaired = batch;
+    repaired.remainingQuantity = expected;
+    // Later than the copy it replaces, whatever this device's clock says, or the merges on the
+    // other devices would keep that copy.
+    repaired.updatedAt = laterThan(batch.updatedAt, now);
+    apart.positions.append(i);
+    apart.repaired.append(std::move(repaired));
   }
-  if (wrong.isEmpty()) return;
+  return apart;
+}
+
+void StockBookkeeping::repairStockBatchRemainders() {
+  RemaindersApart apart = remaindersApartFromTakes();
+  if (apart.positions.isEmpty()) return;
   QList<StockBatch> batches = state_.stockBatches;
-  QList<StockBatch> repaired;
   QStringList names;
-  const DateTime now = DateTime::now();
-  for (qsizetype k = 0; k < wrong.size(); ++k) {
-    StockBatch& batch = batches[wrong[k]];
-    batch.remainingQuantity = expectedRemainders[k];
-    batch.updatedAt = now;
-    repaired.append(batch);
-    names.append(batch.productName);
+  for (qsizetype k = 0; k < apart.positions.size(); ++k) {
+    batches[apart.positions[k]] = apart.repaired[k];
+    names.append(apart.repaired[k].productName);
   }
   QList<Item> items = itemsFollowing(batches, names);
   state_.storage().transaction([&] {
-    state_.storage().upsertStockBatches(repaired);
+    state_.storage().upsertStockBatches(apart.repaired);
     state_.storage().saveItemFields(items);
   });
   state_.stockBatches = std::move(batches);

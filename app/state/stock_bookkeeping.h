@@ -55,15 +55,22 @@ public:
   // Every live item of these names takes the sum of the remainders of its live batches (matched
   // by item key, never below 0) and is stored when it moved by more than 1e-6.
   void recalculateItemQuantitiesFromFifoLayers(const WriteContext& write, const QStringList& itemNames);
-  // On an owner's device, after a pull: every live item takes the sum of its batches' remainders
-  // again. Items merge by their update times like any row, so an item pulled from a device that
-  // counted other batches (one whose clock runs ahead, say) can stand apart from the batches the
-  // pull brought; the owner's device keeps them together, and its items reach every device. A
+  // On an owner's device, after a pull: the stock-outs of sale versions that lost to another
+  // device's version are reversed (state/stale_stock_outs.h), every live batch's remainder comes
+  // back to what came in
+  // less what the sales and manual reductions took (as repairStockBatchRemainders), and every live
+  // item takes the sum of its batches' remainders again. Batches and items merge by their update
+  // times like any row, and a remainder is a number, not a take: when two devices take from one
+  // batch before either hears of the other, or a copy stamped by a clock running ahead wins over
+  // a take stamped by a slower one, one take is gone from the batch while its sale still holds it.
+  // The sales all devices share say what was taken; the owner's device brings the batches and
+  // items back to them, stamped after the copies they replace, and they reach every device. One
   // write of its own; nothing in a staff or guest session.
-  Task<> itemsFollowBatches();
+  Task<> stockFollowsTakes();
   // Brings every live batch's remainder back to its total less what live saved sale lines took
-  // and unreversed manual reductions removed, with the item quantities; run by the start-up
-  // load under its turn.
+  // (a sale pending delete still holds its stock: confirming the delete gives it back) and
+  // unreversed manual reductions removed, with the item quantities; run by the start-up load
+  // under its turn.
   void repairStockBatchRemainders();
 
   // The held batches a sale may consume: all of them, except those of purchases pending deletion.
@@ -87,7 +94,15 @@ public:
   void putBatches(const QList<qsizetype>& positions, const QList<StockBatch>& stored);
 
 private:
-  Task<> itemsFollowBatchesLocal(WriteContext write);
+  // The live batches whose remainder stands apart from their total less what was taken of them:
+  // their held positions, ascending, and copies holding the remainder they should, stamped just
+  // after their own time.
+  struct RemaindersApart {
+    QList<qsizetype> positions;
+    QList<StockBatch> repaired;
+  };
+  RemaindersApart remaindersApartFromTakes() const;
+  Task<> stockFollowsTakesLocal(WriteContext write);
   QString ownerOrEmpty() const;
   void cacheStockMovements(const WriteContext& write, const QList<StockMovement>& movements);
   // The held positions, ascending, of the batches whose product key is one of these names'.

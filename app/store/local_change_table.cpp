@@ -22,6 +22,16 @@ std::int64_t LocalChangeTable::highestNumber(SqliteDatabase& database) {
   return st->step() ? st->columnInt(0) : 0;
 }
 
+std::optional<std::int64_t> LocalChangeTable::numberOf(SqliteDatabase& database, const QString& collection,
+                                                       const QString& key) {
+  StatementUse st(database.statement(
+      QStringLiteral("SELECT \"number\" FROM \"LocalChange\" WHERE \"collection\" = ? AND \"key\" = ?")));
+  st->bindText(1, collection);
+  st->bindText(2, key);
+  if (!st->step()) return std::nullopt;
+  return st->columnInt(0);
+}
+
 void LocalChangeTable::forget(SqliteDatabase& database, const QString& collection, const QStringList& keys,
                               std::int64_t mark) {
   if (keys.isEmpty()) return;

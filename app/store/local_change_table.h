@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 // The order in which this device changed its synchronised rows: an order no clock moves.
 //
@@ -29,6 +30,9 @@ public:
   static void enter(SqliteDatabase& database, const QString& collection, const QString& key);
   // The highest number given so far (0 before any).
   static std::int64_t highestNumber(SqliteDatabase& database);
+  // The number of the row's entry; none when the row holds no change to send.
+  static std::optional<std::int64_t> numberOf(SqliteDatabase& database, const QString& collection,
+                                              const QString& key);
   // Forgets the entries of the rows `keys` of `collection` numbered at or below `mark`.
   static void forget(SqliteDatabase& database, const QString& collection, const QStringList& keys, std::int64_t mark);
   // An SQL condition on the collection's key column (`quotedKeyColumn`) that holds for its rows

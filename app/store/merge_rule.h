@@ -21,17 +21,23 @@ struct MergeSide {
   DateTime updatedAt;
 };
 
-// Whether `incoming` replaces `stored` (none: no stored row) under `rule`.
-inline bool mergeAccepts(MergeRule rule, const MergeSide* stored, const MergeSide& incoming) {
-  if (!stored) return true;
-  const bool newer = incoming.updatedAt > stored->updatedAt;
+// Whether `incoming` replaces the live or deleted `stored` row under `rule`, given whether it is
+// the later version of the two (`newer`).
+inline bool mergeAcceptsVersion(MergeRule rule, const MergeSide& stored, bool incomingDeleted, bool newer) {
   switch (rule) {
     case MergeRule::TombstoneSafe:
-      return !stored->deleted && (incoming.deleted || newer);
+      return !stored.deleted && (incomingDeleted || newer);
     case MergeRule::TombstoneWins:
-      return incoming.deleted || (!stored->deleted && newer);
+      return incomingDeleted || (!stored.deleted && newer);
     case MergeRule::NewerWins:
       return newer;
   }
   return false;
+}
+
+// Whether `incoming` replaces `stored` (none: no stored row) under `rule`, the later version
+// being the one with the later update time.
+inline bool mergeAccepts(MergeRule rule, const MergeSide* stored, const MergeSide& incoming) {
+  if (!stored) return true;
+  return mergeAcceptsVersion(rule, *stored, incoming.deleted, incoming.updatedAt > stored->updatedAt);
 }

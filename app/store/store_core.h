@@ -259,12 +259,23 @@ public:
   // (none when nothing is accepted). Reads and write share one transaction. An empty list
   // writes nothing and needs no owner. A row that cannot be stored (a blank key, a non-finite
   // amount: pulled rows may decode so) is passed over and reported; the others are merged.
+  // Rows pulled from the backend (PulledRowsScope) are its last accepted versions: which of a
+  // pulled and a stored row is the later version is decided by pulledIsLaterVersion, not by
+  // their update times, which devices with clocks apart stamp.
   template <class Range, class R = store_detail::RecordOf<Range>>
   MergeOutcome merge(Range& rows, MergeRule rule, const MergeHooks<R>& hooks = {}) {
     return mergeRows<R>(pointersTo(rows), rule, hooks);
   }
   template <class R>
   MergeOutcome mergeRows(std::span<R* const> rows, MergeRule rule, const MergeHooks<R>& hooks);
+  // Whether the pulled row with the key is a later version than the stored one. The backend's
+  // row is the last write it accepted, later than any copy stored here, unless this device holds
+  // a change of the row that the backend has not taken yet (entered after the change order's
+  // `pulledSentUpTo_`): that change goes to the backend next and becomes its last accepted write.
+  // A row this sync sent comes back with its pull; with the update time it went with, it is the
+  // copy sent, not a later one.
+  template <class R>
+  bool pulledIsLaterVersion(const QString& key, const DateTime& storedAt, const DateTime& pulledAt);
   // Local-edit upsert: stamps the bound owner and the audit fields (new = no stored row with
   // the key) and writes the record unconditionally, all in one write transaction. The edit is
   // stamped after the stored row it replaces: every device and the backend keep the row with the
@@ -397,6 +408,8 @@ private:
   friend class PulledRowsScope;
   // While true, writes store pulled rows and enter nothing in the change order.
   bool storingPulledRows_ = false;
+  // While storing pulled rows, the change order's mark of what the running sync has sent.
+  std::int64_t pulledSentUpTo_ = 0;
 
   LocalDatabase& localDatabase_;
   // Seals the declared credentials with the key kept in the database's folder.

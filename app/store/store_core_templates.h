@@ -167,6 +167,9 @@ MergeOutcome StoreCore::mergeRows(std::span<R* const> rows, MergeRule rule, cons
       std::optional<MergeSide> storedSide;
       if (stored) storedSide = MergeSide{s.isDeleted(*stored), s.updatedAtOf(*stored)};
       bool accept = mergeAccepts(rule, storedSide ? &*storedSide : nullptr, incoming);
+      if (stored && storingPulledRows_ && entersLocalChanges<R>())
+        accept = mergeAcceptsVersion(rule, *storedSide, incoming.deleted,
+                                     pulledIsLaterVersion<R>(s.keyOf(row), storedSide->updatedAt, incoming.updatedAt));
       const R* storedRow = stored ? &*stored : nullptr;
       if (hooks.decide) accept = hooks.decide(row, storedRow, accept);
       if (!accept) continue;
@@ -182,6 +185,13 @@ MergeOutcome StoreCore::mergeRows(std::span<R* const> rows, MergeRule rule, cons
     outcome.written = int(accepted.size());
     return outcome;
   });
+}
+
+template <class R>
+bool StoreCore::pulledIsLaterVersion(const QString& key, const DateTime& storedAt, const DateTime& pulledAt) {
+  const std::optional<std::int64_t> entry = LocalChangeTable::numberOf(database(), R::schema().collection(), key);
+  if (!entry) return true;
+  return *entry <= pulledSentUpTo_ && pulledAt != storedAt;
 }
 
 template <class R>

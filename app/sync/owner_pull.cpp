@@ -33,8 +33,8 @@ Task<TableRows> pullOwnerBusinessTables(TableGateway* tables, BackendClient* cli
   co_return rows;
 }
 
-QList<SyncRowIssue> saveOwnerPulledRows(const PinnedWriter& writer, TableRows& rows) {
-  QList<SyncRowIssue> issues = party_balance_mark::saveFollowingBalances(writer, rows);
+QList<SyncRowIssue> saveOwnerPulledRows(const PinnedWriter& writer, TableRows& rows, std::int64_t sentUpTo) {
+  QList<SyncRowIssue> issues = party_balance_mark::saveFollowingBalances(writer, rows, sentUpTo);
   rememberPulledOwingSales(writer, rows.sales);
   return issues;
 }

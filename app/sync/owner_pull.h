@@ -28,8 +28,8 @@ Task<OwnerPull> pullOwnerTables(TableGateway* tables, BackendClient* client, QSt
 Task<TableRows> pullOwnerBusinessTables(TableGateway* tables, BackendClient* client, QString ownerUid,
                                         QString fromCursor);
 
-// Stores pulled rows as savePulledRows does (items and sales by their update times), and keeps
+// Stores pulled rows as savePulledRows does (items and sales not forced), and keeps
 // what the next owner's push needs to know of them: whether the balances here are still the
 // backend's set (sync/party_balance_mark.h), and which pulled sales owe their stock
 // (sync/cloud_stock_deltas.h).
-QList<SyncRowIssue> saveOwnerPulledRows(const PinnedWriter& writer, TableRows& rows);
+QList<SyncRowIssue> saveOwnerPulledRows(const PinnedWriter& writer, TableRows& rows, std::int64_t sentUpTo = 0);

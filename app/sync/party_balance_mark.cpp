@@ -50,11 +50,11 @@ void rememberSent(const PinnedWriter& writer, const QList<PartyBalanceEntry>& se
   });
 }
 
-QList<SyncRowIssue> saveFollowingBalances(const PinnedWriter& writer, TableRows& rows) {
-  if (rows.partyBalanceEntries.isEmpty()) return savePulledRows(writer, rows, false);
+QList<SyncRowIssue> saveFollowingBalances(const PinnedWriter& writer, TableRows& rows, std::int64_t sentUpTo) {
+  if (rows.partyBalanceEntries.isEmpty()) return savePulledRows(writer, rows, false, sentUpTo);
   // One synchronous step: no local write can come between the three reads and the save.
   const bool wasKnown = !differs(writer, writer.withOwner(storedEntries));
-  QList<SyncRowIssue> issues = savePulledRows(writer, rows, false);
+  QList<SyncRowIssue> issues = savePulledRows(writer, rows, false, sentUpTo);
   if (wasKnown) rememberSent(writer, writer.withOwner(storedEntries));
   return issues;
 }

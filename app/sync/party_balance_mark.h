@@ -29,7 +29,7 @@ void rememberSent(const PinnedWriter& writer, const QList<PartyBalanceEntry>& se
 
 // Stores pulled rows as savePulledRows does. When the balances here were the backend's known set
 // before, the set they make with the pulled balances is remembered: it came from the backend,
-// so nothing of it is owed.
-QList<SyncRowIssue> saveFollowingBalances(const PinnedWriter& writer, TableRows& rows);
+// so nothing of it is owed. `sentUpTo`: as savePulledRows takes it.
+QList<SyncRowIssue> saveFollowingBalances(const PinnedWriter& writer, TableRows& rows, std::int64_t sentUpTo);
 
 }  // namespace party_balance_mark

@@ -104,13 +104,14 @@ TableRows readUploadSets(const PinnedWriter& writer, const SyncRowSelection& sin
   });
 }
 
-QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales) {
+QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales,
+                                   std::int64_t sentUpTo) {
   QList<SyncRowIssue> issues;
   writer.withOwner([&](LocalStorageService& store) {
     // Read before the pulled items are stored: a pulled deletion of a taken item must not hide it.
     const QList<ItemTakeover> takeovers = itemTakeoversBy(store, rows.items);
     {
-      const PulledRowsScope pulled(store);
+      const PulledRowsScope pulled(store, sentUpTo);
       using S = LocalStorageService;
       const bool force = forceItemsAndSales;
       saveTable(rows.parties, store, issues, [](S& s, auto& r) { return s.saveParties(r); });

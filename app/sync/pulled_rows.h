@@ -49,8 +49,12 @@ Task<TableRows> pullAllTables(TableGateway* tables, QString ownerUid, QString fr
 TableRows readUploadSets(const PinnedWriter& writer, const SyncRowSelection& rows);
 
 // Stores the pulled rows through the store's merges, in table order, each table only when rows
-// came for it, under the writer's owner, as the backend's: none is entered to be sent back. Items
-// and sales are forced with `forceItemsAndSales`. A pulled item then takes over a held item of its
-// name under another id (sync/item_takeover.h). Rows that cannot be stored (a blank key ...) are
-// passed over and returned; the others are stored.
-QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales);
+// came for it, under the writer's owner, as the backend's last accepted versions: none is entered
+// to be sent back, and each replaces the stored row unless this device holds a change of it that
+// the backend has not taken yet (store/pulled_rows_scope.h; `sentUpTo` is the change order's mark
+// of what the running sync has sent, 0 before it sent anything). Items and sales are forced with
+// `forceItemsAndSales`. A pulled item then takes over a held item of its name under another id
+// (sync/item_takeover.h). Rows that cannot be stored (a blank key ...) are passed over and
+// returned; the others are stored.
+QList<SyncRowIssue> savePulledRows(const PinnedWriter& writer, TableRows& rows, bool forceItemsAndSales,
+                                   std::int64_t sentUpTo = 0);

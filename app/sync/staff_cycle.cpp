@@ -164,7 +164,7 @@ Task<bool> SyncService::runStaffCycle(QString ownerUid, bool forceFullPull, Sync
   const AwaitingCommands awaiting = rowsAwaitingCommands(writer, accepted);
   snapshot.rows.sales.removeIf([&](const Sale& sale) { return awaiting.sales.contains(sale.saleId); });
   snapshot.rows.items.removeIf([&](const Item& item) { return awaiting.items.contains(item.itemId); });
-  report->skippedPulled = savePulledRows(writer, snapshot.rows, true);
+  report->skippedPulled = savePulledRows(writer, snapshot.rows, true, pushed.mark);
 
   writer.requireCurrent();
   s.permissions.reloadIfChanged();

@@ -59,12 +59,13 @@ Task<bool> SyncService::runCycle(QString ownerUid, bool forceFullPull, SyncRepor
   // does not pull them again.
   OwnerPull pulled = co_await pullOwnerTables(&s.tables, &s.backend, ownerUid, pullFrom);
   const QString& horizon = pulled.cursor;
-  report->skippedPulled = saveOwnerPulledRows(writer, pulled.rows);
+  report->skippedPulled = saveOwnerPulledRows(writer, pulled.rows, pushed.mark);
 
   writer.requireCurrent();
   s.permissions.reloadIfChanged();
   if (changes.storeChanged()) co_await s.state.refreshLocalState();
-  // A staff sale pulled now, or one whose stock was short at an earlier sync, takes its stock here.
+  // A staff sale pulled now, or one whose stock was short at an earlier sync, takes its stock here;
+  // then the stock follows what every sale took.
   if (!readOnly) co_await s.state.applyStaffSaleStock();
   co_await s.settings.pullAndApplySettings(ownerUid, pullFrom);
 

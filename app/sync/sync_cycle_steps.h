@@ -47,7 +47,8 @@ public:
   virtual Task<> refreshLocalState() = 0;
   // On an owner's device that may write: takes the stock of the staff sales no device applied yet
   // (the pulled ones, and any an earlier sync left waiting), so each staff sale's stock moves
-  // once, here; then the items' quantities follow the batches again.
+  // once, here; then the batches' remainders follow what the sales took, and the items' quantities
+  // the batches.
   virtual Task<> applyStaffSaleStock() = 0;
   // Drops what the business state holds, settings included (after a local clear).
   virtual void clearAllCaches() = 0;

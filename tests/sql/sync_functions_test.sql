@@ -213,6 +213,30 @@ select is((select date from public.attendance_records where attendance_id = 'a-1
 select is((select attendance_record_ids from public.employee_salary_months where salary_month_id = 's-1'), '["a-1"]'::jsonb,
           'a salary month keeps its attendance ids');
 
+-- A delta row is the staff device's own change and the backend keeps the last write it accepts,
+-- whatever the clock that stamped it said; only a deleted row stays deleted. Each case sends one
+-- batch row (a staff purchase changes its batch) and reads the stored batch back.
+insert into public.stock_batches (batch_id, owner_uid, product_name, total_quantity, remaining_quantity, source_type,
+                                  updated_at)
+values ('b-delta', '00000000-0000-0000-0000-0000000000d1', 'Bolt', 10, 7, 'purchase', '2024-06-01T00:00:00Z');
+create function pg_temp.batch_after_delta(p_row jsonb) returns text language plpgsql as $$
+begin
+  perform pg_temp.staff_call(format('select public.push_owner_delta(%L, %L, %L, %L::jsonb)',
+                                    '00000000-0000-0000-0000-0000000000d1', 'qr_5afe0000-0000-4000-8000-0000000000d0',
+                                    '$TOKEN', jsonb_build_object('stock_batches', jsonb_build_array(
+                                      p_row || '{"batch_id":"b-delta","product_name":"Bolt","source_type":"purchase"}'))::text));
+  return (select total_quantity || case when deleted then ' (deleted)' else '' end
+            from public.stock_batches where batch_id = 'b-delta');
+end
+$$;
+select is(pg_temp.batch_after_delta('{"total_quantity":12,"remaining_quantity":9,"updated_at":"2024-05-01T00:00:00.000Z"}'),
+          '12', 'delta: a change stamped before the stored row is the last write taken');
+select is(pg_temp.batch_after_delta('{"total_quantity":14,"remaining_quantity":11,"updated_at":"2024-07-01T00:00:00.000Z"}'),
+          '14', 'delta: so is one stamped after it');
+update public.stock_batches set deleted = true, deleted_at = '2024-06-15T00:00:00Z' where batch_id = 'b-delta';
+select is(pg_temp.batch_after_delta('{"total_quantity":20,"remaining_quantity":17,"updated_at":"2024-09-01T00:00:00.000Z"}'),
+          '14 (deleted)', 'delta: a live copy of a deleted row is passed over, stamped after the delete or not');
+
 insert into public.items (item_id, owner_uid, name, quantity, price) values ('item-of-d2', '00000000-0000-0000-0000-0000000000d2', 'Nut', 5, 1);
 create temp table delta_refusals (label text, changes jsonb, expected text) on commit drop;
 insert into delta_refusals values

@@ -7,8 +7,9 @@
 // after the reset and writes before its first sync. Then the network heals and every device syncs
 // until it is in step. At the end every device holds what the backend holds, row for row, in every
 // table it synchronises (the business tables, payroll, expenses, stock movements, remembered
-// prices, the access rows and the settings row); every write a device accepted is there, with its
-// newest accepted value; nothing the reset wiped came back; every refused write was refused for
+// prices, the access rows and the settings row); every write a device accepted is there, with the
+// value of the write the backend took last (an order no clock moves), and no write of an owner's
+// device was lost before it reached the backend; nothing the reset wiped came back; every refused write was refused for
 // an allowed reason (soak_refusals.h); on every device each product's stock is its batches'
 // remainders, is what came in less what the sales took, and no sale is taken twice or taken and
 // reserved.
@@ -64,17 +65,18 @@ SoakRun soakRun() {
   } else if (ok && count > 0) {
     for (int i = 0; i < count; ++i) run.seeds << QRandomGenerator::global()->bounded(1000000000u);
   } else {
-    run.seeds = {3301, 5557, 7703, 8807, 9901};
+    run.seeds = {2207, 3301, 5557, 8807, 9901};
   }
   return run;
 }
 
-// Seeds on which the soak still finds faults not mended yet: a stock batch whose remainder a sale
-// took on a device with a slower clock is passed over by the backend's stale-copy check (the
-// batches then hold more than came in less what was sold), and a sale edited on two owner devices
-// with clocks apart stays apart. They run with --gtest_also_run_disabled_tests and join the seeds
-// above once those faults are mended.
-const QList<quint64> kSeedsWithOpenFaults{1103, 1201, 2207, 4409, 5503, 6607};
+// Seeds on which the soak still finds a fault not mended yet: a staff sale edited and taken on
+// both owner devices can end with the journal holding less than the sale took. They run with
+// --gtest_also_run_disabled_tests and join the seeds above once that is mended.
+const QList<quint64> kSeedsWithOpenFaults{5503, 6607};
+// Seeds the soak passes that the suite leaves out to keep its run short; with the ones above and
+// --gtest_also_run_disabled_tests they make a longer run by hand.
+const QList<quint64> kMoreSeeds{1103, 1201, 4409, 7703};
 
 // Requests a cut or a kill aims at: every request, or one kind of push, command or pull.
 const QList<QByteArray>& soakRequestPatterns() {
@@ -177,7 +179,12 @@ protected:
   void kill(SoakDevice& device, int number);
   // Notes the rows a sync reports refused; a refusal for no allowed reason is a problem.
   void noteSyncRefusals(const QString& who, const SyncResult& result);
+  // The backend's rows, read at the true time by a device of the owner that takes no part.
   SoakTables backendTables();
+  // Notes which writes of the owner's devices the backend holds now (soak_ledger.h).
+  void observeBackend() {
+    if (ledger_.awaitsBackend()) ledger_.sawBackend(backendTables());
+  }
   // The tables the device synchronises, as it holds them.
   SoakTables deviceTables(SoakDevice& device);
   // Of the backend's tables, those the device synchronises: every one on an owner's device, those
@@ -205,6 +212,7 @@ protected:
   std::unique_ptr<SoakActions> actions_;
   SoakLedger ledger_;
   std::vector<std::unique_ptr<SoakDevice>> devices_;
+  std::unique_ptr<Device> observer_;
   QStringList log_;
   // "table:key" of the rows the backend refused while settling.
   QSet<QString> refusedRows_;
@@ -310,6 +318,7 @@ void ConvergenceSoak::runSoak(quint64 seed, int steps) {
   second.healNetwork();
   note(QStringLiteral("0 owner-2: first sync %1").arg(soakOutcome(second.sync())));
   settle(second);
+  observeBackend();
 
   // Staff devices one to six hours ahead or behind, so that their update times interleave with the
   // owner's either way.
@@ -418,6 +427,7 @@ void ConvergenceSoak::step(SoakDevice& device, int number) {
     kill(device, number);
   }
   settle(device);
+  observeBackend();
 }
 
 void ConvergenceSoak::kill(SoakDevice& device, int number) {
@@ -442,9 +452,10 @@ void ConvergenceSoak::kill(SoakDevice& device, int number) {
 }
 
 SoakTables ConvergenceSoak::backendTables() {
-  use(owner());
-  SoakTables tables = soakBackendTables(owner().device().tables(), owner().owner());
-  soakAddMoreBackendTables(tables, owner().device().tables(), owner().device().backend(), owner().owner());
+  clock_->setOffset(0);
+  if (!observer_) observer_ = std::make_unique<Device>(LocalBackend::shared().url, email_, kPassword);
+  SoakTables tables = soakBackendTables(observer_->tables(), observer_->owner);
+  soakAddMoreBackendTables(tables, observer_->tables(), observer_->backend(), observer_->owner);
   return tables;
 }
 
@@ -468,6 +479,7 @@ bool ConvergenceSoak::settleEverything(QStringList& differences) {
       use(*device);
       const SyncResult result = device->sync();
       settle(*device);
+      observeBackend();
       // Rows the backend refuses stay on their device, reported; they are not part of the books
       // every device must share.
       allSynced = allSynced && result.completed && result.report.failedTables.isEmpty();
@@ -528,6 +540,7 @@ std::string soakSeedName(const ::testing::TestParamInfo<quint64>& info) { return
 INSTANTIATE_TEST_SUITE_P(Seeds, ConvergenceSoak, ::testing::ValuesIn(soakRun().seeds), soakSeedName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_SeedsWithOpenFaults, ConvergenceSoak, ::testing::ValuesIn(kSeedsWithOpenFaults),
                          soakSeedName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_MoreSeeds, ConvergenceSoak, ::testing::ValuesIn(kMoreSeeds), soakSeedName);
 
 // The killed device: runs only as the child of the soak.
 TEST(ConvergenceSoakChild, RunsUntilKilled) {

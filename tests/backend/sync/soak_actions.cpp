@@ -74,9 +74,8 @@ QString SoakActions::uniqueName(const char* kind) {
   return QString::fromLatin1(kind) + QLatin1Char(' ') + tag_ + QLatin1Char('-') + QString::number(++counter_);
 }
 
-void SoakActions::record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer,
-                         const DateTime& stamp) {
-  if (ledger_) ledger_->written(table, key, value, writer.name, writer.owner, stamp);
+void SoakActions::record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer) {
+  if (ledger_) ledger_->written(table, key, value, writer.name, writer.owner);
 }
 
 template <class R>
@@ -99,7 +98,7 @@ QString SoakActions::newParty(const SoakWriter& writer) {
   runTask(writer.books.partyOperations.addParty(name, phone), kSoakWriteTimeoutMs);
   const Party* made = soakFind<Party>(writer.books.parties, [&](const Party& p) { return p.name == name; });
   if (!made) return QStringLiteral("party not made");
-  record(QStringLiteral("parties"), made->partyId, soakValueOf(*made), writer, made->updatedAt);
+  record(QStringLiteral("parties"), made->partyId, soakValueOf(*made), writer);
   return QStringLiteral("new party ") + made->partyId;
 }
 
@@ -110,7 +109,7 @@ QString SoakActions::editParty(const SoakWriter& writer) {
   runTask(writer.books.partyOperations.updateParty(partyId, uniqueName("Party"), QString::number(below(1000))),
           kSoakWriteTimeoutMs);
   const Party* held = soakFind<Party>(writer.books.parties, [&](const Party& p) { return p.partyId == partyId; });
-  if (held) record(QStringLiteral("parties"), partyId, soakValueOf(*held), writer, held->updatedAt);
+  if (held) record(QStringLiteral("parties"), partyId, soakValueOf(*held), writer);
   return QStringLiteral("edited party ") + partyId;
 }
 
@@ -131,7 +130,7 @@ QString SoakActions::newCustomer(const SoakWriter& writer) {
   const Customer* made =
       soakFind<Customer>(writer.books.customers, [&](const Customer& c) { return c.name == name; });
   if (!made) return QStringLiteral("customer not made");
-  record(QStringLiteral("customers"), made->customerId, soakValueOf(*made), writer, made->updatedAt);
+  record(QStringLiteral("customers"), made->customerId, soakValueOf(*made), writer);
   return QStringLiteral("new customer ") + made->customerId;
 }
 
@@ -144,7 +143,7 @@ QString SoakActions::editCustomer(const SoakWriter& writer) {
           kSoakWriteTimeoutMs);
   const Customer* held =
       soakFind<Customer>(writer.books.customers, [&](const Customer& c) { return c.customerId == customerId; });
-  if (held) record(QStringLiteral("customers"), customerId, soakValueOf(*held), writer, held->updatedAt);
+  if (held) record(QStringLiteral("customers"), customerId, soakValueOf(*held), writer);
   return QStringLiteral("edited customer ") + customerId;
 }
 
@@ -177,7 +176,7 @@ QString SoakActions::newSale(const SoakWriter& writer) {
   runTask(writer.books.saleOperations.addSale(sale), kSoakWriteTimeoutMs);
   const Sale* held = soakFind<Sale>(writer.books.sales, [&](const Sale& s) { return s.saleId == saleId; });
   if (!held) return QStringLiteral("sale not made");
-  record(QStringLiteral("sales"), saleId, soakValueOf(*held), writer, held->updatedAt);
+  record(QStringLiteral("sales"), saleId, soakValueOf(*held), writer);
   return QStringLiteral("new sale ") + saleId;
 }
 
@@ -190,7 +189,7 @@ QString SoakActions::editSale(const SoakWriter& writer) {
   const QString saleId = edited.saleId;
   runTask(writer.books.saleOperations.addSale(edited), kSoakWriteTimeoutMs);
   const Sale* held = soakFind<Sale>(writer.books.sales, [&](const Sale& s) { return s.saleId == saleId; });
-  if (held) record(QStringLiteral("sales"), saleId, soakValueOf(*held), writer, held->updatedAt);
+  if (held) record(QStringLiteral("sales"), saleId, soakValueOf(*held), writer);
   return QStringLiteral("edited sale ") + saleId;
 }
 
@@ -226,7 +225,7 @@ QString SoakActions::newPurchase(const SoakWriter& writer) {
   const Purchase* held =
       soakFind<Purchase>(writer.books.purchases, [&](const Purchase& p) { return p.purchaseId == purchase.purchaseId; });
   if (!held) return QStringLiteral("purchase not made");
-  record(QStringLiteral("purchases"), purchase.purchaseId, soakValueOf(*held), writer, held->updatedAt);
+  record(QStringLiteral("purchases"), purchase.purchaseId, soakValueOf(*held), writer);
   // Each row goes into stock in a write of its own, as the purchase sheet puts it there.
   int stocked = 0;
   for (const PurchaseLine& line : purchase.lines) {
@@ -261,7 +260,7 @@ QString SoakActions::newPayment(const SoakWriter& writer) {
   const Payment* held = soakFind<Payment>(writer.books.payments,
                                           [&](const Payment& p) { return p.paymentId == payment.paymentId; });
   if (!held) return QStringLiteral("payment not made");
-  record(QStringLiteral("payments"), payment.paymentId, soakValueOf(*held), writer, held->updatedAt);
+  record(QStringLiteral("payments"), payment.paymentId, soakValueOf(*held), writer);
   return QStringLiteral("new payment ") + payment.paymentId;
 }
 
@@ -278,7 +277,7 @@ QString SoakActions::newCustomerPayment(const SoakWriter& writer) {
   const CustomerPayment* held = soakFind<CustomerPayment>(
       writer.books.customerPayments, [&](const CustomerPayment& p) { return p.paymentId == paymentId; });
   if (!held) return QStringLiteral("customer payment not made");
-  record(QStringLiteral("customer_payments"), paymentId, soakAmountValue(held->amount), writer, held->updatedAt);
+  record(QStringLiteral("customer_payments"), paymentId, soakAmountValue(held->amount), writer);
   return QStringLiteral("new customer payment ") + paymentId;
 }
 

@@ -64,8 +64,7 @@ private:
 
   int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
   QString uniqueName(const char* kind);
-  void record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer,
-              const DateTime& stamp);
+  void record(const QString& table, const QString& key, const QString& value, const SoakWriter& writer);
 
   // A random record of the list that the writer may change (a staff user: one of their own,
   // mostly); null when there is none.

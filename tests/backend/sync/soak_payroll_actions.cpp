@@ -24,7 +24,7 @@ QString SoakActions::newEmployee(const SoakWriter& writer) {
   runTask(writer.books.employeeOperations.addEmployee(employee), kSoakPayrollTimeoutMs);
   for (const Employee& held : writer.books.employees)
     if (held.employeeId == employee.employeeId) {
-      record(QStringLiteral("employees"), held.employeeId, soakValueOf(held), writer, held.updatedAt);
+      record(QStringLiteral("employees"), held.employeeId, soakValueOf(held), writer);
       return QStringLiteral("new employee ") + held.employeeId;
     }
   return QStringLiteral("employee not made");
@@ -41,7 +41,7 @@ QString SoakActions::editEmployee(const SoakWriter& writer) {
   runTask(writer.books.employeeOperations.updateEmployee(edited), kSoakPayrollTimeoutMs);
   for (const Employee& held : writer.books.employees)
     if (held.employeeId == edited.employeeId)
-      record(QStringLiteral("employees"), held.employeeId, soakValueOf(held), writer, held.updatedAt);
+      record(QStringLiteral("employees"), held.employeeId, soakValueOf(held), writer);
   return QStringLiteral("edited employee ") + edited.employeeId;
 }
 
@@ -57,7 +57,7 @@ QString SoakActions::markAttendance(const SoakWriter& writer) {
   const AttendanceRecord marked =
       runTask(writer.books.attendanceOperations.markAttendanceForDate(day, employeeId, status, QStringLiteral("soak")),
               kSoakPayrollTimeoutMs);
-  record(QStringLiteral("attendance_records"), marked.attendanceId, soakValueOf(marked), writer, marked.updatedAt);
+  record(QStringLiteral("attendance_records"), marked.attendanceId, soakValueOf(marked), writer);
   return QStringLiteral("marked attendance ") + marked.attendanceId;
 }
 
@@ -71,7 +71,7 @@ QString SoakActions::closeSalaryMonth(const SoakWriter& writer) {
   const EmployeeSalaryMonth closed =
       runTask(writer.books.salaryMonthOperations.closeSalaryMonth(employeeId, today.month(), today.year()),
               kSoakPayrollTimeoutMs);
-  record(QStringLiteral("employee_salary_months"), closed.salaryMonthId, soakValueOf(closed), writer, closed.updatedAt);
+  record(QStringLiteral("employee_salary_months"), closed.salaryMonthId, soakValueOf(closed), writer);
   return QStringLiteral("closed salary month ") + closed.salaryMonthId;
 }
 
@@ -87,7 +87,7 @@ QString SoakActions::newExpense(const SoakWriter& writer) {
   runTask(writer.books.expenseOperations.addFactoryExpense(expense), kSoakPayrollTimeoutMs);
   for (const FactoryExpense& held : writer.books.factoryExpenses)
     if (held.factoryExpenseId == expense.factoryExpenseId) {
-      record(QStringLiteral("factory_expenses"), held.factoryExpenseId, soakValueOf(held), writer, held.updatedAt);
+      record(QStringLiteral("factory_expenses"), held.factoryExpenseId, soakValueOf(held), writer);
       return QStringLiteral("new expense ") + held.factoryExpenseId;
     }
   return QStringLiteral("expense not made");
@@ -96,6 +96,6 @@ QString SoakActions::newExpense(const SoakWriter& writer) {
 QString SoakActions::renameBusiness(const SoakWriter& writer) {
   const QString name = uniqueName("Shop");
   writer.books.settings.setAppName(name);
-  record(kSoakSettingsTable, QStringLiteral("settings"), writer.books.appNameNotifier.value(), writer, DateTime::now());
+  record(kSoakSettingsTable, QStringLiteral("settings"), writer.books.appNameNotifier.value(), writer);
   return QStringLiteral("renamed the business ") + name;
 }

@@ -21,6 +21,8 @@ const QList<SoakRefusalReason>& soakRefusalReasons() {
                           QRegularExpression::CaseInsensitiveOption)},
       {QStringLiteral("record in use"), QRegularExpression(QStringLiteral("has [a-z ]+\\. Delete the [a-z ]+ first"),
                                                            QRegularExpression::CaseInsensitiveOption)},
+      {QStringLiteral("stock already sold"), QRegularExpression(QStringLiteral("items already sold"),
+                                                                QRegularExpression::CaseInsensitiveOption)},
       {QStringLiteral("review rule"),
        QRegularExpression(QStringLiteral("pending deletion|awaiting review|pre-edit snapshot has not synced"),
                           QRegularExpression::CaseInsensitiveOption)},

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RepairCase{"saleAndManualReduction", SaleKind::liveSaved, 4, 1, 10, 3},
                       RepairCase{"reversedReductionDoesNotCount", SaleKind::liveSaved, 4, 2, 10, 6},
                       RepairCase{"deletedSaleDoesNotCount", SaleKind::deletedSale, 4, 0, 2, 10},
-                      RepairCase{"pendingDeleteSaleDoesNotCount", SaleKind::pendingDelete, 4, 0, 2, 10},
+                      RepairCase{"pendingDeleteSaleStillHoldsItsStock", SaleKind::pendingDelete, 4, 0, 2, 6},
                       RepairCase{"deletedLineDoesNotCount", SaleKind::deletedLine, 4, 0, 2, 10},
                       RepairCase{"unsavedLineDoesNotCount", SaleKind::unsavedLine, 4, 0, 2, 10},
                       RepairCase{"overConsumptionGivesZero", SaleKind::liveSaved, 12, 0, 1, 0},

@@ -70,3 +70,58 @@ TEST_F(LocalChangeOrder, ARowChangedAgainAfterTheMarkStaysToBeSent) {
 }
 
 }  // namespace
+
+// ---- Pulled rows are the backend's last accepted versions ----
+
+// A stored party, then a pulled copy of it; which one the store keeps.
+struct PulledVersionCase {
+  const char* name;
+  // The stored row: written here (entered in the change order) or pulled before.
+  bool writtenHere;
+  // Whether the running sync sent the stored row (its entry is at or below the mark given).
+  bool sentBySync;
+  bool storedDeleted;
+  qint64 pulledSecondsAfterStored;  // the pulled copy's update time against the stored one
+  bool pulledDeleted;
+  bool pulledKept;
+};
+
+class PulledVersions : public LocalChangeOrder, public ::testing::WithParamInterface<PulledVersionCase> {};
+
+TEST_P(PulledVersions, ThePulledCopyReplacesTheStoredRowUnlessAChangeHereIsStillToBeSent) {
+  const PulledVersionCase& c = GetParam();
+  storeFor("A");
+  const DateTime t = DateTime::utc(2026, 6, 1, 12);
+  Party stored = party("pa", t);
+  stored.deleted = c.storedDeleted;
+  if (c.writtenHere) {
+    store().upsertParty(stored);
+  } else {
+    const PulledRowsScope pulled(store());
+    QList<Party> earlier{stored};
+    store().saveParties(earlier);
+  }
+  const std::int64_t mark = c.sentBySync ? store().localChangeMark() : 0;
+
+  Party copy = party("pa", t.addSeconds(c.pulledSecondsAfterStored));
+  copy.name = QStringLiteral("Backend's");
+  copy.deleted = c.pulledDeleted;
+  {
+    const PulledRowsScope pulled(store(), mark);
+    QList<Party> fromBackend{copy};
+    store().saveParties(fromBackend);
+  }
+  EXPECT_EQ(store().getByKey<Party>("pa")->name == QStringLiteral("Backend's"), c.pulledKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PulledVersions,
+    ::testing::Values(
+        PulledVersionCase{"pulledBeforeAndOlderCopyComes", false, false, false, -3600, false, true},
+        PulledVersionCase{"pulledBeforeAndCopyWithTheSameTimeComes", false, false, false, 0, false, true},
+        PulledVersionCase{"unsentChangeHereAndNewerCopyComes", true, false, false, 3600, false, false},
+        PulledVersionCase{"sentChangeComesBackWithItsTime", true, true, false, 0, false, false},
+        PulledVersionCase{"sentChangeAndALaterWriteElsewhereStampedEarlier", true, true, false, -60, false, true},
+        PulledVersionCase{"storedTombstoneAndLiveCopy", false, false, true, 3600, false, false},
+        PulledVersionCase{"unsentChangeHereAndDeletedCopy", true, false, false, -3600, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });

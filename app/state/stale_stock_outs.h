@@ -1,0 +1,21 @@
+#pragma once
+
+// A sale two devices of the owner saved apart: each took its version's stock and journalled its
+// own stock-outs. The sale then comes to one version everywhere (the one the backend took last),
+// and the stock-outs of the version that lost stand in the journal with no line of the sale
+// holding them: the journal would say more went out than the sales took. The owner's device
+// reverses them after a pull, each reversal under an id made from the entry it reverses, so that
+// two devices reversing the same entry write one row.
+
+#include "records/sale.h"
+#include "records/stock_movement.h"
+
+#include <QList>
+#include <optional>
+
+// Reversals (without owner or command, which the write stamps) of the unreversed stock-outs of
+// sales that hold them no more: of a deleted sale, or of an applied sale whose live saved lines'
+// allocations all name their stock-outs and none names the entry. A sale not held here, an
+// unapplied one (a staff edit waiting for its stock) and one with an allocation that names no
+// stock-out keep their entries.
+QList<StockMovement> reversalsOfStockOutsNoSaleHolds(const QList<Sale>& sales, const QList<StockMovement>& journal);

@@ -1,0 +1,83 @@
+// The stock-outs of a sale version that lost to another device's version are reversed once, under
+// the same id wherever that happens; those a sale still holds, or may still hold, are left alone.
+
+#include "state/stale_stock_outs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+StockMovement saleStockOut(const QString& id, const QString& saleId) {
+  StockMovement entry = StockMovement::create();
+  entry.movementId = id;
+  entry.type = StockMovementType::stockOut;
+  entry.sourceType = StockMovementSourceType::sale;
+  entry.sourceId = saleId;
+  entry.productName = QStringLiteral("Rice");
+  entry.relatedBatchId = QStringLiteral("b1");
+  entry.quantity = 2;
+  return entry;
+}
+
+enum class SaleState { applied, deleted, unapplied, notHeld, allocationWithoutEntry };
+
+struct StaleCase {
+  const char* name;
+  SaleState sale;
+  // The id of the stock-out the sale's line names ("" none).
+  const char* heldEntry;
+  bool alreadyReversed;
+  bool reversed;
+};
+
+class StaleStockOuts : public ::testing::TestWithParam<StaleCase> {};
+
+TEST_P(StaleStockOuts, AreReversedOnlyWhenNoVersionOfTheSaleHoldsThem) {
+  const StaleCase& c = GetParam();
+  Sale sale = Sale::create();
+  sale.saleId = QStringLiteral("s1");
+  sale.stockApplied = c.sale != SaleState::unapplied;
+  sale.deleted = c.sale == SaleState::deleted;
+  SaleLine line = SaleLine::create();
+  line.itemName = QStringLiteral("Rice");
+  line.quantity = 2;
+  line.isSaved = true;
+  StockBatchAllocation allocation;
+  allocation.batchId = QStringLiteral("b1");
+  allocation.quantity = 2;
+  allocation.movementId = c.sale == SaleState::allocationWithoutEntry ? QString() : QString::fromUtf8(c.heldEntry);
+  line.stockBatchAllocations = {allocation};
+  sale.lines = {line};
+  const QList<Sale> sales = c.sale == SaleState::notHeld ? QList<Sale>() : QList<Sale>{sale};
+
+  QList<StockMovement> journal{saleStockOut(QStringLiteral("m-old"), sale.saleId)};
+  if (c.alreadyReversed) {
+    StockMovement reversal = StockMovement::create();
+    reversal.type = StockMovementType::reversal;
+    reversal.reversesMovementId = QStringLiteral("m-old");
+    journal.append(reversal);
+  }
+
+  const QList<StockMovement> reversals = reversalsOfStockOutsNoSaleHolds(sales, journal);
+  ASSERT_EQ(reversals.size(), c.reversed ? 1 : 0);
+  if (!c.reversed) return;
+  EXPECT_EQ(reversals.first().type, StockMovementType::reversal);
+  EXPECT_EQ(reversals.first().reversesMovementId, "m-old");
+  EXPECT_EQ(reversals.first().quantity, 2);
+  EXPECT_EQ(reversals.first().relatedBatchId, "b1");
+  // Another device reversing the same entry writes the same row.
+  EXPECT_EQ(reversalsOfStockOutsNoSaleHolds(sales, journal).first().movementId, reversals.first().movementId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleStockOuts,
+    ::testing::Values(StaleCase{"entryOfTheVersionThatLost", SaleState::applied, "m-new", false, true},
+                      StaleCase{"entryTheSaleHolds", SaleState::applied, "m-old", false, false},
+                      StaleCase{"entryReversedAlready", SaleState::applied, "m-new", true, false},
+                      StaleCase{"entryOfADeletedSale", SaleState::deleted, "m-old", false, true},
+                      StaleCase{"staffEditWaitingForItsStock", SaleState::unapplied, "", false, false},
+                      StaleCase{"saleNotHeldHereYet", SaleState::notHeld, "m-new", false, false},
+                      StaleCase{"allocationNamingNoEntry", SaleState::allocationWithoutEntry, "", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

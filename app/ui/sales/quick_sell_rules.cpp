@@ -8,30 +8,6 @@ namespace QuickSellRules {
 
 QString nameKey(const QString& name) { return name.trimmed().toLower(); }
 
-QHash<QString, DateTime> lastSoldByItem(const QList<Sale>& sales) {
-  // By the name as written first (a shop's lines repeat a few thousand names), so that each name
-  // is trimmed and lower-cased once, not once per line.
-  QHash<QString, DateTime> byWritten;
-  for (const Sale& sale : sales) {
-    if (sale.deleted) continue;
-    for (const SaleLine& line : sale.lines) {
-      if (line.deleted) continue;
-      auto found = byWritten.find(line.itemName);
-      if (found == byWritten.end()) byWritten.insert(line.itemName, line.dateTime);
-      else if (*found < line.dateTime) *found = line.dateTime;
-    }
-  }
-  QHash<QString, DateTime> last;
-  for (auto written = byWritten.cbegin(); written != byWritten.cend(); ++written) {
-    const QString key = nameKey(written.key());
-    if (key.isEmpty()) continue;
-    auto found = last.find(key);
-    if (found == last.end()) last.insert(key, written.value());
-    else if (*found < written.value()) *found = written.value();
-  }
-  return last;
-}
-
 QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold) {
   const QString wanted = query.trimmed().toLower();
   struct Ranked {

@@ -118,13 +118,13 @@ TEST_F(MemoryTextFieldTest, TheFocusAloneOpensNothingTheFirstKeystrokeOpensTheRa
 TEST_F(MemoryTextFieldTest, ARankingSourceIsTakenOnlyWhenTheFieldFirstRanks) {
   struct Case {
     const char* how;
-    std::function<void(MemoryTextFieldTest&)> ask;
+    std::function<void()> ask;
     bool opens;
   };
   const QList<Case> cases{
-      {"a keystroke", [](MemoryTextFieldTest& t) { QTest::keyClicks(t.edit(), QStringLiteral("2")); }, true},
-      {"a click on the empty field", [](MemoryTextFieldTest& t) { t.clickField(); }, true},
-      {"the owner's request", [](MemoryTextFieldTest& t) { t.field->takeWaitingRanking(); }, false},
+      {"a keystroke", [this] { QTest::keyClicks(edit(), QStringLiteral("2")); }, true},
+      {"a click on the empty field", [this] { clickField(); }, true},
+      {"the owner's request", [this] { field->takeWaitingRanking(); }, false},
   };
   for (const Case& c : cases) {
     field->setSuggestions({});
@@ -139,10 +139,12 @@ TEST_F(MemoryTextFieldTest, ARankingSourceIsTakenOnlyWhenTheFieldFirstRanks) {
     QCoreApplication::processEvents();
     EXPECT_EQ(made, 0) << c.how << ": not on the focus alone";
     EXPECT_FALSE(field->isPopupOpen()) << c.how;
-    c.ask(*this);
+    c.ask();
     EXPECT_EQ(made, 1) << c.how;
     EXPECT_EQ(field->isPopupOpen(), c.opens) << c.how;
-    if (c.opens) EXPECT_FALSE(field->shownOptions().isEmpty()) << c.how;
+    if (c.opens) {
+      EXPECT_FALSE(field->shownOptions().isEmpty()) << c.how;
+    }
     QTest::keyClicks(edit(), QStringLiteral("1"));
     EXPECT_EQ(made, 1) << c.how << ": taken once";
     EXPECT_TRUE(field->isPopupOpen()) << c.how;

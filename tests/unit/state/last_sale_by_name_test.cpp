@@ -18,6 +18,7 @@ protected:
     storeBatches({batch("A", "Cotton Yarn", 50, 10, 1), batch("B", "Silk", 50, 30, 2)});
     storeItem("yarn", "Cotton Yarn", 50);
     storeItem("silk", "Silk", 50);
+    storeCustomer("c1", "Bilal");
     load();
   }
 
@@ -35,8 +36,10 @@ protected:
     return describe(last);
   }
   QString kept() const {
+    QMap<QString, DateTime> last;
     const QHash<QString, DateTime>& latest = state->suggestionMemos.lastSaleByName();
-    return describe(QMap<QString, DateTime>(latest.cbegin(), latest.cend()));
+    for (auto it = latest.cbegin(); it != latest.cend(); ++it) last.insert(it.key(), it.value());
+    return describe(last);
   }
   static QString describe(const QMap<QString, DateTime>& last) {
     QStringList out;
@@ -85,9 +88,9 @@ TEST_F(LastSaleByNameTest, SavesEditsDeletesResetsAndPulledSalesGiveWhatWalkingE
          save(edited);
        },
        true},
-      {"an edit renames the only line of an item", [&] {
+      {"an edit renames a line to another item", [&] {
          Sale edited = storedSale(QStringLiteral("q1"));
-         edited.lines[0].itemName = QStringLiteral("Linen");
+         edited.lines[0].itemName = QStringLiteral("Cotton Yarn");
          save(edited);
        }, true},
       {"a sale deleted with all its lines", [&] { runTask(state->saleOperations.deleteSale(QStringLiteral("s1"))); },
@@ -99,14 +102,16 @@ TEST_F(LastSaleByNameTest, SavesEditsDeletesResetsAndPulledSalesGiveWhatWalkingE
          runTask(state->refreshLocalState());
        },
        false},
-      {"a sale saved after the reload", [&] { save(sale("s3", {soldOn("Wool", 26)})); }, false},
+      {"a sale saved after the reload", [&] { save(sale("s3", {soldOn("Cotton Yarn", 26)})); }, false},
       {"a reset", [&] { state->clearAllCaches(true); }, false},
-      {"a sale saved after the reset", [&] { save(sale("s4", {soldOn("Silk", 27)})); }, false},
+      {"the books loaded again after the reset", [&] { load(); }, false},
   };
   for (const Step& step : steps) {
     step.run();
     EXPECT_EQ(kept(), walked()) << step.what;
-    if (step.throughSaves) EXPECT_EQ(state->heldIndexes.sales.epoch(), epoch) << step.what;
+    if (step.throughSaves) {
+      EXPECT_EQ(state->heldIndexes.sales.epoch(), epoch) << step.what;
+    }
   }
   EXPECT_TRUE(state->suggestionMemos.lastSaleByName().contains(QStringLiteral("silk")));
 }

@@ -1,5 +1,6 @@
 #include "ui/sales/quick_sell_rules.h"
 
+#include "base/lowered_text.h"
 #include "domain/tax_utils.h"
 
 #include <algorithm>
@@ -19,9 +20,11 @@ QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHas
   ranked.reserve(items.size());
   for (const Item& item : items) {
     if (item.deleted) continue;
-    const QString lowerName = item.name.toLower();
-    if (!wanted.isEmpty() && !lowerName.contains(wanted) && !item.category.toLower().contains(wanted)) continue;
-    const auto sold = lastSold.constFind(nameKey(item.name));
+    // Each name lowered once per listing, and without Unicode tables when it is plain ASCII: the
+    // grid lists a shop's thousands of items at every opening and keystroke.
+    const QString lowerName = loweredText(item.name);
+    if (!wanted.isEmpty() && !lowerName.contains(wanted) && !loweredText(item.category).contains(wanted)) continue;
+    const auto sold = lastSold.constFind(lowerName.trimmed());
     ranked.append({&item, sold == lastSold.cend() ? std::nullopt : std::optional<DateTime>(*sold), lowerName});
   }
   std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {

@@ -66,21 +66,10 @@ ListFigures openAndSearchCustomers(BenchWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ShopSession session(argc, argv, ShopSession::Folder::empty);
+  // The large shop's file, loaded by the application's start-up.
+  ShopSession session(argc, argv);
   if (!session.opened()) return 1;
   AppServices& services = session.services();
-  // The large shop's customers, sales and payments held as the start-up load holds them.
-  {
-    LargeShop shop = LargeShop::generate();
-    AppState& state = services.state;
-    state.customers = std::move(shop.customers);
-    state.sales = std::move(shop.sales);
-    state.customerPayments.reserve(shop.customerPayments.size());
-    for (const CustomerPaymentEntry& entry : std::as_const(shop.customerPayments))
-      state.customerPayments.append(entry.toPayment());
-    state.notifyCustomersChanged();
-    state.notifySalesChanged();
-  }
   QStringList names;
   const QList<Customer> customers = services.state.customerOperations.getWholesaleCustomers();
   for (const Customer& customer : customers) names << customer.name;

@@ -129,27 +129,20 @@ double elapsedMs(const std::function<void()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ShopSession session(argc, argv, ShopSession::Folder::empty);
+  // The large shop's file, loaded by the application's start-up.
+  ShopSession session(argc, argv);
   if (!session.opened()) return 1;
   AppServices& services = session.services();
-  const LargeShop shop = LargeShop::generate();
-  // The large shop's records held as the start-up load holds them.
-  AppState& state = services.state;
-  state.items = shop.items;
-  state.purchases = shop.purchases;
-  state.sales = shop.sales;
-  state.stockBatches = shop.stockBatches;
-  state.itemEditHistory = shop.itemEditHistory;
-  state.factoryExpenses = shop.factoryExpenses;
-  state.notifyItemsChanged();
-  const QString item = shop.items[shop.items.size() / 2].name;
+  // Read through const access: a write through the lists would copy them away from their indexes.
+  const AppState& state = services.state;
+  const QString item = state.items[state.items.size() / 2].name;
 
-  const LedgerRecords records{.factoryExpenses = shop.factoryExpenses,
-                              .itemEditHistory = shop.itemEditHistory,
-                              .items = shop.items,
-                              .purchases = shop.purchases,
-                              .sales = shop.sales,
-                              .stockBatches = shop.stockBatches};
+  const LedgerRecords records{.factoryExpenses = state.factoryExpenses,
+                              .itemEditHistory = state.itemEditHistory,
+                              .items = state.items,
+                              .purchases = state.purchases,
+                              .sales = state.sales,
+                              .stockBatches = state.stockBatches};
   const LedgerService engine;
   const LedgerFilter oneItem{.itemQuery = item};
   // The engine's work for the page: the whole ledger, filtered, as display rows with a summary.

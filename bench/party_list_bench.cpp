@@ -42,18 +42,10 @@ ListFigures openAndSearchParties(BenchWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ShopSession session(argc, argv, ShopSession::Folder::empty);
+  // The large shop's file, loaded by the application's start-up.
+  ShopSession session(argc, argv);
   if (!session.opened()) return 1;
   AppServices& services = session.services();
-  // The large shop's parties and purchases held as the start-up load holds them.
-  {
-    LargeShop shop = LargeShop::generate();
-    AppState& state = services.state;
-    state.parties = std::move(shop.parties);
-    state.purchases = std::move(shop.purchases);
-    state.notifyPartyListChanged();
-    state.notifyPurchasesChanged();
-  }
   QStringList names;
   for (const Party& party : services.state.partyOperations.getParties()) names << party.name;
 

@@ -42,18 +42,10 @@ ListFigures openAndSearchGrid(BenchWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ShopSession session(argc, argv, ShopSession::Folder::empty);
+  // The large shop's file, loaded by the application's start-up.
+  ShopSession session(argc, argv);
   if (!session.opened()) return 1;
   AppServices& services = session.services();
-  // The large shop's items and sales held as the start-up load holds them.
-  {
-    LargeShop shop = LargeShop::generate();
-    AppState& state = services.state;
-    state.items = std::move(shop.items);
-    state.sales = std::move(shop.sales);
-    state.notifyItemsChanged();
-    state.notifySalesChanged();
-  }
   QStringList names;
   for (const Item& item : std::as_const(services.state.items))
     if (!item.deleted) names << item.name;

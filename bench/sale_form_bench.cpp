@@ -112,6 +112,9 @@ CardSave cardSave(SaleFormPage& form, const QStringList& items) {
     emit card->rowEditors()[i]->edited();
   }
   const QString saleId = card->holder()->sale().saleId;
+  // A user's typing lets the event loop turn between the keys: what the focus and the typing
+  // started (the item field's ranking) is done before Save is pressed.
+  QApplication::processEvents();
   QElapsedTimer timer;
   timer.start();
   runTask(card->save());

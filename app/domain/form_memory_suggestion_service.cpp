@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -70,16 +71,24 @@ private:
   QHash<QString, SuggestionMap::iterator> entries_;
 };
 
-bool recentFirst(const FormMemorySuggestion& a, const FormMemorySuggestion& b) {
-  if (a.lastUsedAt != b.lastUsedAt) return a.lastUsedAt > b.lastUsedAt;
-  return a.value.toLower() < b.value.toLower();
-}
-
+// The most recent first; of equal times, by the value lower-cased. Each value is lower-cased once,
+// not at every comparison: a sort over a shop's thousands of items compares far more often.
 Suggestions sortRecent(const Suggestions& suggestions) {
-  Suggestions result;
+  struct Keyed {
+    const FormMemorySuggestion* suggestion;
+    QString lowered;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(std::size_t(suggestions.size()));
   for (const auto& s : suggestions)
-    if (!s.value.trimmed().isEmpty()) result.append(s);
-  std::stable_sort(result.begin(), result.end(), recentFirst);
+    if (!s.value.trimmed().isEmpty()) keyed.push_back({&s, s.value.toLower()});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.suggestion->lastUsedAt != b.suggestion->lastUsedAt) return a.suggestion->lastUsedAt > b.suggestion->lastUsedAt;
+    return a.lowered < b.lowered;
+  });
+  Suggestions result;
+  result.reserve(qsizetype(keyed.size()));
+  for (const Keyed& k : keyed) result.append(*k.suggestion);
   return result;
 }
 
@@ -237,12 +246,19 @@ Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(const Pr
 Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(
     const PriceLookup& priceLookup, const QString& customerKey, const QList<Item>& items,
     QMap<QString, FormMemorySuggestion> map) {
+  // The products as sold are only read: made over in place, the map would first be copied whole,
+  // a shop's thousands of products, at every save.
+  const SuggestionMap& sold = map;
+  QHash<QString, FormMemorySuggestion> fromItems;
+  fromItems.reserve(items.size());
   for (const Item& item : items) {
     if (item.deleted || item.name.trimmed().isEmpty()) continue;
-    // Looked up once: the item's product as sold, made over in place, or the item on its own.
+    // Looked up once: the product as an earlier item of it made it over, as sold, or the item on
+    // its own.
     const QString k = key(item.name);
-    auto found = map.find(k);
-    const FormMemorySuggestion* entry = found == map.end() ? nullptr : &*found;
+    const FormMemorySuggestion* entry = nullptr;
+    if (const auto earlier = fromItems.constFind(k); earlier != fromItems.cend()) entry = &*earlier;
+    else if (const auto found = sold.constFind(k); found != sold.cend()) entry = &*found;
     std::optional<double> remembered = priceLookup ? priceLookup(customerKey, item.itemId) : std::nullopt;
     if (remembered && !(*remembered > 0)) remembered.reset();
     std::optional<QString> category = nonEmptyTrimmed(item.category);
@@ -255,10 +271,14 @@ Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(
                                 .rate = rate,
                                 .lastUsedAt = entry && entry->lastUsedAt > item.updatedAt ? entry->lastUsedAt : item.updatedAt,
                                 .source = entry ? entry->source : QStringLiteral("Inventory")};
-    if (entry) *found = std::move(merged);
-    else map.insert(k, std::move(merged));
+    fromItems.insert(k, std::move(merged));
   }
-  return sortRecent(map.values());
+  Suggestions all;
+  all.reserve(sold.size() + fromItems.size());
+  for (auto it = sold.cbegin(); it != sold.cend(); ++it)
+    if (!fromItems.contains(it.key())) all.append(*it);
+  for (const FormMemorySuggestion& merged : std::as_const(fromItems)) all.append(merged);
+  return sortRecent(all);
 }
 
 Suggestions FormMemorySuggestionService::manualItemSuggestions(const QList<Item>& items,

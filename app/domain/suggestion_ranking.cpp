@@ -1,5 +1,7 @@
 #include "domain/suggestion_ranking.h"
 
+#include "base/lowered_text.h"
+
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -7,26 +9,6 @@
 namespace {
 
 QString rankingKey(const QString& text) { return text.trimmed().toLower(); }
-
-// Most remembered values are plain ASCII, lowered here without Qt's Unicode case tables (several
-// times slower, and a shop's item list holds thousands); any other text takes QString::toLower.
-QString loweredText(const QString& text) {
-  const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-  const qsizetype size = text.size();
-  qsizetype first = 0;
-  for (; first < size; ++first) {
-    if (chars[first] >= 0x80) return text.toLower();
-    if (chars[first] >= u'A' && chars[first] <= u'Z') break;
-  }
-  if (first == size) return text;
-  QString lowered = text;
-  char16_t* out = reinterpret_cast<char16_t*>(lowered.data());
-  for (qsizetype at = first; at < size; ++at) {
-    if (out[at] >= 0x80) return text.toLower();
-    if (out[at] >= u'A' && out[at] <= u'Z') out[at] = char16_t(out[at] + (u'a' - u'A'));
-  }
-  return lowered;
-}
 
 // 0: the key is the typed key (or nothing is typed), 1: it starts with it, 2: it holds it.
 int closeness(const QString& suggestionKey, const QString& query) {

@@ -26,7 +26,8 @@ SuggestionMemos::SuggestionMemos(AppState& state)
 
 void SuggestionMemos::followPut(const QList<Sale>& sales, qsizetype position, const Sale* before) {
   const std::uint64_t epoch = state_.heldIndexes.sales.epoch();
-  if (lineRankingMade_ && lineRankingEpoch_ == epoch) lineRanking_.replace(sales, position, before);
+  lineRanking_.followPut(epoch, sales, position, before);
+  lastSale_.followPut(epoch, sales, position, before);
   if (!categories_.salesMade || categories_.salesEpoch != epoch) return;
   // A sale appended comes after every sale the uses were made from, so it moves them on as a pass
   // over all of them would. An edit or a delete may take a category's latest use away: the uses
@@ -42,15 +43,11 @@ void SuggestionMemos::followPut(const QList<Sale>& sales, qsizetype position, co
 SuggestionMemos::~SuggestionMemos() { state_.heldIndexes.sales.setPutObserver({}); }
 
 const SaleLineRanking& SuggestionMemos::saleLineRanking() {
-  auto& index = state_.heldIndexes.sales;
-  const QList<Sale>& sales = std::as_const(state_).sales;
-  if (!lineRankingMade_ || !index.tracks(sales) || index.epoch() != lineRankingEpoch_) {
-    index.follow(sales);
-    lineRanking_.rebuild(sales);
-    lineRankingEpoch_ = index.epoch();
-    lineRankingMade_ = true;
-  }
-  return lineRanking_;
+  return lineRanking_.current(state_.heldIndexes.sales, std::as_const(state_).sales);
+}
+
+const QHash<QString, DateTime>& SuggestionMemos::lastSaleByName() {
+  return lastSale_.current(state_.heldIndexes.sales, std::as_const(state_).sales).latest();
 }
 
 const QList<FormMemorySuggestion>& SuggestionMemos::categoryMemorySuggestions() {

@@ -4,8 +4,10 @@
 // once per change of the counters it depends on (instead of once per keystroke).
 
 #include "domain/form_memory_suggestion.h"
+#include "domain/last_sale_by_name.h"
 #include "domain/sale_line_ranking.h"
 #include "domain/suggestion_ranking.h"
+#include "state/followed_sales.h"
 #include "state/item_categories.h"
 #include "state/versioned_cache.h"
 
@@ -42,6 +44,10 @@ public:
   // The same, folded for ranking: a sale row's item field takes it whenever it gets the focus, and
   // folding the shop's items costs more than opening the customer's form.
   const SuggestionRanking& saleItemRankingFor(const std::optional<QString>& customerId);
+
+  // When each sold name (trimmed, lower-cased) was last sold, over every live line of every live
+  // sale: the quick-sell grid's order, kept as the sales are stored.
+  const QHash<QString, DateTime>& lastSaleByName();
 
   // Drops the per-customer memos; they are made again on demand.
   void clearSaleItemMemos() { saleItem_.clear(); }
@@ -95,8 +101,6 @@ private:
   Memo party_;
   Memo customer_;
   QHash<QString, std::shared_ptr<SaleItemMemo>> saleItem_;
-  SaleLineRanking lineRanking_;
-  bool lineRankingMade_ = false;
-  // The sales index's epoch the ranking follows.
-  std::uint64_t lineRankingEpoch_ = 0;
+  FollowedSales<SaleLineRanking> lineRanking_;
+  FollowedSales<LastSaleByName> lastSale_;
 };

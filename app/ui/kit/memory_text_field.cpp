@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr int kLabelGap = 4;
@@ -68,9 +69,24 @@ void MemoryTextField::setSuggestions(const QList<FormMemorySuggestion>& suggesti
 }
 
 void MemoryTextField::setRanking(SuggestionRanking ranking) {
+  rankingSource_ = {};
   ranking_ = std::move(ranking);
   refreshOptions();
   updatePopup();
+}
+
+void MemoryTextField::setRankingSource(std::function<SuggestionRanking()> source) {
+  rankingSource_ = std::move(source);
+  // Options already asked for follow the new ranking at once, as with setRanking.
+  if (optionsAsked_) {
+    refreshOptions();
+    updatePopup();
+  }
+}
+
+void MemoryTextField::takeWaitingRanking() {
+  if (!rankingSource_) return;
+  ranking_ = std::exchange(rankingSource_, {})();
 }
 
 void MemoryTextField::setLabelText(const QString& label) {
@@ -114,9 +130,12 @@ std::pair<int, int> MemoryTextField::popupWidthRange(std::optional<int> fieldWid
   return {240, 360};
 }
 
-bool MemoryTextField::offersSuggestions() const { return !field_->isReadOnly() && !ranking_.isEmpty(); }
+bool MemoryTextField::offersSuggestions() const {
+  return !field_->isReadOnly() && (rankingSource_ || !ranking_.isEmpty());
+}
 
 void MemoryTextField::refreshOptions() {
+  if (optionsAsked_ && !field_->isReadOnly()) takeWaitingRanking();
   options_ = optionsAsked_ && offersSuggestions()
                  ? ranking_.rank(field_->text(), FormMemorySuggestionService::kMaxResults)
                  : QList<FormMemorySuggestion>();

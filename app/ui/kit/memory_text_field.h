@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -49,6 +50,11 @@ public:
   void setSuggestions(const QList<FormMemorySuggestion>& suggestions);
   // The same, already folded: a list held by the business state is folded once, not per field.
   void setRanking(SuggestionRanking ranking);
+  // The same, taken from `source` only when the field first ranks (a keystroke, a click) or when
+  // takeWaitingRanking is called: a form that gives the field the keyboard as it opens is painted
+  // before a list of thousands is folded, not after.
+  void setRankingSource(std::function<SuggestionRanking()> source);
+  void takeWaitingRanking();
   void setLabelText(const QString& label);
   void setReadOnly(bool readOnly);
   // A limit on the number of characters, with a counter under the field; nothing: no limit.
@@ -92,6 +98,8 @@ private:
   QAction* prefixAction_ = nullptr;
   // The remembered values, folded once when they are set: the ranking runs at every keystroke.
   SuggestionRanking ranking_;
+  // Where the ranking comes from, while it has not been taken yet.
+  std::function<SuggestionRanking()> rankingSource_;
   QList<FormMemorySuggestion> options_;
   std::optional<int> maxLength_;
   // Closed by Esc or a pick: stays closed until the text changes or the field is clicked.

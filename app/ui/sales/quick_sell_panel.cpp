@@ -99,7 +99,6 @@ QuickSellPanel::QuickSellPanel(PageServices services, Buyer buyer, QWidget* pare
   });
   // A sale moves its item to the front, whichever of the two changes is told first.
   s_.state.salesVersion.addListener(this, [this] {
-    lastSold_.reset();
     stale_ = true;
     refresh();
   });
@@ -125,8 +124,9 @@ void QuickSellPanel::refresh() {
   stale_ = false;
   // Read through const access: a write through the lists would copy them away from their indexes.
   const AppState& state = std::as_const(s_.state);
-  if (!lastSold_) lastSold_ = QuickSellRules::lastSoldByItem(state.sales);
-  model_->setItems(QuickSellRules::gridItems(state.items, search_->text(), *lastSold_));
+  // The state keeps when each item was last sold as sales are stored: no walk over every line.
+  const QHash<QString, DateTime>& lastSold = s_.state.suggestionMemos.lastSaleByName();
+  model_->setItems(QuickSellRules::gridItems(state.items, search_->text(), lastSold));
   empty_->setText(QuickSellRules::emptyText(search_->text()));
   bodies_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : grid_);
 }

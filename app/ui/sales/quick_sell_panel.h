@@ -19,7 +19,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <optional>
 #include <QWidget>
 
 class QLabel;
@@ -83,8 +82,6 @@ private:
   double holdProgress_ = 0;
   QString pressedSell_;
   bool stale_ = true;
-  // When each item was last sold: taken once per change of the sales, not per search keystroke.
-  std::optional<QHash<QString, DateTime>> lastSold_;
 
   QLineEdit* search_;
   QuickSellModel* model_;

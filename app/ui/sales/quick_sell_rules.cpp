@@ -1,5 +1,6 @@
 #include "ui/sales/quick_sell_rules.h"
 
+#include "base/lowered_text.h"
 #include "domain/tax_utils.h"
 
 #include <algorithm>
@@ -7,30 +8,6 @@
 namespace QuickSellRules {
 
 QString nameKey(const QString& name) { return name.trimmed().toLower(); }
-
-QHash<QString, DateTime> lastSoldByItem(const QList<Sale>& sales) {
-  // By the name as written first (a shop's lines repeat a few thousand names), so that each name
-  // is trimmed and lower-cased once, not once per line.
-  QHash<QString, DateTime> byWritten;
-  for (const Sale& sale : sales) {
-    if (sale.deleted) continue;
-    for (const SaleLine& line : sale.lines) {
-      if (line.deleted) continue;
-      auto found = byWritten.find(line.itemName);
-      if (found == byWritten.end()) byWritten.insert(line.itemName, line.dateTime);
-      else if (*found < line.dateTime) *found = line.dateTime;
-    }
-  }
-  QHash<QString, DateTime> last;
-  for (auto written = byWritten.cbegin(); written != byWritten.cend(); ++written) {
-    const QString key = nameKey(written.key());
-    if (key.isEmpty()) continue;
-    auto found = last.find(key);
-    if (found == last.end()) last.insert(key, written.value());
-    else if (*found < written.value()) *found = written.value();
-  }
-  return last;
-}
 
 QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold) {
   const QString wanted = query.trimmed().toLower();
@@ -43,9 +20,11 @@ QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHas
   ranked.reserve(items.size());
   for (const Item& item : items) {
     if (item.deleted) continue;
-    const QString lowerName = item.name.toLower();
-    if (!wanted.isEmpty() && !lowerName.contains(wanted) && !item.category.toLower().contains(wanted)) continue;
-    const auto sold = lastSold.constFind(nameKey(item.name));
+    // Each name lowered once per listing, and without Unicode tables when it is plain ASCII: the
+    // grid lists a shop's thousands of items at every opening and keystroke.
+    const QString lowerName = loweredText(item.name);
+    if (!wanted.isEmpty() && !lowerName.contains(wanted) && !loweredText(item.category).contains(wanted)) continue;
+    const auto sold = lastSold.constFind(lowerName.trimmed());
     ranked.append({&item, sold == lastSold.cend() ? std::nullopt : std::optional<DateTime>(*sold), lowerName});
   }
   std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// What quick sell decides, without widgets: when each item was last sold, which items the grid
-// lists and in which order, the one-unit paid sale a tap records, and the sales that can still be
-// undone on the page.
+// What quick sell decides, without widgets: which items the grid lists and in which order (by when
+// each was last sold, which the state keeps: LastSaleByName), the one-unit paid sale a tap
+// records, and the sales that can still be undone on the page.
 
 #include "records/item.h"
 #include "records/sale.h"
@@ -16,8 +16,6 @@ namespace QuickSellRules {
 
 // The key an item and a sale line are matched by: the name trimmed and lower-cased.
 QString nameKey(const QString& name);
-// For every name key of a live line of a live sale (whoever bought it), its latest date.
-QHash<QString, DateTime> lastSoldByItem(const QList<Sale>& sales);
 // The live items whose lower-cased name or category holds `query` (trimmed, lower-cased; empty:
 // all), the most recently sold first, then the never-sold ones by lower-cased name.
 QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold);

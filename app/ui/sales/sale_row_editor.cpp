@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QToolButton>
 
 #include <QtMath>
@@ -209,8 +210,13 @@ void SaleRowEditor::setRankingSource(std::function<SuggestionRanking()> source) 
 
 bool SaleRowEditor::eventFilter(QObject* watched, QEvent* event) {
   if (watched == item_->lineEdit() && event->type() == QEvent::FocusIn && rankingSource_ &&
-      !item_->lineEdit()->isReadOnly())
-    item_->setRanking(rankingSource_());
+      !item_->lineEdit()->isReadOnly()) {
+    // Taken when first typed into or clicked, or at the next turn of the event loop: a form that
+    // opens with the keyboard here paints first (the customer's ranking is made again after every
+    // sale, a few thousand items folded).
+    item_->setRankingSource(rankingSource_);
+    QTimer::singleShot(0, item_, [field = item_] { field->takeWaitingRanking(); });
+  }
   return QWidget::eventFilter(watched, event);
 }
 

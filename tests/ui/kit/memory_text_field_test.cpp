@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 FormMemorySuggestion suggestion(const QString& value, int minutesAgo, const QString& category = QString()) {
@@ -108,6 +110,45 @@ TEST_F(MemoryTextFieldTest, TheFocusAloneOpensNothingTheFirstKeystrokeOpensTheRa
   edit()->setFocus();
   EXPECT_TRUE(field->isPopupOpen()) << "the typed text's list again";
   EXPECT_EQ(field->shownOptions().size(), values.size());
+}
+
+// A ranking handed over as its source is made only when the field first ranks: the focus alone
+// makes nothing (a form that opens with the keyboard here paints first); a keystroke, a click or
+// the owner's request takes it, once, and the options are those of the ranking taken.
+TEST_F(MemoryTextFieldTest, ARankingSourceIsTakenOnlyWhenTheFieldFirstRanks) {
+  struct Case {
+    const char* how;
+    std::function<void()> ask;
+    bool opens;
+  };
+  const QList<Case> cases{
+      {"a keystroke", [this] { QTest::keyClicks(edit(), QStringLiteral("2")); }, true},
+      {"a click on the empty field", [this] { clickField(); }, true},
+      {"the owner's request", [this] { field->takeWaitingRanking(); }, false},
+  };
+  for (const Case& c : cases) {
+    field->setSuggestions({});
+    next->setFocus();
+    field->resetText(QString());
+    int made = 0;
+    field->setRankingSource([&made] {
+      ++made;
+      return SuggestionRanking(manySuggestions());
+    });
+    edit()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made, 0) << c.how << ": not on the focus alone";
+    EXPECT_FALSE(field->isPopupOpen()) << c.how;
+    c.ask();
+    EXPECT_EQ(made, 1) << c.how;
+    EXPECT_EQ(field->isPopupOpen(), c.opens) << c.how;
+    if (c.opens) {
+      EXPECT_FALSE(field->shownOptions().isEmpty()) << c.how;
+    }
+    QTest::keyClicks(edit(), QStringLiteral("1"));
+    EXPECT_EQ(made, 1) << c.how << ": taken once";
+    EXPECT_TRUE(field->isPopupOpen()) << c.how;
+  }
 }
 
 TEST_F(MemoryTextFieldTest, TypingRanksAndPickingSignalsSelectionThenTheValue) {

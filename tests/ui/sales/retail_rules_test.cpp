@@ -2,6 +2,7 @@
 // one-unit sale with its tax, the undo order, the walk-in seed, the retail list with its agents
 // and its search rule, and the agent texts.
 
+#include "domain/last_sale_by_name.h"
 #include "ui/sales/quick_sell_rules.h"
 #include "ui/sales/retail_rows.h"
 
@@ -50,7 +51,9 @@ TEST(QuickSellRules, TheGridListsTheLatestSoldFirstThenTheRestFromAToZ) {
   const QList<Item> items{itemNamed(QStringLiteral("zinc")), itemNamed(QStringLiteral("Rice")),
                           itemNamed(QStringLiteral("apples")), itemNamed(QStringLiteral("Sugar")),
                           itemNamed(QStringLiteral("Bread")), itemNamed(QStringLiteral("Gone"), {}, true)};
-  const QHash<QString, DateTime> last = QuickSellRules::lastSoldByItem(sales);
+  LastSaleByName lastSale;
+  lastSale.rebuild(sales);
+  const QHash<QString, DateTime>& last = lastSale.latest();
   EXPECT_EQ(last.value(QStringLiteral("rice")), now.addSeconds(-86400));
   EXPECT_FALSE(last.contains(QStringLiteral("zinc")));
   EXPECT_EQ(namesOf(QuickSellRules::gridItems(items, QString(), last)),

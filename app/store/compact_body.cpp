@@ -58,8 +58,12 @@ void BodyDeflater::compact(QByteArrayView plain, QByteArray& out, const BodyDict
 
 const QByteArray& BodyDeflater::storedForm(const QByteArray& plain, QByteArray& scratch,
                                            const BodyDictionary* dictionary) {
-  if (plain.size() < compact_body::kCompactFrom) return plain;
+  if (plain.size() < compact_body::kCompactFrom && !dictionary) return plain;
   compact(plain, scratch, dictionary);
+  // A short body is mostly the field names its dictionary spells out (a stock movement's 160
+  // bytes come to about 50), so it is kept compact where that saves room, and plain where the
+  // header and check would outweigh what the deflate saves.
+  if (plain.size() < compact_body::kCompactFrom && scratch.size() >= plain.size()) return plain;
   return scratch;
 }
 

@@ -20,7 +20,8 @@ struct BodyDictionary;
 //            zlib's header then names by its check; bodies written before dictionaries have none.
 //
 // Every body of kCompactFrom bytes or more is written compact, from its collection's dictionary
-// when it has one; a shorter one stays plain, as it would save little. Both readers of a body (the
+// when it has one; a shorter one is written compact from its collection's dictionary when that
+// makes it smaller, and stays plain otherwise (or without a dictionary). Both readers of a body (the
 // direct one and the decoded one, store/stored_body.h) take its CBOR through BodyInflater::cborOf,
 // so they accept the same bodies: a compact body is taken only when it inflates to exactly the
 // length it names, ends where its bytes end, and passes zlib's check (from the dictionary it names,
@@ -37,8 +38,9 @@ public:
   // The compact form of the plain body `plain`, deflated from `dictionary` (none: from nothing),
   // into `out` (replacing what it held).
   void compact(QByteArrayView plain, QByteArray& out, const BodyDictionary* dictionary);
-  // The form the plain body `plain` is stored in: `plain` itself when it is short
-  // (compact_body::kCompactFrom), else its compact form from `dictionary`, made in `scratch`.
+  // The form the plain body `plain` is stored in: its compact form from `dictionary`, made in
+  // `scratch`; `plain` itself when it is short (compact_body::kCompactFrom) and the compact form
+  // would not be smaller, or there is no dictionary to start from.
   const QByteArray& storedForm(const QByteArray& plain, QByteArray& scratch, const BodyDictionary* dictionary);
 
 private:
@@ -71,10 +73,10 @@ constexpr char kCompactMark = 0x01;
 // Mark and length.
 constexpr qsizetype kHeaderBytes = 5;
 inline bool isCompact(QByteArrayView stored) { return !stored.isEmpty() && stored.front() == kCompactMark; }
-// The shortest plain body that is written compact. Every collection deflates from its dictionary,
-// which spells out the field names, so even a body of a few hundred bytes comes to about half (the
-// remembered prices, kept by the hundred thousand, about 250 bytes plain, 125 compact). A shorter
-// body would save a few dozen bytes at most, less than a deflate on every write of it costs.
+// The shortest plain body that is always written compact. Every collection deflates from its
+// dictionary, which spells out the field names, so even a body of a few hundred bytes comes to
+// about half (the remembered prices, kept by the hundred thousand, about 250 bytes plain, 125
+// compact). A shorter body is compact only where a dictionary makes it smaller.
 constexpr qsizetype kCompactFrom = 192;
 // The dictionary a compact body was deflated from, by zlib's check of it (the header's FDICT bit
 // and the four bytes after it); none when it names none.

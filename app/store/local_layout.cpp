@@ -104,6 +104,16 @@ void dropUnreadStockIndexes(SqliteDatabase& database, const Collections&, const 
     database.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QLatin1StringView(index)));
 }
 
+// Version 9: the order of this device's changes in its small form (store/local_change_table.h):
+// keyed by collection and row key alone, a collection by its number, an id by its 16 bytes. A
+// sale enters a score of rows, which took about two kilobytes in the form before. A file of a
+// version before 7 got this form from step 7. The entries move by the million in seconds, so the
+// step reports no progress of its own.
+void compactLocalChangeOrder(SqliteDatabase& database, const Collections&, const LayoutProgressReport&) {
+  if (LocalChangeTable::inEarlierForm(database)) LocalChangeTable::convertEarlierForm(database);
+  else LocalChangeTable::create(database);
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
@@ -122,6 +132,7 @@ const std::vector<LayoutStep>& layoutSteps() {
       {6, movePriceHistoriesOutOfItems, true},
       {7, addLocalChangeOrder},
       {8, dropUnreadStockIndexes},
+      {9, compactLocalChangeOrder},
   };
   return steps;
 }
@@ -249,7 +260,8 @@ void LocalLayout::bringUpToDate(SqliteDatabase& database, int version, const Lay
 
 void LocalLayout::requireEveryTable(SqliteDatabase& database) const {
   const QStringList present = tableNames(database);
-  QStringList required{ItemPriceHistoryTable::kTable, LocalChangeTable::kTable};
+  QStringList required{ItemPriceHistoryTable::kTable, LocalChangeTable::kTable, LocalChangeTable::kCollections,
+                       LocalChangeTable::kCounter};
   for (const auto& collection : collections_) required << collection.name;
   for (const QString& table : required) {
     if (!present.contains(table))

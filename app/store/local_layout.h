@@ -35,11 +35,14 @@
 //   8  the stock journal indexed only by its key, the owner's rows by update time and its source,
 //      and the stock batches by their key, the owner's rows by update time and the deleted flag:
 //      without the indexes on their other columns, which no query reads.
+//   9  the order of this device's changes in a smaller form: one entry keyed by the collection's
+//      number and the row's key (an id as its 16 bytes), with the counter and the collections'
+//      numbers in two small tables of their own. The table of the form before is replaced.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,
 // columns, indexes) or rewrite stored rows in a form the readers take; they never drop a table or
-// a column. Step 1 creates the tables from the current declarations, so a later step
+// a column (version 9 replaces the change order's own table, having moved every entry). Step 1 creates the tables from the current declarations, so a later step
 // skips what already exists. A collection added to the declarations needs a step that creates
 // it: a file of the latest version that lacks a declared table is refused as damaged.
 

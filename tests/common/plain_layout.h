@@ -1,8 +1,10 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout. Every earlier layout indexes the stock journal and the stock
-// batches on each column they keep. Version 7 is otherwise today's form. Every one before it
+// can convert a file of that layout. Every earlier layout keeps the order of this device's changes
+// in its earlier form (one row per entry, names and keys as text); version 8 is otherwise today's
+// form. Every layout before 8 indexes the stock journal and the stock batches on each column they
+// keep; version 7 is otherwise today's form. Every one before it
 // keeps an item's price history in the item's body (after its price), and has no table of price
 // histories; version 5 is otherwise today's form, and the body of every version before 5 holds
 // every stored field, those its row's columns keep included:
@@ -174,6 +176,29 @@ inline void restorePriceHistories(sqlite3* db) {
   failIf(db, sqlite3_exec(db, "DROP TABLE ItemPriceHistory", nullptr, nullptr, nullptr), "drop");
 }
 
+// The order of this device's changes as layouts 7 and 8 kept it: one row per entry under its
+// number (AUTOINCREMENT, the counter in SQLite's table of counters), with the collection's name
+// and the key as text, indexed on both.
+inline void restoreEarlierChangeOrder(sqlite3* db) {
+  const char* sql =
+      "CREATE TEMP TABLE \"EarlierChange\" AS SELECT e.\"number\" AS \"number\", c.\"name\" AS \"collection\", "
+      "CASE WHEN typeof(e.\"key\") = 'blob' THEN lower(substr(hex(e.\"key\"), 1, 8) || '-' || substr(hex(e.\"key\"), "
+      "9, 4) || '-' || substr(hex(e.\"key\"), 13, 4) || '-' || substr(hex(e.\"key\"), 17, 4) || '-' || "
+      "substr(hex(e.\"key\"), 21)) ELSE e.\"key\" END AS \"key\" FROM \"LocalChange\" e JOIN "
+      "\"LocalChangeCollection\" c ON c.\"code\" = e.\"collection\";"
+      "CREATE TEMP TABLE \"EarlierCounter\" AS SELECT \"number\" FROM \"LocalChangeCounter\";"
+      "DROP TABLE \"LocalChange\"; DROP TABLE \"LocalChangeCollection\"; DROP TABLE \"LocalChangeCounter\";"
+      "CREATE TABLE \"LocalChange\" (\"number\" INTEGER PRIMARY KEY AUTOINCREMENT, \"collection\" TEXT NOT NULL, "
+      "\"key\" TEXT NOT NULL, UNIQUE (\"collection\", \"key\"));"
+      "INSERT INTO \"LocalChange\" SELECT \"number\", \"collection\", \"key\" FROM \"EarlierChange\" ORDER BY "
+      "\"number\";"
+      "DELETE FROM sqlite_sequence WHERE \"name\" = 'LocalChange';"
+      "INSERT INTO sqlite_sequence (\"name\", \"seq\") SELECT 'LocalChange', \"number\" FROM \"EarlierCounter\" "
+      "WHERE \"number\" > 0;"
+      "DROP TABLE \"EarlierChange\"; DROP TABLE \"EarlierCounter\"";
+  failIf(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), "earlier change order");
+}
+
 // The indexes every layout before 8 had on the stock journal's kind, times, source line, batch,
 // item, product, command and the movement it reverses, and on the stock batches' creation and
 // update times, product, source and kind.
@@ -212,12 +237,18 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
 
 }  // namespace plain_layout_detail
 
-// `version` is 1, 3, 4, 5 or 7.
+// `version` is 1, 3, 4, 5, 7 or 8.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  plain_layout_detail::restoreEarlierChangeOrder(db);
+  if (version == 8) {
+    check(sqlite3_exec(db, "PRAGMA user_version=8; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
   plain_layout_detail::restoreStockIndexes(db);
   if (version == 7) {
     check(sqlite3_exec(db, "PRAGMA user_version=7; COMMIT", nullptr, nullptr, nullptr), "commit");

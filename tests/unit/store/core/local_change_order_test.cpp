@@ -1,11 +1,17 @@
 // This device's order of changes: which writes enter a row to be sent, and that forgetting what
 // was sent keeps a row changed again meanwhile.
 
+#include "base/ids.h"
+#include "common/plain_layout.h"
 #include "common/temp_store.h"
 #include "records/party.h"
+#include "store/local_layout.h"
 #include "store/pulled_rows_scope.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
 
 namespace {
 
@@ -67,6 +73,70 @@ TEST_F(LocalChangeOrder, ARowChangedAgainAfterTheMarkStaysToBeSent) {
   // Another owner's rows are not this owner's to send.
   storeFor("B");
   EXPECT_EQ(unsent(), QStringList());
+}
+
+// One answer of a query on the closed file, as text ("" when none).
+std::string answerOf(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::string answer;
+  if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+    answer = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return answer;
+}
+
+TEST_F(LocalChangeOrder, AFileOfTheLayoutBeforeKeepsEveryEntryItsNumberAndTheCounter) {
+  storeFor("A");
+  const DateTime t = DateTime::utc(2026, 6, 1, 12);
+  // Keys in the form the application makes ids in, and keys in every other form, which are kept
+  // as their text: an upper-case id, one a character short, one with a blank.
+  const QString made = newId();
+  const QStringList keys{made, newId(), QStringLiteral("pa-edit"), made.toUpper(), made.left(35),
+                         QStringLiteral("pa one")};
+  for (const QString& key : keys) {
+    Party row = party(key, t);
+    store().upsertParty(row);
+  }
+  // Sent and forgotten; one is changed again after the mark and stays.
+  const std::int64_t sentMark = store().localChangeMark();
+  Party again = party(keys[1], t.addSeconds(60));
+  store().upsertParty(again);
+  store().forgetSentChanges<Party>({keys[0], keys[1], keys[2]}, sentMark);
+  const QStringList before = unsent();
+  const std::int64_t mark = store().localChangeMark();
+  ASSERT_EQ(before.size(), 4);
+  ASSERT_EQ(mark, 7);
+  reopen();
+  const std::string newForm = answerOf(databasePath(), "SELECT sql FROM sqlite_master WHERE name = 'LocalChange'");
+  EXPECT_NE(newForm.find("WITHOUT ROWID"), std::string::npos) << newForm;
+
+  rewriteInEarlierLayout(databasePath(), 8);
+  ASSERT_EQ(answerOf(databasePath(), "PRAGMA user_version"), "8");
+  ASSERT_EQ(answerOf(databasePath(), "SELECT count(*) FROM LocalChange"), "4");
+  ASSERT_EQ(answerOf(databasePath(), "SELECT seq FROM sqlite_sequence WHERE name = 'LocalChange'"), "7");
+
+  storeFor("A");
+  EXPECT_EQ(unsent(), before);
+  EXPECT_EQ(store().localChangeMark(), mark);
+  // The counter goes on from where it was; a row entered now is found with the others.
+  Party later = party(keys[0], t.addSeconds(120));
+  store().upsertParty(later);
+  EXPECT_EQ(store().localChangeMark(), mark + 1);
+  QStringList withLater = before;
+  withLater.append(keys[0]);
+  withLater.sort();
+  EXPECT_EQ(unsent(), withLater);
+  store().forgetSentChanges<Party>(keys, mark + 1);
+  EXPECT_EQ(unsent(), QStringList());
+  reopen();
+  EXPECT_EQ(answerOf(databasePath(), "PRAGMA user_version"), std::to_string(LocalLayout::latestVersion()));
+  EXPECT_EQ(answerOf(databasePath(), "SELECT sql FROM sqlite_master WHERE name = 'LocalChange'"), newForm);
+  EXPECT_EQ(answerOf(databasePath(), "SELECT count(*) FROM sqlite_master WHERE name = 'LocalChangeEarlier'"), "0");
+  EXPECT_EQ(answerOf(databasePath(), "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(LocalLayoutTest, AFileOfThePreviousLayoutOpensAndMigrates) {
   // What the build before numbered layouts left: the same tables (the items' price histories were
   // still in their bodies, and there was no change order), neither number set.
   runSql(file(),
-         "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; PRAGMA application_id=0; PRAGMA user_version=0");
+         "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; DROP TABLE \"LocalChangeCollection\"; DROP TABLE \"LocalChangeCounter\"; PRAGMA application_id=0; PRAGMA user_version=0");
 
   ASSERT_EQ(openError(), QString());
   EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
@@ -154,7 +154,7 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
        [&] {
          writeCurrentFile();
          runSql(file(),
-                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; PRAGMA application_id=0; PRAGMA user_version=0; "
+                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; DROP TABLE \"LocalChangeCollection\"; DROP TABLE \"LocalChangeCounter\"; PRAGMA application_id=0; PRAGMA user_version=0; "
                 "DROP TABLE \"Sale\"; "
                 "CREATE TABLE \"Sale\" (id INTEGER PRIMARY KEY, data BLOB, \"saleId\" TEXT)");
        },
@@ -163,7 +163,7 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
        [&] {
          writeCurrentFile();
          runSql(file(),
-                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; PRAGMA application_id=0; PRAGMA user_version=0; "
+                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; DROP TABLE \"LocalChangeCollection\"; DROP TABLE \"LocalChangeCounter\"; PRAGMA application_id=0; PRAGMA user_version=0; "
                 "DROP TABLE \"Sale\"");
        },
        "is not a Merovane database (it holds only 24 of Merovane's 25 tables); the file was left unchanged"},
@@ -175,7 +175,7 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
        [&] {
          writeCurrentFile();
          runSql(file(),
-                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; PRAGMA application_id=0; "
+                "DROP TABLE \"ItemPriceHistory\"; DROP TABLE \"LocalChange\"; DROP TABLE \"LocalChangeCollection\"; DROP TABLE \"LocalChangeCounter\"; PRAGMA application_id=0; "
                 "PRAGMA user_version=0; ALTER TABLE \"Sale\" RENAME TO \"Sale_old\"");
        },
        "it holds tables Merovane does not know: \"Sale_old\""},

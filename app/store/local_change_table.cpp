@@ -130,9 +130,10 @@ std::int64_t LocalChangeTable::highestNumber(SqliteDatabase& database) {
 std::optional<std::int64_t> LocalChangeTable::numberOf(SqliteDatabase& database, const QString& collection,
                                                        const QString& key) {
   StatementUse st(database.statement(
-      QStringLiteral("SELECT \"number\" FROM \"LocalChange\" WHERE \"collection\" = ? AND \"key\" = ?")));
+      QStringLiteral("SELECT \"number\" FROM \"LocalChange\" WHERE \"collection\" = (SELECT \"code\" FROM "
+                     "\"LocalChangeCollection\" WHERE \"name\" = ?) AND \"key\" = ?")));
   st->bindText(1, collection);
-  st->bindText(2, key);
+  bindChangeKey(*st, 2, key);
   if (!st->step()) return std::nullopt;
   return st->columnInt(0);
 }

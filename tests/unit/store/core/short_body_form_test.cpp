@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kOwner = QStringLiteral("owner");
+const QString kBodyOwner = QStringLiteral("owner");
 
 // The stored body of the row of `table` whose `column` is `value`.
 QByteArray storedBody(const QString& path, const char* table, const char* column, const QString& value) {
@@ -48,7 +48,7 @@ StockMovement saleStockOut() {
 class ShortBodyFormTest : public TempStoreTest {};
 
 TEST_F(ShortBodyFormTest, AShortBodyIsCompactWhereItsDictionaryMakesItSmallerAndPlainWhereNot) {
-  auto& s = storeFor(kOwner);
+  auto& s = storeFor(kBodyOwner);
   QList<StockMovement> movements{saleStockOut()};
   s.upsertStockMovements(movements);
   s.saveAppSetting(QStringLiteral("theme"), QStringLiteral("dark"));
@@ -65,7 +65,7 @@ TEST_F(ShortBodyFormTest, AShortBodyIsCompactWhereItsDictionaryMakesItSmallerAnd
   EXPECT_FALSE(compact_body::isCompact(setting));
 
   reopen();
-  const QList<StockMovement> read = storeFor(kOwner).loadStockMovements();
+  const QList<StockMovement> read = storeFor(kBodyOwner).loadStockMovements();
   ASSERT_EQ(read.size(), 1);
   const StockMovement& back = read.first();
   const StockMovement& written = movements.first();

@@ -208,10 +208,11 @@ Task<> StockBookkeeping::itemsFollowBatchesLocal(WriteContext write) {
   co_return;
 }
 
-void StockBookkeeping::repairStockBatchRemainders() {
-  if (state_.stockBatches.isEmpty()) return;
+StockBookkeeping::RemainderRepairs StockBookkeeping::findRemainderRepairs(const BusinessLists& lists) {
+  RemainderRepairs repairs;
+  if (lists.stockBatches.isEmpty()) return repairs;
   QHash<QString, double> consumed;
-  for (const Sale& sale : std::as_const(state_.sales)) {
+  for (const Sale& sale : lists.sales) {
     if (sale.deleted || isPendingDelete(sale.reviewStatus)) continue;
     for (const SaleLine& line : sale.lines) {
       if (line.deleted || !line.isSaved) continue;
@@ -222,36 +223,38 @@ void StockBookkeeping::repairStockBatchRemainders() {
     }
   }
   QSet<QString> reversed;
-  for (const StockMovement& entry : std::as_const(state_.stockMovements))
+  for (const StockMovement& entry : lists.stockMovements)
     if (entry.type == StockMovementType::reversal && !entry.reversesMovementId.trimmed().isEmpty())
       reversed.insert(entry.reversesMovementId);
-  for (const StockMovement& entry : std::as_const(state_.stockMovements)) {
+  for (const StockMovement& entry : lists.stockMovements) {
     const QString batchId = entry.relatedBatchId.trimmed();
     if (entry.type == StockMovementType::adjustmentOut && !batchId.isEmpty() && !reversed.contains(entry.movementId))
       consumed[batchId] += std::abs(entry.quantity);
   }
 
-  // The held batches are read first and copied only when one of them needs repair: at start-up
-  // they are the large list just loaded, and most loads repair none.
-  QList<qsizetype> wrong;
-  QList<double> expectedRemainders;
-  for (qsizetype i = 0; i < state_.stockBatches.size(); ++i) {
-    const StockBatch& batch = state_.stockBatches.at(i);
+  for (qsizetype i = 0; i < lists.stockBatches.size(); ++i) {
+    const StockBatch& batch = lists.stockBatches.at(i);
     if (batch.deleted) continue;
     const double expected =
         std::clamp(batch.totalQuantity - consumed.value(batch.batchId, 0.0), 0.0, std::max(0.0, batch.totalQuantity));
     if (std::abs(batch.remainingQuantity - expected) <= kStockTolerance) continue;
-    wrong.append(i);
-    expectedRemainders.append(expected);
+    repairs.places.append(i);
+    repairs.remainders.append(expected);
   }
-  if (wrong.isEmpty()) return;
+  return repairs;
+}
+
+void StockBookkeeping::repairRemainders(const RemainderRepairs& repairs) {
+  // The held batches are copied only when one of them needs repair: at start-up they are the
+  // large list just loaded, and most loads repair none.
+  if (repairs.places.isEmpty()) return;
   QList<StockBatch> batches = state_.stockBatches;
   QList<StockBatch> repaired;
   QStringList names;
   const DateTime now = DateTime::now();
-  for (qsizetype k = 0; k < wrong.size(); ++k) {
-    StockBatch& batch = batches[wrong[k]];
-    batch.remainingQuantity = expectedRemainders[k];
+  for (qsizetype k = 0; k < repairs.places.size(); ++k) {
+    StockBatch& batch = batches[repairs.places[k]];
+    batch.remainingQuantity = repairs.remainders[k];
     batch.updatedAt = now;
     repaired.append(batch);
     names.append(batch.productName);

@@ -17,6 +17,7 @@
 #include "records/stock_batch.h"
 #include "records/stock_batch_allocation.h"
 #include "records/stock_movement.h"
+#include "state/business_lists.h"
 #include "sync/write_context.h"
 
 #include <QList>
@@ -61,10 +62,19 @@ public:
   // pull brought; the owner's device keeps them together, and its items reach every device. A
   // write of its own; nothing in a staff or guest session.
   Task<> itemsFollowBatches();
-  // Brings every live batch's remainder back to its total less what live saved sale lines took
-  // and unreversed manual reductions removed, with the item quantities; run by the start-up
-  // load under its turn.
-  void repairStockBatchRemainders();
+  // The start-up load's repair of batch remainders, in two parts. Every live batch's remainder
+  // must be its total less what live saved sale lines took and unreversed manual reductions
+  // removed. First the batches of `lists` whose remainders are not (their places in the batch
+  // list and their right remainders): it only reads `lists`, so the load finds them on the
+  // worker thread that read the lists, before they are held.
+  struct RemainderRepairs {
+    QList<qsizetype> places;
+    QList<double> remainders;
+  };
+  static RemainderRepairs findRemainderRepairs(const BusinessLists& lists);
+  // Then, under the load's turn, the repairs stored and held with the item quantities (the held
+  // lists are the ones searched, unchanged since).
+  void repairRemainders(const RemainderRepairs& repairs);
 
   // The held batches a sale may consume: all of them, except those of purchases pending deletion.
   QList<StockBatch> allocatableBatches() const;

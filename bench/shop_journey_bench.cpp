@@ -49,17 +49,19 @@
 #include "ui/shell/shell_root.h"
 #include "ui/staff/employee_page.h"
 
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -70,7 +72,13 @@ public:
   PaintLog() { qApp->installEventFilter(this); }
   ~PaintLog() override { qApp->removeEventFilter(this); }
   void clear() { painted_.clear(); }
-  bool painted(const QWidget* widget) const { return widget != nullptr && painted_.contains(widget); }
+  // Whether `widget` or a widget inside it painted: a list's cards may cover its viewport whole.
+  bool painted(const QWidget* widget) const {
+    if (widget == nullptr) return false;
+    if (painted_.contains(widget)) return true;
+    const QList<QWidget*> parts = widget->findChildren<QWidget*>();
+    return std::any_of(parts.begin(), parts.end(), [this](const QWidget* part) { return painted_.contains(part); });
+  }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -90,16 +98,19 @@ QWidget* shownPage(Navigator& navigator) {
   return top;
 }
 
-// What shows a page's content: the viewport of its largest visible list or table, or the page
-// itself when it has none.
+// What shows a page's content: the viewport of its largest visible list, table or card list, or
+// the page itself when it has none.
 QWidget* contentOf(QWidget* page) {
-  QAbstractItemView* largest = nullptr;
-  for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
-    if (!view->isVisible()) continue;
-    if (!largest || view->width() * view->height() > largest->width() * largest->height()) largest = view;
+  QAbstractScrollArea* largest = nullptr;
+  for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {
+    if (!area->isVisible() || qobject_cast<QScrollArea*>(area)) continue;
+    if (!largest || area->width() * area->height() > largest->width() * largest->height()) largest = area;
   }
   return largest ? largest->viewport() : page;
 }
+
+// A page that has not shown its content after this long is taken as never showing it.
+constexpr qint64 kStepMostMs = 120000;
 
 struct Step {
   double ms = 0;
@@ -118,12 +129,20 @@ public:
     paints_.clear();
     act();
     QWidget* shown = nullptr;
-    const bool done = runEventsUntil([&] {
-      shown = content();
-      return shown != nullptr && paints_.painted(shown);
-    });
-    if (!done) std::fprintf(stderr, "a step never showed its content\n");
-    return {.ms = double(timer.nsecsElapsed()) / 1e6, .blockMs = watch_.longestMs()};
+    const bool done = runEventsUntil(
+        [&] {
+          shown = content();
+          return shown != nullptr && paints_.painted(shown);
+        },
+        kStepMostMs);
+    if (!done) {
+      QWidget* top = navigator_.top();
+      std::fprintf(stderr, "a step never showed its content: top %s, content %s\n",
+                   top ? top->metaObject()->className() : "none",
+                   shown ? shown->metaObject()->className() : "none");
+    }
+    // A step that never showed its content reads as -1, and the journey goes on.
+    return {.ms = done ? double(timer.nsecsElapsed()) / 1e6 : -1, .blockMs = watch_.longestMs()};
   }
 
   // Opens a home page control's page; measured to its content painted.
@@ -151,7 +170,7 @@ public:
   void back() {
     QWidget* left = navigator_.top();
     spawn(root_.back());
-    runEventsUntil([&] { return navigator_.top() != left; });
+    runEventsUntil([&] { return navigator_.top() != left; }, kStepMostMs);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }
@@ -170,14 +189,16 @@ private:
   PaintLog paints_;
 };
 
-// The customer with the most sales and the party with the most purchases.
+// The live customer with the most sales and the party with the most purchases: the ones a
+// user opens from their lists.
 QString busiestCustomer(const AppState& state) {
   QHash<QString, int> sales;
   for (const Sale& sale : state.sales)
     if (!sale.deleted && sale.customerId) ++sales[*sale.customerId];
   QString busiest;
-  for (auto it = sales.cbegin(); it != sales.cend(); ++it)
-    if (busiest.isEmpty() || it.value() > sales.value(busiest)) busiest = it.key();
+  for (const Customer& customer : state.customers)
+    if (!customer.deleted && (busiest.isEmpty() || sales.value(customer.customerId) > sales.value(busiest)))
+      busiest = customer.customerId;
   return busiest;
 }
 
@@ -221,7 +242,8 @@ QString typeAndSave(SaleFormPage& form, const QStringList& items) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keepLargeBlocksInHeap();  // as the application does
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
+  keepLargeBlocksInHeap();                    // as the application does
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QTemporaryDir folder;
@@ -279,16 +301,19 @@ int main(int argc, char** argv) {
   SaleFormPage* form = nullptr;
   const QString customer = busiestCustomer(state);
   journey.print("sale_form", journey.openOver([&] { customers->openCustomer(customer); }, &form), bareMs);
-  const QStringList items = stockedItems(state);
-  QString savedId;
-  journey.print("sale_saved",
-                journey.measure([&] { savedId = typeAndSave(*form, items); },
-                                [&]() -> QWidget* {
-                                  const bool saved = form->cards().first()->sale().saleId != savedId;
-                                  return saved ? form->list()->viewport() : nullptr;
-                                }),
-                bareMs);
-  journey.back();
+  // A step whose page never showed leaves out the steps that stand on it.
+  if (form) {
+    const QStringList items = stockedItems(state);
+    QString savedId;
+    journey.print("sale_saved",
+                  journey.measure([&] { savedId = typeAndSave(*form, items); },
+                                  [&]() -> QWidget* {
+                                    const bool saved = form->cards().first()->sale().saleId != savedId;
+                                    return saved ? form->list()->viewport() : nullptr;
+                                  }),
+                  bareMs);
+    journey.back();
+  }
   journey.print("quick_sell",
                 journey.measure([&] { customers->chooseTab(SalePage::retailTab); },
                                 [&]() -> QWidget* {

@@ -198,7 +198,10 @@ private:
   // `generation`, before or during the read. Answers the batch remainders a start-up load found
   // to repair (none for a refresh).
   Task<std::optional<StockBookkeeping::RemainderRepairs>> loadScope(LoadKind kind, std::uint64_t generation);
-  void refreshDerivedStateInTurn();
+  // Whether the remembered prices' index is already made for the held prices (a start-up load
+  // makes it beside its read) or must be made again.
+  enum class PriceIndex { held, toRebuild };
+  void refreshDerivedStateInTurn(PriceIndex priceIndex = PriceIndex::toRebuild);
   // refreshLocalState's body, under the caller's turn.
   Task<> refreshLocalStateInTurn(std::uint64_t generation);
   void refreshCountersFromData();

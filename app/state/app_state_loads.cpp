@@ -15,18 +15,22 @@ Task<std::optional<StockBookkeeping::RemainderRepairs>> AppState::loadScope(Load
 
   // The start-up's read runs away from the UI thread, which goes on painting the splash
   // meanwhile; this turn keeps every business write out until the lists are in place. Its search
-  // for batch remainders to repair walks every sale line and journal entry, so it runs there too.
+  // for batch remainders to repair walks every sale line and journal entry, and the remembered
+  // prices' index takes every remembered price, so both are made there too.
   // A refresh reads in place: the synchronisation and the binding that ask for it go on at once
   // with the lists it loaded.
   struct Read {
     ApartScopeRead scope;
     StockBookkeeping::RemainderRepairs repairs;
+    std::optional<PriceLookup> priceIndex;
   };
   Read result;
   if (kind == LoadKind::startUp) {
     auto read = [folder = store_.databaseFolder(), scope] {
-      Read apart{.scope = readScopeListsApart(folder, scope, ScopeReadKind::startUp), .repairs = {}};
-      if (!apart.scope.damage) apart.repairs = StockBookkeeping::findRemainderRepairs(apart.scope.lists);
+      Read apart{.scope = readScopeListsApart(folder, scope, ScopeReadKind::startUp), .repairs = {}, .priceIndex = {}};
+      if (apart.scope.damage) return apart;
+      apart.repairs = StockBookkeeping::findRemainderRepairs(apart.scope.lists);
+      apart.priceIndex.emplace().rebuild(apart.scope.lists.customerItemPrices);
       return apart;
     };
     result = co_await runOnWorker(std::move(read), &waitContext_);
@@ -47,6 +51,8 @@ Task<std::optional<StockBookkeeping::RemainderRepairs>> AppState::loadScope(Load
   // The remembered-price index is rebuilt once, when the derived state is refreshed after this.
   static_cast<BusinessLists&>(*this) = std::move(loaded);
   heldIndexes.forgetAll();
+  // Made over the very list now held (moved, not copied), so its positions hold.
+  if (result.priceIndex) customerItemPriceIndex = std::move(*result.priceIndex);
   co_return std::move(result.repairs);
 }
 
@@ -61,7 +67,7 @@ Task<> AppState::initializeFromStorage() {
         co_await loadScope(LoadKind::startUp, generation);
     if (!repairs) co_return;
     stock.repairRemainders(*repairs);
-    refreshDerivedStateInTurn();
+    refreshDerivedStateInTurn(PriceIndex::held);
     priceMemory.backfillIfNeeded();
   } catch (...) {
     if (store_.database().isDamaged()) throw;
@@ -75,7 +81,8 @@ Task<> AppState::refreshLocalState() {
 }
 
 Task<> AppState::refreshLocalStateInTurn(std::uint64_t generation) {
-  if (!co_await loadScope(LoadKind::refresh, generation)) co_return;
+  const std::optional<StockBookkeeping::RemainderRepairs> loaded = co_await loadScope(LoadKind::refresh, generation);
+  if (!loaded) co_return;
   refreshDerivedStateInTurn();
   priceMemory.backfillIfNeeded();
 }
@@ -85,7 +92,7 @@ Task<> AppState::refreshDerivedState() {
   refreshDerivedStateInTurn();
 }
 
-void AppState::refreshDerivedStateInTurn() {
+void AppState::refreshDerivedStateInTurn(PriceIndex priceIndex) {
   refreshCountersFromData();
   partyBalanceBook.cleanupDeletedPartyBalances();
   partyBalanceBook.updateAllBalances();
@@ -95,7 +102,10 @@ void AppState::refreshDerivedStateInTurn() {
   notifyPurchasesChanged();
   notifySalesChanged();
   notifyItemsChanged();
-  notifyCustomerItemPricesChanged();
+  if (priceIndex == PriceIndex::held)
+    raise(customerItemPricesVersion);
+  else
+    notifyCustomerItemPricesChanged();
   notifyCustomersChanged();
   notifyExpenseChanged();
   notifyEmployeesChanged();

@@ -21,11 +21,11 @@ void UiBlockWatch::restart() {
   sinceTick_.start();
 }
 
-bool runEventsUntil(const std::function<bool()>& done) {
+bool runEventsUntil(const std::function<bool()>& done, qint64 mostMs) {
   QElapsedTimer total;
   total.start();
   while (!done()) {
-    if (total.elapsed() > 600000) return false;
+    if (total.elapsed() > mostMs) return false;
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;

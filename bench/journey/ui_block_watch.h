@@ -24,9 +24,9 @@ private:
   double longestMs_ = 0;
 };
 
-// Runs the event loop, waiting for events rather than spinning, until `done` holds (ten minutes
-// at the most); false when it never did.
-bool runEventsUntil(const std::function<bool()>& done);
+// Runs the event loop, waiting for events rather than spinning, until `done` holds (`mostMs` at
+// the most); false when it never did.
+bool runEventsUntil(const std::function<bool()>& done, qint64 mostMs = 600000);
 
 // The process's resident memory now (VmRSS) and at its peak so far (VmHWM), in megabytes.
 double residentMb();

@@ -383,5 +383,10 @@ int main(int argc, char** argv) {
   std::printf("journey_home_rss_mb=%.1f\njourney_end_rss_mb=%.1f\njourney_end_to_home_rss_ratio=%.2f\n"
               "journey_peak_rss_mb=%.1f\n",
               homeRssMb, endRssMb, endRssMb / homeRssMb, peakResidentMb());
+  // The application keeps freed room in its heap (platform/memory_tuning.h), so the resident
+  // memory does not fall when a page lets go of what it built. Given back, what is left is what
+  // is still held.
+  const double heldMb = residentAfterGivingBackFreedMb();
+  std::printf("journey_end_held_mb=%.1f\njourney_end_held_to_home_ratio=%.2f\n", heldMb, heldMb / homeRssMb);
   return 0;
 }

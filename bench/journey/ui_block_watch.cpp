@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 UiBlockWatch::UiBlockWatch() {
   ticks_.setInterval(1);
   ticks_.setTimerType(Qt::PreciseTimer);
@@ -45,3 +49,10 @@ double statusFieldMb(const QByteArray& field) {
 
 double residentMb() { return statusFieldMb("VmRSS:"); }
 double peakResidentMb() { return statusFieldMb("VmHWM:"); }
+
+double residentAfterGivingBackFreedMb() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  return residentMb();
+}

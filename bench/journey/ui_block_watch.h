@@ -31,3 +31,6 @@ bool runEventsUntil(const std::function<bool()>& done, qint64 mostMs = 600000);
 // The process's resident memory now (VmRSS) and at its peak so far (VmHWM), in megabytes.
 double residentMb();
 double peakResidentMb();
+// The resident memory once the heap's free room is given back to the system (glibc only; the
+// resident memory as it is elsewhere).
+double residentAfterGivingBackFreedMb();

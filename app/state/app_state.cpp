@@ -58,7 +58,7 @@ void AppState::scheduleSyncAfterSave() {
   if (offlineMode) return;
   const QString owner = session_.syncOwnerUid().value_or(QString()).trimmed();
   if (owner.isEmpty()) return;
-  QTimer::singleShot(3000, &timerContext_, [this, owner] { sync_.requestSync(owner); });
+  QTimer::singleShot(3000, &waitContext_, [this, owner] { sync_.requestSync(owner); });
 }
 
 QString AppState::ownerUidOrEmpty() const { return scopeOwnerUid ? scopeOwnerUid->trimmed() : QString(); }

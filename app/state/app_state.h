@@ -194,12 +194,17 @@ public:
 private:
   enum class LoadKind { startUp, refresh };
 
-  // Loads and assigns the bound scope's lists under the caller's turn; false when there is no
-  // scope or the scope changed since `generation`.
-  bool loadScope(LoadKind kind, std::uint64_t generation);
-  void refreshDerivedStateInTurn();
+  // Loads and assigns the bound scope's lists under the caller's turn, read on a worker thread
+  // (state/scope_reading.h); none when there is no scope or the scope changed since
+  // `generation`, before or during the read. Answers the batch remainders a start-up load found
+  // to repair (none for a refresh).
+  Task<std::optional<StockBookkeeping::RemainderRepairs>> loadScope(LoadKind kind, std::uint64_t generation);
+  // Whether the remembered prices' index is already made for the held prices (a start-up load
+  // makes it beside its read) or must be made again.
+  enum class PriceIndex { held, toRebuild };
+  void refreshDerivedStateInTurn(PriceIndex priceIndex = PriceIndex::toRebuild);
   // refreshLocalState's body, under the caller's turn.
-  void refreshLocalStateInTurn(std::uint64_t generation);
+  Task<> refreshLocalStateInTurn(std::uint64_t generation);
   void refreshCountersFromData();
   void persistDerivedState();
 
@@ -224,6 +229,7 @@ private:
   WriteFrame frame_;
   // Moves with every change of scope and every clear: a load compares it before it assigns.
   std::uint64_t scopeGeneration_ = 0;
-  // Owns the one-shot timers of scheduleSyncAfterSave, so none fires after the state is gone.
-  QObject timerContext_;
+  // The context of the state's own waits: owns the one-shot timers of scheduleSyncAfterSave, so
+  // none fires after the state is gone, and a load reading on a worker is abandoned with it.
+  QObject waitContext_;
 };

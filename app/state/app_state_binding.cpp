@@ -136,7 +136,7 @@ Task<> AppState::connectToCloudFromOffline(QString guestScope, QString accountSc
     bindScope(accountScope, userId);
     store_.saveAppSetting(kOfflineMode, QStringLiteral("false"));
     co_await mergePendingGuestOfflineDataInTurn(accountScope);
-    refreshLocalStateInTurn(scopeGeneration_);
+    co_await refreshLocalStateInTurn(scopeGeneration_);
     sync_.requestSync(accountScope);
   } catch (...) {
   }

@@ -1,62 +1,59 @@
 #include "state/app_state.h"
 
-#include "platform/memory_tuning.h"
+#include "async/awaiters.h"
+#include "state/scope_reading.h"
 #include "store/local_storage_service.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
-namespace {
-
-// Attendance and salary months are held from this time on (deleted ones included).
-DateTime staffHistoryStart() { return DateTime::local(2000, 1, 1); }
-
-}  // namespace
-
-bool AppState::loadScope(LoadKind kind, std::uint64_t generation) {
-  if (generation != scopeGeneration_) return false;  // the scope changed after the load was asked for
+Task<std::optional<StockBookkeeping::RemainderRepairs>> AppState::loadScope(LoadKind kind, std::uint64_t generation) {
+  if (generation != scopeGeneration_) co_return std::nullopt;  // the scope changed after the load was asked for
   store_.init();
   const QString scope = ownerUidOrEmpty();
-  if (scope.isEmpty()) return false;
+  if (scope.isEmpty()) co_return std::nullopt;
   store_.setScope(scope);
-  // The records held take about as much memory as their file takes on disk: made room for at
-  // once, the start-up load fills whole huge pages instead of faulting in page after page.
-  if (kind == LoadKind::startUp)
-    growHeapInHugePages(std::size_t(std::max<qint64>(QFileInfo(store_.database().path()).size(), 0)));
 
-  // One query per list, each moved into place without a copy.
-  BusinessLists loaded;
-  loaded.parties = store_.loadParties();
-  loaded.purchases = store_.loadPurchases();
-  loaded.payments = store_.loadPayments();
-  loaded.sales = store_.loadSales();
-  loaded.items = store_.loadItems();
-  loaded.partyBalances = store_.loadPartyBalances();
-  loaded.customers = store_.loadCustomers();
-  loaded.customerPayments = store_.loadCustomerPayments();
-  loaded.factoryExpenses = store_.loadFactoryExpenses();
-  loaded.employees = store_.loadEmployees();
-  loaded.attendanceRecords = store_.loadAllAttendanceForSync(staffHistoryStart());
-  loaded.salaryMonths = store_.loadAllSalaryMonthsForSync(staffHistoryStart());
-  loaded.stockBatches = store_.loadStockBatches();
-  loaded.stockMovements = store_.loadStockMovements();
-  // Taken into the held form row by row, never held as a list of records.
-  CustomerItemPriceList& prices = loaded.customerItemPrices;
-  store_.loadCustomerItemPrices([&](qsizetype count) { prices.reserve(count); },
-                                [&](const CustomerItemPrice& price) { prices.append(price); });
+  // The start-up's read runs away from the UI thread, which goes on painting the splash
+  // meanwhile; this turn keeps every business write out until the lists are in place. Its search
+  // for batch remainders to repair walks every sale line and journal entry, and the remembered
+  // prices' index takes every remembered price, so both are made there too.
+  // A refresh reads in place: the synchronisation and the binding that ask for it go on at once
+  // with the lists it loaded.
+  struct Read {
+    ApartScopeRead scope;
+    StockBookkeeping::RemainderRepairs repairs;
+    std::optional<PriceLookup> priceIndex;
+  };
+  Read result;
   if (kind == LoadKind::startUp) {
-    loaded.itemEditHistory = store_.loadItemEditHistory();
+    auto read = [folder = store_.databaseFolder(), scope] {
+      Read apart{.scope = readScopeListsApart(folder, scope, ScopeReadKind::startUp), .repairs = {}, .priceIndex = {}};
+      if (apart.scope.damage) return apart;
+      apart.repairs = StockBookkeeping::findRemainderRepairs(apart.scope.lists);
+      apart.priceIndex.emplace().rebuild(apart.scope.lists.customerItemPrices);
+      return apart;
+    };
+    result = co_await runOnWorker(std::move(read), &waitContext_);
+    if (result.scope.damage) store_.database().failDamaged(*result.scope.damage);
+    // The scope may have changed while the lists were read: they belong to the scope left.
+    if (generation != scopeGeneration_ || ownerUidOrEmpty() != scope) co_return std::nullopt;
   } else {
+    result.scope.lists = readScopeLists(store_, ScopeReadKind::refresh);
+  }
+
+  BusinessLists& loaded = result.scope.lists;
+  if (kind == LoadKind::refresh) {
     // A refresh keeps the held edit history, and a balance stored below zero counts as zero
     // until the derived state computes it again.
     loaded.itemEditHistory = std::move(itemEditHistory);
     for (double& balance : loaded.partyBalances) balance = std::max(balance, 0.0);
   }
-  store_.endSharedTexts();
   // The remembered-price index is rebuilt once, when the derived state is refreshed after this.
   static_cast<BusinessLists&>(*this) = std::move(loaded);
   heldIndexes.forgetAll();
-  return true;
+  // Made over the very list now held (moved, not copied), so its positions hold.
+  if (result.priceIndex) customerItemPriceIndex = std::move(*result.priceIndex);
+  co_return std::move(result.repairs);
 }
 
 Task<> AppState::initializeFromStorage() {
@@ -66,9 +63,11 @@ Task<> AppState::initializeFromStorage() {
   // the user is told what cannot be read instead of being shown empty lists.
   try {
     const WriteTurn turn = co_await engine_.queue().acquire();
-    if (!loadScope(LoadKind::startUp, generation)) co_return;
-    stock.repairStockBatchRemainders();
-    refreshDerivedStateInTurn();
+    const std::optional<StockBookkeeping::RemainderRepairs> repairs =
+        co_await loadScope(LoadKind::startUp, generation);
+    if (!repairs) co_return;
+    stock.repairRemainders(*repairs);
+    refreshDerivedStateInTurn(PriceIndex::held);
     priceMemory.backfillIfNeeded();
   } catch (...) {
     if (store_.database().isDamaged()) throw;
@@ -78,11 +77,12 @@ Task<> AppState::initializeFromStorage() {
 Task<> AppState::refreshLocalState() {
   const std::uint64_t generation = scopeGeneration_;
   const WriteTurn turn = co_await engine_.queue().acquire();
-  refreshLocalStateInTurn(generation);
+  co_await refreshLocalStateInTurn(generation);
 }
 
-void AppState::refreshLocalStateInTurn(std::uint64_t generation) {
-  if (!loadScope(LoadKind::refresh, generation)) return;
+Task<> AppState::refreshLocalStateInTurn(std::uint64_t generation) {
+  const std::optional<StockBookkeeping::RemainderRepairs> loaded = co_await loadScope(LoadKind::refresh, generation);
+  if (!loaded) co_return;
   refreshDerivedStateInTurn();
   priceMemory.backfillIfNeeded();
 }
@@ -92,7 +92,7 @@ Task<> AppState::refreshDerivedState() {
   refreshDerivedStateInTurn();
 }
 
-void AppState::refreshDerivedStateInTurn() {
+void AppState::refreshDerivedStateInTurn(PriceIndex priceIndex) {
   refreshCountersFromData();
   partyBalanceBook.cleanupDeletedPartyBalances();
   partyBalanceBook.updateAllBalances();
@@ -102,7 +102,10 @@ void AppState::refreshDerivedStateInTurn() {
   notifyPurchasesChanged();
   notifySalesChanged();
   notifyItemsChanged();
-  notifyCustomerItemPricesChanged();
+  if (priceIndex == PriceIndex::held)
+    raise(customerItemPricesVersion);
+  else
+    notifyCustomerItemPricesChanged();
   notifyCustomersChanged();
   notifyExpenseChanged();
   notifyEmployeesChanged();

@@ -203,13 +203,13 @@ Task<> StockBookkeeping::stockFollowsTakes() {
 
 Task<> StockBookkeeping::stockFollowsTakesLocal(WriteContext write) {
   recordStockMovements(write, reversalsOfStockOutsNoSaleHolds(state_.sales, state_.stockMovements));
-  RemaindersApart apart = remaindersApartFromTakes();
-  if (!apart.positions.isEmpty()) {
+  const RemainderRepairs repairs = findRemainderRepairs(state_);
+  if (!repairs.places.isEmpty()) {
     write.commit([&] {
-      state_.storage().upsertStockBatches(apart.repaired);
+      state_.storage().upsertStockBatches(repairs.repaired);
       HeldIndex<StockBatch, 2>& index = state_.heldIndexes.stockBatches;
-      for (qsizetype k = 0; k < apart.positions.size(); ++k)
-        HeldChanges::put(write, index, state_.stockBatches, apart.positions[k], apart.repaired[k]);
+      for (qsizetype k = 0; k < repairs.places.size(); ++k)
+        HeldChanges::put(write, index, state_.stockBatches, repairs.places[k], repairs.repaired[k]);
     });
   }
   QStringList names;
@@ -219,11 +219,11 @@ Task<> StockBookkeeping::stockFollowsTakesLocal(WriteContext write) {
   co_return;
 }
 
-StockBookkeeping::RemaindersApart StockBookkeeping::remaindersApartFromTakes() const {
-  RemaindersApart apart;
-  if (state_.stockBatches.isEmpty()) return apart;
+StockBookkeeping::RemainderRepairs StockBookkeeping::findRemainderRepairs(const BusinessLists& lists) {
+  RemainderRepairs repairs;
+  if (lists.stockBatches.isEmpty()) return repairs;
   QHash<QString, double> consumed;
-  for (const Sale& sale : std::as_const(state_.sales)) {
+  for (const Sale& sale : lists.sales) {
     if (sale.deleted) continue;
     for (const SaleLine& line : sale.lines) {
       if (line.deleted || !line.isSaved) continue;
@@ -234,20 +234,20 @@ StockBookkeeping::RemaindersApart StockBookkeeping::remaindersApartFromTakes() c
     }
   }
   QSet<QString> reversed;
-  for (const StockMovement& entry : std::as_const(state_.stockMovements))
+  for (const StockMovement& entry : lists.stockMovements)
     if (entry.type == StockMovementType::reversal && !entry.reversesMovementId.trimmed().isEmpty())
       reversed.insert(entry.reversesMovementId);
-  for (const StockMovement& entry : std::as_const(state_.stockMovements)) {
+  for (const StockMovement& entry : lists.stockMovements) {
     const QString batchId = entry.relatedBatchId.trimmed();
     if (entry.type == StockMovementType::adjustmentOut && !batchId.isEmpty() && !reversed.contains(entry.movementId))
       consumed[batchId] += std::abs(entry.quantity);
   }
 
-  // The held batches are read in place and copied only where one needs repair: at start-up they
-  // are the large list just loaded, and most loads and syncs repair none.
+  // The batches are read in place and copied only where one needs repair: at start-up they are
+  // the large list just loaded, and most loads and syncs repair none.
   const DateTime now = DateTime::now();
-  for (qsizetype i = 0; i < state_.stockBatches.size(); ++i) {
-    const StockBatch& batch = state_.stockBatches.at(i);
+  for (qsizetype i = 0; i < lists.stockBatches.size(); ++i) {
+    const StockBatch& batch = lists.stockBatches.at(i);
     if (batch.deleted) continue;
     const double expected =
         std::clamp(batch.totalQuantity - consumed.value(batch.batchId, 0.0), 0.0, std::max(0.0, batch.totalQuantity));
@@ -257,24 +257,23 @@ StockBookkeeping::RemaindersApart StockBookkeeping::remaindersApartFromTakes() c
     // Later than the copy it replaces, whatever this device's clock says, or the merges on the
     // other devices would keep that copy.
     repaired.updatedAt = laterThan(batch.updatedAt, now);
-    apart.positions.append(i);
-    apart.repaired.append(std::move(repaired));
+    repairs.places.append(i);
+    repairs.repaired.append(std::move(repaired));
   }
-  return apart;
+  return repairs;
 }
 
-void StockBookkeeping::repairStockBatchRemainders() {
-  RemaindersApart apart = remaindersApartFromTakes();
-  if (apart.positions.isEmpty()) return;
+void StockBookkeeping::repairRemainders(const RemainderRepairs& repairs) {
+  if (repairs.places.isEmpty()) return;
   QList<StockBatch> batches = state_.stockBatches;
   QStringList names;
-  for (qsizetype k = 0; k < apart.positions.size(); ++k) {
-    batches[apart.positions[k]] = apart.repaired[k];
-    names.append(apart.repaired[k].productName);
+  for (qsizetype k = 0; k < repairs.places.size(); ++k) {
+    batches[repairs.places[k]] = repairs.repaired[k];
+    names.append(repairs.repaired[k].productName);
   }
   QList<Item> items = itemsFollowing(batches, names);
   state_.storage().transaction([&] {
-    state_.storage().upsertStockBatches(apart.repaired);
+    state_.storage().upsertStockBatches(repairs.repaired);
     state_.storage().saveItemFields(items);
   });
   state_.stockBatches = std::move(batches);

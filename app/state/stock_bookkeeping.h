@@ -17,6 +17,7 @@
 #include "records/stock_batch.h"
 #include "records/stock_batch_allocation.h"
 #include "records/stock_movement.h"
+#include "state/business_lists.h"
 #include "sync/write_context.h"
 
 #include <QList>
@@ -57,8 +58,8 @@ public:
   void recalculateItemQuantitiesFromFifoLayers(const WriteContext& write, const QStringList& itemNames);
   // On an owner's device, after a pull: the stock-outs of sale versions that lost to another
   // device's version are reversed (state/stale_stock_outs.h), every live batch's remainder comes
-  // back to what came in
-  // less what the sales and manual reductions took (as repairStockBatchRemainders), and every live
+  // back to what came in less what the sales and manual reductions took (findRemainderRepairs),
+  // and every live
   // item takes the sum of its batches' remainders again. Batches and items merge by their update
   // times like any row, and a remainder is a number, not a take: when two devices take from one
   // batch before either hears of the other, or a copy stamped by a clock running ahead wins over
@@ -67,11 +68,20 @@ public:
   // items back to them, stamped after the copies they replace, and they reach every device. One
   // write of its own; nothing in a staff or guest session.
   Task<> stockFollowsTakes();
-  // Brings every live batch's remainder back to its total less what live saved sale lines took
-  // (a sale pending delete still holds its stock: confirming the delete gives it back) and
-  // unreversed manual reductions removed, with the item quantities; run by the start-up load
-  // under its turn.
-  void repairStockBatchRemainders();
+  // The live batches whose remainder stands apart from their total less what live saved sale
+  // lines took (a sale pending delete still holds its stock: confirming the delete gives it back)
+  // and unreversed manual reductions removed: their places in the batch list, ascending, and
+  // copies holding the remainder they should, stamped just after their own time. It only reads
+  // `lists`, so the start-up load finds them on the worker thread that read the lists, before
+  // they are held.
+  struct RemainderRepairs {
+    QList<qsizetype> places;
+    QList<StockBatch> repaired;
+  };
+  static RemainderRepairs findRemainderRepairs(const BusinessLists& lists);
+  // Then, under the load's turn, the repairs stored and held with the item quantities (the held
+  // lists are the ones searched, unchanged since).
+  void repairRemainders(const RemainderRepairs& repairs);
 
   // The held batches a sale may consume: all of them, except those of purchases pending deletion.
   QList<StockBatch> allocatableBatches() const;
@@ -94,14 +104,6 @@ public:
   void putBatches(const QList<qsizetype>& positions, const QList<StockBatch>& stored);
 
 private:
-  // The live batches whose remainder stands apart from their total less what was taken of them:
-  // their held positions, ascending, and copies holding the remainder they should, stamped just
-  // after their own time.
-  struct RemaindersApart {
-    QList<qsizetype> positions;
-    QList<StockBatch> repaired;
-  };
-  RemaindersApart remaindersApartFromTakes() const;
   Task<> stockFollowsTakesLocal(WriteContext write);
   QString ownerOrEmpty() const;
   void cacheStockMovements(const WriteContext& write, const QList<StockMovement>& movements);

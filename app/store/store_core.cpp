@@ -17,6 +17,8 @@ StoreCore::StoreCore(LocalDatabase& database) : localDatabase_(database), dataPr
 
 SqliteDatabase& StoreCore::database() { return localDatabase_.open(); }
 
+const QString& StoreCore::databaseFolder() const { return localDatabase_.folder(); }
+
 void StoreCore::setScope(const std::optional<QString>& uid) {
   const QString trimmed = uid ? uid->trimmed() : QString();
   if (trimmed.isEmpty()) scope_.reset();

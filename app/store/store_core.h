@@ -151,6 +151,9 @@ public:
   void init() { database(); }
   // The open database, opening it on first use (failures propagate; the next call retries).
   SqliteDatabase& database();
+  // The folder holding the database file, for a reader on another thread that opens a connection
+  // of its own to the same file.
+  const QString& databaseFolder() const;
 
   // Binds the owner: trimmed; none or blank unbinds. Touches no database.
   void setScope(const std::optional<QString>& uid);

@@ -3,6 +3,7 @@
 #include "async/awaiters.h"
 #include "records/party_balance_entry.h"
 
+#include <QTest>
 #include <chrono>
 
 namespace {
@@ -105,6 +106,51 @@ TEST_F(StateTest, ALoadOvertakenByAScopeChangeIsDropped) {
   EXPECT_FALSE(store().loadPartyBalances().contains(QStringLiteral("a1"))) << "A's balances written under B";
   store().setScope(QStringLiteral("A"));
   EXPECT_EQ(store().loadPartyBalances().value(QStringLiteral("a1")), 50.0);
+  EXPECT_FALSE(engine->queue().busy());
+}
+
+// The start-up load reads the lists on a worker thread over a connection of its own: the caller's
+// thread is free as soon as the read has started (nothing is held yet), and once the load is done
+// the state holds what the store held, with the derived balances. When the scope is let go while
+// the read runs, what was read is dropped: it belongs to a scope no longer bound.
+TEST_F(StateTest, TheStartUpLoadReadsBesideTheCallersThreadAndHandsTheListsOver) {
+  storeParty(QStringLiteral("A"), QStringLiteral("a1"));
+  store().setScope(QStringLiteral("A"));
+  PurchaseLine bought = PurchaseLine::create(QStringLiteral("l1"));
+  bought.quantity = 5;
+  bought.price = 10;
+  QList<Purchase> purchases{
+      Purchase::create(1, DateTime::local(2026, 3, 1), QStringLiteral("Party a1"), QStringLiteral("a1"), {bought})};
+  store().savePurchases(purchases);
+  state->scopeOwnerUid = QStringLiteral("A");
+
+  bool loaded = false;
+  spawn([&]() -> Task<> {
+    co_await state->initializeFromStorage();
+    loaded = true;
+  });
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(state->parties.isEmpty()) << "the lists are still being read";
+  EXPECT_TRUE(engine->queue().busy()) << "no write runs while the lists are read";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 10000));
+  ASSERT_EQ(state->parties.size(), 1);
+  EXPECT_EQ(state->parties[0].partyId, "a1");
+  ASSERT_EQ(state->purchases.size(), 1);
+  EXPECT_EQ(state->partyBalances.value(QStringLiteral("a1")), 50.0);
+  EXPECT_FALSE(engine->queue().busy());
+}
+
+TEST_F(StateTest, AStartUpReadWhoseScopeIsLetGoMeanwhileIsDropped) {
+  storeParty(QStringLiteral("A"), QStringLiteral("a1"));
+  state->scopeOwnerUid = QStringLiteral("A");
+  bool finished = false;
+  spawn([&]() -> Task<> {
+    co_await state->initializeFromStorage();
+    finished = true;
+  });
+  state->unbindUser();  // while the lists are read
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+  EXPECT_TRUE(state->parties.isEmpty()) << "A's lists held with no scope bound";
   EXPECT_FALSE(engine->queue().busy());
 }
 

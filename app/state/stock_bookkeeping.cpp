@@ -203,7 +203,7 @@ Task<> StockBookkeeping::stockFollowsTakes() {
 
 Task<> StockBookkeeping::stockFollowsTakesLocal(WriteContext write) {
   recordStockMovements(write, reversalsOfStockOutsNoSaleHolds(state_.sales, state_.stockMovements));
-  const RemainderRepairs repairs = findRemainderRepairs(state_);
+  RemainderRepairs repairs = findRemainderRepairs(state_);
   if (!repairs.places.isEmpty()) {
     write.commit([&] {
       state_.storage().upsertStockBatches(repairs.repaired);
@@ -272,8 +272,9 @@ void StockBookkeeping::repairRemainders(const RemainderRepairs& repairs) {
     names.append(repairs.repaired[k].productName);
   }
   QList<Item> items = itemsFollowing(batches, names);
+  QList<StockBatch> repaired = repairs.repaired;
   state_.storage().transaction([&] {
-    state_.storage().upsertStockBatches(repairs.repaired);
+    state_.storage().upsertStockBatches(repaired);
     state_.storage().saveItemFields(items);
   });
   state_.stockBatches = std::move(batches);

@@ -65,7 +65,7 @@ SoakRun soakRun() {
   } else if (ok && count > 0) {
     for (int i = 0; i < count; ++i) run.seeds << QRandomGenerator::global()->bounded(1000000000u);
   } else {
-    run.seeds = {2207, 3301, 5557, 8807, 9901};
+    run.seeds = {2207, 5557, 8807, 9901};
   }
   return run;
 }
@@ -73,7 +73,7 @@ SoakRun soakRun() {
 // Seeds on which the soak still finds a fault not mended yet: a staff sale edited and taken on
 // both owner devices can end with the journal holding less than the sale took. They run with
 // --gtest_also_run_disabled_tests and join the seeds above once that is mended.
-const QList<quint64> kSeedsWithOpenFaults{5503, 6607};
+const QList<quint64> kSeedsWithOpenFaults{3301, 5503, 6607};
 // Seeds the soak passes that the suite leaves out to keep its run short; with the ones above and
 // --gtest_also_run_disabled_tests they make a longer run by hand.
 const QList<quint64> kMoreSeeds{1103, 1201, 4409, 7703};

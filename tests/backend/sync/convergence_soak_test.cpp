@@ -70,13 +70,13 @@ SoakRun soakRun() {
   return run;
 }
 
-// Seeds on which the soak still finds a fault not mended yet: a staff sale edited and taken on
-// both owner devices can end with the journal holding less than the sale took. They run with
-// --gtest_also_run_disabled_tests and join the seeds above once that is mended.
-const QList<quint64> kSeedsWithOpenFaults{3301, 5503, 6607};
+// A seed on which the soak still finds a fault not mended yet: a staff sale edited and taken on
+// both owner devices can end with the journal holding less than the sale took. It runs with
+// --gtest_also_run_disabled_tests and joins the seeds above once that is mended.
+const QList<quint64> kSeedsWithOpenFaults{3301};
 // Seeds the soak passes that the suite leaves out to keep its run short; with the ones above and
 // --gtest_also_run_disabled_tests they make a longer run by hand.
-const QList<quint64> kMoreSeeds{1103, 1201, 4409, 7703};
+const QList<quint64> kMoreSeeds{1103, 1201, 4409, 5503, 6607, 7703};
 
 // Requests a cut or a kill aims at: every request, or one kind of push, command or pull.
 const QList<QByteArray>& soakRequestPatterns() {

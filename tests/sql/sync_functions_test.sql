@@ -426,5 +426,13 @@ select is(tests.change_as('authenticated', '00000000-0000-0000-0000-0000000000d1
           tests.insert_sql('sales', '{"sale_id":"sale-big","owner_uid":"00000000-0000-0000-0000-0000000000d1","pending_balance":0,
                                       "receipt_no":4294967296}')), '1'::jsonb, 'an owner''s sale with a receipt number past 32 bits is stored');
 
+-- A first push of a large shop stores tens of thousands of items in one transaction: the items' triggers
+-- must not take a lock per row.
+select lives_ok($$
+  insert into public.items (item_id, owner_uid, name, quantity, price, updated_at)
+  select 'bulk-' || n, '00000000-0000-0000-0000-0000000000d2', 'Bulk item ' || n, 1, 1, now()
+    from generate_series(1, 20000) n $$,
+  'tens of thousands of items of distinct names are stored in one transaction');
+
 select * from finish();
 rollback;

@@ -30,7 +30,9 @@ create table if not exists app_private.folded_items (
 
 -- Before a live item is stored: when another live item of the owner has its key, it is stored
 -- deleted and noted as folded into that one (the one written first, when there are several).
--- Concurrent writes of one owner's key wait for each other, so two never both stay live.
+-- Concurrent item writes of one owner wait for each other, so two of one key never both stay
+-- live. The lock is the owner's, not the key's: a first push of a large shop stores thousands of
+-- items in one transaction, and a lock per key would fill the server's lock table.
 create or replace function app_private.fold_same_name_item() returns trigger
 language plpgsql security definer set search_path = '' as $$
 declare
@@ -44,7 +46,7 @@ begin
   if v_key = '' then
     return new;
   end if;
-  perform pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtextextended(new.owner_uid || '/item/' || v_key, 0));
+  perform pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtextextended(new.owner_uid || '/items', 0));
   select i.item_id into v_into
     from public.items i
    where i.owner_uid = new.owner_uid and not i.deleted and app_private.item_name_key(i.name) = v_key

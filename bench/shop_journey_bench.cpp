@@ -366,8 +366,10 @@ int main(int argc, char** argv) {
   journey.print("stock_report",
                 journey.measure([&] { ledger->filtersCard()->button(LedgerFiltersCard::Ask::items)->click(); },
                                 [&]() -> QWidget* {
-                                  return ledger->stockReport()->isVisible() ? ledger->stockReport()->table()->viewport()
-                                                                            : nullptr;
+                                  // The report counts once its build is delivered, not when its loading state shows.
+                                  return ledger->stockReport()->isVisible() && !ledger->isBuilding()
+                                             ? ledger->stockReport()->table()->viewport()
+                                             : nullptr;
                                 }),
                 bareMs);
   journey.back();

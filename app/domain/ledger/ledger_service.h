@@ -6,6 +6,7 @@
 #include "domain/ledger/stock_report.h"
 
 #include <QList>
+#include <atomic>
 #include <optional>
 
 // The inventory ledger and the daily stock report, computed from the business records on every
@@ -29,8 +30,10 @@ public:
 
   // One row per product for the report day (the calendar day of `reportDate`; every movement
   // counts as on the day when there is none), filtered by `itemQuery`, sorted by description
-  // and numbered from 1.
+  // and numbered from 1. A large shop's report takes seconds, so it is built on a worker: once
+  // `cancelled` is set the walk stops and the rows are empty.
   QList<StockReportRow> buildStockReportRows(const LedgerRecords& records, const QString& itemQuery = {},
-                                             std::optional<DateTime> reportDate = std::nullopt) const;
+                                             std::optional<DateTime> reportDate = std::nullopt,
+                                             const std::atomic<bool>* cancelled = nullptr) const;
   StockReportSummary calculateStockReportSummary(const QList<StockReportRow>& rows) const;
 };

@@ -92,17 +92,21 @@ private:
 }  // namespace
 
 QList<StockReportRow> LedgerService::buildStockReportRows(const LedgerRecords& records, const QString& itemQuery,
-                                                          std::optional<DateTime> reportDate) const {
+                                                          std::optional<DateTime> reportDate,
+                                                          const std::atomic<bool>* cancelled) const {
+  const auto stopped = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
   const QSet<QString> tracked = batchTrackedProducts(records.stockBatches);
   StockReportBuilder report(reportDate);
   // Only stock that entered or left inventory counts.
   for (const Purchase& purchase : records.purchases) {
+    if (stopped()) return {};
     if (purchase.deleted) continue;
     for (const PurchaseLine& line : purchase.lines)
       if (line.isSaved && !line.deleted && line.syncedToInventory && line.quantity > 0)
         report.count(line.product, line.category, line.quantity, line.dateTime);
   }
   for (const Sale& sale : records.sales) {
+    if (stopped()) return {};
     if (sale.deleted) continue;
     for (const SaleLine& line : sale.lines)
       if (line.isSaved && !line.deleted && line.quantity > 0)
@@ -121,6 +125,7 @@ QList<StockReportRow> LedgerService::buildStockReportRows(const LedgerRecords& r
     if (!item.deleted && item.quantity > 0 && item.sourcePurchaseId.isEmpty() &&
         !tracked.contains(ledgerProductKey(item.name)))
       report.count(item.name, item.category, item.quantity, item.createdAt);
+  if (stopped()) return {};
   return report.rows(itemQuery);
 }
 

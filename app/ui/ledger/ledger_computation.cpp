@@ -1,6 +1,7 @@
 #include "ui/ledger/ledger_computation.h"
 
 #include "ui/kit/release_off_thread.h"
+#include "ui/ledger/ledger_page_rules.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,21 +17,37 @@ LedgerComputation::~LedgerComputation() {
   releaseOffThread(std::move(cache_));
 }
 
-void LedgerComputation::request(LedgerRequest request) {
+template <typename Result, typename Job, typename Deliver>
+void LedgerComputation::start(Job job, Deliver deliver) {
   if (current_) current_->store(true);
   auto cancelled = std::make_shared<std::atomic<bool>>(false);
   current_ = cancelled;
   ++running_;
-  auto* watcher = new QFutureWatcher<LedgerView>(this);
-  connect(watcher, &QFutureWatcher<LedgerView>::finished, this, [this, watcher, cancelled] {
+  auto* watcher = new QFutureWatcher<Result>(this);
+  connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, cancelled, deliver = std::move(deliver)] {
     --running_;
     watcher->deleteLater();
     if (cancelled->load() || cancelled != current_) return;
-    emit ready(watcher->result());
+    deliver(watcher->result());
   });
-  watcher->setFuture(QtConcurrent::run(&pool_, [request = std::move(request), cache = cache_, cancelled] {
-    return compute(request, *cache, *cancelled);
-  }));
+  watcher->setFuture(
+      QtConcurrent::run(&pool_, [job = std::move(job), cancelled]() -> Result { return job(*cancelled); }));
+}
+
+void LedgerComputation::request(LedgerRequest request) {
+  start<LedgerView>(
+      [request = std::move(request), cache = cache_](const std::atomic<bool>& cancelled) {
+        return compute(request, *cache, cancelled);
+      },
+      [this](const LedgerView& view) { emit ready(view); });
+}
+
+void LedgerComputation::requestStockReport(StockReportRequest request) {
+  start<StockReport>(
+      [request = std::move(request)](const std::atomic<bool>& cancelled) {
+        return computeStockReport(request, cancelled);
+      },
+      [this](const StockReport& report) { emit stockReportReady(report); });
 }
 
 void LedgerComputation::dispose(LedgerView view) { releaseOffThread(std::move(view)); }
@@ -57,4 +74,15 @@ LedgerView LedgerComputation::compute(const LedgerRequest& request, Cache& cache
   view.ids.reserve(view.rows.size());
   for (int place = 0; place < int(view.rows.size()); ++place) view.ids.append(QLatin1Char('r') + QString::number(place));
   return view;
+}
+
+StockReport LedgerComputation::computeStockReport(const StockReportRequest& request,
+                                                  const std::atomic<bool>& cancelled) {
+  StockReport report;
+  report.rows =
+      LedgerService().buildStockReportRows(request.records, request.itemText, request.reportDate, &cancelled);
+  if (cancelled.load()) return {};
+  report.firstStockDay =
+      LedgerPageRules::stockReportDefaultFrom(request.records.purchases, request.records.sales, request.today);
+  return report;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-// Builds the ledger page's rows away from the UI thread: the full ledger of a large shop takes
-// long enough to freeze the window if it ran there. One job runs at a time; a new request marks
-// the job it replaces cancelled, which stops at its next step and is never delivered. The
-// generated ledger is kept for the records it was made from, so a change of filters only filters
-// again.
+// Builds the ledger page's rows, and the stock report's, away from the UI thread: either walks
+// every line of a large shop, long enough to freeze the window if it ran there. One job runs at a
+// time; a new request of either kind marks the job it replaces cancelled, which stops at its next
+// step and is never delivered. The generated ledger is kept for the records it was made from, so
+// a change of filters only filters again.
 
 #include "domain/ledger/ledger_service.h"
 
+#include <QDate>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -35,6 +36,21 @@ struct LedgerView {
   LedgerViewMode mode = LedgerViewMode::detail;
 };
 
+// What the stock report asks for: the records as they are now, the item search, the report day
+// and today (the first stock day when nothing has moved yet).
+struct StockReportRequest {
+  LedgerRecords records{};
+  QString itemText{};
+  std::optional<DateTime> reportDate{};
+  QDate today{};
+};
+
+// The stock report's rows and the first day stock moved (its default start).
+struct StockReport {
+  QList<StockReportRow> rows{};
+  QDate firstStockDay{};
+};
+
 class LedgerComputation : public QObject {
   Q_OBJECT
 
@@ -44,6 +60,7 @@ public:
   ~LedgerComputation() override;
 
   void request(LedgerRequest request);
+  void requestStockReport(StockReportRequest request);
   // Lets a view that is no longer shown go on the worker: freeing half a million rows takes long
   // enough to be felt on the UI thread.
   void dispose(LedgerView view);
@@ -58,12 +75,20 @@ public:
   };
   // The whole job on the calling thread; returns early (empty) once `cancelled` is set.
   static LedgerView compute(const LedgerRequest& request, Cache& cache, const std::atomic<bool>& cancelled);
+  // The stock report's job on the calling thread; empty once `cancelled` is set.
+  static StockReport computeStockReport(const StockReportRequest& request, const std::atomic<bool>& cancelled);
 
 signals:
-  // The view of the latest request (on the UI thread).
+  // The result of the latest request, whichever kind it was (on the UI thread).
   void ready(const LedgerView& view);
+  void stockReportReady(const StockReport& report);
 
 private:
+  // Runs `job` after the jobs before it and hands its result to `deliver` unless a newer request
+  // came meanwhile.
+  template <typename Result, typename Job, typename Deliver>
+  void start(Job job, Deliver deliver);
+
   QThreadPool pool_;
   std::shared_ptr<Cache> cache_;
   std::shared_ptr<std::atomic<bool>> current_;

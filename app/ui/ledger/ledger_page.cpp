@@ -77,6 +77,7 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
   stock_ = new StockReportView(header);
   head->addWidget(stock_);
   building_ = new QLabel(LedgerTexts::kBuilding, header);
+  building_->setObjectName(QStringLiteral("ledgerBuilding"));
   ThemeStyle::text(building_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
   building_->setContentsMargins(0, kSpaceLarge, 0, 0);
   head->addWidget(building_);
@@ -119,6 +120,7 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
     if (action == LedgerCards::kToggle) toggle(id);
   });
   connect(computation_, &LedgerComputation::ready, this, &LedgerPage::showView);
+  connect(computation_, &LedgerComputation::stockReportReady, this, &LedgerPage::showStockReport);
   // Purchases, sales and expense sheets change movements without always moving the items'
   // counter, so the page follows them too.
   for (ChangeCounter* counter : {&s_.state.itemsVersion, &s_.state.partiesVersion, &s_.state.purchasesVersion,
@@ -149,8 +151,11 @@ QDate LedgerPage::today() const {
   return QDate(now.year(), now.month(), now.day());
 }
 
-QDate LedgerPage::defaultFrom() const {
-  return LedgerPageRules::stockReportDefaultFrom(s_.state.purchases, s_.state.sales, today());
+QDate LedgerPage::defaultFrom() const { return firstStockDay_.value_or(today()); }
+
+void LedgerPage::takeFirstStockDayAsFrom() {
+  fromAwaitsFirstStockDay_ = !firstStockDay_;
+  if (fromAwaitsFirstStockDay_) filters_.from.reset();
 }
 
 LedgerRecords LedgerPage::records() const {
@@ -170,17 +175,32 @@ void LedgerPage::ask(Ask ask) {
     case Ask::all: chooseType(filters_, std::nullopt); break;
     case Ask::purchase: chooseType(filters_, MovementType::inwards); break;
     case Ask::sale: chooseType(filters_, MovementType::outwards); break;
-    case Ask::items: enterStockReport(filters_, defaultFrom(), day); break;
+    case Ask::items:
+      if (filters_.showStockReport) break;
+      enterStockReport(filters_, defaultFrom(), day);
+      takeFirstStockDayAsFrom();
+      break;
     case Ask::startToToday:
       // Taken as computed, even when the first stock day lies after today.
       filters_.from = defaultFrom();
       filters_.to = day;
+      takeFirstStockDayAsFrom();
       break;
-    case Ask::today: applyDateRange(filters_, day, day); break;
-    case Ask::thisMonth: applyDateRange(filters_, firstOfMonth(day), day); break;
+    case Ask::today:
+      applyDateRange(filters_, day, day);
+      fromAwaitsFirstStockDay_ = false;
+      break;
+    case Ask::thisMonth:
+      applyDateRange(filters_, firstOfMonth(day), day);
+      fromAwaitsFirstStockDay_ = false;
+      break;
     case Ask::from: spawn(pickDate(true)); return;
     case Ask::to: spawn(pickDate(false)); return;
-    case Ask::clear: clearFilters(filters_, defaultFrom(), day); break;
+    case Ask::clear:
+      clearFilters(filters_, defaultFrom(), day);
+      fromAwaitsFirstStockDay_ = false;
+      if (filters_.showStockReport) takeFirstStockDayAsFrom();
+      break;
   }
   rebuild();
 }
@@ -200,16 +220,17 @@ Task<> LedgerPage::pickDate(bool from) {
     s_.snackBars.showMessage(LedgerTexts::kToBeforeFrom);
     co_return;
   }
+  if (from) fromAwaitsFirstStockDay_ = false;
   rebuild();
 }
 
 Task<> LedgerPage::generateReceipt() {
+  // The rows of the filters as they are now: a build still running is waited for.
+  while (computation_->isRunning()) co_await awaitSignal(this, &LedgerPage::viewShown, this);
   if (filters_.showStockReport) {
     showStockReportReceipt(stock_->model()->rows());
     co_return;
   }
-  // The rows of the filters as they are now: a build still running is waited for.
-  while (computation_->isRunning()) co_await awaitSignal(this, &LedgerPage::viewShown, this);
   if (view_.rows.isEmpty()) {
     s_.snackBars.showMessage(LedgerTexts::kNoMovementsToPrint, std::chrono::seconds(4));
     co_return;
@@ -252,28 +273,26 @@ void LedgerPage::chooseMode(const QString& label) {
 
 void LedgerPage::recordsChanged() {
   ++recordsVersion_;
+  firstStockDay_.reset();
   rebuild();
 }
 
 void LedgerPage::rebuild() {
   const bool stock = filters_.showStockReport;
-  // The first stock day walks every purchase and sale line; only the stock report shows it.
   filtersCard_->show(filters_, stock ? defaultFrom() : today(), today());
   modeSwitch_->setVisible(!stock);
   summary_->setVisible(!stock);
   stock_->setVisible(stock);
-  if (stock) {
-    // One row per product: small beside the ledger, made at once.
-    stock_->setRows(LedgerService().buildStockReportRows(records(), filters_.itemText,
-                                                         LedgerPageRules::ledgerFilterOf(filters_).to));
-    building_->setVisible(false);
-    showEmptyState();
-    return;
-  }
-  computation_->request({.records = records(),
-                         .recordsVersion = recordsVersion_,
-                         .filter = LedgerPageRules::ledgerFilterOf(filters_),
-                         .mode = viewMode_});
+  if (stock)
+    computation_->requestStockReport({.records = records(),
+                                      .itemText = filters_.itemText,
+                                      .reportDate = LedgerPageRules::ledgerFilterOf(filters_).to,
+                                      .today = today()});
+  else
+    computation_->request({.records = records(),
+                           .recordsVersion = recordsVersion_,
+                           .filter = LedgerPageRules::ledgerFilterOf(filters_),
+                           .mode = viewMode_});
   building_->setVisible(true);
   showEmptyState();
 }
@@ -286,6 +305,16 @@ void LedgerPage::showView(LedgerView view) {
   showEmptyState();
   // The list no longer holds the rows shown before; the worker frees them.
   computation_->dispose(std::move(shownBefore));
+  emit viewShown();
+}
+
+void LedgerPage::showStockReport(StockReport report) {
+  firstStockDay_ = report.firstStockDay;
+  if (std::exchange(fromAwaitsFirstStockDay_, false)) filters_.from = report.firstStockDay;
+  filtersCard_->show(filters_, *firstStockDay_, today());
+  stock_->setRows(std::move(report.rows));
+  building_->setVisible(computation_->isRunning());
+  showEmptyState();
   emit viewShown();
 }
 
@@ -345,7 +374,7 @@ void LedgerPage::showEmptyState() {
 
 QString LedgerPage::emptyText() const {
   if (filters_.showStockReport) {
-    if (stock_->model()->rowCount() > 0) return {};
+    if (stock_->model()->rowCount() > 0 || computation_->isRunning()) return {};
     return LedgerTexts::kNoStockRows + QLatin1Char('\n') + LedgerTexts::kNoStockRowsHint;
   }
   if (!view_.rows.isEmpty() || computation_->isRunning()) return {};

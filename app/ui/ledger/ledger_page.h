@@ -2,8 +2,8 @@
 
 // The inventory ledger: a filters card, a summary bar of totals and the movement cards, or, with
 // the "Items" chip, the daily stock report (totals and a table). The page writes no business
-// data: it reads the business state's lists, has the ledger built away from the UI thread (a
-// change of filters cancels the build it replaces) and remembers the Detail/Summary choice
+// data: it reads the business state's lists, has the ledger or the stock report built away from
+// the UI thread (a change of filters cancels the build it replaces) and remembers the Detail/Summary choice
 // through the state. Leaving it asks for a synchronisation shortly after.
 
 #include "ui/documents/pdf_preview_page.h"
@@ -45,7 +45,8 @@ public:
 
   const LedgerFilters& filters() const { return filters_; }
   LedgerViewMode viewMode() const { return viewMode_; }
-  // The rows the list shows now, and whether a newer build is still running.
+  // The rows the list shows now, and whether a newer build (of the list or the stock report) is
+  // still running.
   const LedgerView& shownView() const { return view_; }
   bool isBuilding() const { return computation_->isRunning(); }
   QString emptyText() const;
@@ -64,7 +65,7 @@ public:
 signals:
   // The back button: the page's route should close.
   void closeRequested();
-  // The list shows the rows of the latest filters.
+  // The list, or the stock report, shows the rows of the latest filters.
   void viewShown();
   // A preview to show over the window (it emits closeRequested when it is done); the receiver
   // takes it.
@@ -77,6 +78,10 @@ private:
   // Shows the filters and starts building what the mode shows.
   void rebuild();
   void showView(LedgerView view);
+  void showStockReport(StockReport report);
+  // The stock report starts on the first stock day, which a worker finds: until it is known the
+  // From date stays empty and is filled in when the report arrives.
+  void takeFirstStockDayAsFrom();
   void layOutRows();
   void toggle(const QString& id);
   void showEmptyState();
@@ -92,6 +97,9 @@ private:
   LedgerViewMode viewMode_ = LedgerViewMode::detail;
   QSet<QString> expandedKeys_;
   std::uint64_t recordsVersion_ = 0;
+  // The first stock day of the records as they are now, once a stock report found it.
+  std::optional<QDate> firstStockDay_;
+  bool fromAwaitsFirstStockDay_ = false;
   LedgerView view_;
   LedgerListRows listRows_;
 

@@ -105,19 +105,33 @@ bool isStartToTodaySelected(const LedgerFilters& filters, const QDate& defaultFr
 QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
 
 QDate stockReportDefaultFrom(const QList<Purchase>& purchases, const QList<Sale>& sales, const QDate& today) {
+  // Each line's calendar day asks the time zone, too slow for half a million sale lines; their
+  // instants are compared instead. Offsets span at most 26 hours, so no instant three days
+  // after the earliest can fall on an earlier calendar day: only the lines before that are turned
+  // into days.
+  const auto forEachCountedMoment = [&purchases, &sales](const auto& visit) {
+    for (const Purchase& purchase : purchases) {
+      if (purchase.deleted) continue;
+      for (const PurchaseLine& line : purchase.lines)
+        if (line.isSaved && !line.deleted && line.syncedToInventory && movesStock(line.quantity)) visit(line.dateTime);
+    }
+    for (const Sale& sale : sales) {
+      if (sale.deleted) continue;
+      for (const SaleLine& line : sale.lines)
+        if (line.isSaved && !line.deleted && movesStock(line.quantity)) visit(line.dateTime);
+    }
+  };
+  std::optional<DateTime> first;
+  forEachCountedMoment([&first](const DateTime& at) {
+    if (!first || at < *first) first = at;
+  });
+  if (!first) return today;
+  const DateTime lastThatCanBeEarlier = first->addSeconds(3 * 24 * 60 * 60);
   std::optional<QDate> earliest;
-  for (const Purchase& purchase : purchases) {
-    if (purchase.deleted) continue;
-    for (const PurchaseLine& line : purchase.lines)
-      if (line.isSaved && !line.deleted && line.syncedToInventory && movesStock(line.quantity))
-        takeEarlier(earliest, line.dateTime);
-  }
-  for (const Sale& sale : sales) {
-    if (sale.deleted) continue;
-    for (const SaleLine& line : sale.lines)
-      if (line.isSaved && !line.deleted && movesStock(line.quantity)) takeEarlier(earliest, line.dateTime);
-  }
-  return earliest.value_or(today);
+  forEachCountedMoment([&earliest, &lastThatCanBeEarlier](const DateTime& at) {
+    if (at < lastThatCanBeEarlier) takeEarlier(earliest, at);
+  });
+  return *earliest;
 }
 
 DatePickerRange pickerRange(const std::optional<QDate>& current, const QDate& today) {

@@ -113,6 +113,8 @@ TEST(LedgerPageRules, StockReportDefaultFromIsTheFirstCountedStockDay) {
   Sale deletedSale = saleOn(QDate(2020, 1, 1));
   deletedSale.deleted = true;
   Sale emptySale = saleOn(QDate(2020, 1, 1), 0);
+  PurchaseLine utcLine = stockLine(QDate(2023, 2, 3));
+  utcLine.dateTime = DateTime::utc(2023, 2, 3, 23, 59);
   struct Case {
     const char* name;
     QList<Purchase> purchases;
@@ -134,6 +136,10 @@ TEST(LedgerPageRules, StockReportDefaultFromIsTheFirstCountedStockDay) {
        {purchaseOf({stockLine(QDate(2018, 1, 1))}, true)},
        {deletedSale, saleOn(QDate(2024, 7, 7))},
        QDate(2024, 7, 7)},
+      {"a line kept in UTC counts on its own calendar day, among later lines",
+       {purchaseOf({stockLine(QDate(2023, 2, 5)), utcLine, stockLine(QDate(2023, 2, 4))})},
+       {saleOn(QDate(2023, 2, 4))},
+       QDate(2023, 2, 3)},
       {"a line dated after today is taken as it is", {purchaseOf({stockLine(QDate(2025, 5, 1))})}, {}, QDate(2025, 5, 1)},
   };
   for (const Case& c : cases) EXPECT_EQ(stockReportDefaultFrom(c.purchases, c.sales, kToday), c.expected) << c.name;

@@ -8,6 +8,7 @@
 #include "ui/ledger/stock_report_view.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -178,6 +179,34 @@ TEST_F(LedgerPageTest, StockReportShowsEachProductsDay) {
   EXPECT_FALSE(page->stockReport()->isVisible());
   EXPECT_EQ(page->filters().from, QDate(2025, 3, 1)) << "the stock report's dates stay as the ledger's filter";
   EXPECT_EQ(world.cards().size(), 4) << "the sale lines from 1 March to today";
+}
+
+// The stock report is built on a worker: the page says it is building (not that nothing moved)
+// until the report arrives, and a report asked for before a newer one is never shown.
+TEST_F(LedgerPageTest, StockReportArrivesWhenBuiltAndOnlyTheLatestIsShown) {
+  LedgerPage* page = world.open();
+  int shown = 0;
+  QObject::connect(page, &LedgerPage::viewShown, page, [&shown] { ++shown; });
+  // Pressed without a turn of the event loop, so the build cannot have been delivered yet.
+  page->filtersCard()->button(Ask::items)->click();
+  EXPECT_TRUE(page->isBuilding());
+  EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("ledgerBuilding"))->isVisible());
+  EXPECT_TRUE(page->emptyText().isEmpty()) << "no empty message while the report is built";
+  EXPECT_EQ(page->filtersCard()->button(Ask::from)->text(), "From") << "the first stock day is not known yet";
+  // Laid out, but the build's delivery still waits in the queue.
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  saveScreenshot(world.window, QStringLiteral("ledger"), QStringLiteral("ledger_stock_report_building_1280x720"));
+
+  // Typed before the whole-shop report was delivered: only the filtered one shows.
+  page->filtersCard()->itemField()->setText(QStringLiteral("sug"));
+  world.settle();
+  EXPECT_EQ(shown, 1);
+  const StockReportModel& model = *page->stockReport()->model();
+  ASSERT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(columnTexts(model, 0), QStringList({"1", "Sugar", "bag", "5.0", "0.0", "2.0", "3.0"}));
+  EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("ledgerBuilding"))->isVisible());
+  EXPECT_EQ(page->filtersCard()->button(Ask::from)->text(), "2025-03-01") << "filled in when the report arrived";
+  EXPECT_TRUE(page->filtersCard()->button(Ask::startToToday)->isChecked());
 }
 
 // The filters and the totals scroll away with the cards, as one column: with every filter row

@@ -1,10 +1,10 @@
 #include "state/stale_stock_outs.h"
 
+#include "state/stock_reversal.h"
+
 #include <QHash>
 #include <QSet>
 #include <QUuid>
-
-#include <cmath>
 
 namespace {
 
@@ -47,21 +47,10 @@ QList<StockMovement> reversalsOfStockOutsNoSaleHolds(const QList<Sale>& sales, c
     if (held == heldBySale.cend()) held = heldBySale.insert(sale->saleId, stockOutsHeldBy(*sale));
     if (!held->has_value() || (*held)->contains(entry.movementId)) continue;
 
-    StockMovement reversal = StockMovement::create();
+    // The entry is a sale's stock-out, so its reversal's source is that sale.
+    StockMovement reversal = reversalOf(entry);
     reversal.movementId = QUuid::createUuidV5(kStaleStockOutReversalNamespace, entry.movementId.toUtf8())
                               .toString(QUuid::WithoutBraces);
-    reversal.type = StockMovementType::reversal;
-    reversal.sourceType = StockMovementSourceType::sale;
-    reversal.sourceId = entry.sourceId;
-    reversal.sourceLineId = entry.sourceLineId;
-    reversal.category = entry.category;
-    reversal.productName = entry.productName;
-    reversal.itemId = entry.itemId;
-    reversal.relatedBatchId = entry.relatedBatchId;
-    reversal.unitCost = entry.unitCost;
-    reversal.unitSalePrice = entry.unitSalePrice;
-    reversal.quantity = std::abs(entry.quantity);
-    reversal.reversesMovementId = entry.movementId;
     reversal.note = QStringLiteral("Sale saved elsewhere; reversing this version's stock-out movements");
     reversals.append(std::move(reversal));
   }

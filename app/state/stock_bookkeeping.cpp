@@ -5,6 +5,7 @@
 #include "state/held_changes.h"
 #include "state/held_records.h"
 #include "state/stale_stock_outs.h"
+#include "state/stock_reversal.h"
 #include "store/local_storage_service.h"
 
 #include <QHash>
@@ -71,19 +72,9 @@ void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, c
   QList<StockMovement> reversals;
   for (const StockMovement& entry : entries) {
     if (entry.type == StockMovementType::reversal || reversed.contains(entry.movementId)) continue;
-    StockMovement reversal = StockMovement::create();
-    reversal.type = StockMovementType::reversal;
+    StockMovement reversal = reversalOf(entry);
     reversal.sourceType = sourceType;
     reversal.sourceId = sourceId;
-    reversal.category = entry.category;
-    reversal.productName = entry.productName;
-    reversal.itemId = entry.itemId;
-    reversal.relatedBatchId = entry.relatedBatchId;
-    reversal.sourceLineId = entry.sourceLineId;
-    reversal.unitCost = entry.unitCost;
-    reversal.unitSalePrice = entry.unitSalePrice;
-    reversal.quantity = std::abs(entry.quantity);
-    reversal.reversesMovementId = entry.movementId;
     reversal.note = note;
     reversals.append(std::move(reversal));
   }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <string>
 
 namespace stored_rows {
 
@@ -27,6 +28,20 @@ private:
 };
 
 inline QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+// The first column of the first row a query answers on the closed file, as text ("" when none).
+inline std::string firstAnswerOf(const QString& dbPath, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::string answer;
+  if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+    answer = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return answer;
+}
 
 // The stored data of the row whose `keyColumn` holds `key`.
 inline QCborMap storedData(const QString& dbPath, const QString& table, const QString& keyColumn, const QString& key) {

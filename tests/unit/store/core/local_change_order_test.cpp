@@ -3,6 +3,7 @@
 
 #include "base/ids.h"
 #include "common/plain_layout.h"
+#include "common/stored_rows.h"
 #include "common/temp_store.h"
 #include "records/party.h"
 #include "store/local_layout.h"
@@ -75,19 +76,6 @@ TEST_F(LocalChangeOrder, ARowChangedAgainAfterTheMarkStaysToBeSent) {
   EXPECT_EQ(unsent(), QStringList());
 }
 
-// One answer of a query on the closed file, as text ("" when none).
-std::string answerOf(const QString& path, const char* sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  std::string answer;
-  if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-    answer = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return answer;
-}
 
 TEST_F(LocalChangeOrder, AFileOfTheLayoutBeforeKeepsEveryEntryItsNumberAndTheCounter) {
   storeFor("A");
@@ -111,13 +99,13 @@ TEST_F(LocalChangeOrder, AFileOfTheLayoutBeforeKeepsEveryEntryItsNumberAndTheCou
   ASSERT_EQ(before.size(), 4);
   ASSERT_EQ(mark, 7);
   reopen();
-  const std::string newForm = answerOf(databasePath(), "SELECT sql FROM sqlite_master WHERE name = 'LocalChange'");
+  const std::string newForm = stored_rows::firstAnswerOf(databasePath(), "SELECT sql FROM sqlite_master WHERE name = 'LocalChange'");
   EXPECT_NE(newForm.find("WITHOUT ROWID"), std::string::npos) << newForm;
 
   rewriteInEarlierLayout(databasePath(), 8);
-  ASSERT_EQ(answerOf(databasePath(), "PRAGMA user_version"), "8");
-  ASSERT_EQ(answerOf(databasePath(), "SELECT count(*) FROM LocalChange"), "4");
-  ASSERT_EQ(answerOf(databasePath(), "SELECT seq FROM sqlite_sequence WHERE name = 'LocalChange'"), "7");
+  ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"), "8");
+  ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), "SELECT count(*) FROM LocalChange"), "4");
+  ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), "SELECT seq FROM sqlite_sequence WHERE name = 'LocalChange'"), "7");
 
   storeFor("A");
   EXPECT_EQ(unsent(), before);
@@ -133,10 +121,10 @@ TEST_F(LocalChangeOrder, AFileOfTheLayoutBeforeKeepsEveryEntryItsNumberAndTheCou
   store().forgetSentChanges<Party>(keys, mark + 1);
   EXPECT_EQ(unsent(), QStringList());
   reopen();
-  EXPECT_EQ(answerOf(databasePath(), "PRAGMA user_version"), std::to_string(LocalLayout::latestVersion()));
-  EXPECT_EQ(answerOf(databasePath(), "SELECT sql FROM sqlite_master WHERE name = 'LocalChange'"), newForm);
-  EXPECT_EQ(answerOf(databasePath(), "SELECT count(*) FROM sqlite_master WHERE name = 'LocalChangeEarlier'"), "0");
-  EXPECT_EQ(answerOf(databasePath(), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"), std::to_string(LocalLayout::latestVersion()));
+  EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "SELECT sql FROM sqlite_master WHERE name = 'LocalChange'"), newForm);
+  EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "SELECT count(*) FROM sqlite_master WHERE name = 'LocalChangeEarlier'"), "0");
+  EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // opened, and every movement and batch reads and is found as before.
 
 #include "common/plain_layout.h"
+#include "common/stored_rows.h"
 #include "common/temp_store.h"
 #include "records/stock_batch.h"
 #include "records/stock_movement.h"
@@ -20,23 +21,10 @@ const QString kOwner = QStringLiteral("owner");
 constexpr int kSales = 40;
 constexpr int kLines = 4;
 
-// One answer of a query on the closed file, as text ("" when none).
-std::string fileText(const QString& path, const char* sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  std::string answer;
-  if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-    answer = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return answer;
-}
 
 // The indexes of the journal and the batches (SQLite's own for the keys left out), by name.
 std::string stockIndexes(const QString& path) {
-  return fileText(path,
+  return stored_rows::firstAnswerOf(path,
                   "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'index' AND "
                   "tbl_name IN ('StockMovement', 'StockBatch') AND sql IS NOT NULL ORDER BY name)");
 }
@@ -169,7 +157,7 @@ TEST_F(StockIndexesTest, AFileOfTheLayoutBeforeLosesTheUnreadIndexesAndReadsAsBe
             "StockBatch_deleted StockBatch_ownerUid_updatedAt StockMovement_ownerUid_updatedAt StockMovement_sourceId");
 
   rewriteInEarlierLayout(databasePath(), 7);
-  ASSERT_EQ(fileText(databasePath(), "PRAGMA user_version"), "7");
+  ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"), "7");
   ASSERT_EQ(stockIndexes(databasePath()),
             "StockBatch_createdAt StockBatch_deleted StockBatch_ownerUid_updatedAt StockBatch_productName "
             "StockBatch_sourceId StockBatch_sourceType StockBatch_updatedAt StockMovement_commandUuid "
@@ -180,9 +168,9 @@ TEST_F(StockIndexesTest, AFileOfTheLayoutBeforeLosesTheUnreadIndexesAndReadsAsBe
 
   EXPECT_EQ(readStock(storeFor(kOwner)), before);
   reopen();
-  EXPECT_EQ(fileText(databasePath(), "PRAGMA user_version"), std::to_string(LocalLayout::latestVersion()));
+  EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"), std::to_string(LocalLayout::latestVersion()));
   EXPECT_EQ(stockIndexes(databasePath()), newFile);
-  EXPECT_EQ(fileText(databasePath(), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA integrity_check"), "ok");
   // A source's few rows are still looked up through its index, not read from the whole journal.
   EXPECT_NE(sourceLookupPlan(databasePath()).find("USING INDEX StockMovement_sourceId"), std::string::npos)
       << sourceLookupPlan(databasePath());

@@ -15,7 +15,8 @@
 
 // Reversals (without owner or command, which the write stamps) of the unreversed stock-outs of
 // sales that hold them no more: of a deleted sale, or of an applied sale whose live saved lines'
-// allocations all name their stock-outs and none names the entry. A sale not held here, an
-// unapplied one (a staff edit waiting for its stock) and one with an allocation that names no
-// stock-out keep their entries.
+// allocations all name their stock-outs and none names the entry. An entry that stands in for one
+// the sale names but that was reversed since (same item, no more than the reversed quantity) is
+// kept, the one with the lowest id first. A sale not held here, an unapplied one (a staff edit
+// waiting for its stock) and one with an allocation that names no stock-out keep their entries.
 QList<StockMovement> reversalsOfStockOutsNoSaleHolds(const QList<Sale>& sales, const QList<StockMovement>& journal);

@@ -65,16 +65,12 @@ SoakRun soakRun() {
   } else if (ok && count > 0) {
     for (int i = 0; i < count; ++i) run.seeds << QRandomGenerator::global()->bounded(1000000000u);
   } else {
-    run.seeds = {2207, 5557, 8807, 9901};
+    run.seeds = {2207, 3301, 5557, 8807, 9901};
   }
   return run;
 }
 
-// A seed on which the soak still finds a fault not mended yet: a staff sale edited and taken on
-// both owner devices can end with the journal holding less than the sale took. It runs with
-// --gtest_also_run_disabled_tests and joins the seeds above once that is mended.
-const QList<quint64> kSeedsWithOpenFaults{3301};
-// Seeds the soak passes that the suite leaves out to keep its run short; with the ones above and
+// Seeds the soak passes that the suite leaves out to keep its run short; with
 // --gtest_also_run_disabled_tests they make a longer run by hand.
 const QList<quint64> kMoreSeeds{1103, 1201, 4409, 5503, 6607, 7703};
 
@@ -538,8 +534,6 @@ TEST_P(ConvergenceSoak, EveryDeviceEndsInStepWithTheBackendAndKeepsEveryAccepted
 std::string soakSeedName(const ::testing::TestParamInfo<quint64>& info) { return "seed" + std::to_string(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ConvergenceSoak, ::testing::ValuesIn(soakRun().seeds), soakSeedName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_SeedsWithOpenFaults, ConvergenceSoak, ::testing::ValuesIn(kSeedsWithOpenFaults),
-                         soakSeedName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_MoreSeeds, ConvergenceSoak, ::testing::ValuesIn(kMoreSeeds), soakSeedName);
 
 // The killed device: runs only as the child of the soak.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 StockMovement saleStockOut(const QString& id, const QString& saleId) {
@@ -78,6 +80,68 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleCase{"staffEditWaitingForItsStock", SaleState::unapplied, "", false, false},
                       StaleCase{"saleNotHeldHereYet", SaleState::notHeld, "m-new", false, false},
                       StaleCase{"allocationNamingNoEntry", SaleState::allocationWithoutEntry, "", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A device edited the sale: it reversed the stock-out the sale named and took the stock again under
+// new entries, while the version that won still names the reversed one. The new entries stand in
+// for it up to its quantity; every device keeps the same ones.
+struct StandInCase {
+  const char* name;
+  // The ids and quantities of the live entries the sale's version does not name.
+  QList<std::pair<QString, double>> unnamed;
+  QStringList reversedIds;
+};
+
+class StandInStockOuts : public ::testing::TestWithParam<StandInCase> {};
+
+TEST_P(StandInStockOuts, AreKeptForAReversedEntryTheSaleStillNames) {
+  const StandInCase& c = GetParam();
+  Sale sale = Sale::create();
+  sale.saleId = QStringLiteral("s1");
+  sale.stockApplied = true;
+  SaleLine line = SaleLine::create();
+  line.itemName = QStringLiteral("Rice");
+  line.quantity = 2;
+  line.isSaved = true;
+  StockBatchAllocation allocation;
+  allocation.batchId = QStringLiteral("b1");
+  allocation.quantity = 2;
+  allocation.movementId = QStringLiteral("m-named");
+  line.stockBatchAllocations = {allocation};
+  sale.lines = {line};
+
+  QList<StockMovement> journal{saleStockOut(QStringLiteral("m-named"), sale.saleId)};
+  StockMovement editReversal = StockMovement::create();
+  editReversal.type = StockMovementType::reversal;
+  editReversal.reversesMovementId = QStringLiteral("m-named");
+  journal.append(editReversal);
+  for (const auto& [id, quantity] : c.unnamed) {
+    StockMovement entry = saleStockOut(id, sale.saleId);
+    entry.quantity = quantity;
+    journal.append(entry);
+  }
+
+  for (bool reverseOrder : {false, true}) {
+    QList<StockMovement> seen = journal;
+    if (reverseOrder) std::reverse(seen.begin(), seen.end());
+    QStringList reversedIds;
+    for (const StockMovement& reversal : reversalsOfStockOutsNoSaleHolds({sale}, seen))
+      reversedIds << reversal.reversesMovementId;
+    reversedIds.sort();
+    EXPECT_EQ(reversedIds, c.reversedIds) << (reverseOrder ? "journal read backwards" : "journal in order");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandInStockOuts,
+    ::testing::Values(StandInCase{"oneEntryTakingTheSame", {{QStringLiteral("m-b"), 2}}, {}},
+                      StandInCase{"twoEntriesTakingTheSame",
+                                  {{QStringLiteral("m-c"), 2}, {QStringLiteral("m-b"), 2}},
+                                  {QStringLiteral("m-c")}},
+                      StandInCase{"entriesSplitAcrossBatches",
+                                  {{QStringLiteral("m-b"), 1}, {QStringLiteral("m-c"), 1}},
+                                  {}},
+                      StandInCase{"anEntryTakingMore", {{QStringLiteral("m-b"), 3}}, {QStringLiteral("m-b")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

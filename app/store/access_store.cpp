@@ -93,7 +93,8 @@ SkippedRows AccessStore::saveAppUsers(QList<AppUser>& rows) {
     std::vector<AppUser*> accepted;
     for (AppUser* row : core_.storableRows(rows, skipped)) {
       const std::optional<AppUser> stored = core_.getByKey<AppUser>(row->userId);
-      if (!stored || stored->updatedAt < row->updatedAt) accepted.push_back(row);
+      if (!stored || core_.incomingIsLaterVersion<AppUser>(row->userId, stored->updatedAt, row->updatedAt))
+        accepted.push_back(row);
     }
     if (!accepted.empty()) core_.putAllByKey(accepted);
   });

@@ -279,6 +279,13 @@ public:
   // copy sent, not a later one.
   template <class R>
   bool pulledIsLaterVersion(const QString& key, const DateTime& storedAt, const DateTime& pulledAt);
+  // Whether an incoming row is a later version than the stored one with the same key: for a
+  // pulled row the backend's order (pulledIsLaterVersion), for any other the later update time.
+  template <class R>
+  bool incomingIsLaterVersion(const QString& key, const DateTime& storedAt, const DateTime& incomingAt) {
+    if (storingPulledRows_ && entersLocalChanges<R>()) return pulledIsLaterVersion<R>(key, storedAt, incomingAt);
+    return storedAt < incomingAt;
+  }
   // Local-edit upsert: stamps the bound owner and the audit fields (new = no stored row with
   // the key) and writes the record unconditionally, all in one write transaction. The edit is
   // stamped after the stored row it replaces: every device and the backend keep the row with the

@@ -2,6 +2,7 @@
 #include "base/errors.h"
 #include "platform/data_protection.h"
 #include "common/stored_rows.h"
+#include "store/pulled_rows_scope.h"
 
 #include <QFile>
 
@@ -289,6 +290,44 @@ TEST_F(AccessStoreTest, PulledAppUsersNewerWinsWithTheirOwnOwner) {
   s.saveAppUsers(newer);
   EXPECT_EQ(s.getByKey<AppUser>("U")->ownerUid, "B");
   EXPECT_TRUE(s.getByKey<AppUser>("U")->deleted);
+}
+
+// A pulled user row is the backend's last accepted version, whatever clock stamped it; only a
+// change made here and not sent yet stands against it.
+TEST_F(AccessStoreTest, PulledAppUsersAreTheBackendsVersionWhateverTheirClock) {
+  auto& s = storeFor("A");
+  AppUser heard = AppUser::create("U", "heard", std::nullopt, "r", true);
+  heard.updatedAt = at(10);
+  {
+    const PulledRowsScope pulled(s);
+    QList<AppUser> first{heard};
+    s.saveAppUsers(first);
+  }
+  AppUser fromASlowClock = heard;
+  fromASlowClock.email = "deactivated";
+  fromASlowClock.isActive = false;
+  fromASlowClock.updatedAt = at(9);
+  {
+    const PulledRowsScope pulled(s);
+    QList<AppUser> second{fromASlowClock};
+    s.saveAppUsers(second);
+  }
+  EXPECT_EQ(s.getByKey<AppUser>("U")->email, "deactivated");
+  EXPECT_FALSE(s.getByKey<AppUser>("U")->isActive);
+
+  AppUser editedHere = *s.getByKey<AppUser>("U");
+  editedHere.email = "edited here";
+  editedHere.updatedAt = at(9, 30);  // stamped by a clock behind the backend's
+  s.upsertAppUser(editedHere);
+  AppUser laterStamped = fromASlowClock;
+  laterStamped.email = "pulled";
+  laterStamped.updatedAt = at(11);
+  {
+    const PulledRowsScope pulled(s);
+    QList<AppUser> third{laterStamped};
+    s.saveAppUsers(third);
+  }
+  EXPECT_EQ(s.getByKey<AppUser>("U")->email, "edited here");
 }
 
 TEST_F(AccessStoreTest, PulledLinksTombstoneWinsAndOverridesAreWrittenAsTheyCome) {

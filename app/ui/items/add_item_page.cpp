@@ -24,7 +24,7 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <QLineEdit>
 #include <QPointer>

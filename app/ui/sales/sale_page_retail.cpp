@@ -13,7 +13,7 @@
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 #include "ui/sales/customer_page_rules.h"
 #include "ui/sales/retail_texts.h"
 #include "ui/sales/sale_form_page.h"

@@ -7,9 +7,9 @@
 #include "remote/auth_exception.h"
 #include "state/app_state.h"
 #include "sync/sync_service.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/shell/module_routes.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <QPointer>
 

@@ -10,7 +10,7 @@
 #include "state/app_state.h"
 #include "ui/shell/home_session.h"
 #include "ui/shell/quick_actions_grid.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/shell/shell_test_world.h"
 
 #include <QAbstractButton>

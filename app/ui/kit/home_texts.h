@@ -2,7 +2,7 @@
 
 // The home page's own texts, shown exactly as written here.
 
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <QString>
 

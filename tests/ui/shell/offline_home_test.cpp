@@ -13,7 +13,7 @@
 #include "ui/purchases/party_list_page.h"
 #include "ui/purchases/purchase_sheet_page.h"
 #include "ui/shell/first_load_wrapper.h"
-#include "ui/shell/home_session.h"
+#include "flows/home_session.h"
 #include "ui/kit/home_texts.h"
 #include "ui/shell/login_card.h"
 #include "ui/shell/module_navigation.h"

@@ -195,7 +195,7 @@ void SalePage::act(const QString& customerId, const QString& action) {
 void SalePage::openCustomer(const QString& customerId) {
   const Customer* customer = s_.state.customerOperations.liveCustomer(customerId);
   if (!customer) return;
-  if (std::optional<Sale> latest = CustomerPageRules::latestSaleOf(s_.state.sales, customerId)) {
+  if (std::optional<Sale> latest = CustomerPageRules::latestSaleOf(s_.state.salesView.sales(), customerId)) {
     emit saleFormRequested(*latest);
     return;
   }

@@ -5,7 +5,7 @@
 #include "journey_device.h"
 #include "journey_ui.h"
 #include "ui/kit/memory_text_field.h"
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "journey_ui.h"
 #include "ui/kit/message_dialog.h"
 #include "ui/shell/home_page.h"
-#include "ui/shell/home_session.h"
+#include "flows/home_session.h"
 #include "ui/shell/quick_actions_grid.h"
 
 #include <variant>

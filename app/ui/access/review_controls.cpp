@@ -9,7 +9,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -15,7 +15,7 @@
 #include "ui/credentials/generator_texts.h"
 #include "ui/kit/choice_chips.h"
 #include "ui/kit/dialog_presenter.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/snack_bar_host.h"

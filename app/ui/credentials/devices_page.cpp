@@ -7,7 +7,7 @@
 #include "ui/credentials/devices_texts.h"
 #include "ui/credentials/loading_list_panel.h"
 #include "ui/kit/dialog_presenter.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_panel.h"

@@ -6,7 +6,7 @@
 #include "ui/documents/pdf_preview_texts.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/elided_label.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/run_busy.h"

@@ -4,7 +4,7 @@
 #include "state/app_state.h"
 #include "ui/expenses/expense_sheet_rules.h"
 #include "ui/expenses/expense_texts.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -27,7 +27,7 @@
 #endif
 #include "records/factory_expense.h"
 #include "ui/expenses/expense_row.h"
-#include "ui/purchases/save_queue.h"
+#include "ui/kit/save_queue.h"
 
 #include <QList>
 #include <QObject>

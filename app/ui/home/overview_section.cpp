@@ -7,7 +7,7 @@
 #include "ui/home/overview_grid.h"
 #include "ui/home/period_picker.h"
 #include "ui/home/stat_card.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "ui/home/activity_line.h"
 #include "ui/home/activity_rows.h"
 #include "ui/home/home_card.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"

@@ -7,7 +7,7 @@
 #include "ui/home/retail_row_figures.h"
 #include "ui/home/retail_sale_box.h"
 #include "ui/home/stat_card.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/kit/theme_colors.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "domain/tax_utils.h"
 #include "ui/home/home_card.h"
 #include "ui/kit/icons.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"

@@ -1,7 +1,7 @@
 #include "ui/home/retail_sale_box.h"
 
 #include "ui/kit/icons.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_contrast.h"

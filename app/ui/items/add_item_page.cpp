@@ -24,7 +24,7 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -94,10 +94,10 @@ Task<bool> AddItemPage::maybeLeave() {
 
 void AddItemPage::refresh() {
   form_->setCategoryOptions(
-      ItemPageRules::categoryOptions(s_.state.items, s_.state.suggestionMemos.categoryMemorySuggestions()));
+      ItemPageRules::categoryOptions(s_.state.itemsView.items(), s_.state.suggestionMemos.categoryMemorySuggestions()));
   form_->setSuggestions(s_.state.suggestionMemos.manualItemMemorySuggestions());
   form_->setReadOnly(!s_.permissions.hasPermission(kUpdate));
-  footer_->setTotal(ItemPageRules::totalValue(s_.state.items));
+  footer_->setTotal(ItemPageRules::totalValue(s_.state.itemsView.items()));
 }
 
 RecordListModel::Rows AddItemPage::rows() const {
@@ -107,7 +107,7 @@ RecordListModel::Rows AddItemPage::rows() const {
                                .mayAdjust = s_.permissions.hasPermission(kAdjust),
                                .busy = isBusy()};
   // The items as they are now, shared rather than copied: a card made later reads this snapshot.
-  const QList<Item> items = s_.state.items;
+  const QList<Item> items = s_.state.itemsView.items();
   QList<int> live;
   RecordListModel::Rows rows;
   live.reserve(items.size());
@@ -141,11 +141,7 @@ void AddItemPage::act(const QString& itemId, const QString& action) {
   else if (action == ItemActions::kConfirm || action == ItemActions::kReject) spawn(decide(itemId, action));
 }
 
-const Item* AddItemPage::liveItem(const QString& itemId) const {
-  for (const Item& item : s_.state.items)
-    if (!item.deleted && item.itemId == itemId) return &item;
-  return nullptr;
-}
+const Item* AddItemPage::liveItem(const QString& itemId) const { return s_.state.itemsView.liveItemById(itemId); }
 
 void AddItemPage::followBusy(bool busy) {
   form_->setBusy(busy);
@@ -202,7 +198,7 @@ Task<> AddItemPage::deleteFlow(QString itemId, QString name) {
   QPointer<AddItemPage> self(this);
   AppState& state = s_.state;
   // The count is of the very lines the delete removes.
-  auto* dialog = new DeleteItemDialog(name, int(linkedSaleLines(state.sales, name).size()), this);
+  auto* dialog = new DeleteItemDialog(name, int(linkedSaleLines(state.salesView.sales(), name).size()), this);
   const int answer = co_await s_.dialogs.show(dialog);
   if (!self) co_return;
   dialog->deleteLater();

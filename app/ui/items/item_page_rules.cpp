@@ -4,7 +4,7 @@
 #include "domain/standard_categories.h"
 #include "domain/validators.h"
 #include "ui/items/item_texts.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <QLocale>
 #include <QSet>

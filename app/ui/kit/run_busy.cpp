@@ -1,7 +1,7 @@
 #include "ui/kit/run_busy.h"
 
 #include "base/errors.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/page.h"
 #include "ui/kit/snack_bar_host.h"
 

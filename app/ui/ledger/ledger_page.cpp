@@ -5,7 +5,7 @@
 #include "state/app_state.h"
 #include "ui/kit/choice_chips.h"
 #include "ui/kit/dialog_presenter.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/header_scroll_column.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/page_title_bar.h"

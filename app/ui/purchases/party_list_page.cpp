@@ -21,7 +21,7 @@
 #include "ui/kit/theme_styles.h"
 #include "ui/purchases/party_page_rules.h"
 #include "ui/purchases/purchase_texts.h"
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

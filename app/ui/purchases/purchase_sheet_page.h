@@ -24,7 +24,7 @@
 #include "ui/purchases/party_payment_rules.h"
 #include "ui/purchases/purchase_payment_card.h"
 #include "ui/purchases/purchase_row_card.h"
-#include "ui/purchases/save_queue.h"
+#include "ui/kit/save_queue.h"
 
 #include <QHash>
 #include <memory>

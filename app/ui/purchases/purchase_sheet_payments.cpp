@@ -12,7 +12,7 @@
 #include "ui/kit/bank_picker_dialog.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/editor_card_list.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/purchases/purchase_sheet_page.h"
 #include "ui/purchases/purchase_texts.h"
 

@@ -4,7 +4,7 @@
 #include "state/app_state.h"
 #include "ui/kit/dialog_description.h"
 #include "ui/kit/dialog_presenter.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/purchases/purchase_sheet_page.h"
 #include "ui/purchases/purchase_texts.h"

@@ -13,20 +13,10 @@
 #include <QPointer>
 #include <optional>
 
-namespace {
-
-const Item* liveItemOf(const AppState& state, const QString& itemId) {
-  for (const Item& item : state.items)
-    if (!item.deleted && item.itemId == itemId) return &item;
-  return nullptr;
-}
-
-}  // namespace
-
 Task<> QuickSellPanel::sellOneUnit(QString itemId) {
   AppState& state = s_.state;
   if (!s_.permissions.hasPermission(PermissionKeys::kSalesCreate) || selling_.contains(itemId)) co_return;
-  const Item* held = liveItemOf(std::as_const(state), itemId);
+  const Item* held = state.itemsView.liveItemById(itemId);
   if (!held || !(held->quantity > 0)) co_return;
   const Item item = *held;
   selling_.insert(itemId);

@@ -122,11 +122,9 @@ void QuickSellPanel::refresh() {
   // A hidden grid (the form shows its sale cards) is taken again once it shows.
   if (!stale_ || !isVisible()) return;
   stale_ = false;
-  // Read through const access: a write through the lists would copy them away from their indexes.
-  const AppState& state = std::as_const(s_.state);
   // The state keeps when each item was last sold as sales are stored: no walk over every line.
   const QHash<QString, DateTime>& lastSold = s_.state.suggestionMemos.lastSaleByName();
-  model_->setItems(QuickSellRules::gridItems(state.items, search_->text(), lastSold));
+  model_->setItems(QuickSellRules::gridItems(s_.state.itemsView.items(), search_->text(), lastSold));
   empty_->setText(QuickSellRules::emptyText(search_->text()));
   bodies_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : grid_);
 }

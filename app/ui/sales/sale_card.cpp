@@ -454,7 +454,7 @@ void SaleCard::rowEdited() {
 
 void SaleCard::pickSuggestion(SaleRowEditor* editor, const FormMemorySuggestion& suggestion) {
   AppState& state = host_.services().state;
-  const Item* item = SaleCardRules::inventoryItem(state.items, suggestion.value);
+  const Item* item = SaleCardRules::inventoryItem(state.itemsView.items(), suggestion.value);
   const QString category = item && !item->category.trimmed().isEmpty() ? item->category
                                                                          : suggestion.category.value_or(QString());
   std::optional<QString> quantity;

@@ -25,18 +25,11 @@ bool hasLiveLine(const Sale& sale) { return !SaleCardRules::liveLines(sale).isEm
 
 SaleStockView SaleCard::stockView() const {
   AppState& state = host_.services().state;
-  return {.items = state.items,
+  return {.items = state.itemsView.items(),
           .reservedForPendingSales =
               [&state](const QString& name) { return state.saleOperations.reservedQuantityForPendingSales(name); },
           .independentSales = state.independentSalesNotifier.value(),
-          .findItem = [&state](const QString& name) -> const Item* {
-            // Through the items' index by product key, read as const so the list keeps it.
-            const QList<Item>& items = std::as_const(state).items;
-            for (const qsizetype at :
-                 state.heldIndexes.items.positions(items, HeldIndexes::itemByProduct, productKey(name.trimmed())))
-              if (!items.at(at).deleted) return &items.at(at);
-            return nullptr;
-          }};
+          .findItem = [&state](const QString& name) { return state.itemsView.liveItemNamed(name); }};
 }
 
 Task<> SaleCard::save(bool silent) {
@@ -68,9 +61,8 @@ Task<> SaleCard::saveFlow(bool silent) {
   // The business state checks the whole sale and stores it, or refuses and keeps what it held.
   co_await state.saleOperations.addSale(sale);
   // The holder shows the sale as stored, with the stock its lines took.
-  const QList<qsizetype>& held =
-      state.heldIndexes.sales.positions(std::as_const(state).sales, HeldIndexes::saleById, sale.saleId);
-  holder->setSale(held.isEmpty() ? sale : std::as_const(state).sales.at(held.first()));
+  const Sale* stored = state.salesView.saleById(sale.saleId);
+  holder->setSale(stored ? *stored : sale);
   holder->isExpanded = false;
   if (!self) co_return;
   host_.cardStored(holder, salesBefore);

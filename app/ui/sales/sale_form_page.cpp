@@ -58,13 +58,9 @@ bool sameShownPayments(const QList<CustomerPayment>& a, const QList<CustomerPaym
   });
 }
 
-// Read through const access: a write through the list would copy it away from its indexes.
-std::shared_ptr<const HeldSaleLookup> heldSalesOf(AppState& state) {
-  return std::make_shared<const HeldSaleLookup>([&state](const QString& saleId) -> const Sale* {
-    const QList<Sale>& all = std::as_const(state).sales;
-    const QList<qsizetype>& at = state.heldIndexes.sales.positions(all, HeldIndexes::saleById, saleId);
-    return at.isEmpty() ? nullptr : &all.at(at.first());
-  });
+std::shared_ptr<const HeldSaleLookup> heldSalesOf(const SalesView& sales) {
+  return std::make_shared<const HeldSaleLookup>(
+      [&sales](const QString& saleId) -> const Sale* { return sales.saleById(saleId); });
 }
 
 }  // namespace
@@ -83,7 +79,7 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
       customerId_(seed.customerId.value_or(QString())),
       phone_(seed.phone),
       scope_(SaleFormRules::scopeOf(customerId_)),
-      heldSales_(heldSalesOf(services.state)) {
+      heldSales_(heldSalesOf(services.state.salesView)) {
   setObjectName(QStringLiteral("saleFormPage"));
   AppState& state = s_.state;
   taxEnabled_ = state.settings.isTaxEnabled();
@@ -231,21 +227,10 @@ Sale SaleFormPage::newBlankSale() {
   return sale;
 }
 
-QList<const Sale*> SaleFormPage::scopeSalesNow() const {
-  // Read through const access: a write through the list would copy it away from its indexes.
-  const QList<Sale>& all = std::as_const(s_.state).sales;
-  const QList<qsizetype>& positions = s_.state.heldIndexes.sales.positions(all, HeldIndexes::saleByCustomer, scope_);
-  QList<const Sale*> found;
-  found.reserve(positions.size());
-  for (const qsizetype at : positions) found.append(&all.at(at));
-  return found;
-}
+QList<const Sale*> SaleFormPage::scopeSalesNow() const { return s_.state.salesView.salesOfBalance(scope_); }
 
 QList<CustomerPayment> SaleFormPage::scopePaymentsNow() const {
-  const QList<CustomerPayment>& all = std::as_const(s_.state).customerPayments;
-  QList<CustomerPayment> found;
-  for (const qsizetype at : s_.state.heldIndexes.customerPayments.positions(all, 0, scope_)) found.append(all.at(at));
-  return SaleFormRules::scopePayments(found, scope_);
+  return SaleFormRules::scopePayments(s_.state.salesView.paymentsOfBalance(scope_), scope_);
 }
 
 bool SaleFormPage::isStored(const QString& saleId) const { return (*heldSales_)(saleId) != nullptr; }
@@ -461,9 +446,7 @@ Task<bool> SaleFormPage::maybeLeave() {
 }
 
 double SaleFormPage::pageTotal() const {
-  const QList<Sale>& all = std::as_const(s_.state).sales;
-  return SaleFormRules::pageTotal(all, s_.state.heldIndexes.sales.positions(all, HeldIndexes::saleByCustomer, scope_),
-                                  scope_);
+  return SaleFormRules::pageTotal(scopeSalesNow(), scope_);
 }
 
 SaleCard* SaleFormPage::cardOf(const QString& saleId) const {

@@ -305,9 +305,9 @@ double pageTotal(const QList<Sale>& sales, const QString& scope) {
   return total;
 }
 
-double pageTotal(const QList<Sale>& all, const QList<qsizetype>& positions, const QString& scope) {
+double pageTotal(const QList<const Sale*>& sales, const QString& scope) {
   double total = 0;
-  for (const qsizetype at : positions) total += countedTotal(all.at(at), scope);
+  for (const Sale* sale : sales) total += countedTotal(*sale, scope);
   return total;
 }
 

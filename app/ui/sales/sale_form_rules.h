@@ -132,9 +132,9 @@ QList<SaleFormEntry> mergedEntries(const QList<SaleCardHolderPtr>& cards, const 
                                    const QList<CustomerPaymentRowPtr>& paymentRows = {});
 // The total with tax of the scope's live sales (what is typed and unsaved does not count).
 double pageTotal(const QList<Sale>& sales, const QString& scope);
-// The same total over the sales of `all` at `positions` only (the state's index of the scope):
-// nothing is copied, as a busy customer has thousands of sales.
-double pageTotal(const QList<Sale>& all, const QList<qsizetype>& positions, const QString& scope);
+// The same total over the held sales the state's index finds for the scope: nothing is copied, as
+// a busy customer has thousands of sales.
+double pageTotal(const QList<const Sale*>& sales, const QString& scope);
 // Any card holds unsaved rows.
 bool anyUnsaved(const QList<SaleCardHolderPtr>& cards);
 

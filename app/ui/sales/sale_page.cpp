@@ -20,7 +20,7 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 #include "ui/sales/customer_page_rules.h"
 #include "ui/sales/retail_texts.h"
 #include "ui/sales/sale_texts.h"
@@ -195,7 +195,7 @@ void SalePage::act(const QString& customerId, const QString& action) {
 void SalePage::openCustomer(const QString& customerId) {
   const Customer* customer = s_.state.customerOperations.liveCustomer(customerId);
   if (!customer) return;
-  if (std::optional<Sale> latest = CustomerPageRules::latestSaleOf(s_.state.sales, customerId)) {
+  if (std::optional<Sale> latest = CustomerPageRules::latestSaleOf(s_.state.salesView.sales(), customerId)) {
     emit saleFormRequested(*latest);
     return;
   }

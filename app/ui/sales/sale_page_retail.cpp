@@ -13,7 +13,7 @@
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 #include "ui/sales/customer_page_rules.h"
 #include "ui/sales/retail_texts.h"
 #include "ui/sales/sale_form_page.h"
@@ -108,7 +108,7 @@ void SalePage::chooseWalkInSeed() {
   if (seedChosen_) return;
   seedChosen_ = true;
   const AppState& state = s_.state;
-  const std::optional<Sale> latest = RetailRows::latestWalkInSale(state.sales);
+  const std::optional<Sale> latest = RetailRows::latestWalkInSale(state.salesView.sales());
   retailSeed_ = latest ? *latest
                        : RetailRows::newSaleOf(RetailRows::kWalkInId, RetailRows::kWalkInName, QString(),
                                                s_.state.saleOperations.nextSaleNumber());
@@ -193,7 +193,7 @@ void SalePage::actOnRetail(const QString& rowId, const QString& action) {
 
 void SalePage::openRetailRow(const QString& customerId, const QString& name, const QString& phone) {
   // The row's own sales only: the walk-in row looks for sales whose id is exactly "RETAIL".
-  if (std::optional<Sale> latest = CustomerPageRules::latestSaleOf(s_.state.sales, customerId)) {
+  if (std::optional<Sale> latest = CustomerPageRules::latestSaleOf(s_.state.salesView.sales(), customerId)) {
     emit retailFormRequested(*latest);
     return;
   }

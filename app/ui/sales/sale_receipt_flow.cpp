@@ -15,7 +15,7 @@ SaleReceiptInput saleReceiptInput(AppState& state, const SaleReceiptSource& sour
   input.date = source.date;
   const QString customerId = source.sale.customerId.value_or(QString());
   input.phone = source.sale.phone;
-  for (const Customer& customer : std::as_const(state).customers)
+  for (const Customer& customer : state.salesView.customers())
     if (customer.customerId == customerId) {
       input.phone = customer.phone;
       break;

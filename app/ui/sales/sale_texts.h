@@ -2,6 +2,8 @@
 
 // The sale page's own words, as the user sees them.
 
+#include "ui/kit/customer_dialog_texts.h"
+
 #include <QString>
 
 namespace SaleTexts {
@@ -24,10 +26,10 @@ inline const QString kBalancePrefix = QStringLiteral("Balance: ");
 inline const QString kNoPendingBalance = QStringLiteral("No pending balance");
 inline const QString kNoSalesYetFor = QStringLiteral("No sales yet for ");
 
-inline const QString kCustomerName = QStringLiteral("Customer Name");
-inline const QString kPhoneNumber = QStringLiteral("Phone Number");
-inline const QString kPhone = QStringLiteral("Phone");
-inline const QString kAgentField = QStringLiteral("Agent (who brought this customer)");
+inline const QString kCustomerName = CustomerDialogTexts::kCustomerName;
+inline const QString kPhoneNumber = CustomerDialogTexts::kPhoneNumber;
+inline const QString kPhone = CustomerDialogTexts::kPhone;
+inline const QString kAgentField = CustomerDialogTexts::kAgentField;
 inline const QString kAgentOptional = QStringLiteral("Optional — links this customer to an agent");
 inline const QString kAgentLeaveEmpty = QStringLiteral("Leave empty for none");
 inline const QString kEnterCustomerName = QStringLiteral("Please enter customer name");
@@ -35,8 +37,8 @@ inline const QString kCustomerAlreadyExists = QStringLiteral("Customer already e
 inline const QString kCustomerAdded = QStringLiteral("Customer added");
 inline const QString kEditCustomer = QStringLiteral("Edit Customer");
 inline const QString kDeleteCustomer = QStringLiteral("Delete Customer");
-inline const QString kCancel = QStringLiteral("Cancel");
-inline const QString kSave = QStringLiteral("Save");
+inline const QString kCancel = CustomerDialogTexts::kCancel;
+inline const QString kSave = CustomerDialogTexts::kSave;
 inline const QString kDelete = QStringLiteral("Delete");
 inline const QString kDeletionSentForApproval = QStringLiteral("Deletion sent for approval");
 

@@ -3,7 +3,7 @@
 #include "access/app_lock_controller.h"
 #include "async/spawn.h"
 #include "state/app_lock_store.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"

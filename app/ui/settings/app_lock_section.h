@@ -10,7 +10,7 @@
 // closed is reported here, never swallowed.
 
 #include "access/app_lock_settings.h"
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 #ifndef Q_MOC_RUN
 #include "async/task.h"

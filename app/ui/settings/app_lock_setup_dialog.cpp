@@ -1,7 +1,7 @@
 #include "ui/settings/app_lock_setup_dialog.h"
 
 #include "async/spawn.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/settings/app_lock_rules.h"
 #include "ui/settings/app_lock_texts.h"

@@ -1,7 +1,7 @@
 #include "ui/settings/app_name_section.h"
 
 #include "state/app_state.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"

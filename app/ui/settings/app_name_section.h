@@ -4,7 +4,7 @@
 // button is pressed; then Cancel brings the held name back and Save (or Enter) stores the typed
 // one through the state, which trims it and names a blank business "Merovane".
 
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 class AppState;
 class QLineEdit;

@@ -3,7 +3,7 @@
 #include "access/sign_in_service.h"
 #include "async/spawn.h"
 #include "remote/auth_exception.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/theme_colors.h"

@@ -5,7 +5,7 @@
 // which takes the guest data along when the account holds none in the cloud yet. A refused or
 // failed sign-in shows under the fields and keeps what was typed.
 
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 #ifndef Q_MOC_RUN
 #include "async/task.h"

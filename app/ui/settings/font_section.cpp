@@ -4,7 +4,7 @@
 #include "domain/font_choice.h"
 #include "flows/jameel_font_service.h"
 #include "state/app_state.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/theme_colors.h"

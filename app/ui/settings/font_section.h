@@ -6,7 +6,7 @@
 // strip home shows; in guest offline mode the download waits for an online start, and the card
 // says so.
 
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 class AppState;
 class JameelFontService;

@@ -4,7 +4,7 @@
 #include "state/app_state.h"
 #include "state/reset_all_data.h"
 #include "ui/kit/dialog_presenter.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/snack_bar_host.h"

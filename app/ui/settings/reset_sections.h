@@ -6,7 +6,7 @@
 // closes and a green message says what was wiped, or a red one says what failed and the page
 // stays, its button usable again.
 
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 #ifndef Q_MOC_RUN
 #include "async/task.h"

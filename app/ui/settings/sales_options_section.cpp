@@ -1,7 +1,7 @@
 #include "ui/settings/sales_options_section.h"
 
 #include "state/app_state.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/settings/settings_switch.h"
 #include "ui/settings/settings_texts.h"

@@ -4,7 +4,7 @@
 // switch shows the new value at once; when the business state refuses it, the old value comes
 // back and the refusal is shown.
 
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 class AppState;
 class SettingsSwitch;

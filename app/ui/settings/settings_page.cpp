@@ -18,12 +18,12 @@
 #include "ui/settings/font_section.h"
 #include "ui/settings/reset_sections.h"
 #include "ui/settings/sales_options_section.h"
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 #include "ui/settings/settings_texts.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/settings/tax_section.h"
 #include "ui/stamp/stamp_section.h"
-#include "ui/shell/logout_question.h"
+#include "ui/kit/logout_question.h"
 #include "ui/users/scrolled_column.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "base/number_text.h"
 #include "domain/tax_utils.h"
 #include "state/app_state.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"

@@ -5,7 +5,7 @@
 // the percentage) and, when acceptable, stored through the business state; a refusal shows in
 // the same place and the typed text stays.
 
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 class AppState;
 class FormRow;

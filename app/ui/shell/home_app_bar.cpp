@@ -6,7 +6,7 @@
 #include "ui/access/busy_spinner.h"
 #include "ui/approvals/approvals_texts.h"
 #include "ui/shell/home_layout_rules.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"

@@ -20,8 +20,8 @@
 #include "ui/shell/device_slot_banner.h"
 #include "ui/shell/home_app_bar.h"
 #include "ui/shell/home_layout_rules.h"
-#include "ui/shell/home_texts.h"
-#include "ui/shell/logout_question.h"
+#include "ui/kit/home_texts.h"
+#include "ui/kit/logout_question.h"
 #include "ui/shell/login_card.h"
 #include "ui/shell/module_navigation.h"
 #include "ui/shell/module_routes.h"
@@ -56,7 +56,11 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
     : Page(parent), c_(context), updatedTo_(std::move(updatedTo)) {
   setObjectName(QStringLiteral("homePage"));
   ThemeStyle::surface(this, theme_colors::kPageBackground);
-  session_ = new HomeSession(c_.services, c_.pageCache, this);
+  session_ = new HomeSession({.state = c_.services.state,
+                              .auth = c_.services.auth,
+                              .signIn = c_.services.signIn,
+                              .sync = c_.services.sync},
+                             [&pages = c_.pageCache] { pages.clear(); }, this);
   navigation_ = new ModuleNavigation(
       c_, *session_, [this] { refresh(); }, this);
 

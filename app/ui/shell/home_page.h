@@ -9,7 +9,7 @@
 // update their widgets in place.
 
 #include "ui/kit/page.h"
-#include "ui/shell/home_session.h"
+#include "flows/home_session.h"
 #include "ui/shell/shell_context.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"

@@ -7,8 +7,8 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/shell/first_load_wrapper.h"
-#include "ui/shell/home_session.h"
-#include "ui/shell/home_texts.h"
+#include "flows/home_session.h"
+#include "ui/kit/home_texts.h"
 #include "ui/shell/module_routes.h"
 
 #include <QPointer>

@@ -13,7 +13,7 @@
 #include "flows/stamp_saver.h"
 #include "ui/kit/page_services.h"
 #include "ui/kit/ui_motion.h"
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "flows/update_texts.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_styles.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

@@ -8,9 +8,9 @@
 #include "common/screenshots.h"
 #include "records/employee_salary_month.h"
 #include "state/app_state.h"
-#include "ui/shell/home_session.h"
+#include "flows/home_session.h"
 #include "ui/shell/quick_actions_grid.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/shell/shell_test_world.h"
 
 #include <QAbstractButton>

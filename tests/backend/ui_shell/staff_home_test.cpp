@@ -8,7 +8,7 @@
 #include "common/screenshots.h"
 #include "state/app_state.h"
 #include "ui/access/qr_scanner_page.h"
-#include "ui/shell/home_session.h"
+#include "flows/home_session.h"
 #include "ui/shell/quick_actions_grid.h"
 #include "ui/shell/shell_test_world.h"
 

@@ -11,7 +11,7 @@
 #include "ui/home/retail_recent_activity.h"
 #include "ui/home/retail_sale_box.h"
 #include "ui/home/stat_card.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/shell/shell_test_world.h"
 
 #include <QLabel>

@@ -445,4 +445,22 @@ TEST_F(ItemPageTest, AManyItemShopOffersChangesOnHandMadeItemsOnlyAtAnyWidth) {
   }
 }
 
+// Choosing an item's change reads the held items through const access only: a read that copied the
+// list away from the state's index would copy every item of a large shop on each choice, and the
+// next lookup would build the index again.
+TEST_F(ItemPageTest, ChoosingAnItemsChangeLeavesTheHeldItemsWithTheirIndex) {
+  world.startGuest();
+  world.createItem(QStringLiteral("Cotton"), 5, 10);
+  world.open();
+  AppState& state = world.state();
+  for (const char* action : {"editItem", "deleteItem"}) {
+    state.heldIndexes.items.follow(std::as_const(state).items);
+    world.dialogs.answerNext([](QDialog& dialog) { dialog.reject(); });
+    world.click("Cotton", action);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 10000)) << action;
+    EXPECT_TRUE(state.heldIndexes.items.tracks(std::as_const(state).items)) << action;
+  }
+  EXPECT_EQ(world.liveItemCount(), 1);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include "ui/kit/page_title_bar.h"
 #include "ui/purchases/party_cards.h"
 #include "ui/purchases/party_list_page.h"
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "common/screenshots.h"
 #include "sale_form_world.h"
 #include "ui/kit/page_title_bar.h"
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 #include "ui/sales/retail_cards.h"
 #include "ui/sales/sale_page.h"
 

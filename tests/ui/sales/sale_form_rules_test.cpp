@@ -128,7 +128,7 @@ TEST(SaleFormRules, TheCardsLoadedBringThePageTotalToTheBit) {
   double total = -1;
   SaleFormRules::loadCards(
       sales, QStringLiteral("c1"), true, [] { return Sale(); }, lookupIn(all), &total);
-  EXPECT_EQ(total, SaleFormRules::pageTotal(all, positions, QStringLiteral("c1")));
+  EXPECT_EQ(total, SaleFormRules::pageTotal(sales, QStringLiteral("c1")));
 }
 
 TEST(SaleFormRules, ABusyCustomersSalesLoadAsAFewDo) {

@@ -7,7 +7,7 @@
 #include "records/review_status.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/memory_text_field.h"
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 #include "ui/sales/customer_cards.h"
 #include "ui/sales/sale_page.h"
 

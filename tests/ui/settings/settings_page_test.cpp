@@ -8,14 +8,14 @@
 #include "ui/kit/page_title_bar.h"
 #include "ui/settings/app_name_section.h"
 #include "ui/settings/sales_options_section.h"
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_switch.h"
 #include "ui/settings/settings_page_world.h"
 #include "ui/settings/settings_texts.h"
 #include "ui/settings/tax_section.h"
 #include "ui/shell/first_load_wrapper.h"
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 #include "ui/shell/shell_test_world.h"
 
 #include <QAbstractButton>

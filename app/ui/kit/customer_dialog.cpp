@@ -1,7 +1,7 @@
-#include "ui/sales/customer_dialog.h"
+#include "ui/kit/customer_dialog.h"
 
 #include "ui/kit/memory_text_field.h"
-#include "ui/sales/sale_texts.h"
+#include "ui/kit/customer_dialog_texts.h"
 #include "ui/kit/form_button.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
@@ -45,7 +45,8 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
 
   phone_ = new QLineEdit(fields.phone, this);
   phone_->setObjectName(QStringLiteral("customerPhone"));
-  phone_->setPlaceholderText(fields.phoneLabel.value_or(fields.suggestions.isEmpty() ? SaleTexts::kPhone : SaleTexts::kPhoneNumber));
+  phone_->setPlaceholderText(fields.phoneLabel.value_or(
+      fields.suggestions.isEmpty() ? CustomerDialogTexts::kPhone : CustomerDialogTexts::kPhoneNumber));
   phone_->setAccessibleName(phone_->placeholderText());
   phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   phone_->addAction(Icons::icon(QStringLiteral("phone"), kFieldIconGrey, 20), QLineEdit::LeadingPosition);
@@ -54,14 +55,14 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
   if (fields.agent) {
     agent_ = new QLineEdit(*fields.agent, this);
     agent_->setObjectName(QStringLiteral("customerAgent"));
-    agent_->setAccessibleName(SaleTexts::kAgentField);
+    agent_->setAccessibleName(CustomerDialogTexts::kAgentField);
     agent_->setPlaceholderText(fields.agentHelp);
-    layout->addWidget(new FormRow(SaleTexts::kAgentField, agent_, this));
+    layout->addWidget(new FormRow(CustomerDialogTexts::kAgentField, agent_, this));
   }
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* cancel = formButton(SaleTexts::kCancel, QStringLiteral("cancelButton"), this);
+  auto* cancel = formButton(CustomerDialogTexts::kCancel, QStringLiteral("cancelButton"), this);
   save_ = formButton(fields.saveLabel, QStringLiteral("saveButton"), this);
   buttons->addWidget(cancel);
   buttons->addWidget(save_);

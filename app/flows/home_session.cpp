@@ -1,20 +1,30 @@
-#include "ui/shell/home_session.h"
+#include "flows/home_session.h"
 
 #include "access/auth_service.h"
 #include "access/sign_in_service.h"
 #include "async/spawn.h"
-#include "base/errors.h"
-#include "remote/auth_exception.h"
+#include "flows/error_texts.h"
 #include "state/app_state.h"
 #include "sync/sync_service.h"
-#include "ui/shell/home_texts.h"
-#include "ui/shell/module_routes.h"
-#include "ui/kit/error_texts.h"
 
 #include <QPointer>
 
-HomeSession::HomeSession(ShellServices services, ModulePageCache& pages, QObject* parent)
-    : QObject(parent), s_(services), pages_(pages) {}
+class HomeSession::Running {
+public:
+  Running(HomeSession* session, bool HomeSession::*flag) : session_(session), flag_(flag) { session->*flag_ = true; }
+  ~Running() {
+    if (session_) session_->*flag_ = false;
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+private:
+  QPointer<HomeSession> session_;
+  bool HomeSession::*flag_;
+};
+
+HomeSession::HomeSession(Services services, std::function<void()> forgetOpenPages, QObject* parent)
+    : QObject(parent), s_(services), forgetOpenPages_(std::move(forgetOpenPages)) {}
 
 void HomeSession::start() {
   lastUserId_.reset();
@@ -56,54 +66,52 @@ Task<bool> HomeSession::handleLogin(QString email, QString password) {
   email = email.trimmed();
   password = password.trimmed();
   if (email.isEmpty() || password.isEmpty()) {
-    setLoginError(HomeTexts::kEnterEmailAndPassword);
+    setLoginError(SessionTexts::kEnterEmailAndPassword);
     co_return false;
   }
   if (isLoggingIn_) co_return false;
-  isLoggingIn_ = true;
-  setLoginError(std::nullopt);
   QPointer<HomeSession> self(this);
-  bool signedIn = false;
   std::optional<QString> failure;
-  try {
-    co_await s_.signIn.signInWithEmailAndPassword(email, password);
-    signedIn = true;
-  } catch (const std::exception& error) {
-    failure = signInErrorText(error);
+  {
+    const Running running(this, &HomeSession::isLoggingIn_);
+    setLoginError(std::nullopt);
+    try {
+      co_await s_.signIn.signInWithEmailAndPassword(email, password);
+    } catch (const std::exception& error) {
+      failure = signInErrorText(error);
+    }
   }
-  if (!self) co_return signedIn;
-  isLoggingIn_ = false;
+  if (!self) co_return !failure;
   if (failure) {
     setLoginError(failure);
   } else {
     emit changed();
   }
-  co_return signedIn;
+  co_return !failure;
 }
 
 Task<> HomeSession::handleUseOffline() {
   // A second press while the first runs would start a second guest session.
   if (isStartingOffline_) co_return;
-  isStartingOffline_ = true;
   QPointer<HomeSession> self(this);
   bool started = false;
-  try {
-    co_await s_.state.enableOfflineMode();
-    started = true;
-  } catch (const std::exception&) {
+  {
+    const Running running(this, &HomeSession::isStartingOffline_);
+    try {
+      co_await s_.state.enableOfflineMode();
+      started = true;
+    } catch (const std::exception&) {
+    }
   }
   if (!self) co_return;
-  isStartingOffline_ = false;
-  if (started) {
-    loginRequired_ = false;
-    setLoginError(std::nullopt);
-  } else {
-    setLoginError(HomeTexts::kUnableToStartOffline);
-  }
+  if (started) loginRequired_ = false;
+  setLoginError(started ? std::nullopt : std::optional<QString>(SessionTexts::kUnableToStartOffline));
 }
 
 Task<> HomeSession::handleLogout() {
   QPointer<HomeSession> self(this);
+  // Kept beside the wait: the pages are forgotten even when the session went meanwhile.
+  const std::function<void()> forgetOpenPages = forgetOpenPages_;
   std::optional<QString> failure;
   try {
     if (s_.state.offlineMode) {
@@ -116,10 +124,10 @@ Task<> HomeSession::handleLogout() {
     failure = userErrorText(error, ErrorForm::full);
   }
   if (failure) {
-    if (self) emit notice(HomeTexts::kLogoutFailed + *failure, NoticeTone::plain, std::chrono::seconds(4));
+    if (self) emit notice(SessionTexts::kLogoutFailed + *failure, NoticeTone::plain, std::chrono::seconds(4));
     co_return;
   }
-  pages_.clear();
+  if (forgetOpenPages) forgetOpenPages();
   if (!self) co_return;
   loginRequired_ = true;
   lastUserId_.reset();
@@ -132,24 +140,26 @@ Task<> HomeSession::onRefresh() {
   if (s_.state.offlineMode) co_return;
   const std::optional<QString> owner = s_.auth.syncOwnerUid();
   if (!owner) co_return;
-  isRefreshing_ = true;
-  // Starting the next sync is the user's sign of having seen what the last one refused.
-  unseenRefusals_.reset();
-  emit changed();
   QPointer<HomeSession> self(this);
-  const SyncResult synced = co_await s_.sync.syncAndReport(*owner);
+  SyncResult synced;
+  {
+    const Running running(this, &HomeSession::isRefreshing_);
+    // Starting the next sync is the user's sign of having seen what the last one refused.
+    unseenRefusals_.reset();
+    emit changed();
+    synced = co_await s_.sync.syncAndReport(*owner);
+  }
   if (!self) co_return;
-  isRefreshing_ = false;
   // Refused changes are no success: they stay on this device, unsent, and the sync control
   // names them until the user syncs again.
   const QString refusals = synced.refusalSummary();
   if (!refusals.isEmpty()) unseenRefusals_ = refusals;
   emit changed();
   if (synced.succeeded()) {
-    emit notice(HomeTexts::kSynced, NoticeTone::success, std::chrono::seconds(2));
+    emit notice(SessionTexts::kSynced, NoticeTone::success, std::chrono::seconds(2));
   } else if (!refusals.isEmpty()) {
     emit notice(refusals, NoticeTone::failure, std::chrono::seconds(8));
   } else {
-    emit notice(HomeTexts::kSyncFailed, NoticeTone::failure, std::chrono::seconds(2));
+    emit notice(SessionTexts::kSyncFailed, NoticeTone::failure, std::chrono::seconds(2));
   }
 }

@@ -2,17 +2,18 @@
 
 // The home page's own texts, shown exactly as written here.
 
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
+#include "flows/session_texts.h"
 
 #include <QString>
 
 namespace HomeTexts {
-inline const QString kEnterEmailAndPassword = QStringLiteral("Please enter email and password.");
+inline const QString kEnterEmailAndPassword = SessionTexts::kEnterEmailAndPassword;
 inline const QString kUnableToSignIn = ErrorTexts::kUnableToSignIn;
-inline const QString kUnableToStartOffline = QStringLiteral("Unable to start offline mode. Please try again.");
-inline const QString kLogoutFailed = QStringLiteral("Logout failed: ");
-inline const QString kSynced = QStringLiteral("Synced successfully");
-inline const QString kSyncFailed = QStringLiteral("Sync failed, will retry");
+inline const QString kUnableToStartOffline = SessionTexts::kUnableToStartOffline;
+inline const QString kLogoutFailed = SessionTexts::kLogoutFailed;
+inline const QString kSynced = SessionTexts::kSynced;
+inline const QString kSyncFailed = SessionTexts::kSyncFailed;
 inline const QString kChooseHowToWork = QStringLiteral("Choose Offline App or Cloud Sync Login to continue.");
 inline const QString kNoAccess = QStringLiteral("You do not have access to this screen.");
 

@@ -1,32 +1,46 @@
 #pragma once
 
-// The home page's session state and the operations of its login card and app bar, apart from
-// the widgets that show them: whether the user still has to choose how to work, the sign-in in
-// progress and its message, the user last bound, the manual synchronisation, and logout.
+// The session the home page shows, without any widget: whether the user still has to choose how
+// to work, the owner's sign-in with e-mail and password and its message, the guest offline start,
+// the user last bound, the manual synchronisation with what it could not carry, and logout.
 //
-// Every operation runs on the UI thread; after each wait it goes on only while this object lives,
-// so a page closed meanwhile ends the step silently. Changes are announced through `changed`,
-// short messages for a snack bar through `notice`.
+// Each operation is one awaitable call. While one runs it is marked as running (isLoggingIn,
+// isRefreshing) until it ends, however it ends, and a second start of the sign-in or the offline
+// start meanwhile does nothing. Every operation runs on the UI thread; after each wait it goes on
+// only while this object lives, so a page closed meanwhile ends the step silently. Changes are
+// announced through `changed`, short messages for a snack bar through `notice`.
 
 #include "access/auth_user.h"
 #include "async/task.h"
-#include "ui/shell/shell_services.h"
+#include "flows/session_texts.h"
 
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
-class ModulePageCache;
+class AppState;
+class AuthService;
+class SignInService;
+class SyncService;
 
 class HomeSession : public QObject {
   Q_OBJECT
 
 public:
+  // Every service must outlive the session.
+  struct Services {
+    AppState& state;
+    AuthService& auth;
+    SignInService& signIn;
+    SyncService& sync;
+  };
   enum class NoticeTone { plain, success, failure };
 
-  // `pages` is emptied by logout; both must outlive the session.
-  HomeSession(ShellServices services, ModulePageCache& pages, QObject* parent = nullptr);
+  // `forgetOpenPages` runs after every logout that went through, before the session shows the
+  // sign-in again, even when the session itself went meanwhile.
+  HomeSession(Services services, std::function<void()> forgetOpenPages, QObject* parent = nullptr);
 
   // Reads the current user, follows every published user from now on, and binds the current one.
   void start();
@@ -57,10 +71,13 @@ signals:
   void notice(const QString& text, HomeSession::NoticeTone tone, std::chrono::milliseconds duration);
 
 private:
+  // Marks one operation as running for as long as it lives; a session gone meanwhile is left alone.
+  class Running;
+
   void setLoginError(std::optional<QString> message);
 
-  ShellServices s_;
-  ModulePageCache& pages_;
+  Services s_;
+  std::function<void()> forgetOpenPages_;
   bool loginRequired_ = false;
   bool isLoggingIn_ = false;
   bool isStartingOffline_ = false;

@@ -4,7 +4,7 @@
 #include "base/errors.h"
 #include "remote/auth_exception.h"
 #include "remote/backend_exception.h"
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

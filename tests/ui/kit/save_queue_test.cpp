@@ -1,7 +1,7 @@
 // The sheet's autosave queue: requests made during a running save give exactly one more save,
 // never none and never one each; every request learns the outcome of the save that covers it.
 
-#include "ui/purchases/save_queue.h"
+#include "ui/kit/save_queue.h"
 
 #include "async/signal_awaiter.h"
 #include "async/spawn.h"

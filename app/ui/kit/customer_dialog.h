@@ -9,7 +9,7 @@
 // and Esc close it with no change.
 
 #include "domain/form_memory_suggestion.h"
-#include "ui/sales/sale_texts.h"
+#include "ui/kit/customer_dialog_texts.h"
 
 #include <QDialog>
 
@@ -31,11 +31,11 @@ public:
     // Remembered customer names to offer (adding only).
     QList<FormMemorySuggestion> suggestions{};
     // The name field's label; the party dialogs name theirs differently.
-    QString nameLabel = SaleTexts::kCustomerName;
+    QString nameLabel = CustomerDialogTexts::kCustomerName;
     // The phone field's label; none: "Phone Number" while names are offered, else "Phone".
     std::optional<QString> phoneLabel{};
     // The save button's words.
-    QString saveLabel = SaleTexts::kSave;
+    QString saveLabel = CustomerDialogTexts::kSave;
   };
 
   explicit CustomerDialog(Fields fields, QWidget* parent = nullptr);

@@ -1,4 +1,4 @@
-#include "ui/settings/settings_card.h"
+#include "ui/kit/settings_card.h"
 
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"

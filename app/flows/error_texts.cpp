@@ -1,4 +1,4 @@
-#include "ui/kit/error_texts.h"
+#include "flows/error_texts.h"
 
 #include "base/errors.h"
 #include "remote/auth_exception.h"

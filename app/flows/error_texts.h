@@ -1,6 +1,7 @@
 #pragma once
 
-// The one mapping from a caught exception to the words a screen shows. A screen never shows an
+// The one mapping from a caught exception to the words a screen shows; the workflows name their
+// failures with it too, so a refusal reads the same wherever it is met. A screen never shows an
 // exception's own text: a refusal of the business rules reads as its message, in the form the
 // screen uses ("Invalid argument(s): …", "Bad state: …" or the message alone); a failure on the
 // way (the network, the server, the disk, an unexpected error) reads as a plain sentence.

@@ -1,4 +1,4 @@
-#include "ui/purchases/save_queue.h"
+#include "ui/kit/save_queue.h"
 
 #include "async/signal_awaiter.h"
 

@@ -1,6 +1,6 @@
-#include "ui/shell/logout_question.h"
+#include "ui/kit/logout_question.h"
 
-#include "ui/shell/home_texts.h"
+#include "ui/kit/home_texts.h"
 
 DialogDescription logoutQuestion(bool offline) {
   return {.title = HomeTexts::kLogOut,

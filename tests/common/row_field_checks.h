@@ -36,4 +36,26 @@ QStringList carriedFieldsOf(const RowFieldTable<Row, Line>& table) {
   return names;
 }
 
+// The carried fields the sample line leaves at their defaults: a round trip of it tests none of
+// them.
+template <class Row, class Line>
+QStringList carriedAtDefault(const RowFieldTable<Row, Line>& table, const Line& sample) {
+  const QCborMap fields = storedFieldsOf(sample);
+  const QCborMap defaults = storedFieldsOf(Line{});
+  QStringList atDefault;
+  for (const QString& name : carriedFieldsOf(table))
+    if (shown(fields.value(name)) == shown(defaults.value(name))) atDefault << name;
+  return atDefault;
+}
+
+// The compared fields whose change the table's same check does not see: the sample line against
+// itself with that field at its default.
+template <class Row, class Line>
+QStringList changesNotSeen(const RowFieldTable<Row, Line>& table, const Line& sample) {
+  QStringList unseen;
+  for (const auto& field : table.fields)
+    if (field.same && table.same(sample, withDefaultsFor(sample, field.carries))) unseen += field.carries;
+  return unseen;
+}
+
 }  // namespace row_field_checks

@@ -4,6 +4,7 @@
 // compares records field by field through them covers a field added to the record without naming
 // it.
 
+#include "records/audited_record.h"
 #include "store/stored_body_codec.h"
 
 #include <QCborMap>
@@ -12,6 +13,16 @@
 #include <string>
 
 namespace stored_fields {
+
+// Gives the record a creator and a last editor, as a line another user wrote carries them: fields
+// no business rule reads, which a copy made field by field forgets.
+inline void writtenByAnother(AuditedRecord& record) {
+  record.createdByUserId = QStringLiteral("u-created");
+  record.createdByDeviceId = QStringLiteral("d-created");
+  record.createdByDeviceName = QStringLiteral("Counter");
+  record.updatedByUserId = QStringLiteral("u-updated");
+  record.updatedByDeviceId = QStringLiteral("d-updated");
+}
 
 // The record's declared fields that are read back (computed values left out).
 template <class R>

@@ -23,11 +23,7 @@ ExpenseLine everyFieldSet() {
   line.linkedPurchaseId = QStringLiteral("p1");
   line.linkedPurchaseProduct = QStringLiteral("Yarn");
   line.linkedPurchaseLineId = QStringLiteral("l1");
-  line.createdByUserId = QStringLiteral("u-created");
-  line.createdByDeviceId = QStringLiteral("d-created");
-  line.createdByDeviceName = QStringLiteral("Counter");
-  line.updatedByUserId = QStringLiteral("u-updated");
-  line.updatedByDeviceId = QStringLiteral("d-updated");
+  stored_fields::writtenByAnother(line);
   return line;
 }
 
@@ -39,10 +35,8 @@ TEST(ExpenseRowFields, EveryCarriedFieldRoundTripsAndWhatTheRowDoesNotCarryIsKep
   const ExpenseLine stored = everyFieldSet();
   const QStringList carried = carriedFieldsOf(expenseRowFields());
   const QCborMap storedFields = storedFieldsOf(stored);
-  const QCborMap defaults = storedFieldsOf(ExpenseLine{});
-  for (const QString& name : carried)
-    ASSERT_NE(shown(storedFields.value(name)), shown(defaults.value(name)))
-        << "the sample line leaves " << name.toStdString() << " at its default";
+  ASSERT_EQ(carriedAtDefault(expenseRowFields(), stored), QStringList())
+      << "the sample line leaves them at their defaults";
 
   // Line to row and back, the row's stored line holding none of the carried values.
   ExpenseRowPtr row = ExpenseSheetRules::rowFromLine(stored);
@@ -53,10 +47,8 @@ TEST(ExpenseRowFields, EveryCarriedFieldRoundTripsAndWhatTheRowDoesNotCarryIsKep
   ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(shown(storedFieldsOf(saved[0])), shown(storedFields));
 
-  for (const auto& field : expenseRowFields().fields)
-    if (field.same)
-      EXPECT_FALSE(expenseRowFields().same(stored, withDefaultsFor(stored, field.carries)))
-          << field.carries.join(',').toStdString();
+  // A newer copy that differs in a compared field is not the line a row was opened from.
+  EXPECT_EQ(changesNotSeen(expenseRowFields(), stored), QStringList());
 }
 
 }  // namespace

@@ -26,11 +26,7 @@ PurchaseLine everyFieldSet() {
   line.isSaved = true;
   line.syncedToInventory = true;
   line.dateTime = DateTime::local(2026, 3, 1, 9, 30);
-  line.createdByUserId = QStringLiteral("u-created");
-  line.createdByDeviceId = QStringLiteral("d-created");
-  line.createdByDeviceName = QStringLiteral("Counter");
-  line.updatedByUserId = QStringLiteral("u-updated");
-  line.updatedByDeviceId = QStringLiteral("d-updated");
+  stored_fields::writtenByAnother(line);
   return line;
 }
 
@@ -41,11 +37,9 @@ TEST(PurchaseRowFields, EveryFieldOfTheLineIsCarriedOrKept) {
 TEST(PurchaseRowFields, EveryCarriedFieldRoundTripsAndCountsAsAnEdit) {
   const PurchaseLine stored = everyFieldSet();
   const QCborMap storedFields = storedFieldsOf(stored);
-  const QCborMap defaults = storedFieldsOf(PurchaseLine{});
   const QStringList carried = carriedFieldsOf(purchaseRowFields());
-  for (const QString& name : carried)
-    ASSERT_NE(shown(storedFields.value(name)), shown(defaults.value(name)))
-        << "the sample line leaves " << name.toStdString() << " at its default";
+  ASSERT_EQ(carriedAtDefault(purchaseRowFields(), stored), QStringList())
+      << "the sample line leaves them at their defaults";
 
   // Line to row and back, over a line that holds none of the carried values: all of them come
   // from the row, everything else from the line it is stored over.
@@ -64,8 +58,7 @@ TEST(PurchaseRowFields, EveryCarriedFieldRoundTripsAndCountsAsAnEdit) {
   EXPECT_TRUE(PurchaseSheetRules::holdsAlready(purchase, saved)) << "nothing changed: nothing to store";
 
   // A line that differs in any one carried field is not the same line: the autosave stores it.
-  for (const QString& name : carried)
-    EXPECT_FALSE(PurchaseSheetRules::sameLine(stored, withDefaultsFor(stored, {name}))) << name.toStdString();
+  EXPECT_EQ(changesNotSeen(purchaseRowFields(), stored), QStringList());
 }
 
 }  // namespace

@@ -28,12 +28,8 @@ TEST(SaleRowFields, EveryFieldOfTheLineIsCarriedOrTheCards) {
 
 TEST(SaleRowFields, EveryCarriedFieldRoundTripsAndCountsAsAnEdit) {
   const SaleLine stored = everyRowFieldSet();
-  const QStringList carried = carriedFieldsOf(saleRowFields());
-  const QCborMap storedFields = storedFieldsOf(stored);
-  const QCborMap defaults = storedFieldsOf(SaleLine{});
-  for (const QString& name : carried)
-    ASSERT_NE(shown(storedFields.value(name)), shown(defaults.value(name)))
-        << "the sample line leaves " << name.toStdString() << " at its default";
+  ASSERT_EQ(carriedAtDefault(saleRowFields(), stored), QStringList())
+      << "the sample line leaves them at their defaults";
 
   const QStringList cards = saleRowFields().notOnTheRow;
   const SaleLine built = SaleCardRules::lineOf(SaleCardRules::rowOf(stored), false, stored.dateTime);

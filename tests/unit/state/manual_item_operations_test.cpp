@@ -252,11 +252,7 @@ TEST_F(ManualItemTest, ALineTakenOutWithItsItemKeepsWhatItSold) {
   sold.category = QStringLiteral("Thread");
   sold.taxPercentage = 5;
   sold.isLoan = true;
-  sold.createdByUserId = QStringLiteral("u-created");
-  sold.createdByDeviceId = QStringLiteral("d-created");
-  sold.createdByDeviceName = QStringLiteral("Counter");
-  sold.updatedByUserId = QStringLiteral("u-updated");
-  sold.updatedByDeviceId = QStringLiteral("d-updated");
+  stored_fields::writtenByAnother(sold);
   sellLines(QStringLiteral("s1"), {sold, line(kSilk, 1, 1)});
   const SaleLine before = heldSale(QStringLiteral("s1"))->lines[0];
   ASSERT_FALSE(before.stockBatchAllocations.isEmpty());

@@ -137,11 +137,7 @@ TEST_F(SaleTest, aLineTakingStockKeepsEveryOtherField) {
   SaleLine sold = line("Cotton Yarn", 2, 15, true, 5);
   sold.category = QStringLiteral("Thread");
   sold.itemId = QStringLiteral("yarn");
-  sold.createdByUserId = QStringLiteral("u-created");
-  sold.createdByDeviceId = QStringLiteral("d-created");
-  sold.createdByDeviceName = QStringLiteral("Counter");
-  sold.updatedByUserId = QStringLiteral("u-updated");
-  sold.updatedByDeviceId = QStringLiteral("d-updated");
+  stored_fields::writtenByAnother(sold);
   save(sale("s1", {sold}));
   ASSERT_EQ(held("s1")->lines.size(), 1);
   const SaleLine& kept = held("s1")->lines[0];

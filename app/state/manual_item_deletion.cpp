@@ -18,17 +18,8 @@ namespace {
 
 // What a deleted line keeps: what it sold stays readable; the stock it took has gone back.
 SaleLine deletedCopyOf(const SaleLine& line) {
-  SaleLine gone = SaleLine::create();
-  gone.itemName = line.itemName;
-  gone.category = line.category;
-  gone.quantity = line.quantity;
-  gone.rate = line.rate;
-  gone.isSaved = line.isSaved;
-  gone.isLoan = line.isLoan;
-  gone.taxPercentage = line.taxPercentage;
-  gone.nonInventory = line.nonInventory;
-  gone.itemId = line.itemId;
-  gone.dateTime = line.dateTime;
+  SaleLine gone = line;
+  gone.stockBatchAllocations.clear();
   gone.deleted = true;
   return gone;
 }

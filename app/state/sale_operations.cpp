@@ -239,20 +239,10 @@ void SaleOperations::consumeAndStore(const WriteContext& write, Sale& sale, qsiz
     if (!taken.success())
       throw ArgumentError(QStringLiteral("Insufficient stock for ") + quoted(line.itemName) + QStringLiteral(": ") +
                           taken.error().value_or(QString()));
-    SaleLine sold;
-    sold.itemName = line.itemName;
-    sold.category = line.category;
-    sold.quantity = line.quantity;
-    sold.rate = line.rate;
-    sold.isSaved = line.isSaved;
-    sold.isLoan = line.isLoan;
-    sold.deleted = line.deleted;
-    sold.taxPercentage = line.taxPercentage;
-    sold.dateTime = line.dateTime;
-    sold.nonInventory = line.nonInventory;
+    // The line as it was, taking the batches just allocated.
+    SaleLine sold = line;
     sold.stockBatchAllocations = taken.allocations();
     for (StockBatchAllocation& allocation : sold.stockBatchAllocations) allocation.movementId.clear();
-    sold.itemId = line.itemId;
     if (sold.itemId.isEmpty()) {
       const qsizetype item = state_.stock.findItemIndex(line.itemName);
       if (item >= 0) sold.itemId = state_.items.at(item).itemId;

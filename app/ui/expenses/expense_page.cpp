@@ -194,7 +194,7 @@ void ExpensePage::focusAfterToggle(const QString& key) {
   };
   if (typingInto(sheet_->row(key))) return;
   for (const ExpenseRowPtr& row : sheet_->rows())
-    if (row->nameText.trimmed().isEmpty() && row->valueText.trimmed().isEmpty() && typingInto(row)) return;
+    if (ExpenseSheetRules::isBlank(*row) && typingInto(row)) return;
   if (addRow_->isVisible()) addRow_->setFocus(Qt::OtherFocusReason);
 }
 

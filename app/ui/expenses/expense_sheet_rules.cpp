@@ -1,20 +1,10 @@
 #include "ui/expenses/expense_sheet_rules.h"
 
 #include "base/number_text.h"
-#include "domain/validators.h"
+#include "ui/expenses/expense_row_fields.h"
 #include "ui/expenses/expense_texts.h"
 
 #include <QUuid>
-
-namespace {
-
-// The same line: what the row shows and stores of it.
-bool sameExpenseLine(const ExpenseLine& a, const ExpenseLine& b) {
-  return a.name == b.name && a.expenseValue == b.expenseValue && a.dateTime == b.dateTime &&
-         a.linkedPurchaseId == b.linkedPurchaseId && a.linkedPurchaseLineId == b.linkedPurchaseLineId;
-}
-
-}  // namespace
 
 namespace ExpenseSheetRules {
 
@@ -32,27 +22,15 @@ QString valueTextOf(const std::optional<double>& value) { return value ? numberT
 ExpenseRowPtr rowFromLine(const ExpenseLine& line) {
   auto row = std::make_shared<ExpenseRow>();
   row->key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  row->nameText = line.name;
-  row->valueText = valueTextOf(line.expenseValue);
-  row->dateTime = line.dateTime;
-  row->isSaved = line.isSaved;
-  row->linkedPurchaseId = line.linkedPurchaseId;
-  row->linkedPurchaseProduct = line.linkedPurchaseProduct;
-  row->linkedPurchaseLineId = line.linkedPurchaseLineId;
+  NumberTextMemo numbers;
+  expenseRowFields().show(line, *row, numbers);
   row->stored = line;
   return row;
 }
 
 ExpenseLine lineFromRow(const ExpenseRow& row) {
-  ExpenseLine line;
-  line.name = Validators::sanitizeString(row.nameText);
-  if (const double value = valueOf(row.valueText); value > 0) line.expenseValue = value;
-  line.isSaved = true;
-  line.deleted = false;
-  line.dateTime = row.dateTime;
-  line.linkedPurchaseId = row.linkedPurchaseId;
-  line.linkedPurchaseProduct = row.linkedPurchaseProduct;
-  line.linkedPurchaseLineId = row.linkedPurchaseLineId;
+  ExpenseLine line = row.stored.value_or(ExpenseLine{});
+  expenseRowFields().store(row, line);
   return line;
 }
 
@@ -70,9 +48,11 @@ std::optional<QString> saveRefusal(const ExpenseRow& row) {
   return std::nullopt;
 }
 
+bool isBlank(const ExpenseRow& row) { return expenseRowFields().blank(row); }
+
 bool holdsUnsavedInput(const QList<ExpenseRowPtr>& rows) {
   for (const ExpenseRowPtr& row : rows)
-    if (!row->isSaved && (!row->nameText.trimmed().isEmpty() || !row->valueText.trimmed().isEmpty())) return true;
+    if (!row->isSaved && !isBlank(*row)) return true;
   return false;
 }
 
@@ -109,7 +89,7 @@ QList<ExpenseRowPtr> mergedWithNewer(const QList<ExpenseRowPtr>& rows, const Fac
     if (line.deleted) continue;
     // The line a row is being edited from stays that row's stored line, not a row of its own.
     auto editedFrom = std::find_if(edited.begin(), edited.end(),
-                                   [&line](const ExpenseRowPtr& row) { return sameExpenseLine(*row->stored, line); });
+                                   [&line](const ExpenseRowPtr& row) { return expenseRowFields().same(*row->stored, line); });
     if (editedFrom != edited.end()) {
       edited.erase(editedFrom);
       continue;

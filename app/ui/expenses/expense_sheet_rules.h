@@ -26,9 +26,11 @@ QString clampedValueText(const QString& valueText);
 // number with ".0" (150 -> "150.0"); nothing stored -> "".
 QString valueTextOf(const std::optional<double>& value);
 
+// The row of a stored line (expenseRowFields), which it keeps as its stored line.
 ExpenseRowPtr rowFromLine(const ExpenseLine& line);
-// The saved line of a row: the name sanitised (trimmed, at most 100 characters), the value when
-// above 0, the row's date and link.
+// The line of a row: its stored line (none: a new one) with every field of the row written over
+// it: the name sanitised (trimmed, at most 100 characters), the value when above 0, the row's
+// date, saved flag and link.
 ExpenseLine lineFromRow(const ExpenseRow& row);
 // What a save stores, in row order: the line of every saved row, and the stored line of a row
 // opened with "Edit" (kept until it is saved again). New unsaved rows are left out.
@@ -36,6 +38,8 @@ QList<ExpenseLine> linesToStore(const QList<ExpenseRowPtr>& rows);
 
 // The refusal of "Save Row", or nothing when the row may be saved.
 std::optional<QString> saveRefusal(const ExpenseRow& row);
+// Nothing typed: neither a name nor a value.
+bool isBlank(const ExpenseRow& row);
 // Some unsaved row holds a name or a value: leaving would lose it.
 bool holdsUnsavedInput(const QList<ExpenseRowPtr>& rows);
 

@@ -12,6 +12,7 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
+#include "ui/purchases/purchase_row_fields.h"
 #include "ui/purchases/purchase_texts.h"
 
 #include <QComboBox>
@@ -53,7 +54,7 @@ QString cardSheet() {
          text(QStringLiteral("QLabel#rowWhen"), kTextSmall, kWeightNormal, kMutedText) +
          text(QStringLiteral("QLabel#rowHeaderTotal"), kTextBody, kWeightBold, kBlue800) +
          text(QStringLiteral("QLabel#fieldCaption"), kTextSmall, kWeightMedium, kMutedText) +
-         italicText(QStringLiteral("QLabel#salePriceHint"), kMutedText) +
+         italicText(QStringLiteral("QLabel#fieldHint"), kMutedText) +
          bareToolButton(QStringLiteral("PurchaseRowCard > QToolButton"), kHoverShade, kRadiusMedium, kSpaceSmall) +
          field(QStringLiteral("QLineEdit[%1=\"true\"]").arg(QLatin1String(kRowField)), kSpaceMedium) +
          fieldComboBox(QStringLiteral("QComboBox#categoryBox"), kSpaceMedium) +
@@ -167,29 +168,11 @@ void PurchaseRowCard::buildEditors() {
   date_->setAccessibleName(PurchaseTexts::kDate);
   time_ = new TimeField(body_);
   time_->setAccessibleName(PurchaseTexts::kTime);
-  productBox_ = captioned(PurchaseTexts::kProduct, body_, [this](QWidget* box) {
-    product_ = new MemoryTextField(box);
-    product_->setObjectName(QStringLiteral("productField"));
-    styleField(product_->lineEdit(), PurchaseTexts::kProduct);
-    product_->lineEdit()->installEventFilter(this);
-    return product_;
-  });
-  categoryBox_ = captioned(PurchaseTexts::kCategory, body_, [this](QWidget* box) {
-    category_ = new QComboBox(box);
-    category_->setObjectName(QStringLiteral("categoryBox"));
-    category_->setAccessibleName(PurchaseTexts::kCategory);
-    category_->setToolTip(PurchaseTexts::kCategory);
-    return category_;
-  });
-  quantityBox_ = captioned(PurchaseTexts::kQty, body_, [this](QWidget* box) {
-    return quantity_ = numberFieldOf(NumberField::Kind::quantity, PurchaseTexts::kQty, box);
-  });
-  rateBox_ = captioned(PurchaseTexts::kRate, body_, [this](QWidget* box) {
-    return rate_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kRate, box);
-  });
-  payBox_ = captioned(PurchaseTexts::kPay, body_, [this](QWidget* box) {
-    return pay_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kPay, box);
-  });
+  const auto& fields = purchaseRowFields().fields;
+  editors_.resize(fields.size());
+  // A box most rows never show is made when a row first shows it.
+  for (std::size_t at = 0; at < fields.size(); ++at)
+    if (fields[at].hasEditor() && !fields[at].editor.shows) buildEditor(at);
   total_ = new QPushButton(body_);
   total_->setObjectName(QStringLiteral("rowTotalTile"));
   total_->setToolTip(PurchaseTexts::kFillPayTip);
@@ -198,28 +181,6 @@ void PurchaseRowCard::buildEditors() {
   pressOnEnter(save_);
   static_cast<QVBoxLayout*>(layout())->addWidget(body_);
 
-  connect(product_, &MemoryTextField::edited, this, [this](const QString& text) {
-    edit([text](SheetRow& row) { row.product = text; });
-  });
-  connect(product_, &MemoryTextField::suggestionSelected, this, &PurchaseRowCard::pickSuggestion);
-  connect(product_, &MemoryTextField::submitted, this, [this] { quantity_->setFocus(Qt::TabFocusReason); });
-  connect(category_, &QComboBox::activated, this, [this](int index) {
-    const QString chosen = category_->itemText(index);
-    edit([chosen](SheetRow& row) { row.category = chosen; });
-  });
-  connect(quantity_, &QLineEdit::textEdited, this, &PurchaseRowCard::quantityTyped);
-  connect(rate_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    edit([text](SheetRow& row) { row.rateText = text; });
-  });
-  connect(pay_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    edit([text](SheetRow& row) { row.payText = text; });
-  });
-  connect(quantity_, &QLineEdit::returnPressed, this, [this] { rate_->setFocus(Qt::TabFocusReason); });
-  connect(rate_, &QLineEdit::returnPressed, this, [this] { pay_->setFocus(Qt::TabFocusReason); });
-  connect(pay_, &QLineEdit::returnPressed, this, [this] {
-    if (salePrice_ && salePrice_->isVisible()) salePrice_->setFocus(Qt::TabFocusReason);
-    else saveFromLastField();
-  });
   const auto dateEdited = [this] {
     const QDateTime picked(date_->value(), QTime(time_->value().hour(), time_->value().minute()));
     edit([picked](SheetRow& row) { row.dateTime = DateTime::fromQDateTime(picked); });
@@ -232,22 +193,88 @@ void PurchaseRowCard::buildEditors() {
   });
 }
 
-void PurchaseRowCard::buildSalePrice() {
-  salePriceBox_ = captioned(PurchaseTexts::kSalePrice, body_, [this](QWidget* box) {
-    return salePrice_ = numberFieldOf(NumberField::Kind::amount, PurchaseTexts::kSalePrice, box);
+void PurchaseRowCard::buildEditor(std::size_t at) {
+  const RowEditor<SheetRow>& editor = purchaseRowFields().fields[at].editor;
+  QString SheetRow::*const text = editor.text;
+  FieldEditor& made = editors_[at];
+  made.box = captioned(editor.caption, body_, [&](QWidget* box) -> QWidget* {
+    switch (editor.kind) {
+      case RowEditorKind::text:
+        product_ = new MemoryTextField(box);
+        product_->setObjectName(QStringLiteral("productField"));
+        styleField(product_->lineEdit(), editor.caption);
+        product_->lineEdit()->installEventFilter(this);
+        connect(product_, &MemoryTextField::edited, this,
+                [this, text](const QString& typed) { edit([text, typed](SheetRow& row) { row.*text = typed; }); });
+        connect(product_, &MemoryTextField::suggestionSelected, this, &PurchaseRowCard::pickSuggestion);
+        connect(product_, &MemoryTextField::submitted, this, [this, at] { enterPressedIn(at); });
+        return product_;
+      case RowEditorKind::choice:
+        category_ = new QComboBox(box);
+        category_->setObjectName(QStringLiteral("categoryBox"));
+        category_->setAccessibleName(editor.caption);
+        category_->setToolTip(editor.caption);
+        connect(category_, &QComboBox::activated, this, [this, text](int index) {
+          const QString chosen = category_->itemText(index);
+          edit([text, chosen](SheetRow& row) { row.*text = chosen; });
+        });
+        return category_;
+      case RowEditorKind::quantity:
+      case RowEditorKind::amount:
+        break;
+    }
+    made.number =
+        numberFieldOf(editor.kind == RowEditorKind::quantity ? NumberField::Kind::quantity : NumberField::Kind::amount,
+                      editor.caption, box);
+    // A quantity passes the quantity guard first.
+    if (editor.kind == RowEditorKind::quantity)
+      connect(made.number, &QLineEdit::textEdited, this, &PurchaseRowCard::quantityTyped);
+    else
+      connect(made.number, &QLineEdit::textEdited, this,
+              [this, text](const QString& typed) { edit([text, typed](SheetRow& row) { row.*text = typed; }); });
+    connect(made.number, &QLineEdit::returnPressed, this, [this, at] { enterPressedIn(at); });
+    return made.number;
   });
-  salePriceHint_ = new QLabel(PurchaseTexts::kSalePriceHint, body_);
-  salePriceHint_->setObjectName(QStringLiteral("salePriceHint"));
-  salePriceHint_->setWordWrap(true);
-  // Tab walks the row's fields in the order they are shown: made late, the field would come last.
-  QWidget::setTabOrder(pay_, salePrice_);
-  salePrice_->setEnabled(host_.rowEditable(*row_));
-  connect(salePrice_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    edit([text](SheetRow& row) { row.salePriceText = text; });
-  });
-  connect(salePrice_, &QLineEdit::returnPressed, this, &PurchaseRowCard::saveFromLastField);
+  if (!editor.hint.isEmpty()) {
+    made.hint = new QLabel(editor.hint, body_);
+    made.hint->setObjectName(QStringLiteral("fieldHint"));
+    made.hint->setWordWrap(true);
+  }
+  if (!editor.shows) return;
+  // Made late, the field would come last in the Tab order: it goes after the field before it.
+  for (std::size_t before = at; before-- > 0;)
+    if (editors_[before].number) {
+      QWidget::setTabOrder(editors_[before].number, made.number);
+      break;
+    }
+  if (made.number) made.number->setEnabled(host_.rowEditable(*row_));
   // Placed in the grid as it stands.
   if (arrangedWide_ >= 0) arrange(std::exchange(arrangedWide_, -1) == 1);
+}
+
+NumberField* PurchaseRowCard::numberFieldFor(QString SheetRow::*text) const {
+  const auto& fields = purchaseRowFields().fields;
+  for (std::size_t at = 0; at < editors_.size(); ++at)
+    if (fields[at].editor.text == text) return editors_[at].number;
+  return nullptr;
+}
+
+QLabel* PurchaseRowCard::salePriceHint() const {
+  const auto& fields = purchaseRowFields().fields;
+  for (std::size_t at = 0; at < editors_.size(); ++at)
+    if (fields[at].editor.text == &SheetRow::salePriceText) return editors_[at].hint;
+  return nullptr;
+}
+
+void PurchaseRowCard::enterPressedIn(std::size_t at) {
+  const auto& fields = purchaseRowFields().fields;
+  for (std::size_t next = at + 1; next < editors_.size(); ++next) {
+    if (fields[next].editor.kind == RowEditorKind::choice || !editors_[next].number) continue;
+    if (!editors_[next].number->isVisible()) continue;
+    editors_[next].number->setFocus(Qt::TabFocusReason);
+    return;
+  }
+  saveFromLastField();
 }
 
 void PurchaseRowCard::saveFromLastField() {
@@ -266,36 +293,21 @@ void PurchaseRowCard::arrange(bool wide) {
   when->addWidget(date_);
   when->addWidget(time_);
   when->addStretch(1);
-  if (wide) {
-    // Product and category two shares each, the figures one share each.
-    grid->addLayout(when, 0, 0, 1, 8);
-    grid->addWidget(productBox_, 1, 0, 1, 2);
-    grid->addWidget(categoryBox_, 1, 2, 1, 2);
-    grid->addWidget(quantityBox_, 1, 4);
-    grid->addWidget(rateBox_, 1, 5);
-    grid->addWidget(payBox_, 1, 6);
-    grid->addWidget(total_, 1, 7);
-    if (salePrice_) {
-      grid->addWidget(salePriceBox_, 2, 0, 1, 2);
-      grid->addWidget(salePriceHint_, 2, 2, 1, 6);
-    }
-    grid->addWidget(save_, 3, 0, 1, 8);
-    for (int column = 0; column < 8; ++column) grid->setColumnStretch(column, 1);
-  } else {
-    grid->addLayout(when, 0, 0, 1, 3);
-    grid->addWidget(productBox_, 1, 0, 1, 3);
-    grid->addWidget(categoryBox_, 2, 0, 1, 3);
-    grid->addWidget(quantityBox_, 3, 0);
-    grid->addWidget(rateBox_, 3, 1);
-    grid->addWidget(payBox_, 3, 2);
-    if (salePrice_) {
-      grid->addWidget(salePriceBox_, 4, 0, 1, 3);
-      grid->addWidget(salePriceHint_, 5, 0, 1, 3);
-    }
-    grid->addWidget(total_, 6, 0, 1, 3);
-    grid->addWidget(save_, 7, 0, 1, 3);
-    for (int column = 0; column < 3; ++column) grid->setColumnStretch(column, 1);
+  const auto place = [grid](QWidget* widget, const RowGridCell& cell) {
+    if (widget) grid->addWidget(widget, cell.row, cell.column, 1, cell.columnSpan);
+  };
+  // The figures one share each, product and category two (wide), or one field a line (narrow).
+  const int columns = wide ? 8 : 3;
+  grid->addLayout(when, 0, 0, 1, columns);
+  const auto& fields = purchaseRowFields().fields;
+  for (std::size_t at = 0; at < editors_.size(); ++at) {
+    const RowEditor<SheetRow>& editor = fields[at].editor;
+    place(editors_[at].box, wide ? editor.wide : editor.narrow);
+    place(editors_[at].hint, wide ? editor.hintWide : editor.hintNarrow);
   }
+  place(total_, wide ? RowGridCell{1, 7} : RowGridCell{6, 0, 3});
+  place(save_, wide ? RowGridCell{3, 0, 8} : RowGridCell{7, 0, 3});
+  for (int column = 0; column < columns; ++column) grid->setColumnStretch(column, 1);
 }
 
 void PurchaseRowCard::bind(const QModelIndex& index) {
@@ -326,10 +338,9 @@ void PurchaseRowCard::bind(const QModelIndex& index) {
     // A category that is not a choice shows the first one and stays as stored.
     const int at = options.indexOf(row.category);
     category_->setCurrentIndex(at >= 0 ? at : 0);
-    showText(quantity_, row.quantityText);
-    showText(rate_, row.rateText);
-    showText(pay_, row.payText);
-    if (salePrice_) showText(salePrice_, row.salePriceText);
+    const auto& fields = purchaseRowFields().fields;
+    for (std::size_t at = 0; at < editors_.size(); ++at)
+      if (editors_[at].number) showText(editors_[at].number, row.*fields[at].editor.text);
   }
   // Editors made for a card not shown yet show with the card, laid out once at its width: shown
   // on their own first, they would be laid out at a size they never have.
@@ -355,8 +366,8 @@ void PurchaseRowCard::showRights() {
   time_->setEnabled(editable);
   product_->setReadOnly(!editable);
   category_->setEnabled(editable);
-  for (NumberField* field : {quantity_, rate_, pay_, salePrice_})
-    if (field) field->setEnabled(editable);
+  for (const FieldEditor& made : editors_)
+    if (made.number) made.number->setEnabled(editable);
   total_->setEnabled(editable);
   if (styledSaved_ != int(row_->isSaved)) {
     styledSaved_ = int(row_->isSaved);
@@ -385,21 +396,27 @@ void PurchaseRowCard::showFigures() {
   // A narrow card keeps its total in sight in the header line, open or folded.
   headerTotal_->setVisible(!host_.wideSheet());
   headerTotal_->setText(numberTextFixed2(row.total()));
-  const bool salePrice = PurchaseSheetRules::showsSalePrice(row);
+  // Which of the boxes shown only for some rows this row shows, one bit each.
+  int shownBoxes = 0;
+  const auto& fields = purchaseRowFields().fields;
+  for (std::size_t at = 0; at < fields.size(); ++at)
+    if (fields[at].editor.shows && fields[at].editor.shows(row)) shownBoxes |= 1 << at;
   if (body_ && row.isExpanded) {
     total_->setText(PurchaseTexts::kTotal + QLatin1Char('\n') + numberTextFixed2(row.total()));
-    // Most rows never show a sale price: its field is made when a row first needs it.
-    if (salePrice && !salePrice_) {
-      buildSalePrice();
-      showText(salePrice_, row.salePriceText);
-    }
-    if (salePrice_) {
-      salePriceBox_->setVisible(salePrice);
-      salePriceHint_->setVisible(salePrice);
+    for (std::size_t at = 0; at < fields.size(); ++at) {
+      if (!fields[at].editor.shows) continue;
+      const bool shown = shownBoxes & (1 << at);
+      FieldEditor& made = editors_[at];
+      if (shown && !made.box) {
+        buildEditor(at);
+        if (made.number) showText(made.number, row.*fields[at].editor.text);
+      }
+      if (made.box) made.box->setVisible(shown);
+      if (made.hint) made.hint->setVisible(shown);
     }
   }
   // The list measures the card again when its shape changed.
-  const int shape = int(row.isExpanded) | int(host_.wideSheet()) << 1 | int(salePrice) << 2 | int(row.isSaved) << 3;
+  const int shape = int(row.isExpanded) | int(host_.wideSheet()) << 1 | int(row.isSaved) << 2 | shownBoxes << 3;
   if (shape == shape_) return;
   shape_ = shape;
   updateGeometry();
@@ -418,7 +435,7 @@ void PurchaseRowCard::quantityTyped(const QString& text) {
   if (const std::optional<QString> refusal = PurchaseSheetRules::quantityRefusal(text, *row_)) {
     // Back to the last accepted quantity once this keystroke is through.
     const QString previous = PurchaseSheetRules::lastValidQuantityText(row_->lastValidQuantity);
-    QTimer::singleShot(0, quantity_, [field = quantity_, previous] {
+    QTimer::singleShot(0, quantityField(), [field = quantityField(), previous] {
       field->setText(previous);
       field->setCursorPosition(int(previous.size()));
     });
@@ -444,19 +461,20 @@ void PurchaseRowCard::pickSuggestion(const FormMemorySuggestion& suggestion) {
   category_->clear();
   category_->addItems(options);
   category_->setCurrentIndex(std::max<int>(0, int(options.indexOf(row_->category))));
-  showText(rate_, row_->rateText);
-  if (salePrice_) showText(salePrice_, row_->salePriceText);
+  for (QString SheetRow::*text : {&SheetRow::rateText, &SheetRow::salePriceText})
+    if (NumberField* field = numberFieldFor(text)) showText(field, (*row_).*text);
   binding_ = false;
-  quantity_->setFocus(Qt::TabFocusReason);
+  quantityField()->setFocus(Qt::TabFocusReason);
 }
 
 void PurchaseRowCard::fillPayWithTotal() {
   if (!row_ || !host_.rowEditable(*row_)) return;
   edit([](SheetRow& row) { row.payText = PurchaseSheetRules::payFromTotal(row); });
-  if (!pay_ || !row_->isExpanded) return;
-  showText(pay_, row_->payText);
-  pay_->setCursorPosition(int(pay_->text().size()));
-  QTimer::singleShot(0, pay_, [field = pay_] { field->setFocus(Qt::OtherFocusReason); });
+  NumberField* pay = payField();
+  if (!pay || !row_->isExpanded) return;
+  showText(pay, row_->payText);
+  pay->setCursorPosition(int(pay->text().size()));
+  QTimer::singleShot(0, pay, [pay] { pay->setFocus(Qt::OtherFocusReason); });
 }
 
 void PurchaseRowCard::mouseReleaseEvent(QMouseEvent* event) {

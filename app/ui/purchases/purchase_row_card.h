@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DateField;
 class MemoryTextField;
@@ -83,12 +84,12 @@ public:
   QToolButton* receiptButton() const { return receipt_; }
   MemoryTextField* productField() const { return product_; }
   QComboBox* categoryBox() const { return category_; }
-  NumberField* quantityField() const { return quantity_; }
-  NumberField* rateField() const { return rate_; }
-  NumberField* payField() const { return pay_; }
+  NumberField* quantityField() const { return numberFieldFor(&SheetRow::quantityText); }
+  NumberField* rateField() const { return numberFieldFor(&SheetRow::rateText); }
+  NumberField* payField() const { return numberFieldFor(&SheetRow::payText); }
   // Null until a row bound to the card showed a sale price.
-  NumberField* salePriceField() const { return salePrice_; }
-  QLabel* salePriceHint() const { return salePriceHint_; }
+  NumberField* salePriceField() const { return numberFieldFor(&SheetRow::salePriceText); }
+  QLabel* salePriceHint() const;
   DateField* dateField() const { return date_; }
   TimeField* timeField() const { return time_; }
   QPushButton* totalButton() const { return total_; }
@@ -100,9 +101,22 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+  // The editors of one field of the row (purchaseRowFields), as made.
+  struct FieldEditor {
+    // The captioned box the grid places.
+    QWidget* box = nullptr;
+    // The field's number editor, when it is a number.
+    NumberField* number = nullptr;
+    QLabel* hint = nullptr;
+  };
+
   void buildEditors();
-  // The sale price's field, caption and hint, made when a row first shows them.
-  void buildSalePrice();
+  // The box of field `at` of the row's table, with its editor (and hint), wired to the row.
+  void buildEditor(std::size_t at);
+  NumberField* numberFieldFor(QString SheetRow::*text) const;
+  // Enter in field `at` moves on to the next typed field shown (a choice is passed over); in the
+  // last one it saves the row, as Save Row does.
+  void enterPressedIn(std::size_t at);
   // Places the editors for a wide or a narrow card.
   void arrange(bool wide);
   // Shows the row's figures (header line, total, sale price) without touching typed text.
@@ -112,8 +126,6 @@ private:
   void quantityTyped(const QString& text);
   void pickSuggestion(const FormMemorySuggestion& suggestion);
   void fillPayWithTotal();
-  // Enter in the row's last field (the sale price, or the pay when no sale price shows) saves
-  // the row, as Save Row does.
   void saveFromLastField();
 
   PurchaseRowHost& host_;
@@ -134,20 +146,11 @@ private:
   QWidget* body_ = nullptr;
   DateField* date_ = nullptr;
   TimeField* time_ = nullptr;
+  // The row's text field with remembered values (the product) and its choice (the category).
   MemoryTextField* product_ = nullptr;
   QComboBox* category_ = nullptr;
-  NumberField* quantity_ = nullptr;
-  NumberField* rate_ = nullptr;
-  NumberField* pay_ = nullptr;
-  NumberField* salePrice_ = nullptr;
-  QLabel* salePriceHint_ = nullptr;
-  // The captioned boxes of the fields, as the grid places them.
-  QWidget* productBox_ = nullptr;
-  QWidget* categoryBox_ = nullptr;
-  QWidget* quantityBox_ = nullptr;
-  QWidget* rateBox_ = nullptr;
-  QWidget* payBox_ = nullptr;
-  QWidget* salePriceBox_ = nullptr;
+  // One per field of the row's table, in its order.
+  std::vector<FieldEditor> editors_;
   QPushButton* total_ = nullptr;
   QPushButton* save_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/purchases/purchase_row_card.h"
+#include "ui/purchases/purchase_row_fields.h"
 #include "ui/purchases/purchase_texts.h"
 
 #include <QPainter>
@@ -40,12 +41,7 @@ QString PurchaseRowPainter::titleOf(const SheetRow& row) {
 }
 
 QString PurchaseRowPainter::figuresOf(const SheetRow& row) {
-  QStringList parts{row.category, PurchaseTexts::kQtyPrefix + QString::number(row.quantity(), 'f', 1),
-                    PurchaseTexts::kRatePrefix + numberTextFixed2(row.rate()),
-                    PurchaseTexts::kPayPrefix + numberTextFixed2(row.payAmount())};
-  if (PurchaseSheetRules::showsSalePrice(row) && row.salePrice() > 0)
-    parts << PurchaseTexts::kSalePrefix + numberTextFixed2(row.salePrice());
-  return parts.join(QStringLiteral("   "));
+  return purchaseRowFields().figures(row).join(QStringLiteral("   "));
 }
 
 bool PurchaseRowPainter::paints(const QModelIndex& index) const {

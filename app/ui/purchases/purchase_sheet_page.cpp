@@ -485,7 +485,8 @@ void PurchaseSheetPage::toggleRowSaved(const SheetRowPtr& row) { spawn(toggleRow
 void PurchaseSheetPage::deleteRow(const SheetRowPtr& row) { spawn(deleteRow(row->lineId)); }
 
 void PurchaseSheetPage::shareRow(const SheetRowPtr& row) {
-  spawn(offerPurchaseReceipt(this, s_, current_, PurchaseSheetRules::lineOf(*row)));
+  spawn(offerPurchaseReceipt(this, s_, current_,
+                             PurchaseSheetRules::lineOf(*row, PurchaseSheetRules::liveLineOf(current_, row->lineId))));
 }
 
 void PurchaseSheetPage::rowFoldChanged(const SheetRowPtr& row) {

@@ -1,6 +1,7 @@
 #include "ui/purchases/purchase_sheet_rules.h"
 
 #include "base/number_text.h"
+#include "ui/purchases/purchase_row_fields.h"
 
 #include <QHash>
 #include <QSet>
@@ -8,11 +9,6 @@
 #include <cmath>
 
 namespace {
-
-// Quantities, prices and paid amounts that differ by less than this are the same.
-constexpr double kSameAmount = 0.000001;
-
-bool sameAmount(double a, double b) { return std::abs(a - b) < kSameAmount; }
 
 const QStringList kFixedCategories{QStringLiteral("Bag"),      QStringLiteral("Bottle"),    QStringLiteral("Box"),
                                    QStringLiteral("Can"),      QStringLiteral("Carton"),    QStringLiteral("Gram (g)"),
@@ -42,6 +38,12 @@ namespace PurchaseSheetRules {
 
 double numberOf(const QString& text) { return parseTypedNumber(text).value_or(0); }
 
+bool sameAmount(double a, double b) {
+  // Quantities, prices and paid amounts that differ by less than this are the same.
+  constexpr double kSameAmount = 0.000001;
+  return std::abs(a - b) < kSameAmount;
+}
+
 SheetRow blankRow(const DateTime& now, bool addToInventory) {
   return SheetRow{.lineId = PurchaseLine::create().lineId,
                   .dateTime = now,
@@ -56,48 +58,29 @@ SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved) {
 }
 
 SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved, NumberTextMemo& numbers) {
+  SheetRow row;
+  purchaseRowFields().show(line, row, numbers);
+  row.isExpanded = expandUnsaved && !line.isSaved;
   // A number's text reads back as the number itself, and one that is no finite number as 0: the
   // row's total is known without reading its texts.
   const auto readBack = [](double value) { return std::isfinite(value) ? value : 0.0; };
   const double total = readBack(line.quantity) * readBack(line.price);
-  // Copies: a text the memo writes next may move the ones it holds.
-  const QString quantityText = numbers.text(line.quantity);
-  const QString rateText = numbers.text(line.price);
-  return SheetRow{.lineId = line.lineId,
-                  .dateTime = line.dateTime,
-                  .product = line.product,
-                  .category = line.category,
-                  .quantityText = quantityText,
-                  .rateText = rateText,
-                  .payText = line.paidAmount == 0 ? QString() : numbers.fixed2(line.paidAmount),
-                  .salePriceText = line.salePrice > 0 ? numbers.text(line.salePrice) : QString(),
-                  .lastValidQuantity = line.quantity,
-                  .addToInventory = line.addToInventory || line.syncedToInventory,
-                  .isExpanded = expandUnsaved && !line.isSaved,
-                  .isSaved = line.isSaved,
-                  .syncedToInventory = line.syncedToInventory,
-                  .totalMemo = SheetRow::TotalMemo{
-                      .quantityText = quantityText, .rateText = rateText, .total = std::isfinite(total) ? total : 0}};
+  row.totalMemo = SheetRow::TotalMemo{
+      .quantityText = row.quantityText, .rateText = row.rateText, .total = std::isfinite(total) ? total : 0};
+  return row;
 }
 
-bool isBlankDraft(const SheetRow& row) {
-  return !row.isSaved && !row.syncedToInventory && row.product.trimmed().isEmpty() &&
-         row.quantityText.trimmed().isEmpty() && row.rateText.trimmed().isEmpty() && row.payText.trimmed().isEmpty() &&
-         row.salePriceText.trimmed().isEmpty();
+bool isBlankDraft(const SheetRow& row) { return purchaseRowFields().blank(row); }
+
+const PurchaseLine* liveLineOf(const Purchase& purchase, const QString& lineId) {
+  for (const PurchaseLine& line : purchase.lines)
+    if (!line.deleted && line.lineId == lineId) return &line;
+  return nullptr;
 }
 
-PurchaseLine lineOf(const SheetRow& row) {
-  PurchaseLine line = PurchaseLine::create(row.lineId);
-  line.product = row.product.trimmed();
-  line.category = row.category;
-  line.quantity = row.quantity();
-  line.price = row.rate();
-  line.salePrice = row.salePrice();
-  line.paidAmount = row.payAmount();
-  line.addToInventory = row.addToInventory;
-  line.isSaved = row.isSaved;
-  line.syncedToInventory = row.syncedToInventory;
-  line.dateTime = row.dateTime;
+PurchaseLine lineOf(const SheetRow& row, const PurchaseLine* stored) {
+  PurchaseLine line = stored ? *stored : PurchaseLine::create(row.lineId);
+  purchaseRowFields().store(row, line);
   return line;
 }
 
@@ -107,22 +90,16 @@ QList<PurchaseLine> linesToStore(const QList<SheetRow>& rows, const Purchase& cu
     if (!line.deleted) stored.insert(line.lineId, &line);
   QList<PurchaseLine> lines;
   for (const SheetRow& row : rows) {
-    if (row.isComplete()) lines.append(lineOf(row));
-    else if (const PurchaseLine* kept = stored.value(row.lineId)) lines.append(*kept);
+    const PurchaseLine* kept = stored.value(row.lineId);
+    if (row.isComplete()) lines.append(lineOf(row, kept));
+    else if (kept) lines.append(*kept);
   }
   for (const PurchaseLine& line : current.lines)
     if (line.deleted) lines.append(line);
   return lines;
 }
 
-bool sameLine(const PurchaseLine& stored, const PurchaseLine& built) {
-  return stored.lineId == built.lineId && stored.product == built.product && stored.category == built.category &&
-         sameAmount(stored.quantity, built.quantity) && sameAmount(stored.price, built.price) &&
-         sameAmount(stored.salePrice, built.salePrice) && sameAmount(stored.paidAmount, built.paidAmount) &&
-         (stored.addToInventory || stored.syncedToInventory) == built.addToInventory &&
-         stored.isSaved == built.isSaved && stored.syncedToInventory == built.syncedToInventory &&
-         stored.dateTime.toUtc() == built.dateTime.toUtc();
-}
+bool sameLine(const PurchaseLine& stored, const PurchaseLine& built) { return purchaseRowFields().same(stored, built); }
 
 bool holdsAlready(const Purchase& stored, const QList<PurchaseLine>& lines) {
   QList<const PurchaseLine*> live;

@@ -61,12 +61,14 @@ namespace PurchaseSheetRules {
 
 // A typed number; 0 for text that is not a finite number.
 double numberOf(const QString& text);
+// Quantities, prices and paid amounts equal but for rounding noise.
+bool sameAmount(double a, double b);
 
 // A new, empty row at the top of the sheet: category "Bag", expanded, not saved.
 SheetRow blankRow(const DateTime& now, bool addToInventory);
-// The row of a stored line: quantity and rate in their shortest exact text ("5.0"), the pay with
-// two decimals (empty at 0), the sale price when above 0; expanded only when `expandUnsaved` and
-// the line is not saved.
+// The row of a stored line (purchaseRowFields): quantity and rate in their shortest exact text
+// ("5.0"), the pay with two decimals (empty at 0), the sale price when above 0; expanded only when
+// `expandUnsaved` and the line is not saved.
 SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved);
 // The same, each distinct number written once in `numbers` for the rows made from one purchase.
 SheetRow rowFromLine(const PurchaseLine& line, bool expandUnsaved, NumberTextMemo& numbers);
@@ -78,11 +80,15 @@ bool isBlankDraft(const SheetRow& row);
 // stored); nothing for an incomplete row not stored yet; then the purchase's deleted lines. A
 // stored line whose row is gone leaves the purchase.
 QList<PurchaseLine> linesToStore(const QList<SheetRow>& rows, const Purchase& current);
-// The line a complete row stores.
-PurchaseLine lineOf(const SheetRow& row);
+// The purchase's live line of that id; null when there is none.
+const PurchaseLine* liveLineOf(const Purchase& purchase, const QString& lineId);
+// The line a complete row stores: its stored line (null: a new line) with every field of the row
+// written over it, so what the row does not carry stays as stored.
+PurchaseLine lineOf(const SheetRow& row, const PurchaseLine* stored);
 // Whether the stored purchase already holds `lines` (its live lines, pairwise) and `paid`:
 // nothing to store then.
 bool holdsAlready(const Purchase& stored, const QList<PurchaseLine>& lines);
+// Every field of the row the same, amounts but for rounding noise (purchaseRowFields).
 bool sameLine(const PurchaseLine& stored, const PurchaseLine& built);
 
 // The rows after a newer stored version `latest` is adopted: its live lines in order, each the

@@ -12,16 +12,6 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace {
-
-const PurchaseLine* liveSheetLine(const Purchase& purchase, const QString& lineId) {
-  for (const PurchaseLine& line : purchase.lines)
-    if (!line.deleted && line.lineId == lineId) return &line;
-  return nullptr;
-}
-
-}  // namespace
-
 Task<> PurchaseSheetPage::storeSheet() {
   QPointer<PurchaseSheetPage> self(this);
   if (current_.partyId.trimmed().isEmpty() || !rowsChangeable()) co_return;
@@ -139,7 +129,7 @@ Task<std::optional<QString>> PurchaseSheetPage::storeToggle(QString lineId, bool
   // The line must now be stored as the toggle left it; a save that gave way to a newer version
   // stored elsewhere did not store it.
   const Purchase* stored = heldPurchase();
-  const PurchaseLine* line = stored ? liveSheetLine(*stored, lineId) : nullptr;
+  const PurchaseLine* line = stored ? PurchaseSheetRules::liveLineOf(*stored, lineId) : nullptr;
   if (!line || line->isSaved != saving) co_return PurchaseTexts::kChangedElsewhere;
   co_return std::nullopt;
 }
@@ -149,7 +139,7 @@ void PurchaseSheetPage::undoRow(SheetRow row, bool wasSaved, bool wasSynced) {
   const SheetRowPtr now = rowOf(row.lineId);
   if (!now) return;
   const Purchase* stored = heldPurchase();
-  const PurchaseLine* line = stored ? liveSheetLine(*stored, row.lineId) : nullptr;
+  const PurchaseLine* line = stored ? PurchaseSheetRules::liveLineOf(*stored, row.lineId) : nullptr;
   if (line && line->isSaved) {
     *now = PurchaseSheetRules::rowFromLine(*line, false);
   } else {

@@ -4,6 +4,7 @@
 #include "domain/standard_categories.h"
 #include "domain/tax_utils.h"
 #include "records/stock_batch.h"
+#include "ui/sales/sale_row_fields.h"
 
 #include <QSet>
 #include <algorithm>
@@ -21,9 +22,7 @@ double SaleRow::total() const {
 
 double SaleRow::tax() const { return total() * TaxUtils::sanitizedPercentage(taxPercentage) / 100; }
 
-bool SaleRow::isBlank() const {
-  return item.trimmed().isEmpty() && quantityText.trimmed().isEmpty() && rateText.trimmed().isEmpty();
-}
+bool SaleRow::isBlank() const { return saleRowFields().blank(*this); }
 
 const Item* SaleStockView::itemOf(const QString& name) const {
   return findItem ? findItem(name) : SaleCardRules::inventoryItem(items, name);
@@ -61,14 +60,16 @@ QString quantityText(double quantity) {
 
 QString rateText(double rate) { return numberText(rate); }
 
+SaleRow rowOf(const SaleLine& line) {
+  SaleRow row;
+  NumberTextMemo numbers;
+  saleRowFields().show(line, row, numbers);
+  return row;
+}
+
 QList<SaleRow> rowsOf(const Sale& sale, const SaleRow& blank) {
   QList<SaleRow> rows;
-  for (const SaleLine& line : liveLines(sale))
-    rows.append({.item = line.itemName,
-                 .category = line.category,
-                 .quantityText = quantityText(line.quantity),
-                 .rateText = rateText(line.rate),
-                 .taxPercentage = line.taxPercentage});
+  for (const SaleLine& line : liveLines(sale)) rows.append(rowOf(line));
   if (rows.isEmpty()) rows.append(blank);
   return rows;
 }
@@ -81,9 +82,11 @@ bool isLoanOf(const Sale& sale) {
 QString fingerprint(const Sale& sale) {
   QStringList parts{sale.saleId, QString::number(sale.receiptNo), QString::number(sale.date.microsecondsSinceEpoch()),
                     numberText(sale.taxPercentage), numberText(sale.taxAmount)};
-  for (const SaleLine& line : liveLines(sale))
-    parts << line.itemName << line.category << numberText(line.quantity) << numberText(line.rate)
-          << flag(line.isLoan) << numberText(line.taxPercentage) << flag(line.nonInventory);
+  for (const SaleLine& line : liveLines(sale)) {
+    const SaleRow row = rowOf(line);
+    parts << row.item << row.category << row.quantityText << row.rateText << numberText(row.taxPercentage)
+          << flag(line.isLoan) << flag(line.nonInventory);
+  }
   return parts.join(QLatin1Char('|'));
 }
 
@@ -93,13 +96,8 @@ bool rowsMatchStored(const Sale& sale, const QList<SaleRow>& rows, bool isLoan) 
   if (stored.size() != current.size()) return false;
   if (stored.isEmpty()) return true;
   if (stored.first().isLoan != isLoan) return false;
-  for (int i = 0; i < int(stored.size()); ++i) {
-    const SaleLine& line = stored[i];
-    const SaleRow& row = current[i];
-    if (line.itemName != row.item.trimmed() || line.category != row.category || line.quantity != row.quantity() ||
-        line.rate != row.rate())
-      return false;
-  }
+  for (int i = 0; i < int(stored.size()); ++i)
+    if (!saleRowFields().same(stored[i], lineOf(current[i], isLoan, stored[i].dateTime))) return false;
   return true;
 }
 
@@ -107,22 +105,19 @@ bool hasUnsaved(const Sale& sale, const QList<SaleRow>& rows, bool isLoan) {
   return !filledRows(rows).isEmpty() && !rowsMatchStored(sale, rows, isLoan);
 }
 
+SaleLine lineOf(const SaleRow& row, bool isLoan, const DateTime& date) {
+  SaleLine line;
+  saleRowFields().store(row, line);
+  line.isLoan = isLoan;
+  line.dateTime = date;
+  line.isSaved = true;
+  return line;
+}
+
 QList<SaleLine> previewLines(const QList<SaleRow>& rows, bool isLoan, const DateTime& date) {
   QList<SaleLine> lines;
-  for (const SaleRow& row : rows) {
-    const QString item = row.item.trimmed();
-    if (item.isEmpty() || !(row.quantity() > 0)) continue;
-    SaleLine line = SaleLine::create();
-    line.itemName = item;
-    line.category = row.category;
-    line.quantity = row.quantity();
-    line.rate = row.rate();
-    line.taxPercentage = row.taxPercentage;
-    line.isLoan = isLoan;
-    line.dateTime = date;
-    line.isSaved = true;
-    lines.append(line);
-  }
+  for (const SaleRow& row : rows)
+    if (!row.item.trimmed().isEmpty() && row.quantity() > 0) lines.append(lineOf(row, isLoan, date));
   return lines;
 }
 
@@ -204,23 +199,11 @@ std::optional<QString> stockRefusal(const Sale& sale, const QList<SaleRow>& rows
 }
 
 QList<SaleLine> linesOf(const QList<SaleRow>& rows, bool isLoan, const DateTime& date, const SaleStockView& stock) {
-  QList<SaleLine> lines;
-  for (const SaleRow& row : rows) {
-    const QString name = row.item.trimmed();
-    if (name.isEmpty() || row.quantity() <= 0) continue;
-    const Item* item = stock.itemOf(name);
-    SaleLine line = SaleLine::create();
-    line.itemName = name;
-    line.category = row.category;
-    line.quantity = row.quantity();
-    line.rate = row.rate();
-    line.isSaved = true;
-    line.isLoan = isLoan;
-    line.taxPercentage = row.taxPercentage;
+  QList<SaleLine> lines = previewLines(rows, isLoan, date);
+  for (SaleLine& line : lines) {
+    const Item* item = stock.itemOf(line.itemName);
     line.nonInventory = stock.independentSales && !item;
     line.itemId = item ? item->itemId : QString();
-    line.dateTime = date;
-    lines.append(line);
   }
   return lines;
 }

@@ -61,18 +61,22 @@ QString quantityText(double quantity);
 // A rate as a row shows it after loading: the shortest round-trip text, whole numbers with one
 // decimal ("150.0").
 QString rateText(double rate);
+// The row of a stored line (saleRowFields).
+SaleRow rowOf(const SaleLine& line);
 // The rows of a stored sale: one per live line, or one blank row (`blank`) when it has none.
 QList<SaleRow> rowsOf(const Sale& sale, const SaleRow& blank);
 // Whether the sale is on credit as its first live line is (false without lines).
 bool isLoanOf(const Sale& sale);
 // A text that changes whenever anything the rows show of the sale changes.
 QString fingerprint(const Sale& sale);
-// The rows that are not blank equal the live lines (name, category, quantity, rate, and cash or
-// credit); dates and taxes are not compared.
+// The rows that are not blank equal the live lines (every field the row changes: name, category,
+// quantity, rate; and cash or credit); dates and taxes are not compared.
 bool rowsMatchStored(const Sale& sale, const QList<SaleRow>& rows, bool isLoan);
 // The card holds typed changes not saved yet.
 bool hasUnsaved(const Sale& sale, const QList<SaleRow>& rows, bool isLoan);
 
+// The line a row stores (saleRowFields), saved, on cash or credit, dated.
+SaleLine lineOf(const SaleRow& row, bool isLoan, const DateTime& date);
 // The lines a receipt prints for rows not saved yet: each row with an item name and a quantity
 // above 0, in order, on cash or credit as the card is, dated as the card is.
 QList<SaleLine> previewLines(const QList<SaleRow>& rows, bool isLoan, const DateTime& date);
@@ -97,7 +101,8 @@ double availableFor(const Sale& sale, const QList<SaleRow>& rows, int index, con
 // as the message that refuses the save; nothing when every row fits.
 std::optional<QString> stockRefusal(const Sale& sale, const QList<SaleRow>& rows, const SaleStockView& stock);
 
-// The lines a save stores: one per row with a name and a quantity above 0.
+// The lines a save stores: one per row with a name and a quantity above 0, each naming the
+// inventory item it sells.
 QList<SaleLine> linesOf(const QList<SaleRow>& rows, bool isLoan, const DateTime& date, const SaleStockView& stock);
 // A copy of `sale` as the save stores it: the customer's name and phone, the date, the new lines
 // in place of all earlier ones, their tax summary and, when tax is charged, the registration

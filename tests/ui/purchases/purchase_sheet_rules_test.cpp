@@ -73,14 +73,14 @@ TEST(PurchaseSheetRules, AStoredLineReadsBackAsItsRow) {
   EXPECT_EQ(row.salePriceText, QStringLiteral("15.0"));
   EXPECT_TRUE(row.addToInventory) << "a row in inventory stays meant for it";
   EXPECT_FALSE(row.isExpanded) << "a saved row opens collapsed";
-  EXPECT_EQ(lineOf(row).quantity, 5);
+  EXPECT_EQ(lineOf(row, nullptr).quantity, 5);
   // A tiny quantity keeps its precision both ways.
   const SheetRow tiny = rowFromLine(storedLine("l2", "Dye", 0.001, 1126.125, 3.5), true);
   EXPECT_EQ(tiny.quantityText, QStringLiteral("0.001"));
   EXPECT_EQ(tiny.payText, QStringLiteral("3.50"));
   EXPECT_TRUE(tiny.isExpanded);
-  EXPECT_DOUBLE_EQ(lineOf(tiny).quantity, 0.001);
-  EXPECT_DOUBLE_EQ(lineOf(tiny).price, 1126.125);
+  EXPECT_DOUBLE_EQ(lineOf(tiny, nullptr).quantity, 0.001);
+  EXPECT_DOUBLE_EQ(lineOf(tiny, nullptr).price, 1126.125);
 }
 
 // A row made from a stored line knows its total without reading its texts: it must be, to the

@@ -1,5 +1,6 @@
 #include "unit/state/manual_item_fixture.h"
 
+#include "common/stored_fields.h"
 #include "domain/validators.h"
 #include "records/business_mutation_outbox.h"
 #include "records/customer_item_price.h"
@@ -240,6 +241,31 @@ TEST_F(ManualItemTest, DeletingAnItemTakesOutOnlyItsOwnSaleLines) {
   runTask(state->initializeFromStorage());
   expectNoDrift(kSilk);
   expectNoDrift(kCotton);
+}
+
+// A line taken out with its item keeps every field it sold with, who created it included; only its
+// batches (gone back to stock), its deleted flag and who changed it last change.
+TEST_F(ManualItemTest, ALineTakenOutWithItsItemKeepsWhatItSold) {
+  const Item cotton = createItem(kCotton, 10);
+  createItem(kSilk, 10);
+  SaleLine sold = line(kCotton, 2, 0);
+  sold.category = QStringLiteral("Thread");
+  sold.taxPercentage = 5;
+  sold.isLoan = true;
+  stored_fields::writtenByAnother(sold);
+  sellLines(QStringLiteral("s1"), {sold, line(kSilk, 1, 1)});
+  const SaleLine before = heldSale(QStringLiteral("s1"))->lines[0];
+  ASSERT_FALSE(before.stockBatchAllocations.isEmpty());
+
+  runTask(state->manualItems.deleteItem(cotton.itemId));
+
+  const SaleLine& gone = heldSale(QStringLiteral("s1"))->lines[0];
+  EXPECT_TRUE(gone.deleted);
+  EXPECT_TRUE(gone.stockBatchAllocations.isEmpty());
+  // The deletion is the line's latest change: it names who made it.
+  const QStringList changed{QStringLiteral("stockBatchAllocations"), QStringLiteral("deleted"),
+                            QStringLiteral("updatedByUserId"), QStringLiteral("updatedByDeviceId")};
+  EXPECT_EQ(stored_fields::shownApartFrom(gone, changed), stored_fields::shownApartFrom(before, changed));
 }
 
 class StaffItemTest : public ManualItemTest {

@@ -1,5 +1,6 @@
 #include "unit/state/sales_fixture.h"
 
+#include "common/stored_fields.h"
 #include "sync/sale_save_payload.h"
 
 #include <QJsonDocument>
@@ -128,6 +129,21 @@ TEST_F(SaleTest, editingAnAppliedSaleConsumesAgainAndAFailedEditKeepsTheOldConsu
   QSet<QString> stillOpen;
   for (const StockMovement& m : unreversedStockOuts("s1")) stillOpen.insert(m.movementId);
   EXPECT_EQ(stillOpen, allocations);
+}
+
+// A saved line keeps every field it came with, those no sale rule reads (who wrote it) included:
+// taking stock changes only the batches it took.
+TEST_F(SaleTest, aLineTakingStockKeepsEveryOtherField) {
+  SaleLine sold = line("Cotton Yarn", 2, 15, true, 5);
+  sold.category = QStringLiteral("Thread");
+  sold.itemId = QStringLiteral("yarn");
+  stored_fields::writtenByAnother(sold);
+  save(sale("s1", {sold}));
+  ASSERT_EQ(held("s1")->lines.size(), 1);
+  const SaleLine& kept = held("s1")->lines[0];
+  EXPECT_FALSE(kept.stockBatchAllocations.isEmpty());
+  const QStringList taken{QStringLiteral("stockBatchAllocations")};
+  EXPECT_EQ(stored_fields::shownApartFrom(kept, taken), stored_fields::shownApartFrom(sold, taken));
 }
 
 TEST_F(SaleTest, deletingAnAppliedSaleGivesItsStockBackAndReversesItsJournal) {

@@ -9,13 +9,23 @@
 
 #include "records/sale.h"
 #include "records/stock_movement.h"
+#include "state/stock_journal.h"
 
 #include <QList>
-#include <optional>
+#include <QString>
 
-// Reversals (without owner or command, which the write stamps) of the unreversed stock-outs of
-// sales that hold them no more: of a deleted sale, or of an applied sale whose live saved lines'
-// allocations all name their stock-outs and none names the entry. A sale not held here, an
-// unapplied one (a staff edit waiting for its stock) and one with an allocation that names no
-// stock-out keep their entries.
-QList<StockMovement> reversalsOfStockOutsNoSaleHolds(const QList<Sale>& sales, const QList<StockMovement>& journal);
+// A journalled stock-out that no version of its sale holds.
+struct StaleStockOut {
+  QString movementId;
+  QString saleId;
+};
+
+// The unreversed stock-outs of sales that hold them no more: of a deleted sale, or of an applied
+// sale whose live saved lines' allocations all name their stock-outs and none names the entry;
+// each once, in journal order. A sale not held here, an unapplied one (a staff edit waiting for
+// its stock) and one with an allocation that names no stock-out keep their entries.
+QList<StaleStockOut> stockOutsNoSaleHolds(const QList<Sale>& sales, const StockJournal& journal);
+
+// The reversal (without owner or command, which the write stamps) of such a stock-out, read
+// whole: the same id wherever it is made.
+StockMovement reversalOfStaleStockOut(const StockMovement& entry);

@@ -41,13 +41,15 @@ Purchase sheetOf(const Party& party, std::int64_t receiptNo, const QString& prod
 }
 
 // The local ids of the rows the save of `sheet` wrote, read through const access.
-void captureRowWrites(const AppState& state, const Purchase& sheet, RowCapture& capture) {
+void captureRowWrites(const AppState& state, LocalStorageService& store, const Purchase& sheet, RowCapture& capture) {
   const QString rowSource = sheet.purchaseId + QStringLiteral("::") + sheet.lines.first().lineId;
   for (const Purchase& purchase : state.purchases)
     if (purchase.purchaseId == sheet.purchaseId) capture.add(Purchase::schema().collection(), purchase.id);
   for (const StockBatch& batch : state.stockBatches)
     if (batch.sourceId == rowSource) capture.add(StockBatch::schema().collection(), batch.id);
-  for (const StockMovement& movement : state.stockMovements)
+  // The journal is held without its rows' local ids: the store names them.
+  for (const StockMovement& movement :
+       store.loadStockMovementsForSource(sheet.purchaseId, std::nullopt, StockMovementSourceType::purchase))
     if (movement.sourceId == sheet.purchaseId) capture.add(StockMovement::schema().collection(), movement.id);
   if (const qsizetype item = state.stock.findItemIndex(sheet.lines.first().product); item >= 0) {
     const Item& stocked = state.items[item];
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     saveMs.push_back(msSince(start));
 
     RowCapture capture(world.store.database().handle());
-    captureRowWrites(state, sheet, capture);
+    captureRowWrites(state, world.store, sheet, capture);
     rows = capture.size();
     bareMs.push_back(capture.writeAll());
   }

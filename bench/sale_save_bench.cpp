@@ -62,7 +62,7 @@ Sale saleOf(const QList<QString>& items, const QString& customerId) {
 
 // The local ids of the rows the save of `saleId` wrote. Read as screens read, through const
 // access: a write through the lists would copy them away from the indexes the saves keep.
-void captureWrittenRows(const AppState& state, const QString& saleId, RowCapture& capture) {
+void captureWrittenRows(const AppState& state, LocalStorageService& store, const QString& saleId, RowCapture& capture) {
   const Sale* saved = nullptr;
   for (const Sale& sale : state.sales)
     if (sale.saleId == saleId) saved = &sale;
@@ -78,7 +78,9 @@ void captureWrittenRows(const AppState& state, const QString& saleId, RowCapture
   }
   for (const StockBatch& batch : state.stockBatches)
     if (batchIds.contains(batch.batchId)) capture.add(StockBatch::schema().collection(), batch.id);
-  for (const StockMovement& movement : state.stockMovements)
+  // The journal is held without its rows' local ids: the store names them.
+  for (const StockMovement& movement :
+       store.loadStockMovementsForSource(saleId, std::nullopt, StockMovementSourceType::sale))
     if (movementIds.contains(movement.movementId)) capture.add(StockMovement::schema().collection(), movement.id);
   for (const CustomerItemPrice& price : state.customerItemPrices)
     if (price.customerKey == saved->customerId.value_or(QString()))
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
     saveMs.push_back(msSince(start));
 
     RowCapture capture(store.database().handle());
-    captureWrittenRows(state, saleId, capture);
+    captureWrittenRows(state, store, saleId, capture);
     rows = capture.size();
     bareMs.push_back(capture.writeAll());
   }

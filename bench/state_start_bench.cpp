@@ -126,7 +126,7 @@ long peakResidentKb() {
 
 // The rows the state holds after its start-up load.
 qsizetype heldRows(const AppState& state) {
-  return state.items.size() + state.itemEditHistory.size() + state.stockBatches.size() + state.stockMovements.size() +
+  return state.items.size() + state.itemEditHistory.size() + state.stockBatches.size() + state.stockJournal.size() +
          state.sales.size() + state.customers.size() + state.customerPayments.size() + state.customerItemPrices.size() +
          state.purchases.size() + state.payments.size() + state.parties.size() + state.partyBalances.size() +
          state.factoryExpenses.size() + state.employees.size() + state.attendanceRecords.size() +

@@ -13,18 +13,18 @@
 #include "records/purchase.h"
 #include "records/sale.h"
 #include "records/stock_batch.h"
-#include "records/stock_movement.h"
 #include "state/customer_item_price_list.h"
+#include "state/stock_journal.h"
 #include "store/purchase_store.h"
 
 #include <QHash>
 #include <QList>
 
 // The record lists of the bound scope that the business state holds. As loaded they hold the live
-// rows only, except the item edit history, the stock movements and the remembered prices (every
-// row) and the attendance records and salary months (every row updated since 2000, deleted ones
-// included). Soft deletes made during the session stay in the lists, flagged, until the next
-// load, so every reader filters on `deleted`.
+// rows only, except the item edit history, the stock journal (every entry, in its held form) and
+// the remembered prices (every row) and the attendance records and salary months (every row updated since 2000, deleted
+// ones included). Soft deletes made during the session stay in the lists, flagged, until the next load, so every reader
+// filters on `deleted`.
 struct BusinessLists {
   QList<Party> parties;
   QList<Purchase> purchases;
@@ -37,7 +37,7 @@ struct BusinessLists {
   QList<FactoryExpense> factoryExpenses;
   PartyBalanceMap partyBalances;
   QList<StockBatch> stockBatches;
-  QList<StockMovement> stockMovements;
+  StockJournal stockJournal;
   CustomerItemPriceList customerItemPrices;
   QList<Employee> employees;
   QList<AttendanceRecord> attendanceRecords;

@@ -15,7 +15,6 @@ QString batchProduct(const StockBatch& batch) { return productKey(batch.productN
 QString batchId(const StockBatch& batch) { return batch.batchId; }
 QString itemProduct(const Item& item) { return productKey(item.name); }
 QString itemId(const Item& item) { return item.itemId; }
-QString movementId(const StockMovement& movement) { return movement.movementId; }
 QString heldPurchaseId(const Purchase& purchase) { return purchase.purchaseId; }
 QString heldPurchaseParty(const Purchase& purchase) { return purchase.partyId; }
 QString heldPartyId(const Party& party) { return party.partyId; }
@@ -30,7 +29,6 @@ HeldIndexes::HeldIndexes()
       customerPayments({&paymentCustomer}),
       stockBatches({&batchProduct, &batchId}),
       items({&itemProduct, &itemId}),
-      stockMovements({&movementId}),
       purchases({&heldPurchaseId, &heldPurchaseParty}),
       parties({&heldPartyId}),
       payments({&paymentParty}) {}
@@ -40,7 +38,6 @@ void HeldIndexes::forgetAll() {
   customerPayments.forget();
   stockBatches.forget();
   items.forget();
-  stockMovements.forget();
   purchases.forget();
   parties.forget();
   payments.forget();

@@ -2,9 +2,9 @@
 
 // The indexes by which the sale and purchase paths find their few held records on a large shop
 // (held_index.h): a sale by its id, a customer's sales and payments, a product's batches and items,
-// a batch or an item by its id, a journal entry by its movement id, a purchase by its id or its
-// party, and a party and a party's payments by the party id. (Remembered prices are found through
-// their own list, CustomerItemPriceList, and lookup, PriceLookup.)
+// a batch or an item by its id, a purchase by its id or its party, and a party and a party's
+// payments by the party id. (Remembered prices are found through their own list,
+// CustomerItemPriceList, and lookup, PriceLookup.)
 
 #include "records/customer_payment.h"
 #include "records/item.h"
@@ -13,7 +13,6 @@
 #include "records/purchase.h"
 #include "records/sale.h"
 #include "records/stock_batch.h"
-#include "records/stock_movement.h"
 #include "state/held_index.h"
 
 struct HeldIndexes {
@@ -35,8 +34,6 @@ struct HeldIndexes {
   HeldIndex<StockBatch, 2> stockBatches;
   // Items by product key and by item id.
   HeldIndex<Item, 2> items;
-  // Journal entries by movement id.
-  HeldIndex<StockMovement, 1> stockMovements;
   // Purchases by purchase id and by party id.
   HeldIndex<Purchase, 2> purchases;
   // Parties by party id, and payments by the id of the party they pay (both as stored).

@@ -99,7 +99,7 @@ Task<> ManualItemOperations::deleteLocal(WriteContext write, QString itemId) {
   item.quantity = 0;
   markSoftDeleted(item, now);
 
-  RestoreOnFailure guard(state_.items, state_.sales, state_.stockBatches, state_.stockMovements);
+  RestoreOnFailure guard(state_.items, state_.sales, state_.stockBatches);
   write.commit([&] {
     LocalStorageService& store = state_.storage();
     const StockBatchService batches;

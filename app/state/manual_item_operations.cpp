@@ -158,7 +158,7 @@ void ManualItemOperations::upsertManualItem(const WriteContext& write, Item item
     if (review == ReviewChange::endReview) WriteFrame::leaveReview(saved);
   }
 
-  RestoreOnFailure guard(state_.items, state_.stockBatches, state_.stockMovements, state_.itemEditHistory);
+  RestoreOnFailure guard(state_.items, state_.stockBatches, state_.itemEditHistory);
   QList<StockMovement> movements;
   QList<CustomerItemPrice> forgotten;
   const StockBatchService batches;

@@ -168,8 +168,7 @@ Task<> PurchaseOperations::deleteLocal(WriteContext write, QString purchaseId) {
   purchase.deleted = true;
   purchase.deletedAt = now;
   purchase.updatedAt = now;
-  RestoreOnFailure guard(state_.purchases, state_.stockBatches, state_.items, state_.stockMovements,
-                         state_.factoryExpenses);
+  RestoreOnFailure guard(state_.purchases, state_.stockBatches, state_.items, state_.factoryExpenses);
   write.commit([&] {
     state_.storage().upsertPurchase(purchase);
     state_.purchases[index] = purchase;

@@ -52,8 +52,7 @@ Task<> PurchaseReview::restoreLocal(WriteContext write, QString purchaseId) {
   purchase.deletedAt.reset();
   WriteFrame::leaveReview(purchase);
 
-  RestoreOnFailure guard(state_.purchases, state_.partyBalances, state_.stockBatches, state_.items,
-                         state_.stockMovements);
+  RestoreOnFailure guard(state_.purchases, state_.partyBalances, state_.stockBatches, state_.items);
   write.commit([&] {
     state_.storage().upsertPurchase(purchase);
     state_.purchases[index] = purchase;
@@ -135,8 +134,7 @@ Task<> PurchaseReview::revertLocal(WriteContext write, QString purchaseId, Purch
       throw ArgumentError(*refusal);
 
   WriteFrame::leaveReview(restored);
-  RestoreOnFailure guard(state_.parties, state_.purchases, state_.partyBalances, state_.stockBatches, state_.items,
-                         state_.stockMovements);
+  RestoreOnFailure guard(state_.parties, state_.purchases, state_.partyBalances, state_.stockBatches, state_.items);
   write.commit([&] {
     state_.purchaseOperations.saveWithin(write, restored);
     alignStock(write, current, restored);

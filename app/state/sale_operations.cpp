@@ -277,7 +277,7 @@ void SaleOperations::storeWithStock(const WriteContext& write, Sale& sale, qsize
   if (stampPriceMemory) prices = state_.priceMemory.pricesRememberedBy(sale);
   // The plan holds every live batch of these products, so the items follow its batches alone.
   QList<Item> items = state_.stock.itemsFollowing(plan.batches(), affectedNames);
-  const qsizetype journalled = state_.stockMovements.size();
+  const qsizetype journalled = state_.stockJournal.size();
   LocalStorageService& store = state_.storage();
   try {
     write.commit([&] {
@@ -290,7 +290,7 @@ void SaleOperations::storeWithStock(const WriteContext& write, Sale& sale, qsize
       state_.stock.recordStockMovements(write, stockOuts);
     });
   } catch (...) {
-    state_.stockMovements.resize(journalled);  // the entries of this write are new ones, appended
+    state_.stockJournal.truncate(journalled);  // the entries of this write are new ones, appended
     throw;
   }
   state_.stock.putBatches(plan.changedPositions(), batches);

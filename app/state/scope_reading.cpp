@@ -36,8 +36,10 @@ BusinessLists readScopeLists(LocalStorageService& store, ScopeReadKind kind) {
   loaded.attendanceRecords = store.loadAllAttendanceForSync(staffHistoryStart());
   loaded.salaryMonths = store.loadAllSalaryMonthsForSync(staffHistoryStart());
   loaded.stockBatches = store.loadStockBatches();
-  loaded.stockMovements = store.loadStockMovements();
-  // Taken into the held form row by row, never held as a list of records.
+  StockJournal& journal = loaded.stockJournal;
+  store.loadStockMovements([&](qsizetype count) { journal.reserve(count); },
+                           [&](const StockMovement& movement) { journal.append(movement); });
+  // Taken into their held forms row by row, never held as lists of records.
   CustomerItemPriceList& prices = loaded.customerItemPrices;
   store.loadCustomerItemPrices([&](qsizetype count) { prices.reserve(count); },
                                [&](const CustomerItemPrice& price) { prices.append(price); });

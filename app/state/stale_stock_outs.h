@@ -9,14 +9,37 @@
 
 #include "records/sale.h"
 #include "records/stock_movement.h"
+#include "state/stock_journal.h"
 
+#include <QHash>
 #include <QList>
-#include <optional>
+#include <QString>
 
-// Reversals (without owner or command, which the write stamps) of the unreversed stock-outs of
-// sales that hold them no more: of a deleted sale, or of an applied sale whose live saved lines'
-// allocations all name their stock-outs and none names the entry. An entry that stands in for one
-// the sale names but that was reversed since (same item, no more than the reversed quantity) is
-// kept, the one with the lowest id first. A sale not held here, an unapplied one (a staff edit
-// waiting for its stock) and one with an allocation that names no stock-out keep their entries.
-QList<StockMovement> reversalsOfStockOutsNoSaleHolds(const QList<Sale>& sales, const QList<StockMovement>& journal);
+// A journalled stock-out that no version of its sale holds.
+struct StaleStockOut {
+  QString movementId;
+  QString saleId;
+};
+
+// The stale stock-outs in journal order, and per sale and item how much of what the sale's version
+// names was reversed since: a device's edit reversed those entries and took the stock again under
+// new ones before this version reached it, and the new ones stand in for them.
+struct StaleStockOuts {
+  QList<StaleStockOut> entries;
+  QHash<QString, QHash<QString, double>> reversedNamedBySale;
+};
+
+// The unreversed stock-outs of sales that hold them no more: of a deleted sale, or of an applied
+// sale whose live saved lines' allocations all name their stock-outs and none names the entry;
+// each once. A sale not held here, an unapplied one (a staff edit waiting for its stock) and one
+// with an allocation that names no stock-out keep their entries.
+StaleStockOuts stockOutsNoSaleHolds(const QList<Sale>& sales, const StockJournal& journal);
+
+// The reversals (without owner or command, which the write stamps) of the stale stock-outs, read
+// whole by movement id. An entry that stands in for one its sale names but that was reversed since
+// (same item, no more than the reversed quantity) is kept, the one with the lowest id first, so
+// every device keeps the same ones.
+QList<StockMovement> reversalsOfStaleStockOuts(const StaleStockOuts& stale, const QHash<QString, StockMovement>& whole);
+
+// The reversal of such a stock-out: the same id wherever it is made.
+StockMovement reversalOfStaleStockOut(const StockMovement& entry);

@@ -1,5 +1,6 @@
 #include "state/stock_bookkeeping.h"
 
+#include "base/compact_id_hash.h"
 #include "domain/stock_candidates.h"
 #include "state/app_state.h"
 #include "state/held_changes.h"
@@ -46,19 +47,26 @@ void StockBookkeeping::recordStockMovements(const WriteContext& write, QList<Sto
     movement.quantity = std::abs(movement.quantity);
   }
   write.commit([&] { state_.storage().upsertStockMovements(movements); });
-  cacheStockMovements(write, movements);
+  state_.stockJournal.record(write, movements);
 }
 
 void StockBookkeeping::recordStockMovement(const WriteContext& write, StockMovement movement) {
   recordStockMovements(write, {std::move(movement)});
 }
 
-void StockBookkeeping::cacheStockMovements(const WriteContext& write, const QList<StockMovement>& movements) {
-  HeldIndex<StockMovement, 1>& journal = state_.heldIndexes.stockMovements;
-  for (const StockMovement& movement : movements) {
-    const QList<qsizetype>& held = journal.positions(state_.stockMovements, 0, movement.movementId);
-    HeldChanges::put(write, journal, state_.stockMovements, held.isEmpty() ? -1 : held.first(), movement);
+QList<StockMovement> StockBookkeeping::staleStockOutReversals() const {
+  const StaleStockOuts stale = stockOutsNoSaleHolds(state_.sales, state_.stockJournal);
+  // Read whole by their sales: the store finds a source's few entries by its index.
+  QHash<QString, StockMovement> stored;
+  QSet<QString> salesRead;
+  for (const StaleStockOut& entry : stale.entries) {
+    if (salesRead.contains(entry.saleId)) continue;
+    salesRead.insert(entry.saleId);
+    for (StockMovement& movement :
+         state_.storage().loadStockMovementsForSource(entry.saleId, std::nullopt, StockMovementSourceType::sale))
+      stored.insert(movement.movementId, std::move(movement));
   }
+  return reversalsOfStaleStockOuts(stale, stored);
 }
 
 void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, const QString& note,
@@ -193,7 +201,7 @@ Task<> StockBookkeeping::stockFollowsTakes() {
 }
 
 Task<> StockBookkeeping::stockFollowsTakesLocal(WriteContext write) {
-  recordStockMovements(write, reversalsOfStockOutsNoSaleHolds(state_.sales, state_.stockMovements));
+  recordStockMovements(write, staleStockOutReversals());
   RemainderRepairs repairs = findRemainderRepairs(state_);
   if (!repairs.places.isEmpty()) {
     write.commit([&] {
@@ -224,14 +232,17 @@ StockBookkeeping::RemainderRepairs StockBookkeeping::findRemainderRepairs(const 
       }
     }
   }
-  QSet<QString> reversed;
-  for (const StockMovement& entry : lists.stockMovements)
+  QSet<CompactId> reversed;
+  for (const StockJournal::Entry& entry : lists.stockJournal)
     if (entry.type == StockMovementType::reversal && !entry.reversesMovementId.trimmed().isEmpty())
       reversed.insert(entry.reversesMovementId);
-  for (const StockMovement& entry : lists.stockMovements) {
+  QSet<CompactId> counted;  // an entry held twice took its stock once
+  for (const StockJournal::Entry& entry : lists.stockJournal) {
+    if (entry.type != StockMovementType::adjustmentOut || reversed.contains(entry.movementId)) continue;
     const QString batchId = entry.relatedBatchId.trimmed();
-    if (entry.type == StockMovementType::adjustmentOut && !batchId.isEmpty() && !reversed.contains(entry.movementId))
-      consumed[batchId] += std::abs(entry.quantity);
+    if (batchId.isEmpty() || counted.contains(entry.movementId)) continue;
+    counted.insert(entry.movementId);
+    consumed[batchId] += std::abs(entry.quantity);
   }
 
   // The batches are read in place and copied only where one needs repair: at start-up they are

@@ -42,7 +42,7 @@ public:
   // ---- The journal (nothing is written when no owner is bound) ----
 
   // Stores the entries with the write's owner, its command uuid and their absolute quantities,
-  // and holds them (replacing held entries with the same movement id).
+  // and holds them (state/stock_journal.h).
   void recordStockMovements(const WriteContext& write, QList<StockMovement> movements);
   void recordStockMovement(const WriteContext& write, StockMovement movement);
   // Records one reversal for every entry of the source (of its line, when given and not blank)
@@ -106,7 +106,9 @@ public:
 private:
   Task<> stockFollowsTakesLocal(WriteContext write);
   QString ownerOrEmpty() const;
-  void cacheStockMovements(const WriteContext& write, const QList<StockMovement>& movements);
+  // The reversals of the stock-outs no sale holds any more (state/stale_stock_outs.h), each made
+  // from its entry as stored.
+  QList<StockMovement> staleStockOutReversals() const;
   // The held positions, ascending, of the batches whose product key is one of these names'.
   QList<qsizetype> batchPositionsOf(const QStringList& productNames) const;
   // itemsFollowing over the batches that `eachBatch` hands, in list order, to the function it is given.

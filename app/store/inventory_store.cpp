@@ -92,6 +92,11 @@ SkippedRows InventoryStore::upsertStockBatches(QList<StockBatch>& batches) { ret
 
 QList<StockMovement> InventoryStore::loadStockMovements() { return core_.loadOwned<StockMovement>(); }
 
+void InventoryStore::loadStockMovements(const std::function<void(qsizetype)>& expect,
+                                        const std::function<void(const StockMovement&)>& take) {
+  core_.visitOwned<StockMovement>({}, expect, take);
+}
+
 QList<StockMovement> InventoryStore::loadStockMovementsForSource(const QString& sourceId,
                                                                  const std::optional<QString>& sourceLineId,
                                                                  StockMovementSourceType sourceType) {

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class StoreCore;
@@ -59,6 +60,10 @@ public:
 
   // ---- Stock movements (an append-only journal: no deleted flag) ----
   QList<StockMovement> loadStockMovements();
+  // The same movements handed to `take` one by one (StoreCore::visitOwned); `expect` gets their
+  // number first.
+  void loadStockMovements(const std::function<void(qsizetype)>& expect,
+                          const std::function<void(const StockMovement&)>& take);
   // The movements of one source (its id compared exactly, untrimmed); with a line id that is
   // not blank after trimming, only those whose line id equals the trimmed one.
   QList<StockMovement> loadStockMovementsForSource(const QString& sourceId, const std::optional<QString>& sourceLineId,

@@ -61,7 +61,7 @@ YarnBooks yarnOf(const QList<Item>& items, const QList<StockBatch>& batches, con
 
 YarnBooks yarnOn(Device& device) {
   const AppState& books = device.services().state;
-  return yarnOf(books.items, books.stockBatches, books.sales, books.stockMovements);
+  return yarnOf(books.items, books.stockBatches, books.sales, device.services().store.loadStockMovements());
 }
 
 YarnBooks yarnOnTheBackend(Device& device) {

@@ -97,7 +97,7 @@ void soakAddMoreTablesOf(SoakTables& tables, const AppState& books, LocalStorage
   QList<CustomerItemPrice> prices;
   for (qsizetype i = 0; i < books.customerItemPrices.size(); ++i) prices << books.customerItemPrices.at(i);
   soakAddPayroll(tables, books.employees, books.attendanceRecords, books.salaryMonths, books.factoryExpenses,
-                 books.stockMovements, prices);
+                 store.loadStockMovements(), prices);
   const DateTime all = SyncCursorStore::epoch();
   soakAddAccess(tables, store.loadAllRolesForSync(all), store.loadAllRolePermissionsForSync(all),
                 store.loadAllAppUsersForSync(all));

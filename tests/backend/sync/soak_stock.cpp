@@ -49,10 +49,11 @@ QStringList soakStockProblems(const QString& place, AppState& books, bool everyS
     if (everySaleApplied && hasStockLine && !soakSaleTookStock(sale))
       problems << place + QStringLiteral(": live sale %1 never took its stock").arg(sale.saleId);
   }
+  const QList<StockMovement> journal = books.storage().loadStockMovements();
   QSet<QString> reversed;
-  for (const StockMovement& entry : std::as_const(books.stockMovements))
+  for (const StockMovement& entry : journal)
     if (!entry.reversesMovementId.isEmpty()) reversed.insert(entry.reversesMovementId);
-  for (const StockMovement& entry : std::as_const(books.stockMovements))
+  for (const StockMovement& entry : journal)
     if (entry.type == StockMovementType::stockOut && !reversed.contains(entry.movementId))
       products[entry.productName].journalledOut += std::abs(entry.quantity);
 

@@ -81,10 +81,11 @@ YarnStock yarnStockOf(Device& device) {
     for (const SaleLine& line : sale.lines)
       if (!line.deleted && line.isSaved && line.itemName == kYarn) stock.soldByLiveSales += line.quantity;
   }
+  const QList<StockMovement> journal = state.storage().loadStockMovements();
   QSet<QString> reversed;
-  for (const StockMovement& entry : std::as_const(state.stockMovements))
+  for (const StockMovement& entry : journal)
     if (!entry.reversesMovementId.isEmpty()) reversed.insert(entry.reversesMovementId);
-  for (const StockMovement& entry : std::as_const(state.stockMovements))
+  for (const StockMovement& entry : journal)
     if (entry.type == StockMovementType::stockOut && entry.productName == kYarn && !reversed.contains(entry.movementId))
       stock.journalledOut += entry.quantity;
   stock.reserved = state.saleOperations.reservedQuantityForPendingSales(kYarn);

@@ -35,10 +35,10 @@ public:
     return count;
   }
 
-  // The product's stock by the state's journal: stock-ins less stock-outs, each reversal undoing
+  // The product's stock by the stored journal: stock-ins less stock-outs, each reversal undoing
   // the entry it names.
-  double journalStock(const QString& product) const {
-    const QList<StockMovement>& journal = services.state.stockMovements;
+  double journalStock(const QString& product) {
+    const QList<StockMovement> journal = services.store.loadStockMovements();
     const auto signOf = [](StockMovementType type) {
       return type == StockMovementType::stockIn || type == StockMovementType::adjustmentIn ? 1.0 : -1.0;
     };

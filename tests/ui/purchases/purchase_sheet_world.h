@@ -180,9 +180,9 @@ public:
     return count;
   }
   // The product's stock by its journal: stock-ins less their reversals and the stock-outs.
-  double journalStock(const QString& product) const {
+  double journalStock(const QString& product) {
     double stock = 0;
-    for (const StockMovement& movement : services.state.stockMovements) {
+    for (const StockMovement& movement : services.store.loadStockMovements()) {
       if (movement.productName != product) continue;
       const bool in = movement.type == StockMovementType::stockIn || movement.type == StockMovementType::adjustmentIn;
       stock += in ? movement.quantity : -movement.quantity;

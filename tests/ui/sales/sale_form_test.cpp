@@ -320,13 +320,13 @@ TEST_F(SaleFormTest, ASaleShortOfStockIsRefusedAndChangesNothing) {
   SaleCard* card = world.firstCard();
   world.typeRow(card, 0, QStringLiteral("Sugar"), QStringLiteral("5"), QStringLiteral("100"));
   world.typeRow(card, 1, QStringLiteral("Sugar"), QStringLiteral("3"), QStringLiteral("100"));
-  const int journal = int(world.state().stockMovements.size());
+  const int journal = int(world.state().stockJournal.size());
   world.save(card);
 
   EXPECT_EQ(world.snack(), QStringLiteral("Sugar available: 4.00, trying: 5.00"));
   EXPECT_TRUE(world.liveSalesOf(customer).isEmpty());
   EXPECT_EQ(world.itemStock(QStringLiteral("Sugar")), 7);
-  EXPECT_EQ(int(world.state().stockMovements.size()), journal);
+  EXPECT_EQ(int(world.state().stockJournal.size()), journal);
   EXPECT_EQ(world.state().customerPaymentOperations.customerBalance(customer), 0);
   // The card keeps every typed row and stays in edit mode.
   ASSERT_EQ(card->rows().size(), 2);

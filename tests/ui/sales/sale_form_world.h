@@ -169,13 +169,14 @@ public:
     return -1;
   }
   // What the journal says left stock for the product: its stock-outs less their reversals.
-  double journalSold(const QString& product) const {
+  double journalSold(const QString& product) {
+    const QList<StockMovement> journal = services.store.loadStockMovements();
     double sold = 0;
-    for (const StockMovement& entry : services.state.stockMovements) {
+    for (const StockMovement& entry : journal) {
       if (entry.productName.compare(product, Qt::CaseInsensitive) != 0) continue;
       if (entry.type == StockMovementType::stockOut) sold += entry.quantity;
       if (entry.type != StockMovementType::reversal) continue;
-      for (const StockMovement& reversed : services.state.stockMovements)
+      for (const StockMovement& reversed : journal)
         if (reversed.movementId == entry.reversesMovementId && reversed.type == StockMovementType::stockOut)
           sold -= entry.quantity;
     }

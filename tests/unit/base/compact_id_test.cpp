@@ -1,4 +1,5 @@
 #include "base/compact_id.h"
+#include "base/compact_id_hash.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ TEST(CompactIdTest, EveryTextComesBackAsItWasFromEitherForm) {
     EXPECT_EQ(fromText.size(), expected.size());
     EXPECT_EQ(fromText.isEmpty(), expected.isEmpty());
     EXPECT_TRUE(fromText == fromBytes);
+    EXPECT_EQ(qHash(fromText, 7), qHash(fromBytes, 7)) << "equal ids are one key of a hash";
     EXPECT_TRUE(fromText == expected);
     EXPECT_TRUE(expected == fromText);
   }

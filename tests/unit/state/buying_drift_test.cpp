@@ -282,10 +282,11 @@ protected:
           taken[allocation.batchId] += allocation.quantity;
       }
     }
+    const QList<StockMovement> journal = store().loadStockMovements();
     QSet<QString> reversed;
-    for (const StockMovement& entry : state->stockMovements)
+    for (const StockMovement& entry : journal)
       if (entry.type == StockMovementType::reversal) reversed.insert(entry.reversesMovementId);
-    for (const StockMovement& entry : state->stockMovements)
+    for (const StockMovement& entry : journal)
       if (entry.type == StockMovementType::adjustmentOut && !reversed.contains(entry.movementId))
         taken[entry.relatedBatchId] += entry.quantity;
     for (const StockBatch& batch : state->stockBatches) {

@@ -70,9 +70,9 @@ protected:
   // The live records (a load holds live ones only; a delete of this session stays held, flagged)
   // by the fields these operations change, so that each held record meets its stored row.
   template <class R, class Key, class Value>
-  static QHash<QString, QString> summary(const QList<R>& records, Key key, Value value) {
+  static QHash<QString, QString> summary(const R& records, Key key, Value value) {
     QHash<QString, QString> byKey;
-    for (const R& record : records) {
+    for (const auto& record : records) {
       if constexpr (requires { record.deleted; })
         if (record.deleted) continue;
       byKey.insert(key(record), value(record));
@@ -103,11 +103,11 @@ protected:
       return QStringLiteral("%1/%2").arg(i.quantity).arg(i.priceHistory.size());
     };
     EXPECT_EQ(summary(state->items, itemId, itemState), summary(store().loadItems(), itemId, itemState));
-    const auto movementId = [](const StockMovement& m) { return m.movementId; };
-    const auto movementType = [](const StockMovement& m) { return QString::number(int(m.type)); };
-    EXPECT_EQ(summary(state->stockMovements, movementId, movementType),
+    const auto movementId = [](const auto& m) -> QString { return m.movementId; };
+    const auto movementType = [](const auto& m) { return QString::number(int(m.type)); };
+    EXPECT_EQ(summary(state->stockJournal, movementId, movementType),
               summary(store().loadStockMovements(), movementId, movementType));
-    EXPECT_EQ(state->stockMovements.size(), store().loadStockMovements().size());
+    EXPECT_EQ(state->stockJournal.size(), store().loadStockMovements().size());
     const auto sheetId = [](const FactoryExpense& e) { return e.factoryExpenseId; };
     const auto sheetLines = [](const FactoryExpense& e) {
       QString text;

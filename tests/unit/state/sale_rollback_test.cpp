@@ -54,9 +54,9 @@ protected:
     QSet<QString> storedJournal;
     for (const StockMovement& m : store().loadStockMovements()) storedJournal.insert(m.movementId);
     QSet<QString> heldJournal;
-    for (const StockMovement& m : std::as_const(state->stockMovements)) heldJournal.insert(m.movementId);
+    for (const StockJournal::Entry& m : state->stockJournal) heldJournal.insert(m.movementId);
     EXPECT_EQ(heldJournal, storedJournal);
-    EXPECT_EQ(state->stockMovements.size(), storedJournal.size());
+    EXPECT_EQ(state->stockJournal.size(), storedJournal.size());
 
     QHash<QString, std::pair<bool, double>> storedSales;
     for (const Sale& s : store().loadSales()) storedSales.insert(s.saleId, {s.deleted, s.lines.value(0).quantity});

@@ -52,7 +52,11 @@ TEST_P(StaleStockOuts, AreReversedOnlyWhenNoVersionOfTheSaleHoldsThem) {
   sale.lines = {line};
   const QList<Sale> sales = c.sale == SaleState::notHeld ? QList<Sale>() : QList<Sale>{sale};
 
-  QList<StockMovement> journal{saleStockOut(QStringLiteral("m-old"), sale.saleId)};
+  const StockMovement entry = saleStockOut(QStringLiteral("m-old"), sale.saleId);
+  StockJournal journal;
+  // Held twice, as a write that stores it again under its own id leaves it: reversed once.
+  journal.append(entry);
+  journal.append(entry);
   if (c.alreadyReversed) {
     StockMovement reversal = StockMovement::create();
     reversal.type = StockMovementType::reversal;
@@ -60,15 +64,19 @@ TEST_P(StaleStockOuts, AreReversedOnlyWhenNoVersionOfTheSaleHoldsThem) {
     journal.append(reversal);
   }
 
-  const QList<StockMovement> reversals = reversalsOfStockOutsNoSaleHolds(sales, journal);
-  ASSERT_EQ(reversals.size(), c.reversed ? 1 : 0);
+  const QList<StaleStockOut> stale = stockOutsNoSaleHolds(sales, journal).entries;
+  ASSERT_EQ(stale.size(), c.reversed ? 1 : 0);
   if (!c.reversed) return;
-  EXPECT_EQ(reversals.first().type, StockMovementType::reversal);
-  EXPECT_EQ(reversals.first().reversesMovementId, "m-old");
-  EXPECT_EQ(reversals.first().quantity, 2);
-  EXPECT_EQ(reversals.first().relatedBatchId, "b1");
+  EXPECT_EQ(stale.first().movementId, "m-old");
+  EXPECT_EQ(stale.first().saleId, "s1");
+  const StockMovement reversal = reversalOfStaleStockOut(entry);
+  EXPECT_EQ(reversal.type, StockMovementType::reversal);
+  EXPECT_EQ(reversal.reversesMovementId, "m-old");
+  EXPECT_EQ(reversal.quantity, 2);
+  EXPECT_EQ(reversal.relatedBatchId, "b1");
+  EXPECT_EQ(reversal.sourceId, "s1");
   // Another device reversing the same entry writes the same row.
-  EXPECT_EQ(reversalsOfStockOutsNoSaleHolds(sales, journal).first().movementId, reversals.first().movementId);
+  EXPECT_EQ(reversalOfStaleStockOut(entry).movementId, reversal.movementId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,8 +132,14 @@ TEST_P(StandInStockOuts, AreKeptForAReversedEntryTheSaleStillNames) {
   for (bool reverseOrder : {false, true}) {
     QList<StockMovement> seen = journal;
     if (reverseOrder) std::reverse(seen.begin(), seen.end());
+    StockJournal held;
+    QHash<QString, StockMovement> whole;
+    for (const StockMovement& entry : std::as_const(seen)) {
+      held.append(entry);
+      whole.insert(entry.movementId, entry);
+    }
     QStringList reversedIds;
-    for (const StockMovement& reversal : reversalsOfStockOutsNoSaleHolds({sale}, seen))
+    for (const StockMovement& reversal : reversalsOfStaleStockOuts(stockOutsNoSaleHolds({sale}, held), whole))
       reversedIds << reversal.reversesMovementId;
     reversedIds.sort();
     EXPECT_EQ(reversedIds, c.reversedIds) << (reverseOrder ? "journal read backwards" : "journal in order");

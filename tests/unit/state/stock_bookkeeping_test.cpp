@@ -164,7 +164,80 @@ TEST_F(StockTest, TheJournalStoresAbsoluteQuantitiesAndReversesEachEntryOnce) {
   EXPECT_EQ(reversal.reversesMovementId, out.movementId);
   EXPECT_EQ(reversal.quantity, 4);
   EXPECT_EQ(reversal.commandUuid, "") << "a direct write has no command";
-  EXPECT_EQ(state->stockMovements.size(), 2);
+  EXPECT_EQ(state->stockJournal.size(), 2);
+}
+
+// After a pull, the stock-outs of a sale's version that lost are reversed once, each made from its
+// entry as stored: the state holds of the journal only what its checks read.
+TEST_F(StockTest, StaleStockOutsAreReversedOnceFromTheirStoredEntries) {
+  storeShop(6);
+  StockBatchAllocation allocation;
+  allocation.batchId = QStringLiteral("b1");
+  allocation.quantity = 4;
+  allocation.movementId = QStringLiteral("m-kept");
+  SaleLine line = SaleLine::create();
+  line.itemName = QStringLiteral("Rice");
+  line.quantity = 4;
+  line.isSaved = true;
+  line.stockBatchAllocations = {allocation};
+  Sale sale = Sale::create();
+  sale.stockApplied = true;
+  sale.lines = {line};
+  QList<Sale> sales{sale};
+  store().upsertSales(sales);
+  QList<StockMovement> journal;
+  for (const char* id : {"m-kept", "m-lost"}) {
+    StockMovement out = StockMovement::create();
+    out.movementId = QString::fromLatin1(id);
+    out.type = StockMovementType::stockOut;
+    out.sourceType = StockMovementSourceType::sale;
+    out.sourceId = sale.saleId;
+    out.sourceLineId = sale.saleId + QStringLiteral(":Rice:line");
+    out.productName = QStringLiteral("Rice");
+    out.relatedBatchId = QStringLiteral("b1");
+    out.quantity = 4;
+    out.unitCost = 50;
+    journal.append(out);
+  }
+  store().upsertStockMovements(journal);
+  load();
+
+  runTask(state->stock.stockFollowsTakes());
+  runTask(state->stock.stockFollowsTakes());
+  QList<StockMovement> reversals;
+  for (const StockMovement& entry :
+       store().loadStockMovementsForSource(sale.saleId, std::nullopt, StockMovementSourceType::sale))
+    if (entry.type == StockMovementType::reversal) reversals.append(entry);
+  ASSERT_EQ(reversals.size(), 1) << "only the entry no version of the sale holds, and once";
+  EXPECT_EQ(reversals[0].reversesMovementId, "m-lost");
+  EXPECT_EQ(reversals[0].sourceLineId, journal[1].sourceLineId);
+  EXPECT_EQ(reversals[0].productName, "Rice");
+  EXPECT_EQ(reversals[0].relatedBatchId, "b1");
+  EXPECT_EQ(reversals[0].quantity, 4);
+  EXPECT_EQ(reversals[0].unitCost, 50);
+  EXPECT_EQ(state->stockJournal.size(), 3);
+}
+
+// A write that journals an entry again under its own id leaves one row, and the entry takes its
+// stock once.
+TEST_F(StockTest, AReductionJournalledTwiceUnderItsIdTakesItsStockOnce) {
+  storeShop(10);
+  load();
+  StockMovement reduction = StockMovement::create();
+  reduction.type = StockMovementType::adjustmentOut;
+  reduction.relatedBatchId = QStringLiteral("b1");
+  reduction.quantity = 3;
+  StockBookkeeping* stock = &state->stock;
+  LocalStep record = [stock, reduction](WriteContext write) -> Task<> {
+    stock->recordStockMovement(write, reduction);
+    stock->recordStockMovement(write, reduction);
+    co_return;
+  };
+  runTask(engine->runDirect(record));
+  ASSERT_EQ(store().loadStockMovements().size(), 1);
+  const StockBookkeeping::RemainderRepairs repairs = StockBookkeeping::findRemainderRepairs(*state);
+  ASSERT_EQ(repairs.repaired.size(), 1);
+  EXPECT_DOUBLE_EQ(repairs.repaired[0].remainingQuantity, 7);
 }
 
 TEST_F(StockTest, ItemKeysIgnoreCaseBlanksAndPunctuation) {

@@ -1,0 +1,54 @@
+#pragma once
+
+// The stock journal as the business state holds it: of each entry only what the state's own
+// checks read (which entries are reversed, the stock-outs of sales, the batches taken by hand).
+// The journal gains an entry for every batch a sale line takes and is never shortened, so a large
+// shop holds hundreds of thousands of them; as whole records they took more memory than every
+// other list together. Whole entries are read from the store where one is needed (to reverse it).
+//
+// The held entries follow the store's: a write appends what it journalled and takes it back when
+// its commit fails. An id may be held twice, when a write stores an entry again under its own id
+// (a reversal that two devices made alike); every reader counts an id once.
+
+#include "base/compact_id.h"
+#include "records/stock_movement.h"
+
+#include <QList>
+#include <algorithm>
+
+class WriteContext;
+
+class StockJournal {
+public:
+  struct Entry {
+    CompactId movementId;
+    // The entry a reversal takes back; empty for every other kind.
+    CompactId reversesMovementId;
+    // The sale, the purchase or the item whose change the entry follows.
+    CompactId sourceId;
+    CompactId relatedBatchId;
+    double quantity = 0;
+    StockMovementType type = StockMovementType::stockIn;
+    StockMovementSourceType sourceType = StockMovementSourceType::purchase;
+
+    static Entry of(const StockMovement& movement);
+  };
+
+  // Room for `count` more entries, for a load that knows how many it reads.
+  void reserve(qsizetype count) { entries_.reserve(entries_.size() + count); }
+  // Appends an entry as the store holds it.
+  void append(const StockMovement& movement) { entries_.append(Entry::of(movement)); }
+  // Appends the entries a write journalled; they are dropped again when its commit fails.
+  void record(const WriteContext& write, const QList<StockMovement>& movements);
+  // Drops the entries from position `size` on.
+  void truncate(qsizetype size) { entries_.resize(std::min(size, entries_.size())); }
+
+  qsizetype size() const { return entries_.size(); }
+  bool isEmpty() const { return entries_.isEmpty(); }
+  const Entry& at(qsizetype i) const { return entries_.at(i); }
+  QList<Entry>::const_iterator begin() const { return entries_.cbegin(); }
+  QList<Entry>::const_iterator end() const { return entries_.cend(); }
+
+private:
+  QList<Entry> entries_;
+};

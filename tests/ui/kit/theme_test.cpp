@@ -4,6 +4,7 @@
 #include "ui/access/access_page_bar.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/memory_text_field.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_styles.h"
@@ -138,6 +139,36 @@ TEST_F(ThemeTest, TitlesAreLargerThanTheBodyTextUnderThePixelSizedFont) {
        {bar.findChild<QLabel*>(QStringLiteral("pageTitle")), denied.findChild<QLabel*>(QStringLiteral("heading"))}) {
     ASSERT_NE(title, nullptr);
     EXPECT_GT(QFontInfo(title->font()).pixelSize(), body) << title->objectName().toStdString();
+  }
+}
+
+// Every text role reaches the label that names it through the application's sheet, over the
+// theme's own rules for labels and buttons, and a role changed on a shown label shows at once.
+TEST_F(ThemeTest, EveryTextRoleGivesItsLabelTheRolesLook) {
+  Theme::apply(*qApp, FontSettings(), ScreenRules::all());
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* label = new QLabel(QStringLiteral("Text"), &window);
+  auto* button = new QPushButton(QStringLiteral("Press"), &window);
+  layout->addWidget(label);
+  layout->addWidget(button);
+  window.show();
+  const QFont inherited = QApplication::font();
+  for (int number = 0; number <= static_cast<int>(TextRole::accentGlyph); ++number) {
+    const auto role = static_cast<TextRole>(number);
+    const TextRoles::Look look = TextRoles::lookOf(role);
+    for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(button)}) {
+      setTextRole(widget, role);
+      const std::string where = TextRoles::nameOf(role).toStdString() + " on " + widget->metaObject()->className();
+      EXPECT_EQ(widget->font().pixelSize(), look.pixelSize > 0 ? look.pixelSize : inherited.pixelSize()) << where;
+      if (look.weight > 0) {
+        EXPECT_EQ(widget->font().weight(), look.weight) << where;
+      }
+      if (look.colour != 0) {
+        const QPalette::ColorRole text = widget == label ? QPalette::WindowText : QPalette::ButtonText;
+        EXPECT_EQ(widget->palette().color(text).rgba(), look.colour) << where;
+      }
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -72,7 +73,7 @@ ExpensePage::ExpensePage(PageServices services, QWidget* parent) : Page(parent),
   empty_->setObjectName(QStringLiteral("noExpenseRows"));
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);
-  ThemeStyle::text(empty_, kTextBody, kWeightNormal, theme_colors::kHintText);
+  setTextRole(empty_, TextRole::emptyHint);
   bodies_ = new QStackedLayout;
   bodies_->addWidget(list_);
   bodies_->addWidget(empty_);
@@ -88,7 +89,7 @@ ExpensePage::ExpensePage(PageServices services, QWidget* parent) : Page(parent),
   footerRow->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
   total_ = new QLabel(footer);
   total_->setObjectName(QStringLiteral("expenseTotal"));
-  ThemeStyle::text(total_, kTextSubtitle, kWeightBold, theme_colors::kHeadingText);
+  setTextRole(total_, TextRole::cardHeading);
   addRow_ = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), ExpenseTexts::kAddRow, footer);
   addRow_->setObjectName(QStringLiteral("addRowButton"));
   ThemeStyle::filledButton(addRow_, kRadiusMedium, theme_colors::kOrange900, theme_colors::kBlueGreyDisabled,

@@ -4,6 +4,7 @@
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -47,7 +48,7 @@ LedgerFiltersCard::LedgerFiltersCard(QWidget* parent) : QWidget(parent) {
   column->setContentsMargins(kSpaceLarge, kSpaceLarge, kSpaceLarge, kSpaceLarge);
   column->setSpacing(kSpaceMedium);
   auto* title = new QLabel(LedgerTexts::kFilters, this);
-  ThemeStyle::text(title, kTextSubtitle, kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(title, TextRole::sectionHeading);
   column->addWidget(title);
 
   auto* types = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "ui/items/item_texts.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/memory_text_field.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -42,7 +43,7 @@ NewItemForm::NewItemForm(PermissionService& permissions, QWidget* parent)
   layout->setSpacing(10);
 
   auto* heading = new QLabel(ItemTexts::kNewItem, this);
-  ThemeStyle::text(heading, theme_metrics::kTextSubtitle, theme_metrics::kWeightSemiBold, 0);
+  setTextRole(heading, TextRole::sectionTitle);
   layout->addWidget(heading);
 
   name_ = new MemoryTextField(this);

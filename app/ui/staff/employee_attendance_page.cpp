@@ -15,6 +15,7 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -51,7 +52,7 @@ QDate todayOnClock() { return localDay(DateTime::now()); }
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  ThemeStyle::text(label, theme_metrics::kTextSubtitle, theme_metrics::kWeightBold, theme_colors::kText);
+  setTextRole(label, TextRole::totalLine);
   return label;
 }
 
@@ -179,7 +180,7 @@ QWidget* EmployeeAttendancePage::buildMonthNavigation() {
   monthLabel_ = new QLabel(bar);
   monthLabel_->setObjectName(QStringLiteral("shownMonth"));
   monthLabel_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(monthLabel_, theme_metrics::kTextTitleSmall, theme_metrics::kWeightBold, theme_colors::kText);
+  setTextRole(monthLabel_, TextRole::periodTitle);
   row->addWidget(previous_);
   row->addWidget(monthLabel_, 1);
   row->addWidget(next_);

@@ -1,5 +1,6 @@
 #include "ui/staff/employee_figures.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
@@ -27,7 +28,7 @@ QLabel* EmployeeFigures::figure(const QString& label, QRgb colour) {
   auto* box = new QVBoxLayout;
   box->setSpacing(2);
   auto* caption = new QLabel(label, this);
-  ThemeStyle::text(caption, theme_metrics::kTextSmall, theme_metrics::kWeightNormal, theme_colors::kMutedText);
+  setTextRole(caption, TextRole::caption);
   auto* value = new QLabel(QStringLiteral("0"), this);
   value->setObjectName(label);
   value->setAccessibleName(label);

@@ -2,6 +2,7 @@
 
 #include "base/env_service.h"
 #include "state/app_state.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/approvals/approvals_texts.h"
@@ -87,7 +88,7 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidge
   bar->addStretch();
   name_ = new QLabel(this);
   name_->setObjectName(QStringLiteral("appTitle"));
-  ThemeStyle::text(name_, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(name_, TextRole::pageHeading);
   version_ = new QLabel(this);
   version_->setObjectName(QStringLiteral("versionChip"));
   ThemeStyle::chip(version_, {.text = theme_colors::kAccentText,

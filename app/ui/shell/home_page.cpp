@@ -29,6 +29,7 @@
 #include "ui/shell/storage_room_banner.h"
 #include "ui/shell/welcome_banner.h"
 #include "ui/users/access_routes.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -175,7 +176,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
   layout->addSpacing(16);
   auto* credit = new QLabel(kCredit, home);
   credit->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(credit, theme_metrics::kTextSmall, 0, theme_colors::kHintText);
+  setTextRole(credit, TextRole::hint);
   layout->addWidget(credit);
   return home;
 }

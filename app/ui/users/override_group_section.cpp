@@ -2,6 +2,7 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -57,7 +58,7 @@ OverrideGroupSection::OverrideGroupSection(const OverrideGroup& group, QWidget* 
   for (const QString& key : group.keys) {
     auto* row = new QHBoxLayout;
     auto* name = new QLabel(key, rows_);
-    ThemeStyle::text(name, theme_metrics::kTextBody, 0, theme_colors::kText);
+    setTextRole(name, TextRole::body);
     QComboBox* box = choiceBoxFor(key, rows_);
     name->setBuddy(box);
     row->addWidget(name, 1);

@@ -10,6 +10,7 @@
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -91,7 +92,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   message_->setObjectName(QStringLiteral("lockMessage"));
   message_->setAlignment(Qt::AlignCenter);
   message_->setWordWrap(true);
-  ThemeStyle::text(message_, 0, 0, theme_colors::kErrorText);
+  setTextRole(message_, TextRole::errorText);
   column->addWidget(message_);
 
   unlock_ = new QPushButton(QStringLiteral("Unlock"), card);

@@ -1,5 +1,6 @@
 #include "ui/fonts/font_download_progress_bar.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_metrics.h"
@@ -32,10 +33,10 @@ FontDownloadProgressBar::FontDownloadProgressBar(ValueNotifier<std::optional<dou
   QFont iconFont(Icons::family());
   iconFont.setPixelSize(theme_metrics::kTextSubtitle);
   icon->setFont(iconFont);
-  ThemeStyle::text(icon, 0, 0, kAccent);
+  setTextRole(icon, TextRole::accentGlyph);
   text_ = new QLabel(this);
   text_->setObjectName(QStringLiteral("fontDownloadText"));
-  ThemeStyle::text(text_, theme_metrics::kTextSmall, 0, kSecondaryText);
+  setTextRole(text_, TextRole::detail);
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("fontDownloadBar"));
   bar_->setTextVisible(false);

@@ -1,5 +1,6 @@
 #include "ui/update/update_dialog_body.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/icons.h"
 #include "flows/update_texts.h"
@@ -49,7 +50,7 @@ QWidget* header(QLabel* chip, QWidget* parent) {
   auto* texts = new QVBoxLayout();
   texts->setSpacing(6);
   auto* title = new QLabel(update_texts::title(), box);
-  ThemeStyle::text(title, theme_metrics::kTextTitle, theme_metrics::kWeightBold, theme_colors::kOnHeader);
+  setTextRole(title, TextRole::headerTitle);
   texts->addWidget(title);
   chip->setParent(box);
   chip->setObjectName(QStringLiteral("versionChip"));
@@ -74,7 +75,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   layout->addWidget(header(chip_, this));
 
   notesLabel_ = new QLabel(update_texts::whatsNew(), this);
-  ThemeStyle::text(notesLabel_, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, 0);
+  setTextRole(notesLabel_, TextRole::bodyEmphasisInherited);
   layout->addWidget(notesLabel_);
   notes_ = new QLabel(this);
   notes_->setObjectName(QStringLiteral("releaseNotes"));
@@ -94,7 +95,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   defaultNotes_ = new QLabel(update_texts::defaultNotes(), this);
   defaultNotes_->setObjectName(QStringLiteral("defaultNotes"));
   defaultNotes_->setWordWrap(true);
-  ThemeStyle::text(defaultNotes_, 0, 0, theme_colors::kSecondaryText);
+  setTextRole(defaultNotes_, TextRole::secondaryText);
   layout->addWidget(defaultNotes_);
 
   progressRow_ = new QWidget(this);
@@ -133,7 +134,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   errorText_ = new QLabel(errorBox_);
   errorText_->setObjectName(QStringLiteral("errorText"));
   errorText_->setWordWrap(true);
-  ThemeStyle::text(errorText_, 0, 0, theme_colors::kError);
+  setTextRole(errorText_, TextRole::failureText);
   errorLine->addWidget(errorText_, 1);
   layout->addWidget(errorBox_);
 

@@ -15,6 +15,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QAction>
 #include <QLabel>
@@ -34,11 +35,11 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
                                DialogPresenter& dialogs, QWidget* parent)
     : Page(parent), controller_(controller), auth_(auth), scope_(scope), dialogs_(dialogs) {
   setObjectName(QStringLiteral("appLockOverlay"));
-  ThemeStyle::surface(this, theme_colors::kLockBackground);
+  setSurfaceRole(this, SurfaceRole::lockGround);
 
   auto* card = new QWidget(this);
   card->setObjectName(QStringLiteral("lockCard"));
-  ThemeStyle::surface(card, theme_colors::kSurface, 0, theme_metrics::kRadiusCard);
+  setSurfaceRole(card, SurfaceRole::floatingCard);
   card->setMaximumWidth(kCardMaxWidth);
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
   auto* outer = new QVBoxLayout(this);

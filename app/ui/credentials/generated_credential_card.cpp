@@ -6,6 +6,7 @@
 #include "ui/credentials/qr_code_image.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -22,7 +23,7 @@
 GeneratedCredentialCard::GeneratedCredentialCard(SnackBarHost& snackBars, QWidget* parent)
     : QFrame(parent), snackBars_(snackBars) {
   setObjectName(QStringLiteral("generatedCredential"));
-  ThemeStyle::surface(this, theme_colors::kSurface);
+  setSurfaceRole(this, SurfaceRole::plain);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(8);

@@ -7,6 +7,7 @@
 #include "ui/kit/record_card.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_view.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -32,7 +33,7 @@ constexpr int kPickerEntryHeight = 70;
 ExpenseLinkPicker::ExpenseLinkPicker(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("expenseLinkPicker"));
   setAttribute(Qt::WA_StyledBackground);
-  ThemeStyle::surface(this, theme_colors::kBlue50, theme_colors::kDivider, kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::infoCard);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
   layout->setSpacing(kSpaceSmall);

@@ -3,6 +3,7 @@
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
@@ -26,7 +27,7 @@ FontDownloadProgressBar::FontDownloadProgressBar(ValueNotifier<std::optional<dou
     : QWidget(parent), progress_(progress) {
   using namespace theme_colors;
   setObjectName(QStringLiteral("fontDownloadStrip"));
-  ThemeStyle::surface(this, kSurfaceContainerHighest);
+  setSurfaceRole(this, SurfaceRole::raisedBand);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   auto* icon = new QLabel(QString(QChar(kDownloadGlyph)), this);

@@ -3,10 +3,10 @@
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -54,8 +54,7 @@ DeleteItemDialog::DeleteItemDialog(const QString& itemName, int linkedSaleLines,
   if (linkedSaleLines > 0) {
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("deleteWarningBox"));
-    ThemeStyle::surface(box, theme_colors::kErrorContainer, theme_colors::kErrorContainerBorder,
-                        theme_metrics::kRadiusMedium);
+    setSurfaceRole(box, SurfaceRole::dangerBox);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 8, 12, 8);
     boxLayout->addWidget(plainLabel(ItemTexts::kAlsoDeletes, QStringLiteral("deleteAlso"), TextRole::emphasis, box));

@@ -4,6 +4,7 @@
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -42,7 +43,7 @@ QString dayText(const std::optional<QDate>& day, const QString& none) {
 LedgerFiltersCard::LedgerFiltersCard(QWidget* parent) : QWidget(parent) {
   using namespace theme_metrics;
   setObjectName(QStringLiteral("ledgerFiltersCard"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   buttons_.resize(kAskCount);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kSpaceLarge, kSpaceLarge, kSpaceLarge, kSpaceLarge);

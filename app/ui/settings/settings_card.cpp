@@ -1,17 +1,17 @@
 #include "ui/settings/settings_card.h"
 
 #include "ui/kit/icons.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 SettingsCard::SettingsCard(const QString& icon, const QString& title, QWidget* parent) : QFrame(parent) {
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   body_ = new QVBoxLayout(this);
   body_->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceLarge, theme_metrics::kSpaceXLarge,
                             theme_metrics::kSpaceLarge);

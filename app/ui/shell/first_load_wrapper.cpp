@@ -10,6 +10,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -40,7 +41,7 @@ FirstLoadWrapper::FirstLoadWrapper(const QString& pageKey, QWidget* child, UiMot
 QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void()> closeRoute) {
   auto* overlay = new QWidget(this);
   overlay->setObjectName(QStringLiteral("firstLoadOverlay"));
-  ThemeStyle::surface(overlay, theme_colors::kPageBackground);
+  setSurfaceRole(overlay, SurfaceRole::page);
   auto* column = new QVBoxLayout(overlay);
   column->setContentsMargins(0, 0, 0, 0);
 

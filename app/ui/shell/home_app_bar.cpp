@@ -12,6 +12,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +46,7 @@ QToolButton* action(const QString& icon, const QString& tooltip, const QString& 
 HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidget* parent)
     : QWidget(parent), state_(state), env_(env) {
   setObjectName(QStringLiteral("homeAppBar"));
-  ThemeStyle::surface(this, theme_colors::kPageBackground);
+  setSurfaceRole(this, SurfaceRole::page);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

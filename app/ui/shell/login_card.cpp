@@ -8,6 +8,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -52,7 +53,7 @@ QPushButton* button(const QString& label, const QString& objectName, QWidget* pa
 
 LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("loginCard"));
-  ThemeStyle::surface(this, theme_colors::kSurface, 0, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::floatingCard);
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(24);
   shadow->setOffset(0, 4);

@@ -15,6 +15,7 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -95,7 +96,7 @@ EmployeeAttendancePage::EmployeeAttendancePage(Services services, const Employee
   scroll_->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget(scroll_);
   content->setObjectName(QStringLiteral("attendanceContent"));
-  ThemeStyle::surface(content, theme_colors::kPageBackground);
+  setSurfaceRole(content, SurfaceRole::page);
   content->setMaximumWidth(kContentMaxWidth);
   columns_ = new QBoxLayout(QBoxLayout::TopToBottom, content);
   columns_->setSpacing(24);
@@ -170,7 +171,7 @@ EmployeeAttendancePage::EmployeeAttendancePage(Services services, const Employee
 QWidget* EmployeeAttendancePage::buildMonthNavigation() {
   auto* bar = new QFrame(left_);
   bar->setObjectName(QStringLiteral("monthNavigation"));
-  ThemeStyle::surface(bar, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(bar, SurfaceRole::card);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(8, 4, 8, 4);
   previous_ = monthArrow(QStringLiteral("previousMonthButton"), QStringLiteral("chevron_left"),

@@ -1,5 +1,6 @@
 #include "ui/staff/employee_figures.h"
 
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
@@ -14,7 +15,7 @@
 
 EmployeeFigures::EmployeeFigures(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("employeeFigures"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 12, 16, 12);
   row->setSpacing(24);

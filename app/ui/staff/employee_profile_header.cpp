@@ -1,6 +1,7 @@
 #include "ui/staff/employee_profile_header.h"
 
 #include "ui/kit/elided_label.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -25,7 +26,7 @@ void setChangedText(QLabel* label, const QString& text) {
 
 EmployeeProfileHeader::EmployeeProfileHeader(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("employeeProfileHeader"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 16, 16, 16);
   row->setSpacing(16);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
@@ -31,7 +32,7 @@ QRgb readableOn(QRgb colour, QRgb background) {
 
 SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("salarySummaryCard"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(12);
@@ -63,7 +64,7 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
 
   auto* amounts = new QFrame(this);
   amounts->setObjectName(QStringLiteral("salaryAmounts"));
-  ThemeStyle::surface(amounts, theme_colors::kPageBackground, 0, theme_metrics::kRadiusMedium);
+  setSurfaceRole(amounts, SurfaceRole::inset);
   auto* grid = new QGridLayout(amounts);
   grid->setContentsMargins(12, 12, 12, 12);
   grid->setVerticalSpacing(8);

@@ -8,6 +8,7 @@
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QColor>
 #include <QFrame>
@@ -89,7 +90,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   notesBox_->setMaximumHeight(110);
   notesBox_->setFrameShape(QFrame::NoFrame);
   notesBox_->setObjectName(QStringLiteral("releaseNotesBox"));
-  ThemeStyle::surface(notesBox_, theme_colors::kNotesPanel, 0, theme_metrics::kRadiusCard);
+  setSurfaceRole(notesBox_, SurfaceRole::notesPanel);
   ThemeStyle::fill(notes_, theme_colors::kTransparent);
   layout->addWidget(notesBox_);
   defaultNotes_ = new QLabel(update_texts::defaultNotes(), this);
@@ -126,7 +127,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   layout->addWidget(progressRow_);
 
   errorBox_ = namedBox(QStringLiteral("errorBox"), this);
-  ThemeStyle::surface(errorBox_, theme_colors::kErrorTint, theme_colors::kErrorTintBorder, theme_metrics::kRadiusCard);
+  setSurfaceRole(errorBox_, SurfaceRole::errorPanel);
   auto* errorLine = new QHBoxLayout(errorBox_);
   errorLine->setContentsMargins(12, 10, 12, 10);
   errorLine->addWidget(iconLabel(QStringLiteral("error_outline"), theme_colors::kError, 20, errorBox_), 0,

@@ -5,6 +5,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -82,7 +83,7 @@ AccessControlPage::AccessControlPage(UsersPageServices services, QWidget* parent
 QWidget* AccessControlPage::header() {
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("accessHeader"));
-  ThemeStyle::surface(panel, theme_colors::kAccentContainer, 0, theme_metrics::kRadiusCard);
+  setSurfaceRole(panel, SurfaceRole::accentPanel);
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceXLarge, theme_metrics::kSpaceXLarge,
                           theme_metrics::kSpaceXLarge);
@@ -99,7 +100,7 @@ QWidget* AccessControlPage::header() {
 QWidget* AccessControlPage::explanations() {
   auto* card = new QFrame(this);
   card->setObjectName(QStringLiteral("accessExplanations"));
-  ThemeStyle::surface(card, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(card, SurfaceRole::card);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceMedium, theme_metrics::kSpaceXLarge,
                              theme_metrics::kSpaceMedium);

@@ -4,6 +4,7 @@
 #include "ui/access/access_page_bar.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/memory_text_field.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_colors.h"
@@ -11,6 +12,7 @@
 #include "ui/shell/screen_rules.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +172,29 @@ TEST_F(ThemeTest, EveryTextRoleGivesItsLabelTheRolesLook) {
       }
     }
   }
+}
+
+// A surface role paints the widget that names it through the application's sheet, over the
+// theme's white of a dialog, a label inside a card shows the card's fill, and a role changed on a
+// shown panel shows at once.
+TEST_F(ThemeTest, ASurfaceRolePaintsTheWidgetThatNamesIt) {
+  Theme::apply(*qApp, FontSettings(), ScreenRules::all());
+  QDialog page;
+  page.resize(120, 120);
+  setSurfaceRole(&page, SurfaceRole::page);
+  auto* card = new QWidget(&page);
+  card->setGeometry(10, 10, 100, 100);
+  setSurfaceRole(card, SurfaceRole::plain);
+  auto* label = new QLabel(card);
+  label->setGeometry(20, 20, 60, 60);
+  page.show();
+  const auto colourAt = [&page](int x, int y) { return page.grab().toImage().pixel(x, y); };
+  EXPECT_EQ(colourAt(5, 5), theme_colors::kPageBackground);
+  EXPECT_EQ(colourAt(60, 60), theme_colors::kSurface);
+
+  setSurfaceRole(card, SurfaceRole::lockGround);
+  EXPECT_EQ(colourAt(15, 15), theme_colors::kLockBackground);
+  EXPECT_EQ(colourAt(60, 60), theme_colors::kLockBackground);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ui/access/access_page_bar.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
@@ -55,7 +56,7 @@ AccessDeniedPage::AccessDeniedPage(QWidget* parent) : QWidget(parent) {
 
   QLabel* hint = centredText(tr("Contact your administrator if you believe this is an error."), this);
   hint->setObjectName(QStringLiteral("hint"));
-  ThemeStyle::text(hint, 0, 0, theme_colors::kHintText);
+  setTextRole(hint, TextRole::hintText);
   column->addWidget(hint);
 
   auto* goBack = new QPushButton(tr("Go Back"), this);

@@ -10,10 +10,12 @@
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QAction>
 #include <QLabel>
@@ -33,11 +35,11 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
                                DialogPresenter& dialogs, QWidget* parent)
     : Page(parent), controller_(controller), auth_(auth), scope_(scope), dialogs_(dialogs) {
   setObjectName(QStringLiteral("appLockOverlay"));
-  ThemeStyle::surface(this, theme_colors::kLockBackground);
+  setSurfaceRole(this, SurfaceRole::lockGround);
 
   auto* card = new QWidget(this);
   card->setObjectName(QStringLiteral("lockCard"));
-  ThemeStyle::surface(card, theme_colors::kSurface, 0, theme_metrics::kRadiusCard);
+  setSurfaceRole(card, SurfaceRole::floatingCard);
   card->setMaximumWidth(kCardMaxWidth);
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
   auto* outer = new QVBoxLayout(this);
@@ -91,7 +93,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   message_->setObjectName(QStringLiteral("lockMessage"));
   message_->setAlignment(Qt::AlignCenter);
   message_->setWordWrap(true);
-  ThemeStyle::text(message_, 0, 0, theme_colors::kErrorText);
+  setTextRole(message_, TextRole::errorText);
   column->addWidget(message_);
 
   unlock_ = new QPushButton(QStringLiteral("Unlock"), card);

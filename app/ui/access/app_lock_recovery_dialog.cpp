@@ -5,6 +5,7 @@
 #include "ui/access/busy_spinner.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -76,7 +77,7 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
   error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("recoveryError"));
   error_->setWordWrap(true);
-  ThemeStyle::text(error_, 0, 0, theme_colors::kErrorText);
+  setTextRole(error_, TextRole::errorText);
   error_->hide();
   layout->addWidget(error_);
 

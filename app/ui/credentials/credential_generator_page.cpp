@@ -19,6 +19,7 @@
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -44,14 +45,14 @@ constexpr int kGeneratorFormWidth = 720;
 
 QLabel* sectionHeading(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  ThemeStyle::text(label, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(label, TextRole::bodyStrong);
   return label;
 }
 
 QLabel* note(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
-  ThemeStyle::text(label, theme_metrics::kTextCaption, theme_metrics::kWeightNormal, theme_colors::kMutedText);
+  setTextRole(label, TextRole::smallHint);
   return label;
 }
 
@@ -252,7 +253,7 @@ QWidget* CredentialGeneratorPage::buildRoleNotice(QWidget* form) {
   auto* notice = new QHBoxLayout(roleNotice_);
   notice->setContentsMargins(0, 4, 0, 4);
   QLabel* noticeText = note(GeneratorTexts::kRoleNotOnServer, roleNotice_);
-  ThemeStyle::text(noticeText, theme_metrics::kTextCaption, theme_metrics::kWeightSemiBold, theme_colors::kErrorText);
+  setTextRole(noticeText, TextRole::smallError);
   notice->addWidget(noticeText, 1);
   tryAgain_ = new QPushButton(GeneratorTexts::kTryAgain, roleNotice_);
   tryAgain_->setObjectName(QStringLiteral("tryAgainButton"));

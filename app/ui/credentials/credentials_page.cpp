@@ -28,8 +28,10 @@ namespace {
 const QString kRevokeAction = QStringLiteral("revoke");
 constexpr int kCredentialIconSize = 22;
 
-const CardBadge kOtpBadge{.text = QStringLiteral("OTP"), .foreground = QColor(0xFF1565C0), .background = QColor(0xFFE3F2FD)};
-const CardBadge kQrBadge{.text = QStringLiteral("QR"), .foreground = QColor(0xFF2E7D32), .background = QColor(0xFFE8F5E9)};
+const CardBadge kOtpBadge{.text = QStringLiteral("OTP"), .foreground = QColor(theme_colors::kInfoBadgeText),
+                           .background = QColor(theme_colors::kInfoBadgeFill)};
+const CardBadge kQrBadge{.text = QStringLiteral("QR"), .foreground = QColor(theme_colors::kSuccessBadgeText),
+                          .background = QColor(theme_colors::kSuccessBadgeFill)};
 
 }  // namespace
 

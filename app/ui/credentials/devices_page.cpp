@@ -25,7 +25,8 @@ namespace {
 
 const QString kReleaseAction = QStringLiteral("release");
 constexpr int kDeviceIconSize = 22;
-const CardBadge kSlotBadge{.foreground = QColor(0xFF1B5E20), .background = QColor(0xFFC8E6C9)};
+const CardBadge kSlotBadge{.foreground = QColor(theme_colors::kHeldBadgeText),
+                           .background = QColor(theme_colors::kHeldBadgeFill)};
 
 // A row's key in the list: a device may hold rows of several users.
 QString deviceKey(const UserDeviceRow& row) { return row.userId + QLatin1Char('/') + row.deviceId; }

@@ -6,6 +6,8 @@
 #include "ui/credentials/qr_code_image.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -21,19 +23,19 @@
 GeneratedCredentialCard::GeneratedCredentialCard(SnackBarHost& snackBars, QWidget* parent)
     : QFrame(parent), snackBars_(snackBars) {
   setObjectName(QStringLiteral("generatedCredential"));
-  ThemeStyle::surface(this, theme_colors::kSurface);
+  setSurfaceRole(this, SurfaceRole::plain);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(8);
   heading_ = new QLabel(this);
-  ThemeStyle::text(heading_, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(heading_, TextRole::pageHeading);
   qr_ = new QLabel(this);
   qr_->setObjectName(QStringLiteral("qrCode"));
   qr_->setFixedSize(kQrSize, kQrSize);
   codeLabel_ = new QLabel(this);
   codeLabel_->setObjectName(QStringLiteral("otpCode"));
   codeLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  ThemeStyle::text(codeLabel_, 36, theme_metrics::kWeightBold, theme_colors::kHeadingText);
+  setTextRole(codeLabel_, TextRole::generatedCode);
   copy_ = new QPushButton(GeneratorTexts::kCopyCode, this);
   copy_->setObjectName(QStringLiteral("copyCodeButton"));
   pressOnEnter(copy_);

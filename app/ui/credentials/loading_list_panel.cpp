@@ -1,6 +1,7 @@
 #include "ui/credentials/loading_list_panel.h"
 
 #include "ui/kit/record_list_panel.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -26,7 +27,7 @@ LoadingListPanel::LoadingListPanel(RecordListModel& model, const QString& emptyT
   failure_->setAlignment(Qt::AlignCenter);
   failure_->setWordWrap(true);
   failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  ThemeStyle::text(failure_, theme_metrics::kTextBody, theme_metrics::kWeightNormal, theme_colors::kMutedText);
+  setTextRole(failure_, TextRole::bodyMuted);
   list_ = new RecordListPanel(model, {.noRecords = emptyText, .noMatch = emptyText}, this);
   stack_->addWidget(progressBox);
   stack_->addWidget(failure_);

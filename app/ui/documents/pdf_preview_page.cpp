@@ -11,6 +11,7 @@
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -68,7 +69,7 @@ PdfPreviewPage::PdfPreviewPage(PdfPreviewSpec spec, DialogPresenter& dialogs, Sn
   close_ = barButton(QStringLiteral("previewClose"), QStringLiteral("close"), PdfPreviewTexts::kClose, appBar);
   appRow->addWidget(close_);
   auto* title = new QLabel(spec_.title, appBar);
-  ThemeStyle::text(title, kTextTitle, kWeightMedium, kOnBar);
+  setTextRole(title, TextRole::barTitle);
   appRow->addWidget(title, 1);
   layout->addWidget(makeBar(appBar));
 
@@ -87,7 +88,7 @@ PdfPreviewPage::PdfPreviewPage(PdfPreviewSpec spec, DialogPresenter& dialogs, Sn
   stripRow->addWidget(count_);
   summary_ = new ElidedLabel(spec_.summary, strip);
   summary_->setObjectName(QStringLiteral("previewSummary"));
-  ThemeStyle::text(summary_, kTextSmall, kWeightNormal, kOnBar);
+  setTextRole(summary_, TextRole::barCaption);
   stripRow->addWidget(summary_, 1);
   layout->addWidget(makeBar(strip));
 
@@ -99,7 +100,7 @@ PdfPreviewPage::PdfPreviewPage(PdfPreviewSpec spec, DialogPresenter& dialogs, Sn
   waitColumn->addWidget(spinner_, 0, Qt::AlignHCenter);
   if (!spec_.busyText.isEmpty()) {
     auto* busy = new QLabel(spec_.busyText, waiting);
-    ThemeStyle::text(busy, kTextBody, kWeightNormal, theme_colors::kMutedText);
+    setTextRole(busy, TextRole::bodyMuted);
     waitColumn->addSpacing(kSpaceXLarge);
     waitColumn->addWidget(busy, 0, Qt::AlignHCenter);
   }
@@ -112,7 +113,7 @@ PdfPreviewPage::PdfPreviewPage(PdfPreviewSpec spec, DialogPresenter& dialogs, Sn
   error_->setObjectName(QStringLiteral("previewError"));
   error_->setAlignment(Qt::AlignCenter);
   error_->setWordWrap(true);
-  ThemeStyle::paddedText(error_, kTextBody, kWeightNormal, theme_colors::kError, kSpaceXXLarge);
+  setTextRole(error_, TextRole::failurePanel);
   body_->addWidget(error_);
   layout->addWidget(body_, 1);
 

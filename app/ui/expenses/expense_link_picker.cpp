@@ -7,6 +7,8 @@
 #include "ui/kit/record_card.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_view.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -31,7 +33,7 @@ constexpr int kPickerEntryHeight = 70;
 ExpenseLinkPicker::ExpenseLinkPicker(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("expenseLinkPicker"));
   setAttribute(Qt::WA_StyledBackground);
-  ThemeStyle::surface(this, theme_colors::kBlue50, theme_colors::kDivider, kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::infoCard);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
   layout->setSpacing(kSpaceSmall);
@@ -40,7 +42,7 @@ ExpenseLinkPicker::ExpenseLinkPicker(QWidget* parent) : QWidget(parent) {
   cart->setPixmap(Icons::icon(QStringLiteral("shopping_cart"), QColor(theme_colors::kBlue800), 20).pixmap(20, 20));
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("pickerHeading"));
-  ThemeStyle::text(heading_, kTextBody, kWeightBold, theme_colors::kHeadingText);
+  setTextRole(heading_, TextRole::bodyBold);
   unlink_ = new QPushButton(ExpenseTexts::kUnlink, this);
   unlink_->setObjectName(QStringLiteral("unlinkButton"));
   ThemeStyle::textButton(unlink_, theme_colors::kRed700, kWeightSemiBold, kSpaceSmall, theme_colors::kDisabledText);
@@ -51,7 +53,7 @@ ExpenseLinkPicker::ExpenseLinkPicker(QWidget* parent) : QWidget(parent) {
   layout->addLayout(head);
   empty_ = new QLabel(this);
   empty_->setObjectName(QStringLiteral("pickerEmpty"));
-  ThemeStyle::text(empty_, kTextSmall, kWeightNormal, theme_colors::kHintText);
+  setTextRole(empty_, TextRole::hint);
   layout->addWidget(empty_);
   model_ = new RecordListModel(RecordListModel::Builder([] { return QList<RecordCard>(); }), this);
   view_ = new RecordListView(this);

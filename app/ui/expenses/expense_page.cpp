@@ -19,6 +19,7 @@
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -71,7 +72,7 @@ ExpensePage::ExpensePage(PageServices services, QWidget* parent) : Page(parent),
   empty_->setObjectName(QStringLiteral("noExpenseRows"));
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);
-  ThemeStyle::text(empty_, kTextBody, kWeightNormal, theme_colors::kHintText);
+  setTextRole(empty_, TextRole::emptyHint);
   bodies_ = new QStackedLayout;
   bodies_->addWidget(list_);
   bodies_->addWidget(empty_);
@@ -83,7 +84,7 @@ ExpensePage::ExpensePage(PageServices services, QWidget* parent) : Page(parent),
   const FormPageParts::FootBar footer = FormPageParts::footBar(QStringLiteral("expenseFooter"), this);
   total_ = new QLabel(footer.bar);
   total_->setObjectName(QStringLiteral("expenseTotal"));
-  ThemeStyle::text(total_, kTextSubtitle, kWeightBold, theme_colors::kHeadingText);
+  setTextRole(total_, TextRole::cardHeading);
   addRow_ = FormPageParts::actionButton(QStringLiteral("add"), ExpenseTexts::kAddRow, theme_colors::kOrange900,
                                         QStringLiteral("addRowButton"), footer.bar);
   addRow_->setVisible(sheet_->rights().create);

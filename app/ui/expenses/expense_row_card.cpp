@@ -14,6 +14,7 @@
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/number_field.h"
 #include "ui/kit/record_list_model.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -53,10 +54,10 @@ ExpenseRowCard::ExpenseRowCard(ExpenseRowHost& host, QWidget* parent) : EditorCa
   fold_ = rowToolButton(QStringLiteral("foldButton"), QString(), this);
   title_ = new QLabel(this);
   title_->setObjectName(QStringLiteral("rowTitle"));
-  ThemeStyle::text(title_, kTextBody, kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(title_, TextRole::bodyStrong);
   subtitle_ = new QLabel(this);
   subtitle_->setObjectName(QStringLiteral("rowSubtitle"));
-  ThemeStyle::text(subtitle_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
+  setTextRole(subtitle_, TextRole::caption);
   date_ = new QPushButton(this);
   date_->setObjectName(QStringLiteral("rowDateTime"));
   date_->setFlat(true);
@@ -189,7 +190,7 @@ void ExpenseRowCard::showLink(const ExpenseRow& row) {
   const QString text = (row.brokenLink ? ExpenseTexts::kBrokenLink : ExpenseTexts::kLinkedTo) + row.linkedPurchaseProduct;
   linkLine_->setText(text);
   linkLine_->setToolTip(row.brokenLink ? ExpenseTexts::kBrokenLinkTip : text);
-  ThemeStyle::text(linkLine_, kTextSmall, kWeightMedium, row.brokenLink ? theme_colors::kRed700 : theme_colors::kBlue800);
+  setTextRole(linkLine_, row.brokenLink ? TextRole::brokenLinkDetail : TextRole::linkDetail);
 }
 
 void ExpenseRowCard::arrange(bool wide) {

@@ -1,7 +1,9 @@
 #include "ui/fonts/font_download_progress_bar.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
@@ -25,17 +27,17 @@ FontDownloadProgressBar::FontDownloadProgressBar(ValueNotifier<std::optional<dou
     : QWidget(parent), progress_(progress) {
   using namespace theme_colors;
   setObjectName(QStringLiteral("fontDownloadStrip"));
-  ThemeStyle::surface(this, kSurfaceContainerHighest);
+  setSurfaceRole(this, SurfaceRole::raisedBand);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   auto* icon = new QLabel(QString(QChar(kDownloadGlyph)), this);
   QFont iconFont(Icons::family());
   iconFont.setPixelSize(theme_metrics::kTextSubtitle);
   icon->setFont(iconFont);
-  ThemeStyle::text(icon, 0, 0, kAccent);
+  setTextRole(icon, TextRole::accentGlyph);
   text_ = new QLabel(this);
   text_->setObjectName(QStringLiteral("fontDownloadText"));
-  ThemeStyle::text(text_, theme_metrics::kTextSmall, 0, kSecondaryText);
+  setTextRole(text_, TextRole::detail);
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("fontDownloadBar"));
   bar_->setTextVisible(false);

@@ -1,6 +1,7 @@
 #include "ui/home/compact_breakdown.h"
 
 #include "base/formatting.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/theme_metrics.h"
@@ -26,7 +27,7 @@ MiniBreakdownItem::MiniBreakdownItem(const QString& letter, const QColor& colour
                          .weight = theme_metrics::kWeightBold,
                          .radius = theme_metrics::kRadiusSmall,
                          .padding = QStringLiteral("0")});
-  ThemeStyle::text(amount_, theme_metrics::kTextTiny, theme_metrics::kWeightSemiBold, theme_colors::kMutedText);
+  setTextRole(amount_, TextRole::tinyFigure);
   amount_->setAlignment(Qt::AlignCenter);
   column->addWidget(tag, 0, Qt::AlignHCenter);
   column->addWidget(amount_, 0, Qt::AlignHCenter);

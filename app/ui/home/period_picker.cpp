@@ -2,6 +2,7 @@
 
 #include "ui/kit/icons.h"
 #include "ui/home/overview_cards.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -13,7 +14,7 @@
 
 PeriodPicker::PeriodPicker(QWidget* parent) : QFrame(parent), icon_(new QLabel(this)), box_(new QComboBox(this)) {
   setObjectName(QStringLiteral("periodPicker"));
-  ThemeStyle::surface(this, theme_colors::kPageBackground, theme_colors::kBorderLight, theme_metrics::kRadiusMedium);
+  setSurfaceRole(this, SurfaceRole::periodBox);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 2, 4, 2);
   row->setSpacing(4);

@@ -7,6 +7,7 @@
 #include "ui/home/activity_rows.h"
 #include "ui/home/home_card.h"
 #include "ui/kit/home_texts.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -35,7 +36,7 @@ RecentActivityWidget::RecentActivityWidget(AppState& state, PermissionService& p
   empty_ = new QLabel(HomeTexts::kNoRecentActivity, this);
   empty_->setObjectName(QStringLiteral("recentActivityEmpty"));
   empty_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::paddedText(empty_, theme_metrics::kTextBody, 0, theme_colors::kHintText, theme_metrics::kSpaceXXLarge);
+  setTextRole(empty_, TextRole::emptyActivity);
   column->addWidget(empty_);
   card_ = homeCard(this);
   column->addWidget(card_);
@@ -80,8 +81,7 @@ void RecentActivityWidget::refresh() {
     if (labels > 0) rows_->addSpacing(12);
     if (labels == labelPool_.size()) {
       auto* label = new QLabel(card_);
-      ThemeStyle::paddedText(label, theme_metrics::kTextCaption, theme_metrics::kWeightBold, theme_colors::kHintText,
-                             theme_metrics::kSpaceSmall, 0);
+      setTextRole(label, TextRole::activityDay);
       labelPool_ << label;
     }
     QLabel* label = labelPool_[labels++];

@@ -5,6 +5,7 @@
 #include "ui/home/home_card.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/home_texts.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -77,7 +78,7 @@ RetailRecentActivity::RetailRecentActivity(QWidget* parent) : QWidget(parent) {
   inside->setSpacing(0);
   empty_ = new QLabel(HomeTexts::kNoRetailActivity, card);
   empty_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::paddedText(empty_, theme_metrics::kTextBody, 0, theme_colors::kHintText, theme_metrics::kSpaceXLarge);
+  setTextRole(empty_, TextRole::emptyActivityCompact);
   inside->addWidget(empty_);
   rows_ = new QVBoxLayout;
   rows_->setSpacing(0);

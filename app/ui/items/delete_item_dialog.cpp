@@ -3,9 +3,10 @@
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,10 +26,9 @@ QLabel* plainLabel(const QString& text, const QString& objectName, QWidget* pare
   return label;
 }
 
-QLabel* plainLabel(const QString& text, const QString& objectName, int pixelSize, int weight, QRgb colour,
-                   QWidget* parent) {
+QLabel* plainLabel(const QString& text, const QString& objectName, TextRole role, QWidget* parent) {
   QLabel* label = plainLabel(text, objectName, parent);
-  ThemeStyle::text(label, pixelSize, weight, colour);
+  setTextRole(label, role);
   return label;
 }
 
@@ -45,28 +45,25 @@ DeleteItemDialog::DeleteItemDialog(const QString& itemName, int linkedSaleLines,
   auto* icon = new QLabel(this);
   icon->setPixmap(Icons::icon(QStringLiteral("warning"), kRed, 28).pixmap(28, 28));
   header->addWidget(icon);
-  header->addWidget(plainLabel(ItemTexts::kDeleteItemQuestion, QStringLiteral("deleteTitle"), theme_metrics::kTextTitle,
-                               theme_metrics::kWeightSemiBold, theme_colors::kRed700, this),
+  header->addWidget(plainLabel(ItemTexts::kDeleteItemQuestion, QStringLiteral("deleteTitle"), TextRole::dangerTitle, this),
                     1);
   layout->addLayout(header);
 
   layout->addWidget(plainLabel(QLatin1Char('"') + itemName + QLatin1Char('"'), QStringLiteral("deleteItemName"),
-                               theme_metrics::kTextBodyLarge, theme_metrics::kWeightBold, 0, this));
+                               TextRole::quotedName, this));
   if (linkedSaleLines > 0) {
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("deleteWarningBox"));
-    ThemeStyle::surface(box, theme_colors::kErrorContainer, theme_colors::kErrorContainerBorder,
-                        theme_metrics::kRadiusMedium);
+    setSurfaceRole(box, SurfaceRole::dangerBox);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 8, 12, 8);
-    boxLayout->addWidget(plainLabel(ItemTexts::kAlsoDeletes, QStringLiteral("deleteAlso"), 0,
-                                    theme_metrics::kWeightSemiBold, 0, box));
-    boxLayout->addWidget(plainLabel(ItemPageRules::saleLinesText(linkedSaleLines), QStringLiteral("deleteSaleLines"), 0,
-                                    0, theme_colors::kOnErrorContainer, box));
+    boxLayout->addWidget(plainLabel(ItemTexts::kAlsoDeletes, QStringLiteral("deleteAlso"), TextRole::emphasis, box));
+    boxLayout->addWidget(plainLabel(ItemPageRules::saleLinesText(linkedSaleLines), QStringLiteral("deleteSaleLines"),
+                                    TextRole::onErrorBox, box));
     layout->addWidget(box);
   }
-  QLabel* undone = plainLabel(ItemTexts::kCannotBeUndone, QStringLiteral("deleteCannotBeUndone"), this);
-  ThemeStyle::italicText(undone, theme_colors::kMutedText);
+  QLabel* undone =
+      plainLabel(ItemTexts::kCannotBeUndone, QStringLiteral("deleteCannotBeUndone"), TextRole::remark, this);
   layout->addWidget(undone);
 
   auto* buttons = new QHBoxLayout;
@@ -76,7 +73,7 @@ DeleteItemDialog::DeleteItemDialog(const QString& itemName, int linkedSaleLines,
   auto* remove = new QPushButton(ItemTexts::kDelete, this);
   remove->setObjectName(QStringLiteral("deleteButton"));
   remove->setAutoDefault(false);
-  ThemeStyle::text(remove, 0, theme_metrics::kWeightSemiBold, theme_colors::kRed700);
+  setTextRole(remove, TextRole::dangerText);
   buttons->addWidget(cancel);
   buttons->addWidget(remove);
   layout->addLayout(buttons);

@@ -4,6 +4,7 @@
 #include "ui/items/item_texts.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/form_button.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -34,14 +35,14 @@ EditItemDialog::EditItemDialog(const Item& item, QWidget* parent) : QDialog(pare
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(12);
   auto* title = new QLabel(ItemTexts::kEditItem, this);
-  ThemeStyle::text(title, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, 0);
+  setTextRole(title, TextRole::dialogTitle);
   layout->addWidget(title);
 
   name_ = field(QStringLiteral("editName"), item.name, this);
   name_->setReadOnly(true);
   auto* helper = new QLabel(ItemTexts::kRenamingNotSupported, this);
   helper->setObjectName(QStringLiteral("editNameHelper"));
-  ThemeStyle::text(helper, theme_metrics::kTextSmall, 0, theme_colors::kHintText);
+  setTextRole(helper, TextRole::hint);
   category_ = field(QStringLiteral("editCategory"), item.category, this);
   quantity_ = field(QStringLiteral("editQuantity"), numberText(item.quantity), this);
   price_ = field(QStringLiteral("editPrice"), numberText(item.price), this);

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -15,10 +16,10 @@ ItemTotalFooter::ItemTotalFooter(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
   auto* label = new QLabel(ItemTexts::kTotalValue, this);
-  ThemeStyle::text(label, theme_metrics::kTextSubtitle, theme_metrics::kWeightSemiBold, 0);
+  setTextRole(label, TextRole::sectionTitle);
   total_ = new QLabel(this);
   total_->setObjectName(QStringLiteral("totalValue"));
-  ThemeStyle::text(total_, theme_metrics::kTextTitleSmall, theme_metrics::kWeightBold, theme_colors::kAccentText);
+  setTextRole(total_, TextRole::totalFigure);
   layout->addWidget(label);
   layout->addStretch();
   layout->addWidget(total_);

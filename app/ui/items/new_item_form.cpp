@@ -7,6 +7,8 @@
 #include "ui/items/item_texts.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/memory_text_field.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -36,13 +38,13 @@ MemoryTextField* numberField(const QString& label, const QString& objectName, QW
 NewItemForm::NewItemForm(PermissionService& permissions, QWidget* parent)
     : QFrame(parent), selectedCategory_(ItemTexts::kDefaultCategory) {
   setObjectName(QStringLiteral("newItemCard"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 16);
   layout->setSpacing(10);
 
   auto* heading = new QLabel(ItemTexts::kNewItem, this);
-  ThemeStyle::text(heading, theme_metrics::kTextSubtitle, theme_metrics::kWeightSemiBold, 0);
+  setTextRole(heading, TextRole::sectionTitle);
   layout->addWidget(heading);
 
   name_ = new MemoryTextField(this);

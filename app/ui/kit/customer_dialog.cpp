@@ -5,6 +5,7 @@
 #include "ui/kit/form_button.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -30,7 +31,7 @@ CustomerDialog::CustomerDialog(Fields fields, QWidget* parent) : QDialog(parent)
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(12);
   auto* title = new QLabel(fields.title, this);
-  ThemeStyle::text(title, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  setTextRole(title, TextRole::dialogTitle);
   layout->addWidget(title);
 
   name_ = new MemoryTextField(this);

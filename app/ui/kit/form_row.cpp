@@ -1,5 +1,6 @@
 #include "ui/kit/form_row.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -13,12 +14,12 @@ FormRow::FormRow(const QString& label, QWidget* field, QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(theme_metrics::kSpaceSmall);
   label_->setBuddy(field_);
-  ThemeStyle::text(label_, theme_metrics::kTextSmall, theme_metrics::kWeightMedium, theme_colors::kSecondaryText);
+  setTextRole(label_, TextRole::fieldLabel);
   field_->setParent(this);
   if (field_->accessibleName().isEmpty()) field_->setAccessibleName(label);
   error_->setObjectName(QStringLiteral("formRowError"));
   error_->setWordWrap(true);
-  ThemeStyle::text(error_, theme_metrics::kTextSmall, 0, theme_colors::kErrorText);
+  setTextRole(error_, TextRole::fieldError);
   error_->hide();
   column->addWidget(label_);
   column->addWidget(field_);

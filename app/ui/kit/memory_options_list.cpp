@@ -1,5 +1,6 @@
 #include "ui/kit/memory_options_list.h"
 
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -88,7 +89,7 @@ MemoryOptionsList::MemoryOptionsList(QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
   setFrameShape(QFrame::NoFrame);
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kMenuBorder, theme_metrics::kRadiusField);
+  setSurfaceRole(this, SurfaceRole::menu);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);  // the style sheet's border is the frame
   layout->addWidget(view_);

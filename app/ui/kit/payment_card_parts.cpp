@@ -3,6 +3,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/number_field.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -46,9 +47,9 @@ PaymentCardParts::PaymentCardParts(QWidget* card, QWidget* dateEditor, QAbstract
   auto* dateRow = new QHBoxLayout(dateLine_);
   dateRow->setContentsMargins(0, 0, 0, 0);
   dateRow->setSpacing(kSpaceMedium);
-  calendar_ = paymentIconLabel(QStringLiteral("calendar_today"), theme_colors::kTeal700, kPaymentLineIcon, dateLine_);
+  calendar_ = paymentIconLabel(QStringLiteral("calendar_today"), theme_colors::kPaymentTone, kPaymentLineIcon, dateLine_);
   date_ = new QLabel(dateLine_);
-  ThemeStyle::text(date_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
+  setTextRole(date_, TextRole::caption);
   dateRow->addWidget(calendar_);
   if (dateEditor) {
     dateEditor->setParent(dateLine_);
@@ -61,13 +62,13 @@ PaymentCardParts::PaymentCardParts(QWidget* card, QWidget* dateEditor, QAbstract
 
   auto* main = new QHBoxLayout;
   main->setSpacing(kSpaceMedium);
-  wallet_ = paymentIconLabel(QStringLiteral("account_balance_wallet"), theme_colors::kTeal700, kStoredIconSize, card);
+  wallet_ = paymentIconLabel(QStringLiteral("account_balance_wallet"), theme_colors::kPaymentTone, kStoredIconSize, card);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
   title_ = new QLabel(card);
-  ThemeStyle::text(title_, kTextBodyLarge, kWeightBold, theme_colors::kHeadingText);
+  setTextRole(title_, TextRole::paymentTitle);
   subtitle_ = new QLabel(card);
-  ThemeStyle::text(subtitle_, kTextSmall, kWeightMedium, theme_colors::kTeal700);
+  setTextRole(subtitle_, TextRole::paymentDetail);
   titles->addWidget(title_);
   titles->addWidget(subtitle_);
   amount_ = new NumberField(NumberField::Kind::amount, card);
@@ -84,10 +85,10 @@ PaymentCardParts::PaymentCardParts(QWidget* card, QWidget* dateEditor, QAbstract
   method_->setMinimumWidth(110);
   amountText_ = new QLabel(card);
   amountText_->setObjectName(QStringLiteral("paymentAmountText"));
-  ThemeStyle::text(amountText_, kTextBodyLarge, kWeightBold, theme_colors::kTeal700);
+  setTextRole(amountText_, TextRole::paymentAmount);
   remove_ = new QToolButton(card);
   remove_->setObjectName(QStringLiteral("deletePayment"));
-  remove_->setIcon(Icons::icon(QStringLiteral("delete"), QColor::fromRgba(theme_colors::kRed700), 20));
+  remove_->setIcon(Icons::icon(QStringLiteral("delete"), QColor::fromRgba(theme_colors::kDangerText), 20));
   remove_->setToolTip(PaymentCardTexts::kDeleteTip);
   remove_->setAccessibleName(PaymentCardTexts::kDeleteTip);
   ThemeStyle::bareToolButton(remove_, theme_colors::kHoverShade, kRadiusMedium, kSpaceSmall);
@@ -165,7 +166,7 @@ void PaymentCardParts::showBank(bool shown, const std::optional<QString>& bank, 
 
 void PaymentCardParts::setOpen(bool open) {
   calendar_->setPixmap(Icons::icon(QStringLiteral("calendar_today"),
-                                   QColor::fromRgba(open ? theme_colors::kTeal700 : theme_colors::kMutedText), kPaymentLineIcon)
+                                   QColor::fromRgba(open ? theme_colors::kPaymentTone : theme_colors::kMutedText), kPaymentLineIcon)
                            .pixmap(kPaymentLineIcon, kPaymentLineIcon));
   for (QWidget* control : {dateEditor_, static_cast<QWidget*>(amount_), static_cast<QWidget*>(method_),
                            static_cast<QWidget*>(bank_), static_cast<QWidget*>(cheque_)})

@@ -4,6 +4,7 @@
 #include "ui/kit/record_filter_proxy.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_view.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -36,7 +37,7 @@ RecordListPanel::RecordListPanel(RecordListModel& model, EmptyTexts texts, QWidg
   message_ = new QLabel(empty_);
   message_->setObjectName(QStringLiteral("recordListMessage"));
   message_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(message_, theme_metrics::kTextBodyLarge, 0, theme_colors::kMutedText);
+  setTextRole(message_, TextRole::emptyList);
   auto* emptyLayout = new QVBoxLayout(empty_);
   emptyLayout->setSpacing(theme_metrics::kSpaceLarge);
   emptyLayout->addStretch(1);

@@ -1,16 +1,17 @@
 #include "ui/kit/settings_card.h"
 
 #include "ui/kit/icons.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 SettingsCard::SettingsCard(const QString& icon, const QString& title, QWidget* parent) : QFrame(parent) {
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   body_ = new QVBoxLayout(this);
   body_->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceLarge, theme_metrics::kSpaceXLarge,
                             theme_metrics::kSpaceLarge);
@@ -27,7 +28,7 @@ SettingsCard::SettingsCard(const QString& icon, const QString& title, QWidget* p
   header->addWidget(glyph);
   auto* heading = new QLabel(title, this);
   heading->setWordWrap(true);
-  ThemeStyle::text(heading, theme_metrics::kTextSubtitle, theme_metrics::kWeightBold, theme_colors::kHeadingText);
+  setTextRole(heading, TextRole::cardHeading);
   header->addWidget(heading, 1);
   body_->addLayout(header);
 }
@@ -35,7 +36,7 @@ SettingsCard::SettingsCard(const QString& icon, const QString& title, QWidget* p
 QWidget* SettingsCard::addNote(const QString& text) {
   auto* note = new QLabel(text, this);
   note->setWordWrap(true);
-  ThemeStyle::text(note, theme_metrics::kTextLabel, 0, theme_colors::kMutedText);
+  setTextRole(note, TextRole::note);
   body_->addWidget(note);
   return note;
 }

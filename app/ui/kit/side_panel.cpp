@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kPanelRadius = 16;
 constexpr std::chrono::milliseconds kSlide(260);
-// Black at 54 %.
-constexpr QRgb kPanelScrim = 0x8A000000;
+constexpr QRgb kPanelScrim = theme_colors::kSidePanelScrim;
 
 // The panel's outline: its left corners rounded.
 QPainterPath panelShape(const QRectF& rect) {

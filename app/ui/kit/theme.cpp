@@ -3,6 +3,8 @@
 #include "base/value_notifier.h"
 #include "ui/kit/box_wheel.h"
 #include "ui/kit/font_settings.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -133,7 +135,8 @@ QString Theme::styleSheet() {
       .arg(css(kSecondaryText))
       .arg(kTextTitle)
       .arg(css(kCautionText))
-      .arg(kTileHeight) + fieldButtonRules() + switchRules() + scrollBarRules();
+      .arg(kTileHeight) + fieldButtonRules() + switchRules() + scrollBarRules() + SurfaceRoles::sheetRules() +
+         TextRoles::sheetRules();
 }
 
 QFont Theme::font(const FontSettings& fonts) {

@@ -148,4 +148,44 @@ inline constexpr QRgb kGrey = 0xFF9E9E9E;
 inline constexpr QRgb kBlueGrey = 0xFF546E7A;
 inline constexpr QRgb kGrey700 = 0xFF616161;
 
+// Colours by what they mean, for the screens: a screen names one of these, never a shade above.
+// A figure that is money in (a salary, a settled balance).
+inline constexpr QRgb kPositiveFigure = kGreen800;
+// A payment's icon, amount and method line.
+inline constexpr QRgb kPaymentTone = kTeal700;
+// A destructive action or a broken link.
+inline constexpr QRgb kDangerText = kRed700;
+// A link to another record.
+inline constexpr QRgb kLinkText = kBlue800;
+// A control that cannot be used now: its icon or outline, and its fill.
+inline constexpr QRgb kInertControl = kBorderLight;
+inline constexpr QRgb kInertFill = kDivider;
+// Badges on list cards: information (a kind of code), success (a scanned code) and a held slot.
+inline constexpr QRgb kInfoBadgeText = kBlue800;
+inline constexpr QRgb kInfoBadgeFill = kBlue50;
+inline constexpr QRgb kSuccessBadgeText = kGreen800;
+inline constexpr QRgb kSuccessBadgeFill = kGreen50;
+inline constexpr QRgb kHeldBadgeText = 0xFF1B5E20;
+inline constexpr QRgb kHeldBadgeFill = kGreen100;
+// The scrim behind a side panel: black at 54 %.
+inline constexpr QRgb kSidePanelScrim = 0x8A000000;
+// The light squares of the checkerboard behind a transparent picture.
+inline constexpr QRgb kCheckerboard = 0xFFE8E8E8;
+
+// The ledger's tones: the colours that tell a purchase, a purchase kept out of stock, a sale and a
+// direct entry apart at a glance, on the cards, the summary boxes and the stock report alike.
+inline constexpr QRgb kLedgerBrand = kAccent;
+inline constexpr QRgb kLedgerIn = kGreen700;
+inline constexpr QRgb kLedgerPurchase = 0xFFEF6C00;
+inline constexpr QRgb kLedgerSale = kRed700;
+inline constexpr QRgb kLedgerDirect = kBlue700;
+inline constexpr QRgb kLedgerTileFill = 0xFFF9FAFB;
+inline constexpr QRgb kLedgerTileBorder = 0xFFE5E7EB;
+inline constexpr QRgb kLedgerPurchaseOnlyFill = 0xFFFFF7ED;
+inline constexpr QRgb kLedgerPurchaseOnlyBorder = 0xFFFED7AA;
+inline constexpr QRgb kLedgerNoBalance = 0xFF757575;
+inline constexpr QRgb kLedgerProfit = kTeal700;
+inline constexpr QRgb kLedgerLoss = 0xFFE64A19;
+inline constexpr QRgb kLedgerOpening = kBlueGrey;
+
 }  // namespace theme_colors

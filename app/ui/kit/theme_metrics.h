@@ -16,6 +16,8 @@ inline constexpr int kTextTitleSmall = 18;
 inline constexpr int kTextTitle = 20;
 inline constexpr int kTextHeadline = 24;
 inline constexpr int kTextDisplay = 28;
+// A one-time code shown to be read out or typed on another device.
+inline constexpr int kTextCode = 36;
 // The splash screen's title, in points.
 inline constexpr int kSplashTitlePoints = 28;
 

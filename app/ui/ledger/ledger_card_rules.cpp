@@ -2,7 +2,7 @@
 
 #include "base/formatting.h"
 #include "base/number_text.h"
-#include "ui/ledger/ledger_colors.h"
+#include "ui/kit/theme_colors.h"
 
 #include <cmath>
 
@@ -100,16 +100,16 @@ QString rowKeyOf(const InventoryMovement& m) {
 }
 
 LedgerRowTone toneOf(const InventoryMovement& m) {
-  using namespace LedgerColors;
+  using namespace theme_colors;
   if (m.ref == kPurchaseRef) {
-    if (m.affectsInventory) return {QStringLiteral("IN"), kInGreen, kTileFill, kTileBorder};
-    return {QStringLiteral("PURCHASE"), kPurchaseOrange, kPurchaseOnlyFill, kPurchaseOnlyBorder};
+    if (m.affectsInventory) return {QStringLiteral("IN"), kLedgerIn, kLedgerTileFill, kLedgerTileBorder};
+    return {QStringLiteral("PURCHASE"), kLedgerPurchase, kLedgerPurchaseOnlyFill, kLedgerPurchaseOnlyBorder};
   }
-  if (m.ref == kSaleRef) return {QStringLiteral("OUT"), kSaleRed, kTileFill, kTileBorder};
+  if (m.ref == kSaleRef) return {QStringLiteral("OUT"), kLedgerSale, kLedgerTileFill, kLedgerTileBorder};
   const bool inwards = m.type == MovementType::inwards;
-  const QRgb accent = inwards ? kDirectBlue : kPurchaseOrange;
-  if (m.ref == kAdjustmentRef) return {inwards ? QStringLiteral("ADJ+") : QStringLiteral("ADJ-"), accent, kTileFill, kTileBorder};
-  return {QStringLiteral("ITEM"), accent, kTileFill, kTileBorder};
+  const QRgb accent = inwards ? kLedgerDirect : kLedgerPurchase;
+  if (m.ref == kAdjustmentRef) return {inwards ? QStringLiteral("ADJ+") : QStringLiteral("ADJ-"), accent, kLedgerTileFill, kLedgerTileBorder};
+  return {QStringLiteral("ITEM"), accent, kLedgerTileFill, kLedgerTileBorder};
 }
 
 QString formatAmount(double amount) { return QStringLiteral("Rs. ") + numberTextFixed(amount, 2); }
@@ -146,10 +146,10 @@ QString rowDateRange(const LedgerDisplayRow& row) {
 }
 
 QRgb remainingStockColor(std::optional<double> balance) {
-  if (!balance) return LedgerColors::kNoBalanceGrey;
-  if (*balance > 0) return LedgerColors::kInGreen;
-  if (*balance < 0) return LedgerColors::kSaleRed;
-  return LedgerColors::kPurchaseOrange;
+  if (!balance) return theme_colors::kLedgerNoBalance;
+  if (*balance > 0) return theme_colors::kLedgerIn;
+  if (*balance < 0) return theme_colors::kLedgerSale;
+  return theme_colors::kLedgerPurchase;
 }
 
 LedgerDetailTexts detailTextsOf(const LedgerDisplayRow& row, bool purchaseAddToInventory) {
@@ -168,11 +168,11 @@ LedgerDetailTexts detailTextsOf(const LedgerDisplayRow& row, bool purchaseAddToI
 }
 
 LedgerSummaryTexts summaryTextsOf(const LedgerDisplayRow& row) {
-  using namespace LedgerColors;
+  using namespace theme_colors;
   LedgerSummaryTexts t;
   const bool inwards = row.type == MovementType::inwards;
-  if (row.ref == kPurchaseRef && inwards && !row.affectsInventory) t.accent = kPurchaseOrange;
-  else t.accent = inwards ? kBrandBlue : kInGreen;
+  if (row.ref == kPurchaseRef && inwards && !row.affectsInventory) t.accent = kLedgerPurchase;
+  else t.accent = inwards ? kLedgerBrand : kLedgerIn;
   if (row.ref == kPurchaseRef) t.kind = QStringLiteral("Purchase");
   else if (row.ref == kSaleRef) t.kind = QStringLiteral("Sale");
   else if (row.ref == kAdjustmentRef) t.kind = QStringLiteral("Adjustment");

@@ -4,7 +4,6 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
 #include "ui/ledger/ledger_card_rules.h"
-#include "ui/ledger/ledger_colors.h"
 
 namespace {
 
@@ -70,15 +69,15 @@ RecordCard summaryCard(const QString& id, const LedgerDisplayRow& row, const Led
                              QColor::fromRgba(theme_colors::kBodyText), false}},
                   .amount = {row.formattedQuantity(), onCard(t.accent), true},
                   .badges = {badgeOf(t.kind, t.accent)}};
-  if (row.isPurchaseOnly) card.badges.append(badgeOf(kNotInInventory, LedgerColors::kPurchaseOrange));
+  if (row.isPurchaseOnly) card.badges.append(badgeOf(kNotInInventory, theme_colors::kLedgerPurchase));
   return card;
 }
 
 }  // namespace
 
 LedgerCardIcons LedgerCardIcons::make() {
-  return {.summaryIn = Icons::icon(QStringLiteral("arrow_downward"), QColor::fromRgba(LedgerColors::kBrandBlue), 20),
-          .summaryOut = Icons::icon(QStringLiteral("arrow_upward"), QColor::fromRgba(LedgerColors::kInGreen), 20)};
+  return {.summaryIn = Icons::icon(QStringLiteral("arrow_downward"), QColor::fromRgba(theme_colors::kLedgerBrand), 20),
+          .summaryOut = Icons::icon(QStringLiteral("arrow_upward"), QColor::fromRgba(theme_colors::kLedgerIn), 20)};
 }
 
 namespace LedgerCards {
@@ -95,8 +94,8 @@ QList<CardText> detailLinesOf(const LedgerDisplayRow& row, bool purchaseAddToInv
   QList<CardText> lines;
   for (const LedgerAuditLine& line : t.left) lines.append({lineOf(line), plain, false});
   for (const LedgerAuditLine& line : t.right) lines.append({lineOf(line), plain, false});
-  const QColor expense = onCard(LedgerColors::kLossDeepOrange);
-  if (t.showsNotInInventory) lines.append({kNotInInventory, onCard(LedgerColors::kPurchaseOrange), true});
+  const QColor expense = onCard(theme_colors::kLedgerLoss);
+  if (t.showsNotInInventory) lines.append({kNotInInventory, onCard(theme_colors::kLedgerPurchase), true});
   for (const LedgerExpenseLine& line : t.expenses)
     lines.append({QStringLiteral("Expense: ") + line.name + QStringLiteral("   ") + line.amount, expense, false});
   if (!t.completeTotal.isEmpty())

@@ -4,6 +4,8 @@
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -41,13 +43,13 @@ QString dayText(const std::optional<QDate>& day, const QString& none) {
 LedgerFiltersCard::LedgerFiltersCard(QWidget* parent) : QWidget(parent) {
   using namespace theme_metrics;
   setObjectName(QStringLiteral("ledgerFiltersCard"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   buttons_.resize(kAskCount);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kSpaceLarge, kSpaceLarge, kSpaceLarge, kSpaceLarge);
   column->setSpacing(kSpaceMedium);
   auto* title = new QLabel(LedgerTexts::kFilters, this);
-  ThemeStyle::text(title, kTextSubtitle, kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(title, TextRole::sectionHeading);
   column->addWidget(title);
 
   auto* types = new QHBoxLayout;

@@ -12,6 +12,7 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/release_off_thread.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -115,7 +116,7 @@ QWidget* LedgerPage::buildHeader() {
   head->addWidget(stock_);
   building_ = new QLabel(LedgerTexts::kBuilding, header);
   building_->setObjectName(QStringLiteral("ledgerBuilding"));
-  ThemeStyle::text(building_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
+  setTextRole(building_, TextRole::caption);
   building_->setContentsMargins(0, kSpaceLarge, 0, 0);
   head->addWidget(building_);
   return header;
@@ -137,7 +138,7 @@ void LedgerPage::addBodies() {
   empty_ = new QLabel(column_);
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);
-  ThemeStyle::paddedText(empty_, kTextBody, kWeightNormal, theme_colors::kMutedText, kSpaceXXLarge);
+  setTextRole(empty_, TextRole::emptyPanel);
   column_->addBody(empty_);
 }
 

@@ -3,7 +3,6 @@
 #include "base/number_text.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
-#include "ui/ledger/ledger_colors.h"
 #include "ui/ledger/ledger_texts.h"
 
 #include <algorithm>
@@ -151,25 +150,25 @@ QList<LedgerFigureBox> summaryBoxes(const LedgerDisplaySummary& s) {
                   .figure = numberTextFixed(s.purchaseOnlyAmount, 2),
                   .second = QLatin1Char('+') + numberTextFixed(s.purchaseOnlyQuantity, 1),
                   .caption = count(s.purchaseOnlyCount, LedgerTexts::kPurchase),
-                  .accent = LedgerColors::kPurchaseOrange,
+                  .accent = theme_colors::kLedgerPurchase,
                   .icon = QStringLiteral("receipt")});
   boxes.append({.label = LedgerTexts::kItems,
                 .figure = numberTextFixed(s.inventoryInAmount, 2),
                 .second = QLatin1Char('+') + numberTextFixed(s.inventoryInQuantity, 1),
                 .caption = count(s.inventoryInCount, LedgerTexts::kItems),
-                .accent = LedgerColors::kBrandBlue,
+                .accent = theme_colors::kLedgerBrand,
                 .icon = QStringLiteral("storefront")});
   const double difference = s.outAmount - s.inventoryInAmount;
   const bool rising = difference >= 0;
   boxes.append({.label = LedgerTexts::kProfit,
                 .figure = QLatin1Char(rising ? '+' : '-') + numberTextFixed(std::fabs(difference), 2),
-                .accent = rising ? LedgerColors::kProfitTeal : LedgerColors::kLossDeepOrange,
+                .accent = rising ? theme_colors::kLedgerProfit : theme_colors::kLedgerLoss,
                 .icon = rising ? QStringLiteral("trending_up") : QStringLiteral("trending_down")});
   boxes.append({.label = LedgerTexts::kSale,
                 .figure = numberTextFixed(s.outAmount, 2),
                 .second = QLatin1Char('-') + numberTextFixed(s.outQuantity, 1),
                 .caption = count(s.outCount, LedgerTexts::kSale),
-                .accent = LedgerColors::kInGreen,
+                .accent = theme_colors::kLedgerIn,
                 .icon = QStringLiteral("arrow_upward")});
   return boxes;
 }

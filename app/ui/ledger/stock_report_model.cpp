@@ -2,7 +2,6 @@
 
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
-#include "ui/ledger/ledger_colors.h"
 
 #include <QFont>
 
@@ -57,7 +56,7 @@ QVariant StockReportModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ForegroundRole:
       if (column == closing && StockReportRules::isShortfall(row.closing))
-        return readableText(QColor::fromRgba(LedgerColors::kLossDeepOrange), QColor::fromRgba(theme_colors::kSurface));
+        return readableText(QColor::fromRgba(theme_colors::kLedgerLoss), QColor::fromRgba(theme_colors::kSurface));
       return {};
     default: return {};
   }

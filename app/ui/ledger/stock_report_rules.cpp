@@ -1,7 +1,7 @@
 #include "ui/ledger/stock_report_rules.h"
 
 #include "base/number_text.h"
-#include "ui/ledger/ledger_colors.h"
+#include "ui/kit/theme_colors.h"
 #include "ui/ledger/ledger_texts.h"
 
 #include <algorithm>
@@ -29,10 +29,10 @@ QList<LedgerFigureBox> stockTotalTiles(const StockReportSummary& s) {
     return LedgerFigureBox{
         .label = label, .figure = formatReportQty(total), .caption = label, .accent = accent, .icon = icon, .figureInAccent = true};
   };
-  return {tile(LedgerTexts::kOpening, s.opening, LedgerColors::kOpeningBlueGrey, QStringLiteral("storefront")),
-          tile(LedgerTexts::kReceived, s.received, LedgerColors::kBrandBlue, QStringLiteral("arrow_downward")),
-          tile(LedgerTexts::kConsumption, s.consumption, LedgerColors::kInGreen, QStringLiteral("arrow_upward")),
-          tile(LedgerTexts::kClosing, s.closing, shortfall ? LedgerColors::kLossDeepOrange : LedgerColors::kProfitTeal,
+  return {tile(LedgerTexts::kOpening, s.opening, theme_colors::kLedgerOpening, QStringLiteral("storefront")),
+          tile(LedgerTexts::kReceived, s.received, theme_colors::kLedgerBrand, QStringLiteral("arrow_downward")),
+          tile(LedgerTexts::kConsumption, s.consumption, theme_colors::kLedgerIn, QStringLiteral("arrow_upward")),
+          tile(LedgerTexts::kClosing, s.closing, shortfall ? theme_colors::kLedgerLoss : theme_colors::kLedgerProfit,
                shortfall ? QStringLiteral("warning") : QStringLiteral("storefront"))};
 }
 

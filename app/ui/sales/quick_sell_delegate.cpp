@@ -22,9 +22,9 @@ constexpr int kTilePaddingY = 10;
 constexpr int kTileGap = 12;
 constexpr int kPillIconSize = 18;
 constexpr QRgb kUndoGround = theme_colors::kGrey700;
-constexpr QRgb kUndoGroundOff = 0xFFBDBDBD;
+constexpr QRgb kUndoGroundOff = theme_colors::kInertControl;
 constexpr QRgb kSellGround = theme_colors::kGreen700;
-constexpr QRgb kSellGroundOff = 0xFFE0E0E0;
+constexpr QRgb kSellGroundOff = theme_colors::kInertFill;
 constexpr QRgb kSellTextOff = theme_colors::kGrey700;
 
 QFont tileFont(const QFont& base, int size, int weight) {

@@ -8,6 +8,7 @@
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -72,7 +73,7 @@ QuickSellPanel::QuickSellPanel(PageServices services, Buyer buyer, QWidget* pare
   empty_->setObjectName(QStringLiteral("quickSellEmpty"));
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);
-  ThemeStyle::text(empty_, theme_metrics::kTextBody, theme_metrics::kWeightNormal, theme_colors::kHintText);
+  setTextRole(empty_, TextRole::emptyHint);
   bodies_ = new QStackedLayout;
   bodies_->addWidget(grid_);
   bodies_->addWidget(empty_);

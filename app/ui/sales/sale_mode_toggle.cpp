@@ -17,7 +17,7 @@ constexpr int kModeBarHeight = 3;
 constexpr int kModeIconSize = 18;
 constexpr QRgb kModeChosen = theme_colors::kBlue700;
 constexpr QRgb kModePlain = theme_colors::kGrey700;
-constexpr QRgb kModeInert = 0xFFBDBDBD;
+constexpr QRgb kModeInert = theme_colors::kInertControl;
 
 }  // namespace
 

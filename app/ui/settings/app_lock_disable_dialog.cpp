@@ -5,6 +5,7 @@
 #include "state/app_lock_store.h"
 #include "flows/error_texts.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -23,7 +24,7 @@ AppLockDisableDialog::AppLockDisableDialog(AppLockController& controller, AppLoc
   setObjectName(QStringLiteral("appLockDisableDialog"));
   auto* text = new QLabel(AppLockTexts::kDisableText, this);
   text->setWordWrap(true);
-  ThemeStyle::text(text, theme_metrics::kTextBody, 0, theme_colors::kText);
+  setTextRole(text, TextRole::body);
   form()->addWidget(text);
   current_ = SecretField::make(AppLockTexts::kCurrentField, QStringLiteral("lock"), this);
   current_->setObjectName(QStringLiteral("currentSecretField"));

@@ -2,6 +2,7 @@
 
 #include "ui/access/busy_spinner.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -20,7 +21,7 @@ AppLockFormDialog::AppLockFormDialog(const QString& title, const QString& confir
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(theme_metrics::kSpaceLarge);
   auto* heading = new QLabel(title, this);
-  ThemeStyle::text(heading, theme_metrics::kTextTitleSmall, theme_metrics::kWeightBold, theme_colors::kHeadingText);
+  setTextRole(heading, TextRole::dialogHeading);
   layout->addWidget(heading);
   form_ = new QVBoxLayout;
   form_->setSpacing(theme_metrics::kSpaceMedium);
@@ -29,7 +30,7 @@ AppLockFormDialog::AppLockFormDialog(const QString& title, const QString& confir
   error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("appLockDialogError"));
   error_->setWordWrap(true);
-  ThemeStyle::text(error_, theme_metrics::kTextLabel, 0, theme_colors::kErrorText);
+  setTextRole(error_, TextRole::errorLine);
   error_->hide();
   layout->addWidget(error_);
 

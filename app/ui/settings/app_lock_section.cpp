@@ -8,6 +8,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -51,7 +52,7 @@ AppLockSection::AppLockSection(Services services, QWidget* parent)
   timeout_->setObjectName(QStringLiteral("appLockTimeoutBox"));
   auto* timeoutLabel = new QLabel(AppLockTexts::kTimeout, this);
   timeoutLabel->setBuddy(timeout_);
-  ThemeStyle::text(timeoutLabel, theme_metrics::kTextLabel, theme_metrics::kWeightMedium, theme_colors::kText);
+  setTextRole(timeoutLabel, TextRole::fieldCaption);
   body()->addWidget(timeoutLabel);
   body()->addWidget(timeout_);
   connect(timeout_, &QComboBox::activated, this, [this] { saveTimeout(AppLockTimeoutBox::chosen(timeout_)); });

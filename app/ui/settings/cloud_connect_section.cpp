@@ -6,6 +6,7 @@
 #include "flows/error_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -39,7 +40,7 @@ CloudConnectSection::CloudConnectSection(SignInService& signIn, QWidget* parent)
   error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("cloudConnectError"));
   error_->setWordWrap(true);
-  ThemeStyle::text(error_, theme_metrics::kTextSmall, 0, theme_colors::kErrorText);
+  setTextRole(error_, TextRole::fieldError);
   error_->hide();
   body()->addWidget(error_);
 

@@ -7,6 +7,7 @@
 #include "flows/error_texts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -25,7 +26,7 @@ const QString kJameel = QStringLiteral("jameel");
 
 QComboBox* fontChoiceBox(const QString& label, QWidget* parent, QVBoxLayout* into) {
   auto* caption = new QLabel(label, parent);
-  ThemeStyle::text(caption, theme_metrics::kTextLabel, theme_metrics::kWeightMedium, theme_colors::kText);
+  setTextRole(caption, TextRole::fieldCaption);
   auto* box = new QComboBox(parent);
   box->setAccessibleName(label);
   caption->setBuddy(box);
@@ -65,7 +66,7 @@ FontSection::FontSection(Services services, QWidget* parent)
   for (const auto& [key, label] : urduFontOptions()) urdu_->addItem(label, key);
   auto* note = new QLabel(FontTexts::kNote, choices_);
   note->setWordWrap(true);
-  ThemeStyle::text(note, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+  setTextRole(note, TextRole::caption);
   column->addWidget(note);
   body()->addWidget(choices_);
 

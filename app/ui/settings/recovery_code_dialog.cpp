@@ -1,6 +1,7 @@
 #include "ui/settings/recovery_code_dialog.h"
 
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -20,18 +21,18 @@ RecoveryCodeDialog::RecoveryCodeDialog(const QString& code, QWidget* parent) : Q
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(theme_metrics::kSpaceLarge);
   auto* heading = new QLabel(AppLockTexts::kRecoveryTitle, this);
-  ThemeStyle::text(heading, theme_metrics::kTextTitleSmall, theme_metrics::kWeightBold, theme_colors::kHeadingText);
+  setTextRole(heading, TextRole::dialogHeading);
   layout->addWidget(heading);
   auto* text = new QLabel(AppLockTexts::kRecoveryText, this);
   text->setWordWrap(true);
-  ThemeStyle::text(text, theme_metrics::kTextBody, 0, theme_colors::kText);
+  setTextRole(text, TextRole::body);
   layout->addWidget(text);
 
   code_ = new QLabel(code, this);
   code_->setObjectName(QStringLiteral("recoveryCode"));
   code_->setAlignment(Qt::AlignCenter);
   code_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  ThemeStyle::text(code_, theme_metrics::kTextDisplay, theme_metrics::kWeightBold, theme_colors::kHeadingText);
+  setTextRole(code_, TextRole::codeDisplay);
   QFont spaced = code_->font();
   spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
   code_->setFont(spaced);

@@ -1,6 +1,7 @@
 #include "ui/settings/reset_progress_dialog.h"
 
 #include "ui/access/busy_spinner.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -19,7 +20,7 @@ ResetProgressDialog::ResetProgressDialog(QWidget* parent) : QDialog(parent) {
   row->setSpacing(theme_metrics::kSpaceXLarge);
   row->addWidget(new BusySpinner(QColor::fromRgb(theme_colors::kAccentText), 28, this));
   auto* text = new QLabel(ResetTexts::kResetting, this);
-  ThemeStyle::text(text, theme_metrics::kTextBody, 0, theme_colors::kText);
+  setTextRole(text, TextRole::body);
   row->addWidget(text, 1);
 }
 

@@ -8,6 +8,8 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -24,8 +26,7 @@
 DangerZoneSection::DangerZoneSection(Services services, QWidget* parent)
     : SettingsCard(QStringLiteral("warning"), ResetTexts::kDangerTitle, parent), s_(services) {
   setObjectName(QStringLiteral("dangerZoneCard"));
-  ThemeStyle::surface(this, theme_colors::kErrorContainer, theme_colors::kErrorContainerBorder,
-                      theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::dangerCard);
   addNote(ResetTexts::kDangerLine);
   button_ = new QPushButton(Icons::icon(QStringLiteral("delete"), QColor::fromRgb(theme_colors::kSurface), 18),
                             ResetTexts::kResetButton, this);
@@ -90,7 +91,7 @@ AboutResetSection::AboutResetSection(bool offlineMode, QWidget* parent)
     : SettingsCard(QStringLiteral("info"), ResetTexts::kAboutTitle, parent) {
   setObjectName(QStringLiteral("aboutResetCard"));
   auto* lead = new QLabel(ResetTexts::kAboutLead, this);
-  ThemeStyle::text(lead, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  setTextRole(lead, TextRole::bodyEmphasis);
   body()->addWidget(lead);
   QStringList lines = ResetTexts::kAboutLines;
   if (!offlineMode) lines << ResetTexts::kAboutCloudLine;

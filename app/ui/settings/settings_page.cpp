@@ -9,6 +9,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -68,7 +69,7 @@ SettingsPage::SettingsPage(PageServices services, SettingsServices settings, QWi
   logOut_ = makeLogOutButton(body);
   auto* credit = new QLabel(SettingsTexts::kCredit, body);
   credit->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(credit, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+  setTextRole(credit, TextRole::caption);
   column->addWidget(appName_);
   column->addWidget(appLock_);
   column->addLayout(stampSpot_);

@@ -1,5 +1,6 @@
 #include "ui/settings/settings_switch.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -21,11 +22,11 @@ SettingsSwitch::SettingsSwitch(const QString& title, const QString& line, QWidge
   grid->addWidget(box_, 0, 0);
   auto* heading = new QLabel(title, this);
   heading->setWordWrap(true);
-  ThemeStyle::text(heading, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(heading, TextRole::bodyStrong);
   grid->addWidget(heading, 0, 1);
   auto* subtitle = new QLabel(line, this);
   subtitle->setWordWrap(true);
-  ThemeStyle::text(subtitle, theme_metrics::kTextLabel, 0, theme_colors::kMutedText);
+  setTextRole(subtitle, TextRole::note);
   grid->addWidget(subtitle, 1, 0, 1, 2);
   grid->setColumnStretch(1, 1);
   connect(box_, &QCheckBox::toggled, this, &SettingsSwitch::turned);

@@ -3,9 +3,10 @@
 #include "access/device_slot_messages.h"
 #include "access/device_slot_service.h"
 #include "async/spawn.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -17,12 +18,12 @@
 DeviceSlotBanner::DeviceSlotBanner(DeviceSlotService& deviceSlots, QWidget* parent) : QWidget(parent), slots_(deviceSlots) {
   using namespace theme_colors;
   setObjectName(QStringLiteral("deviceSlotBanner"));
-  ThemeStyle::surface(this, kSurfaceContainerHighest);
+  setSurfaceRole(this, SurfaceRole::raisedBand);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   text_ = new QLabel(this);
   text_->setObjectName(QStringLiteral("deviceSlotText"));
   text_->setWordWrap(true);
-  ThemeStyle::text(text_, theme_metrics::kTextLabel, 0, kErrorText);
+  setTextRole(text_, TextRole::errorLine);
   reclaim_ = new QPushButton(QStringLiteral("Reclaim"), this);
   reclaim_->setObjectName(QStringLiteral("deviceSlotReclaim"));
   connect(reclaim_, &QPushButton::clicked, this, [this] { spawn(reclaim()); });

@@ -2,6 +2,7 @@
 
 #include "async/awaiters.h"
 #include "async/spawn.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/shell/module_routes.h"
@@ -9,6 +10,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -39,7 +41,7 @@ FirstLoadWrapper::FirstLoadWrapper(const QString& pageKey, QWidget* child, UiMot
 QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void()> closeRoute) {
   auto* overlay = new QWidget(this);
   overlay->setObjectName(QStringLiteral("firstLoadOverlay"));
-  ThemeStyle::surface(overlay, theme_colors::kPageBackground);
+  setSurfaceRole(overlay, SurfaceRole::page);
   auto* column = new QVBoxLayout(overlay);
   column->setContentsMargins(0, 0, 0, 0);
 
@@ -56,7 +58,7 @@ QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void(
   connect(back, &QToolButton::clicked, this, [closeRoute = std::move(closeRoute)] { closeRoute(); });
   auto* heading = new QLabel(title, overlay);
   heading->setObjectName(QStringLiteral("firstLoadTitle"));
-  ThemeStyle::text(heading, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(heading, TextRole::pageHeading);
   bar->addWidget(back);
   bar->addWidget(heading);
   bar->addStretch();
@@ -67,7 +69,7 @@ QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void(
   column->addSpacing(20);
   auto* loading = new QLabel(QStringLiteral("Loading ") + title + QStringLiteral("..."), overlay);
   loading->setObjectName(QStringLiteral("firstLoadMessage"));
-  ThemeStyle::text(loading, theme_metrics::kTextSubtitle, theme_metrics::kWeightMedium, theme_colors::kHintText);
+  setTextRole(loading, TextRole::loadingMessage);
   column->addWidget(loading, 0, Qt::AlignHCenter);
   column->addStretch();
   return overlay;

@@ -2,6 +2,7 @@
 
 #include "base/env_service.h"
 #include "state/app_state.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/approvals/approvals_texts.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +46,7 @@ QToolButton* action(const QString& icon, const QString& tooltip, const QString& 
 HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidget* parent)
     : QWidget(parent), state_(state), env_(env) {
   setObjectName(QStringLiteral("homeAppBar"));
-  ThemeStyle::surface(this, theme_colors::kPageBackground);
+  setSurfaceRole(this, SurfaceRole::page);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -110,7 +112,7 @@ void HomeAppBar::addTitle(QHBoxLayout* bar) {
   bar->addStretch();
   name_ = new QLabel(this);
   name_->setObjectName(QStringLiteral("appTitle"));
-  ThemeStyle::text(name_, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(name_, TextRole::pageHeading);
   version_ = new QLabel(this);
   version_->setObjectName(QStringLiteral("versionChip"));
   ThemeStyle::chip(version_, {.text = theme_colors::kAccentText,

@@ -29,10 +29,11 @@
 #include "ui/shell/storage_room_banner.h"
 #include "ui/shell/welcome_banner.h"
 #include "ui/users/access_routes.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -55,7 +56,7 @@ const QString kCredit = QStringLiteral("Merovane — bookkeeping for traders and
 HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWidget* parent)
     : Page(parent), c_(context), updatedTo_(std::move(updatedTo)) {
   setObjectName(QStringLiteral("homePage"));
-  ThemeStyle::surface(this, theme_colors::kPageBackground);
+  setSurfaceRole(this, SurfaceRole::page);
   session_ = new HomeSession({.state = c_.services.state,
                               .auth = c_.services.auth,
                               .signIn = c_.services.signIn,
@@ -99,7 +100,7 @@ HomePage::HomePage(ShellContext& context, std::optional<QString> updatedTo, QWid
   // The login overlay: a barrier that a click does not dismiss, with the card near the top.
   loginOverlay_ = new QWidget(this);
   loginOverlay_->setObjectName(QStringLiteral("loginOverlay"));
-  ThemeStyle::surface(loginOverlay_, theme_colors::kScrim);
+  setSurfaceRole(loginOverlay_, SurfaceRole::scrim);
   loginCard_ = new LoginCard(loginOverlay_);
   connect(loginCard_, &LoginCard::loginRequested, this, [this] { spawn([this]() -> Task<> { co_await login(); }); });
   connect(loginCard_, &LoginCard::useOfflineRequested, this,
@@ -121,10 +122,10 @@ QWidget* HomePage::buildBody() {
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ThemeStyle::surface(scroll_, theme_colors::kTransparent);
+  setSurfaceRole(scroll_, SurfaceRole::clear);
   auto* content = new QWidget(scroll_);
   content->setObjectName(QStringLiteral("homeContent"));
-  ThemeStyle::surface(content, theme_colors::kPageBackground);
+  setSurfaceRole(content, SurfaceRole::page);
   auto* layout = new QVBoxLayout(content);
   // The body is never squeezed below what its parts need: the scroll area scrolls instead.
   layout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -179,7 +180,7 @@ QWidget* HomePage::buildNormalHome(QWidget* parent) {
   layout->addSpacing(16);
   auto* credit = new QLabel(kCredit, home);
   credit->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(credit, theme_metrics::kTextSmall, 0, theme_colors::kHintText);
+  setTextRole(credit, TextRole::hint);
   layout->addWidget(credit);
   return home;
 }

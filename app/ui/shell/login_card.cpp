@@ -1,5 +1,6 @@
 #include "ui/shell/login_card.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/kit/home_texts.h"
@@ -7,6 +8,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -21,10 +23,10 @@ namespace {
 
 const QColor kIconGrey(theme_colors::kHintText);
 
-QLabel* text(const QString& content, int pixelSize, bool semiBold, QRgb colour, QWidget* parent) {
+QLabel* text(const QString& content, TextRole role, QWidget* parent) {
   auto* label = new QLabel(content, parent);
   label->setWordWrap(true);
-  ThemeStyle::text(label, pixelSize, semiBold ? theme_metrics::kWeightSemiBold : 0, colour);
+  setTextRole(label, role);
   return label;
 }
 
@@ -51,7 +53,7 @@ QPushButton* button(const QString& label, const QString& objectName, QWidget* pa
 
 LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("loginCard"));
-  ThemeStyle::surface(this, theme_colors::kSurface, 0, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::floatingCard);
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(24);
   shadow->setOffset(0, 4);
@@ -61,8 +63,8 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 20);
   layout->setSpacing(10);
-  layout->addWidget(text(HomeTexts::kCloudSyncLogin, theme_metrics::kTextTitleSmall, true, theme_colors::kHeadingText, this));
-  layout->addWidget(text(HomeTexts::kLoginIsOptional, theme_metrics::kTextLabel, false, theme_colors::kHintText, this));
+  layout->addWidget(text(HomeTexts::kCloudSyncLogin, TextRole::cardTitle, this));
+  layout->addWidget(text(HomeTexts::kLoginIsOptional, TextRole::noteHint, this));
 
   email_ = field(HomeTexts::kEmail, QStringLiteral("email"), this);
   email_->setObjectName(QStringLiteral("loginEmail"));
@@ -89,7 +91,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   layout->addWidget(email_);
   layout->addWidget(password_);
 
-  error_ = text(QString(), theme_metrics::kTextSmall, false, theme_colors::kErrorText, this);
+  error_ = text(QString(), TextRole::fieldError, this);
   error_->setObjectName(QStringLiteral("loginError"));
   error_->hide();
   layout->addWidget(error_);
@@ -116,7 +118,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
     line->setFrameShape(QFrame::HLine);
     ThemeStyle::rule(line, theme_colors::kDivider);
     divider->addWidget(line, 1);
-    if (side == 0) divider->addWidget(text(HomeTexts::kOr, theme_metrics::kTextSmall, false, theme_colors::kHintText, this));
+    if (side == 0) divider->addWidget(text(HomeTexts::kOr, TextRole::hint, this));
   }
   layout->addLayout(divider);
 

@@ -1,6 +1,7 @@
 #include "ui/shell/storage_room_banner.h"
 
 #include "state/app_state.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -16,7 +17,7 @@ StorageRoomBanner::StorageRoomBanner(AppState& state, QWidget* parent) : QWidget
   text_ = new QLabel(this);
   text_->setObjectName(QStringLiteral("storageRoomText"));
   text_->setWordWrap(true);
-  ThemeStyle::text(text_, theme_metrics::kTextLabel, 0, kOnWarningContainer);
+  setTextRole(text_, TextRole::warningLine);
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(16, 8, 16, 8);
   line->addWidget(text_, 1);

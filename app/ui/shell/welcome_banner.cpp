@@ -1,6 +1,7 @@
 #include "ui/shell/welcome_banner.h"
 
 #include "base/date_time.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/shell/home_layout_rules.h"
 #include "ui/kit/theme_metrics.h"
@@ -41,8 +42,8 @@ WelcomeBanner::WelcomeBanner(QWidget* parent)
   title_->setObjectName(QStringLiteral("welcomeTitle"));
   date_->setObjectName(QStringLiteral("welcomeDate"));
   user_->setObjectName(QStringLiteral("welcomeUser"));
-  ThemeStyle::text(date_, 0, 0, theme_colors::kMutedText);
-  ThemeStyle::text(user_, 0, theme_metrics::kWeightSemiBold, theme_colors::kAccentText);
+  setTextRole(date_, TextRole::mutedText);
+  setTextRole(user_, TextRole::userName);
   // The lines stand in a column centred in the banner; in the place of the banner's animation
   // there is nothing, as the application has no player for it.
   auto* row = new QHBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
@@ -17,10 +18,10 @@
 
 namespace {
 
-QLabel* sheetLabel(const QString& text, int pixelSize, int weight, QRgb colour, QWidget* parent) {
+QLabel* sheetLabel(const QString& text, TextRole role, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
-  ThemeStyle::text(label, pixelSize, weight, colour);
+  setTextRole(label, role);
   return label;
 }
 
@@ -42,13 +43,12 @@ AttendanceSheetDialog::AttendanceSheetDialog(const QDate& day, const std::option
   auto* headings = new QVBoxLayout;
   headings->setSpacing(4);
   headings->addWidget(
-      sheetLabel(title, theme_metrics::kTextTitle, theme_metrics::kWeightBold, theme_colors::kText, this));
+      sheetLabel(title, TextRole::strongTitle, this));
   headings->addWidget(
-      sheetLabel(Rules::dayTitle(day), theme_metrics::kTextBody, 0, theme_colors::kMutedText, this));
+      sheetLabel(Rules::dayTitle(day), TextRole::bodyMuted, this));
   if (isEdit_ && record->overrideReason) {
-    QLabel* reason = sheetLabel(AttendanceTexts::kOverriddenPrefix + *record->overrideReason, theme_metrics::kTextSmall,
-                                0, theme_colors::kOnWarningContainer, this);
-    ThemeStyle::italicText(reason, theme_colors::kOnWarningContainer);
+    // An overridden day's reason is set apart in the inherited size.
+    QLabel* reason = sheetLabel(AttendanceTexts::kOverriddenPrefix + *record->overrideReason, TextRole::warningRemark, this);
     headings->addWidget(reason);
   }
   head->addLayout(headings, 1);
@@ -85,8 +85,8 @@ AttendanceSheetDialog::AttendanceSheetDialog(const QDate& day, const std::option
   layout->addWidget(rule);
   if (isEdit_) {
     layout->addWidget(sheetLabel(AttendanceTexts::kCurrentPrefix + Rules::statusLabel(record->status),
-                                 theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, theme_colors::kText, this));
-    layout->addWidget(sheetLabel(AttendanceTexts::kChangeTo, theme_metrics::kTextBody, 0, theme_colors::kMutedText, this));
+                                 TextRole::bodyEmphasis, this));
+    layout->addWidget(sheetLabel(AttendanceTexts::kChangeTo, TextRole::bodyMuted, this));
   }
   for (const Rules::StatusLook& look : Rules::statuses()) {
     auto* button = new QPushButton(Icons::icon(look.icon, QColor::fromRgb(look.colour), 22), look.label, this);

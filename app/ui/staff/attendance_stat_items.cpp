@@ -1,5 +1,6 @@
 #include "ui/staff/attendance_stat_items.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
@@ -36,7 +37,7 @@ AttendanceStatItems::AttendanceStatItems(QWidget* parent) : QWidget(parent) {
                              .padding = QStringLiteral("0px")});
     auto* label = new QLabel(look.label, this);
     label->setAlignment(Qt::AlignCenter);
-    ThemeStyle::text(label, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+    setTextRole(label, TextRole::caption);
     column->addWidget(count, 0, Qt::AlignHCenter);
     column->addWidget(label);
     row->addLayout(column, 1);

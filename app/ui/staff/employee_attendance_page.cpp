@@ -15,6 +15,8 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -51,7 +53,7 @@ QDate todayOnClock() { return localDay(DateTime::now()); }
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  ThemeStyle::text(label, theme_metrics::kTextSubtitle, theme_metrics::kWeightBold, theme_colors::kText);
+  setTextRole(label, TextRole::totalLine);
   return label;
 }
 
@@ -94,7 +96,7 @@ EmployeeAttendancePage::EmployeeAttendancePage(Services services, const Employee
   scroll_->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget(scroll_);
   content->setObjectName(QStringLiteral("attendanceContent"));
-  ThemeStyle::surface(content, theme_colors::kPageBackground);
+  setSurfaceRole(content, SurfaceRole::page);
   content->setMaximumWidth(kContentMaxWidth);
   columns_ = new QBoxLayout(QBoxLayout::TopToBottom, content);
   columns_->setSpacing(24);
@@ -174,7 +176,7 @@ QWidget* EmployeeAttendancePage::buildCalendarPane(QWidget* content) {
 QWidget* EmployeeAttendancePage::buildMonthNavigation() {
   auto* bar = new QFrame(left_);
   bar->setObjectName(QStringLiteral("monthNavigation"));
-  ThemeStyle::surface(bar, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(bar, SurfaceRole::card);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(8, 4, 8, 4);
   previous_ = monthArrow(QStringLiteral("previousMonthButton"), QStringLiteral("chevron_left"),
@@ -184,7 +186,7 @@ QWidget* EmployeeAttendancePage::buildMonthNavigation() {
   monthLabel_ = new QLabel(bar);
   monthLabel_->setObjectName(QStringLiteral("shownMonth"));
   monthLabel_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(monthLabel_, theme_metrics::kTextTitleSmall, theme_metrics::kWeightBold, theme_colors::kText);
+  setTextRole(monthLabel_, TextRole::periodTitle);
   row->addWidget(previous_);
   row->addWidget(monthLabel_, 1);
   row->addWidget(next_);

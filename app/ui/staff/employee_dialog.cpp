@@ -3,6 +3,7 @@
 #include "ui/kit/form_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -39,7 +40,7 @@ EmployeeDialog::EmployeeDialog(const std::optional<Employee>& employee, SnackBar
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(16);
   auto* heading = new QLabel(title, this);
-  ThemeStyle::text(heading, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  setTextRole(heading, TextRole::dialogTitle);
   layout->addWidget(heading);
 
   name_ = employeeField(QStringLiteral("employeeName"), EmployeeTexts::kNameLabel, QStringLiteral("person"), this);
@@ -56,7 +57,7 @@ EmployeeDialog::EmployeeDialog(const std::optional<Employee>& employee, SnackBar
   auto* salaryRow = new QHBoxLayout;
   salaryRow->setSpacing(6);
   auto* prefix = new QLabel(EmployeeTexts::kSalaryPrefixText.trimmed(), this);
-  ThemeStyle::text(prefix, theme_metrics::kTextBody, theme_metrics::kWeightMedium, theme_colors::kSecondaryText);
+  setTextRole(prefix, TextRole::fieldPrefix);
   salaryRow->addWidget(prefix);
   salaryRow->addWidget(salary_, 1);
   auto* form = new QFormLayout;
@@ -67,7 +68,7 @@ EmployeeDialog::EmployeeDialog(const std::optional<Employee>& employee, SnackBar
   salaryNote_ = new QLabel(EmployeeTexts::kNoNegativeSalary, this);
   salaryNote_->setObjectName(QStringLiteral("salaryNote"));
   salaryNote_->setWordWrap(true);
-  ThemeStyle::text(salaryNote_, theme_metrics::kTextSmall, theme_metrics::kWeightMedium, theme_colors::kErrorText);
+  setTextRole(salaryNote_, TextRole::fieldWarning);
   salaryNote_->hide();
   form->addRow(QString(), salaryNote_);
   layout->addLayout(form);

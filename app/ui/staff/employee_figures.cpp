@@ -1,5 +1,7 @@
 #include "ui/staff/employee_figures.h"
 
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
@@ -13,7 +15,7 @@
 
 EmployeeFigures::EmployeeFigures(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("employeeFigures"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 12, 16, 12);
   row->setSpacing(24);
@@ -27,7 +29,7 @@ QLabel* EmployeeFigures::figure(const QString& label, QRgb colour) {
   auto* box = new QVBoxLayout;
   box->setSpacing(2);
   auto* caption = new QLabel(label, this);
-  ThemeStyle::text(caption, theme_metrics::kTextSmall, theme_metrics::kWeightNormal, theme_colors::kMutedText);
+  setTextRole(caption, TextRole::caption);
   auto* value = new QLabel(QStringLiteral("0"), this);
   value->setObjectName(label);
   value->setAccessibleName(label);

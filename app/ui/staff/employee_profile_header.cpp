@@ -1,6 +1,8 @@
 #include "ui/staff/employee_profile_header.h"
 
 #include "ui/kit/elided_label.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -24,7 +26,7 @@ void setChangedText(QLabel* label, const QString& text) {
 
 EmployeeProfileHeader::EmployeeProfileHeader(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("employeeProfileHeader"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 16, 16, 16);
   row->setSpacing(16);
@@ -43,13 +45,13 @@ EmployeeProfileHeader::EmployeeProfileHeader(QWidget* parent) : QFrame(parent) {
   lines->setSpacing(4);
   name_ = new ElidedLabel(this);
   name_->setObjectName(QStringLiteral("employeeName"));
-  ThemeStyle::text(name_, theme_metrics::kTextTitle, theme_metrics::kWeightBold, theme_colors::kText);
+  setTextRole(name_, TextRole::strongTitle);
   phone_ = new QLabel(this);
   salary_ = new QLabel(this);
   joined_ = new QLabel(this);
-  ThemeStyle::text(phone_, theme_metrics::kTextBody, 0, theme_colors::kBodyText);
-  ThemeStyle::text(salary_, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, theme_colors::kGreen800);
-  ThemeStyle::text(joined_, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+  setTextRole(phone_, TextRole::bodySecondary);
+  setTextRole(salary_, TextRole::salaryFigure);
+  setTextRole(joined_, TextRole::caption);
   for (QLabel* label : {static_cast<QLabel*>(name_), phone_, salary_, joined_}) lines->addWidget(label);
   row->addLayout(lines, 1);
 }

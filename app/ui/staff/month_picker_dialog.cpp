@@ -3,6 +3,7 @@
 #include "ui/kit/form_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -42,7 +43,7 @@ MonthPickerDialog::MonthPickerDialog(const QDate& initial, const QDate& earliest
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(12);
   auto* heading = new QLabel(AttendanceTexts::kSelectMonth, this);
-  ThemeStyle::text(heading, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  setTextRole(heading, TextRole::dialogTitle);
   layout->addWidget(heading);
 
   auto* yearRow = new QHBoxLayout;
@@ -50,7 +51,7 @@ MonthPickerDialog::MonthPickerDialog(const QDate& initial, const QDate& earliest
   nextYear_ = yearArrow(QStringLiteral("nextYearButton"), QStringLiteral("chevron_right"), this);
   year_ = new QLabel(this);
   year_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(year_, theme_metrics::kTextTitleSmall, theme_metrics::kWeightBold, theme_colors::kText);
+  setTextRole(year_, TextRole::periodTitle);
   yearRow->addWidget(previousYear_);
   yearRow->addWidget(year_, 1);
   yearRow->addWidget(nextYear_);

@@ -3,6 +3,7 @@
 #include "ui/kit/form_button.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -24,12 +25,12 @@ OverrideReasonDialog::OverrideReasonDialog(SnackBarHost& snackBars, QWidget* par
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(12);
   auto* heading = new QLabel(AttendanceTexts::kOverrideTitle, this);
-  ThemeStyle::text(heading, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  setTextRole(heading, TextRole::dialogTitle);
   layout->addWidget(heading);
   for (const QString& text : {AttendanceTexts::kOverrideExplain, AttendanceTexts::kOverrideAsk}) {
     auto* line = new QLabel(text, this);
     line->setWordWrap(true);
-    ThemeStyle::text(line, theme_metrics::kTextBody, 0, theme_colors::kBodyText);
+    setTextRole(line, TextRole::bodySecondary);
     layout->addWidget(line);
   }
   reason_ = new QPlainTextEdit(this);

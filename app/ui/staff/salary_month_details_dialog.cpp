@@ -2,6 +2,7 @@
 
 #include "ui/kit/form_button.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -33,7 +34,7 @@ SalaryMonthDetailsDialog::SalaryMonthDetailsDialog(const EmployeeSalaryMonth& sh
   layout->setContentsMargins(24, 20, 24, 16);
   layout->setSpacing(12);
   auto* heading = new QLabel(title, this);
-  ThemeStyle::text(heading, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  setTextRole(heading, TextRole::dialogTitle);
   layout->addWidget(heading);
 
   auto* band = new QLabel(this);
@@ -52,7 +53,7 @@ SalaryMonthDetailsDialog::SalaryMonthDetailsDialog(const EmployeeSalaryMonth& sh
   layout->addWidget(band);
   auto* total = new QLabel(AttendanceTexts::kTotalSalaryPrefix + EmployeePageRules::wholeNumber(sheet.calculatedSalary),
                            this);
-  ThemeStyle::text(total, theme_metrics::kTextSubtitle, theme_metrics::kWeightBold, theme_colors::kText);
+  setTextRole(total, TextRole::totalLine);
   layout->addWidget(total);
 
   calendar_ = new AttendanceCalendar(this);

@@ -2,6 +2,8 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
@@ -30,14 +32,14 @@ QRgb readableOn(QRgb colour, QRgb background) {
 
 SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("salarySummaryCard"));
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(12);
 
   auto* head = new QHBoxLayout;
   period_ = new QLabel(this);
-  ThemeStyle::text(period_, theme_metrics::kTextTitleSmall, theme_metrics::kWeightSemiBold, theme_colors::kText);
+  setTextRole(period_, TextRole::periodHeading);
   badge_ = new QLabel(this);
   badge_->setObjectName(QStringLiteral("salaryStatusBadge"));
   head->addWidget(period_, 1);
@@ -57,12 +59,12 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   absenceNote_->setObjectName(QStringLiteral("absenceNote"));
   absenceNote_->setAlignment(Qt::AlignCenter);
   absenceNote_->setWordWrap(true);
-  ThemeStyle::text(absenceNote_, theme_metrics::kTextSmall, theme_metrics::kWeightNormal, theme_colors::kMutedText);
+  setTextRole(absenceNote_, TextRole::caption);
   layout->addWidget(absenceNote_);
 
   auto* amounts = new QFrame(this);
   amounts->setObjectName(QStringLiteral("salaryAmounts"));
-  ThemeStyle::surface(amounts, theme_colors::kPageBackground, 0, theme_metrics::kRadiusMedium);
+  setSurfaceRole(amounts, SurfaceRole::inset);
   auto* grid = new QGridLayout(amounts);
   grid->setContentsMargins(12, 12, 12, 12);
   grid->setVerticalSpacing(8);
@@ -116,7 +118,7 @@ QLabel* SalarySummaryCard::addBubble(QHBoxLayout* row, const QString& label, QRg
                             .padding = QStringLiteral("0px")});
   auto* caption = new QLabel(label, this);
   caption->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(caption, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+  setTextRole(caption, TextRole::caption);
   column->addWidget(number, 0, Qt::AlignHCenter);
   column->addWidget(caption);
   row->addLayout(column, 1);
@@ -125,8 +127,7 @@ QLabel* SalarySummaryCard::addBubble(QHBoxLayout* row, const QString& label, QRg
 
 QLabel* SalarySummaryCard::addAmountRow(QGridLayout* grid, int row, const QString& label, bool bold, QRgb colour) {
   auto* caption = new QLabel(label, grid->parentWidget());
-  ThemeStyle::text(caption, theme_metrics::kTextBody,
-                   bold ? theme_metrics::kWeightSemiBold : theme_metrics::kWeightNormal, theme_colors::kBodyText);
+  setTextRole(caption, bold ? TextRole::bodySecondaryStrong : TextRole::bodySecondary);
   auto* value = new QLabel(grid->parentWidget());
   value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   value->setAccessibleName(label);

@@ -7,6 +7,7 @@
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/side_panel.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -76,11 +77,11 @@ StampDesigner::StampDesigner(const QString& appName, StampFonts fonts, DialogPre
   preview_->setObjectName(QStringLiteral("stampPreview"));
   preview_->setFixedSize(kPreviewSide, kPreviewSide);
   auto* caption = new QLabel(StampTexts::kTransparent, this);
-  ThemeStyle::text(caption, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+  setTextRole(caption, TextRole::caption);
   error_ = new QLabel(this);
   error_->setWordWrap(true);
   error_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::text(error_, theme_metrics::kTextLabel, 0, theme_colors::kError);
+  setTextRole(error_, TextRole::failureLine);
   error_->hide();
   layout->addSpacing(theme_metrics::kSpaceLarge);
   layout->addWidget(preview_, 0, Qt::AlignHCenter);

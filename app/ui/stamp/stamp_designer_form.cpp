@@ -1,6 +1,7 @@
 #include "ui/stamp/stamp_designer_form.h"
 
 #include "ui/kit/form_row.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -67,7 +68,7 @@ StampDesignerForm::StampDesignerForm(QWidget* parent) : QScrollArea(parent) {
 
 void StampDesignerForm::addSection(const QString& title) {
   auto* label = new QLabel(title, column_->parentWidget());
-  ThemeStyle::text(label, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(label, TextRole::bodyStrong);
   column_->addWidget(label);
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kCheckerSquare = 11;
-constexpr QRgb kCheckerGrey = 0xFFE8E8E8;
+constexpr QRgb kCheckerGrey = theme_colors::kCheckerboard;
 }  // namespace
 
 StampPreview::StampPreview(bool checkerboard, QWidget* parent) : QWidget(parent), checkerboard_(checkerboard) {

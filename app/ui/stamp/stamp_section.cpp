@@ -10,6 +10,7 @@
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/stamp_image.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -62,7 +63,7 @@ StampSection::StampSection(PageServices services, StampSaver& stamps, UiMotion m
   row->setSpacing(theme_metrics::kSpaceLarge);
   line_ = new QLabel(stampRow_);
   line_->setWordWrap(true);
-  ThemeStyle::text(line_, theme_metrics::kTextSmall, 0, theme_colors::kSecondaryText);
+  setTextRole(line_, TextRole::detail);
   row->addWidget(line_, 1);
   body()->addWidget(stampRow_);
 

@@ -4,8 +4,8 @@
 #include "base/errors.h"
 #include "flows/update_texts.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_styles.h"
 #include "flows/error_texts.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -18,7 +18,7 @@ UpdateDialog::UpdateDialog(UpdateInfo info, std::optional<QString> currentVersio
   view_.currentVersion = currentVersion.value_or(QString());
   setWindowTitle(update_texts::title());
   if (view_.info.mandatory) setWindowFlag(Qt::WindowCloseButtonHint, false);
-  ThemeStyle::surface(this, theme_colors::kSurface);
+  setSurfaceRole(this, SurfaceRole::plain);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   body_ = new UpdateDialogBody(this);

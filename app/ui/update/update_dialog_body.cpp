@@ -1,5 +1,6 @@
 #include "ui/update/update_dialog_body.h"
 
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/icons.h"
 #include "flows/update_texts.h"
@@ -7,6 +8,7 @@
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 
 #include <QColor>
 #include <QFrame>
@@ -49,7 +51,7 @@ QWidget* header(QLabel* chip, QWidget* parent) {
   auto* texts = new QVBoxLayout();
   texts->setSpacing(6);
   auto* title = new QLabel(update_texts::title(), box);
-  ThemeStyle::text(title, theme_metrics::kTextTitle, theme_metrics::kWeightBold, theme_colors::kOnHeader);
+  setTextRole(title, TextRole::headerTitle);
   texts->addWidget(title);
   chip->setParent(box);
   chip->setObjectName(QStringLiteral("versionChip"));
@@ -83,7 +85,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
 
 void UpdateDialogBody::addNotes(QVBoxLayout* layout) {
   notesLabel_ = new QLabel(update_texts::whatsNew(), this);
-  ThemeStyle::text(notesLabel_, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, 0);
+  setTextRole(notesLabel_, TextRole::bodyEmphasisInherited);
   layout->addWidget(notesLabel_);
   notes_ = new QLabel(this);
   notes_->setObjectName(QStringLiteral("releaseNotes"));
@@ -97,13 +99,13 @@ void UpdateDialogBody::addNotes(QVBoxLayout* layout) {
   notesBox_->setMaximumHeight(110);
   notesBox_->setFrameShape(QFrame::NoFrame);
   notesBox_->setObjectName(QStringLiteral("releaseNotesBox"));
-  ThemeStyle::surface(notesBox_, theme_colors::kNotesPanel, 0, theme_metrics::kRadiusCard);
+  setSurfaceRole(notesBox_, SurfaceRole::notesPanel);
   ThemeStyle::fill(notes_, theme_colors::kTransparent);
   layout->addWidget(notesBox_);
   defaultNotes_ = new QLabel(update_texts::defaultNotes(), this);
   defaultNotes_->setObjectName(QStringLiteral("defaultNotes"));
   defaultNotes_->setWordWrap(true);
-  ThemeStyle::text(defaultNotes_, 0, 0, theme_colors::kSecondaryText);
+  setTextRole(defaultNotes_, TextRole::secondaryText);
   layout->addWidget(defaultNotes_);
 }
 
@@ -138,7 +140,7 @@ QWidget* UpdateDialogBody::buildProgress() {
 
 QFrame* UpdateDialogBody::buildErrorBox() {
   errorBox_ = namedBox(QStringLiteral("errorBox"), this);
-  ThemeStyle::surface(errorBox_, theme_colors::kErrorTint, theme_colors::kErrorTintBorder, theme_metrics::kRadiusCard);
+  setSurfaceRole(errorBox_, SurfaceRole::errorPanel);
   auto* errorLine = new QHBoxLayout(errorBox_);
   errorLine->setContentsMargins(12, 10, 12, 10);
   errorLine->addWidget(iconLabel(QStringLiteral("error_outline"), theme_colors::kError, 20, errorBox_), 0,
@@ -146,7 +148,7 @@ QFrame* UpdateDialogBody::buildErrorBox() {
   errorText_ = new QLabel(errorBox_);
   errorText_->setObjectName(QStringLiteral("errorText"));
   errorText_->setWordWrap(true);
-  ThemeStyle::text(errorText_, 0, 0, theme_colors::kError);
+  setTextRole(errorText_, TextRole::failureText);
   errorLine->addWidget(errorText_, 1);
   return errorBox_;
 }

@@ -5,6 +5,8 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -29,16 +31,15 @@ QLabel* accessIconLabel(const QString& icon, QRgb colour, int size, QWidget* par
   return label;
 }
 
-QLabel* accessWrappedText(const QString& text, int pixelSize, int weight, QRgb colour, QWidget* parent) {
+QLabel* accessWrappedText(const QString& text, TextRole role, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
-  ThemeStyle::text(label, pixelSize, weight, colour);
+  setTextRole(label, role);
   return label;
 }
 
 QLabel* accessSectionTitle(const QString& text, QWidget* parent) {
-  QLabel* title = accessWrappedText(text, theme_metrics::kTextSubtitle, theme_metrics::kWeightSemiBold,
-                              theme_colors::kHeadingText, parent);
+  QLabel* title = accessWrappedText(text, TextRole::sectionHeading, parent);
   title->setContentsMargins(theme_metrics::kSpaceSmall, theme_metrics::kSpaceMedium, 0, 0);
   return title;
 }
@@ -82,7 +83,7 @@ AccessControlPage::AccessControlPage(UsersPageServices services, QWidget* parent
 QWidget* AccessControlPage::header() {
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("accessHeader"));
-  ThemeStyle::surface(panel, theme_colors::kAccentContainer, 0, theme_metrics::kRadiusCard);
+  setSurfaceRole(panel, SurfaceRole::accentPanel);
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceXLarge, theme_metrics::kSpaceXLarge,
                           theme_metrics::kSpaceXLarge);
@@ -90,9 +91,8 @@ QWidget* AccessControlPage::header() {
   row->addWidget(accessIconLabel(QStringLiteral("security"), theme_colors::kAccentText, 40, panel));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(theme_metrics::kSpaceSmall);
-  texts->addWidget(accessWrappedText(UsersTexts::kAccessControl, theme_metrics::kTextTitle, theme_metrics::kWeightBold,
-                               theme_colors::kHeadingText, panel));
-  texts->addWidget(accessWrappedText(UsersTexts::kAccessControlLine, theme_metrics::kTextBody, 0, theme_colors::kText, panel));
+  texts->addWidget(accessWrappedText(UsersTexts::kAccessControl, TextRole::panelTitle, panel));
+  texts->addWidget(accessWrappedText(UsersTexts::kAccessControlLine, TextRole::body, panel));
   row->addLayout(texts, 1);
   return panel;
 }
@@ -100,7 +100,7 @@ QWidget* AccessControlPage::header() {
 QWidget* AccessControlPage::explanations() {
   auto* card = new QFrame(this);
   card->setObjectName(QStringLiteral("accessExplanations"));
-  ThemeStyle::surface(card, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(card, SurfaceRole::card);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceMedium, theme_metrics::kSpaceXLarge,
                              theme_metrics::kSpaceMedium);
@@ -119,9 +119,8 @@ QWidget* AccessControlPage::explanations() {
     row->addWidget(accessIconLabel(explanation.icon, theme_colors::kAccentText, 24, card), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(theme_metrics::kSpaceTiny);
-    texts->addWidget(accessWrappedText(explanation.title, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold,
-                                 theme_colors::kHeadingText, card));
-    texts->addWidget(accessWrappedText(explanation.text, theme_metrics::kTextLabel, 0, theme_colors::kMutedText, card));
+    texts->addWidget(accessWrappedText(explanation.title, TextRole::bodyStrong, card));
+    texts->addWidget(accessWrappedText(explanation.text, TextRole::note, card));
     row->addLayout(texts, 1);
     column->addLayout(row);
   }

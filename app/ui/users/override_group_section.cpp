@@ -2,6 +2,8 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -32,7 +34,7 @@ QComboBox* choiceBoxFor(const QString& key, QWidget* parent) {
 OverrideGroupSection::OverrideGroupSection(const OverrideGroup& group, QWidget* parent)
     : QWidget(parent), header_(new QToolButton(this)), rows_(new QWidget(this)) {
   setObjectName(QStringLiteral("group") + group.title);
-  ThemeStyle::surface(this, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(this, SurfaceRole::card);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(theme_metrics::kSpaceMedium, theme_metrics::kSpaceSmall, theme_metrics::kSpaceMedium,
                              theme_metrics::kSpaceSmall);
@@ -57,7 +59,7 @@ OverrideGroupSection::OverrideGroupSection(const OverrideGroup& group, QWidget* 
   for (const QString& key : group.keys) {
     auto* row = new QHBoxLayout;
     auto* name = new QLabel(key, rows_);
-    ThemeStyle::text(name, theme_metrics::kTextBody, 0, theme_colors::kText);
+    setTextRole(name, TextRole::body);
     QComboBox* box = choiceBoxFor(key, rows_);
     name->setBuddy(box);
     row->addWidget(name, 1);

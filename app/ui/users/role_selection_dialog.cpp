@@ -4,6 +4,7 @@
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/record_list_view.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -36,7 +37,7 @@ RoleSelectionDialog::RoleSelectionDialog(QList<Role> roles, QWidget* parent)
                              theme_metrics::kSpaceXLarge);
   column->setSpacing(theme_metrics::kSpaceMedium);
   auto* heading = new QLabel(UsersTexts::kSelectRole, this);
-  ThemeStyle::text(heading, theme_metrics::kTextTitle, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(heading, TextRole::pageHeading);
   column->addWidget(heading);
   list_ = new RecordListView(this);
   list_->setObjectName(QStringLiteral("roleList"));

@@ -7,6 +7,7 @@
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/run_busy.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -40,7 +41,7 @@ UserOverridesPage::UserOverridesPage(UsersPageServices services, AppUser user, Q
   QWidget* body = column->parentWidget();
   auto* email = new QLabel(user_.email, body);
   email->setObjectName(QStringLiteral("userEmail"));
-  ThemeStyle::text(email, theme_metrics::kTextSmall, 0, theme_colors::kMutedText);
+  setTextRole(email, TextRole::caption);
   column->addWidget(email);
   for (const OverrideGroup& group : OverrideRules::groups()) {
     auto* section = new OverrideGroupSection(group, body);

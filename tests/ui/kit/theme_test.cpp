@@ -4,12 +4,15 @@
 #include "ui/access/access_page_bar.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/memory_text_field.h"
+#include "ui/kit/surface_roles.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/shell/screen_rules.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +142,59 @@ TEST_F(ThemeTest, TitlesAreLargerThanTheBodyTextUnderThePixelSizedFont) {
     ASSERT_NE(title, nullptr);
     EXPECT_GT(QFontInfo(title->font()).pixelSize(), body) << title->objectName().toStdString();
   }
+}
+
+// Every text role reaches the label that names it through the application's sheet, over the
+// theme's own rules for labels and buttons, and a role changed on a shown label shows at once.
+TEST_F(ThemeTest, EveryTextRoleGivesItsLabelTheRolesLook) {
+  Theme::apply(*qApp, FontSettings(), ScreenRules::all());
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* label = new QLabel(QStringLiteral("Text"), &window);
+  auto* button = new QPushButton(QStringLiteral("Press"), &window);
+  layout->addWidget(label);
+  layout->addWidget(button);
+  window.show();
+  const QFont inherited = QApplication::font();
+  for (int number = 0; number <= static_cast<int>(TextRole::accentGlyph); ++number) {
+    const auto role = static_cast<TextRole>(number);
+    const TextRoles::Look look = TextRoles::lookOf(role);
+    for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(button)}) {
+      setTextRole(widget, role);
+      const std::string where = TextRoles::nameOf(role).toStdString() + " on " + widget->metaObject()->className();
+      EXPECT_EQ(widget->font().pixelSize(), look.pixelSize > 0 ? look.pixelSize : inherited.pixelSize()) << where;
+      if (look.weight > 0) {
+        EXPECT_EQ(widget->font().weight(), look.weight) << where;
+      }
+      if (look.colour != 0) {
+        const QPalette::ColorRole text = widget == label ? QPalette::WindowText : QPalette::ButtonText;
+        EXPECT_EQ(widget->palette().color(text).rgba(), look.colour) << where;
+      }
+    }
+  }
+}
+
+// A surface role paints the widget that names it through the application's sheet, over the
+// theme's white of a dialog, a label inside a card shows the card's fill, and a role changed on a
+// shown panel shows at once.
+TEST_F(ThemeTest, ASurfaceRolePaintsTheWidgetThatNamesIt) {
+  Theme::apply(*qApp, FontSettings(), ScreenRules::all());
+  QDialog page;
+  page.resize(120, 120);
+  setSurfaceRole(&page, SurfaceRole::page);
+  auto* card = new QWidget(&page);
+  card->setGeometry(10, 10, 100, 100);
+  setSurfaceRole(card, SurfaceRole::plain);
+  auto* label = new QLabel(card);
+  label->setGeometry(20, 20, 60, 60);
+  page.show();
+  const auto colourAt = [&page](int x, int y) { return page.grab().toImage().pixel(x, y); };
+  EXPECT_EQ(colourAt(5, 5), theme_colors::kPageBackground);
+  EXPECT_EQ(colourAt(60, 60), theme_colors::kSurface);
+
+  setSurfaceRole(card, SurfaceRole::lockGround);
+  EXPECT_EQ(colourAt(15, 15), theme_colors::kLockBackground);
+  EXPECT_EQ(colourAt(60, 60), theme_colors::kLockBackground);
 }
 
 }  // namespace

@@ -124,9 +124,10 @@ void QuickSellPanel::refresh() {
   stale_ = false;
   // Read through const access: a write through the lists would copy them away from their indexes.
   const AppState& state = std::as_const(s_.state);
-  // The state keeps when each item was last sold as sales are stored: no walk over every line.
-  const QHash<QString, DateTime>& lastSold = s_.state.suggestionMemos.lastSaleByName();
-  model_->setItems(QuickSellRules::gridItems(state.items, search_->text(), lastSold));
+  // The state keeps the items' order by when each was last sold, as sales are stored: no walk over
+  // every line, and no ranking of every item, at each opening.
+  const QList<qsizetype>& order = s_.state.suggestionMemos.itemsBySoldRecency();
+  model_->setItems(QuickSellRules::gridItemsInOrder(state.items, search_->text(), order));
   empty_->setText(QuickSellRules::emptyText(search_->text()));
   bodies_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : grid_);
 }

@@ -1,7 +1,11 @@
 #include "domain/last_sale_by_name.h"
 
+#include "base/lowered_text.h"
+
 #include <QSet>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -66,4 +70,32 @@ void LastSaleByName::takeLatest(const QString& key) {
     return;
   }
   latest_.insert(key, found->back());
+}
+
+QList<qsizetype> itemsBySoldRecency(const QList<Item>& items, const QHash<QString, DateTime>& lastSold) {
+  struct Ranked {
+    qsizetype place;
+    std::optional<DateTime> sold;
+    QString lowerName;
+  };
+  std::vector<Ranked> ranked;
+  ranked.reserve(std::size_t(items.size()));
+  for (qsizetype place = 0; place < items.size(); ++place) {
+    const Item& item = items[place];
+    if (item.deleted) continue;
+    // Without Unicode tables when the name is plain ASCII: a shop has thousands of items.
+    QString lowerName = loweredText(item.name);
+    const auto sold = lastSold.constFind(lowerName.trimmed());
+    ranked.push_back({place, sold == lastSold.cend() ? std::nullopt : std::optional<DateTime>(*sold),
+                      std::move(lowerName)});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.sold.has_value() != b.sold.has_value()) return a.sold.has_value();
+    if (a.sold && *a.sold != *b.sold) return *b.sold < *a.sold;
+    return a.lowerName < b.lowerName;
+  });
+  QList<qsizetype> places;
+  places.reserve(qsizetype(ranked.size()));
+  for (const Ranked& entry : ranked) places.append(entry.place);
+  return places;
 }

@@ -8,6 +8,7 @@
 // (not only the latest), since undoing the newest quick sale of an item must give back the one
 // before it.
 
+#include "records/item.h"
 #include "records/sale.h"
 
 #include <QHash>
@@ -32,3 +33,7 @@ private:
   QHash<QString, std::vector<DateTime>> times_;
   QHash<QString, DateTime> latest_;
 };
+
+// The places in `items` of the live items, the most recently sold first (by `lastSold`, keyed by
+// the name trimmed and lower-cased), then the never-sold ones by lower-cased name.
+QList<qsizetype> itemsBySoldRecency(const QList<Item>& items, const QHash<QString, DateTime>& lastSold);

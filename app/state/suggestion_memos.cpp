@@ -18,7 +18,9 @@ SuggestionMemos::SuggestionMemos(AppState& state)
       purchaseProductRanking_({&state.purchasesVersion, &state.itemsVersion},
                               [this] { return SuggestionRanking(purchaseProduct_.value()); }),
       party_({&state.partiesVersion}, [&state] { return Service::partySuggestions(state.parties); }),
-      customer_({&state.customersVersion}, [&state] { return Service::customerSuggestions(state.customers); }) {
+      customer_({&state.customersVersion}, [&state] { return Service::customerSuggestions(state.customers); }),
+      soldRecency_({&state.itemsVersion, &state.salesVersion},
+                   [this] { return ::itemsBySoldRecency(std::as_const(state_).items, lastSaleByName()); }) {
   state.heldIndexes.sales.setPutObserver([this](const QList<Sale>& sales, qsizetype position, const Sale* before) {
     followPut(sales, position, before);
   });
@@ -49,6 +51,8 @@ const SaleLineRanking& SuggestionMemos::saleLineRanking() {
 const QHash<QString, DateTime>& SuggestionMemos::lastSaleByName() {
   return lastSale_.current(state_.heldIndexes.sales, std::as_const(state_).sales).latest();
 }
+
+const QList<qsizetype>& SuggestionMemos::itemsBySoldRecency() { return soldRecency_.value(); }
 
 const QList<FormMemorySuggestion>& SuggestionMemos::categoryMemorySuggestions() {
   CategoryUses& uses = categories_;

@@ -48,6 +48,10 @@ public:
   // When each sold name (trimmed, lower-cased) was last sold, over every live line of every live
   // sale: the quick-sell grid's order, kept as the sales are stored.
   const QHash<QString, DateTime>& lastSaleByName();
+  // The places of the live items in the quick-sell grid's order (itemsBySoldRecency): ranking a
+  // shop's thousands of items costs more than the rest of the grid's opening, and the order moves
+  // only with the items and the sales.
+  const QList<qsizetype>& itemsBySoldRecency();
 
   // Drops the per-customer memos; they are made again on demand.
   void clearSaleItemMemos() { saleItem_.clear(); }
@@ -103,4 +107,5 @@ private:
   QHash<QString, std::shared_ptr<SaleItemMemo>> saleItem_;
   FollowedSales<SaleLineRanking> lineRanking_;
   FollowedSales<LastSaleByName> lastSale_;
+  VersionedCache<QList<qsizetype>> soldRecency_;
 };

@@ -123,9 +123,10 @@ void QuickSellPanel::refresh() {
   // A hidden grid (the form shows its sale cards) is taken again once it shows.
   if (!stale_ || !isVisible()) return;
   stale_ = false;
-  // The state keeps when each item was last sold as sales are stored: no walk over every line.
-  const QHash<QString, DateTime>& lastSold = s_.state.suggestionMemos.lastSaleByName();
-  model_->setItems(QuickSellRules::gridItems(s_.state.itemsView.items(), search_->text(), lastSold));
+  // The state keeps the items' order by when each was last sold, as sales are stored: no walk over
+  // every line, and no ranking of every item, at each opening.
+  const QList<qsizetype>& order = s_.state.suggestionMemos.itemsBySoldRecency();
+  model_->setItems(QuickSellRules::gridItemsInOrder(s_.state.itemsView.items(), search_->text(), order));
   empty_->setText(QuickSellRules::emptyText(search_->text()));
   bodies_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : grid_);
 }

@@ -1,6 +1,7 @@
 #include "ui/sales/quick_sell_rules.h"
 
 #include "base/lowered_text.h"
+#include "domain/last_sale_by_name.h"
 #include "domain/tax_utils.h"
 
 #include <algorithm>
@@ -10,31 +11,21 @@ namespace QuickSellRules {
 QString nameKey(const QString& name) { return name.trimmed().toLower(); }
 
 QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold) {
+  return gridItemsInOrder(items, query, itemsBySoldRecency(items, lastSold));
+}
+
+QList<Item> gridItemsInOrder(const QList<Item>& items, const QString& query, const QList<qsizetype>& order) {
   const QString wanted = query.trimmed().toLower();
-  struct Ranked {
-    const Item* item;
-    std::optional<DateTime> sold;
-    QString lowerName;
-  };
-  QList<Ranked> ranked;
-  ranked.reserve(items.size());
-  for (const Item& item : items) {
-    if (item.deleted) continue;
-    // Each name lowered once per listing, and without Unicode tables when it is plain ASCII: the
-    // grid lists a shop's thousands of items at every opening and keystroke.
-    const QString lowerName = loweredText(item.name);
-    if (!wanted.isEmpty() && !lowerName.contains(wanted) && !loweredText(item.category).contains(wanted)) continue;
-    const auto sold = lastSold.constFind(lowerName.trimmed());
-    ranked.append({&item, sold == lastSold.cend() ? std::nullopt : std::optional<DateTime>(*sold), lowerName});
-  }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-    if (a.sold.has_value() != b.sold.has_value()) return a.sold.has_value();
-    if (a.sold && *a.sold != *b.sold) return *b.sold < *a.sold;
-    return a.lowerName < b.lowerName;
-  });
   QList<Item> listed;
-  listed.reserve(ranked.size());
-  for (const Ranked& entry : ranked) listed.append(*entry.item);
+  listed.reserve(order.size());
+  for (const qsizetype place : order) {
+    // The order is kept between changes of the items; a list it did not follow lists no stranger.
+    if (place >= items.size() || items[place].deleted) continue;
+    const Item& item = items[place];
+    if (!wanted.isEmpty() && !loweredText(item.name).contains(wanted) && !loweredText(item.category).contains(wanted))
+      continue;
+    listed.append(item);
+  }
   return listed;
 }
 

@@ -19,6 +19,9 @@ QString nameKey(const QString& name);
 // The live items whose lower-cased name or category holds `query` (trimmed, lower-cased; empty:
 // all), the most recently sold first, then the never-sold ones by lower-cased name.
 QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold);
+// The same, with the live items already in their order: `order` holds their places in `items`
+// (itemsBySoldRecency), which the state keeps between openings of the grid.
+QList<Item> gridItemsInOrder(const QList<Item>& items, const QString& query, const QList<qsizetype>& order);
 // The grid's line when it lists nothing.
 QString emptyText(const QString& query);
 

@@ -1,5 +1,6 @@
-// When each item was last sold, as the quick-sell grid orders its items: kept by the state as
-// sales are stored, it equals a plain walk over every held line after any mix of new sales,
+// When each item was last sold, and the items' order by it, as the quick-sell grid lists them:
+// kept by the state as sales are stored, they equal a plain walk over every held line (and the
+// items ranked afresh by it) after any mix of new sales,
 // edits, deletes (an undone quick sale among them), a reset and sales a synchronisation stored,
 // and the saves through the state's operations never make the sales index again.
 
@@ -23,8 +24,8 @@ protected:
   }
 
   // The plain walk: every live line of every live sale, by its trimmed, lower-cased item name.
-  QString walked() const {
-    QMap<QString, DateTime> last;
+  QHash<QString, DateTime> walkedTimes() const {
+    QHash<QString, DateTime> last;
     for (const Sale& sale : std::as_const(state->sales)) {
       if (sale.deleted) continue;
       for (const SaleLine& line : sale.lines) {
@@ -33,6 +34,12 @@ protected:
         if (!last.contains(key) || last[key] < line.dateTime) last[key] = line.dateTime;
       }
     }
+    return last;
+  }
+  QString walked() const {
+    const QHash<QString, DateTime> times = walkedTimes();
+    QMap<QString, DateTime> last;
+    for (auto it = times.cbegin(); it != times.cend(); ++it) last.insert(it.key(), it.value());
     return describe(last);
   }
   QString kept() const {
@@ -40,6 +47,14 @@ protected:
     const QHash<QString, DateTime>& latest = state->suggestionMemos.lastSaleByName();
     for (auto it = latest.cbegin(); it != latest.cend(); ++it) last.insert(it.key(), it.value());
     return describe(last);
+  }
+  // The quick-sell order as the state keeps it, and as ranking the items afresh by the walk gives it.
+  QStringList keptOrder() const { return namesAt(state->suggestionMemos.itemsBySoldRecency()); }
+  QStringList orderAfresh() const { return namesAt(itemsBySoldRecency(std::as_const(state->items), walkedTimes())); }
+  QStringList namesAt(const QList<qsizetype>& places) const {
+    QStringList names;
+    for (const qsizetype place : places) names << std::as_const(state->items).at(place).name;
+    return names;
   }
   static QString describe(const QMap<QString, DateTime>& last) {
     QStringList out;
@@ -109,6 +124,7 @@ TEST_F(LastSaleByNameTest, SavesEditsDeletesResetsAndPulledSalesGiveWhatWalkingE
   for (const Step& step : steps) {
     step.run();
     EXPECT_EQ(kept(), walked()) << step.what;
+    EXPECT_EQ(keptOrder(), orderAfresh()) << step.what;
     if (step.throughSaves) {
       EXPECT_EQ(state->heldIndexes.sales.epoch(), epoch) << step.what;
     }

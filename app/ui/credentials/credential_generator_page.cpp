@@ -107,6 +107,44 @@ QWidget* CredentialGeneratorPage::buildForm() {
   column->addWidget(mode_);
 
   column->addWidget(sectionHeading(GeneratorTexts::kEmployeeDetails, form));
+  addEmployeeFields(column, form);
+
+  column->addWidget(sectionHeading(GeneratorTexts::kSelectRole, form));
+  role_ = new QComboBox(form);
+  role_->setObjectName(QStringLiteral("rolePicker"));
+  role_->setAccessibleName(GeneratorTexts::kSelectRole);
+  connect(role_, &QComboBox::activated, this, [this] {
+    choices_.roleChoice = role_->currentData().toString();
+    changed();
+  });
+  column->addWidget(role_);
+
+  column->addWidget(buildCustomAccess(form));
+
+  column->addWidget(buildRetailPicker(form));
+
+  validityHeading_ = sectionHeading(GeneratorTexts::kQrValidity, form);
+  column->addWidget(validityHeading_);
+  addValidityChoices(column, form);
+
+  generate_ = new QPushButton(form);
+  generate_->setObjectName(QStringLiteral("generateButton"));
+  ThemeStyle::filledButton(generate_, theme_metrics::kRadiusMedium, theme_colors::kBlue800,
+                           theme_colors::kBlueGreyDisabled, QStringLiteral("10px 18px"));
+  pressOnEnter(generate_);
+  connect(generate_, &QPushButton::clicked, this, [this] { spawn(generate()); });
+  column->addWidget(generate_);
+
+  column->addWidget(buildRoleNotice(form));
+
+  card_ = new GeneratedCredentialCard(s_.page.snackBars, form);
+  connect(card_, &GeneratedCredentialCard::expired, this, &CredentialGeneratorPage::refreshControls);
+  column->addWidget(card_, 0, Qt::AlignHCenter);
+  column->addStretch();
+  return form;
+}
+
+void CredentialGeneratorPage::addEmployeeFields(QVBoxLayout* column, QWidget* form) {
   name_ = new QLineEdit(form);
   name_->setObjectName(QStringLiteral("employeeName"));
   name_->setPlaceholderText(GeneratorTexts::kEmployeeNameHint);
@@ -127,17 +165,9 @@ QWidget* CredentialGeneratorPage::buildForm() {
     choices_.employeeEmail = text;
     changed();
   });
+}
 
-  column->addWidget(sectionHeading(GeneratorTexts::kSelectRole, form));
-  role_ = new QComboBox(form);
-  role_->setObjectName(QStringLiteral("rolePicker"));
-  role_->setAccessibleName(GeneratorTexts::kSelectRole);
-  connect(role_, &QComboBox::activated, this, [this] {
-    choices_.roleChoice = role_->currentData().toString();
-    changed();
-  });
-  column->addWidget(role_);
-
+QWidget* CredentialGeneratorPage::buildCustomAccess(QWidget* form) {
   customBox_ = new QWidget(form);
   auto* custom = new QVBoxLayout(customBox_);
   custom->setContentsMargins(0, 4, 0, 4);
@@ -159,8 +189,10 @@ QWidget* CredentialGeneratorPage::buildForm() {
     description->setContentsMargins(24, 0, 0, 4);
     custom->addWidget(description);
   }
-  column->addWidget(customBox_);
+  return customBox_;
+}
 
+QWidget* CredentialGeneratorPage::buildRetailPicker(QWidget* form) {
   retailBox_ = new QWidget(form);
   auto* retail = new QVBoxLayout(retailBox_);
   retail->setContentsMargins(0, 4, 0, 4);
@@ -194,10 +226,10 @@ QWidget* CredentialGeneratorPage::buildForm() {
     }
     changed();
   });
-  column->addWidget(retailBox_);
+  return retailBox_;
+}
 
-  validityHeading_ = sectionHeading(GeneratorTexts::kQrValidity, form);
-  column->addWidget(validityHeading_);
+void CredentialGeneratorPage::addValidityChoices(QVBoxLayout* column, QWidget* form) {
   qrValidity_ = new ChoiceChips({QStringLiteral("1 Day"), QStringLiteral("7 Days"), QStringLiteral("30 Days")}, form);
   qrValidity_->setCurrentIndex(1);
   otpValidity_ = new ChoiceChips({QStringLiteral("15 Min"), QStringLiteral("30 Min"), QStringLiteral("60 Min")}, form);
@@ -212,15 +244,9 @@ QWidget* CredentialGeneratorPage::buildForm() {
   });
   column->addWidget(qrValidity_);
   column->addWidget(otpValidity_);
+}
 
-  generate_ = new QPushButton(form);
-  generate_->setObjectName(QStringLiteral("generateButton"));
-  ThemeStyle::filledButton(generate_, theme_metrics::kRadiusMedium, theme_colors::kBlue800,
-                           theme_colors::kBlueGreyDisabled, QStringLiteral("10px 18px"));
-  pressOnEnter(generate_);
-  connect(generate_, &QPushButton::clicked, this, [this] { spawn(generate()); });
-  column->addWidget(generate_);
-
+QWidget* CredentialGeneratorPage::buildRoleNotice(QWidget* form) {
   roleNotice_ = new QWidget(form);
   roleNotice_->setObjectName(QStringLiteral("roleNotOnServer"));
   auto* notice = new QHBoxLayout(roleNotice_);
@@ -234,13 +260,7 @@ QWidget* CredentialGeneratorPage::buildForm() {
   connect(tryAgain_, &QPushButton::clicked, this, [this] { spawn(generate()); });
   notice->addWidget(tryAgain_);
   roleNotice_->hide();
-  column->addWidget(roleNotice_);
-
-  card_ = new GeneratedCredentialCard(s_.page.snackBars, form);
-  connect(card_, &GeneratedCredentialCard::expired, this, &CredentialGeneratorPage::refreshControls);
-  column->addWidget(card_, 0, Qt::AlignHCenter);
-  column->addStretch();
-  return form;
+  return roleNotice_;
 }
 
 void CredentialGeneratorPage::loadRoles() {

@@ -30,6 +30,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 class CredentialGeneratorPage : public Page {
@@ -58,7 +59,14 @@ signals:
   void closeRequested();
 
 private:
+  // The form, top to bottom: how it works, the access method, the employee, the role (with the
+  // custom modules or the retail row it may need), the validity, Generate, and the card made.
   QWidget* buildForm();
+  void addEmployeeFields(QVBoxLayout* column, QWidget* form);
+  QWidget* buildCustomAccess(QWidget* form);
+  QWidget* buildRetailPicker(QWidget* form);
+  void addValidityChoices(QVBoxLayout* column, QWidget* form);
+  QWidget* buildRoleNotice(QWidget* form);
   void loadRoles();
   void loadCachedOtp();
   void loadRetailRows();

@@ -13,7 +13,7 @@
 #include "ui/expenses/expense_texts.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/editor_card_list.h"
-#include "ui/kit/icons.h"
+#include "ui/kit/form_page_parts.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/page_title_bar.h"
@@ -24,7 +24,6 @@
 #include "ui/kit/theme_styles.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -81,24 +80,17 @@ ExpensePage::ExpensePage(PageServices services, QWidget* parent) : Page(parent),
   content->addLayout(bodies_, 1);
   layout->addLayout(content, 1);
 
-  auto* footer = new QWidget(this);
-  footer->setObjectName(QStringLiteral("expenseFooter"));
-  ThemeStyle::bar(footer, theme_colors::kSurface, theme_colors::kDivider, true);
-  auto* footerRow = new QHBoxLayout(footer);
-  footerRow->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
-  total_ = new QLabel(footer);
+  const FormPageParts::FootBar footer = FormPageParts::footBar(QStringLiteral("expenseFooter"), this);
+  total_ = new QLabel(footer.bar);
   total_->setObjectName(QStringLiteral("expenseTotal"));
   ThemeStyle::text(total_, kTextSubtitle, kWeightBold, theme_colors::kHeadingText);
-  addRow_ = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 20), ExpenseTexts::kAddRow, footer);
-  addRow_->setObjectName(QStringLiteral("addRowButton"));
-  ThemeStyle::filledButton(addRow_, kRadiusMedium, theme_colors::kOrange900, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("10px 18px"));
-  pressOnEnter(addRow_);
+  addRow_ = FormPageParts::actionButton(QStringLiteral("add"), ExpenseTexts::kAddRow, theme_colors::kOrange900,
+                                        QStringLiteral("addRowButton"), footer.bar);
   addRow_->setVisible(sheet_->rights().create);
-  footerRow->addWidget(total_);
-  footerRow->addStretch(1);
-  footerRow->addWidget(addRow_);
-  layout->addWidget(footer);
+  footer.row->addWidget(total_);
+  footer.row->addStretch(1);
+  footer.row->addWidget(addRow_);
+  layout->addWidget(footer.bar);
 
   connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
     if (!sheet_->mayLeave()) return;

@@ -48,13 +48,25 @@ QPushButton* actionButton(const QString& icon, const QString& text, QRgb fill, c
   return button;
 }
 
-TotalBar totalBar(const QString& caption, const QString& barName, const QString& amountName, QWidget* parent) {
+QHBoxLayout* actionRow(std::initializer_list<QPushButton*> buttons) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(kSpaceMedium);
+  for (QPushButton* button : buttons) row->addWidget(button, 1);
+  return row;
+}
+
+FootBar footBar(const QString& barName, QWidget* parent) {
   auto* bar = new QWidget(parent);
   bar->setObjectName(barName);
   bar->setProperty(kTotalBar, true);
   bar->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(kSpaceXLarge, kSpaceMedium, kSpaceXLarge, kSpaceMedium);
+  return {bar, row};
+}
+
+TotalBar totalBar(const QString& caption, const QString& barName, const QString& amountName, QWidget* parent) {
+  const auto [bar, row] = footBar(barName, parent);
   auto* label = new QLabel(caption, bar);
   label->setObjectName(QStringLiteral("totalBarCaption"));
   auto* amount = new QLabel(bar);

@@ -6,6 +6,9 @@
 #include <QRgb>
 #include <QString>
 
+#include <initializer_list>
+
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -15,6 +18,17 @@ namespace FormPageParts {
 // A filled button of the action bar: icon and text in white on `fill`; Enter presses it.
 QPushButton* actionButton(const QString& icon, const QString& text, QRgb fill, const QString& objectName,
                           QWidget* parent);
+
+// The action bar: `buttons` side by side, sharing its width.
+QHBoxLayout* actionRow(std::initializer_list<QPushButton*> buttons);
+
+struct FootBar {
+  QWidget* bar = nullptr;
+  // The bar's row, for the page to fill.
+  QHBoxLayout* row = nullptr;
+};
+// The bar across the page's foot, empty.
+FootBar footBar(const QString& barName, QWidget* parent);
 
 struct TotalBar {
   QWidget* bar = nullptr;

@@ -64,41 +64,8 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
   column_ = new HeaderScrollColumn(this);
   column_->setObjectName(QStringLiteral("ledgerColumn"));
   column_->setContentsMargins(kSpaceXLarge, 0, kSpaceXLarge, 0);
-  auto* header = new QWidget(column_);
-  auto* head = new QVBoxLayout(header);
-  head->setContentsMargins(0, kSpaceLarge, 0, kSpaceLarge);
-  head->setSpacing(0);
-  filtersCard_ = new LedgerFiltersCard(header);
-  head->addWidget(filtersCard_);
-  head->addSpacing(20);
-  summary_ = new LedgerFigureGrid(760, header);
-  summary_->setObjectName(QStringLiteral("ledgerSummaryBar"));
-  head->addWidget(summary_);
-  stock_ = new StockReportView(header);
-  head->addWidget(stock_);
-  building_ = new QLabel(LedgerTexts::kBuilding, header);
-  building_->setObjectName(QStringLiteral("ledgerBuilding"));
-  ThemeStyle::text(building_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
-  building_->setContentsMargins(0, kSpaceLarge, 0, 0);
-  head->addWidget(building_);
-  column_->setHeader(header);
-
-  list_ = new RecordListView(column_);
-  list_->setObjectName(QStringLiteral("ledgerMovements"));
-  list_->setAccessibleName(QStringLiteral("Inventory movements"));
-  // Every row is one card of the same height, so half a million rows are laid out unmeasured;
-  // still, the view visits each row, so it does so in batches between events, not in one go.
-  list_->setUniformItemSizes(true);
-  list_->setLayoutMode(QListView::Batched);
-  list_->setBatchSize(60000);
-  list_->setModel(model_);
-  column_->addBody(list_);
-  column_->addBody(stock_->table());
-  empty_ = new QLabel(column_);
-  empty_->setAlignment(Qt::AlignCenter);
-  empty_->setWordWrap(true);
-  ThemeStyle::paddedText(empty_, kTextBody, kWeightNormal, theme_colors::kMutedText, kSpaceXXLarge);
-  column_->addBody(empty_);
+  column_->setHeader(buildHeader());
+  addBodies();
   layout->addWidget(column_, 1);
 
   connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
@@ -130,6 +97,48 @@ LedgerPage::LedgerPage(PageServices services, QWidget* parent)
   s_.state.ledgerViewModeNotifier.addListener(this, [this] { rebuild(); });
   setFocusProxy(filtersCard_->itemField());
   rebuild();
+}
+
+QWidget* LedgerPage::buildHeader() {
+  using namespace theme_metrics;
+  auto* header = new QWidget(column_);
+  auto* head = new QVBoxLayout(header);
+  head->setContentsMargins(0, kSpaceLarge, 0, kSpaceLarge);
+  head->setSpacing(0);
+  filtersCard_ = new LedgerFiltersCard(header);
+  head->addWidget(filtersCard_);
+  head->addSpacing(20);
+  summary_ = new LedgerFigureGrid(760, header);
+  summary_->setObjectName(QStringLiteral("ledgerSummaryBar"));
+  head->addWidget(summary_);
+  stock_ = new StockReportView(header);
+  head->addWidget(stock_);
+  building_ = new QLabel(LedgerTexts::kBuilding, header);
+  building_->setObjectName(QStringLiteral("ledgerBuilding"));
+  ThemeStyle::text(building_, kTextSmall, kWeightNormal, theme_colors::kMutedText);
+  building_->setContentsMargins(0, kSpaceLarge, 0, 0);
+  head->addWidget(building_);
+  return header;
+}
+
+void LedgerPage::addBodies() {
+  using namespace theme_metrics;
+  list_ = new RecordListView(column_);
+  list_->setObjectName(QStringLiteral("ledgerMovements"));
+  list_->setAccessibleName(QStringLiteral("Inventory movements"));
+  // Every row is one card of the same height, so half a million rows are laid out unmeasured;
+  // still, the view visits each row, so it does so in batches between events, not in one go.
+  list_->setUniformItemSizes(true);
+  list_->setLayoutMode(QListView::Batched);
+  list_->setBatchSize(60000);
+  list_->setModel(model_);
+  column_->addBody(list_);
+  column_->addBody(stock_->table());
+  empty_ = new QLabel(column_);
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setWordWrap(true);
+  ThemeStyle::paddedText(empty_, kTextBody, kWeightNormal, theme_colors::kMutedText, kSpaceXXLarge);
+  column_->addBody(empty_);
 }
 
 LedgerPage::~LedgerPage() {

@@ -72,6 +72,10 @@ signals:
   void previewRequested(PdfPreviewPage* preview);
 
 private:
+  // The column under the title bar: the filters, totals and stock report that scroll away, then
+  // the movements' list (or the stock table, or the empty note).
+  QWidget* buildHeader();
+  void addBodies();
   void ask(LedgerFiltersCard::Ask ask);
   void chooseMode(const QString& label);
   void recordsChanged();

@@ -7,27 +7,18 @@
 #include "domain/validators.h"
 #include "state/app_state.h"
 #include "ui/access/review_decisions.h"
-#include "ui/kit/busy_overlay.h"
 #include "ui/kit/confirmed_delete.h"
 #include "ui/kit/dialog_presenter.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/page_title_bar.h"
-#include "ui/kit/record_list_panel.h"
-#include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
-#include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/purchases/party_page_rules.h"
 #include "ui/purchases/purchase_texts.h"
 #include "ui/sales/customer_dialog.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -41,71 +32,40 @@ using PermissionKeys::kPurchasesCreate;
 }  // namespace
 
 PartyListPage::PartyListPage(Services services, QWidget* parent)
-    : Page(parent), s_(services), icons_(PartyCardIcons::make()) {
+    : RecordListPage(services,
+                     {.title = PurchaseTexts::kSelectParty,
+                      .searchHint = PurchaseTexts::kSearch,
+                      .emptyTexts = {.noRecords = PurchaseTexts::kNoPartiesYet + QLatin1Char('\n') +
+                                                  PurchaseTexts::kTapToAddParty,
+                                     .noMatch = PurchaseTexts::kNoPartiesFound,
+                                     .noRecordsIcon = QStringLiteral("people")},
+                      .listName = PurchaseTexts::kSelectParty,
+                      .addIcon = QStringLiteral("add_circle"),
+                      .addLabel = PurchaseTexts::kAddParty,
+                      .addObjectName = QStringLiteral("addPartyButton")},
+                     parent),
+      icons_(PartyCardIcons::make()) {
   setObjectName(QStringLiteral("partyListPage"));
-  decisions_ = new ReviewDecisions(s_.snackBars, [this] { model_->refresh(); }, this);
-  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
+  decisions_ = new ReviewDecisions(s_.snackBars, [this] { model()->refresh(); }, this);
   // Payments raise the parties' counter; the purchases move the balances too.
-  model_->follow(s_.state.partiesVersion);
-  model_->follow(s_.state.purchasesVersion);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  titleBar_ = new PageTitleBar(
-      PurchaseTexts::kSelectParty,
-      {.back = true, .search = PageTitleBar::SearchPlacement::inRow, .searchHint = PurchaseTexts::kSearch}, this);
-  layout->addWidget(titleBar_);
-  list_ = new RecordListPanel(
-      *model_,
-      {.noRecords = PurchaseTexts::kNoPartiesYet + QLatin1Char('\n') + PurchaseTexts::kTapToAddParty,
-       .noMatch = PurchaseTexts::kNoPartiesFound,
-       .noRecordsIcon = QStringLiteral("people")},
-      this);
-  list_->view()->setAccessibleName(PurchaseTexts::kSelectParty);
-  // Every party card has the same two lines under its name.
-  list_->view()->setUniformItemSizes(true);
-  layout->addWidget(list_, 1);
-  add_ = new QPushButton(Icons::icon(QStringLiteral("add_circle"), Qt::white, 20), PurchaseTexts::kAddParty, this);
-  add_->setObjectName(QStringLiteral("addPartyButton"));
-  ThemeStyle::filledButton(add_, theme_metrics::kRadiusButton, theme_colors::kAccentText,
-                           theme_colors::kBlueGreyDisabled, QStringLiteral("10px 18px"));
-  // The add button stands in a row of its own under the list, never over a card, so the actions
-  // of the card at the list's foot stay reachable.
-  auto* addRow = new QHBoxLayout;
-  addRow->setContentsMargins(16, 8, 16, 8);
-  addRow->addStretch(1);
-  addRow->addWidget(add_);
-  layout->addLayout(addRow);
-  new BusyOverlay(this);
-
-  connect(titleBar_, &PageTitleBar::backClicked, this, &PartyListPage::closeRequested);
-  connect(titleBar_, &PageTitleBar::searchChanged, list_,
-          [this](const QString& text) { list_->setQuery(PartyPageRules::searchQuery(text)); });
-  connect(list_->view(), &RecordListView::actionTriggered, this, &PartyListPage::act);
-  connect(add_, &QPushButton::clicked, this, [this] { spawn(addParty()); });
-  connect(this, &Page::busyChanged, this, [this] {
-    refreshControls();
-    model_->refresh();
-  });
-  s_.permissions.stateChanges().addListener(this, [this] {
-    refreshControls();
-    model_->refresh();
-  });
+  model()->follow(s_.state.partiesVersion);
+  model()->follow(s_.state.purchasesVersion);
   // Without any party there is nothing to search: the title stands alone.
   s_.state.partiesVersion.addListener(this, [this] { refreshControls(); });
-  model_->refresh();
+  model()->refresh();
   refreshControls();
-  setFocusProxy(list_->view());
 }
+
+void PartyListPage::search(const QString& text) { partyList()->setQuery(PartyPageRules::searchQuery(text)); }
 
 void PartyListPage::refreshControls() {
   // Only whether any party is live: the ordered list is the model's to take.
   const QList<Party>& parties = s_.state.parties;
   const bool anyParty = std::any_of(parties.cbegin(), parties.cend(), [](const Party& party) { return !party.deleted; });
-  titleBar_->searchField()->setVisible(anyParty || !titleBar_->searchField()->text().isEmpty());
-  add_->setVisible(s_.permissions.hasPermission(kPartiesCreate));
-  add_->setEnabled(!isBusy());
+  QLineEdit* searchField = titleBar()->searchField();
+  searchField->setVisible(anyParty || !searchField->text().isEmpty());
+  addButton()->setVisible(s_.permissions.hasPermission(kPartiesCreate));
+  addButton()->setEnabled(!isBusy());
 }
 
 RecordListModel::Rows PartyListPage::rows() const {

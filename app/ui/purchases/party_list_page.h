@@ -12,18 +12,13 @@
 
 #include "records/party.h"
 #include "records/purchase.h"
-#include "ui/kit/page.h"
-#include "ui/kit/page_services.h"
-#include "ui/kit/record_list_model.h"
+#include "ui/kit/record_list_page.h"
 #include "ui/purchases/party_cards.h"
 
 class CustomerDialog;
-class PageTitleBar;
-class QPushButton;
-class RecordListPanel;
 class ReviewDecisions;
 
-class PartyListPage : public Page {
+class PartyListPage : public RecordListPage {
   Q_OBJECT
 
 public:
@@ -37,32 +32,25 @@ public:
   Task<> deleteParty(QString partyId);
   void openParty(const QString& partyId);
 
-  PageTitleBar* titleBar() const { return titleBar_; }
-  RecordListPanel* partyList() const { return list_; }
-  RecordListModel* model() const { return model_; }
-  QPushButton* addButton() const { return add_; }
+  RecordListPanel* partyList() const { return recordList(); }
 
 signals:
   // Open the purchase sheet of a party on `seed`: its latest purchase, or a new unsaved one.
   void purchaseSheetRequested(const Purchase& seed);
-  void closeRequested();
 
 private:
-  RecordListModel::Rows rows() const;
+  RecordListModel::Rows rows() const override;
+  void act(const QString& partyId, const QString& action) override;
+  Task<> addRecord() override { return addParty(); }
+  void search(const QString& text) override;
+  void refreshControls() override;
   const Party* liveParty(const QString& partyId) const;
-  void act(const QString& partyId, const QString& action);
-  void refreshControls();
   Task<> addFlow();
   Task<> saveNewParty(CustomerDialog* dialog);
   Task<> editFlow(Party party);
   Task<> deleteFlow(Party party);
   Task<> decide(QString partyId, QString action);
 
-  Services s_;
   const PartyCardIcons icons_;
   ReviewDecisions* decisions_;
-  RecordListModel* model_;
-  PageTitleBar* titleBar_;
-  RecordListPanel* list_;
-  QPushButton* add_;
 };

@@ -8,6 +8,7 @@
 #include "state/app_state.h"
 #include "ui/kit/busy_overlay.h"
 #include "ui/kit/editor_card_list.h"
+#include "ui/kit/form_header.h"
 #include "ui/kit/form_page_parts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/memory_text_field.h"
@@ -85,77 +86,15 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   content->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, 0);
   content->setSpacing(kSpaceMedium);
   layout->addLayout(content, 1);
-  auto* header = new QWidget(this);
-  header->setObjectName(QStringLiteral("purchaseSheetHeader"));
-  // The header and its labels styled by one sheet, set before the labels are made: a sheet of
-  // each label's own is parsed and polished label by label.
-  header->setAttribute(Qt::WA_StyledBackground);
-  header->setStyleSheet(
-      ThemeStyle::Rules::surface(QStringLiteral("#purchaseSheetHeader"), theme_colors::kSurface, theme_colors::kDivider,
-                                 kRadiusCard) +
-      ThemeStyle::Rules::text(QStringLiteral("QLabel#partyCaption"), kTextSmall, kWeightNormal, theme_colors::kMutedText) +
-      ThemeStyle::Rules::text(QStringLiteral("QLabel#sheetPartyName"), kTextSubtitle, kWeightSemiBold,
-                              theme_colors::kHeadingText) +
-      ThemeStyle::Rules::chip(QStringLiteral("QLabel#sheetReceipt"), {.text = theme_colors::kBlue800, .fill = theme_colors::kBlue50}) +
-      ThemeStyle::Rules::text(QStringLiteral("QLabel#balanceCaption"), kTextBody, kWeightMedium, theme_colors::kBodyText));
-  auto* headerLayout = new QVBoxLayout(header);
-  headerLayout->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
-  auto* partyLine = new QHBoxLayout;
-  auto* shop = new QLabel(header);
-  shop->setPixmap(Icons::icon(QStringLiteral("storefront"), theme_colors::kAccentText, 20).pixmap(20, 20));
-  auto* partyCaption = new QLabel(PurchaseTexts::kPartyName, header);
-  partyCaption->setObjectName(QStringLiteral("partyCaption"));
-  party_ = new QLabel(current_.partyName, header);
-  party_->setObjectName(QStringLiteral("sheetPartyName"));
-  party_->setTextFormat(Qt::PlainText);
-  receipt_ = new QLabel(PurchaseTexts::kReceiptPrefix + QString::number(seed.receiptNo), header);
-  receipt_->setObjectName(QStringLiteral("sheetReceipt"));
-  auto* names = new QVBoxLayout;
-  names->setSpacing(0);
-  names->addWidget(partyCaption);
-  names->addWidget(party_);
-  partyLine->addWidget(shop);
-  partyLine->addLayout(names, 1);
-  partyLine->addWidget(receipt_);
-  headerLayout->addLayout(partyLine);
-  auto* balanceLine = new QHBoxLayout;
-  auto* balanceCaption = new QLabel(PurchaseTexts::kPendingBalance, header);
-  balanceCaption->setObjectName(QStringLiteral("balanceCaption"));
-  balance_ = new QLabel(header);
-  balance_->setObjectName(QStringLiteral("sheetBalance"));
-  balanceLine->addWidget(balanceCaption);
-  balanceLine->addStretch(1);
-  balanceLine->addWidget(balance_);
-  headerLayout->addLayout(balanceLine);
-  content->addWidget(header);
+  content->addWidget(buildHeader(seed));
 
   addPayment_ = FormPageParts::actionButton(QStringLiteral("account_balance_wallet"), PurchaseTexts::kAddPayment,
                                             theme_colors::kTeal700, QStringLiteral("addPaymentButton"), this);
   addRow_ = FormPageParts::actionButton(QStringLiteral("add"), PurchaseTexts::kAddRow, theme_colors::kBlue700,
                                         QStringLiteral("addRowButton"), this);
-  auto* actions = new QHBoxLayout;
-  actions->setSpacing(kSpaceMedium);
-  actions->addWidget(addPayment_, 1);
-  actions->addWidget(addRow_, 1);
-  content->addLayout(actions);
+  content->addLayout(FormPageParts::actionRow({addPayment_, addRow_}));
 
-  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
-  list_ = new EditorCardList(
-      [this](QWidget* parent, int kind) -> EditorCard* {
-        if (kind == 1) return new PurchasePaymentCard(*this, parent);
-        return new PurchaseRowCard(*this, parent);
-      },
-      [](const QModelIndex& index) {
-        return index.data(RecordListModel::IdRole).toString().startsWith(QStringLiteral("pay:")) ? 1 : 0;
-      },
-      this);
-  list_->setObjectName(QStringLiteral("purchaseSheetList"));
-  // Widgets only for the rows being typed into; folded rows are painted.
-  painter_ = std::make_unique<PurchaseRowPainter>(*this, list_->font());
-  list_->setRowPainter(painter_.get());
-  connect(list_, &EditorCardList::actionTriggered, this, &PurchaseSheetPage::actOnRow);
-  list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index); });
-  content->addWidget(list_, 1);
+  content->addWidget(buildList(), 1);
 
   const FormPageParts::TotalBar footer = FormPageParts::totalBar(
       PurchaseTexts::kTotalAmount, QStringLiteral("purchaseSheetFooter"), QStringLiteral("purchaseSheetTotal"), this);
@@ -172,6 +111,68 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   connect(addRow_, &QPushButton::clicked, this, &PurchaseSheetPage::addRow);
   connect(addPayment_, &QPushButton::clicked, this, &PurchaseSheetPage::tryAddPaymentRow);
   connect(addToInventory_, &QCheckBox::toggled, this, &PurchaseSheetPage::setAddToInventoryDefault);
+  followState();
+
+  if (!current_.partyId.trimmed().isEmpty()) loadPayments();
+  loadRows();
+  // Reading the setting also brings its observable value in step with the stored one.
+  s_.state.settings.getPurchaseAddToInventory();
+  refreshBalance();
+  refreshControls();
+}
+
+FormHeader* PurchaseSheetPage::buildHeader(const Purchase& seed) {
+  auto* header = new FormHeader(QStringLiteral("purchaseSheetHeader"), QStringLiteral("storefront"), 20, this);
+  // The header and its labels styled by one sheet, set before the labels are made: a sheet of
+  // each label's own is parsed and polished label by label.
+  header->setStyleSheet(
+      ThemeStyle::Rules::surface(QStringLiteral("#purchaseSheetHeader"), theme_colors::kSurface, theme_colors::kDivider,
+                                 kRadiusCard) +
+      ThemeStyle::Rules::text(QStringLiteral("QLabel#partyCaption"), kTextSmall, kWeightNormal, theme_colors::kMutedText) +
+      ThemeStyle::Rules::text(QStringLiteral("QLabel#sheetPartyName"), kTextSubtitle, kWeightSemiBold,
+                              theme_colors::kHeadingText) +
+      ThemeStyle::Rules::chip(QStringLiteral("QLabel#sheetReceipt"), {.text = theme_colors::kBlue800, .fill = theme_colors::kBlue50}) +
+      ThemeStyle::Rules::text(QStringLiteral("QLabel#balanceCaption"), kTextBody, kWeightMedium, theme_colors::kBodyText));
+  auto* partyCaption = new QLabel(PurchaseTexts::kPartyName, header);
+  partyCaption->setObjectName(QStringLiteral("partyCaption"));
+  party_ = new QLabel(current_.partyName, header);
+  party_->setObjectName(QStringLiteral("sheetPartyName"));
+  party_->setTextFormat(Qt::PlainText);
+  receipt_ = new QLabel(PurchaseTexts::kReceiptPrefix + QString::number(seed.receiptNo), header);
+  receipt_->setObjectName(QStringLiteral("sheetReceipt"));
+  auto* balanceCaption = new QLabel(PurchaseTexts::kPendingBalance, header);
+  balanceCaption->setObjectName(QStringLiteral("balanceCaption"));
+  balance_ = new QLabel(header);
+  balance_->setObjectName(QStringLiteral("sheetBalance"));
+  header->addNameLine(partyCaption);
+  header->addNameLine(party_);
+  header->addEndLine(receipt_);
+  header->addFigureLine(balanceCaption, balance_);
+  return header;
+}
+
+EditorCardList* PurchaseSheetPage::buildList() {
+  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
+  list_ = new EditorCardList(
+      [this](QWidget* parent, int kind) -> EditorCard* {
+        if (kind == 1) return new PurchasePaymentCard(*this, parent);
+        return new PurchaseRowCard(*this, parent);
+      },
+      [](const QModelIndex& index) {
+        return index.data(RecordListModel::IdRole).toString().startsWith(QStringLiteral("pay:")) ? 1 : 0;
+      },
+      this);
+  list_->setObjectName(QStringLiteral("purchaseSheetList"));
+  // Widgets only for the rows being typed into; folded rows are painted.
+  painter_ = std::make_unique<PurchaseRowPainter>(*this, list_->font());
+  list_->setRowPainter(painter_.get());
+  connect(list_, &EditorCardList::actionTriggered, this, &PurchaseSheetPage::actOnRow);
+  list_->setHeightOf([this](const QModelIndex& index) { return estimatedHeight(index); });
+  return list_;
+}
+
+void PurchaseSheetPage::followState() {
+  AppState& state = s_.state;
   state.purchasesVersion.addListener(this, [this] { followPurchases(); });
   state.partiesVersion.addListener(this, [this] { refreshBalance(); });
   state.purchaseAddToInventoryNotifier.addListener(this, [this] {
@@ -187,8 +188,9 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
     refreshControls();
     list_->rebindAll();
   });
+}
 
-  if (!current_.partyId.trimmed().isEmpty()) loadPayments();
+void PurchaseSheetPage::loadRows() {
   // Read without detaching: the sheet's copy still shares its lines with the stored purchase.
   // The rows of the stored lines are made in one block that each row's pointer shares: thousands
   // of rows cost one allocation, and the block goes with the last of them.
@@ -201,10 +203,6 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   for (SheetRow& row : *block) rows_.append(SheetRowPtr(block, &row));
   list_->setModel(model_);
   addRow();
-  // Reading the setting also brings its observable value in step with the stored one.
-  s_.state.settings.getPurchaseAddToInventory();
-  refreshBalance();
-  refreshControls();
 }
 
 PurchaseSheetPage::~PurchaseSheetPage() {

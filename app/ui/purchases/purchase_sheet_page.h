@@ -31,6 +31,7 @@
 #include <optional>
 
 class EditorCardList;
+class FormHeader;
 class PageTitleBar;
 class PurchaseRowPainter;
 class QCheckBox;
@@ -131,6 +132,12 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // The sheet's parts, top to bottom, and what they follow.
+  FormHeader* buildHeader(const Purchase& seed);
+  EditorCardList* buildList();
+  void followState();
+  // The rows of the sheet's stored lines, and the first blank one.
+  void loadRows();
   // What a delete took away, kept for its Undo.
   struct HeldDelete {
     SheetRow row;

@@ -2,15 +2,12 @@
 
 #include "base/number_text.h"
 #include "ui/kit/elided_label.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/sales/sale_texts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 using namespace theme_metrics;
 
@@ -31,35 +28,23 @@ QString SaleFormHeader::sheetRules() {
                             text(balance.arg(QStringLiteral("false")), kTextSubtitle, kWeightBold, theme_colors::kGreen800));
 }
 
-SaleFormHeader::SaleFormHeader(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("saleFormHeader"));
-  setAttribute(Qt::WA_StyledBackground);
+SaleFormHeader::SaleFormHeader(QWidget* parent)
+    : FormHeader(QStringLiteral("saleFormHeader"), QStringLiteral("person"), 28, parent) {
   name_ = new ElidedLabel(this);
   name_->setObjectName(QStringLiteral("customerName"));
   agent_ = new QLabel(this);
   agent_->setObjectName(QStringLiteral("customerAgent"));
-  balance_ = new QLabel(this);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
-  auto* icon = new QLabel(this);
-  icon->setPixmap(Icons::icon(QStringLiteral("person"), QColor(theme_colors::kAccentText), 28).pixmap(28));
-  row->addWidget(icon);
-  auto* names = new QVBoxLayout;
-  names->setSpacing(0);
-  names->addWidget(name_);
-  names->addWidget(agent_);
-  row->addLayout(names, 1);
-  auto* figures = new QVBoxLayout;
-  figures->setSpacing(0);
   auto* caption = new QLabel(SaleTexts::kBalance, this);
   caption->setObjectName(QStringLiteral("balanceCaption"));
   caption->setAlignment(Qt::AlignRight);
+  balance_ = new QLabel(this);
   balance_->setObjectName(QStringLiteral("customerBalance"));
   balance_->setProperty(kOwes, QStringLiteral("false"));
   balance_->setAlignment(Qt::AlignRight);
-  figures->addWidget(caption);
-  figures->addWidget(balance_);
-  row->addLayout(figures);
+  addNameLine(name_);
+  addNameLine(agent_);
+  addEndLine(caption);
+  addEndLine(balance_);
 }
 
 void SaleFormHeader::setCustomer(const QString& name, const QString& agentName) {

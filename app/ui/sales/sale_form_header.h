@@ -3,12 +3,12 @@
 // The sale form's customer header: the name (or "Customer"), the sales agent when agents are on,
 // and the customer's balance ("No pending" at 0; red while the customer owes, green otherwise).
 
-#include <QWidget>
+#include "ui/kit/form_header.h"
 
 class ElidedLabel;
 class QLabel;
 
-class SaleFormHeader : public QWidget {
+class SaleFormHeader : public FormHeader {
   Q_OBJECT
 
 public:

@@ -111,12 +111,43 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
                                          theme_colors::kGreen700, QStringLiteral("addSaleButton"), this);
   addPayment_ = FormPageParts::actionButton(QStringLiteral("account_balance_wallet"), SaleTexts::kAddPayment,
                                             theme_colors::kTeal700, QStringLiteral("addPaymentButton"), this);
-  auto* actions = new QHBoxLayout;
-  actions->setSpacing(kSpaceMedium);
-  actions->addWidget(addSale_, 1);
-  actions->addWidget(addPayment_, 1);
-  content->addLayout(actions);
+  content->addLayout(FormPageParts::actionRow({addSale_, addPayment_}));
 
+  content->addLayout(buildList(), 1);
+  if (options_.retailMode) addQuickSell(content);
+
+  const FormPageParts::TotalBar footer = FormPageParts::totalBar(
+      SaleTexts::kTotalAmount, QStringLiteral("saleFormFooter"), QStringLiteral("saleFormTotal"), this);
+  total_ = footer.amount;
+  layout->addWidget(footer.bar);
+  new BusyOverlay(this);
+
+  if (titleBar_)
+    connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
+      QPointer<SaleFormPage> self(this);
+      spawn([](QPointer<SaleFormPage> page) -> Task<> {
+        if (page && co_await page->maybeLeave() && page) emit page->closeRequested();
+      }(self));
+    });
+  connect(addSale_, &QPushButton::clicked, this, &SaleFormPage::addSaleCard);
+  connect(addPayment_, &QPushButton::clicked, this, &SaleFormPage::addPaymentRow);
+  followState();
+
+  // The total of the sales listed, summed as they are read for the cards.
+  double total = 0;
+  cards_ = SaleFormRules::loadCards(
+      scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate), [this] { return newBlankSale(); },
+      heldSales_, &total);
+  syncedSales_ = state.salesVersion.value();
+  payments_ = scopePaymentsNow();
+  list_->setModel(model_);
+  rebuild();
+  refreshHeader();
+  showTotal(total);
+  refreshControls();
+}
+
+QStackedLayout* SaleFormPage::buildList() {
   model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
   // Widgets only for the cards being edited; folded cards and stored payments are painted.
   list_ = new EditorCardList(
@@ -142,24 +173,11 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
   bodies_ = new QStackedLayout;
   bodies_->addWidget(list_);
   bodies_->addWidget(empty_);
-  content->addLayout(bodies_, 1);
-  if (options_.retailMode) addQuickSell(content);
+  return bodies_;
+}
 
-  const FormPageParts::TotalBar footer = FormPageParts::totalBar(
-      SaleTexts::kTotalAmount, QStringLiteral("saleFormFooter"), QStringLiteral("saleFormTotal"), this);
-  total_ = footer.amount;
-  layout->addWidget(footer.bar);
-  new BusyOverlay(this);
-
-  if (titleBar_)
-    connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
-      QPointer<SaleFormPage> self(this);
-      spawn([](QPointer<SaleFormPage> page) -> Task<> {
-        if (page && co_await page->maybeLeave() && page) emit page->closeRequested();
-      }(self));
-    });
-  connect(addSale_, &QPushButton::clicked, this, &SaleFormPage::addSaleCard);
-  connect(addPayment_, &QPushButton::clicked, this, &SaleFormPage::addPaymentRow);
+void SaleFormPage::followState() {
+  AppState& state = s_.state;
   // Balances move with sales and payments; the separate payments are listed with the parties'.
   // Every change of the sales raises the parties' counter too: the header follows that one only,
   // rather than working out the balance twice per write.
@@ -183,19 +201,6 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
     refreshControls();
     rebuild();
   });
-
-  // The total of the sales listed, summed as they are read for the cards.
-  double total = 0;
-  cards_ = SaleFormRules::loadCards(
-      scopeSalesNow(), scope_, s_.permissions.hasPermission(kSalesCreate), [this] { return newBlankSale(); },
-      heldSales_, &total);
-  syncedSales_ = state.salesVersion.value();
-  payments_ = scopePaymentsNow();
-  list_->setModel(model_);
-  rebuild();
-  refreshHeader();
-  showTotal(total);
-  refreshControls();
 }
 
 SaleFormPage::~SaleFormPage() {

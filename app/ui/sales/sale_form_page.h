@@ -143,6 +143,10 @@ private:
   // The cards made afresh from the business state (no unsaved rows kept), a blank one on top.
   void reloadCards();
   void addQuickSell(QVBoxLayout* content);
+  // The cards' list, or the "no sales yet" note in its place.
+  QStackedLayout* buildList();
+  // The counters and notifiers the form follows.
+  void followState();
   // Shows the mode the setting holds; a form with unsaved rows keeps its cards in view.
   void followQuickSellSetting();
   // The list and every card in view shown anew (rights, holders, entries).

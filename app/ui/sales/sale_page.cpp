@@ -6,18 +6,11 @@
 #include "async/spawn.h"
 #include "state/app_state.h"
 #include "ui/access/review_decisions.h"
-#include "ui/kit/busy_overlay.h"
 #include "ui/kit/confirmed_delete.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/list_foot_button.h"
-#include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/page_title_bar.h"
-#include "ui/kit/record_list_panel.h"
-#include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/sales/customer_dialog.h"
@@ -25,14 +18,11 @@
 #include "ui/sales/retail_texts.h"
 #include "ui/sales/sale_texts.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QCheckBox>
-#include <QVBoxLayout>
 #include <utility>
 
 namespace {
@@ -46,80 +36,64 @@ using PermissionKeys::kSalesUpdate;
 }  // namespace
 
 SalePage::SalePage(Services services, QWidget* parent)
-    : Page(parent), s_(services), icons_(CustomerCardIcons::make()), retailIcons_(RetailCardIcons::make()) {
+    : RecordListPage(services,
+                     {.title = SaleTexts::kSelectCustomer,
+                      .searchHint = SaleTexts::kSearch,
+                      .emptyTexts = {.noRecords = SaleTexts::kNoCustomersYet + QLatin1Char('\n') +
+                                                  SaleTexts::kTapToAddCustomer,
+                                     .noMatch = SaleTexts::kNoCustomersFound,
+                                     .noRecordsIcon = QStringLiteral("person_search")},
+                      .listName = SaleTexts::kWholesale,
+                      .addIcon = QStringLiteral("person_add"),
+                      .addLabel = SaleTexts::kAddCustomer,
+                      .addObjectName = QStringLiteral("addCustomerButton"),
+                      .stacked = true},
+                     parent),
+      icons_(CustomerCardIcons::make()),
+      retailIcons_(RetailCardIcons::make()) {
   setObjectName(QStringLiteral("salePage"));
-  decisions_ = new ReviewDecisions(s_.snackBars, [this] { model_->refresh(); }, this);
-  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
-  model_->follow(s_.state.customersVersion);
+  decisions_ = new ReviewDecisions(s_.snackBars, [this] { model()->refresh(); }, this);
+  model()->follow(s_.state.customersVersion);
   // Balances move with every sale and every payment (a customer's payment moves the parties'
   // counter).
-  model_->follow(s_.state.salesVersion);
-  model_->follow(s_.state.partiesVersion);
+  model()->follow(s_.state.salesVersion);
+  model()->follow(s_.state.partiesVersion);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  titleBar_ = new PageTitleBar(SaleTexts::kSelectCustomer,
-                               {.back = true, .search = PageTitleBar::SearchPlacement::inRow, .searchHint = SaleTexts::kSearch},
-                               this);
-  layout->addWidget(titleBar_);
-  bodies_ = new QStackedWidget(this);
-  // Made inside the stack: a styled widget moved to another parent is styled again, whole.
-  list_ = new RecordListPanel(
-      *model_,
-      {.noRecords = SaleTexts::kNoCustomersYet + QLatin1Char('\n') + SaleTexts::kTapToAddCustomer,
-       .noMatch = SaleTexts::kNoCustomersFound,
-       .noRecordsIcon = QStringLiteral("person_search")},
-      bodies_);
-  list_->view()->setAccessibleName(SaleTexts::kWholesale);
-  // Every customer card has the same two lines under its name.
-  list_->view()->setUniformItemSizes(true);
-  bodies_->addWidget(list_);
-  bodies_->addWidget(buildRetailPlace());
-  layout->addWidget(bodies_, 1);
+  bodies()->addWidget(buildRetailPlace());
   tabs_ = new NavigationBar({{QStringLiteral("storefront"), SaleTexts::kWholesale},
                               {QStringLiteral("shopping_cart"), SaleTexts::kRetail}},
                              this);
   tabs_->setObjectName(QStringLiteral("saleTabs"));
-  add_ = addListFootButton(layout, QStringLiteral("person_add"), SaleTexts::kAddCustomer,
-                           QStringLiteral("addCustomerButton"), this);
-  addRetail_ = addListFootButton(layout, QStringLiteral("person_add"), RetailTexts::kAddRetailRow,
+  // The tabs come before the foot buttons on the keyboard, as they were made first.
+  setTabOrder(tabs_, addButton());
+  addRetail_ = addListFootButton(column(), QStringLiteral("person_add"), RetailTexts::kAddRetailRow,
                                  QStringLiteral("addRetailRowButton"), this);
-  layout->addWidget(tabs_);
-  new BusyOverlay(this);
+  column()->addWidget(tabs_);
 
-  connect(titleBar_, &PageTitleBar::backClicked, this, &SalePage::closeRequested);
-  connect(titleBar_, &PageTitleBar::searchChanged, this, [this](const QString& text) {
-    (currentTab() == wholesaleTab ? list_ : retailList_)->setQuery(CustomerPageRules::searchQuery(text));
-  });
-  connect(list_->view(), &RecordListView::actionTriggered, this, &SalePage::act);
   connect(tabs_, &NavigationBar::chosen, this, &SalePage::chooseTab);
-  connect(add_, &QPushButton::clicked, this, [this] { spawn(addCustomer()); });
   connect(addRetail_, &QPushButton::clicked, this, [this] { spawn(addRetailRow()); });
-  connect(this, &Page::busyChanged, this, [this] {
-    refreshControls();
-    model_->refresh();
-    if (retailModel_) retailModel_->refresh();
-  });
-  s_.permissions.stateChanges().addListener(this, [this] {
-    refreshControls();
-    model_->refresh();
-    if (retailModel_) retailModel_->refresh();
-  });
-  model_->refresh();
+  model()->refresh();
   // The stored tab, once it is read; the Wholesale tab until then.
   const int stored = s_.state.settings.getDefaultSaleTab();
   tabs_->setCurrentIndex(stored == retailTab ? retailTab : wholesaleTab);
   if (currentTab() == retailTab) showRetailMode();
-  bodies_->setCurrentIndex(tabs_->currentIndex());
+  bodies()->setCurrentIndex(tabs_->currentIndex());
   refreshControls();
-  setFocusProxy(list_->view());
+}
+
+void SalePage::search(const QString& text) {
+  (currentTab() == wholesaleTab ? customerList() : retailList_)->setQuery(CustomerPageRules::searchQuery(text));
+}
+
+void SalePage::refreshRights() {
+  RecordListPage::refreshRights();
+  if (retailModel_) retailModel_->refresh();
 }
 
 int SalePage::currentTab() const { return tabs_->currentIndex(); }
 
 void SalePage::saleFormLeft() {
-  model_->refresh();
+  model()->refresh();
   if (retailModel_) retailModel_->refresh();
 }
 
@@ -127,13 +101,13 @@ void SalePage::chooseTab(int tab) {
   if (tab < 0) return;
   if (tab != currentTab()) {
     // Each tab keeps its own search.
-    const QString shown = titleBar_->searchField()->text();
+    const QString shown = titleBar()->searchField()->text();
     tabs_->setCurrentIndex(tab);
-    titleBar_->searchField()->setText(std::exchange(otherTabSearch_, shown));
+    titleBar()->searchField()->setText(std::exchange(otherTabSearch_, shown));
   }
   tabs_->setCurrentIndex(tab);
   if (tab == retailTab) showRetailMode();
-  bodies_->setCurrentIndex(tab);
+  bodies()->setCurrentIndex(tab);
   refreshControls();
   const bool maySell = CustomerPageRules::remembersTab(s_.permissions.hasPermission(kSalesCreate),
                                                        s_.permissions.hasPermission(kSalesUpdate));
@@ -144,12 +118,12 @@ void SalePage::refreshControls() {
   const bool wholesale = currentTab() == wholesaleTab;
   const bool multiRow = s_.state.saleRetailMultiRowNotifier.value();
   const QString retailTitle = multiRow ? RetailTexts::kRetailCustomers : SaleTexts::kRetailSale;
-  titleBar_->setTitle(wholesale ? SaleTexts::kSelectCustomer
+  titleBar()->setTitle(wholesale ? SaleTexts::kSelectCustomer
                                 : (width() < PageTitleBar::kNarrowWidth ? SaleTexts::kRetail : retailTitle));
-  titleBar_->searchField()->setVisible(wholesale || multiRow);
+  titleBar()->searchField()->setVisible(wholesale || multiRow);
   const bool mayAdd = s_.permissions.hasPermission(kCustomersCreate);
-  add_->setVisible(wholesale && mayAdd);
-  add_->setEnabled(!isBusy());
+  addButton()->setVisible(wholesale && mayAdd);
+  addButton()->setEnabled(!isBusy());
   addRetail_->setVisible(!wholesale && multiRow && mayAdd);
   addRetail_->setEnabled(!isBusy());
   if (!multiRow_) return;

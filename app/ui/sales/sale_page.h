@@ -14,7 +14,7 @@
 #include "records/customer.h"
 #include "records/sale.h"
 #include "ui/kit/navigation_bar.h"
-#include "ui/kit/page.h"
+#include "ui/kit/record_list_page.h"
 #include "ui/kit/page_services.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/sales/customer_cards.h"
@@ -36,7 +36,7 @@ class ReviewDecisions;
 class SaleFormPage;
 class SnackBarHost;
 
-class SalePage : public Page {
+class SalePage : public RecordListPage {
   Q_OBJECT
 
 public:
@@ -59,11 +59,8 @@ public:
   Task<bool> maybeLeave() override;
 
   int currentTab() const;
-  PageTitleBar* titleBar() const { return titleBar_; }
-  RecordListPanel* customerList() const { return list_; }
-  RecordListModel* model() const { return model_; }
+  RecordListPanel* customerList() const { return recordList(); }
   NavigationBar* tabBar() const { return tabs_; }
-  QPushButton* addButton() const { return add_; }
   QPushButton* addRetailButton() const { return addRetail_; }
   // The Retail tab's switch, list and model: none until the tab is first shown.
   QCheckBox* multiRowSwitch() const { return multiRow_; }
@@ -82,15 +79,18 @@ signals:
   void saleFormRequested(const Sale& seed);
   // Open a retail row's sale form (with quick sell) on `seed`.
   void retailFormRequested(const Sale& seed);
-  void closeRequested();
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  RecordListModel::Rows rows() const;
-  void act(const QString& customerId, const QString& action);
-  void refreshControls();
+  RecordListModel::Rows rows() const override;
+  void act(const QString& customerId, const QString& action) override;
+  Task<> addRecord() override { return addCustomer(); }
+  // Each tab searches its own list.
+  void search(const QString& text) override;
+  void refreshControls() override;
+  void refreshRights() override;
   Task<> addFlow();
   Task<> saveNewCustomer(CustomerDialog* dialog);
   Task<> editFlow(Customer customer);
@@ -107,15 +107,9 @@ private:
   Task<> addRetailFlow();
   Task<> saveRetailRow(CustomerDialog* dialog);
 
-  Services s_;
   const CustomerCardIcons icons_;
   ReviewDecisions* decisions_;
-  RecordListModel* model_;
-  PageTitleBar* titleBar_;
-  QStackedWidget* bodies_;
-  RecordListPanel* list_;
   NavigationBar* tabs_ = nullptr;
-  QPushButton* add_;
   // The Retail tab: its seed sale, taken once; the walk-in form or the multi-row list.
   const RetailCardIcons retailIcons_;
   Sale retailSeed_;

@@ -42,7 +42,7 @@ QWidget* SalePage::buildRetailPlace() {
   // The tab's settings are asked for now, so that they are there when the tab is first shown.
   s_.state.settings.getSaleRetailMultiRow();
   s_.state.settings.getSalesAgents();
-  retailBodies_ = new QStackedWidget(bodies_);
+  retailBodies_ = new QStackedWidget(bodies());
   retailBodies_->setObjectName(QStringLiteral("retailBody"));
   return retailBodies_;
 }
@@ -76,13 +76,13 @@ void SalePage::buildRetailBody() {
 }
 
 void SalePage::buildMultiRowSwitch() {
-  multiRow_ = new QCheckBox(RetailTexts::kMultiRow, titleBar_);
+  multiRow_ = new QCheckBox(RetailTexts::kMultiRow, titleBar());
   multiRow_->setObjectName(QStringLiteral("multiRowSwitch"));
   multiRow_->setIcon(Icons::icon(QStringLiteral("view_list"), QColor::fromRgb(theme_colors::kMutedText), 20));
   multiRow_->setToolTip(RetailTexts::kMultiRow);
   multiRow_->setAccessibleName(RetailTexts::kMultiRow);
   multiRow_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  titleBar_->addActionWidget(multiRow_);
+  titleBar()->addActionWidget(multiRow_);
   connect(multiRow_, &QCheckBox::clicked, this, [this](bool on) { setMultiRow(on); });
 }
 

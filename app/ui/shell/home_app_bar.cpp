@@ -56,6 +56,24 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidge
   // title stays centred.
   const int actionCount = 1 + int(available.settings) + int(available.approvals);
   const int sideWidth = std::max(2, actionCount) * 48 + 8;
+  bar->addWidget(buildLeading(sideWidth));
+  addTitle(bar);
+  bar->addWidget(buildActions(available, sideWidth));
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("syncProgress"));
+  progress_->setRange(0, 0);
+  progress_->setTextVisible(false);
+  progress_->setFixedHeight(3);
+  ThemeStyle::progressBar(progress_, theme_colors::kTransparent, theme_colors::kAccent);
+  column->addWidget(progress_);
+
+  state_.appNameNotifier.addListener(this, [this] { refreshTitle(); });
+  env_.env.addListener(this, [this] { refreshTitle(); });
+  refresh(false);
+}
+
+QWidget* HomeAppBar::buildLeading(int sideWidth) {
   auto* leading = new QWidget(this);
   leading->setFixedSize(sideWidth, 48);
   auto* leadingRow = new QHBoxLayout(leading);
@@ -65,6 +83,12 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidge
       action(QStringLiteral("history"), HomeTexts::kRecentActivity, QStringLiteral("recentActivityButton"), leading);
   connect(recent, &QToolButton::clicked, this, &HomeAppBar::recentActivityRequested);
   leadingRow->addWidget(recent);
+  leadingRow->addWidget(buildSyncSlot(leading));
+  leadingRow->addStretch();
+  return leading;
+}
+
+QWidget* HomeAppBar::buildSyncSlot(QWidget* leading) {
   syncSlot_ = new QWidget(leading);
   syncSlot_->setFixedSize(48, 48);
   auto* slot = new QStackedLayout(syncSlot_);
@@ -79,11 +103,10 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidge
   slot->addWidget(sync_);
   slot->addWidget(spinnerBox);
   slot->addWidget(new QWidget(syncSlot_));
-  leadingRow->addWidget(syncSlot_);
-  leadingRow->addStretch();
-  bar->addWidget(leading);
+  return syncSlot_;
+}
 
-  // The title.
+void HomeAppBar::addTitle(QHBoxLayout* bar) {
   bar->addStretch();
   name_ = new QLabel(this);
   name_->setObjectName(QStringLiteral("appTitle"));
@@ -104,8 +127,9 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidge
   bar->addSpacing(8);
   bar->addWidget(badge_, 0, Qt::AlignVCenter);
   bar->addStretch();
+}
 
-  // The actions.
+QWidget* HomeAppBar::buildActions(Pages available, int sideWidth) {
   auto* actions = new QWidget(this);
   actions->setFixedWidth(sideWidth);
   auto* actionRow = new QHBoxLayout(actions);
@@ -138,19 +162,7 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidge
   auto* logout = action(QStringLiteral("logout"), HomeTexts::kLogout, QStringLiteral("logoutButton"), actions);
   connect(logout, &QToolButton::clicked, this, &HomeAppBar::logoutRequested);
   actionRow->addWidget(logout);
-  bar->addWidget(actions);
-
-  progress_ = new QProgressBar(this);
-  progress_->setObjectName(QStringLiteral("syncProgress"));
-  progress_->setRange(0, 0);
-  progress_->setTextVisible(false);
-  progress_->setFixedHeight(3);
-  ThemeStyle::progressBar(progress_, theme_colors::kTransparent, theme_colors::kAccent);
-  column->addWidget(progress_);
-
-  state_.appNameNotifier.addListener(this, [this] { refreshTitle(); });
-  env_.env.addListener(this, [this] { refreshTitle(); });
-  refresh(false);
+  return actions;
 }
 
 void HomeAppBar::refresh(bool isRefreshing, const std::optional<QString>& refusals) {

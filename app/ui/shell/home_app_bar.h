@@ -14,6 +14,7 @@
 
 class AppState;
 class EnvService;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QToolButton;
@@ -44,6 +45,13 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // The bar's parts, start to end: Recent Activity and the sync slot, the title with its chips,
+  // the page buttons; `sideWidth` keeps the title centred between the two sides.
+  QWidget* buildLeading(int sideWidth);
+  void addTitle(QHBoxLayout* bar);
+  QWidget* buildActions(Pages available, int sideWidth);
+  QWidget* buildSyncSlot(QWidget* leading);
+
   void refreshTitle();
   void refreshApprovals();
 

@@ -98,49 +98,8 @@ EmployeeAttendancePage::EmployeeAttendancePage(Services services, const Employee
   content->setMaximumWidth(kContentMaxWidth);
   columns_ = new QBoxLayout(QBoxLayout::TopToBottom, content);
   columns_->setSpacing(24);
-
-  left_ = new QWidget(content);
-  auto* leftLayout = new QVBoxLayout(left_);
-  leftLayout->setContentsMargins(0, 0, 0, 0);
-  leftLayout->setSpacing(12);
-  header_ = new EmployeeProfileHeader(left_);
-  leftLayout->addWidget(header_);
-  leftLayout->addWidget(buildMonthNavigation());
-  salaryCard_ = new SalarySummaryCard(left_);
-  leftLayout->addWidget(salaryCard_);
-  QLabel* summaryTitle = sectionTitle(AttendanceTexts::kSummaryTitle, left_);
-  summaryTitle->setObjectName(QStringLiteral("summaryTitle"));
-  leftLayout->addWidget(summaryTitle);
-  stats_ = new AttendanceStatItems(left_);
-  leftLayout->addWidget(stats_);
-  leftLayout->addStretch();
-
-  right_ = new QWidget(content);
-  auto* rightLayout = new QVBoxLayout(right_);
-  rightLayout->setContentsMargins(0, 0, 0, 0);
-  rightLayout->setSpacing(12);
-  calendar_ = new AttendanceCalendar(right_);
-  calendar_->setAccessibleName(AttendanceTexts::kCalendarName);
-  calendar_->setMaximumWidth(kCalendarMaxWidth);
-  // Centred in its pane, growing up to its widest.
-  auto* calendarRow = new QHBoxLayout;
-  calendarRow->addStretch(1);
-  calendarRow->addWidget(calendar_, 100);
-  calendarRow->addStretch(1);
-  rightLayout->addLayout(calendarRow);
-  legend_ = new CalendarLegend(right_);
-  rightLayout->addWidget(legend_);
-  rightLayout->addWidget(sectionTitle(AttendanceTexts::kPastMonthsTitle, right_));
-  pastModel_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return pastMonthRows(); }), this);
-  pastMonths_ = new RecordListPanel(*pastModel_, {.noRecords = AttendanceTexts::kNoPastMonths, .noMatch = AttendanceTexts::kNoPastMonths}, right_);
-  pastMonths_->view()->setAccessibleName(AttendanceTexts::kPastMonthsTitle);
-  pastMonths_->view()->setUniformItemSizes(true);
-  pastMonths_->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rightLayout->addWidget(pastMonths_);
-  rightLayout->addStretch();
-
-  columns_->addWidget(left_);
-  columns_->addWidget(right_, 1);
+  columns_->addWidget(buildProfilePane(content));
+  columns_->addWidget(buildCalendarPane(content), 1);
   scroll_->setWidget(content);
   layout->addWidget(scroll_, 1);
   new BusyOverlay(this);
@@ -164,6 +123,52 @@ EmployeeAttendancePage::EmployeeAttendancePage(Services services, const Employee
   refresh();
   refreshLayout();
   setFocusProxy(calendar_);
+}
+
+QWidget* EmployeeAttendancePage::buildProfilePane(QWidget* content) {
+  left_ = new QWidget(content);
+  auto* leftLayout = new QVBoxLayout(left_);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  leftLayout->setSpacing(12);
+  header_ = new EmployeeProfileHeader(left_);
+  leftLayout->addWidget(header_);
+  leftLayout->addWidget(buildMonthNavigation());
+  salaryCard_ = new SalarySummaryCard(left_);
+  leftLayout->addWidget(salaryCard_);
+  QLabel* summaryTitle = sectionTitle(AttendanceTexts::kSummaryTitle, left_);
+  summaryTitle->setObjectName(QStringLiteral("summaryTitle"));
+  leftLayout->addWidget(summaryTitle);
+  stats_ = new AttendanceStatItems(left_);
+  leftLayout->addWidget(stats_);
+  leftLayout->addStretch();
+  return left_;
+}
+
+QWidget* EmployeeAttendancePage::buildCalendarPane(QWidget* content) {
+  right_ = new QWidget(content);
+  auto* rightLayout = new QVBoxLayout(right_);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightLayout->setSpacing(12);
+  calendar_ = new AttendanceCalendar(right_);
+  calendar_->setAccessibleName(AttendanceTexts::kCalendarName);
+  calendar_->setMaximumWidth(kCalendarMaxWidth);
+  // Centred in its pane, growing up to its widest.
+  auto* calendarRow = new QHBoxLayout;
+  calendarRow->addStretch(1);
+  calendarRow->addWidget(calendar_, 100);
+  calendarRow->addStretch(1);
+  rightLayout->addLayout(calendarRow);
+  legend_ = new CalendarLegend(right_);
+  rightLayout->addWidget(legend_);
+  rightLayout->addWidget(sectionTitle(AttendanceTexts::kPastMonthsTitle, right_));
+  pastModel_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return pastMonthRows(); }), this);
+  pastMonths_ = new RecordListPanel(*pastModel_, {.noRecords = AttendanceTexts::kNoPastMonths, .noMatch = AttendanceTexts::kNoPastMonths}, right_);
+  pastMonths_->view()->setAccessibleName(AttendanceTexts::kPastMonthsTitle);
+  pastMonths_->view()->setUniformItemSizes(true);
+  pastMonths_->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rightLayout->addWidget(pastMonths_);
+  rightLayout->addStretch();
+  return right_;
 }
 
 QWidget* EmployeeAttendancePage::buildMonthNavigation() {

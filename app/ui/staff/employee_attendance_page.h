@@ -89,6 +89,10 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // The page's two panes: the profile, month, salary and summary; the calendar, legend and past
+  // months.
+  QWidget* buildProfilePane(QWidget* content);
+  QWidget* buildCalendarPane(QWidget* content);
   void refresh();
   void refreshLayout();
   void refreshPastMonthsHeight();

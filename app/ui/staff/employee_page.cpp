@@ -7,12 +7,9 @@
 #include "domain/staff/attendance_days.h"
 #include "state/app_state.h"
 #include "ui/kit/breakpoints.h"
-#include "ui/kit/busy_overlay.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/list_foot_button.h"
 #include "ui/kit/page_title_bar.h"
-#include "ui/kit/record_list_panel.h"
 #include "ui/kit/record_list_view.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
@@ -29,7 +26,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,60 +37,42 @@ using PermissionKeys::kEmployeesUpdate;
 }  // namespace
 
 EmployeePage::EmployeePage(Services services, QWidget* parent)
-    : Page(parent), s_(services), icons_(EmployeeCardIcons::make()) {
+    : RecordListPage(
+          services,
+          {.title = EmployeeTexts::kTitle,
+           .searchHint = EmployeeTexts::kSearchHint,
+           .emptyTexts = {.noRecords = EmployeeTexts::kNoEmployeesYet + QLatin1Char('\n') + EmployeeTexts::kAddFirstEmployee,
+                          .noMatch = EmployeeTexts::kNoResults + QLatin1Char('\n') + EmployeeTexts::kNoMatch},
+           .listName = EmployeeTexts::kTitle,
+           .addIcon = QStringLiteral("person_add"),
+           .addLabel = EmployeeTexts::kAddEmployee,
+           .addObjectName = QStringLiteral("addEmployeeButton"),
+           .titleActions = {{.objectName = QStringLiteral("refreshButton"),
+                             .icon = Icons::icon(QStringLiteral("sync"), QColor::fromRgb(theme_colors::kText), 22),
+                             .tip = EmployeeTexts::kRefresh}}},
+          parent),
+      icons_(EmployeeCardIcons::make()) {
   setObjectName(QStringLiteral("employeePage"));
-  model_ = new RecordListModel(RecordListModel::RowsBuilder([this] { return rows(); }), this);
   // Every employee, attendance and salary write raises this one counter.
-  model_->follow(s_.state.employeesVersion);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  titleBar_ = new PageTitleBar(
-      EmployeeTexts::kTitle,
-      {.back = true, .search = PageTitleBar::SearchPlacement::inRow, .searchHint = EmployeeTexts::kSearchHint}, this);
-  QToolButton* refresh = titleBar_->addAction(QStringLiteral("refreshButton"),
-                                              Icons::icon(QStringLiteral("sync"), QColor::fromRgb(theme_colors::kText), 22),
-                                              EmployeeTexts::kRefresh);
-  layout->addWidget(titleBar_);
+  model()->follow(s_.state.employeesVersion);
   figures_ = new EmployeeFigures(this);
   figuresRow_ = new QHBoxLayout;
   figuresRow_->addWidget(figures_);
-  layout->addLayout(figuresRow_);
-  list_ = new RecordListPanel(
-      *model_,
-      {.noRecords = EmployeeTexts::kNoEmployeesYet + QLatin1Char('\n') + EmployeeTexts::kAddFirstEmployee,
-       .noMatch = EmployeeTexts::kNoResults + QLatin1Char('\n') + EmployeeTexts::kNoMatch},
-      this);
-  list_->view()->setAccessibleName(EmployeeTexts::kTitle);
-  // Every employee card has the same lines and chips under its name.
-  list_->view()->setUniformItemSizes(true);
-  layout->addWidget(list_, 1);
-  add_ = addListFootButton(layout, QStringLiteral("person_add"), EmployeeTexts::kAddEmployee,
-                           QStringLiteral("addEmployeeButton"), this);
-  new BusyOverlay(this);
+  // Between the title bar and the list.
+  column()->insertLayout(1, figuresRow_);
 
-  connect(titleBar_, &PageTitleBar::backClicked, this, &EmployeePage::closeRequested);
-  connect(titleBar_, &PageTitleBar::searchChanged, list_,
-          [this](const QString& text) { list_->setQuery(EmployeePageRules::searchQuery(text)); });
-  connect(refresh, &QToolButton::clicked, this, &EmployeePage::reload);
+  connect(titleAction(QStringLiteral("refreshButton")), &QToolButton::clicked, this, &EmployeePage::reload);
   auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
   refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
   connect(refreshKey, &QShortcut::activated, this, &EmployeePage::reload);
-  connect(list_->view(), &RecordListView::actionTriggered, this, &EmployeePage::act);
-  connect(add_, &QPushButton::clicked, this, [this] { spawn(addEmployee()); });
-  // The cards carry the rights and the busy state: both redraw them.
-  connect(this, &Page::busyChanged, this, &EmployeePage::refreshRights);
-  s_.permissions.stateChanges().addListener(this, [this] { refreshRights(); });
   s_.state.employeesVersion.addListener(this, [this] { refreshFigures(); });
-  model_->refresh();
+  model()->refresh();
   refreshFigures();
   refreshControls();
-  setFocusProxy(list_->view());
 }
 
 void EmployeePage::reload() {
-  model_->refresh();
+  model()->refresh();
   refreshFigures();
 }
 
@@ -104,11 +82,13 @@ void EmployeePage::resizeEvent(QResizeEvent* event) {
 }
 
 void EmployeePage::refreshControls() {
-  titleBar_->setTitle(width() < PageTitleBar::kNarrowWidth ? EmployeeTexts::kNarrowTitle : EmployeeTexts::kTitle);
+  titleBar()->setTitle(width() < PageTitleBar::kNarrowWidth ? EmployeeTexts::kNarrowTitle : EmployeeTexts::kTitle);
   layOutCards();
-  add_->setVisible(s_.permissions.hasPermission(kEmployeesCreate));
-  add_->setEnabled(!isBusy());
+  addButton()->setVisible(s_.permissions.hasPermission(kEmployeesCreate));
+  addButton()->setEnabled(!isBusy());
 }
+
+void EmployeePage::search(const QString& text) { employeeList()->setQuery(EmployeePageRules::searchQuery(text)); }
 
 void EmployeePage::layOutCards() {
   // The body is at most so wide and centred; the padding and spacing follow the window's width.
@@ -116,16 +96,11 @@ void EmployeePage::layOutCards() {
   const int body = std::min(width(), EmployeePageRules::kMostBodyWidth);
   const int padding = int(ResponsiveSpacing::getPagePadding(window)) + (width() - body) / 2;
   const int spacing = int(ResponsiveSpacing::getCardSpacing(window));
-  list_->view()->setCardGrid({.columns = EmployeePageRules::cardColumns(body),
+  employeeList()->view()->setCardGrid({.columns = EmployeePageRules::cardColumns(body),
                               .padding = padding,
                               .spacing = spacing,
                               .minimumCardHeight = EmployeePageRules::kGridCardHeight + spacing});
   figuresRow_->setContentsMargins(padding, 12, padding, 4);
-}
-
-void EmployeePage::refreshRights() {
-  refreshControls();
-  model_->refresh();
 }
 
 void EmployeePage::refreshFigures() {

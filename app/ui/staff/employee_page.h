@@ -11,19 +11,14 @@
 // the current card and the scroll position stay.
 
 #include "records/employee.h"
-#include "ui/kit/page.h"
-#include "ui/kit/page_services.h"
-#include "ui/kit/record_list_model.h"
+#include "ui/kit/record_list_page.h"
 #include "ui/staff/employee_cards.h"
 
 class EmployeeDialog;
 class EmployeeFigures;
 class QHBoxLayout;
-class PageTitleBar;
-class QPushButton;
-class RecordListPanel;
 
-class EmployeePage : public Page {
+class EmployeePage : public RecordListPage {
   Q_OBJECT
 
 public:
@@ -39,13 +34,10 @@ public:
   // Reads the list and the figures again (the Refresh button, F5): "today" moves on at midnight.
   void reload();
 
-  PageTitleBar* titleBar() const { return titleBar_; }
-  RecordListPanel* employeeList() const { return list_; }
+  RecordListPanel* employeeList() const { return recordList(); }
   EmployeeFigures* figures() const { return figures_; }
-  QPushButton* addButton() const { return add_; }
 
 signals:
-  void closeRequested();
   // The employee's attendance and salary page is asked for (a click on the card, or Enter).
   void attendanceRequested(const Employee& employee);
 
@@ -53,14 +45,15 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  RecordListModel::Rows rows() const;
-  void act(const QString& employeeId, const QString& action);
+  RecordListModel::Rows rows() const override;
+  void act(const QString& employeeId, const QString& action) override;
+  Task<> addRecord() override { return addEmployee(); }
+  void search(const QString& text) override;
+  void refreshControls() override;
   // The live employee, when the page is free and the session holds `permission`.
   std::optional<Employee> employeeToChange(const QString& employeeId, const QString& permission) const;
-  void refreshControls();
   // The cards in 1, 2 or 3 columns by the body's width.
   void layOutCards();
-  void refreshRights();
   void refreshFigures();
   Task<> dialogFlow(std::optional<Employee> editing);
   Task<> saveFromDialog(EmployeeDialog* dialog, std::optional<Employee> editing);
@@ -71,12 +64,7 @@ private:
   void showRefusal(const QString& text);
   void showDone(const QString& text, bool green = false);
 
-  Services s_;
   const EmployeeCardIcons icons_;
-  RecordListModel* model_;
-  PageTitleBar* titleBar_;
   EmployeeFigures* figures_;
   QHBoxLayout* figuresRow_;
-  RecordListPanel* list_;
-  QPushButton* add_;
 };

@@ -72,7 +72,16 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   layout->setSpacing(14);
   chip_ = new QLabel(this);
   layout->addWidget(header(chip_, this));
+  addNotes(layout);
+  layout->addWidget(buildProgress());
+  layout->addWidget(buildErrorBox());
+  layout->addLayout(buildButtons());
 
+  connect(update_, &QPushButton::clicked, this, &UpdateDialogBody::updatePressed);
+  connect(later_, &QPushButton::clicked, this, &UpdateDialogBody::laterPressed);
+}
+
+void UpdateDialogBody::addNotes(QVBoxLayout* layout) {
   notesLabel_ = new QLabel(update_texts::whatsNew(), this);
   ThemeStyle::text(notesLabel_, theme_metrics::kTextBody, theme_metrics::kWeightSemiBold, 0);
   layout->addWidget(notesLabel_);
@@ -96,7 +105,9 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   defaultNotes_->setWordWrap(true);
   ThemeStyle::text(defaultNotes_, 0, 0, theme_colors::kSecondaryText);
   layout->addWidget(defaultNotes_);
+}
 
+QWidget* UpdateDialogBody::buildProgress() {
   progressRow_ = new QWidget(this);
   auto* progress = new QVBoxLayout(progressRow_);
   progress->setContentsMargins(0, 0, 0, 0);
@@ -122,8 +133,10 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   bar_->setTextVisible(false);
   ThemeStyle::progressBar(bar_, theme_colors::kProgressTrack, theme_colors::kAccent, theme_metrics::kRadiusField);
   progress->addWidget(bar_);
-  layout->addWidget(progressRow_);
+  return progressRow_;
+}
 
+QFrame* UpdateDialogBody::buildErrorBox() {
   errorBox_ = namedBox(QStringLiteral("errorBox"), this);
   ThemeStyle::surface(errorBox_, theme_colors::kErrorTint, theme_colors::kErrorTintBorder, theme_metrics::kRadiusCard);
   auto* errorLine = new QHBoxLayout(errorBox_);
@@ -135,8 +148,10 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   errorText_->setWordWrap(true);
   ThemeStyle::text(errorText_, 0, 0, theme_colors::kError);
   errorLine->addWidget(errorText_, 1);
-  layout->addWidget(errorBox_);
+  return errorBox_;
+}
 
+QHBoxLayout* UpdateDialogBody::buildButtons() {
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(12);
   later_ = new QPushButton(update_texts::later(), this);
@@ -158,10 +173,7 @@ UpdateDialogBody::UpdateDialogBody(QWidget* parent) : QWidget(parent) {
   setStartingFocus(this, update_);
   buttons->addWidget(later_, 1);
   buttons->addWidget(update_, 2);
-  layout->addLayout(buttons);
-
-  connect(update_, &QPushButton::clicked, this, &UpdateDialogBody::updatePressed);
-  connect(later_, &QPushButton::clicked, this, &UpdateDialogBody::laterPressed);
+  return buttons;
 }
 
 QString UpdateDialogBody::versionChipText(const QString& currentVersion, const QString& newVersion) {

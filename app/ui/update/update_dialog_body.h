@@ -11,10 +11,12 @@
 #include <optional>
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 
 struct UpdateDialogView {
   UpdateInfo info = {};
@@ -42,6 +44,12 @@ signals:
   void laterPressed();
 
 private:
+  // The body's parts below the header, top to bottom.
+  void addNotes(QVBoxLayout* layout);
+  QWidget* buildProgress();
+  QFrame* buildErrorBox();
+  QHBoxLayout* buildButtons();
+
   QLabel* chip_;
   QLabel* notesLabel_;
   QScrollArea* notesBox_;

@@ -39,20 +39,20 @@ protected:
   // unique across owners).
   void seed(Owner& owner, bool withPrice = true, bool withParty = true) {
     const QString tag = QLatin1Char('-') + owner.uid;
-    Party party = sampleParty();
+    Party party = sample<Party>();
     party.partyId += tag;
-    Sale sale = sampleSale();
+    Sale sale = sample<Sale>();
     sale.saleId += tag;
-    CustomerItemPrice price = sampleCustomerItemPrice();
+    CustomerItemPrice price = sample<CustomerItemPrice>();
     price.priceId += tag;
-    Employee employee = sampleEmployee();
+    Employee employee = sample<Employee>();
     employee.employeeId += tag;
-    AttendanceRecord attendance = sampleAttendanceRecord();
+    AttendanceRecord attendance = sample<AttendanceRecord>();
     attendance.attendanceId += tag;
     attendance.employeeId = employee.employeeId;
-    ItemEditHistory edit = sampleItemEditHistory();
+    ItemEditHistory edit = sample<ItemEditHistory>();
     edit.editId += tag;
-    Role role = sampleRole();
+    Role role = sample<Role>();
     role.roleId += tag;
     for (auto* ownerUid : {&party.ownerUid, &sale.ownerUid, &price.ownerUid, &employee.ownerUid, &attendance.ownerUid,
                            &edit.ownerUid, &role.ownerUid})
@@ -65,7 +65,7 @@ protected:
     if (withPrice) runTask(owner.tables->pushCustomerItemPrices({price}));
     runTask(owner.tables->pushAttendanceRecords({attendance}));
     runTask(owner.tables->pushItemEditHistory({edit}));
-    runTask(owner.tables->pushPartyBalanceEntries({samplePartyBalanceEntry()}, owner.uid));
+    runTask(owner.tables->pushPartyBalanceEntries({sample<PartyBalanceEntry>()}, owner.uid));
     runTask(owner.tables->pushRoles({role}));
     UserSettingsValues settings;
     settings.appName = QStringLiteral("Shop");

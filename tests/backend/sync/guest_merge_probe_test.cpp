@@ -76,7 +76,7 @@ TEST_P(GuestMergeWithBackend, TheGuestsBooksMoveOnlyIntoAnAccountTheBackendKnows
   const MergeCase& c = GetParam();
   const QString account = c.account == Account::unreachable ? QStringLiteral("account-out-of-reach") : signUpAccount();
   if (c.account == Account::holdsBooks) {
-    Party books = sampleParty();
+    Party books = sample<Party>();
     books.partyId = QStringLiteral("books-") + account;
     books.ownerUid = account;
     TableGateway tables(*client);

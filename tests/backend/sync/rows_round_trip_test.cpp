@@ -63,37 +63,37 @@ protected:
 
 TEST_F(BackendRowsRoundTrip, EveryBusinessTableComesBackUnchanged) {
   using S = TableGateway;
-  Sale second = sampleSale();
+  Sale second = sample<Sale>();
   second.saleId = "S-2";
   second.customerId = "C-1";
   second.lines.clear();
   second.payments.clear();
-  roundTrip<Sale>({sampleSale(), second}, &S::pushSales, &S::pullSales, encodeRow<Sale>, "sale_id");
-  roundTrip<Customer>({sampleCustomer()}, &S::pushCustomers, &S::pullCustomers, encodeRow<Customer>, "customer_id");
-  roundTrip<CustomerPaymentEntry>({sampleCustomerPaymentEntry()}, &S::pushCustomerPaymentEntries,
+  roundTrip<Sale>({sample<Sale>(), second}, &S::pushSales, &S::pullSales, encodeRow<Sale>, "sale_id");
+  roundTrip<Customer>({sample<Customer>()}, &S::pushCustomers, &S::pullCustomers, encodeRow<Customer>, "customer_id");
+  roundTrip<CustomerPaymentEntry>({sample<CustomerPaymentEntry>()}, &S::pushCustomerPaymentEntries,
                                   &S::pullCustomerPaymentEntries, encodeRow<CustomerPaymentEntry>, "payment_id");
-  roundTrip<CustomerItemPrice>({sampleCustomerItemPrice()}, &S::pushCustomerItemPrices, &S::pullCustomerItemPrices,
+  roundTrip<CustomerItemPrice>({sample<CustomerItemPrice>()}, &S::pushCustomerItemPrices, &S::pullCustomerItemPrices,
                                encodeRow<CustomerItemPrice>, "price_id");
-  roundTrip<Item>({sampleItem()}, &S::pushItems, &S::pullItems, encodeRow<Item>, "item_id");
-  roundTrip<ItemEditHistory>({sampleItemEditHistory()}, &S::pushItemEditHistory, &S::pullItemEditHistory,
+  roundTrip<Item>({sample<Item>()}, &S::pushItems, &S::pullItems, encodeRow<Item>, "item_id");
+  roundTrip<ItemEditHistory>({sample<ItemEditHistory>()}, &S::pushItemEditHistory, &S::pullItemEditHistory,
                              encodeRow<ItemEditHistory>, "edit_id");
-  roundTrip<StockBatch>({sampleStockBatch()}, &S::pushStockBatches, &S::pullStockBatches, encodeRow<StockBatch>,
+  roundTrip<StockBatch>({sample<StockBatch>()}, &S::pushStockBatches, &S::pullStockBatches, encodeRow<StockBatch>,
                         "batch_id");
-  roundTrip<StockMovement>({sampleStockMovement()}, &S::pushStockMovements, &S::pullStockMovements,
+  roundTrip<StockMovement>({sample<StockMovement>()}, &S::pushStockMovements, &S::pullStockMovements,
                            encodeRow<StockMovement>, "movement_id");
-  roundTrip<Purchase>({samplePurchase()}, &S::pushPurchases, &S::pullPurchases, encodeRow<Purchase>, "purchase_id");
-  roundTrip<Payment>({samplePayment()}, &S::pushPayments, &S::pullPayments, encodeRow<Payment>, "payment_id");
-  roundTrip<Party>({sampleParty()}, &S::pushParties, &S::pullParties, encodeRow<Party>, "party_id");
-  roundTrip<FactoryExpense>({sampleFactoryExpense()}, &S::pushFactoryExpenses, &S::pullFactoryExpenses,
+  roundTrip<Purchase>({sample<Purchase>()}, &S::pushPurchases, &S::pullPurchases, encodeRow<Purchase>, "purchase_id");
+  roundTrip<Payment>({sample<Payment>()}, &S::pushPayments, &S::pullPayments, encodeRow<Payment>, "payment_id");
+  roundTrip<Party>({sample<Party>()}, &S::pushParties, &S::pullParties, encodeRow<Party>, "party_id");
+  roundTrip<FactoryExpense>({sample<FactoryExpense>()}, &S::pushFactoryExpenses, &S::pullFactoryExpenses,
                             encodeRow<FactoryExpense>, "factory_expense_id");
-  roundTrip<Employee>({sampleEmployee()}, &S::pushEmployees, &S::pullEmployees, encodeRow<Employee>, "employee_id");
-  roundTrip<AttendanceRecord>({sampleAttendanceRecord()}, &S::pushAttendanceRecords, &S::pullAttendanceRecords,
+  roundTrip<Employee>({sample<Employee>()}, &S::pushEmployees, &S::pullEmployees, encodeRow<Employee>, "employee_id");
+  roundTrip<AttendanceRecord>({sample<AttendanceRecord>()}, &S::pushAttendanceRecords, &S::pullAttendanceRecords,
                               encodeRow<AttendanceRecord>, "attendance_id");
-  roundTrip<EmployeeSalaryMonth>({sampleSalaryMonth()}, &S::pushSalaryMonths, &S::pullSalaryMonths,
+  roundTrip<EmployeeSalaryMonth>({sample<EmployeeSalaryMonth>()}, &S::pushSalaryMonths, &S::pullSalaryMonths,
                                  encodeRow<EmployeeSalaryMonth>, "salary_month_id");
 
   // Party balances replace the owner's whole set through their database function.
-  PartyBalanceEntry balance = samplePartyBalanceEntry();
+  PartyBalanceEntry balance = sample<PartyBalanceEntry>();
   runTask(service_->pushPartyBalanceEntries({balance}, owner_));
   const QList<PartyBalanceEntry> balances =
       runTask(service_->pullPartyBalanceEntries(owner_, DateTime::utc(2024, 1, 1)));
@@ -108,7 +108,7 @@ TEST_F(BackendRowsRoundTrip, EveryBusinessTableComesBackUnchanged) {
 }
 
 TEST_F(BackendRowsRoundTrip, APullIncludesARowStampedExactlyAtItsStart) {
-  Customer customer = sampleCustomer();
+  Customer customer = sample<Customer>();
   customer.customerId = "C-boundary";
   customer.ownerUid = owner_;
   runTask(service_->pushCustomers({customer}));
@@ -117,7 +117,7 @@ TEST_F(BackendRowsRoundTrip, APullIncludesARowStampedExactlyAtItsStart) {
 }
 
 TEST_F(BackendRowsRoundTrip, APushSendsTheNewestRecordPerKey) {
-  Party older = sampleParty();
+  Party older = sample<Party>();
   older.partyId = "PA-dedupe";
   older.ownerUid = owner_;
   older.name = "newest";
@@ -136,7 +136,7 @@ TEST_F(BackendRowsRoundTrip, APushSendsTheNewestRecordPerKey) {
 namespace {
 
 TEST_F(BackendRowsRoundTrip, OneUndecodableRowFailsTheWholePull) {
-  Sale good = sampleSale();
+  Sale good = sample<Sale>();
   good.saleId = "S-good";  // business keys are unique across owners
   good.ownerUid = owner_;
   runTask(service_->pushSales({good}));
@@ -155,7 +155,7 @@ TEST_F(BackendRowsRoundTrip, OneUndecodableRowFailsTheWholePull) {
 }
 
 TEST_F(BackendRowsRoundTrip, RolesRefusedAsABatchAreSentOneByOne) {
-  Role first = sampleRole();
+  Role first = sample<Role>();
   first.roleId = "R-first";
   first.ownerUid = owner_;
   Role foreign = first;

@@ -14,7 +14,10 @@
 #include "ui/kit/record_list_view.h"
 #include "ui/ledger/ledger_figure_grid.h"
 #include "ui/ledger/ledger_page.h"
+#include "ui/ledger/stock_report_model.h"
+#include "ui/ledger/stock_report_view.h"
 
+#include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -45,6 +48,10 @@ public:
                            .auth = services.auth,
                            .dialogs = *presenter,
                            .snackBars = *snackBars});
+    // The stock report's model keeps Qt's model contract through every change a test makes, as
+    // the kit's models do; the checker goes with the model.
+    StockReportModel* report = page->stockReport()->model();
+    new QAbstractItemModelTester(report, QAbstractItemModelTester::FailureReportingMode::Fatal, report);
     spawn(navigator->push(page));
     settle();
     return page;

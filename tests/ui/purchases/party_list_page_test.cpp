@@ -1,6 +1,7 @@
 // The party list over the real business state: adding, editing and deleting a party through its
-// dialogs, the search and the empty states, which purchase a party's sheet opens on, refusals
-// shown rather than swallowed, and a staff user's changes decided by the owner on the cards.
+// dialogs, the empty states, which purchase a party's sheet opens on, refusals shown rather than
+// swallowed, and a staff user's changes decided by the owner on the cards. The search and the
+// pictures are the customer list's too: tests/ui/sales/contact_lists_test.cpp checks them on both.
 
 #include "common/page_world.h"
 #include "common/screenshots.h"
@@ -150,33 +151,6 @@ TEST(PartyListPage, TheOwnerAddsEditsAndDeletesAParty) {
   EXPECT_EQ(world.held(QStringLiteral("Noor Yarn House")), nullptr);
 }
 
-TEST(PartyListPage, TheSearchMatchesNameOrPhoneNewestFirst) {
-  PartyListWorld world;
-  world.startOwner();
-  world.addParty(QStringLiteral("Bilal Cloth"), QStringLiteral("0321"));
-  world.addParty(QStringLiteral("Noor Yarn"), QStringLiteral("0300"));
-  world.addParty(QStringLiteral("Zain Dyes"), QString());
-  world.open();
-  EXPECT_EQ(world.shownNames(), QStringList({"Zain Dyes", "Noor Yarn", "Bilal Cloth"}));
-  EXPECT_EQ(PageWorld::details(world.row(QStringLiteral("Zain Dyes"))), QStringLiteral("No phone"));
-  const struct {
-    const char* typed;
-    QStringList shown;
-    const char* message;
-  } cases[] = {
-      {"  NOOR ", {"Noor Yarn"}, ""},
-      {"032", {"Bilal Cloth"}, ""},
-      {"zzz", {}, "No parties found"},
-      {"", {"Zain Dyes", "Noor Yarn", "Bilal Cloth"}, ""},
-  };
-  QLineEdit* search = world.page->titleBar()->searchField();
-  for (const auto& c : cases) {
-    search->setText(QString::fromLatin1(c.typed));
-    EXPECT_EQ(world.shownNames(), c.shown) << c.typed;
-    EXPECT_EQ(world.page->partyList()->message(), QString::fromLatin1(c.message)) << c.typed;
-  }
-}
-
 TEST(PartyListPage, OpeningAPartyStartsOnItsHighestPurchaseOrANewNumberOne) {
   PartyListWorld world;
   world.startOwner();
@@ -287,26 +261,6 @@ TEST(PartyListPage, AStaffUsersChangesWaitForTheOwnersDecision) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.row(QStringLiteral("Deleted Later")) == nullptr; }, 5000));
   EXPECT_FALSE(world.row(QStringLiteral("Kept Edit"))->tint.has_value());
   EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Kept Edit")), PartyActions::kEdit), nullptr);
-}
-
-TEST(PartyListPage, Screenshots) {
-  PartyListWorld world;
-  world.startOwner();
-  for (const char* name : {"Bilal Cloth House", "Noor Yarn", "Zain Dyes & Chemicals Trading Company of Faisalabad Road"})
-    world.addParty(QString::fromLatin1(name), QStringLiteral("0300 1234567"));
-  world.addPurchase(QStringLiteral("Noor Yarn"), 1, 10, 125.05, QStringLiteral("n1"));
-  world.open();
-  for (const QSize size : {QSize(1280, 720), QSize(800, 600), QSize(420, 800)}) {
-    world.window.resize(size);
-    QTest::qWait(20);
-    EXPECT_FALSE(saveScreenshot(world.window, QStringLiteral("purchases"),
-                                QStringLiteral("parties_%1x%2").arg(size.width()).arg(size.height()))
-                     .isNull());
-  }
-  world.page->titleBar()->searchField()->setFocus();
-  QApplication::processEvents();
-  EXPECT_TRUE(world.page->titleBar()->inSearchMode());
-  saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("parties_search_420x800"));
 }
 
 }  // namespace

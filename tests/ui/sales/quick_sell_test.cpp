@@ -12,6 +12,7 @@
 #include "ui/sales/quick_sell_panel.h"
 #include "ui/sales/sale_mode_toggle.h"
 
+#include <QAbstractItemModelTester>
 #include <QListView>
 
 namespace {
@@ -23,6 +24,10 @@ public:
     openRetail();
     QTest::mouseClick(form->modeToggle()->quickSellTab(), Qt::LeftButton);
     settle();
+    // The grid's model keeps Qt's model contract through every sale and undo, as the kit's models
+    // do; the checker goes with the model.
+    new QAbstractItemModelTester(panel()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                 panel()->model());
     return panel();
   }
   QuickSellPanel* panel() const { return form->quickSellPanel(); }

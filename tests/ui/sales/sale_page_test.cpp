@@ -1,6 +1,7 @@
-// The sale page over the real business state: the wholesale customer list with its search and
-// empty states, adding, editing and deleting a customer through its dialogs, opening a customer's
-// sales, the remembered tab, and a staff user's changes decided by the owner on the cards.
+// The sale page over the real business state: the wholesale customer list's empty state, adding,
+// editing and deleting a customer through its dialogs, opening a customer's sales, the remembered
+// tab, and a staff user's changes decided by the owner on the cards. The search and the pictures
+// are the party list's too: contact_lists_test.cpp checks them on both.
 
 #include "common/page_world.h"
 #include "common/screenshots.h"
@@ -100,33 +101,6 @@ TEST(SalePage, TheOwnerAddsEditsAndDeletesACustomer) {
   EXPECT_EQ(world.held(QStringLiteral("Ali & Sons")), nullptr);
 }
 
-TEST(SalePage, TheSearchMatchesNameOrPhoneNewestFirst) {
-  SalePageWorld world;
-  world.startOwner();
-  world.addCustomer(QStringLiteral("Bilal Cloth"), QStringLiteral("0321"));
-  world.addCustomer(QStringLiteral("Ali Traders"), QStringLiteral("0300"));
-  world.addCustomer(QStringLiteral("Noor Yarn"), QString());
-  world.open();
-  EXPECT_EQ(world.shownNames(), QStringList({"Noor Yarn", "Ali Traders", "Bilal Cloth"}));
-  EXPECT_EQ(PageWorld::details(world.row(QStringLiteral("Noor Yarn"))), QStringLiteral("No phone"));
-  const struct {
-    const char* typed;
-    QStringList shown;
-    const char* message;
-  } cases[] = {
-      {"  ALI ", {"Ali Traders"}, ""},
-      {"032", {"Bilal Cloth"}, ""},
-      {"zzz", {}, "No customers found"},
-      {"", {"Noor Yarn", "Ali Traders", "Bilal Cloth"}, ""},
-  };
-  QLineEdit* search = world.page->titleBar()->searchField();
-  for (const auto& c : cases) {
-    search->setText(QString::fromLatin1(c.typed));
-    EXPECT_EQ(world.shownNames(), c.shown) << c.typed;
-    EXPECT_EQ(world.page->customerList()->message(), QString::fromLatin1(c.message)) << c.typed;
-  }
-}
-
 TEST(SalePage, OpeningACustomerStartsOnItsLatestSaleOrANewNumberedOne) {
   SalePageWorld world;
   world.startOwner();
@@ -211,26 +185,6 @@ TEST(SalePage, AStaffUsersChangesWaitForTheOwnersDecision) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return world.row(QStringLiteral("Deleted Later")) == nullptr; }, 5000));
   EXPECT_FALSE(world.row(QStringLiteral("Kept Edit"))->tint.has_value());
   EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Kept Edit")), CustomerActions::kEdit), nullptr);
-}
-
-TEST(SalePage, Screenshots) {
-  SalePageWorld world;
-  world.startOwner();
-  for (const char* name : {"Bilal Cloth House", "Ali Traders", "Noor Yarn & Thread Merchants of Faisalabad Road"})
-    world.addCustomer(QString::fromLatin1(name), QStringLiteral("0300 1234567"));
-  world.open();
-  for (const QSize size : {QSize(1280, 720), QSize(800, 600), QSize(420, 800)}) {
-    world.window.resize(size);
-    QTest::qWait(20);
-    EXPECT_FALSE(saveScreenshot(world.window, QStringLiteral("sales"),
-                                QStringLiteral("customers_%1x%2").arg(size.width()).arg(size.height()))
-                     .isNull());
-  }
-  // The narrow window's search mode.
-  world.page->titleBar()->searchField()->setFocus();
-  QApplication::processEvents();
-  EXPECT_TRUE(world.page->titleBar()->inSearchMode());
-  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("customers_search_420x800"));
 }
 
 }  // namespace

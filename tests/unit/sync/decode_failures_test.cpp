@@ -21,6 +21,12 @@ std::function<void(const QJsonObject&)> decoder(Record (*decode)(const QJsonObje
   return [decode](const QJsonObject& row) { decode(row); };
 }
 
+// A sample's row with `key` in the column that names its rows, as the messages below quote it.
+template <class Record>
+QJsonObject keyedRow(const char* key) {
+  return with(encodeRow<Record>(sample<Record>()), Record::schema().rowNamingColumn(), key);
+}
+
 // The row with `value` at `key` of the first element of its list `listKey`.
 QJsonObject withInFirst(QJsonObject row, const QString& listKey, const QString& key, const QJsonValue& value) {
   QJsonArray list = row.value(listKey).toArray();
@@ -33,27 +39,26 @@ QJsonObject withInFirst(QJsonObject row, const QString& listKey, const QString& 
 }
 
 TEST(BackendRows, UndecodableRowsFailWithTheTableKeyAndColumn) {
-  const QJsonObject sale = encodeRow<Sale>(sampleSale());
-  const QJsonObject item = encodeRow<Item>(sampleItem());
-  const QJsonObject purchase = encodeRow<Purchase>(samplePurchase());
-  const QJsonObject expense = encodeRow<FactoryExpense>(sampleFactoryExpense());
-  const QJsonObject batch = encodeRow<StockBatch>(sampleStockBatch());
-  const QJsonObject movement = encodeRow<StockMovement>(sampleStockMovement());
-  const QJsonObject party = encodeRow<Party>(sampleParty());
-  const QJsonObject payment = encodeRow<Payment>(samplePayment());
-  const QJsonObject customer = encodeRow<Customer>(sampleCustomer());
-  const QJsonObject entry = encodeRow<CustomerPaymentEntry>(sampleCustomerPaymentEntry());
-  const QJsonObject edit = encodeRow<ItemEditHistory>(sampleItemEditHistory());
-  const QJsonObject employee = encodeRow<Employee>(sampleEmployee());
-  const QJsonObject attendance = encodeRow<AttendanceRecord>(sampleAttendanceRecord());
-  const QJsonObject month = encodeRow<EmployeeSalaryMonth>(sampleSalaryMonth());
-  const QJsonObject user = encodeRow<AppUser>(sampleAppUser());
-  const QJsonObject role = encodeRow<Role>(sampleRole());
-  const QJsonObject override_ = encodeRow<UserPermissionOverride>(sampleOverride());
-  const QJsonObject token = encodeRow<QRLoginToken>(sampleQRToken());
-  const QJsonObject link = encodeRow<RolePermission>(sampleRolePermission());
-  const QJsonObject permission = encodeRow<Permission>(samplePermission());
-
+  const QJsonObject sale = keyedRow<Sale>("S-1");
+  const QJsonObject item = keyedRow<Item>("I-1");
+  const QJsonObject purchase = keyedRow<Purchase>("PU-1");
+  const QJsonObject expense = keyedRow<FactoryExpense>("FE-1");
+  const QJsonObject batch = keyedRow<StockBatch>("B-1");
+  const QJsonObject movement = keyedRow<StockMovement>("M-1");
+  const QJsonObject party = keyedRow<Party>("PA-1");
+  const QJsonObject payment = keyedRow<Payment>("PY-1");
+  const QJsonObject customer = keyedRow<Customer>("C-1");
+  const QJsonObject entry = keyedRow<CustomerPaymentEntry>("CPE-1");
+  const QJsonObject edit = keyedRow<ItemEditHistory>("E-1");
+  const QJsonObject employee = keyedRow<Employee>("EM-1");
+  const QJsonObject attendance = keyedRow<AttendanceRecord>("AT-1");
+  const QJsonObject month = keyedRow<EmployeeSalaryMonth>("SM-1");
+  const QJsonObject user = keyedRow<AppUser>("qr_1");
+  const QJsonObject role = keyedRow<Role>("R-1");
+  const QJsonObject override_ = keyedRow<UserPermissionOverride>("O-1");
+  const QJsonObject token = keyedRow<QRLoginToken>("T-1");
+  const QJsonObject link = keyedRow<RolePermission>("RP-1");
+  const QJsonObject permission = keyedRow<Permission>("PM-1");
   const FailureCase cases[] = {
       {"sale without pending balance", decoder(decodeRow<Sale>), without(sale, "pending_balance"),
        R"(sales row (sale_id "S-1"): "pending_balance" is required)"},
@@ -79,7 +84,7 @@ TEST(BackendRows, UndecodableRowsFailWithTheTableKeyAndColumn) {
        withInFirst(sale, "payments", "amount", QJsonValue::Null),
        R"(sales row (sale_id "S-1") payments[0]: "amount" is required)"},
       {"allocation quantity as text", decoder(decodeRow<SaleLine>),
-       withInFirst(encodeRow<SaleLine>(sampleSale().lines[0]), "stock_batch_allocations", "quantity", "1"),
+       withInFirst(encodeRow<SaleLine>(sample<SaleLine>()), "stock_batch_allocations", "quantity", "1"),
        R"(stock_batch_allocations[0]: "quantity" must be a number)"},
       {"customer without name", decoder(decodeRow<Customer>), without(customer, "name"),
        R"(customers row (customer_id "C-1"): "name" is required)"},
@@ -90,7 +95,7 @@ TEST(BackendRows, UndecodableRowsFailWithTheTableKeyAndColumn) {
       {"customer payment entry without owner", decoder(decodeRow<CustomerPaymentEntry>), without(entry, "owner_uid"),
        R"("owner_uid" is required)"},
       {"customer item price as text", decoder(decodeRow<CustomerItemPrice>),
-       with(encodeRow<CustomerItemPrice>(sampleCustomerItemPrice()), "price", "130"),
+       with(keyedRow<CustomerItemPrice>("P-1"), "price", "130"),
        R"(customer_item_prices row (price_id "P-1"): "price" must be a number)"},
       {"item without price", decoder(decodeRow<Item>), without(item, "price"),
        R"(items row (item_id "I-1"): "price" is required)"},
@@ -181,13 +186,14 @@ TEST(BackendRows, UndecodableRowsFailWithTheTableKeyAndColumn) {
 }
 
 TEST(BackendRows, ErrorsNeverQuoteACredential) {
-  QJsonObject token = encodeRow<QRLoginToken>(sampleQRToken());
+  const QRLoginToken written = sample<QRLoginToken>();
+  QJsonObject token = encodeRow<QRLoginToken>(written);
   token.insert("max_uses", "3");
   try {
     decodeRow<QRLoginToken>(token);
     ADD_FAILURE() << "decoded";
   } catch (const RowDecodeError& error) {
-    EXPECT_FALSE(error.message().contains("qr-secret-text")) << error.message().toStdString();
+    EXPECT_FALSE(error.message().contains(written.token)) << error.message().toStdString();
   }
 }
 

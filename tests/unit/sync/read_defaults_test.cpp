@@ -26,7 +26,7 @@ TEST_F(ReadDefaults, InstantTextIsUtcWithMillisecondsAndMicrosecondsOnlyWhenNotZ
        "2024-03-05T09:07:00.000Z"},
   };
   for (const auto& w : written) {
-    Sale sale = sampleSale();
+    Sale sale = sample<Sale>();
     sale.date = w.value;
     EXPECT_EQ(encodeRow<Sale>(sale).value("date").toString(), QString(w.text));
   }
@@ -45,7 +45,7 @@ TEST_F(ReadDefaults, InstantTextIsUtcWithMillisecondsAndMicrosecondsOnlyWhenNotZ
       {"", DateTime::local(2020, 1, 1)},
   };
   for (const auto& r : read) {
-    QJsonObject row = encodeRow<Sale>(sampleSale());
+    QJsonObject row = encodeRow<Sale>(sample<Sale>());
     row.insert("date", r.text);
     EXPECT_EQ(decodeRow<Sale>(row).date, r.read) << r.text;
   }
@@ -137,7 +137,7 @@ TEST_F(ReadDefaults, EachTableReadsItsOwnDefaults) {
   EXPECT_EQ(movement.sourceType, StockMovementSourceType::system);
   EXPECT_EQ(movement.quantity, 3.0);
   EXPECT_EQ(decodeRow<StockMovement>(jsonObject("{}")).quantity, 0.0);
-  StockMovement outbound = sampleStockMovement();
+  StockMovement outbound = sample<StockMovement>();
   outbound.quantity = -3;
   EXPECT_EQ(encodeRow<StockMovement>(outbound).value("quantity"), QJsonValue(3.0));
   outbound.quantity = -0.0;
@@ -189,7 +189,8 @@ TEST_F(ReadDefaults, StaffRowsFollowTheirRecordsRules) {
   EXPECT_EQ(record.markedBy, "admin");
   EXPECT_FALSE(record.isLocked);
   // The day written as its local midnight reads back as the same day.
-  const AttendanceRecord written = sampleAttendanceRecord();
+  AttendanceRecord written = sample<AttendanceRecord>();
+  written.date = DateTime::local(2024, 3, 15);
   EXPECT_EQ(decodeRow<AttendanceRecord>(encodeRow<AttendanceRecord>(written)).date, DateTime::local(2024, 3, 15));
 
   QJsonObject month = encodeRow<EmployeeSalaryMonth>(
@@ -238,11 +239,11 @@ TEST_F(ReadDefaults, AccessRowsFillWhatTheRowLeavesOut) {
 }
 
 TEST_F(ReadDefaults, QRTokenRowCarriesTheTimeOfEncoding) {
-  const QRLoginToken token = sampleQRToken();
+  const QRLoginToken token = sample<QRLoginToken>();
   const QJsonObject row = encodeRow<QRLoginToken>(token);
   EXPECT_EQ(row.size(), 15);
   EXPECT_EQ(row.value("updated_at").toString(), now.toUtcIso8601String());
-  EXPECT_EQ(row.value("token").toString(), "qr-secret-text");
+  EXPECT_EQ(row.value("token").toString(), token.token);
   // Every other field survives the row.
   EXPECT_EQ(encodeRow<QRLoginToken>(decodeRow<QRLoginToken>(row)), row);
 }

@@ -1,6 +1,0 @@
-# The staff sign-in page tests share the session tests' owner fixture, which resets the backend's
-# count of failed claims over a direct PostgreSQL connection.
-if(TARGET test_backend_ui_access)
-  find_package(PostgreSQL REQUIRED)
-  target_link_libraries(test_backend_ui_access PRIVATE PostgreSQL::PostgreSQL)
-endif()

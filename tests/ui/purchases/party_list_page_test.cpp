@@ -1,11 +1,11 @@
 // The party list over the real business state: adding, editing and deleting a party through its
 // dialogs, the empty states, which purchase a party's sheet opens on, refusals shown rather than
-// swallowed, and a staff user's changes decided by the owner on the cards. The search and the
-// pictures are the customer list's too: tests/ui/sales/contact_lists_test.cpp checks them on both.
+// swallowed. The search, the pictures, what a user who may not buy is told on opening a party, and
+// a staff user's changes decided by the owner are the customer list's too:
+// tests/ui/sales/contact_lists_test.cpp checks them on both.
 
 #include "common/page_world.h"
 #include "common/screenshots.h"
-#include "records/review_status.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/message_dialog.h"
@@ -21,17 +21,10 @@
 
 namespace {
 
-const QStringList kPartyStaffKeys{QStringLiteral("parties.view"), QStringLiteral("parties.create"),
-                                  QStringLiteral("parties.update"), QStringLiteral("parties.delete")};
-
 class PartyListWorld : public PageWorld {
 public:
   PartyListPage* open() {
-    page = new PartyListPage({.state = services.state,
-                              .permissions = services.permissions,
-                              .auth = services.auth,
-                              .dialogs = *presenter,
-                              .snackBars = *snackBars});
+    page = new PartyListPage(businessPageServices());
     show(page, page->partyList());
     return page;
   }
@@ -178,17 +171,6 @@ TEST(PartyListPage, OpeningAPartyStartsOnItsHighestPurchaseOrANewNumberOne) {
   EXPECT_EQ(world.state().purchaseOperations.indexOf(fresh.purchaseId), -1) << "a new sheet is not stored";
 }
 
-TEST(PartyListPage, AUserWhoMayNotBuySeesNoNewSheet) {
-  PartyListWorld world;
-  world.startStaff(kPartyStaffKeys);
-  world.addParty(QStringLiteral("Noor Yarn"));
-  world.open();
-  QSignalSpy requested(world.page, &PartyListPage::purchaseSheetRequested);
-  world.click(QStringLiteral("Noor Yarn"), PartyActions::kOpen);
-  EXPECT_EQ(requested.count(), 0);
-  EXPECT_EQ(world.snack(), QStringLiteral("No purchases yet for \"Noor Yarn\""));
-}
-
 TEST(PartyListPage, DeleteRefusalsAreShownAndNothingGoes) {
   PartyListWorld world;
   world.startOwner();
@@ -218,49 +200,6 @@ TEST(PartyListPage, DeleteRefusalsAreShownAndNothingGoes) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 5000));
   EXPECT_TRUE(world.snack().startsWith(QStringLiteral("Bad state: "))) << world.snack().toStdString();
   EXPECT_NE(world.held(QStringLiteral("Zain Dyes")), nullptr);
-}
-
-TEST(PartyListPage, AStaffUsersChangesWaitForTheOwnersDecision) {
-  PartyListWorld world;
-  world.startStaff(kPartyStaffKeys);
-  world.addParty(QStringLiteral("Kept Edit"), QStringLiteral("1"));
-  world.addParty(QStringLiteral("Reverted Edit"), QStringLiteral("2"));
-  world.addParty(QStringLiteral("Deleted Later"), QStringLiteral("3"));
-  runTask(world.state().partyOperations.updateParty(world.held(QStringLiteral("Kept Edit"))->partyId,
-                                                    QStringLiteral("Kept Edit"), QStringLiteral("111")));
-  runTask(world.state().partyOperations.updateParty(world.held(QStringLiteral("Reverted Edit"))->partyId,
-                                                    QStringLiteral("Reverted Edit"), QStringLiteral("222")));
-  world.open();
-  // The staff user's own delete is a request: the message must not say it is done.
-  world.dialogs.pressNext(QStringLiteral("Delete"));
-  world.click(QStringLiteral("Deleted Later"), PartyActions::kDelete);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !world.page->isBusy(); }, 5000));
-  EXPECT_EQ(world.snack(), QStringLiteral("Deletion sent for approval"));
-  EXPECT_EQ(PageWorld::badge(world.row(QStringLiteral("Kept Edit"))), QStringLiteral("Pending edit"));
-  EXPECT_EQ(PageWorld::badge(world.row(QStringLiteral("Deleted Later"))), QStringLiteral("Pending delete"));
-  EXPECT_EQ(PageWorld::button(world.row(QStringLiteral("Kept Edit")), PartyActions::kEdit), nullptr);
-  EXPECT_EQ(PageWorld::button(world.row(QStringLiteral("Kept Edit")), PartyActions::kDelete), nullptr);
-  saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("parties_staff_1280x720"));
-  delete world.page;
-
-  world.startOwner();
-  world.open();
-  EXPECT_TRUE(world.row(QStringLiteral("Kept Edit"))->tint.has_value());
-  saveScreenshot(world.window, QStringLiteral("purchases"), QStringLiteral("parties_review_1280x720"));
-  world.click(QStringLiteral("Kept Edit"), ReviewCardActions::kConfirm);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return world.held(QStringLiteral("Kept Edit"))->reviewStatus == 0; }, 5000));
-  EXPECT_EQ(world.held(QStringLiteral("Kept Edit"))->phone, QStringLiteral("111"));
-  // Without the pre-edit copy from the backend the edit cannot be reverted yet: the owner is told
-  // so and the request stays.
-  world.click(QStringLiteral("Reverted Edit"), ReviewCardActions::kReject);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return world.snack().startsWith(QStringLiteral("Cannot revert this party yet")); }, 5000))
-      << world.snack().toStdString();
-  EXPECT_EQ(world.held(QStringLiteral("Reverted Edit"))->reviewStatus, 2);
-  EXPECT_EQ(world.held(QStringLiteral("Reverted Edit"))->phone, QStringLiteral("222"));
-  world.click(QStringLiteral("Deleted Later"), ReviewCardActions::kConfirm);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return world.row(QStringLiteral("Deleted Later")) == nullptr; }, 5000));
-  EXPECT_FALSE(world.row(QStringLiteral("Kept Edit"))->tint.has_value());
-  EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Kept Edit")), PartyActions::kEdit), nullptr);
 }
 
 }  // namespace

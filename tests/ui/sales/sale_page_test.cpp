@@ -1,11 +1,11 @@
 // The sale page over the real business state: the wholesale customer list's empty state, adding,
-// editing and deleting a customer through its dialogs, opening a customer's sales, the remembered
-// tab, and a staff user's changes decided by the owner on the cards. The search and the pictures
-// are the party list's too: contact_lists_test.cpp checks them on both.
+// editing and deleting a customer through its dialogs, opening a customer's sales and the
+// remembered tab. The search, the pictures, what a user who may not sell is told on opening a
+// customer, and a staff user's changes decided by the owner are the party list's too:
+// contact_lists_test.cpp checks them on both.
 
 #include "common/page_world.h"
 #include "common/screenshots.h"
-#include "records/review_status.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/customer_dialog.h"
@@ -26,11 +26,7 @@ const QStringList kStaffKeys{QStringLiteral("customers.view"),
 class SalePageWorld : public PageWorld {
 public:
   SalePage* open() {
-    page = new SalePage({.state = services.state,
-                         .permissions = services.permissions,
-                         .auth = services.auth,
-                         .dialogs = *presenter,
-                         .snackBars = *snackBars});
+    page = new SalePage(businessPageServices());
     show(page, page->customerList());
     return page;
   }
@@ -123,16 +119,11 @@ TEST(SalePage, OpeningACustomerStartsOnItsLatestSaleOrANewNumberedOne) {
   EXPECT_EQ(requested.count(), 2);
 }
 
-TEST(SalePage, AUserWhoMayNotSellSeesNoSalesAndTheTabIsNotRemembered) {
+TEST(SalePage, ForAUserWhoMayNotSellTheTabIsNotRemembered) {
   SalePageWorld world;
   world.startStaff(kStaffKeys);
   world.addCustomer(QStringLiteral("Ali Traders"));
   world.open();
-  QSignalSpy requested(world.page, &SalePage::saleFormRequested);
-  world.click(QStringLiteral("Ali Traders"), CustomerActions::kOpen);
-  EXPECT_EQ(requested.count(), 0);
-  EXPECT_EQ(world.snack(), QStringLiteral("No sales yet for \"Ali Traders\""));
-
   world.page->chooseTab(SalePage::retailTab);
   EXPECT_EQ(world.page->currentTab(), SalePage::retailTab);
   EXPECT_FALSE(world.page->addButton()->isVisible());
@@ -158,33 +149,6 @@ TEST(SalePage, TheChosenTabIsRememberedForAUserWhoMaySell) {
   EXPECT_EQ(world.state().settings.getDefaultSaleTab(), 1);
   auto* again = world.open();
   EXPECT_EQ(again->currentTab(), SalePage::retailTab);
-}
-
-TEST(SalePage, AStaffUsersChangesWaitForTheOwnersDecision) {
-  SalePageWorld world;
-  world.startStaff(kStaffKeys);
-  world.addCustomer(QStringLiteral("Kept Edit"), QStringLiteral("1"));
-  world.addCustomer(QStringLiteral("Deleted Later"), QStringLiteral("2"));
-  runTask(world.state().customerOperations.updateCustomer(world.held(QStringLiteral("Kept Edit"))->customerId,
-                                                          QStringLiteral("Kept Edit"), QStringLiteral("111")));
-  runTask(world.state().customerOperations.deleteCustomerCascade(world.held(QStringLiteral("Deleted Later"))->customerId));
-  world.open();
-  EXPECT_EQ(PageWorld::badge(world.row(QStringLiteral("Kept Edit"))), QStringLiteral("Pending edit"));
-  EXPECT_EQ(PageWorld::badge(world.row(QStringLiteral("Deleted Later"))), QStringLiteral("Pending delete"));
-  EXPECT_EQ(PageWorld::button(world.row(QStringLiteral("Kept Edit")), CustomerActions::kEdit), nullptr);
-  saveScreenshot(world.window, QStringLiteral("sales"), QStringLiteral("customers_staff_1280x720"));
-  delete world.page;
-
-  world.startOwner();
-  world.open();
-  EXPECT_TRUE(world.row(QStringLiteral("Kept Edit"))->tint.has_value());
-  world.click(QStringLiteral("Kept Edit"), ReviewCardActions::kConfirm);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return world.held(QStringLiteral("Kept Edit"))->reviewStatus == 0; }, 5000));
-  EXPECT_EQ(world.held(QStringLiteral("Kept Edit"))->phone, QStringLiteral("111"));
-  world.click(QStringLiteral("Deleted Later"), ReviewCardActions::kConfirm);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return world.row(QStringLiteral("Deleted Later")) == nullptr; }, 5000));
-  EXPECT_FALSE(world.row(QStringLiteral("Kept Edit"))->tint.has_value());
-  EXPECT_NE(PageWorld::button(world.row(QStringLiteral("Kept Edit")), CustomerActions::kEdit), nullptr);
 }
 
 }  // namespace

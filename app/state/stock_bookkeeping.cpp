@@ -54,19 +54,15 @@ void StockBookkeeping::recordStockMovement(const WriteContext& write, StockMovem
   recordStockMovements(write, {std::move(movement)});
 }
 
-QList<StockMovement> StockBookkeeping::staleStockOutReversals() const {
+QList<StockMovement> StockBookkeeping::stockOutCorrections() const {
   const StaleStockOuts stale = stockOutsNoSaleHolds(state_.sales, state_.stockJournal);
   // Read whole by their sales: the store finds a source's few entries by its index.
   QHash<QString, StockMovement> stored;
-  QSet<QString> salesRead;
-  for (const StaleStockOut& entry : stale.entries) {
-    if (salesRead.contains(entry.saleId)) continue;
-    salesRead.insert(entry.saleId);
+  for (const QString& saleId : salesToCorrect(stale))
     for (StockMovement& movement :
-         state_.storage().loadStockMovementsForSource(entry.saleId, std::nullopt, StockMovementSourceType::sale))
+         state_.storage().loadStockMovementsForSource(saleId, std::nullopt, StockMovementSourceType::sale))
       stored.insert(movement.movementId, std::move(movement));
-  }
-  return reversalsOfStaleStockOuts(stale, stored);
+  return ::stockOutCorrections(stale, stored);
 }
 
 void StockBookkeeping::recordStockMovementReversals(const WriteContext& write, const QString& note,
@@ -201,7 +197,7 @@ Task<> StockBookkeeping::stockFollowsTakes() {
 }
 
 Task<> StockBookkeeping::stockFollowsTakesLocal(WriteContext write) {
-  recordStockMovements(write, staleStockOutReversals());
+  recordStockMovements(write, stockOutCorrections());
   RemainderRepairs repairs = findRemainderRepairs(state_);
   if (!repairs.places.isEmpty()) {
     write.commit([&] {

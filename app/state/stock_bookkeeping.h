@@ -106,9 +106,10 @@ public:
 private:
   Task<> stockFollowsTakesLocal(WriteContext write);
   QString ownerOrEmpty() const;
-  // The reversals of the stock-outs no sale holds any more (state/stale_stock_outs.h), each made
-  // from its entry as stored.
-  QList<StockMovement> staleStockOutReversals() const;
+  // The entries that bring the sales' stock-outs in step with the sales as held: the reversals of
+  // those no sale holds any more, and what a sale names but was reversed since taken out again
+  // (state/stale_stock_outs.h), each made from its entries as stored.
+  QList<StockMovement> stockOutCorrections() const;
   // The held positions, ascending, of the batches whose product key is one of these names'.
   QList<qsizetype> batchPositionsOf(const QStringList& productNames) const;
   // itemsFollowing over the batches that `eachBatch` hands, in list order, to the function it is given.

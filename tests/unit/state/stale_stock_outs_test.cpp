@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -90,19 +92,42 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleCase{"allocationNamingNoEntry", SaleState::allocationWithoutEntry, "", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A device edited the sale: it reversed the stock-out the sale named and took the stock again under
-// new entries, while the version that won still names the reversed one. The new entries stand in
-// for it up to its quantity; every device keeps the same ones.
+// The sale's version names a stock-out that was reversed since: another device's edit reversed it
+// and took the stock again under new entries, or this device reversed it while it still held an
+// older version of the sale. Live entries the version does not name stand in for it up to its
+// quantity, every device keeping the same ones; what they leave is taken out again. Either way the
+// journal ends holding what the version took, and a second pass over it changes nothing.
 struct StandInCase {
   const char* name;
   // The ids and quantities of the live entries the sale's version does not name.
   QList<std::pair<QString, double>> unnamed;
   QStringList reversedIds;
+  double retaken;
 };
 
 class StandInStockOuts : public ::testing::TestWithParam<StandInCase> {};
 
-TEST_P(StandInStockOuts, AreKeptForAReversedEntryTheSaleStillNames) {
+// The quantity of the sale's stock-outs that no entry reverses.
+double liveStockOuts(const QList<StockMovement>& journal) {
+  QSet<QString> reversed;
+  for (const StockMovement& entry : journal) reversed.insert(entry.reversesMovementId);
+  double out = 0;
+  for (const StockMovement& entry : journal)
+    if (entry.type == StockMovementType::stockOut && !reversed.contains(entry.movementId)) out += entry.quantity;
+  return out;
+}
+
+QList<StockMovement> correctionsOf(const Sale& sale, const QList<StockMovement>& journal) {
+  StockJournal held;
+  QHash<QString, StockMovement> whole;
+  for (const StockMovement& entry : journal) {
+    held.append(entry);
+    whole.insert(entry.movementId, entry);
+  }
+  return stockOutCorrections(stockOutsNoSaleHolds({sale}, held), whole);
+}
+
+TEST_P(StandInStockOuts, LeaveTheJournalHoldingWhatTheVersionTook) {
   const StandInCase& c = GetParam();
   Sale sale = Sale::create();
   sale.saleId = QStringLiteral("s1");
@@ -129,33 +154,56 @@ TEST_P(StandInStockOuts, AreKeptForAReversedEntryTheSaleStillNames) {
     journal.append(entry);
   }
 
+  QList<StockMovement> firstCorrections;
   for (bool reverseOrder : {false, true}) {
     QList<StockMovement> seen = journal;
     if (reverseOrder) std::reverse(seen.begin(), seen.end());
-    StockJournal held;
-    QHash<QString, StockMovement> whole;
-    for (const StockMovement& entry : std::as_const(seen)) {
-      held.append(entry);
-      whole.insert(entry.movementId, entry);
-    }
+    const QList<StockMovement> corrections = correctionsOf(sale, seen);
     QStringList reversedIds;
-    for (const StockMovement& reversal : reversalsOfStaleStockOuts(stockOutsNoSaleHolds({sale}, held), whole))
-      reversedIds << reversal.reversesMovementId;
+    double retaken = 0;
+    for (const StockMovement& correction : corrections) {
+      if (correction.type == StockMovementType::reversal) reversedIds << correction.reversesMovementId;
+      if (correction.type == StockMovementType::stockOut) {
+        retaken += correction.quantity;
+        EXPECT_EQ(correction.sourceId, sale.saleId);
+        EXPECT_EQ(correction.productName, "Rice");
+        EXPECT_EQ(correction.relatedBatchId, "b1");
+      }
+    }
     reversedIds.sort();
-    EXPECT_EQ(reversedIds, c.reversedIds) << (reverseOrder ? "journal read backwards" : "journal in order");
+    const char* order = reverseOrder ? "journal read backwards" : "journal in order";
+    EXPECT_EQ(reversedIds, c.reversedIds) << order;
+    EXPECT_DOUBLE_EQ(retaken, c.retaken) << order;
+
+    const QList<StockMovement> corrected = seen + corrections;
+    EXPECT_DOUBLE_EQ(liveStockOuts(corrected), line.quantity) << order;
+    EXPECT_TRUE(correctionsOf(sale, corrected).isEmpty()) << order << ": a second pass corrects nothing";
+    if (reverseOrder) {
+      // Another device seeing the same books writes the same rows.
+      ASSERT_EQ(corrections.size(), firstCorrections.size());
+      for (qsizetype k = 0; k < corrections.size(); ++k)
+        EXPECT_TRUE(std::any_of(firstCorrections.cbegin(), firstCorrections.cend(), [&](const StockMovement& first) {
+          return first.movementId == corrections[k].movementId && first.quantity == corrections[k].quantity;
+        }));
+    }
+    firstCorrections = corrections;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StandInStockOuts,
-    ::testing::Values(StandInCase{"oneEntryTakingTheSame", {{QStringLiteral("m-b"), 2}}, {}},
+    ::testing::Values(StandInCase{"oneEntryTakingTheSame", {{QStringLiteral("m-b"), 2}}, {}, 0},
                       StandInCase{"twoEntriesTakingTheSame",
                                   {{QStringLiteral("m-c"), 2}, {QStringLiteral("m-b"), 2}},
-                                  {QStringLiteral("m-c")}},
+                                  {QStringLiteral("m-c")},
+                                  0},
                       StandInCase{"entriesSplitAcrossBatches",
                                   {{QStringLiteral("m-b"), 1}, {QStringLiteral("m-c"), 1}},
-                                  {}},
-                      StandInCase{"anEntryTakingMore", {{QStringLiteral("m-b"), 3}}, {QStringLiteral("m-b")}}),
+                                  {},
+                                  0},
+                      StandInCase{"anEntryTakingMore", {{QStringLiteral("m-b"), 3}}, {QStringLiteral("m-b")}, 2},
+                      StandInCase{"anEntryTakingLess", {{QStringLiteral("m-b"), 1.5}}, {}, 0.5},
+                      StandInCase{"noEntryStandingIn", {}, {}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,14 +65,14 @@ SoakRun soakRun() {
   } else if (ok && count > 0) {
     for (int i = 0; i < count; ++i) run.seeds << QRandomGenerator::global()->bounded(1000000000u);
   } else {
-    run.seeds = {2207, 3301, 5557, 8807, 9901};
+    run.seeds = {2207, 3301, 5503, 5557, 8807, 9901};
   }
   return run;
 }
 
 // Seeds the soak passes that the suite leaves out to keep its run short; with
 // --gtest_also_run_disabled_tests they make a longer run by hand.
-const QList<quint64> kMoreSeeds{1103, 1201, 4409, 5503, 6607, 7703};
+const QList<quint64> kMoreSeeds{1103, 1201, 4409, 6607, 7703};
 
 // Requests a cut or a kill aims at: every request, or one kind of push, command or pull.
 const QList<QByteArray>& soakRequestPatterns() {

@@ -21,8 +21,8 @@
 
 void PurchaseSheetPage::loadPayments() {
   QList<Payment> found;
-  for (const Payment& payment : std::as_const(s_.state).payments)
-    if (!payment.deleted && payment.partyId == current_.partyId) found.append(payment);
+  for (const Payment* payment : s_.state.purchasesView.paymentsOfParty(current_.partyId))
+    if (!payment->deleted) found.append(*payment);
   std::stable_sort(found.begin(), found.end(), [](const Payment& a, const Payment& b) { return a.date > b.date; });
   for (const Payment& payment : found)
     payments_.append(std::make_shared<SheetPayment>(
@@ -78,8 +78,7 @@ Task<> PurchaseSheetPage::storePayment(SheetPaymentPtr row) {
   }
   const QString partyId = current_.partyId.trimmed();
   Party party;
-  for (const Party& held : std::as_const(s_.state).parties)
-    if (!held.deleted && held.partyId == partyId) party = held;
+  if (const Party* held = s_.state.purchasesView.liveParty(partyId)) party = *held;
   party.partyId = partyId;
   const Payment payment = PartyPaymentRules::paymentOf(row->row, party, newId());
   row->busy = true;

@@ -72,7 +72,7 @@ Task<> PurchaseSheetPage::storePayment(SheetPaymentPtr row) {
   QPointer<PurchaseSheetPage> self(this);
   // An edit of a stored payment replaces it, so only a new payment is capped by the balance.
   const double cap = row->row.paymentId ? 0 : s_.state.partyBalanceBook.partyBalance(current_.partyId);
-  if (const std::optional<QString> refusal = PartyPaymentRules::amountRefusal(row->row.amountText, cap)) {
+  if (const std::optional<QString> refusal = PaymentRowRules::amountRefusal(row->row.amountText, cap)) {
     showMessage(*refusal);
     co_return;
   }

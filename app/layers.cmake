@@ -34,3 +34,11 @@ set(MEROVANE_LAYER_QT_ui Core Concurrent Gui Network WebSockets Widgets Svg Prin
 # The layers whose code may use Qt Widgets; Qt Network goes with remote (see above).
 set(MEROVANE_WIDGET_LAYERS ui)
 set(MEROVANE_NETWORK_LAYER remote)
+
+# The screens' folders are areas of their own, so that one area changes without another: an area
+# includes its own files and the shared ones (the kit, the permission gates of access, the document
+# preview), and the shell, which composes the areas, includes any. A piece two areas need belongs
+# in the kit, the state or the flows. The layer check refuses any other include.
+set(MEROVANE_AREA_LAYER ui)
+set(MEROVANE_SHARED_AREAS kit access documents)
+set(MEROVANE_COMPOSING_AREAS shell)

@@ -1,7 +1,8 @@
 # Run as: cmake -DAPP_DIR=<app folder> [-DQT_INCLUDE_ROOT=<folder holding QtCore, QtWidgets ...>]
 #         -P check-layers.cmake
 # Refuses a layer's include of a layer that is not below it, and, given the Qt headers' folder, a
-# layer's include of a Qt module it does not link (app/layers.cmake, MEROVANE_LAYER_QT_<layer>).
+# layer's include of a Qt module it does not link (app/layers.cmake, MEROVANE_LAYER_QT_<layer>), and
+# an area of the screens including another area's files.
 cmake_minimum_required(VERSION 3.25)
 include(${APP_DIR}/layers.cmake)
 set(violations "")
@@ -76,6 +77,29 @@ foreach(layer ${MEROVANE_LAYERS})
     endforeach()
   endforeach()
 endforeach()
+
+# One area of the screens including another's files (app/layers.cmake, MEROVANE_SHARED_AREAS).
+if(MEROVANE_AREA_LAYER)
+  file(GLOB areas LIST_DIRECTORIES true RELATIVE ${APP_DIR}/${MEROVANE_AREA_LAYER} ${APP_DIR}/${MEROVANE_AREA_LAYER}/*)
+  foreach(area ${areas})
+    if(NOT IS_DIRECTORY ${APP_DIR}/${MEROVANE_AREA_LAYER}/${area} OR area IN_LIST MEROVANE_COMPOSING_AREAS)
+      continue()
+    endif()
+    file(GLOB_RECURSE files ${APP_DIR}/${MEROVANE_AREA_LAYER}/${area}/*.h ${APP_DIR}/${MEROVANE_AREA_LAYER}/${area}/*.cpp)
+    foreach(file ${files})
+      file(RELATIVE_PATH shown ${APP_DIR} ${file})
+      file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"${MEROVANE_AREA_LAYER}/[a-z_]+/")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"${MEROVANE_AREA_LAYER}/([a-z_]+)/.*" "\\1" target "${line}")
+        if(NOT target STREQUAL area AND NOT target IN_LIST MEROVANE_SHARED_AREAS)
+          string(APPEND violations "  app/${shown}: the ${area} area includes the ${target} area: ${line}: "
+                 "a piece both need belongs in the kit, the state or the flows\n")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endif()
+
 if(violations)
   message(FATAL_ERROR "A layer includes what it may not:\n${violations}")
 endif()

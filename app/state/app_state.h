@@ -1,9 +1,9 @@
 #pragma once
 
 // AppState: the one in-memory model of the bound owner's business data. Screens read its fields
-// and, where an area has one, its records through that area's read-only view (salesView,
-// itemsView), and listen to its change counters and settings values; every business write is one
-// of its operations and runs through its write frame (write_frame.h).
+// and its records through each area's read-only view (salesView, itemsView, purchasesView,
+// expensesView, ledgerView, homeView), and listen to its change counters and settings values;
+// every business write is one of its operations and runs through its write frame (write_frame.h).
 //
 // The state is one facade with its areas in files of their own:
 //   app_state.cpp          lists, counters, caches, synchronisation requests
@@ -39,9 +39,12 @@
 #include "state/customer_payment_operations.h"
 #include "state/employee_operations.h"
 #include "state/expense_operations.h"
+#include "state/expenses_view.h"
 #include "state/held_indexes.h"
+#include "state/home_view.h"
 #include "state/items_view.h"
 #include "state/home_figures.h"
+#include "state/ledger_records_view.h"
 #include "state/manual_item_operations.h"
 #include "state/owner_settings.h"
 #include "state/party_balance_book.h"
@@ -54,6 +57,7 @@
 #include "state/purchase_operations.h"
 #include "state/purchase_review.h"
 #include "state/purchase_row_operations.h"
+#include "state/purchases_view.h"
 #include "state/salary_month_operations.h"
 #include "state/sale_operations.h"
 #include "state/sales_view.h"
@@ -99,9 +103,13 @@ public:
   PriceLookup customerItemPriceIndex;
   // Where the sale path finds its records in the lists above.
   HeldIndexes heldIndexes;
-  // What the screens read of the sales and the items, through the indexes above.
+  // What the screens read of each area's records, some through the indexes above.
   SalesView salesView{*this, heldIndexes};
   ItemsView itemsView{*this, heldIndexes};
+  PurchasesView purchasesView{*this, heldIndexes};
+  ExpensesView expensesView{*this};
+  LedgerRecordsView ledgerView{*this};
+  HomeView homeView{*this};
   // The next sale receipt number and the next party payment receipt number.
   std::int64_t saleNumberCounter = 1;
   std::int64_t paymentNumberCounter = 1;

@@ -15,12 +15,14 @@ add_test(NAME layer_check
           -P ${CMAKE_SOURCE_DIR}/scripts/check-layers.cmake)
 set_tests_properties(layer_check PROPERTIES LABELS unit)
 
-# The check itself, on a small application: a widget below the screens, the network below remote
-# and an include of a higher layer are each refused with their reason; the screens' widgets and
-# network, remote's network and the state's network (it is built on remote) are not.
+# The check itself, on a small application: a widget below the screens, the network below remote,
+# an include of a higher layer and one screen area's include of another area are each refused with
+# their reason; the screens' widgets and network, remote's network, the state's network (it is
+# built on remote), an area's includes of its own files and of the kit, and the shell's of any
+# area are not.
 add_test(NAME layer_check_refuses
   COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${CMAKE_CURRENT_SOURCE_DIR}/cmake/fixtures/layers
           -DQT_INCLUDE_ROOT=${qt_include_root} -P ${CMAKE_SOURCE_DIR}/scripts/check-layers.cmake)
 set_tests_properties(layer_check_refuses PROPERTIES LABELS unit
-  PASS_REGULAR_EXPRESSION "app/base/clock\\.cpp: base includes Qt Network \\(QNetworkReply\\): the network belongs in remote and the layers built on it.*app/base/clock\\.cpp: base includes Qt Widgets \\(QtWidgets/QLabel\\): widgets belong in the screens \\(ui\\).*app/state/totals\\.h: state includes ui: .*app/state/totals\\.h: state includes Qt Widgets \\(QWidget\\)"
-  FAIL_REGULAR_EXPRESSION "app/ui/page\\.h:|app/remote/http\\.cpp:|QNetworkAccessManager|QDateTime")
+  PASS_REGULAR_EXPRESSION "app/base/clock\\.cpp: base includes Qt Network \\(QNetworkReply\\): the network belongs in remote and the layers built on it.*app/base/clock\\.cpp: base includes Qt Widgets \\(QtWidgets/QLabel\\): widgets belong in the screens \\(ui\\).*app/state/totals\\.h: state includes ui: .*app/state/totals\\.h: state includes Qt Widgets \\(QWidget\\).*app/ui/sales/sale_page\\.h: the sales area includes the purchases area: #include \"ui/purchases/rules\\.h\""
+  FAIL_REGULAR_EXPRESSION "app/ui/page\\.h:|app/remote/http\\.cpp:|QNetworkAccessManager|QDateTime|ui/kit/card\\.h|ui/sales/texts\\.h|app/ui/shell/|app/ui/purchases/")

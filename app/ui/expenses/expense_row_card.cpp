@@ -177,7 +177,7 @@ void ExpenseRowCard::showRow(const ExpenseRow& row) {
                              QStringLiteral("8px 16px"));
   showLink(row);
   picker_->setVisible(row.pickerOpen);
-  if (row.pickerOpen) picker_->present(row, std::as_const(host_.state()).purchases, rights.create);
+  if (row.pickerOpen) picker_->present(row, host_.state().expensesView.purchases(), rights.create);
   update();
   // The picker's list may have taken new entries: its layout first, then the card's.
   picker_->layout()->activate();

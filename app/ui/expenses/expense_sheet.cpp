@@ -26,7 +26,7 @@ ExpenseSheet::ExpenseSheet(AppState& state, Rights rights, QString staffUserId, 
       saves_([self = QPointer<ExpenseSheet>(this)] {
         return saveSheetIfAlive(self, [](ExpenseSheet& sheet) { return sheet.saveBody(); });
       }) {
-  const QList<FactoryExpense>& sheets = std::as_const(state_).factoryExpenses;
+  const QList<FactoryExpense>& sheets = state_.expensesView.sheets();
   // A staff user who may write works on a sheet of their own; one who may only read sees the first.
   const QString writer = rights_.create ? staffUserId : QString();
   if (const std::optional<qsizetype> at = ExpenseSheetRules::openingSheet(sheets, writer)) {
@@ -67,7 +67,7 @@ void ExpenseSheet::startNewSheet() {
 }
 
 const FactoryExpense* ExpenseSheet::heldSheet() const {
-  for (const FactoryExpense& sheet : std::as_const(state_).factoryExpenses)
+  for (const FactoryExpense& sheet : state_.expensesView.sheets())
     if (sheet.factoryExpenseId == sheet_.factoryExpenseId) return &sheet;
   return nullptr;
 }
@@ -149,7 +149,7 @@ void ExpenseSheet::link(const QString& key, const QString& purchaseId, const QSt
   target->linkedPurchaseLineId = lineId;
   target->pickerOpen = false;
   target->pickerParty.clear();
-  target->brokenLink = ExpenseSheetRules::isLinkBroken(*target, std::as_const(state_).purchases);
+  target->brokenLink = ExpenseSheetRules::isLinkBroken(*target, state_.expensesView.purchases());
   emit rowsChanged();
   spawnSave();
 }
@@ -168,7 +168,7 @@ void ExpenseSheet::unlink(const QString& key) {
 }
 
 void ExpenseSheet::markBrokenLinks() {
-  const QList<Purchase>& purchases = std::as_const(state_).purchases;
+  const QList<Purchase>& purchases = state_.expensesView.purchases();
   for (const ExpenseRowPtr& row : rows_) row->brokenLink = ExpenseSheetRules::isLinkBroken(*row, purchases);
 }
 

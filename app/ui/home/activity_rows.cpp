@@ -21,10 +21,10 @@ QString activityTypeText(ActivityType type) {
 
 namespace RecentActivity {
 
-QList<ActivityItem> buildActivityList(const BusinessLists& lists, ActivityKinds kinds) {
+QList<ActivityItem> buildActivityList(const HomeView& records, ActivityKinds kinds) {
   QList<ActivityItem> rows;
   const QString payment = QStringLiteral("Payment");
-  for (const Purchase& purchase : lists.purchases) {
+  for (const Purchase& purchase : records.purchases()) {
     if (!kinds.purchaseLines || purchase.deleted) continue;
     for (const PurchaseLine& line : purchase.lines) {
       if (line.deleted) continue;
@@ -38,7 +38,7 @@ QList<ActivityItem> buildActivityList(const BusinessLists& lists, ActivityKinds 
                            .receiptNo = QString::number(purchase.receiptNo)};
     }
   }
-  for (const Sale& sale : lists.sales) {
+  for (const Sale& sale : records.sales()) {
     if (!kinds.saleLines || sale.deleted) continue;
     for (const SaleLine& line : sale.lines) {
       if (line.deleted) continue;
@@ -52,7 +52,7 @@ QList<ActivityItem> buildActivityList(const BusinessLists& lists, ActivityKinds 
                            .receiptNo = QString::number(sale.receiptNo)};
     }
   }
-  for (const Payment& paid : lists.payments) {
+  for (const Payment& paid : records.partyPayments()) {
     if (!kinds.partyPayments || paid.deleted) continue;
     rows << ActivityItem{.type = ActivityType::partyPayment,
                          .date = paid.date.toLocal(),
@@ -63,7 +63,7 @@ QList<ActivityItem> buildActivityList(const BusinessLists& lists, ActivityKinds 
                          .amount = paid.amount,
                          .receiptNo = QString::number(paid.receiptNo)};
   }
-  for (const CustomerPayment& received : lists.customerPayments) {
+  for (const CustomerPayment& received : records.customerPayments()) {
     if (!kinds.customerPayments || received.deleted) continue;
     rows << ActivityItem{.type = ActivityType::customerPayment,
                          .date = received.date.toLocal(),

@@ -5,7 +5,7 @@
 // grouped under day headings.
 
 #include "base/date_time.h"
-#include "state/business_lists.h"
+#include "state/home_view.h"
 
 #include <QList>
 #include <QString>
@@ -50,7 +50,7 @@ namespace RecentActivity {
 inline constexpr int kPageSize = 10;
 
 // Every row of the live records of the given kinds, sorted by date, newest first.
-QList<ActivityItem> buildActivityList(const BusinessLists& lists, ActivityKinds kinds = {});
+QList<ActivityItem> buildActivityList(const HomeView& records, ActivityKinds kinds = {});
 // The rows under "Today", "Yesterday", "This Week" (the six calendar days before yesterday, and
 // any later day) and "Older", in the order in which the labels first occur.
 QList<ActivitySection> groupByDate(const QList<ActivityItem>& rows, const DateTime& now);

@@ -64,7 +64,7 @@ void RecentActivityWidget::showMore() {
 }
 
 void RecentActivityWidget::refresh() {
-  const QList<ActivityItem> all = RecentActivity::buildActivityList(state_, kindsAllowedBy(permissions_));
+  const QList<ActivityItem> all = RecentActivity::buildActivityList(state_.homeView, kindsAllowedBy(permissions_));
   empty_->setVisible(all.isEmpty());
   card_->setVisible(!all.isEmpty());
 

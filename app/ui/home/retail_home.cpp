@@ -57,7 +57,7 @@ void RetailHome::setCustomerId(const QString& customerId) {
 
 void RetailHome::refresh() {
   if (customerId_.isEmpty()) return;
-  const RetailRowFigures row = deriveRetailRow(customerId_, state_.sales, state_.customers,
+  const RetailRowFigures row = deriveRetailRow(customerId_, state_.homeView.sales(), state_.homeView.customers(),
                                                state_.customerPaymentOperations.customerBalance(customerId_));
   heading_->setText(HomeTexts::kRetailHeading + row.customer.name);
   const bool compact = compactRetailCards(window() ? window()->width() : width());
@@ -71,7 +71,7 @@ void RetailHome::refresh() {
 
 void RetailHome::openRetailSale() {
   if (!openSaleForm_ || customerId_.isEmpty()) return;
-  const RetailRowFigures row = deriveRetailRow(customerId_, state_.sales, state_.customers,
+  const RetailRowFigures row = deriveRetailRow(customerId_, state_.homeView.sales(), state_.homeView.customers(),
                                                state_.customerPaymentOperations.customerBalance(customerId_));
   openSaleForm_(retailSeedSale(row.latestSale, customerId_, row.customer.name,
                                [this] { return state_.saleOperations.nextSaleNumber(); }));

@@ -168,15 +168,7 @@ void LedgerPage::takeFirstStockDayAsFrom() {
   if (fromAwaitsFirstStockDay_) filters_.from.reset();
 }
 
-LedgerRecords LedgerPage::records() const {
-  const AppState& state = s_.state;
-  return {.factoryExpenses = state.factoryExpenses,
-          .itemEditHistory = state.itemEditHistory,
-          .items = state.items,
-          .purchases = state.purchases,
-          .sales = state.sales,
-          .stockBatches = state.stockBatches};
-}
+LedgerRecords LedgerPage::records() const { return s_.state.ledgerView.records(); }
 
 void LedgerPage::ask(Ask ask) {
   using namespace LedgerPageRules;

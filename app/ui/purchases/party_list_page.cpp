@@ -60,7 +60,7 @@ void PartyListPage::search(const QString& text) { partyList()->setQuery(PartyPag
 
 void PartyListPage::refreshControls() {
   // Only whether any party is live: the ordered list is the model's to take.
-  const QList<Party>& parties = s_.state.parties;
+  const QList<Party>& parties = s_.state.purchasesView.parties();
   const bool anyParty = std::any_of(parties.cbegin(), parties.cend(), [](const Party& party) { return !party.deleted; });
   QLineEdit* searchField = titleBar()->searchField();
   searchField->setVisible(anyParty || !searchField->text().isEmpty());
@@ -91,9 +91,7 @@ RecordListModel::Rows PartyListPage::rows() const {
 }
 
 const Party* PartyListPage::liveParty(const QString& partyId) const {
-  for (const Party& party : std::as_const(s_.state.parties))
-    if (!party.deleted && party.partyId == partyId) return &party;
-  return nullptr;
+  return s_.state.purchasesView.liveParty(partyId);
 }
 
 void PartyListPage::act(const QString& partyId, const QString& action) {
@@ -106,7 +104,7 @@ void PartyListPage::act(const QString& partyId, const QString& action) {
 void PartyListPage::openParty(const QString& partyId) {
   const Party* party = liveParty(partyId);
   if (!party) return;
-  if (std::optional<Purchase> latest = PartyPageRules::latestPurchaseOf(s_.state.purchases, partyId)) {
+  if (std::optional<Purchase> latest = PartyPageRules::latestPurchaseOf(s_.state.purchasesView.purchases(), partyId)) {
     emit purchaseSheetRequested(*latest);
     return;
   }

@@ -42,10 +42,10 @@ PurchasePaymentCard::PurchasePaymentCard(PurchasePaymentHost& host, QWidget* par
   connect(parts_.method(), &QComboBox::activated, this, [this](int index) {
     if (binding_ || !row_) return;
     const QString method = PaymentCardParts::kMethodKinds.value(index, QStringLiteral("cash"));
-    edit([method](PaymentRow& row) { PartyPaymentRules::chooseMethod(row, method); });
+    edit([method](PaymentRow& row) { PaymentRowRules::chooseMethod(row, method); });
     if (method == QStringLiteral("cash")) parts_.cheque()->clear();
     showRow();
-    if (PartyPaymentRules::asksForBank(method)) host_.pickPaymentBank(row_);
+    if (PaymentRowRules::asksForBank(method)) host_.pickPaymentBank(row_);
   });
   connect(parts_.bank(), &QPushButton::clicked, this, [this] {
     if (row_) host_.pickPaymentBank(row_);
@@ -81,7 +81,7 @@ void PurchasePaymentCard::showRow() {
   const bool locked = !changeable || row.isSaved;
   parts_.showStored(locked);
   parts_.showTitle(PurchaseTexts::kPaymentPrefix + QString::number(row.receiptNo));
-  parts_.showDate(formatDateTime(row.date), PartyPaymentRules::methodLabel(row));
+  parts_.showDate(formatDateTime(row.date), PaymentRowRules::methodLabel(row));
   parts_.showAmount(numberTextFixed2(parseTypedNumber(row.amountText).value_or(0)));
   parts_.setOpen(changeable);
   // The mark stays pressable while a store runs (the sheet ignores a second press): it shows
@@ -94,7 +94,7 @@ void PurchasePaymentCard::showRow() {
   check_->setAccessibleName(check_->toolTip());
   parts_.remove()->setVisible(changeable && host_.paymentsDeletable());
   parts_.remove()->setEnabled(!row_->busy);
-  const bool asksBank = !locked && PartyPaymentRules::asksForBank(row.method);
+  const bool asksBank = !locked && PaymentRowRules::asksForBank(row.method);
   parts_.showBank(asksBank, row.bankName, row.method == QStringLiteral("cheque"));
   // The list measures the card again when a line came or went.
   const int shape = int(locked) | int(asksBank) << 1;

@@ -18,12 +18,8 @@ PurchaseReceiptInput purchaseReceiptInput(AppState& state, const Purchase& purch
   input.line = line;
   input.date = line.dateTime;
   const QString partyId = purchase.partyId.trimmed();
-  if (!partyId.isEmpty())
-    for (const Party& party : std::as_const(state).parties)
-      if (party.partyId == partyId && !party.deleted) {
-        input.phone = party.phone;
-        break;
-      }
+  if (const Party* party = partyId.isEmpty() ? nullptr : state.purchasesView.liveParty(partyId))
+    input.phone = party->phone;
   input.pendingBalance = state.partyBalanceBook.partyBalance(purchase.partyId);
   input.branding = receiptBranding(state);
   return input;

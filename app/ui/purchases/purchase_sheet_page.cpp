@@ -64,9 +64,7 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
                   }) {
   setObjectName(QStringLiteral("purchaseSheetPage"));
   AppState& state = s_.state;
-  const Purchase* held = nullptr;
-  const qsizetype at = state.purchaseOperations.indexOf(seed.purchaseId);
-  if (at >= 0) held = &std::as_const(state).purchases.at(at);
+  const Purchase* held = state.purchasesView.purchaseById(seed.purchaseId);
   current_ = held ? *held : seed;
   lastSeen_ = current_.updatedAt;
   addToInventoryDefault_ = state.purchaseAddToInventoryNotifier.value();
@@ -213,8 +211,7 @@ PurchaseSheetPage::~PurchaseSheetPage() {
 bool PurchaseSheetPage::mayCreate() const { return s_.permissions.hasPermission(kPurchasesCreate); }
 
 const Purchase* PurchaseSheetPage::heldPurchase() const {
-  const qsizetype at = s_.state.purchaseOperations.indexOf(current_.purchaseId);
-  return at >= 0 ? &std::as_const(s_.state).purchases.at(at) : nullptr;
+  return s_.state.purchasesView.purchaseById(current_.purchaseId);
 }
 
 void PurchaseSheetPage::takeStoredVersion() {

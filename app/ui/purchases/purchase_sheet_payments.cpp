@@ -21,8 +21,8 @@
 
 void PurchaseSheetPage::loadPayments() {
   QList<Payment> found;
-  for (const Payment& payment : std::as_const(s_.state).payments)
-    if (!payment.deleted && payment.partyId == current_.partyId) found.append(payment);
+  for (const Payment* payment : s_.state.purchasesView.paymentsOfParty(current_.partyId))
+    if (!payment->deleted) found.append(*payment);
   std::stable_sort(found.begin(), found.end(), [](const Payment& a, const Payment& b) { return a.date > b.date; });
   for (const Payment& payment : found)
     payments_.append(std::make_shared<SheetPayment>(
@@ -72,14 +72,13 @@ Task<> PurchaseSheetPage::storePayment(SheetPaymentPtr row) {
   QPointer<PurchaseSheetPage> self(this);
   // An edit of a stored payment replaces it, so only a new payment is capped by the balance.
   const double cap = row->row.paymentId ? 0 : s_.state.partyBalanceBook.partyBalance(current_.partyId);
-  if (const std::optional<QString> refusal = PartyPaymentRules::amountRefusal(row->row.amountText, cap)) {
+  if (const std::optional<QString> refusal = PaymentRowRules::amountRefusal(row->row.amountText, cap)) {
     showMessage(*refusal);
     co_return;
   }
   const QString partyId = current_.partyId.trimmed();
   Party party;
-  for (const Party& held : std::as_const(s_.state).parties)
-    if (!held.deleted && held.partyId == partyId) party = held;
+  if (const Party* held = s_.state.purchasesView.liveParty(partyId)) party = *held;
   party.partyId = partyId;
   const Payment payment = PartyPaymentRules::paymentOf(row->row, party, newId());
   row->busy = true;

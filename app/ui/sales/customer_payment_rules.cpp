@@ -53,7 +53,7 @@ CustomerPaymentRowPtr newRow(const DateTime& now) {
 std::optional<QString> saveRefusal(const PaymentRow& row, double pendingBalance) {
   // An edit of a stored payment may raise it above what is owed now: the payment itself was
   // already taken off the balance.
-  return PartyPaymentRules::amountRefusal(row.amountText, row.paymentId ? 0 : pendingBalance);
+  return PaymentRowRules::amountRefusal(row.amountText, row.paymentId ? 0 : pendingBalance);
 }
 
 CustomerPayment paymentOf(const CustomerPaymentRowHolder& holder, const QString& customerName, const QString& scope) {
@@ -75,7 +75,7 @@ CustomerPayment paymentOf(const CustomerPaymentRowHolder& holder, const QString&
 QString methodLabel(const QString& methodText) {
   CustomerPayment payment;
   payment.method = methodText;
-  return PartyPaymentRules::methodLabel(rowOf(payment));
+  return PaymentRowRules::methodLabel(rowOf(payment));
 }
 
 }  // namespace CustomerPaymentRules

@@ -2,15 +2,15 @@
 
 // A customer's separate payment as a row of the sale form, without widgets: the row of a stored
 // payment, a new row, the checks before a Save, the payment a Save stores, and the method as a
-// locked row shows it. The row's fields, its method choice and its label are the ones the party
-// payment rows of the purchase sheet use (PaymentRow, PartyPaymentRules).
+// locked row shows it. The row's fields, its method choice and its label are every payment
+// card's, the purchase sheet's too (ui/kit/payment_row.h).
 //
 // A Save stores the row under its own payment id, a new one as well as an edit: an edit replaces
 // the stored payment in one write, so a refused edit leaves the payment as it was.
 
 #include "base/date_time.h"
 #include "records/customer_payment.h"
-#include "ui/purchases/party_payment_rules.h"
+#include "ui/kit/payment_row.h"
 
 #include <QString>
 #include <memory>

@@ -95,7 +95,7 @@ void PaymentRowCard::refresh() {
   const PaymentRow& row = row_->row;
   parts_.showTitle(SaleTexts::paymentTitle(host_.paymentNumberOf(entryId_)));
   parts_.showMethod(row.method);
-  parts_.showBank(PartyPaymentRules::asksForBank(row.method), row.bankName, row.method == QStringLiteral("cheque"));
+  parts_.showBank(PaymentRowRules::asksForBank(row.method), row.bankName, row.method == QStringLiteral("cheque"));
   parts_.setOpen(host_.paymentsChangeable() && !row_->busy);
   save_->setVisible(host_.paymentsChangeable());
   parts_.remove()->setVisible(host_.paymentsChangeable());
@@ -107,10 +107,10 @@ void PaymentRowCard::refresh() {
 void PaymentRowCard::chooseMethod(int index) {
   if (!row_ || index < 0 || index >= PaymentCardParts::kMethodKinds.size() || !host_.paymentsChangeable()) return;
   const QString method = PaymentCardParts::kMethodKinds[index];
-  PartyPaymentRules::chooseMethod(row_->row, method);
+  PaymentRowRules::chooseMethod(row_->row, method);
   if (method == QStringLiteral("cash")) parts_.cheque()->clear();
   refresh();
-  if (PartyPaymentRules::asksForBank(method)) host_.pickPaymentBank(row_);
+  if (PaymentRowRules::asksForBank(method)) host_.pickPaymentBank(row_);
 }
 
 void PaymentRowCard::dateEdited() {

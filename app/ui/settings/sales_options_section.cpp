@@ -2,8 +2,8 @@
 
 #include "state/app_state.h"
 #include "flows/error_texts.h"
+#include "ui/kit/settings_switch.h"
 #include "ui/kit/snack_bar_host.h"
-#include "ui/settings/settings_switch.h"
 #include "ui/settings/settings_texts.h"
 
 #include <QVBoxLayout>

@@ -9,6 +9,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/scrolled_column.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -23,9 +24,7 @@
 #include "ui/settings/settings_texts.h"
 #include "ui/kit/home_texts.h"
 #include "ui/settings/tax_section.h"
-#include "ui/stamp/stamp_section.h"
 #include "ui/kit/logout_question.h"
-#include "ui/users/scrolled_column.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -97,9 +96,10 @@ Task<bool> SettingsPage::maybeLeave() {
   co_return true;
 }
 
-void SettingsPage::addStampSection(StampSection* section) {
+void SettingsPage::addStampSection(SettingsCard* section, std::function<void(bool)> followEditRight) {
   stampSpot_->addWidget(section);
   stamp_ = section;
+  stampFollowsEditRight_ = std::move(followEditRight);
   applyRights();
 }
 
@@ -149,7 +149,7 @@ void SettingsPage::applyRights() {
   tax_->setChangeable(canEdit_);
   fonts_->setChangeable(canEdit_);
   salesOptions_->setChangeable(canEdit_);
-  if (stamp_ != nullptr) stamp_->setChangeable(canEdit_);
+  if (stampFollowsEditRight_) stampFollowsEditRight_(canEdit_);
   accessControl_->setVisible(s_.permissions.hasPermission(PermissionKeys::kSettingsManageUsers));
   // Only the owner's books are reset: a staff session never sees the reset.
   const bool canReset = s_.state.offlineMode || !s_.auth.isQRUser();

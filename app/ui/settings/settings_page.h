@@ -12,6 +12,8 @@
 #include "ui/kit/page.h"
 #include "ui/kit/page_services.h"
 
+#include <functional>
+
 class AboutResetSection;
 class AppLockController;
 class AppLockSection;
@@ -27,7 +29,6 @@ class SignInService;
 class PageTitleBar;
 class SalesOptionsSection;
 class SettingsCard;
-class StampSection;
 class TaxSection;
 class QPushButton;
 
@@ -50,9 +51,10 @@ public:
   // Leaving by the system's Back: a synchronisation follows shortly, as after the back button.
   Task<bool> maybeLeave() override;
 
-  // Puts the receipt stamp card in its place (between the app lock and tax), following the edit
-  // right.
-  void addStampSection(StampSection* section);
+  // Puts the receipt stamp card (its own area's, made by the shell) in its place, between the app
+  // lock and tax; `followEditRight` is told whether the session may change settings, now and at
+  // each change of the rights.
+  void addStampSection(SettingsCard* section, std::function<void(bool changeable)> followEditRight);
 
   // Asks whether to log out, as the Log Out button does.
   Task<> confirmLogout();
@@ -66,7 +68,7 @@ public:
   TaxSection* tax() const { return tax_; }
   FontSection* fonts() const { return fonts_; }
   SalesOptionsSection* salesOptions() const { return salesOptions_; }
-  StampSection* stamp() const { return stamp_; }
+  SettingsCard* stamp() const { return stamp_; }
   SettingsCard* accessControl() const { return accessControl_; }
   DangerZoneSection* dangerZone() const { return dangerZone_; }
   AboutResetSection* aboutReset() const { return aboutReset_; }
@@ -96,7 +98,8 @@ private:
   TaxSection* tax_;
   FontSection* fonts_;
   SalesOptionsSection* salesOptions_;
-  StampSection* stamp_ = nullptr;
+  SettingsCard* stamp_ = nullptr;
+  std::function<void(bool)> stampFollowsEditRight_;
   SettingsCard* accessControl_;
   DangerZoneSection* dangerZone_;
   AboutResetSection* aboutReset_;

@@ -5,9 +5,9 @@
 #include "state/app_state.h"
 #include "flows/error_texts.h"
 #include "ui/kit/form_row.h"
+#include "ui/kit/settings_switch.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
-#include "ui/settings/settings_switch.h"
 #include "ui/settings/settings_texts.h"
 
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 
 #include "async/awaiters.h"
 #include "async/spawn.h"
+#include "ui/kit/module_routes.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
-#include "ui/shell/module_routes.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"

@@ -4,12 +4,12 @@
 #include "access/permission_service.h"
 #include "async/spawn.h"
 #include "state/cloud_settings.h"
+#include "ui/kit/module_routes.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "flows/home_session.h"
 #include "ui/kit/home_texts.h"
-#include "ui/shell/module_routes.h"
 
 #include <QPointer>
 

@@ -10,6 +10,7 @@
 #include "ui/documents/show_preview.h"
 #include "ui/expenses/expense_page.h"
 #include "ui/items/add_item_page.h"
+#include "ui/kit/module_routes.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/ledger/ledger_page.h"
@@ -18,7 +19,6 @@
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_page.h"
 #include "ui/settings/settings_page.h"
-#include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
 #include "ui/stamp/stamp_section.h"
 #include "ui/staff/employee_attendance_page.h"
@@ -120,7 +120,8 @@ QWidget* settingsPage(ShellContext& c) {
                                                   .reset = c.services.resetAllData,
                                                   .signIn = c.services.signIn},
                                 c.navigator.pageParent());
-  page->addStampSection(new StampSection(pageServices(c), c.services.stamps, c.motion));
+  auto* stamp = new StampSection(pageServices(c), c.services.stamps, c.motion);
+  page->addStampSection(stamp, [stamp](bool changeable) { stamp->setChangeable(changeable); });
   Navigator& navigator = c.navigator;
   QObject::connect(page, &SettingsPage::closeRequested, page, [&navigator, page] { closeRouteOf(navigator, page); });
   QObject::connect(page, &SettingsPage::accessControlRequested, page,

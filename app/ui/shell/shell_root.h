@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "async/task.h"
+#include "ui/kit/module_routes.h"
 #include "ui/shell/app_lifecycle.h"
-#include "ui/shell/module_routes.h"
 #include "ui/shell/shell_context.h"
 
 class AppLockGate;

@@ -5,7 +5,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/shell/home_page.h"
 #include "ui/shell/splash_screen.h"
-#include "ui/shell/update_check.h"
+#include "ui/update/update_check.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "ui/stamp/stamp_designer_form.h"
 
 #include "ui/kit/form_row.h"
+#include "ui/kit/settings_switch.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/kit/wrap_layout.h"
-#include "ui/settings/settings_switch.h"
 #include "ui/stamp/stamp_designer_rules.h"
 #include "ui/stamp/stamp_pickers.h"
 #include "ui/stamp/stamp_texts.h"

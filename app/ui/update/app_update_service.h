@@ -4,7 +4,7 @@
 // offer of a newer release in the update dialog. The composition root owns the one instance.
 
 #include "flows/app_updater.h"
-#include "ui/shell/update_check.h"
+#include "ui/update/update_check.h"
 
 class AppUpdateService : public AppUpdater, public UpdateCheck {
 public:

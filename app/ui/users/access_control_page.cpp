@@ -4,16 +4,16 @@
 #include "ui/access/permission_gate.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/module_routes.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/scrolled_column.h"
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
-#include "ui/shell/module_routes.h"
 #include "ui/users/access_control_texts.h"
 #include "ui/users/access_entry_card.h"
-#include "ui/users/scrolled_column.h"
 #include "ui/users/users_texts.h"
 
 #include <QFrame>

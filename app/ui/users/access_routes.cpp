@@ -1,8 +1,8 @@
 #include "ui/users/access_routes.h"
 
 #include "async/spawn.h"
+#include "ui/kit/module_routes.h"
 #include "ui/kit/navigator.h"
-#include "ui/shell/module_routes.h"
 
 namespace AccessRoutes {
 

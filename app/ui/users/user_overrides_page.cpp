@@ -7,12 +7,12 @@
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/run_busy.h"
+#include "ui/kit/scrolled_column.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/users/override_group_section.h"
-#include "ui/users/scrolled_column.h"
 #include "ui/users/users_messages.h"
 #include "ui/users/users_texts.h"
 

@@ -10,11 +10,11 @@
 #include "ui/fonts/font_download_progress_bar.h"
 #include "ui/fonts/padded_system_font.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/settings_switch.h"
 #include "ui/settings/app_name_section.h"
 #include "ui/settings/cloud_connect_section.h"
 #include "ui/settings/font_section.h"
 #include "ui/settings/settings_page_world.h"
-#include "ui/settings/settings_switch.h"
 #include "ui/settings/tax_section.h"
 
 #include <QAbstractButton>

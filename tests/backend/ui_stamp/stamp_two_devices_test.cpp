@@ -64,7 +64,7 @@ protected:
     if (auto* wrapper = qobject_cast<FirstLoadWrapper*>(world.top())) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return !wrapper->isLoading(); }, 10000));
     }
-    return page != nullptr ? page->stamp() : nullptr;
+    return page != nullptr ? qobject_cast<StampSection*>(page->stamp()) : nullptr;
   }
 
   // Designs a stamp in `ink` on `world`'s card and saves it; waits for the save to end.

@@ -198,7 +198,7 @@ TEST(ActivityRules, RowsFromTheLiveRecordsOfEachKindNewestFirst) {
   received.deleted = true;
   lists.customerPayments << received;
 
-  const QList<ActivityItem> rows = RecentActivity::buildActivityList(lists);
+  const QList<ActivityItem> rows = RecentActivity::buildActivityList(HomeView(lists));
   QStringList seen;
   for (const ActivityItem& row : rows)
     seen << QStringLiteral("%1|%2|%3|%4|%5|%6")

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace PartyPaymentRules;
+using namespace PaymentRowRules;
 
 PaymentRow rowWith(const char* method, std::optional<QString> bank, const char* cheque) {
   PaymentRow row;

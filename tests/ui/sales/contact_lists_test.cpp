@@ -1,18 +1,24 @@
 // The party list and the customer list are one kind of page: named contacts with their phones,
 // newest first, searched by name or phone. What they share is checked once, on each of them: the
-// search and its empty message, their looks at each window size, and a staff user's changes
-// waiting on the cards for the owner's decision.
+// owner's add, edit and delete through the contact dialog, the search and its empty message, their
+// looks at each window size, and a staff user's changes waiting on the cards for the owner's
+// decision.
 
 #include "common/page_world.h"
 #include "common/screenshots.h"
 #include "ui/access/review_card_parts.h"
+#include "ui/kit/customer_dialog.h"
+#include "ui/kit/form_row.h"
+#include "ui/kit/memory_text_field.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/purchases/party_cards.h"
 #include "ui/purchases/party_list_page.h"
 #include "ui/sales/customer_cards.h"
 #include "ui/sales/sale_page.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <functional>
@@ -33,6 +39,28 @@ struct HeldContact {
   QString id;
   QString phone;
   int reviewStatus;
+};
+
+// What the owner reads while adding, editing and deleting the contacts "Noor Yarn" and, once
+// renamed, "Noor & Sons".
+struct OwnerChangeTexts {
+  const char* noContactsYet;
+  // Whether the search shows before the first contact is added.
+  bool searchWhileEmpty;
+  const char* addTitle;
+  const char* nameLabel;
+  const char* phoneLabel;
+  const char* saveLabel;
+  const char* added;
+  const char* alreadyExists;
+  const char* blankName;
+  const char* editTitle;
+  const char* editPhoneLabel;
+  const char* deleteQuestion;
+  const char* deleted;
+  // The pictures of the empty list and of the add dialog, where they are taken.
+  const char* emptyShot;
+  const char* addDialogShot;
 };
 
 // One contact list: how its page opens (its cards read from then on), how a contact is added to
@@ -67,6 +95,7 @@ struct ContactList {
   // The message, taking the contact's name, for a user who may not start new records and finds
   // none to open.
   const char* nothingToOpen;
+  OwnerChangeTexts ownerChanges;
 };
 
 const ContactList kContactLists[] = {
@@ -118,7 +147,22 @@ const ContactList kContactLists[] = {
      [](RecordListPage* page) {
        return std::make_unique<QSignalSpy>(qobject_cast<PartyListPage*>(page), &PartyListPage::purchaseSheetRequested);
      },
-     &PartyActions::kOpen, "No purchases yet for \"%1\""},
+     &PartyActions::kOpen, "No purchases yet for \"%1\"",
+     {.noContactsYet = "No parties yet.\nTap + button to add a party.",
+      .searchWhileEmpty = false,
+      .addTitle = "Add Party",
+      .nameLabel = "Party Name",
+      .phoneLabel = "Phone Number",
+      .saveLabel = "Save Party",
+      .added = "Party \"Noor Yarn\" added successfully",
+      .alreadyExists = "Party \"Noor Yarn\" already exists",
+      .blankName = "Please enter party name",
+      .editTitle = "Edit Party",
+      .editPhoneLabel = "Phone",
+      .deleteQuestion = "Delete \"Noor & Sons\" and all its purchases/payments?",
+      .deleted = "Party \"Noor & Sons\" deleted",
+      .emptyShot = "party_list_empty",
+      .addDialogShot = "party_add_dialog"}},
     {"customers",
      [](PageWorld& world) {
        auto* page = new SalePage(world.businessPageServices());
@@ -151,8 +195,124 @@ const ContactList kContactLists[] = {
      [](RecordListPage* page) {
        return std::make_unique<QSignalSpy>(qobject_cast<SalePage*>(page), &SalePage::saleFormRequested);
      },
-     &CustomerActions::kOpen, "No sales yet for \"%1\""},
+     &CustomerActions::kOpen, "No sales yet for \"%1\"",
+     {.noContactsYet = "No customers yet.\nTap + button to add a customer.",
+      .searchWhileEmpty = true,
+      .addTitle = "Add Customer",
+      .nameLabel = "Customer Name",
+      .phoneLabel = "Phone",
+      .saveLabel = "Save",
+      .added = "Customer added",
+      .alreadyExists = "Customer already exists",
+      .blankName = "Please enter customer name",
+      .editTitle = "Edit Customer",
+      .editPhoneLabel = "Phone",
+      .deleteQuestion = "Delete \"Noor & Sons\" and all its sales/payments?",
+      .deleted = "Customer \"Noor & Sons\" deleted",
+      .emptyShot = nullptr,
+      .addDialogShot = nullptr}},
 };
+
+// The contact dialog open over the page, if any.
+CustomerDialog* openContactDialog(const PageWorld& world) {
+  for (CustomerDialog* dialog : world.window.findChildren<CustomerDialog*>())
+    if (dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+TEST(ContactLists, TheOwnerAddsEditsAndDeletesAContact) {
+  for (const ContactList& list : kContactLists) {
+    SCOPED_TRACE(list.name);
+    const OwnerChangeTexts& texts = list.ownerChanges;
+    const auto text = [](const char* words) { return QString::fromUtf8(words); };
+    PageWorld world;
+    world.startOwner();
+    const OpenList open = list.open(world);
+    EXPECT_EQ(open.list->message(), text(texts.noContactsYet));
+    EXPECT_TRUE(open.list->messageIcon()->isVisible()) << "the empty list shows its people icon";
+    EXPECT_FALSE(open.list->messageIcon()->pixmap().isNull());
+    if (texts.emptyShot)
+      for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+        world.window.resize(size);
+        QApplication::processEvents();
+        saveScreenshot(world.window, text(list.shotFolder),
+                       text(texts.emptyShot) + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
+      }
+    EXPECT_EQ(open.titleBar->searchField()->isVisible(), texts.searchWhileEmpty);
+    ASSERT_TRUE(open.page->addButton()->isVisible());
+
+    // Added through the dialog's Save, name and phone trimmed.
+    world.dialogs.answerNext([&](QDialog& dialog) {
+      auto* form = qobject_cast<CustomerDialog*>(&dialog);
+      ASSERT_NE(form, nullptr);
+      QStringList labels;
+      for (const QLabel* label : form->nameField()->findChildren<QLabel*>()) labels << label->text();
+      EXPECT_TRUE(labels.contains(text(texts.nameLabel))) << labels.join(", ").toStdString();
+      EXPECT_EQ(form->phoneField()->placeholderText(), text(texts.phoneLabel));
+      EXPECT_EQ(form->saveButton()->text(), text(texts.saveLabel));
+      // The phone's label stands above its field, as the name's does.
+      auto* phoneRow = qobject_cast<FormRow*>(form->phoneField()->parentWidget());
+      ASSERT_NE(phoneRow, nullptr);
+      EXPECT_EQ(phoneRow->label()->text(), text(texts.phoneLabel));
+      EXPECT_LT(phoneRow->label()->geometry().bottom(), form->phoneField()->geometry().top());
+      if (texts.addDialogShot) saveScreenshot(*form, text(list.shotFolder), text(texts.addDialogShot));
+      form->nameField()->setText(QStringLiteral("  Noor Yarn "));
+      form->phoneField()->setText(QStringLiteral(" 0300 1234567 "));
+      form->saveButton()->click();
+    });
+    QTest::mouseClick(open.page->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.row(QStringLiteral("Noor Yarn")) != nullptr; }, 5000));
+    EXPECT_EQ(world.snack(), text(texts.added));
+    EXPECT_EQ(world.dialogs.seen().back().title, text(texts.addTitle));
+    EXPECT_TRUE(open.titleBar->searchField()->isVisible());
+    const RecordCard* card = world.row(QStringLiteral("Noor Yarn"));
+    EXPECT_EQ(PageWorld::details(card, 0), QStringLiteral("Phone: 0300 1234567"));
+    EXPECT_EQ(PageWorld::details(card, 1), QStringLiteral("No pending balance"));
+
+    // The same name with blanks around it: the refusal names the trimmed name, and the dialog
+    // stays open with what was typed; a blank name is refused too.
+    world.dialogs.answerNext([](QDialog& dialog) {
+      auto* form = qobject_cast<CustomerDialog*>(&dialog);
+      ASSERT_NE(form, nullptr);
+      form->nameField()->setText(QStringLiteral(" Noor Yarn  "));
+      form->saveButton()->click();
+    });
+    QTest::mouseClick(open.page->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.snack() == text(texts.alreadyExists); }, 5000))
+        << world.snack().toStdString();
+    CustomerDialog* dialog = openContactDialog(world);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->name(), QStringLiteral(" Noor Yarn  "));
+    dialog->nameField()->setText(QStringLiteral("   "));
+    dialog->saveButton()->click();
+    EXPECT_EQ(world.snack(), text(texts.blankName));
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open.page->isBusy(); }, 5000));
+
+    // Edited through Enter in the dialog's last field, trimmed as well.
+    world.dialogs.answerNext([&](QDialog& dialog) {
+      auto* form = qobject_cast<CustomerDialog*>(&dialog);
+      ASSERT_NE(form, nullptr);
+      EXPECT_EQ(form->name(), QStringLiteral("Noor Yarn"));
+      EXPECT_EQ(form->phoneField()->placeholderText(), text(texts.editPhoneLabel));
+      form->nameField()->setText(QStringLiteral("Noor & Sons"));
+      form->phoneField()->setText(QStringLiteral(" 0321 "));
+      QTest::keyClick(form->phoneField(), Qt::Key_Return);
+    });
+    world.click(QStringLiteral("Noor Yarn"), *list.editAction);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.row(QStringLiteral("Noor & Sons")) != nullptr; }, 5000));
+    EXPECT_EQ(world.dialogs.seen().back().title, text(texts.editTitle));
+    ASSERT_TRUE(list.held(world, QStringLiteral("Noor & Sons")).has_value());
+    EXPECT_EQ(list.held(world, QStringLiteral("Noor & Sons"))->phone, QStringLiteral("0321"));
+
+    world.dialogs.pressNext(QStringLiteral("Delete"));
+    world.click(QStringLiteral("Noor & Sons"), *list.deleteAction);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.shownNames().isEmpty(); }, 5000));
+    EXPECT_EQ(world.dialogs.seen().back().text, text(texts.deleteQuestion));
+    EXPECT_EQ(world.snack(), text(texts.deleted));
+    EXPECT_FALSE(list.held(world, QStringLiteral("Noor & Sons")).has_value());
+  }
+}
 
 TEST(ContactLists, TheSearchMatchesNameOrPhoneNewestFirst) {
   for (const ContactList& list : kContactLists) {

@@ -4,8 +4,8 @@
 // it as a person does: typing into a field, turning a switch, filling in a dialog.
 
 #include "common/page_world.h"
+#include "ui/kit/settings_switch.h"
 #include "ui/settings/settings_page.h"
-#include "ui/settings/settings_switch.h"
 #include "ui/shell/first_load_wrapper.h"
 #include "ui/shell/shell_test_world.h"
 

@@ -1,5 +1,5 @@
 #include "ui/shell/home_layout_rules.h"
-#include "ui/shell/module_routes.h"
+#include "ui/kit/module_routes.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/shell/home_page.h"
 #include "ui/shell/shell_root.h"
-#include "ui/shell/update_check.h"
+#include "ui/update/update_check.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -8,12 +8,12 @@
 #include "documents/jpeg_image.h"
 #include "flows/stamp_saver.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/kit/settings_switch.h"
 #include "ui/kit/side_panel.h"
 #include "ui/kit/stamp_image.h"
 #include "ui/kit/stamp_source.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_page_world.h"
-#include "ui/settings/settings_switch.h"
 #include "ui/stamp/stamp_designer.h"
 #include "ui/stamp/stamp_designer_form.h"
 #include "ui/stamp/stamp_designer_rules.h"
@@ -37,12 +37,13 @@ class StampWorld : public PageWorld {
 public:
   SettingsPage* open() {
     page = new SettingsPage(businessPageServices(), settingsServicesOf(services));
-    page->addStampSection(new StampSection(businessPageServices(), services.stamps, UiMotion::off()));
+    auto* stamp = new StampSection(businessPageServices(), services.stamps, UiMotion::off());
+    page->addStampSection(stamp, [stamp](bool changeable) { stamp->setChangeable(changeable); });
     spawn(navigator->push(page));
     QApplication::processEvents();
     return page;
   }
-  StampSection* card() const { return page->stamp(); }
+  StampSection* card() const { return qobject_cast<StampSection*>(page->stamp()); }
 
   // Designs a finished stamp in an open designer: PAID in red on the ring, with a bottom text.
   static void finishStamp(StampDesigner& designer) {

@@ -7,7 +7,7 @@
 #include "common/page_world.h"
 #include "common/screenshots.h"
 #include "ui/access/permission_guard.h"
-#include "ui/shell/module_routes.h"
+#include "ui/kit/module_routes.h"
 #include "ui/users/guarded_route.h"
 #include "ui/users/users_page_services.h"
 

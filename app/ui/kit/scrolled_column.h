@@ -1,7 +1,7 @@
 #pragma once
 
-// The scrolling body of an access page: a column with the page's side margins in a frameless
-// scroll area that takes the rest of the page.
+// The scrolling body of a page of cards (the settings page, the access pages): a column with the
+// page's side margins in a frameless scroll area that takes the rest of the page.
 
 class QVBoxLayout;
 

@@ -2,7 +2,7 @@
 
 // The splash screen's two update steps: whether the application was just updated (the version it
 // was updated to), and the check for a newer release, which may hold the splash while its dialog
-// is open. AppUpdateService (ui/update) is the application's; NoUpdateCheck serves screens tested
+// is open. AppUpdateService (app_update_service.h) is the application's; NoUpdateCheck serves screens tested
 // without one.
 
 #include "async/task.h"

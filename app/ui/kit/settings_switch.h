@@ -1,8 +1,9 @@
 #pragma once
 
-// A switch of the settings page: the check box beside its title, and a muted line under it that
-// says what the switch does; both texts wrap on a narrow window, and a click anywhere on the row
-// turns the switch. Without the right to change it the switch shows its value only.
+// A switch of a settings card (the settings page's, the stamp designer's): the check box beside
+// its title, and a muted line under it that says what the switch does; both texts wrap on a
+// narrow window, and a click anywhere on the row turns the switch. Without the right to change it
+// the switch shows its value only.
 
 #include <QWidget>
 

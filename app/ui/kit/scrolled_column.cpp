@@ -1,4 +1,4 @@
-#include "ui/users/scrolled_column.h"
+#include "ui/kit/scrolled_column.h"
 
 #include "ui/kit/theme_metrics.h"
 

@@ -1,4 +1,4 @@
-#include "ui/shell/module_routes.h"
+#include "ui/kit/module_routes.h"
 
 QString ModuleRoutes::firstLoadTitle(const QString& pageKey) {
   static const QHash<QString, QString> titles{

@@ -1,4 +1,4 @@
-#include "ui/settings/settings_switch.h"
+#include "ui/kit/settings_switch.h"
 
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"

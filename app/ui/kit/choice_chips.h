@@ -2,7 +2,7 @@
 
 // One choice out of a few, as a row of chips (a mode, a validity, cash or credit): one Tab stop
 // for the row, Left and Right (or Up and Down) move the choice, the chosen chip is filled. Or, as
-// segments, chips joined side by side that each take the Tab focus.
+// segments, chips joined side by side that take the focus themselves.
 
 #include <QWidget>
 
@@ -19,8 +19,9 @@ public:
     // around the chosen chip.
     chips,
     // Joined without a gap or margins, looked after by the sheet of the part that holds them, which
-    // tells the chosen segment by its `chosen` property; each segment is a Tab stop that Enter
-    // presses, and Left and Right move the focus between them as between any grouped buttons.
+    // tells the chosen segment by its `chosen` property. The segments take the keyboard as grouped
+    // buttons do: Tab reaches the chosen one (the first while none is), Left and Right move to the
+    // next and choose it, Enter or Space presses the one in focus.
     segments,
   };
   // The property a segment carries while it is the chosen one.

@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "state/app_state.h"
 #include "ui/expenses/expense_link_picker.h"
+#include "ui/expenses/expense_row_fields.h"
 #include "ui/expenses/expense_row_host.h"
 #include "ui/expenses/expense_sheet.h"
 #include "ui/expenses/expense_sheet_rules.h"
@@ -65,16 +66,10 @@ ExpenseRowCard::ExpenseRowCard(ExpenseRowHost& host, QWidget* parent) : EditorCa
   link_ = rowToolButton(QStringLiteral("linkButton"), ExpenseTexts::kLinkToPurchase, this);
   delete_ = rowToolButton(QStringLiteral("deleteButton"), ExpenseTexts::kDelete, this);
   delete_->setIcon(Icons::icon(QStringLiteral("delete"), QColor(theme_colors::kRed700), kRowIconSize));
-  name_ = new MemoryTextField(this);
-  name_->setObjectName(QStringLiteral("expenseName"));
-  name_->setLabelText(ExpenseTexts::kName);
-  name_->setMaxLength(100);
-  value_ = new NumberField(NumberField::Kind::amount, this);
-  value_->setObjectName(QStringLiteral("expenseValue"));
-  value_->setPlaceholderText(ExpenseTexts::kValue);
-  value_->setAccessibleName(ExpenseTexts::kValue);
-  ThemeStyle::field(value_, kSpaceSmall);
-  selectTextOnEntry(value_);
+  const auto& fields = expenseRowFields().fields;
+  boxes_.resize(fields.size());
+  for (std::size_t at = 0; at < fields.size(); ++at)
+    if (fields[at].hasEditor()) boxes_[at] = makeEditor(at);
   save_ = new QPushButton(this);
   save_->setObjectName(QStringLiteral("saveRowButton"));
   pressOnEnter(save_);
@@ -86,13 +81,6 @@ ExpenseRowCard::ExpenseRowCard(ExpenseRowHost& host, QWidget* parent) : EditorCa
   connect(fold_, &QToolButton::clicked, this, [this, &sheet] {
     if (const ExpenseRowPtr row = sheet.row(key_)) sheet.setExpanded(key_, !row->expanded);
   });
-  connect(name_, &MemoryTextField::edited, this, [this, &sheet](const QString& text) { sheet.editName(key_, text); });
-  connect(name_, &MemoryTextField::submitted, this, [this] { value_->setFocus(Qt::TabFocusReason); });
-  connect(value_, &QLineEdit::textEdited, this, [this, &sheet](const QString& text) {
-    sheet.editValue(key_, text);
-    if (const ExpenseRowPtr row = sheet.row(key_); row && row->valueText != value_->text()) value_->setText(row->valueText);
-  });
-  connect(value_, &QLineEdit::returnPressed, this, [this] { host_.toggleSaved(key_); });
   connect(save_, &QPushButton::clicked, this, [this] { host_.toggleSaved(key_); });
   connect(date_, &QPushButton::clicked, this, [this] { host_.pickDateTime(key_); });
   connect(receipt_, &QToolButton::clicked, this, [this] { host_.shareRow(key_); });
@@ -108,6 +96,50 @@ ExpenseRowCard::ExpenseRowCard(ExpenseRowHost& host, QWidget* parent) : EditorCa
   connect(picker_, &ExpenseLinkPicker::unlinkRequested, this, [this, &sheet] { sheet.unlink(key_); });
 }
 
+QWidget* ExpenseRowCard::makeEditor(std::size_t at) {
+  const RowEditor<ExpenseRow>& editor = expenseRowFields().fields[at].editor;
+  ExpenseSheet& sheet = host_.sheet();
+  switch (editor.kind) {
+    case RowEditorKind::text:
+      name_ = new MemoryTextField(this);
+      name_->setObjectName(QStringLiteral("expenseName"));
+      name_->setLabelText(editor.caption);
+      name_->setMaxLength(100);
+      connect(name_, &MemoryTextField::edited, this,
+              [this, &sheet](const QString& text) { sheet.editName(key_, text); });
+      connect(name_, &MemoryTextField::submitted, this, [this, at] { enterPressedIn(at); });
+      return name_;
+    case RowEditorKind::choice:
+    case RowEditorKind::quantity:
+      // The expense row has neither.
+      return nullptr;
+    case RowEditorKind::amount:
+      break;
+  }
+  value_ = new NumberField(NumberField::Kind::amount, this);
+  value_->setObjectName(QStringLiteral("expenseValue"));
+  value_->setPlaceholderText(editor.caption);
+  value_->setAccessibleName(editor.caption);
+  ThemeStyle::field(value_, kSpaceSmall);
+  selectTextOnEntry(value_);
+  // The sheet keeps a value within bounds: the field shows what the row took.
+  connect(value_, &QLineEdit::textEdited, this, [this, &sheet, text = editor.text](const QString& typed) {
+    sheet.editValue(key_, typed);
+    if (const ExpenseRowPtr row = sheet.row(key_); row && (*row).*text != value_->text()) value_->setText((*row).*text);
+  });
+  connect(value_, &QLineEdit::returnPressed, this, [this, at] { enterPressedIn(at); });
+  return value_;
+}
+
+void ExpenseRowCard::enterPressedIn(std::size_t at) {
+  for (std::size_t next = at + 1; next < boxes_.size(); ++next)
+    if (boxes_[next]) {
+      boxes_[next]->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  host_.toggleSaved(key_);
+}
+
 void ExpenseRowCard::bind(const QModelIndex& index) {
   const QString key = index.data(RecordListModel::IdRole).toString();
   const ExpenseRowPtr row = host_.sheet().row(key);
@@ -120,7 +152,7 @@ void ExpenseRowCard::bind(const QModelIndex& index) {
 
 bool ExpenseRowCard::hasUnsavedInput() const {
   const ExpenseRowPtr row = host_.sheet().row(key_);
-  return row && !row->isSaved && (!row->nameText.trimmed().isEmpty() || !row->valueText.trimmed().isEmpty());
+  return row && !row->isSaved && !ExpenseSheetRules::isBlank(*row);
 }
 
 void ExpenseRowCard::showRow(const ExpenseRow& row) {
@@ -159,13 +191,21 @@ void ExpenseRowCard::showRow(const ExpenseRow& row) {
   link_->setEnabled(row.isSaved && rights.create);
   delete_->setVisible(host_.mayDelete());
 
-  name_->setVisible(open);
-  value_->setVisible(open);
+  const auto& fields = expenseRowFields().fields;
+  for (std::size_t at = 0; at < boxes_.size(); ++at) {
+    if (!boxes_[at]) continue;
+    const QString& text = row.*fields[at].editor.text;
+    boxes_[at]->setVisible(open);
+    if (boxes_[at] == name_) {
+      if (name_->text() != text) name_->setText(text);
+      name_->setReadOnly(locked);
+    } else {
+      auto* number = static_cast<NumberField*>(boxes_[at]);
+      if (number->text() != text) number->setText(text);
+      number->setReadOnly(locked);
+    }
+  }
   save_->setVisible(open && rights.create);
-  if (name_->text() != row.nameText) name_->setText(row.nameText);
-  if (value_->text() != row.valueText) value_->setText(row.valueText);
-  name_->setReadOnly(locked);
-  value_->setReadOnly(locked);
   save_->setText(row.isSaved ? ExpenseTexts::kEdit : ExpenseTexts::kSaveRow);
   save_->setIcon(Icons::icon(row.isSaved ? QStringLiteral("edit") : QStringLiteral("save"),
                              row.isSaved ? QColor(theme_colors::kGrey700) : QColor(Qt::white), 18));
@@ -196,12 +236,14 @@ void ExpenseRowCard::showLink(const ExpenseRow& row) {
 void ExpenseRowCard::arrange(bool wide) {
   if (arranged_ == int(wide)) return;
   arranged_ = int(wide);
-  for (QWidget* widget : {static_cast<QWidget*>(fold_), static_cast<QWidget*>(title_), static_cast<QWidget*>(subtitle_),
-                          static_cast<QWidget*>(date_), static_cast<QWidget*>(receipt_), static_cast<QWidget*>(link_),
-                          static_cast<QWidget*>(delete_), static_cast<QWidget*>(name_), static_cast<QWidget*>(value_),
-                          static_cast<QWidget*>(save_), static_cast<QWidget*>(linkLine_), static_cast<QWidget*>(picker_)})
-    grid_->removeWidget(widget);
+  while (QLayoutItem* item = grid_->takeAt(0)) delete item;
   for (int column = 0; column < 8; ++column) grid_->setColumnStretch(column, 0);
+  const auto& fields = expenseRowFields().fields;
+  for (std::size_t at = 0; at < boxes_.size(); ++at) {
+    if (!boxes_[at]) continue;
+    const RowGridCell& cell = wide ? fields[at].editor.wide : fields[at].editor.narrow;
+    grid_->addWidget(boxes_[at], cell.row, cell.column, 1, cell.columnSpan, cell.alignment);
+  }
   if (wide) {
     grid_->addWidget(fold_, 0, 0, 2, 1, Qt::AlignVCenter);
     grid_->addWidget(title_, 0, 1);
@@ -210,8 +252,6 @@ void ExpenseRowCard::arrange(bool wide) {
     grid_->addWidget(receipt_, 0, 3, 2, 1, Qt::AlignVCenter);
     grid_->addWidget(link_, 0, 4, 2, 1, Qt::AlignVCenter);
     grid_->addWidget(delete_, 0, 5, 2, 1, Qt::AlignVCenter);
-    grid_->addWidget(name_, 2, 0, 1, 6);
-    grid_->addWidget(value_, 3, 0, 1, 6);
     grid_->addWidget(save_, 4, 0, 1, 6);
     grid_->addWidget(linkLine_, 5, 0, 1, 6);
     grid_->addWidget(picker_, 6, 0, 1, 6);
@@ -220,8 +260,6 @@ void ExpenseRowCard::arrange(bool wide) {
     grid_->addWidget(receipt_, 0, 0);
     grid_->addWidget(link_, 1, 0);
     grid_->addWidget(delete_, 2, 0, Qt::AlignTop);
-    grid_->addWidget(name_, 0, 1);
-    grid_->addWidget(value_, 1, 1);
     grid_->addWidget(date_, 2, 1, Qt::AlignLeft);
     grid_->addWidget(save_, 3, 1);
     grid_->addWidget(linkLine_, 4, 0, 1, 2);

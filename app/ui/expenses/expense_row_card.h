@@ -7,9 +7,12 @@
 // either the link ("Linked to: …", or the broken link in red) and the purchase-link picker.
 //
 // The card writes every keystroke into its row through the sheet, so a rebind never loses what
-// was typed; it sets a field's text only when the row holds another.
+// was typed; it sets a field's text only when the row holds another. The fields' boxes and their
+// places on a wide and a narrow card are the row's field table's (expenseRowFields).
 
 #include "ui/kit/editor_card.h"
+
+#include <vector>
 
 class ExpenseLinkPicker;
 class ExpenseRowHost;
@@ -51,6 +54,11 @@ protected:
   bool event(QEvent* event) override;
 
 private:
+  // The box of field `at` of the row's table, its editor wired to the row through the sheet.
+  QWidget* makeEditor(std::size_t at);
+  // Enter in field `at` moves on to the next typed field; in the last one it saves the row, as
+  // the save button does.
+  void enterPressedIn(std::size_t at);
   void showRow(const ExpenseRow& row);
   void arrange(bool wide);
   void showLink(const ExpenseRow& row);
@@ -68,8 +76,11 @@ private:
   QToolButton* receipt_;
   QToolButton* link_;
   QToolButton* delete_;
-  MemoryTextField* name_;
-  NumberField* value_;
+  // The boxes of the table's typed fields, by the fields' places in the table (null: a field
+  // without a box); among them the name and the value.
+  std::vector<QWidget*> boxes_;
+  MemoryTextField* name_ = nullptr;
+  NumberField* value_ = nullptr;
   QPushButton* save_;
   QLabel* linkLine_;
   ExpenseLinkPicker* picker_;

@@ -2,6 +2,7 @@
 
 #include "domain/validators.h"
 #include "ui/expenses/expense_sheet_rules.h"
+#include "ui/expenses/expense_texts.h"
 
 const RowFieldTable<ExpenseRow, ExpenseLine>& expenseRowFields() {
   using L = ExpenseLine;
@@ -14,7 +15,12 @@ const RowFieldTable<ExpenseRow, ExpenseLine>& expenseRowFields() {
                .show = [](const L& l, R& r, NumberTextMemo&) { r.nameText = l.name; },
                .store = [](const R& r, L& l) { l.name = Validators::sanitizeString(r.nameText); },
                .same = [](const L& a, const L& b) { return a.name == b.name; },
-               .blank = noTextIn<R, &R::nameText>},
+               .blank = noTextIn<R, &R::nameText>,
+               .editor = {.caption = ExpenseTexts::kName,
+                          .kind = RowEditorKind::text,
+                          .text = &R::nameText,
+                          .wide = {2, 0, 6},
+                          .narrow = {0, 1}}},
               // Only a value above 0 is stored; nothing else is a value.
               {.carries = {QStringLiteral("expenseValue")},
                .show = [](const L& l, R& r,
@@ -25,7 +31,12 @@ const RowFieldTable<ExpenseRow, ExpenseLine>& expenseRowFields() {
                      l.expenseValue = value > 0 ? std::optional<double>(value) : std::nullopt;
                    },
                .same = [](const L& a, const L& b) { return a.expenseValue == b.expenseValue; },
-               .blank = noTextIn<R, &R::valueText>},
+               .blank = noTextIn<R, &R::valueText>,
+               .editor = {.caption = ExpenseTexts::kValue,
+                          .kind = RowEditorKind::amount,
+                          .text = &R::valueText,
+                          .wide = {3, 0, 6},
+                          .narrow = {1, 1}}},
               {.carries = {QStringLiteral("dateTime")},
                .show = [](const L& l, R& r, NumberTextMemo&) { r.dateTime = l.dateTime; },
                .store = [](const R& r, L& l) { l.dateTime = r.dateTime; },

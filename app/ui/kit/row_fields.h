@@ -24,6 +24,11 @@ struct RowGridCell {
   int row = 0;
   int column = 0;
   int columnSpan = 1;
+  // How the box sits in its cell; none: it fills the cell.
+  Qt::Alignment alignment{};
+  // The share of the row's spare width each column under the box takes; 0: the row gives its
+  // columns their shares itself.
+  int stretch = 0;
 };
 
 // The editor a typed field is shown in.
@@ -32,13 +37,14 @@ enum class RowEditorKind {
   text,
   // One of a list of choices (QComboBox).
   choice,
-  // A quantity or an amount (NumberField).
+  // A quantity or an amount (NumberField): a quantity is never below zero.
   quantity,
   amount,
 };
 
-// A field typed into a captioned box of its own: the typed text the box edits, and where the box
-// sits on a wide and on a narrow row.
+// A field typed into a box of its own: its caption (the box's title, or the field's own label or
+// placeholder where the row shows no titles), the typed text the box edits, and where the box sits
+// on a wide and on a narrow row.
 template <class Row>
 struct RowEditor {
   QString caption{};

@@ -7,6 +7,7 @@
 #include "domain/customer_keys.h"
 #include "records/review_status.h"
 #include "state/app_state.h"
+#include "ui/kit/choice_chips.h"
 #include "ui/kit/date_time_fields.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
@@ -20,7 +21,6 @@
 #include "ui/sales/sale_row_editor.h"
 #include "ui/sales/sale_texts.h"
 
-#include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,11 +36,10 @@ using namespace theme_metrics;
 
 // The card's tool buttons carry the first property, which the sheets of the card's parts style
 // them by; the parts in the sale's colour carry the second (SaleCardLooks::accentName; the save
-// button "idle" while the card is not being edited), and the cash and credit buttons the third
-// while chosen.
+// button "idle" while the card is not being edited); the chosen one of cash and credit carries
+// the chips' own (ChoiceChips::kChosen).
 constexpr char kCardButton[] = "cardButton";
 constexpr char kAccent[] = "accent";
-constexpr char kChosen[] = "chosen";
 
 // `selector` in the cash colour and in the credit colour, by its accent property.
 QString accentText(const QString& selector, int size, int weight) {
@@ -86,13 +85,14 @@ QString summarySheet() {
 // with the body's text.
 QString toggleSheet() {
   using namespace ThemeStyle::Rules;
-  QString sheet = text(QStringLiteral("QPushButton[%1=\"false\"]").arg(QLatin1String(kChosen)), kTextLabel,
+  QString sheet = text(QStringLiteral("QPushButton[%1=\"false\"]").arg(QLatin1String(ChoiceChips::kChosen)), kTextLabel,
                        kWeightMedium, theme_colors::kBodyText);
   for (const bool loan : {false, true})
-    sheet += filledButton(
-        QStringLiteral("QPushButton#%1[%2=\"true\"]")
-            .arg(loan ? QStringLiteral("creditButton") : QStringLiteral("cashButton"), QLatin1String(kChosen)),
-        kRadiusSmall, SaleCardLooks::accentOf(loan).rgb(), theme_colors::kBlueGreyDisabled, QStringLiteral("6px 12px"));
+    sheet += filledButton(QStringLiteral("QPushButton#%1[%2=\"true\"]")
+                              .arg(loan ? QStringLiteral("creditButton") : QStringLiteral("cashButton"),
+                                   QLatin1String(ChoiceChips::kChosen)),
+                          kRadiusSmall, SaleCardLooks::accentOf(loan).rgb(), theme_colors::kBlueGreyDisabled,
+                          QStringLiteral("6px 12px"));
   return sheet;
 }
 
@@ -240,23 +240,11 @@ void SaleCard::buildBody() {
   column->addWidget(dateLine_);
 
   // Made in the date line, where a wide card shows it, rather than moved there (and restyled) at once.
-  toggle_ = new QWidget(dateLine_);
+  toggle_ = new ChoiceChips({SaleTexts::kCash, SaleTexts::kCredit}, ChoiceChips::Look::segments, dateLine_);
   toggle_->setObjectName(QStringLiteral("saleKindToggle"));
-  auto* toggleRow = new QHBoxLayout(toggle_);
-  toggleRow->setContentsMargins(0, 0, 0, 0);
-  toggleRow->setSpacing(0);
-  cash_ = new QPushButton(SaleTexts::kCash, toggle_);
-  cash_->setObjectName(QStringLiteral("cashButton"));
-  credit_ = new QPushButton(SaleTexts::kCredit, toggle_);
-  credit_->setObjectName(QStringLiteral("creditButton"));
-  auto* group = new QButtonGroup(toggle_);
-  for (QPushButton* button : {cash_, credit_}) {
-    button->setCheckable(true);
-    button->setMinimumSize(56, 40);
-    group->addButton(button);
-    toggleRow->addWidget(button);
-    pressOnEnter(button);
-  }
+  toggle_->chip(0)->setObjectName(QStringLiteral("cashButton"));
+  toggle_->chip(1)->setObjectName(QStringLiteral("creditButton"));
+  for (const int kind : {0, 1}) toggle_->chip(kind)->setMinimumSize(56, 40);
   dateRow->addWidget(toggle_);
 
   rowsBox_ = new QVBoxLayout;
@@ -290,8 +278,7 @@ void SaleCard::buildBody() {
 
   connect(dateField_, &QDateEdit::dateChanged, this, [this] { rowEdited(); });
   connect(timeField_, &QTimeEdit::timeChanged, this, [this] { rowEdited(); });
-  connect(cash_, &QPushButton::clicked, this, [this] { setLoan(false); });
-  connect(credit_, &QPushButton::clicked, this, [this] { setLoan(true); });
+  connect(toggle_, &ChoiceChips::chosen, this, [this] { setLoan(toggle_->currentIndex() == 1); });
   connect(add_, &QToolButton::clicked, this, &SaleCard::addProduct);
   connect(receipt_, &QPushButton::clicked, this, &SaleCard::offerReceipt);
   connect(saveEdit_, &QPushButton::clicked, this, [this] {
@@ -518,6 +505,8 @@ bool SaleCard::isLocked() const {
 
 QColor SaleCard::accent() const { return SaleCardLooks::accentOf(loan_); }
 
+QPushButton* SaleCard::creditButton() const { return toggle_ ? toggle_->chip(1) : nullptr; }
+
 SuggestionRanking SaleCard::itemRanking() const {
   return host_.services().state.suggestionMemos.saleItemRankingFor(holder_->sale().customerId);
 }
@@ -550,12 +539,13 @@ void SaleCard::refreshBody() {
   }
   dateField_->setEnabled(!locked);
   timeField_->setEnabled(!locked);
-  cash_->setEnabled(!locked);
-  credit_->setEnabled(!locked);
-  cash_->setChecked(!loan_);
-  credit_->setChecked(loan_);
+  for (const int kind : {0, 1}) toggle_->chip(kind)->setEnabled(!locked);
+  {
+    // Showing the sale's own choice is no choice of the user's.
+    const QSignalBlocker quiet(toggle_);
+    toggle_->setCurrentIndex(loan_ ? 1 : 0);
+  }
   // The sheets of the card's parts give each look; a part is polished again only when its look changed.
-  for (QPushButton* button : {cash_, credit_}) ThemeStyle::setLookProperty(button, kChosen, button->isChecked());
   ThemeStyle::setLookProperty(saveEdit_, kAccent, editing_ ? SaleCardLooks::accentName(loan_) : QStringLiteral("idle"));
   ThemeStyle::setLookProperty(grandTotal_, kAccent, SaleCardLooks::accentName(loan_));
   if (saveShowsEditing_ != editing_) {
@@ -673,8 +663,9 @@ void SaleCard::arrange() {
   if (footerWide_ == wide_) return;
   footerWide_ = wide_;
   auto* grid = static_cast<QGridLayout*>(footer_->layout());
-  for (QWidget* part : {static_cast<QWidget*>(grandTotal_), static_cast<QWidget*>(add_),
-                        static_cast<QWidget*>(saveEdit_), static_cast<QWidget*>(receipt_), toggle_}) {
+  for (QWidget* part :
+       {static_cast<QWidget*>(grandTotal_), static_cast<QWidget*>(add_), static_cast<QWidget*>(saveEdit_),
+        static_cast<QWidget*>(receipt_), static_cast<QWidget*>(toggle_)}) {
     grid->removeWidget(part);
     footerLower_->removeWidget(part);
   }

@@ -24,6 +24,7 @@
 #include <QList>
 #include <optional>
 
+class ChoiceChips;
 class DateField;
 class ElidedLabel;
 class QHBoxLayout;
@@ -77,7 +78,7 @@ public:
   QLabel* reviewChip() const { return chip_; }
   QLabel* titleLabel() const { return title_; }
   QLabel* grandTotalLabel() const { return grandTotal_; }
-  QPushButton* creditButton() const { return credit_; }
+  QPushButton* creditButton() const;
   DateField* dateField() const { return dateField_; }
   TimeField* timeField() const { return timeField_; }
 
@@ -159,9 +160,8 @@ private:
   QWidget* dateLine_ = nullptr;
   DateField* dateField_ = nullptr;
   TimeField* timeField_ = nullptr;
-  QWidget* toggle_ = nullptr;
-  QPushButton* cash_ = nullptr;
-  QPushButton* credit_ = nullptr;
+  // Cash or credit.
+  ChoiceChips* toggle_ = nullptr;
   QVBoxLayout* rowsBox_ = nullptr;
   QList<SaleRowEditor*> rowEditors_;
   // Rows taken off, hidden, waiting to be added again.

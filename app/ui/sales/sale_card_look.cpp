@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "records/review_status.h"
 #include "ui/kit/theme_colors.h"
+#include "ui/sales/sale_row_fields.h"
 #include "ui/sales/sale_texts.h"
 
 QString SaleCardLook::kindLine() const { return saved ? kind + QLatin1Char(' ') + SaleTexts::kSavedMark : kind; }
@@ -14,9 +15,11 @@ void SaleCardLooks::describeProducts(const QList<SaleRow>& rows, SaleCardLook& l
   look.more = 0;
   for (const SaleRow& row : rows) {
     if (row.isBlank()) continue;
-    const QString name = row.item.trimmed().isEmpty() ? SaleTexts::kItem : row.item.trimmed();
-    const QString quantity = QStringLiteral("x") + SaleCardRules::quantityText(row.quantity());
-    inline_ << name + QLatin1Char(' ') + quantity;
+    // The row's first figure names the product; the others stand beside it.
+    const QStringList figures = saleRowFields().figures(row);
+    const QString name = figures.value(0);
+    const QString quantity = figures.mid(1).join(QLatin1Char(' '));
+    inline_ << figures.join(QLatin1Char(' '));
     if (look.listed.size() < SaleCardLook::kListedProducts) look.listed.append({name, quantity});
     else ++look.more;
   }

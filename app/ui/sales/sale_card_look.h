@@ -14,7 +14,7 @@
 
 struct SaleCardLook {
   enum class Review { none, pendingEdit, pendingDelete };
-  // One product of the narrow list: its name and "x2".
+  // One product of the narrow list: its name and "x2" (the row's figures, saleRowFields).
   struct Product {
     QString name{};
     QString quantity{};
@@ -49,7 +49,8 @@ struct SaleCardLook {
 
 namespace SaleCardLooks {
 
-// The products typed or stored (blank rows left out), as the header line and the narrow list.
+// The products typed or stored (blank rows left out), as the header line and the narrow list:
+// each row's figures as its field table gives them.
 void describeProducts(const QList<SaleRow>& rows, SaleCardLook& look);
 QColor accentOf(bool loan);
 // "cash" or "credit": the name by which a style sheet's rule picks the sale's colour.

@@ -9,6 +9,7 @@
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/sales/sale_card_look.h"
+#include "ui/sales/sale_row_fields.h"
 #include "ui/sales/sale_texts.h"
 
 #include <QComboBox>
@@ -45,8 +46,8 @@ ThemeStyle::Chip totalChip(const QColor& accent) {
           .padding = QStringLiteral("4px 6px")};
 }
 
-NumberField* numberField(const QString& label, QWidget* parent) {
-  auto* field = new NumberField(NumberField::Kind::quantity, parent);
+NumberField* numberField(NumberField::Kind kind, const QString& label, QWidget* parent) {
+  auto* field = new NumberField(kind, parent);
   field->setPlaceholderText(label);
   field->setAccessibleName(label);
   field->setToolTip(label);
@@ -112,46 +113,87 @@ private:
 }  // namespace
 
 SaleRowEditor::SaleRowEditor(QWidget* parent) : QWidget(parent) {
-  item_ = new MemoryTextField(this);
-  category_ = new CategoryBox(this);
-  quantity_ = numberField(SaleTexts::kQty, this);
-  rate_ = numberField(SaleTexts::kRate, this);
+  const auto& fields = saleRowFields().fields;
+  boxes_.resize(fields.size());
+  for (std::size_t at = 0; at < fields.size(); ++at)
+    if (fields[at].hasEditor()) boxes_[at] = makeEditor(at);
   total_ = figureBox(QStringLiteral("rowTotal"), this);
   delete_ = new QToolButton(this);
   grid_ = new QGridLayout(this);
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setHorizontalSpacing(theme_metrics::kSpaceMedium);
   grid_->setVerticalSpacing(theme_metrics::kSpaceSmall);
-  item_->setLabelText(SaleTexts::kItem);
-  item_->lineEdit()->setAccessibleName(SaleTexts::kItem);
-  category_->setAccessibleName(SaleTexts::kCategory);
-  category_->setToolTip(SaleTexts::kCategory);
   delete_->setObjectName(QStringLiteral("deleteProduct"));
   delete_->setIcon(Icons::icon(QStringLiteral("close"), theme_colors::kRed700, 20));
   delete_->setToolTip(SaleTexts::kDeleteProduct);
   delete_->setAccessibleName(SaleTexts::kDeleteProduct);
   pressOnEnter(delete_);
-
-  item_->lineEdit()->installEventFilter(this);
-  connect(item_, &MemoryTextField::edited, this, &SaleRowEditor::edited);
-  connect(item_, &MemoryTextField::suggestionSelected, this, &SaleRowEditor::suggestionPicked);
-  connect(item_, &MemoryTextField::submitted, this, [this] { focusQuantity(); });
-  connect(category_, &QComboBox::currentIndexChanged, this, &SaleRowEditor::edited);
-  for (NumberField* field : {quantity_, rate_})
-    connect(field, &QLineEdit::textEdited, this, [this] {
-      showFigures();
-      emit edited();
-    });
-  connect(quantity_, &QLineEdit::returnPressed, rate_, [this] { rate_->setFocus(Qt::TabFocusReason); });
-  connect(rate_, &QLineEdit::returnPressed, this, &SaleRowEditor::lastFieldSubmitted);
   connect(delete_, &QToolButton::clicked, this, &SaleRowEditor::deleteRequested);
-  setTabOrder(item_->lineEdit(), category_);
-  setTabOrder(category_, quantity_);
-  setTabOrder(quantity_, rate_);
-  setTabOrder(rate_, delete_);
+  // Tab walks the fields in the table's order, then the delete control.
+  QWidget* previous = nullptr;
+  for (std::size_t at = 0; at < boxes_.size(); ++at) {
+    if (!boxes_[at]) continue;
+    if (previous) setTabOrder(previous, focusTargetOf(at));
+    previous = focusTargetOf(at);
+  }
+  if (previous) setTabOrder(previous, delete_);
   arrange();
   paintAccent();
   showFigures();
+}
+
+QWidget* SaleRowEditor::makeEditor(std::size_t at) {
+  const RowEditor<SaleRow>& editor = saleRowFields().fields[at].editor;
+  switch (editor.kind) {
+    case RowEditorKind::text:
+      item_ = new MemoryTextField(this);
+      item_->setLabelText(editor.caption);
+      item_->lineEdit()->setAccessibleName(editor.caption);
+      item_->lineEdit()->installEventFilter(this);
+      connect(item_, &MemoryTextField::edited, this, &SaleRowEditor::edited);
+      connect(item_, &MemoryTextField::suggestionSelected, this, &SaleRowEditor::suggestionPicked);
+      connect(item_, &MemoryTextField::submitted, this, [this, at] { enterPressedIn(at); });
+      return item_;
+    case RowEditorKind::choice:
+      category_ = new CategoryBox(this);
+      category_->setAccessibleName(editor.caption);
+      category_->setToolTip(editor.caption);
+      connect(category_, &QComboBox::currentIndexChanged, this, &SaleRowEditor::edited);
+      return category_;
+    case RowEditorKind::quantity:
+    case RowEditorKind::amount:
+      break;
+  }
+  NumberField* field =
+      numberField(editor.kind == RowEditorKind::quantity ? NumberField::Kind::quantity : NumberField::Kind::amount,
+                  editor.caption, this);
+  connect(field, &QLineEdit::textEdited, this, [this] {
+    showFigures();
+    emit edited();
+  });
+  connect(field, &QLineEdit::returnPressed, this, [this, at] { enterPressedIn(at); });
+  return field;
+}
+
+QWidget* SaleRowEditor::focusTargetOf(std::size_t at) const {
+  return boxes_[at] == item_ ? item_->lineEdit() : boxes_[at];
+}
+
+NumberField* SaleRowEditor::numberFieldFor(QString SaleRow::*text) const {
+  const auto& fields = saleRowFields().fields;
+  for (std::size_t at = 0; at < boxes_.size(); ++at)
+    if (fields[at].editor.text == text) return qobject_cast<NumberField*>(boxes_[at]);
+  return nullptr;
+}
+
+void SaleRowEditor::enterPressedIn(std::size_t at) {
+  const auto& fields = saleRowFields().fields;
+  for (std::size_t next = at + 1; next < boxes_.size(); ++next)
+    if (boxes_[next] && fields[next].editor.kind != RowEditorKind::choice) {
+      focusTargetOf(next)->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  emit lastFieldSubmitted();
 }
 
 QString SaleRowEditor::sheetRules() { return ThemeStyle::Rules::scoped(QStringLiteral("SaleRowEditor"), partRules()); }
@@ -171,26 +213,52 @@ QString SaleRowEditor::partRules() {
 
 void SaleRowEditor::setRow(const SaleRow& row) {
   const QSignalBlocker quietCategory(category_);
-  // Taken as a row just made would show it: nothing is ranked or offered until the user types.
-  if (item_->text() != row.item) item_->resetText(row.item);
-  if (quantity_->text() != row.quantityText) quantity_->setText(row.quantityText);
-  if (rate_->text() != row.rateText) rate_->setText(row.rateText);
-  taxPercentage_ = row.taxPercentage;
-  const int at = category_->findText(row.category);
-  if (at >= 0) category_->setCurrentIndex(at);
-  else if (!row.category.trimmed().isEmpty()) {
-    category_->insertItem(0, row.category);
-    category_->setCurrentIndex(0);
+  const auto& fields = saleRowFields().fields;
+  for (std::size_t at = 0; at < boxes_.size(); ++at) {
+    if (!boxes_[at]) continue;
+    const QString& text = row.*fields[at].editor.text;
+    switch (fields[at].editor.kind) {
+      case RowEditorKind::text:
+        // Taken as a row just made would show it: nothing is ranked or offered until the user types.
+        if (item_->text() != text) item_->resetText(text);
+        break;
+      case RowEditorKind::choice:
+        if (const int shown = category_->findText(text); shown >= 0) category_->setCurrentIndex(shown);
+        else if (!text.trimmed().isEmpty()) {
+          category_->insertItem(0, text);
+          category_->setCurrentIndex(0);
+        }
+        break;
+      case RowEditorKind::quantity:
+      case RowEditorKind::amount:
+        if (auto* number = static_cast<NumberField*>(boxes_[at]); number->text() != text) number->setText(text);
+        break;
+    }
   }
+  taxPercentage_ = row.taxPercentage;
   showFigures();
 }
 
 SaleRow SaleRowEditor::row() const {
-  return {.item = item_->text(),
-          .category = category_->currentText(),
-          .quantityText = quantity_->text(),
-          .rateText = rate_->text(),
-          .taxPercentage = taxPercentage_};
+  SaleRow row{.taxPercentage = taxPercentage_};
+  const auto& fields = saleRowFields().fields;
+  for (std::size_t at = 0; at < boxes_.size(); ++at) {
+    if (!boxes_[at]) continue;
+    QString& text = row.*fields[at].editor.text;
+    switch (fields[at].editor.kind) {
+      case RowEditorKind::text:
+        text = item_->text();
+        break;
+      case RowEditorKind::choice:
+        text = category_->currentText();
+        break;
+      case RowEditorKind::quantity:
+      case RowEditorKind::amount:
+        text = static_cast<NumberField*>(boxes_[at])->text();
+        break;
+    }
+  }
+  return row;
 }
 
 void SaleRowEditor::setCategories(const QStringList& options) {
@@ -228,32 +296,22 @@ void SaleRowEditor::setWide(bool wide) {
 
 void SaleRowEditor::arrange() {
   arranged_ = true;
-  for (QWidget* part : {static_cast<QWidget*>(item_), static_cast<QWidget*>(category_),
-                        static_cast<QWidget*>(quantity_), static_cast<QWidget*>(rate_), static_cast<QWidget*>(tax_),
-                        static_cast<QWidget*>(total_), static_cast<QWidget*>(delete_)})
-    if (part) grid_->removeWidget(part);
+  while (QLayoutItem* item = grid_->takeAt(0)) delete item;
   for (int column = 0; column < grid_->columnCount(); ++column) grid_->setColumnStretch(column, 0);
+  // A column keeps its share while its box is not made, so the other boxes stay where they are.
+  const auto place = [this](QWidget* widget, const RowGridCell& cell) {
+    if (widget) grid_->addWidget(widget, cell.row, cell.column, 1, cell.columnSpan, cell.alignment);
+    if (cell.stretch > 0)
+      for (int column = cell.column; column < cell.column + cell.columnSpan; ++column)
+        grid_->setColumnStretch(column, cell.stretch);
+  };
+  const auto& fields = saleRowFields().fields;
+  for (std::size_t at = 0; at < boxes_.size(); ++at)
+    place(boxes_[at], wide_ ? fields[at].editor.wide : fields[at].editor.narrow);
   // A row without tax has no tax box: its column stays empty, as it did when the box was hidden.
-  if (wide_) {
-    grid_->addWidget(item_, 0, 0, Qt::AlignBottom);
-    grid_->addWidget(category_, 0, 1, Qt::AlignBottom);
-    grid_->addWidget(quantity_, 0, 2, Qt::AlignBottom);
-    grid_->addWidget(rate_, 0, 3, Qt::AlignBottom);
-    if (tax_) grid_->addWidget(tax_, 0, 4, Qt::AlignBottom);
-    grid_->addWidget(total_, 0, 5, Qt::AlignBottom);
-    grid_->addWidget(delete_, 0, 6, Qt::AlignBottom);
-    const int stretches[] = {4, 3, 2, 2, 2, 2, 0};
-    for (int column = 0; column < 7; ++column) grid_->setColumnStretch(column, stretches[column]);
-  } else {
-    grid_->addWidget(item_, 0, 0, 1, 2, Qt::AlignBottom);
-    grid_->addWidget(category_, 0, 2, 1, 2, Qt::AlignBottom);
-    grid_->addWidget(delete_, 0, 4, Qt::AlignBottom);
-    grid_->addWidget(quantity_, 1, 0);
-    grid_->addWidget(rate_, 1, 1);
-    if (tax_) grid_->addWidget(tax_, 1, 2);
-    grid_->addWidget(total_, 1, 3);
-    for (int column = 0; column < 4; ++column) grid_->setColumnStretch(column, 1);
-  }
+  place(tax_, wide_ ? RowGridCell{0, 4, 1, Qt::AlignBottom, 2} : RowGridCell{1, 2});
+  place(total_, wide_ ? RowGridCell{0, 5, 1, Qt::AlignBottom, 2} : RowGridCell{1, 3});
+  place(delete_, wide_ ? RowGridCell{0, 6, 1, Qt::AlignBottom} : RowGridCell{0, 4, 1, Qt::AlignBottom});
 }
 
 void SaleRowEditor::setLocked(bool locked) {
@@ -262,8 +320,8 @@ void SaleRowEditor::setLocked(bool locked) {
   locked_ = locked;
   item_->setReadOnly(locked);
   category_->setEnabled(!locked);
-  quantity_->setReadOnly(locked);
-  rate_->setReadOnly(locked);
+  for (QWidget* box : boxes_)
+    if (auto* number = qobject_cast<NumberField*>(box)) number->setReadOnly(locked);
   delete_->setEnabled(!locked);
   delete_->setIcon(
       Icons::icon(QStringLiteral("close"), QColor(locked ? theme_colors::kGrey : theme_colors::kRed700), 20));
@@ -289,15 +347,15 @@ void SaleRowEditor::applyPick(const QString& item, const QString& category, cons
     }
     category_->setCurrentIndex(at);
   }
-  if (quantity) quantity_->setText(*quantity);
-  if (rate) rate_->setText(*rate);
+  if (quantity) quantityField()->setText(*quantity);
+  if (rate) rateField()->setText(*rate);
   showFigures();
   emit edited();
 }
 
 void SaleRowEditor::focusItem() { item_->lineEdit()->setFocus(Qt::OtherFocusReason); }
 
-void SaleRowEditor::focusQuantity() { quantity_->setFocus(Qt::TabFocusReason); }
+void SaleRowEditor::focusQuantity() { quantityField()->setFocus(Qt::TabFocusReason); }
 
 void SaleRowEditor::showFigures() {
   const SaleRow current = row();

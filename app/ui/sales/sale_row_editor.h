@@ -4,8 +4,10 @@
 // quantity and rate, and, shown only, the row's tax and its total with tax. Wide (over 640
 // pixels) it is one line; narrow, the quantity, rate, tax and total go on a second line.
 //
-// The row keeps what the user typed; the card reads it back as a SaleRow. Enter moves from the
-// item to the quantity and on to the rate; Enter in the rate signals `lastFieldSubmitted`.
+// The row keeps what the user typed; the card reads it back as a SaleRow. Its fields' boxes, their
+// Tab order and their places on a wide and a narrow row are the row's field table's
+// (saleRowFields). Enter moves from the item to the quantity and on to the rate; Enter in the rate
+// signals `lastFieldSubmitted`.
 //
 // The row's parts are styled by one sheet set on the row, rather than each part parsing and
 // polishing a sheet of its own.
@@ -16,6 +18,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class MemoryTextField;
 class NumberField;
@@ -52,8 +55,8 @@ public:
 
   MemoryTextField* itemField() const { return item_; }
   QComboBox* categoryBox() const { return category_; }
-  NumberField* quantityField() const { return quantity_; }
-  NumberField* rateField() const { return rate_; }
+  NumberField* quantityField() const { return numberFieldFor(&SaleRow::quantityText); }
+  NumberField* rateField() const { return numberFieldFor(&SaleRow::rateText); }
   QLabel* totalLabel() const { return total_; }
   QToolButton* deleteButton() const { return delete_; }
 
@@ -73,14 +76,24 @@ signals:
 private:
   // The rules sheetRules() puts under the row.
   static QString partRules();
+  // The box of field `at` of the row's table (saleRowFields), its editor wired to the row.
+  QWidget* makeEditor(std::size_t at);
+  // Where the focus goes in the box of field `at`.
+  QWidget* focusTargetOf(std::size_t at) const;
+  NumberField* numberFieldFor(QString SaleRow::*text) const;
+  // Enter in field `at` moves on to the next typed field (a choice is passed over); in the last
+  // one it signals lastFieldSubmitted.
+  void enterPressedIn(std::size_t at);
   void arrange();
   void showFigures();
   void paintAccent();
 
+  // The boxes of the table's typed fields, by the fields' places in the table (null: a field
+  // without a box); among them the text with remembered values (the item) and the choice (the
+  // category).
+  std::vector<QWidget*> boxes_;
   MemoryTextField* item_ = nullptr;
   QComboBox* category_ = nullptr;
-  NumberField* quantity_ = nullptr;
-  NumberField* rate_ = nullptr;
   // Made for the first row with tax.
   QLabel* tax_ = nullptr;
   QLabel* total_ = nullptr;

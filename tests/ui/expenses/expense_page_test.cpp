@@ -1,6 +1,6 @@
 // The expense sheet as a user works it, over the real state and store: rows typed and saved, a
 // row linked through the two-step picker, removal and Undo, broken links, the leave rule, a staff
-// user's rows reaching the store, and a newer stored copy taken in.
+// user's rows reaching the store, a newer stored copy taken in, and the keyboard through a row.
 
 #include "access/permission_keys.h"
 #include "common/screenshots.h"
@@ -339,6 +339,18 @@ TEST_F(ExpensePageTest, WithoutTheRightToCreateNothingIsEditable) {
 // A row saved from the keyboard folds away with its fields: the keyboard goes on to the next
 // step, a blank row waiting on top when there is one, else Add Row, and never falls back on the
 // title bar's Back, where the next Space would leave the sheet. Edit puts it into the row's name.
+TEST_F(ExpensePageTest, EnterInTheNameMovesOnToTheValue) {
+  world.startOwner();
+  world.open();
+  ExpenseRowCard* row = world.card(0);
+  ASSERT_NE(row, nullptr);
+  QLineEdit* name = row->nameField()->lineEdit();
+  name->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(name, QStringLiteral("Diesel"));
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), row->valueField());
+}
+
 TEST_F(ExpensePageTest, AfterSaveAndEditTheKeyboardGoesToTheNextNaturalField) {
   world.startOwner();
   ExpensePage* page = world.open();

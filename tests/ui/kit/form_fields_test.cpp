@@ -1,7 +1,7 @@
 // The kit's typed form fields under the keyboard: number fields that refuse what is no number and
 // keep full precision, Enter moving through a form and submitting from its last field, a date
-// field whose bounds hold the date shown, the 12-hour time field, choice chips and a form row's
-// error text.
+// field whose bounds hold the date shown, the 12-hour time field, choice chips (apart or joined as
+// segments) and a form row's error text.
 
 #include "common/screenshots.h"
 #include "ui/kit/choice_chips.h"
@@ -10,7 +10,9 @@
 #include "ui/kit/form_row.h"
 #include "ui/kit/number_field.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -170,6 +172,48 @@ TEST(FormFieldsTest, ChoiceChipsMoveWithTheArrowKeys) {
   chips->setCurrentIndex(7);
   EXPECT_EQ(chosen.count(), 4) << "no change, no signal";
   saveScreenshot(window, QStringLiteral("kit"), QStringLiteral("choice_chips"));
+}
+
+TEST(FormFieldsTest, ChoiceSegmentsTakeTheKeysAsGroupedButtonsAndCarryWhetherTheyAreChosen) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* before = new QPushButton(QStringLiteral("Before"), &window);
+  layout->addWidget(before);
+  auto* segments =
+      new ChoiceChips({QStringLiteral("Cash"), QStringLiteral("Credit")}, ChoiceChips::Look::segments, &window);
+  layout->addWidget(segments);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QPushButton* cash = segments->chip(0);
+  QPushButton* credit = segments->chip(1);
+  // The holder's sheet tells a segment not chosen by the property too, so it is set from the start.
+  const auto chosenMarks = [&] {
+    return QList<QVariant>{cash->property(ChoiceChips::kChosen), credit->property(ChoiceChips::kChosen)};
+  };
+  EXPECT_EQ(chosenMarks(), (QList<QVariant>{false, false}));
+  QSignalSpy chosen(segments, &ChoiceChips::chosen);
+
+  const struct {
+    const char* name;
+    Qt::Key key;
+    QWidget* focused;  // where the focus is after the key
+    const char* current;
+    int choices;  // the choices signalled so far
+  } steps[] = {{"Tab onto the first", Qt::Key_Tab, cash, "", 0},
+               {"Enter presses it", Qt::Key_Return, cash, "Cash", 1},
+               {"Right moves on and chooses", Qt::Key_Right, credit, "Credit", 2},
+               {"Space presses it", Qt::Key_Space, credit, "Credit", 3},
+               {"Left moves back and chooses", Qt::Key_Left, cash, "Cash", 4},
+               {"Tab leaves the segments", Qt::Key_Tab, before, "Cash", 4}};
+  before->setFocus(Qt::TabFocusReason);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    QTest::keyClick(QApplication::focusWidget(), step.key);
+    EXPECT_EQ(QApplication::focusWidget(), step.focused);
+    EXPECT_EQ(segments->current(), QString::fromLatin1(step.current));
+    EXPECT_EQ(chosen.count(), step.choices);
+    EXPECT_EQ(chosenMarks(), (QList<QVariant>{cash->isChecked(), credit->isChecked()}));
+  }
 }
 
 TEST(FormFieldsTest, AFormRowShowsItsErrorUnderTheField) {

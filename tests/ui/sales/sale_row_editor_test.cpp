@@ -1,16 +1,20 @@
 // A sale card's product row on its own: the category box measures as a box sized for six
 // characters and an icon and makes its list only when it opens; the tax box follows the row's
-// tax through a row reused for another; the lock follows every turn.
+// tax through a row reused for another; the lock follows every turn; Tab and Enter walk the
+// fields in the order the row's field table lists them.
 
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/number_field.h"
 #include "ui/sales/sale_row_editor.h"
+#include "ui/sales/sale_row_fields.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -114,6 +118,49 @@ TEST_F(ShownRowTest, TheTaxBoxFollowsTheRowsTaxThroughARowReusedForAnother) {
     }
     else EXPECT_GT(box->geometry().top(), editor->itemField()->geometry().bottom());
     EXPECT_EQ(editor->row().taxPercentage, step.tax);
+  }
+}
+
+// The box of the row that takes the focus for a field, found by the name it is announced by.
+QWidget* boxCalled(const SaleRowEditor& editor, const QString& caption) {
+  for (QWidget* widget : editor.findChildren<QWidget*>())
+    if (widget->accessibleName() == caption && (widget->focusPolicy() & Qt::TabFocus)) return widget;
+  return nullptr;
+}
+
+TEST_F(ShownRowTest, TabAndEnterWalkTheFieldsInTheTablesOrder) {
+  // Tab stops at every field's box and then at the delete control; Enter moves through the typed
+  // ones (a choice is passed over) and, in the last, says the row is done.
+  QList<QWidget*> tabbed;
+  QList<QWidget*> entered;
+  for (const auto& field : saleRowFields().fields) {
+    if (!field.hasEditor()) continue;
+    QWidget* box = boxCalled(*editor, field.editor.caption);
+    ASSERT_NE(box, nullptr) << field.editor.caption.toStdString();
+    tabbed << box;
+    if (field.editor.kind != RowEditorKind::choice) entered << box;
+  }
+  tabbed << editor->deleteButton();
+  // A number field passes Enter on only while it holds a number.
+  editor->setRow(rowWithTax(0));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  struct Walk {
+    const char* name;
+    Qt::Key key;
+    const QList<QWidget*>& stops;
+  };
+  for (const Walk& walk : {Walk{"Tab", Qt::Key_Tab, tabbed}, Walk{"Enter", Qt::Key_Return, entered}}) {
+    SCOPED_TRACE(walk.name);
+    QSignalSpy done(editor, &SaleRowEditor::lastFieldSubmitted);
+    walk.stops.first()->setFocus(Qt::OtherFocusReason);
+    for (QWidget* expected : walk.stops) {
+      ASSERT_EQ(QApplication::focusWidget(), expected) << expected->accessibleName().toStdString();
+      EXPECT_EQ(done.count(), 0);
+      QTest::keyClick(expected, walk.key);
+    }
+    EXPECT_EQ(done.count(), walk.key == Qt::Key_Return ? 1 : 0);
   }
 }
 

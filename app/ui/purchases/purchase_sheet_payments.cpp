@@ -22,7 +22,7 @@
 void PurchaseSheetPage::loadPayments() {
   QList<Payment> found;
   for (const Payment& payment : std::as_const(s_.state).payments)
-    if (!payment.deleted && payment.partyId == current_.partyId) found.append(payment);
+    if (!payment.deleted && payment.partyId == purchase().partyId) found.append(payment);
   std::stable_sort(found.begin(), found.end(), [](const Payment& a, const Payment& b) { return a.date > b.date; });
   for (const Payment& payment : found)
     payments_.append(std::make_shared<SheetPayment>(
@@ -38,9 +38,9 @@ SheetPaymentPtr PurchaseSheetPage::paymentRowOf(const QString& entryId) const { 
 void PurchaseSheetPage::paymentEdited(const SheetPaymentPtr& row) { Q_UNUSED(row); }
 
 void PurchaseSheetPage::tryAddPaymentRow() {
-  if (!paymentsChangeable() || current_.partyId.trimmed().isEmpty()) return;
+  if (!paymentsChangeable() || purchase().partyId.trimmed().isEmpty()) return;
   if (const std::optional<QString> refusal =
-          PartyPaymentRules::addRefusal(s_.state.partyBalanceBook.partyBalance(current_.partyId))) {
+          PartyPaymentRules::addRefusal(s_.state.partyBalanceBook.partyBalance(purchase().partyId))) {
     showMessage(*refusal);
     return;
   }
@@ -71,12 +71,12 @@ Task<> PurchaseSheetPage::togglePaymentSaved(QString entryId) {
 Task<> PurchaseSheetPage::storePayment(SheetPaymentPtr row) {
   QPointer<PurchaseSheetPage> self(this);
   // An edit of a stored payment replaces it, so only a new payment is capped by the balance.
-  const double cap = row->row.paymentId ? 0 : s_.state.partyBalanceBook.partyBalance(current_.partyId);
+  const double cap = row->row.paymentId ? 0 : s_.state.partyBalanceBook.partyBalance(purchase().partyId);
   if (const std::optional<QString> refusal = PartyPaymentRules::amountRefusal(row->row.amountText, cap)) {
     showMessage(*refusal);
     co_return;
   }
-  const QString partyId = current_.partyId.trimmed();
+  const QString partyId = purchase().partyId.trimmed();
   Party party;
   for (const Party& held : std::as_const(s_.state).parties)
     if (!held.deleted && held.partyId == partyId) party = held;

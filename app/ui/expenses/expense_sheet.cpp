@@ -4,37 +4,23 @@
 #include "state/app_state.h"
 #include "ui/expenses/expense_sheet_rules.h"
 #include "ui/expenses/expense_texts.h"
-#include "flows/error_texts.h"
 
 #include <QPointer>
 #include <QUuid>
-
-namespace {
-
-// A save asked for by a sheet that may be gone by the time the queue runs it.
-Task<> saveSheetIfAlive(QPointer<ExpenseSheet> sheet, std::function<Task<>(ExpenseSheet&)> body) {
-  if (!sheet) co_return;
-  co_await body(*sheet);
-}
-
-}  // namespace
 
 ExpenseSheet::ExpenseSheet(AppState& state, Rights rights, QString staffUserId, QObject* parent)
     : QObject(parent),
       state_(state),
       rights_(rights),
-      saves_([self = QPointer<ExpenseSheet>(this)] {
-        return saveSheetIfAlive(self, [](ExpenseSheet& sheet) { return sheet.saveBody(); });
-      }) {
+      sheet_([this] { return saveBody(); }) {
   const QList<FactoryExpense>& sheets = state_.expensesView.sheets();
   // A staff user who may write works on a sheet of their own; one who may only read sees the first.
   const QString writer = rights_.create ? staffUserId : QString();
   if (const std::optional<qsizetype> at = ExpenseSheetRules::openingSheet(sheets, writer)) {
-    sheet_ = sheets[*at];
+    sheet_.seen(sheets[*at]);
     stored_ = true;
-    lastSeen_ = sheet_.updatedAt;
-    for (const ExpenseLine& line : sheet_.lines)
-      if (!line.deleted) rows_.append(ExpenseSheetRules::rowFromLine(line));
+    for (const ExpenseLine& line : sheet_.record().lines)
+      if (!line.deleted) sheet_.rows().append(ExpenseSheetRules::rowFromLine(line));
   } else {
     startNewSheet();
   }
@@ -45,46 +31,33 @@ ExpenseSheet::ExpenseSheet(AppState& state, Rights rights, QString staffUserId, 
     emit rowsChanged();
   });
   state_.expensesVersion.addListener(this, [this] {
-    if (!writing_ && !saves_.isSaving() && takeInNewer()) emit rowsChanged();
+    if (!writing_ && !sheet_.isSaving() && takeInNewer()) emit rowsChanged();
   });
 }
 
-ExpenseRowPtr ExpenseSheet::row(const QString& key) const {
-  const qsizetype at = indexOf(key);
-  return at >= 0 ? rows_[at] : nullptr;
-}
-
-qsizetype ExpenseSheet::indexOf(const QString& key) const {
-  for (qsizetype i = 0; i < rows_.size(); ++i)
-    if (rows_[i]->key == key) return i;
-  return -1;
-}
-
 void ExpenseSheet::startNewSheet() {
-  sheet_ = FactoryExpense::create(DateTime::now(), {});
+  sheet_.startAfresh(FactoryExpense::create(DateTime::now(), {}));
   stored_ = false;
-  lastSeen_.reset();
 }
 
 const FactoryExpense* ExpenseSheet::heldSheet() const {
   for (const FactoryExpense& sheet : state_.expensesView.sheets())
-    if (sheet.factoryExpenseId == sheet_.factoryExpenseId) return &sheet;
+    if (sheet.factoryExpenseId == sheet_.record().factoryExpenseId) return &sheet;
   return nullptr;
 }
 
-double ExpenseSheet::total() const { return ExpenseSheetRules::total(rows_); }
+double ExpenseSheet::total() const { return ExpenseSheetRules::total(rows()); }
 
 // ---- Rows ----
 
 void ExpenseSheet::addRow() {
   if (!rights_.create) return;
-  if (rows_.isEmpty()) startNewSheet();
-  for (const ExpenseRowPtr& row : rows_) row->expanded = false;
+  if (rows().isEmpty()) startNewSheet();
   auto row = std::make_shared<ExpenseRow>();
   row->key = QUuid::createUuid().toString(QUuid::WithoutBraces);
   row->dateTime = DateTime::now();
   row->expanded = true;
-  rows_.prepend(row);
+  sheet_.prepend(std::move(row));
   emit rowsChanged();
 }
 
@@ -92,7 +65,7 @@ void ExpenseSheet::setExpanded(const QString& key, bool expanded) {
   const ExpenseRowPtr target = row(key);
   if (!target) return;
   if (expanded)
-    for (const ExpenseRowPtr& other : rows_) other->expanded = false;
+    for (const ExpenseRowPtr& other : rows()) other->expanded = false;
   target->expanded = expanded;
   emit rowsChanged();
 }
@@ -119,7 +92,7 @@ void ExpenseSheet::setDateTime(const QString& key, const DateTime& value) {
 }
 
 bool ExpenseSheet::mayLeave() {
-  if (!ExpenseSheetRules::holdsUnsavedInput(rows_)) return true;
+  if (!ExpenseSheetRules::holdsUnsavedInput(rows())) return true;
   emit refused(ExpenseTexts::kSaveOrDelete);
   return false;
 }
@@ -169,7 +142,7 @@ void ExpenseSheet::unlink(const QString& key) {
 
 void ExpenseSheet::markBrokenLinks() {
   const QList<Purchase>& purchases = state_.expensesView.purchases();
-  for (const ExpenseRowPtr& row : rows_) row->brokenLink = ExpenseSheetRules::isLinkBroken(*row, purchases);
+  for (const ExpenseRowPtr& row : rows()) row->brokenLink = ExpenseSheetRules::isLinkBroken(*row, purchases);
 }
 
 // ---- Saving ----
@@ -178,27 +151,23 @@ void ExpenseSheet::spawnSave() { spawn(save()); }
 
 Task<> ExpenseSheet::save() {
   QPointer<ExpenseSheet> self(this);
-  try {
-    co_await saves_.request();
-  } catch (const std::exception& error) {
-    if (self) report(error);
-  }
+  // Named before the await: GCC 12 destroys a temporary made inside a co_await expression twice.
+  Task<std::optional<QString>> saving = sheet_.save();
+  const std::optional<QString> failure = co_await std::move(saving);
+  if (self && failure) emit refused(*failure);
 }
-
-void ExpenseSheet::report(const std::exception& error) { emit refused(userErrorText(error, ErrorForm::messageOnly)); }
 
 bool ExpenseSheet::takeInNewer() {
   const FactoryExpense* held = heldSheet();
-  if (!held || !lastSeen_ || !(held->updatedAt > *lastSeen_)) return false;
+  if (!sheet_.isNews(held)) return false;
   if (held->deleted) {
     // Deleted elsewhere: the rows on screen go into a new sheet when they are next saved.
     startNewSheet();
-    for (const ExpenseRowPtr& row : rows_) row->stored.reset();
+    for (const ExpenseRowPtr& row : rows()) row->stored.reset();
     return true;
   }
-  rows_ = ExpenseSheetRules::mergedWithNewer(rows_, *held);
-  sheet_ = *held;
-  lastSeen_ = held->updatedAt;
+  sheet_.rows() = ExpenseSheetRules::mergedWithNewer(rows(), *held);
+  sheet_.seen(*held);
   markBrokenLinks();
   return true;
 }
@@ -206,13 +175,13 @@ bool ExpenseSheet::takeInNewer() {
 Task<> ExpenseSheet::saveBody() {
   if (!rights_.create) co_return;
   if (takeInNewer()) emit rowsChanged();
-  QList<ExpenseLine> lines = ExpenseSheetRules::linesToStore(rows_);
+  QList<ExpenseLine> lines = ExpenseSheetRules::linesToStore(rows());
   // A sheet without a saved row is not stored: opening the screen leaves nothing behind.
   if (!stored_ && lines.isEmpty()) co_return;
   QList<std::pair<ExpenseRowPtr, ExpenseLine>> savedRows;
-  for (const ExpenseRowPtr& row : rows_)
+  for (const ExpenseRowPtr& row : rows())
     if (row->isSaved) savedRows.append({row, ExpenseSheetRules::lineFromRow(*row)});
-  FactoryExpense expense = sheet_;
+  FactoryExpense expense = sheet_.record();
   expense.lines = std::move(lines);
   QPointer<ExpenseSheet> self(this);
   writing_ = true;
@@ -227,10 +196,7 @@ Task<> ExpenseSheet::saveBody() {
   if (!self) co_return;
   writing_ = false;
   stored_ = true;
-  if (const FactoryExpense* held = heldSheet()) {
-    sheet_ = *held;
-    lastSeen_ = held->updatedAt;
-  }
+  if (const FactoryExpense* held = heldSheet()) sheet_.seen(*held);
   for (auto& [row, line] : savedRows) row->stored = line;
 }
 
@@ -249,20 +215,20 @@ Task<bool> ExpenseSheet::toggleSaved(QString key) {
   if (wasSaved) target->pickerOpen = false;
   emit rowsChanged();
   QPointer<ExpenseSheet> self(this);
-  try {
-    co_await saves_.request();
-  } catch (const std::exception& error) {
-    if (!self) co_return false;
+  Task<std::optional<QString>> saving = sheet_.save();
+  const std::optional<QString> failure = co_await std::move(saving);
+  if (!self) co_return false;
+  if (failure) {
     // A row that did not reach the store is not shown as saved: it stays open for another try.
     if (!wasSaved) {
       target->isSaved = false;
       target->expanded = true;
       emit rowsChanged();
     }
-    report(error);
+    emit refused(*failure);
     co_return false;
   }
-  co_return self != nullptr;
+  co_return true;
 }
 
 // ---- Removal and Undo ----
@@ -270,53 +236,48 @@ Task<bool> ExpenseSheet::toggleSaved(QString key) {
 Task<bool> ExpenseSheet::removeRow(QString key) {
   const qsizetype at = indexOf(key);
   if (at < 0 || !rights_.create) co_return false;
-  held_ = rows_.takeAt(at);
-  heldIndex_ = at;
-  const ExpenseRowPtr removed = held_;
+  const ExpenseRowPtr removed = sheet_.rows().takeAt(at);
+  sheet_.hold({.row = removed, .index = at});
   emit rowsChanged();
   QPointer<ExpenseSheet> self(this);
-  try {
-    if (!rows_.isEmpty()) {
-      co_await saves_.request();
-    } else if (stored_) {
-      writing_ = true;
-      Task<> deletion = state_.expenseOperations.deleteFactoryExpense(sheet_.factoryExpenseId);
-      co_await std::move(deletion);
-      if (self) writing_ = false;
-      if (self)
-        if (const FactoryExpense* held = heldSheet()) {
-          sheet_ = *held;
-          lastSeen_ = held->updatedAt;
-        }
-    } else {
-      sheet_.deleted = true;
+  std::optional<QString> failure;
+  if (!rows().isEmpty()) {
+    Task<std::optional<QString>> saving = sheet_.save();
+    failure = co_await std::move(saving);
+  } else if (stored_) {
+    writing_ = true;
+    Task<std::optional<QString>> deletion =
+        failureTextOf(state_.expenseOperations.deleteFactoryExpense(sheet_.record().factoryExpenseId));
+    failure = co_await std::move(deletion);
+    if (self && !failure) {
+      writing_ = false;
+      if (const FactoryExpense* held = heldSheet()) sheet_.seen(*held);
     }
-  } catch (const std::exception& error) {
-    if (!self) co_return false;
-    writing_ = false;
-    // Nothing is lost: the row goes back where it was.
-    if (held_ == removed) {
-      rows_.insert(std::min(heldIndex_, rows_.size()), removed);
-      held_.reset();
-      heldIndex_ = -1;
-    }
-    emit rowsChanged();
-    report(error);
-    co_return false;
+  } else {
+    sheet_.record().deleted = true;
   }
   if (!self) co_return false;
+  if (failure) {
+    writing_ = false;
+    // Nothing is lost: the row goes back where it was.
+    if (sheet_.held() && sheet_.held()->row == removed) sheet_.putBack(sheet_.takeHeld()->row, at);
+    emit rowsChanged();
+    emit refused(*failure);
+    co_return false;
+  }
   emit rowRemoved();
   co_return true;
 }
 
 Task<> ExpenseSheet::undo() {
-  if (!held_ || heldIndex_ < 0) co_return;
+  std::optional<AutosavingSheet<ExpenseSheetShape>::Held> held = sheet_.takeHeld();
+  if (!held) co_return;
   // Rows may have gone meanwhile: the row goes back at its place, or last.
-  rows_.insert(std::min(heldIndex_, rows_.size()), std::exchange(held_, nullptr));
-  heldIndex_ = -1;
-  if (sheet_.deleted) {
-    sheet_.deleted = false;
-    sheet_.deletedAt.reset();
+  sheet_.putBack(std::move(held->row), held->index);
+  FactoryExpense& sheet = sheet_.record();
+  if (sheet.deleted) {
+    sheet.deleted = false;
+    sheet.deletedAt.reset();
   }
   markBrokenLinks();
   emit rowsChanged();

@@ -8,9 +8,9 @@
 //   operations, so a refused save leaves the state as it was and the rows as they are. A new
 //   sheet reaches the store with its first saved row: opening the screen stores nothing, and the
 //   state records a staff user as the creator of the sheet they start.
-// - Saves run one at a time through a SaveQueue: requests made during a save give one more save
-//   after it. A failed save is reported (`saveFailed`) and the next save tries the whole sheet
-//   again.
+// - Saves run one at a time (AutosavingSheet, which also keeps the rows, the copy last seen and
+//   the row held for Undo): requests made during a save give one more save after it. A failed
+//   save is reported (`refused`) and the next save tries the whole sheet again.
 // - Before a save writes, a stored copy newer than the one the screen last saw (a sync, a
 //   purchase row's delete taking its expense lines) is taken in: its lines replace the rows the
 //   screen had stored, and the rows not stored yet stay. A newer copy is also taken in whenever
@@ -27,14 +27,25 @@
 #endif
 #include "records/factory_expense.h"
 #include "ui/expenses/expense_row.h"
-#include "ui/kit/save_queue.h"
+#include "ui/kit/autosaving_sheet.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <variant>
 
 class AppState;
+
+// The expense sheet's rows, as the autosaving sheet keeps them.
+struct ExpenseSheetShape {
+  using Record = FactoryExpense;
+  using Row = ExpenseRow;
+  // A row's removal takes nothing else out of the store.
+  using Removed = std::monostate;
+  static constexpr QString Row::*key = &ExpenseRow::key;
+  static constexpr bool Row::*expanded = &ExpenseRow::expanded;
+};
 
 class ExpenseSheet : public QObject {
   Q_OBJECT
@@ -49,13 +60,13 @@ public:
   // fresh empty row on top. `staffUserId` is empty for an owner's session.
   ExpenseSheet(AppState& state, Rights rights, QString staffUserId, QObject* parent = nullptr);
 
-  const QList<ExpenseRowPtr>& rows() const { return rows_; }
-  ExpenseRowPtr row(const QString& key) const;
-  qsizetype indexOf(const QString& key) const;
-  const FactoryExpense& sheet() const { return sheet_; }
+  const QList<ExpenseRowPtr>& rows() const { return sheet_.rows(); }
+  ExpenseRowPtr row(const QString& key) const { return sheet_.row(key); }
+  qsizetype indexOf(const QString& key) const { return sheet_.indexOf(key); }
+  const FactoryExpense& sheet() const { return sheet_.record(); }
   Rights rights() const { return rights_; }
-  bool isSaving() const { return saves_.isSaving(); }
-  bool holdsUndo() const { return held_ != nullptr; }
+  bool isSaving() const { return sheet_.isSaving(); }
+  bool holdsUndo() const { return sheet_.holdsRemoved(); }
 
   // A new empty row on top, every other row folded; a new sheet when no row is left.
   void addRow();
@@ -102,19 +113,12 @@ private:
   void markBrokenLinks();
   void startNewSheet();
   const FactoryExpense* heldSheet() const;
-  void report(const std::exception& error);
 
   AppState& state_;
   const Rights rights_;
-  QList<ExpenseRowPtr> rows_;
-  FactoryExpense sheet_;
   // The sheet is in the store (it was opened from it or saved once).
   bool stored_ = false;
   // One of the sheet's own writes runs: the change it announces is no news from elsewhere.
   bool writing_ = false;
-  // The update time of the stored copy the screen last saw or wrote.
-  std::optional<DateTime> lastSeen_;
-  ExpenseRowPtr held_;
-  qsizetype heldIndex_ = -1;
-  SaveQueue saves_;
+  AutosavingSheet<ExpenseSheetShape> sheet_;
 };

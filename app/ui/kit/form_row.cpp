@@ -10,12 +10,21 @@
 
 FormRow::FormRow(const QString& label, QWidget* field, QWidget* parent)
     : QWidget(parent), label_(new QLabel(label, this)), field_(field), error_(new QLabel(this)) {
+  field_->setParent(this);
+  build(label, Look::form);
+}
+
+FormRow::FormRow(const QString& label, const std::function<QWidget*(QWidget* row)>& make, Look look, QWidget* parent)
+    : QWidget(parent), label_(new QLabel(label, this)), field_(make(this)), error_(new QLabel(this)) {
+  build(label, look);
+}
+
+void FormRow::build(const QString& label, Look look) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(theme_metrics::kSpaceSmall);
+  column->setSpacing(look == Look::box ? theme_metrics::kSpaceTiny : theme_metrics::kSpaceSmall);
   label_->setBuddy(field_);
-  setTextRole(label_, TextRole::fieldLabel);
-  field_->setParent(this);
+  setTextRole(label_, look == Look::box ? TextRole::boxCaption : TextRole::fieldLabel);
   if (field_->accessibleName().isEmpty()) field_->setAccessibleName(label);
   error_->setObjectName(QStringLiteral("formRowError"));
   error_->setWordWrap(true);
@@ -24,6 +33,7 @@ FormRow::FormRow(const QString& label, QWidget* field, QWidget* parent)
   column->addWidget(label_);
   column->addWidget(field_);
   column->addWidget(error_);
+  if (look == Look::box) column->addStretch(1);
   // The row hands the focus to its field.
   setFocusProxy(field_);
 }

@@ -68,6 +68,7 @@ constexpr auto textRoleTable() {
       RoleEntry{TextRole::hint, "hint", {kTextSmall, 0, kHintText}},
       RoleEntry{TextRole::detail, "detail", {kTextSmall, 0, kSecondaryText}},
       RoleEntry{TextRole::fieldLabel, "fieldLabel", {kTextSmall, kWeightMedium, kSecondaryText}},
+      RoleEntry{TextRole::boxCaption, "boxCaption", {kTextSmall, kWeightMedium, kMutedText}},
       RoleEntry{TextRole::fieldError, "fieldError", {kTextSmall, 0, kErrorText}},
       RoleEntry{TextRole::fieldWarning, "fieldWarning", {kTextSmall, kWeightMedium, kErrorText}},
       RoleEntry{TextRole::linkDetail, "linkDetail", {kTextSmall, kWeightMedium, kLinkText}},

@@ -63,6 +63,8 @@ enum class TextRole {
   hint,
   detail,
   fieldLabel,
+  // A caption over a field in a grid of captioned boxes (FormRow::Look::box).
+  boxCaption,
   fieldError,
   fieldWarning,
   linkDetail,

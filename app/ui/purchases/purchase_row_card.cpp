@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "ui/kit/date_time_fields.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/memory_text_field.h"
@@ -38,31 +39,11 @@ using namespace theme_metrics;
 QDate firstPickerDay() { return QDate(QDate::currentDate().year() - 1, 1, 1); }
 QDate lastPickerDay() { return QDate(QDate::currentDate().year() + 1, 1, 1); }
 
-// The row's fields (product, figures, sale price) carry this property, which the card's sheet
-// styles them by; the save button carries the other while its row is saved (Edit).
+// The row's fields (product, figures, sale price) carry this property, which the card's rules in
+// the application's sheet style them by; the save button carries the other while its row is saved
+// (Edit).
 constexpr char kRowField[] = "rowField";
 constexpr char kSavedRow[] = "savedRow";
-
-// The look of every part of the card, in one sheet set on the card before its parts are made:
-// each part takes its rules from it, where a sheet of each part's own is parsed and polished
-// part by part, and the category box would build its drop-down list up front.
-QString cardSheet() {
-  using namespace ThemeStyle::Rules;
-  using namespace theme_colors;
-  const QString save = QStringLiteral("QPushButton#saveRowButton");
-  return text(QStringLiteral("QLabel#rowTitle"), kTextBody, kWeightSemiBold, kHeadingText) +
-         text(QStringLiteral("QLabel#rowWhen"), kTextSmall, kWeightNormal, kMutedText) +
-         text(QStringLiteral("QLabel#rowHeaderTotal"), kTextBody, kWeightBold, kBlue800) +
-         text(QStringLiteral("QLabel#fieldCaption"), kTextSmall, kWeightMedium, kMutedText) +
-         italicText(QStringLiteral("QLabel#fieldHint"), kMutedText) +
-         bareToolButton(QStringLiteral("PurchaseRowCard > QToolButton"), kHoverShade, kRadiusMedium, kSpaceSmall) +
-         field(QStringLiteral("QLineEdit[%1=\"true\"]").arg(QLatin1String(kRowField)), kSpaceMedium) +
-         fieldComboBox(QStringLiteral("QComboBox#categoryBox"), kSpaceMedium) +
-         tonalButton(QStringLiteral("QPushButton#rowTotalTile"), kRadiusMedium, kBlue50, kBlue800, kBlue800) +
-         filledButton(save, kRadiusMedium, kBlue700, kBlueGreyDisabled, QStringLiteral("10px 18px")) +
-         filledButton(save + QStringLiteral("[%1=\"true\"]").arg(QLatin1String(kSavedRow)), kRadiusMedium, kGrey700,
-                      kBlueGreyDisabled, QStringLiteral("10px 18px"));
-}
 
 // Writes `text` into `field` only when it differs, so a rebind leaves the cursor alone.
 void showText(QLineEdit* field, const QString& text) {
@@ -84,25 +65,6 @@ NumberField* numberFieldOf(NumberField::Kind kind, const QString& label, QWidget
   return field;
 }
 
-// A field under its caption, so the field still says what it holds once it is filled. `make`
-// builds the field inside the box: a field moved into it afterwards works out its style twice.
-QWidget* captioned(const QString& caption, QWidget* parent, const std::function<QWidget*(QWidget* box)>& make) {
-  auto* box = new QWidget(parent);
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(kSpaceTiny);
-  auto* label = new QLabel(caption, box);
-  label->setObjectName(QStringLiteral("fieldCaption"));
-  QWidget* field = make(box);
-  label->setBuddy(field);
-  layout->addWidget(label);
-  layout->addWidget(field);
-  // A box stretched to its row's height keeps its caption and field at the top, level with the
-  // boxes beside it.
-  layout->addStretch(1);
-  return box;
-}
-
 QToolButton* iconButton(const QString& icon, QRgb colour, const QString& tip, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setIcon(Icons::icon(icon, colour, 20));
@@ -113,9 +75,27 @@ QToolButton* iconButton(const QString& icon, QRgb colour, const QString& tip, QW
 
 }  // namespace
 
+QString PurchaseRowCard::sheetRules() {
+  using namespace ThemeStyle::Rules;
+  using namespace theme_colors;
+  const QString save = QStringLiteral("QPushButton#saveRowButton");
+  // The card's own buttons, not those of the fields inside it.
+  return bareToolButton(QStringLiteral("PurchaseRowCard > QToolButton"), kHoverShade, kRadiusMedium, kSpaceSmall) +
+         scoped(QStringLiteral("PurchaseRowCard"),
+                text(QStringLiteral("QLabel#rowTitle"), kTextBody, kWeightSemiBold, kHeadingText) +
+                    text(QStringLiteral("QLabel#rowWhen"), kTextSmall, kWeightNormal, kMutedText) +
+                    text(QStringLiteral("QLabel#rowHeaderTotal"), kTextBody, kWeightBold, kBlue800) +
+                    italicText(QStringLiteral("QLabel#fieldHint"), kMutedText) +
+                    field(QStringLiteral("QLineEdit[%1=\"true\"]").arg(QLatin1String(kRowField)), kSpaceMedium) +
+                    fieldComboBox(QStringLiteral("QComboBox#categoryBox"), kSpaceMedium) +
+                    tonalButton(QStringLiteral("QPushButton#rowTotalTile"), kRadiusMedium, kBlue50, kBlue800, kBlue800) +
+                    filledButton(save, kRadiusMedium, kBlue700, kBlueGreyDisabled, QStringLiteral("10px 18px")) +
+                    filledButton(save + QStringLiteral("[%1=\"true\"]").arg(QLatin1String(kSavedRow)), kRadiusMedium,
+                                 kGrey700, kBlueGreyDisabled, QStringLiteral("10px 18px")));
+}
+
 PurchaseRowCard::PurchaseRowCard(PurchaseRowHost& host, QWidget* parent) : EditorCard(parent), host_(host) {
   setObjectName(QStringLiteral("purchaseRowCard"));
-  setStyleSheet(cardSheet());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, kSpaceMedium);
   layout->setSpacing(kSpaceMedium);
@@ -197,7 +177,8 @@ void PurchaseRowCard::buildEditor(std::size_t at) {
   const RowEditor<SheetRow>& editor = purchaseRowFields().fields[at].editor;
   QString SheetRow::*const text = editor.text;
   FieldEditor& made = editors_[at];
-  made.box = captioned(editor.caption, body_, [&](QWidget* box) -> QWidget* {
+  // A field under its caption, so the field still says what it holds once it is filled.
+  made.box = new FormRow(editor.caption, [&](QWidget* box) -> QWidget* {
     switch (editor.kind) {
       case RowEditorKind::text:
         product_ = new MemoryTextField(box);
@@ -234,7 +215,7 @@ void PurchaseRowCard::buildEditor(std::size_t at) {
               [this, text](const QString& typed) { edit([text, typed](SheetRow& row) { row.*text = typed; }); });
     connect(made.number, &QLineEdit::returnPressed, this, [this, at] { enterPressedIn(at); });
     return made.number;
-  });
+  }, FormRow::Look::box, body_);
   if (!editor.hint.isEmpty()) {
     made.hint = new QLabel(editor.hint, body_);
     made.hint->setObjectName(QStringLiteral("fieldHint"));

@@ -70,6 +70,8 @@ class PurchaseRowCard : public EditorCard {
 
 public:
   explicit PurchaseRowCard(PurchaseRowHost& host, QWidget* parent = nullptr);
+  // The card's looks, for the application's sheet (ScreenRules).
+  static QString sheetRules();
 
   void bind(const QModelIndex& index) override;
   // An open, unsaved row with anything typed is kept with its card.

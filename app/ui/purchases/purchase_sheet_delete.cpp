@@ -24,41 +24,43 @@ Task<> PurchaseSheetPage::deleteRow(QString lineId) {
   const QString product = row->product.trimmed();
   if (inPurchase && row->syncedToInventory && !product.isEmpty()) {
     if (const std::optional<QString> reason =
-            s_.state.purchaseOperations.checkCanDeletePurchaseRow(lineId, product, current_.purchaseId)) {
+            s_.state.purchaseOperations.checkCanDeletePurchaseRow(lineId, product, purchase().purchaseId)) {
       showMessage(*reason);
       co_return;
     }
   }
-  const qsizetype index = rows_.indexOf(row);
-  HeldDelete held{.row = *row, .index = index, .removed = std::nullopt};
+  const qsizetype index = sheet_.rows().indexOf(row);
+  // A copy of the row as it was deleted: its Undo brings back this, not what a card made of it since.
+  PurchaseSheet::Held held{.row = std::make_shared<SheetRow>(*row), .index = index};
   // Off the sheet first: the change the delete raises must not bring the row back as unsaved.
   const bool hadFocus = holdsFocus(lineId);
-  rows_.removeAt(index);
+  sheet_.rows().removeAt(index);
   rebuild();
   // The keyboard goes on to the row that took the deleted one's place.
-  if (hadFocus) focusNear(rows_.isEmpty() ? QString() : rows_.at(std::min(index, rows_.size() - 1))->lineId);
+  const QList<SheetRowPtr>& left = sheet_.rows();
+  if (hadFocus) focusNear(left.isEmpty() ? QString() : left.at(std::min(index, left.size() - 1))->lineId);
   if (inPurchase) {
     rowBusy_ = true;
     std::optional<QString> failure;
     try {
-      held.removed = co_await s_.state.purchaseRows.deleteRow(current_.purchaseId, lineId);
+      held.removed = co_await s_.state.purchaseRows.deleteRow(purchase().purchaseId, lineId);
     } catch (const std::exception& error) {
       failure = userErrorText(error, ErrorForm::messageOnly);
     }
     if (!self) co_return;
     rowBusy_ = false;
     if (failure) {
-      rows_.insert(std::clamp<qsizetype>(index, 0, rows_.size()), std::make_shared<SheetRow>(held.row));
+      sheet_.putBack(held.row, index);
       rebuild();
       showMessage(*failure);
       co_return;
     }
     takeStoredVersion();
   }
-  held_ = std::move(held);
+  sheet_.hold(std::move(held));
   // An emptied purchase goes with its last row (the sheet then closes).
   co_await autosave();
-  if (!self || !held_) co_return;
+  if (!self || !sheet_.holdsRemoved()) co_return;
   SnackBarMessage offer{.text = PurchaseTexts::kRowDeleted,
                         .floating = true,
                         .action = SnackBarAction{PurchaseTexts::kUndo, [self] {
@@ -70,12 +72,11 @@ Task<> PurchaseSheetPage::deleteRow(QString lineId) {
 
 Task<> PurchaseSheetPage::undoDelete() {
   QPointer<PurchaseSheetPage> self(this);
-  if (!held_ || rowBusy_) co_return;
-  HeldDelete held = std::move(*held_);
-  held_.reset();
+  if (!sheet_.holdsRemoved() || rowBusy_) co_return;
+  PurchaseSheet::Held held = *sheet_.takeHeld();
   s_.snackBars.closeMessage();
-  const SheetRowPtr row = std::make_shared<SheetRow>(held.row);
-  rows_.insert(std::clamp<qsizetype>(held.index, 0, rows_.size()), row);
+  const SheetRowPtr row = held.row;
+  sheet_.putBack(row, held.index);
   rebuild();
   if (!held.removed || held.removed->index < 0) co_return;
   rowBusy_ = true;

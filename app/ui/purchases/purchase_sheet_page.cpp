@@ -56,50 +56,69 @@ struct SheetEntry {
 PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed, QWidget* parent)
     : Page(parent),
       s_(services),
-      saves_([this] { return storeSheet(); }),
+      sheet_([this] { return storeSheet(); }),
       categories_({&services.state.itemsVersion, &services.state.purchasesVersion, &services.state.salesVersion},
                   [&memos = services.state.suggestionMemos] {
                     return PurchaseSheetRules::baseCategoryOptions(memos.itemCategories(),
                                                                    memos.categoryMemorySuggestions());
                   }) {
   setObjectName(QStringLiteral("purchaseSheetPage"));
-  AppState& state = s_.state;
-  const Purchase* held = state.purchasesView.purchaseById(seed.purchaseId);
-  current_ = held ? *held : seed;
-  lastSeen_ = current_.updatedAt;
-  addToInventoryDefault_ = state.purchaseAddToInventoryNotifier.value();
+  sheet_.seen(seed);
+  // A purchase stored already opens as it is stored.
+  if (const Purchase* stored = heldPurchase()) sheet_.seen(*stored);
+  addToInventoryDefault_ = s_.state.purchaseAddToInventoryNotifier.value();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  layout->addWidget(buildTitleBar());
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, 0);
+  content->setSpacing(kSpaceMedium);
+  layout->addLayout(content, 1);
+  content->addWidget(buildHeader(seed));
+  content->addLayout(buildActionRow());
+  content->addWidget(buildList(), 1);
+  layout->addWidget(buildFooter());
+  new BusyOverlay(this);
+
+  connectControls();
+  followState();
+
+  if (!purchase().partyId.trimmed().isEmpty()) loadPayments();
+  loadRows();
+  // Reading the setting also brings its observable value in step with the stored one.
+  s_.state.settings.getPurchaseAddToInventory();
+  refreshBalance();
+  refreshControls();
+}
+
+PageTitleBar* PurchaseSheetPage::buildTitleBar() {
   titleBar_ = new PageTitleBar(PurchaseTexts::kAddPurchase, {.back = true}, this);
   addToInventory_ = new QCheckBox(PurchaseTexts::kAddToInv, titleBar_);
   addToInventory_->setObjectName(QStringLiteral("addToInventorySwitch"));
   addToInventory_->setProperty("role", QStringLiteral("switch"));
   addToInventory_->setIcon(Icons::icon(QStringLiteral("inventory_2"), theme_colors::kBodyText, 18));
   titleBar_->addActionWidget(addToInventory_);
-  layout->addWidget(titleBar_);
+  return titleBar_;
+}
 
-  auto* content = new QVBoxLayout;
-  content->setContentsMargins(kSpaceLarge, kSpaceMedium, kSpaceLarge, 0);
-  content->setSpacing(kSpaceMedium);
-  layout->addLayout(content, 1);
-  content->addWidget(buildHeader(seed));
-
+QLayout* PurchaseSheetPage::buildActionRow() {
   addPayment_ = FormPageParts::actionButton(QStringLiteral("account_balance_wallet"), PurchaseTexts::kAddPayment,
                                             theme_colors::kTeal700, QStringLiteral("addPaymentButton"), this);
   addRow_ = FormPageParts::actionButton(QStringLiteral("add"), PurchaseTexts::kAddRow, theme_colors::kBlue700,
                                         QStringLiteral("addRowButton"), this);
-  content->addLayout(FormPageParts::actionRow({addPayment_, addRow_}));
+  return FormPageParts::actionRow({addPayment_, addRow_});
+}
 
-  content->addWidget(buildList(), 1);
-
+QWidget* PurchaseSheetPage::buildFooter() {
   const FormPageParts::TotalBar footer = FormPageParts::totalBar(
       PurchaseTexts::kTotalAmount, QStringLiteral("purchaseSheetFooter"), QStringLiteral("purchaseSheetTotal"), this);
   total_ = footer.amount;
-  layout->addWidget(footer.bar);
-  new BusyOverlay(this);
+  return footer.bar;
+}
 
+void PurchaseSheetPage::connectControls() {
   connect(titleBar_, &PageTitleBar::backClicked, this, [this] {
     QPointer<PurchaseSheetPage> self(this);
     spawn([](QPointer<PurchaseSheetPage> page) -> Task<> {
@@ -109,31 +128,13 @@ PurchaseSheetPage::PurchaseSheetPage(PageServices services, const Purchase& seed
   connect(addRow_, &QPushButton::clicked, this, &PurchaseSheetPage::addRow);
   connect(addPayment_, &QPushButton::clicked, this, &PurchaseSheetPage::tryAddPaymentRow);
   connect(addToInventory_, &QCheckBox::toggled, this, &PurchaseSheetPage::setAddToInventoryDefault);
-  followState();
-
-  if (!current_.partyId.trimmed().isEmpty()) loadPayments();
-  loadRows();
-  // Reading the setting also brings its observable value in step with the stored one.
-  s_.state.settings.getPurchaseAddToInventory();
-  refreshBalance();
-  refreshControls();
 }
 
 FormHeader* PurchaseSheetPage::buildHeader(const Purchase& seed) {
   auto* header = new FormHeader(QStringLiteral("purchaseSheetHeader"), QStringLiteral("storefront"), 20, this);
-  // The header and its labels styled by one sheet, set before the labels are made: a sheet of
-  // each label's own is parsed and polished label by label.
-  header->setStyleSheet(
-      ThemeStyle::Rules::surface(QStringLiteral("#purchaseSheetHeader"), theme_colors::kSurface, theme_colors::kDivider,
-                                 kRadiusCard) +
-      ThemeStyle::Rules::text(QStringLiteral("QLabel#partyCaption"), kTextSmall, kWeightNormal, theme_colors::kMutedText) +
-      ThemeStyle::Rules::text(QStringLiteral("QLabel#sheetPartyName"), kTextSubtitle, kWeightSemiBold,
-                              theme_colors::kHeadingText) +
-      ThemeStyle::Rules::chip(QStringLiteral("QLabel#sheetReceipt"), {.text = theme_colors::kBlue800, .fill = theme_colors::kBlue50}) +
-      ThemeStyle::Rules::text(QStringLiteral("QLabel#balanceCaption"), kTextBody, kWeightMedium, theme_colors::kBodyText));
   auto* partyCaption = new QLabel(PurchaseTexts::kPartyName, header);
   partyCaption->setObjectName(QStringLiteral("partyCaption"));
-  party_ = new QLabel(current_.partyName, header);
+  party_ = new QLabel(purchase().partyName, header);
   party_->setObjectName(QStringLiteral("sheetPartyName"));
   party_->setTextFormat(Qt::PlainText);
   receipt_ = new QLabel(PurchaseTexts::kReceiptPrefix + QString::number(seed.receiptNo), header);
@@ -147,6 +148,17 @@ FormHeader* PurchaseSheetPage::buildHeader(const Purchase& seed) {
   header->addEndLine(receipt_);
   header->addFigureLine(balanceCaption, balance_);
   return header;
+}
+
+QString PurchaseSheetPage::sheetRules() {
+  using namespace ThemeStyle::Rules;
+  const QString header = QStringLiteral("QWidget#purchaseSheetHeader");
+  return surface(header, theme_colors::kSurface, theme_colors::kDivider, kRadiusCard) +
+         scoped(header,
+                text(QStringLiteral("QLabel#partyCaption"), kTextSmall, kWeightNormal, theme_colors::kMutedText) +
+                    text(QStringLiteral("QLabel#sheetPartyName"), kTextSubtitle, kWeightSemiBold, theme_colors::kHeadingText) +
+                    chip(QStringLiteral("QLabel#sheetReceipt"), {.text = theme_colors::kBlue800, .fill = theme_colors::kBlue50}) +
+                    text(QStringLiteral("QLabel#balanceCaption"), kTextBody, kWeightMedium, theme_colors::kBodyText));
 }
 
 EditorCardList* PurchaseSheetPage::buildList() {
@@ -177,7 +189,7 @@ void PurchaseSheetPage::followState() {
     const bool on = s_.state.purchaseAddToInventoryNotifier.value();
     if (on == addToInventoryDefault_) return;
     addToInventoryDefault_ = on;
-    for (const SheetRowPtr& row : rows_)
+    for (const SheetRowPtr& row : sheet_.rows())
       if (PurchaseSheetRules::isBlankDraft(*row)) row->addToInventory = on;
     refreshControls();
     list_->rebindAll();
@@ -194,11 +206,11 @@ void PurchaseSheetPage::loadRows() {
   // of rows cost one allocation, and the block goes with the last of them.
   NumberTextMemo numbers;
   auto block = std::make_shared<std::vector<SheetRow>>();
-  block->reserve(current_.lines.size());
-  for (const PurchaseLine& line : std::as_const(current_.lines))
+  block->reserve(purchase().lines.size());
+  for (const PurchaseLine& line : std::as_const(purchase().lines))
     if (!line.deleted) block->push_back(PurchaseSheetRules::rowFromLine(line, false, numbers));
-  rows_.reserve(qsizetype(block->size()) + 1);
-  for (SheetRow& row : *block) rows_.append(SheetRowPtr(block, &row));
+  sheet_.rows().reserve(qsizetype(block->size()) + 1);
+  for (SheetRow& row : *block) sheet_.rows().append(SheetRowPtr(block, &row));
   list_->setModel(model_);
   addRow();
 }
@@ -211,25 +223,23 @@ PurchaseSheetPage::~PurchaseSheetPage() {
 bool PurchaseSheetPage::mayCreate() const { return s_.permissions.hasPermission(kPurchasesCreate); }
 
 const Purchase* PurchaseSheetPage::heldPurchase() const {
-  return s_.state.purchasesView.purchaseById(current_.purchaseId);
+  return s_.state.purchasesView.purchaseById(purchase().purchaseId);
 }
 
 void PurchaseSheetPage::takeStoredVersion() {
   // The sheet's own write is the version it has seen: the change it raised is no news.
   if (const Purchase* stored = heldPurchase(); stored && !stored->deleted) {
-    current_ = *stored;
-    lastSeen_ = stored->updatedAt;
+    sheet_.seen(*stored);
   }
 }
 
 void PurchaseSheetPage::addRow() {
   if (!mayCreate()) return;
-  for (const SheetRowPtr& row : rows_) row->isExpanded = false;
-  rows_.prepend(std::make_shared<SheetRow>(PurchaseSheetRules::blankRow(DateTime::now(), addToInventoryDefault_)));
+  sheet_.prepend(std::make_shared<SheetRow>(PurchaseSheetRules::blankRow(DateTime::now(), addToInventoryDefault_)));
   rebuild();
-  list_->scrollToRecord(rowEntryId(rows_.first()->lineId));
+  list_->scrollToRecord(rowEntryId(sheet_.rows().first()->lineId));
   // Add Row pressed on a shown sheet: the new row is where typing goes.
-  if (isVisible()) focusNear(rows_.first()->lineId);
+  if (isVisible()) focusNear(sheet_.rows().first()->lineId);
 }
 
 // ---- Following the business state ----
@@ -242,15 +252,15 @@ void PurchaseSheetPage::followPurchases() {
     emit purchaseGone();
     return;
   }
-  if (lastSeen_ && !(latest->updatedAt.toUtc() > lastSeen_->toUtc())) return;
+  if (!sheet_.isNews(latest)) return;
   adopt(*latest);
 }
 
 void PurchaseSheetPage::adopt(const Purchase& latest) {
   QList<SheetRow> typed;
-  typed.reserve(rows_.size());
+  typed.reserve(sheet_.rows().size());
   QHash<QString, SheetRowPtr> unsaved;
-  for (const SheetRowPtr& row : rows_) {
+  for (const SheetRowPtr& row : sheet_.rows()) {
     typed.append(*row);
     if (!row->isSaved) unsaved.insert(row->lineId, row);
   }
@@ -263,9 +273,8 @@ void PurchaseSheetPage::adopt(const Purchase& latest) {
     const SheetRowPtr kept = row.isSaved ? nullptr : unsaved.value(row.lineId);
     next.append(kept ? kept : std::make_shared<SheetRow>(row));
   }
-  rows_ = std::move(next);
-  current_ = latest;
-  lastSeen_ = latest.updatedAt;
+  sheet_.rows() = std::move(next);
+  sheet_.seen(latest);
   rebuild();
 }
 
@@ -274,20 +283,20 @@ void PurchaseSheetPage::adopt(const Purchase& latest) {
 void PurchaseSheetPage::rebuild() {
   modelInStep_ = false;
   QList<SheetEntry> entries;
-  entries.reserve(rows_.size() + payments_.size());
+  entries.reserve(sheet_.rows().size() + payments_.size());
   // Rows by id are looked up only off the model's order (an action on a row, the model moving
   // rows): worked out then.
   rowsById_.reset();
   paymentsById_.clear();
   paymentsById_.reserve(payments_.size());
-  for (const SheetRowPtr& row : rows_) entries.append({rowEntryId(row->lineId), row->dateTime, row});
+  for (const SheetRowPtr& row : sheet_.rows()) entries.append({rowEntryId(row->lineId), row->dateTime, row});
   for (const SheetPaymentPtr& payment : payments_) {
     const QString id = paymentEntryId(*payment);
     paymentsById_.insert(id, payment);
     entries.append({id, payment->row.date});
   }
   // Newest first; at the same instant rows before payments, each in their own order.
-  stableSortTwoRuns(entries.begin(), entries.begin() + rows_.size(), entries.end(),
+  stableSortTwoRuns(entries.begin(), entries.begin() + sheet_.rows().size(), entries.end(),
                     [](const SheetEntry& a, const SheetEntry& b) { return a.date > b.date; });
   entryIds_.clear();
   entryIds_.reserve(entries.size());
@@ -312,8 +321,8 @@ RecordListModel::Rows PurchaseSheetPage::rows() const {
 const QHash<QString, SheetRowPtr>& PurchaseSheetPage::rowsById() const {
   if (!rowsById_) {
     rowsById_.emplace();
-    rowsById_->reserve(rows_.size());
-    for (const SheetRowPtr& row : rows_) rowsById_->insert(rowEntryId(row->lineId), row);
+    rowsById_->reserve(sheet_.rows().size());
+    for (const SheetRowPtr& row : sheet_.rows()) rowsById_->insert(rowEntryId(row->lineId), row);
   }
   return *rowsById_;
 }
@@ -348,7 +357,7 @@ void PurchaseSheetPage::focusNear(const QString& lineId) {
     return true;
   };
   if (typingInto(rowOf(lineId))) return;
-  for (const SheetRowPtr& row : std::as_const(rows_))
+  for (const SheetRowPtr& row : std::as_const(sheet_.rows()))
     if (PurchaseSheetRules::isBlankDraft(*row) && typingInto(row)) return;
   if (rowOf(lineId)) list_->focusRecord(rowEntryId(lineId));
   else if (addRow_->isVisible()) addRow_->setFocus(Qt::OtherFocusReason);
@@ -362,11 +371,7 @@ void PurchaseSheetPage::resizeEvent(QResizeEvent* event) {
   list_->rebindAll();
 }
 
-SheetRowPtr PurchaseSheetPage::rowOf(const QString& lineId) const {
-  for (const SheetRowPtr& row : rows_)
-    if (row->lineId == lineId) return row;
-  return nullptr;
-}
+SheetRowPtr PurchaseSheetPage::rowOf(const QString& lineId) const { return sheet_.row(lineId); }
 
 PurchaseRowCard* PurchaseSheetPage::cardOf(const QString& lineId) const {
   return qobject_cast<PurchaseRowCard*>(list_->cardOf(rowEntryId(lineId)));
@@ -378,14 +383,14 @@ PurchasePaymentCard* PurchaseSheetPage::paymentCardOf(const SheetPaymentPtr& row
 
 double PurchaseSheetPage::totalAmount() const {
   double total = 0;
-  for (const SheetRowPtr& row : rows_) total += row->total();
+  for (const SheetRowPtr& row : sheet_.rows()) total += row->total();
   return total;
 }
 
 // ---- Header, footer and controls ----
 
 void PurchaseSheetPage::refreshBalance() {
-  const double balance = s_.state.partyBalanceBook.partyBalance(current_.partyId);
+  const double balance = s_.state.partyBalanceBook.partyBalance(purchase().partyId);
   balance_->setText(balance == 0 ? PurchaseTexts::kNoPendingBalance : numberTextFixed2(balance));
   ThemeStyle::text(balance_, kTextBodyLarge, kWeightBold,
                    readableText(QColor(balance > 0 ? theme_colors::kRed700 : theme_colors::kGreen700),
@@ -409,7 +414,7 @@ void PurchaseSheetPage::refreshControls() {
 void PurchaseSheetPage::setAddToInventoryDefault(bool on) {
   if (!rowsChangeable()) return;
   addToInventoryDefault_ = on;
-  for (const SheetRowPtr& row : rows_)
+  for (const SheetRowPtr& row : sheet_.rows())
     if (PurchaseSheetRules::isBlankDraft(*row)) row->addToInventory = on;
   list_->rebindAll();
   try {
@@ -448,7 +453,7 @@ const SheetRow* PurchaseSheetPage::sheetRowAt(const QModelIndex& index) const {
   return row ? row->get() : nullptr;
 }
 
-int PurchaseSheetPage::rowNumberOf(const SheetRowPtr& row) const { return int(rows_.indexOf(row)) + 1; }
+int PurchaseSheetPage::rowNumberOf(const SheetRowPtr& row) const { return int(sheet_.rows().indexOf(row)) + 1; }
 
 bool PurchaseSheetPage::rowEditable(const SheetRow& row) const { return !row.isSaved && rowsChangeable(); }
 
@@ -480,8 +485,8 @@ void PurchaseSheetPage::toggleRowSaved(const SheetRowPtr& row) { spawn(toggleRow
 void PurchaseSheetPage::deleteRow(const SheetRowPtr& row) { spawn(deleteRow(row->lineId)); }
 
 void PurchaseSheetPage::shareRow(const SheetRowPtr& row) {
-  spawn(offerPurchaseReceipt(this, s_, current_,
-                             PurchaseSheetRules::lineOf(*row, PurchaseSheetRules::liveLineOf(current_, row->lineId))));
+  spawn(offerPurchaseReceipt(this, s_, purchase(),
+                             PurchaseSheetRules::lineOf(*row, PurchaseSheetRules::liveLineOf(purchase(), row->lineId))));
 }
 
 void PurchaseSheetPage::rowFoldChanged(const SheetRowPtr& row) {

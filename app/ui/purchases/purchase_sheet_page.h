@@ -10,7 +10,7 @@
 // the sheet hands it or refuses it whole, so a refusal leaves the stored purchase, the stock and
 // the balances as they were, and the typed rows on the screen. It stores the purchase itself at
 // fixed moments (Save Row / Edit, a row delete and its Undo, a payment row delete, leaving), one
-// save at a time (SaveQueue): a request during a save gives one more save after it, never none.
+// save at a time (AutosavingSheet): a request during a save gives one more save after it, never none.
 // A row's stock moves in the same write that stores its line (PurchaseRowOperations), so a line
 // and its stock never disagree. A newer version stored elsewhere (a sync) is adopted without
 // losing rows typed and not yet saved. A failed save is shown, and leaving after one asks first.
@@ -24,7 +24,7 @@
 #include "ui/purchases/party_payment_rules.h"
 #include "ui/purchases/purchase_payment_card.h"
 #include "ui/purchases/purchase_row_card.h"
-#include "ui/kit/save_queue.h"
+#include "ui/kit/autosaving_sheet.h"
 
 #include <QHash>
 #include <memory>
@@ -36,7 +36,19 @@ class PageTitleBar;
 class PurchaseRowPainter;
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QPushButton;
+
+// The purchase sheet's rows, as the autosaving sheet keeps them.
+struct PurchaseSheetShape {
+  using Record = Purchase;
+  using Row = SheetRow;
+  // A stored row's delete takes its stock and its expense lines with it.
+  using Removed = RemovedPurchaseRow;
+  static constexpr QString Row::*key = &SheetRow::lineId;
+  static constexpr bool Row::*expanded = &SheetRow::isExpanded;
+};
+using PurchaseSheet = AutosavingSheet<PurchaseSheetShape>;
 
 class PurchaseSheetPage : public Page, public PurchaseRowHost, public PurchasePaymentHost {
   Q_OBJECT
@@ -45,6 +57,8 @@ public:
   // `seed`: a stored purchase of the party, or a new one not stored yet.
   PurchaseSheetPage(PageServices services, const Purchase& seed, QWidget* parent = nullptr);
   ~PurchaseSheetPage() override;
+  // The header's looks, for the application's sheet (ScreenRules).
+  static QString sheetRules();
 
   // ---- The sheet's operations, as its controls run them ----
 
@@ -72,17 +86,17 @@ public:
 
   // ---- Reading the sheet ----
 
-  const Purchase& purchase() const { return current_; }
-  const QList<SheetRowPtr>& sheetRows() const { return rows_; }
+  const Purchase& purchase() const { return sheet_.record(); }
+  const QList<SheetRowPtr>& sheetRows() const { return sheet_.rows(); }
   const QList<SheetPaymentPtr>& paymentRows() const { return payments_; }
   SheetRowPtr rowOf(const QString& lineId) const;
   // The card showing the row, when it is in view.
   PurchaseRowCard* cardOf(const QString& lineId) const;
   PurchasePaymentCard* paymentCardOf(const SheetPaymentPtr& row) const;
   double totalAmount() const;
-  bool lastSaveFailed() const { return lastSaveFailed_; }
+  bool lastSaveFailed() const { return sheet_.lastSaveFailed(); }
   bool isRowBusy() const { return rowBusy_; }
-  bool isSaving() const { return saves_.isSaving(); }
+  bool isSaving() const { return sheet_.isSaving(); }
   bool addToInventoryDefault() const { return addToInventoryDefault_; }
   EditorCardList* list() const { return list_; }
   PageTitleBar* titleBar() const { return titleBar_; }
@@ -132,20 +146,16 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  // The sheet's parts, top to bottom, and what they follow.
+  // The sheet's parts, top to bottom, what their controls do, and what they follow.
+  PageTitleBar* buildTitleBar();
   FormHeader* buildHeader(const Purchase& seed);
+  QLayout* buildActionRow();
   EditorCardList* buildList();
+  QWidget* buildFooter();
+  void connectControls();
   void followState();
   // The rows of the sheet's stored lines, and the first blank one.
   void loadRows();
-  // What a delete took away, kept for its Undo.
-  struct HeldDelete {
-    SheetRow row;
-    qsizetype index = 0;
-    // The stored line and what went with it; none for a row never stored.
-    std::optional<RemovedPurchaseRow> removed;
-  };
-
   bool mayCreate() const;
   // The held purchase of the sheet, live or deleted; null while it is not stored.
   const Purchase* heldPurchase() const;
@@ -155,8 +165,6 @@ private:
   void adopt(const Purchase& latest);
   // The save the queue runs: stores the rows, or adopts a newer stored version instead.
   Task<> storeSheet();
-  // autosave without showing a failure: the refusal's text, or none when it stored.
-  Task<std::optional<QString>> saveQuietly();
   // The toggle's store, checked against what was stored; the message to show when it did not go.
   Task<std::optional<QString>> storeToggle(QString lineId, bool saving, bool intoInventory);
   void undoRow(SheetRow row, bool wasSaved, bool wasSynced);
@@ -184,18 +192,14 @@ private:
   void refreshControls();
 
   PageServices s_;
-  Purchase current_;
-  std::optional<DateTime> lastSeen_;
-  QList<SheetRowPtr> rows_;
+  // The purchase as the sheet edits it, its rows, its saves and the row held for Undo.
+  PurchaseSheet sheet_;
   QList<SheetPaymentPtr> payments_;
   int nextPaymentIndex_ = 0;
   bool addToInventoryDefault_ = false;
   bool leaving_ = false;
-  bool lastSaveFailed_ = false;
   // One Save Row / Edit / delete / Undo at a time: a second press while one runs starts nothing.
   bool rowBusy_ = false;
-  std::optional<HeldDelete> held_;
-  SaveQueue saves_;
   mutable VersionedCache<QStringList> categories_;
   QStringList entryIds_;
   // The sheet row of each entry, in the same order (null for a payment).

@@ -21,7 +21,7 @@
 
 void PurchaseSheetPage::loadPayments() {
   QList<Payment> found;
-  for (const Payment* payment : s_.state.purchasesView.paymentsOfParty(current_.partyId))
+  for (const Payment* payment : s_.state.purchasesView.paymentsOfParty(purchase().partyId))
     if (!payment->deleted) found.append(*payment);
   std::stable_sort(found.begin(), found.end(), [](const Payment& a, const Payment& b) { return a.date > b.date; });
   for (const Payment& payment : found)
@@ -38,9 +38,9 @@ SheetPaymentPtr PurchaseSheetPage::paymentRowOf(const QString& entryId) const { 
 void PurchaseSheetPage::paymentEdited(const SheetPaymentPtr& row) { Q_UNUSED(row); }
 
 void PurchaseSheetPage::tryAddPaymentRow() {
-  if (!paymentsChangeable() || current_.partyId.trimmed().isEmpty()) return;
+  if (!paymentsChangeable() || purchase().partyId.trimmed().isEmpty()) return;
   if (const std::optional<QString> refusal =
-          PartyPaymentRules::addRefusal(s_.state.partyBalanceBook.partyBalance(current_.partyId))) {
+          PartyPaymentRules::addRefusal(s_.state.partyBalanceBook.partyBalance(purchase().partyId))) {
     showMessage(*refusal);
     return;
   }
@@ -71,12 +71,12 @@ Task<> PurchaseSheetPage::togglePaymentSaved(QString entryId) {
 Task<> PurchaseSheetPage::storePayment(SheetPaymentPtr row) {
   QPointer<PurchaseSheetPage> self(this);
   // An edit of a stored payment replaces it, so only a new payment is capped by the balance.
-  const double cap = row->row.paymentId ? 0 : s_.state.partyBalanceBook.partyBalance(current_.partyId);
+  const double cap = row->row.paymentId ? 0 : s_.state.partyBalanceBook.partyBalance(purchase().partyId);
   if (const std::optional<QString> refusal = PaymentRowRules::amountRefusal(row->row.amountText, cap)) {
     showMessage(*refusal);
     co_return;
   }
-  const QString partyId = current_.partyId.trimmed();
+  const QString partyId = purchase().partyId.trimmed();
   Party party;
   if (const Party* held = s_.state.purchasesView.liveParty(partyId)) party = *held;
   party.partyId = partyId;

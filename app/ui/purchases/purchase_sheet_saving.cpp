@@ -4,7 +4,6 @@
 #include "state/app_state.h"
 #include "ui/kit/dialog_description.h"
 #include "ui/kit/dialog_presenter.h"
-#include "flows/error_texts.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/purchases/purchase_sheet_page.h"
 #include "ui/purchases/purchase_texts.h"
@@ -14,17 +13,17 @@
 
 Task<> PurchaseSheetPage::storeSheet() {
   QPointer<PurchaseSheetPage> self(this);
-  if (current_.partyId.trimmed().isEmpty() || !rowsChangeable()) co_return;
+  if (purchase().partyId.trimmed().isEmpty() || !rowsChangeable()) co_return;
   const Purchase* latest = heldPurchase();
   // A newer version stored elsewhere wins over this save; rows typed and not saved stay.
-  if (latest && !latest->deleted && lastSeen_ && latest->updatedAt.toUtc() > lastSeen_->toUtc()) {
+  if (latest && !latest->deleted && sheet_.isNews(latest)) {
     adopt(*latest);
     co_return;
   }
   QList<SheetRow> typed;
-  typed.reserve(rows_.size());
-  for (const SheetRowPtr& row : rows_) typed.append(*row);
-  const QList<PurchaseLine> lines = PurchaseSheetRules::linesToStore(typed, current_);
+  typed.reserve(sheet_.rows().size());
+  for (const SheetRowPtr& row : sheet_.rows()) typed.append(*row);
+  const QList<PurchaseLine> lines = PurchaseSheetRules::linesToStore(typed, purchase());
   const bool anyLive = std::any_of(lines.cbegin(), lines.cend(), [](const PurchaseLine& line) { return !line.deleted; });
   if (!anyLive) {
     const bool stored = latest && std::any_of(latest->lines.cbegin(), latest->lines.cend(),
@@ -35,13 +34,13 @@ Task<> PurchaseSheetPage::storeSheet() {
     });
     if (!productTyped) {
       // The last row went: the purchase goes with it, unless sales took of its stock.
-      if (s_.state.purchaseOperations.checkCanDeletePurchase(current_.purchaseId)) co_return;
-      co_await s_.state.purchaseOperations.softDeletePurchase(current_.purchaseId);
+      if (s_.state.purchaseOperations.checkCanDeletePurchase(purchase().purchaseId)) co_return;
+      co_await s_.state.purchaseOperations.softDeletePurchase(purchase().purchaseId);
       co_return;
     }
   }
-  if (PurchaseSheetRules::holdsAlready(latest ? *latest : current_, lines) && latest) co_return;
-  Purchase next = latest ? *latest : current_;
+  if (PurchaseSheetRules::holdsAlready(latest ? *latest : purchase(), lines) && latest) co_return;
+  Purchase next = latest ? *latest : purchase();
   next.lines = lines;
   next.paidAmount = 0;
   for (const PurchaseLine& line : lines)
@@ -56,21 +55,9 @@ Task<> PurchaseSheetPage::storeSheet() {
   if (self) takeStoredVersion();
 }
 
-Task<std::optional<QString>> PurchaseSheetPage::saveQuietly() {
-  QPointer<PurchaseSheetPage> self(this);
-  std::optional<QString> failure;
-  try {
-    co_await saves_.request();
-  } catch (const std::exception& error) {
-    failure = userErrorText(error, ErrorForm::messageOnly);
-  }
-  if (self) lastSaveFailed_ = failure.has_value();
-  co_return failure;
-}
-
 Task<bool> PurchaseSheetPage::autosave() {
   QPointer<PurchaseSheetPage> self(this);
-  const std::optional<QString> failure = co_await saveQuietly();
+  const std::optional<QString> failure = co_await sheet_.save();
   if (!self) co_return false;
   if (failure) showMessage(PurchaseTexts::kSaveFailedPrefix + *failure);
   co_return !failure;
@@ -80,7 +67,7 @@ Task<> PurchaseSheetPage::toggleRowSaved(QString lineId) {
   QPointer<PurchaseSheetPage> self(this);
   const SheetRowPtr row = rowOf(lineId);
   if (!rowsChangeable() || !row || rowBusy_) co_return;
-  if (current_.partyId.trimmed().isEmpty()) {
+  if (purchase().partyId.trimmed().isEmpty()) {
     showMessage(PurchaseTexts::kSelectPartyFirst);
     co_return;
   }
@@ -95,7 +82,7 @@ Task<> PurchaseSheetPage::toggleRowSaved(QString lineId) {
     }
   } else if (row->syncedToInventory && !product.isEmpty()) {
     if (const std::optional<QString> reason =
-            s_.state.purchaseOperations.checkCanDeletePurchaseRow(lineId, product, current_.purchaseId)) {
+            s_.state.purchaseOperations.checkCanDeletePurchaseRow(lineId, product, purchase().purchaseId)) {
       showMessage(*reason);
       co_return;
     }
@@ -120,7 +107,7 @@ Task<> PurchaseSheetPage::toggleRowSaved(QString lineId) {
 
 Task<std::optional<QString>> PurchaseSheetPage::storeToggle(QString lineId, bool saving, bool intoInventory) {
   QPointer<PurchaseSheetPage> self(this);
-  const std::optional<QString> failure = co_await saveQuietly();
+  const std::optional<QString> failure = co_await sheet_.save();
   if (!self) co_return std::nullopt;
   if (failure) {
     if (saving && intoInventory) co_return PurchaseTexts::kCouldNotAddToInventory;
@@ -154,9 +141,9 @@ void PurchaseSheetPage::undoRow(SheetRow row, bool wasSaved, bool wasSynced) {
 Task<bool> PurchaseSheetPage::maybeLeave() {
   QPointer<PurchaseSheetPage> self(this);
   s_.snackBars.closeMessage();
-  held_.reset();
+  sheet_.dropHeld();
   leaving_ = true;
-  const std::optional<QString> failure = co_await saveQuietly();
+  const std::optional<QString> failure = co_await sheet_.save();
   if (!self) co_return false;
   leaving_ = false;
   if (!failure) co_return true;

@@ -2,6 +2,8 @@
 
 #include "ui/kit/form_page_parts.h"
 #include "ui/kit/page_title_bar.h"
+#include "ui/purchases/purchase_row_card.h"
+#include "ui/purchases/purchase_sheet_page.h"
 #include "ui/sales/sale_card.h"
 #include "ui/sales/sale_form_header.h"
 #include "ui/sales/sale_form_page.h"
@@ -9,5 +11,6 @@
 
 QString ScreenRules::all() {
   return PageTitleBar::sheetRules() + FormPageParts::sheetRules() + SaleFormPage::sheetRules() +
-         SaleFormHeader::sheetRules() + SaleCard::sheetRules() + SaleRowEditor::sheetRules();
+         SaleFormHeader::sheetRules() + SaleCard::sheetRules() + SaleRowEditor::sheetRules() +
+         PurchaseSheetPage::sheetRules() + PurchaseRowCard::sheetRules();
 }

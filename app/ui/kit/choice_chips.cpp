@@ -1,9 +1,8 @@
 #include "ui/kit/choice_chips.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/focus_ring.h"
-#include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -24,7 +23,7 @@ ChoiceChips::ChoiceChips(const QStringList& options, QWidget* parent)
     chip->setCheckable(true);
     chip->setFocusPolicy(Qt::NoFocus);
     chip->setCursor(Qt::PointingHandCursor);
-    ThemeStyle::choiceChip(chip);
+    setButtonRole(chip, ButtonRole::choiceChip);
     group_->addButton(chip, i);
     row->addWidget(chip);
   }

@@ -7,6 +7,7 @@
 #include "ui/access/app_lock_recovery_dialog.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/access/centred_row.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
@@ -100,8 +101,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   unlock_->setObjectName(QStringLiteral("unlockButton"));
   unlock_->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white));
   unlock_->setMinimumHeight(44);
-  ThemeStyle::filledButton(unlock_, theme_metrics::kRadiusSmall, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("8px 16px"));
+  setButtonRole(unlock_, ButtonRole::lockSubmit);
   pressOnEnter(unlock_);
   unlockSpinner_ = BusySpinner::insideButton(unlock_, Qt::white);
   connect(unlock_, &QPushButton::clicked, this, &AppLockOverlay::unlock);
@@ -111,7 +111,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   recovery_->setObjectName(QStringLiteral("recoveryLink"));
   recovery_->setFlat(true);
   recovery_->setCursor(Qt::PointingHandCursor);
-  ThemeStyle::textButton(recovery_, theme_colors::kBlue700, 0, theme_metrics::kSpaceSmall, theme_colors::kDisabledText);
+  setButtonRole(recovery_, ButtonRole::recoveryLink);
   pressOnEnter(recovery_);
   connect(recovery_, &QPushButton::clicked, this, &AppLockOverlay::openRecovery);
   column->addWidget(recovery_, 0, Qt::AlignHCenter);

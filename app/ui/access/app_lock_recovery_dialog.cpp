@@ -3,11 +3,11 @@
 #include "access/app_lock_controller.h"
 #include "async/spawn.h"
 #include "ui/access/busy_spinner.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
@@ -93,8 +93,7 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
   confirm_->setObjectName(QStringLiteral("confirmButton"));
   confirm_->setAutoDefault(false);
   confirm_->setMinimumWidth(96);
-  ThemeStyle::filledButton(confirm_, theme_metrics::kRadiusSmall, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("8px 16px"));
+  setButtonRole(confirm_, ButtonRole::lockSubmit);
   spinner_ = BusySpinner::insideButton(confirm_, Qt::white);
   connect(confirm_, &QPushButton::clicked, this, &AppLockRecoveryDialog::submit);
   buttons->addWidget(confirm_);

@@ -5,6 +5,7 @@
 #include "ui/access/access_page_bar.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/access/centred_row.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -92,8 +93,7 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   login_->setObjectName(QStringLiteral("loginButton"));
   login_->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white));
   login_->setMinimumHeight(44);
-  ThemeStyle::filledButton(login_, theme_metrics::kRadiusSmall, theme_colors::kBlue700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("8px 16px"));
+  setButtonRole(login_, ButtonRole::lockSubmit);
   pressOnEnter(login_);
   connect(login_, &QPushButton::clicked, this, &QRScannerPage::submitManualCode);
   fields->addWidget(login_);

@@ -13,6 +13,7 @@
 #include "ui/credentials/generated_credential_card.h"
 #include "ui/credentials/retail_row_dialog.h"
 #include "ui/credentials/generator_texts.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/choice_chips.h"
 #include "ui/kit/dialog_presenter.h"
 #include "flows/error_texts.h"
@@ -20,9 +21,6 @@
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/text_roles.h"
-#include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,8 +128,7 @@ QWidget* CredentialGeneratorPage::buildForm() {
 
   generate_ = new QPushButton(form);
   generate_->setObjectName(QStringLiteral("generateButton"));
-  ThemeStyle::filledButton(generate_, theme_metrics::kRadiusMedium, theme_colors::kBlue800,
-                           theme_colors::kBlueGreyDisabled, QStringLiteral("10px 18px"));
+  setButtonRole(generate_, ButtonRole::credentialGenerate);
   pressOnEnter(generate_);
   connect(generate_, &QPushButton::clicked, this, [this] { spawn(generate()); });
   column->addWidget(generate_);

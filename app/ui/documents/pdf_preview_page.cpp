@@ -4,6 +4,7 @@
 #include "ui/access/busy_spinner.h"
 #include "ui/documents/pdf_pages_view.h"
 #include "ui/documents/pdf_preview_texts.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/elided_label.h"
 #include "flows/error_texts.h"
@@ -45,8 +46,7 @@ QToolButton* barButton(const QString& objectName, const QString& icon, const QSt
   button->setIconSize(QSize(24, 24));
   button->setToolTip(tip);
   button->setAccessibleName(tip);
-  ThemeStyle::bareToolButton(button, theme_colors::kHoverShade, theme_metrics::kSpaceLarge,
-                             theme_metrics::kSpaceMedium);
+  setButtonRole(button, ButtonRole::previewBarIcon);
   takeTabFocus(button);
   pressOnEnter(button);
   return button;

@@ -2,6 +2,7 @@
 
 #include "ui/expenses/expense_link_choices.h"
 #include "ui/expenses/expense_texts.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/record_card.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +45,7 @@ ExpenseLinkPicker::ExpenseLinkPicker(QWidget* parent) : QWidget(parent) {
   setTextRole(heading_, TextRole::bodyBold);
   unlink_ = new QPushButton(ExpenseTexts::kUnlink, this);
   unlink_->setObjectName(QStringLiteral("unlinkButton"));
-  ThemeStyle::textButton(unlink_, theme_colors::kRed700, kWeightSemiBold, kSpaceSmall, theme_colors::kDisabledText);
+  setButtonRole(unlink_, ButtonRole::unlink);
   pressOnEnter(unlink_);
   head->addWidget(cart);
   head->addWidget(heading_, 1);

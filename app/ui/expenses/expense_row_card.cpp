@@ -9,6 +9,7 @@
 #include "ui/expenses/expense_sheet.h"
 #include "ui/expenses/expense_sheet_rules.h"
 #include "ui/expenses/expense_texts.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
@@ -39,7 +40,7 @@ QToolButton* rowToolButton(const QString& name, const QString& tip, QWidget* par
   button->setToolTip(tip);
   button->setAccessibleName(tip);
   button->setIconSize(QSize(kRowIconSize, kRowIconSize));
-  ThemeStyle::bareToolButton(button, theme_colors::kDividerLight, kRadiusSmall, kSpaceSmall);
+  setButtonRole(button, ButtonRole::rowIcon);
   return button;
 }
 
@@ -175,8 +176,7 @@ void ExpenseRowCard::showRow(const ExpenseRow& row) {
   subtitle_->setText(ExpenseTexts::kValuePrefix + numberTextFixed2(ExpenseSheetRules::valueOf(row.valueText)));
   date_->setText((wide ? QString() : ExpenseTexts::kDateTimePrefix) + formatDateTime(row.dateTime));
   date_->setEnabled(!locked);
-  ThemeStyle::textButton(date_, row.isSaved ? theme_colors::kMutedText : theme_colors::kOrange900, kWeightMedium,
-                         kSpaceSmall, row.isSaved ? theme_colors::kMutedText : theme_colors::kOrange900);
+  setButtonRole(date_, row.isSaved ? ButtonRole::expenseDateSaved : ButtonRole::expenseDateUnsaved);
   receipt_->setIcon(Icons::icon(wide ? QStringLiteral("receipt") : QStringLiteral("share"),
                                 QColor(theme_colors::kOrange900), kRowIconSize));
   link_->setIcon(Icons::icon(row.isLinked() ? QStringLiteral("link") : QStringLiteral("link_off"),
@@ -209,12 +209,7 @@ void ExpenseRowCard::showRow(const ExpenseRow& row) {
   save_->setText(row.isSaved ? ExpenseTexts::kEdit : ExpenseTexts::kSaveRow);
   save_->setIcon(Icons::icon(row.isSaved ? QStringLiteral("edit") : QStringLiteral("save"),
                              row.isSaved ? QColor(theme_colors::kGrey700) : QColor(Qt::white), 18));
-  if (row.isSaved)
-    ThemeStyle::outlinedButton(save_, kRadiusMedium, theme_colors::kGrey700, theme_colors::kDivider,
-                               theme_colors::kDisabledText);
-  else
-    ThemeStyle::filledButton(save_, kRadiusMedium, theme_colors::kDeepOrange, theme_colors::kBlueGreyDisabled,
-                             QStringLiteral("8px 16px"));
+  setButtonRole(save_, row.isSaved ? ButtonRole::expenseSaved : ButtonRole::expenseSave);
   showLink(row);
   picker_->setVisible(row.pickerOpen);
   if (row.pickerOpen) picker_->present(row, host_.state().expensesView.purchases(), rights.create);

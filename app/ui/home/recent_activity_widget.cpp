@@ -6,11 +6,9 @@
 #include "ui/home/activity_line.h"
 #include "ui/home/activity_rows.h"
 #include "ui/home/home_card.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/home_texts.h"
 #include "ui/kit/text_roles.h"
-#include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -50,7 +48,7 @@ RecentActivityWidget::RecentActivityWidget(AppState& state, PermissionService& p
   seeMore_->setObjectName(QStringLiteral("seeMoreButton"));
   seeMore_->setFlat(true);
   seeMore_->setCursor(Qt::PointingHandCursor);
-  ThemeStyle::textButton(seeMore_, theme_colors::kAccentText, theme_metrics::kWeightSemiBold, theme_metrics::kSpaceMedium);
+  setButtonRole(seeMore_, ButtonRole::seeMore);
   inside->addWidget(seeMore_);
   connect(seeMore_, &QPushButton::clicked, this, &RecentActivityWidget::showMore);
   state_.partiesVersion.addListener(this, [this] { refresh(); });

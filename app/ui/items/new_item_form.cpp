@@ -5,13 +5,12 @@
 #include "ui/access/permission_gate.h"
 #include "ui/items/item_page_rules.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
-#include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -84,8 +83,7 @@ NewItemForm::NewItemForm(PermissionService& permissions, QWidget* parent)
   add_ = new QPushButton(ItemTexts::kAddItem);
   add_->setObjectName(QStringLiteral("addItemButton"));
   add_->setCursor(Qt::PointingHandCursor);
-  ThemeStyle::filledButton(add_, theme_metrics::kRadiusMedium, theme_colors::kAccentText,
-                           theme_colors::kBlueGreyDisabled, QStringLiteral("10px"));
+  setButtonRole(add_, ButtonRole::itemAdd);
   layout->addWidget(new PermissionGate(permissions, PermissionKeys::kInventoryUpdate, add_, nullptr, this));
 
   connect(add_, &QPushButton::clicked, this, &NewItemForm::saveRequested);

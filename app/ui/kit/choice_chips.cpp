@@ -1,5 +1,6 @@
 #include "ui/kit/choice_chips.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/focus_ring.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/theme_colors.h"
@@ -38,7 +39,7 @@ ChoiceChips::ChoiceChips(const QStringList& options, Look look, QWidget* parent)
     }
     chip->setFocusPolicy(Qt::NoFocus);
     chip->setCursor(Qt::PointingHandCursor);
-    ThemeStyle::choiceChip(chip);
+    setButtonRole(chip, ButtonRole::choiceChip);
   }
   if (look == Look::segments) {
     // The holder's sheet styles the chosen segment by its property, and the others by its

@@ -1,10 +1,10 @@
 #include "ui/kit/image_preview_dialog.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
-#include "ui/kit/theme_colors.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +17,8 @@ ImagePreviewDialog::ImagePreviewDialog(const QString& title, const QImage& image
   using namespace theme_metrics;
   setWindowTitle(title);
   setObjectName(QStringLiteral("imagePreview"));
-  ThemeStyle::fill(this, theme_colors::kLockBackground);
+  // The dark ground is the dialog's alone: a sheet on the dialog would reach its buttons too.
+  setSurfaceRole(this, SurfaceRole::lockGround);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kSpaceLarge, kSpaceLarge, kSpaceLarge, kSpaceLarge);
   layout->setSpacing(kSpaceLarge);
@@ -30,12 +31,10 @@ ImagePreviewDialog::ImagePreviewDialog(const QString& title, const QImage& image
   buttons->setSpacing(kSpaceLarge);
   save_ = new QPushButton(Icons::icon(QStringLiteral("save"), Qt::white, 18), QStringLiteral("Save"), this);
   save_->setObjectName(QStringLiteral("previewSave"));
-  ThemeStyle::filledButton(save_, kRadiusMedium, theme_colors::kGreen700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("10px 22px"));
+  setButtonRole(save_, ButtonRole::previewSave);
   cancel_ = new QPushButton(Icons::icon(QStringLiteral("close"), Qt::white, 18), QStringLiteral("Cancel"), this);
   cancel_->setObjectName(QStringLiteral("previewCancel"));
-  ThemeStyle::filledButton(cancel_, kRadiusMedium, theme_colors::kRed700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("10px 22px"));
+  setButtonRole(cancel_, ButtonRole::previewCancel);
   pressOnEnter(save_);
   pressOnEnter(cancel_);
   buttons->addStretch(1);

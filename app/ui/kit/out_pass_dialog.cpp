@@ -1,5 +1,6 @@
 #include "ui/kit/out_pass_dialog.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
@@ -36,11 +37,10 @@ OutPassDialog::OutPassDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(vehicleRow_);
   auto* buttons = new QHBoxLayout;
   auto* cancel = new QPushButton(ReceiptTexts::kCancel, this);
-  ThemeStyle::textButton(cancel, theme_colors::kHintText, kWeightMedium, kSpaceSmall);
+  setButtonRole(cancel, ButtonRole::quietCancel);
   generate_ = new QPushButton(ReceiptTexts::kGenerate, this);
   generate_->setObjectName(QStringLiteral("generateOutPass"));
-  ThemeStyle::filledButton(generate_, kRadiusMedium, theme_colors::kOrange900, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("8px 18px"));
+  setButtonRole(generate_, ButtonRole::outPassGenerate);
   pressOnEnter(cancel);
   pressOnEnter(generate_);
   buttons->addStretch(1);

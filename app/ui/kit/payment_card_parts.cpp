@@ -1,5 +1,6 @@
 #include "ui/kit/payment_card_parts.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/number_field.h"
@@ -91,7 +92,7 @@ PaymentCardParts::PaymentCardParts(QWidget* card, QWidget* dateEditor, QAbstract
   remove_->setIcon(Icons::icon(QStringLiteral("delete"), QColor::fromRgba(theme_colors::kDangerText), 20));
   remove_->setToolTip(PaymentCardTexts::kDeleteTip);
   remove_->setAccessibleName(PaymentCardTexts::kDeleteTip);
-  ThemeStyle::bareToolButton(remove_, theme_colors::kHoverShade, kRadiusMedium, kSpaceSmall);
+  setButtonRole(remove_, ButtonRole::cardIcon);
   pressOnEnter(remove_);
   action->setParent(card);
   main->addWidget(wallet_);
@@ -160,8 +161,7 @@ void PaymentCardParts::showBank(bool shown, const std::optional<QString>& bank, 
   // A chosen bank in blue on light blue; none yet in orange on light orange.
   const QRgb ink = chosen ? theme_colors::kBlue800 : theme_colors::kCautionText;
   bank_->setIcon(Icons::icon(QStringLiteral("account_balance"), QColor::fromRgba(ink), 18));
-  ThemeStyle::tonalButton(bank_, kRadiusChip, chosen ? theme_colors::kBlue50 : theme_colors::kOrange50, ink,
-                          theme_colors::kHintText);
+  setButtonRole(bank_, chosen ? ButtonRole::bankChosen : ButtonRole::bankMissing);
 }
 
 void PaymentCardParts::setOpen(bool open) {

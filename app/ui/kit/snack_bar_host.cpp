@@ -1,8 +1,8 @@
 #include "ui/kit/snack_bar_host.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -81,7 +81,7 @@ void SnackBarHost::display(SnackBarMessage message) {
   text_->setPalette(colours);
   action_->setVisible(shown.action.has_value());
   action_->setText(shown.action ? shown.action->label : QString());
-  ThemeStyle::textButton(action_, theme_colors::kSnackAction, theme_metrics::kWeightSemiBold, theme_metrics::kSpaceMedium);
+  setButtonRole(action_, ButtonRole::snackAction);
   place();
   show();
   raise();

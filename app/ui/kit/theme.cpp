@@ -2,6 +2,7 @@
 
 #include "base/value_notifier.h"
 #include "ui/kit/box_wheel.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
@@ -136,7 +137,7 @@ QString Theme::styleSheet() {
       .arg(kTextTitle)
       .arg(css(kCautionText))
       .arg(kTileHeight) + fieldButtonRules() + switchRules() + scrollBarRules() + SurfaceRoles::sheetRules() +
-         TextRoles::sheetRules();
+         TextRoles::sheetRules() + ButtonRoles::sheetRules();
 }
 
 QFont Theme::font(const FontSettings& fonts) {

@@ -121,14 +121,14 @@ void notice(QLabel* label, QRgb fill, QRgb border, QRgb text) {
                            .arg(kSpaceLarge));
 }
 
-void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding) {
-  button->setStyleSheet(Rules::filledButton(className(button), radius, fill, disabledFill, padding));
-}
-
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
                     QRgb disabledBorder, const QString& padding) {
   button->setStyleSheet(
       Rules::outlinedButton(className(button), radius, text, border, disabledText, disabledBorder, padding));
+}
+
+void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding) {
+  button->setStyleSheet(Rules::filledButton(className(button), radius, fill, disabledFill, padding));
 }
 
 void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb disabledText) {
@@ -136,38 +136,17 @@ void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb
 }
 
 void textButton(QAbstractButton* button, QRgb colour, int weight, int padding, QRgb disabledText) {
-  const QString type = QString::fromLatin1(button->metaObject()->className());
-  QString rules = QStringLiteral("%1 { color: %2; background: transparent; border: none; padding: %3px;%4 }"
-                                 " %1:hover { background: %5; border-radius: %6px; }")
-                      .arg(type, css(colour))
-                      .arg(padding)
-                      .arg(fontRules(0, weight), css(kAccentHoverShade))
-                      .arg(kRadiusMedium);
-  if (disabledText != 0) rules += QStringLiteral(" %1:disabled { color: %2; }").arg(type, css(disabledText));
-  button->setStyleSheet(rules + focusRule(type));
+  button->setStyleSheet(Rules::textButton(className(button), colour, weight, padding, disabledText));
 }
 
 void paintedButton(QAbstractButton* button, int minimumHeight) {
-  button->setStyleSheet(QStringLiteral("QPushButton { min-height: %1px; }").arg(minimumHeight));
+  button->setStyleSheet(Rules::paintedButton(QStringLiteral("QPushButton"), minimumHeight));
 }
 
-void choiceChip(QAbstractButton* chip) {
-  chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
-                                     " padding: 6px 14px; }"
-                                     " QPushButton:checked { background: %5; color: %6; border-color: %7; font-weight: %8; }")
-                          .arg(css(kSurface), css(kBodyText), css(kBorder))
-                          .arg(kRadiusMedium)
-                          .arg(css(kAccentContainer), css(kOnTonalContainer), css(kAccentText))
-                          .arg(kWeightSemiBold));
-}
+void choiceChip(QAbstractButton* chip) { chip->setStyleSheet(Rules::choiceChip(QStringLiteral("QPushButton"))); }
 
 void roundToolButton(QToolButton* button, int radius) {
-  button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; background: transparent; }"
-                                       " QToolButton:hover { background: %2; }"
-                                       " QToolButton:pressed { background: %3; }")
-                            .arg(radius)
-                            .arg(css(kHoverShade), css(kPressedShade)) +
-                        focusRule(QStringLiteral("QToolButton")));
+  button->setStyleSheet(Rules::roundToolButton(QStringLiteral("QToolButton"), radius));
 }
 
 void bareToolButton(QToolButton* button, QRgb hoverFill, int radius, int padding) {
@@ -269,6 +248,46 @@ QString bareToolButton(const QString& selector, QRgb hoverFill, int radius, int 
   QString rules = QStringLiteral("%1 { border: none; border-radius: %2px; padding: %3px; }").arg(selector).arg(radius).arg(padding);
   if (hoverFill != 0) rules += QStringLiteral(" %1:hover { background: %2; }").arg(selector, css(hoverFill));
   return rules + focusRule(selector);
+}
+
+QString textButton(const QString& selector, QRgb colour, int weight, int padding, QRgb disabledText) {
+  QString rules = QStringLiteral("%1 { color: %2; background: transparent; border: none; padding: %3px;%4 }"
+                                 " %1:hover { background: %5; border-radius: %6px; }")
+                      .arg(selector, css(colour))
+                      .arg(padding)
+                      .arg(fontRules(0, weight), css(kAccentHoverShade))
+                      .arg(kRadiusMedium);
+  if (disabledText != 0) rules += QStringLiteral(" %1:disabled { color: %2; }").arg(selector, css(disabledText));
+  return rules + focusRule(selector);
+}
+
+QString roundToolButton(const QString& selector, int radius) {
+  return QStringLiteral("%1 { border: none; border-radius: %2px; background: transparent; }"
+                        " %1:hover { background: %3; }"
+                        " %1:pressed { background: %4; }")
+             .arg(selector)
+             .arg(radius)
+             .arg(css(kHoverShade), css(kPressedShade)) +
+         focusRule(selector);
+}
+
+QString choiceChip(const QString& selector, QRgb disabledText, QRgb disabledFill) {
+  QString rules = QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: %5px;"
+                                 " padding: 6px 14px; }"
+                                 " %1:checked { background: %6; color: %7; border-color: %8; font-weight: %9; }")
+                      .arg(selector, css(kSurface), css(kBodyText), css(kBorder))
+                      .arg(kRadiusMedium)
+                      .arg(css(kAccentContainer), css(kOnTonalContainer), css(kAccentText))
+                      .arg(kWeightSemiBold);
+  if (disabledFill != 0) {
+    rules += QStringLiteral(" %1:disabled { color: %2; background: %3; border-color: %3; }")
+                 .arg(selector, css(disabledText), css(disabledFill));
+  }
+  return rules;
+}
+
+QString paintedButton(const QString& selector, int minimumHeight) {
+  return QStringLiteral("%1 { min-height: %2px; }").arg(selector).arg(minimumHeight);
 }
 
 QString field(const QString& selector, int padding, int pixelSize, bool bullets) {

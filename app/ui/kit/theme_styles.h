@@ -50,22 +50,16 @@ struct Chip {
 void chip(QLabel* label, const Chip& chip);
 // A message box inside a page: a tinted rounded box with its border and text.
 void notice(QLabel* label, QRgb fill, QRgb border, QRgb text);
-// Buttons. Filled: white text on `fill`; outlined: text and border in colours; tonal: a light fill
-// with dark text; text: coloured text only, a tint under the pointer.
-// `padding` is a style-sheet padding ("8px 16px"); empty leaves the button's own.
-void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding = {});
+// An outlined button in colours of the data it stands for (the roles of kit/button_roles.h cover
+// every button whose look is fixed): text and border in colours, a padding such as "8px 16px".
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
                     QRgb disabledBorder = 0, const QString& padding = {});
+void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding = {});
 void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb disabledText);
 void textButton(QAbstractButton* button, QRgb colour, int weight, int padding, QRgb disabledText = 0);
-// A push button that paints itself (a tile): the theme's button rule would give it a plain
-// button's minimum height on polish; this keeps `minimumHeight` (besides the padding).
 void paintedButton(QAbstractButton* button, int minimumHeight);
-// A chip of a ChoiceChips row: outlined, filled in the accent's tint while chosen.
 void choiceChip(QAbstractButton* chip);
-// A flat round tool button with a shade under the pointer and while pressed.
 void roundToolButton(QToolButton* button, int radius);
-// A tool button with no frame (an icon in a field or a bar), with the focus ring.
 void bareToolButton(QToolButton* button, QRgb hoverFill = 0, int radius = 0, int padding = 0);
 // A progress bar: its track and chunk.
 void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius = 0);
@@ -93,11 +87,24 @@ QString surface(const QString& selector, QRgb fill, QRgb border = 0, int radius 
 QString chip(const QString& selector, const Chip& chip);
 QString text(const QString& selector, int pixelSize, int weight, QRgb colour);
 QString italicText(const QString& selector, QRgb colour);
+// Buttons. Filled: white text on `fill`; outlined: text and border in colours; tonal: a light fill
+// with dark text; text: coloured text only, a tint under the pointer; round: a flat round tool
+// button with a shade under the pointer and while pressed; bare: a tool button with no frame (an
+// icon in a field or a bar). `padding` is a style-sheet padding ("8px 16px"); empty leaves the
+// button's own. Each of these draws the focus ring.
 QString filledButton(const QString& selector, int radius, QRgb fill, QRgb disabledFill, const QString& padding = {});
 QString outlinedButton(const QString& selector, int radius, QRgb text, QRgb border, QRgb disabledText,
                        QRgb disabledBorder = 0, const QString& padding = {});
 QString tonalButton(const QString& selector, int radius, QRgb fill, QRgb text, QRgb disabledText);
 QString bareToolButton(const QString& selector, QRgb hoverFill = 0, int radius = 0, int padding = 0);
+QString textButton(const QString& selector, QRgb colour, int weight, int padding, QRgb disabledText = 0);
+QString roundToolButton(const QString& selector, int radius);
+// A chip of a ChoiceChips row: outlined, filled in the accent's tint while chosen; with a
+// disabled fill, greyed while disabled.
+QString choiceChip(const QString& selector, QRgb disabledText = 0, QRgb disabledFill = 0);
+// A push button that paints itself (a tile): the theme's button rule would give it a plain
+// button's minimum height on polish; this keeps `minimumHeight` (besides the padding).
+QString paintedButton(const QString& selector, int minimumHeight);
 QString field(const QString& selector, int padding, int pixelSize = 0, bool bullets = false);
 QString fieldComboBox(const QString& selector, int padding);
 // A bar's background with a line along its foot (or its top).

@@ -1,6 +1,7 @@
 #include "ui/ledger/ledger_filters_card.h"
 
 #include "base/formatting.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
@@ -83,8 +84,7 @@ LedgerFiltersCard::LedgerFiltersCard(QWidget* parent) : QWidget(parent) {
   for (Ask ask : {Ask::from, Ask::to}) {
     auto* picker = new QPushButton(this);
     picker->setIcon(Icons::icon(QStringLiteral("calendar_today"), QColor::fromRgba(theme_colors::kAccentText), 18));
-    ThemeStyle::outlinedButton(picker, kRadiusMedium, theme_colors::kAccentText, theme_colors::kBorder,
-                               theme_colors::kDisabledText, 0, QStringLiteral("8px 12px"));
+    setButtonRole(picker, ButtonRole::filterPicker);
     pressOnEnter(picker);
     connect(picker, &QPushButton::clicked, this, [this, ask] { emit asked(ask); });
     buttons_[int(ask)] = picker;
@@ -94,7 +94,7 @@ LedgerFiltersCard::LedgerFiltersCard(QWidget* parent) : QWidget(parent) {
 
   auto* clear = new QPushButton(Icons::icon(QStringLiteral("close"), QColor::fromRgba(theme_colors::kAccentText), 18),
                                 LedgerTexts::kClearFilters, this);
-  ThemeStyle::textButton(clear, theme_colors::kAccentText, kWeightMedium, kSpaceMedium);
+  setButtonRole(clear, ButtonRole::dialogCancel);
   pressOnEnter(clear);
   connect(clear, &QPushButton::clicked, this, [this] { emit asked(Ask::clear); });
   buttons_[int(Ask::clear)] = clear;
@@ -104,7 +104,7 @@ LedgerFiltersCard::LedgerFiltersCard(QWidget* parent) : QWidget(parent) {
 QPushButton* LedgerFiltersCard::chip(Ask ask, const QString& text) {
   auto* button = new QPushButton(text, this);
   button->setCheckable(true);
-  ThemeStyle::choiceChip(button);
+  setButtonRole(button, ButtonRole::choiceChip);
   // A chosen chip's text is set heavier: the chip keeps room for it.
   QFont chosen = button->font();
   chosen.setWeight(QFont::DemiBold);

@@ -2,13 +2,13 @@
 
 #include "base/formatting.h"
 #include "base/number_text.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/number_field.h"
 #include "ui/kit/record_list_model.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/purchases/purchase_texts.h"
 
 #include <QComboBox>
@@ -29,7 +29,7 @@ PurchasePaymentCard::PurchasePaymentCard(PurchasePaymentHost& host, QWidget* par
     : EditorCard(parent), host_(host), check_(new QToolButton(this)), parts_(this, nullptr, check_) {
   setObjectName(QStringLiteral("purchasePaymentCard"));
   check_->setObjectName(QStringLiteral("paymentCheck"));
-  ThemeStyle::bareToolButton(check_, theme_colors::kHoverShade, kRadiusMedium, kSpaceSmall);
+  setButtonRole(check_, ButtonRole::cardIcon);
   NumberField* amount = parts_.amount();
   selectTextOnEntry(amount);
 

@@ -1,14 +1,13 @@
 #include "ui/sales/payment_row_card.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/date_time_fields.h"
 #include "ui/kit/field_keys.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/number_field.h"
 #include "ui/kit/record_list_model.h"
-#include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/sales/sale_texts.h"
 
 #include <QComboBox>
@@ -40,8 +39,7 @@ PaymentRowCard::PaymentRowCard(PaymentRowHost& host, QWidget* parent)
   dateRow->addWidget(dateField_);
   dateRow->addWidget(timeField_);
   save_->setObjectName(QStringLiteral("savePayment"));
-  ThemeStyle::filledButton(save_, kRadiusMedium, theme_colors::kGreen700, theme_colors::kBlueGreyDisabled,
-                           QStringLiteral("6px 14px"));
+  setButtonRole(save_, ButtonRole::paymentSave);
   pressOnEnter(save_);
 
   NumberField* amount = parts_.amount();

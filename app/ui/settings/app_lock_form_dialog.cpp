@@ -1,11 +1,10 @@
 #include "ui/settings/app_lock_form_dialog.h"
 
 #include "ui/access/busy_spinner.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
-#include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/settings/app_lock_texts.h"
 
 #include <QHBoxLayout>
@@ -47,8 +46,7 @@ AppLockFormDialog::AppLockFormDialog(const QString& title, const QString& confir
   confirm_->setAutoDefault(false);
   confirm_->setMinimumWidth(96);
   pressOnEnter(confirm_);
-  ThemeStyle::filledButton(confirm_, theme_metrics::kRadiusSmall, theme_colors::kAccentText,
-                           theme_colors::kAccentDisabled, QStringLiteral("8px 16px"));
+  setButtonRole(confirm_, ButtonRole::dialogConfirm);
   spinner_ = BusySpinner::insideButton(confirm_, Qt::white);
   connect(confirm_, &QPushButton::clicked, this, [this] { submit(); });
   actions->addWidget(confirm_);

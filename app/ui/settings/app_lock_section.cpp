@@ -3,6 +3,7 @@
 #include "access/app_lock_controller.h"
 #include "async/spawn.h"
 #include "state/app_lock_store.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "flows/error_texts.h"
 #include "ui/kit/icons.h"
@@ -66,13 +67,11 @@ AppLockSection::AppLockSection(Services services, QWidget* parent)
   buttonRow_->setSpacing(theme_metrics::kSpaceMedium);
   setUp_ = new QPushButton(buttons_);
   setUp_->setObjectName(QStringLiteral("appLockSetUpButton"));
-  ThemeStyle::filledButton(setUp_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled,
-                           SettingsCard::kButtonPadding);
+  setButtonRole(setUp_, ButtonRole::settingsAction);
   disable_ = new QPushButton(Icons::icon(QStringLiteral("lock_open"), QColor::fromRgb(theme_colors::kError), 18),
                              AppLockTexts::kDisable, buttons_);
   disable_->setObjectName(QStringLiteral("appLockDisableButton"));
-  ThemeStyle::outlinedButton(disable_, theme_metrics::kRadiusCard, theme_colors::kError, theme_colors::kError,
-                             theme_colors::kDisabledText, 0, SettingsCard::kButtonPadding);
+  setButtonRole(disable_, ButtonRole::settingsDangerOutlined);
   for (QPushButton* button : {setUp_, disable_}) {
     pressOnEnter(button);
     buttonRow_->addWidget(button, 1);

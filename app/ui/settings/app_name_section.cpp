@@ -2,6 +2,7 @@
 
 #include "state/app_state.h"
 #include "flows/error_texts.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
@@ -33,7 +34,7 @@ AppNameSection::AppNameSection(AppState& state, SnackBarHost& snackBars, QWidget
   edit_->setIcon(Icons::icon(QStringLiteral("edit"), QColor::fromRgb(theme_colors::kAccentText), 20));
   edit_->setToolTip(SettingsTexts::kEditName);
   edit_->setAccessibleName(SettingsTexts::kEditName);
-  ThemeStyle::bareToolButton(edit_, theme_colors::kHoverShade, theme_metrics::kRadiusCard, theme_metrics::kSpaceSmall);
+  setButtonRole(edit_, ButtonRole::inlineEdit);
   pressOnEnter(edit_);
   fieldLine->addWidget(edit_);
   body()->addWidget(new FormRow(SettingsTexts::kAppNameField, fieldRow, this));
@@ -44,13 +45,11 @@ AppNameSection::AppNameSection(AppState& state, SnackBarHost& snackBars, QWidget
   cancel_ = new QPushButton(Icons::icon(QStringLiteral("close"), QColor::fromRgb(theme_colors::kAccentText), 18),
                             SettingsTexts::kCancel, editRow_);
   cancel_->setObjectName(QStringLiteral("cancelAppNameButton"));
-  ThemeStyle::outlinedButton(cancel_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kBorder,
-                             theme_colors::kDisabledText, 0, kButtonPadding);
+  setButtonRole(cancel_, ButtonRole::settingsCancel);
   save_ = new QPushButton(Icons::icon(QStringLiteral("check_circle"), QColor::fromRgb(theme_colors::kSurface), 18),
                           SettingsTexts::kSave, editRow_);
   save_->setObjectName(QStringLiteral("saveAppNameButton"));
-  ThemeStyle::filledButton(save_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled,
-                           kButtonPadding);
+  setButtonRole(save_, ButtonRole::settingsAction);
   pressOnEnter(cancel_);
   pressOnEnter(save_);
   buttons->addWidget(cancel_, 1);

@@ -4,6 +4,7 @@
 #include "async/spawn.h"
 #include "remote/auth_exception.h"
 #include "flows/error_texts.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
@@ -47,8 +48,7 @@ CloudConnectSection::CloudConnectSection(SignInService& signIn, QWidget* parent)
   button_ = new QPushButton(Icons::icon(QStringLiteral("sync"), QColor::fromRgb(theme_colors::kSurface), 18),
                             CloudConnectTexts::kButton, this);
   button_->setObjectName(QStringLiteral("cloudConnectButton"));
-  ThemeStyle::filledButton(button_, theme_metrics::kRadiusCard, theme_colors::kAccentText,
-                           theme_colors::kAccentDisabled, SettingsCard::kButtonPadding);
+  setButtonRole(button_, ButtonRole::settingsAction);
   pressOnEnter(button_);
   body()->addWidget(button_);
   connect(email_, &QLineEdit::returnPressed, password_, qOverload<>(&QWidget::setFocus));

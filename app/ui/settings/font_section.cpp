@@ -5,12 +5,12 @@
 #include "flows/jameel_font_service.h"
 #include "state/app_state.h"
 #include "flows/error_texts.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/settings/font_texts.h"
 
 #include <QComboBox>
@@ -49,7 +49,7 @@ FontSection::FontSection(Services services, QWidget* parent)
   expand_ = new QToolButton(this);
   expand_->setObjectName(QStringLiteral("fontExpandButton"));
   expand_->setAutoRaise(true);
-  ThemeStyle::bareToolButton(expand_);
+  setButtonRole(expand_, ButtonRole::bareIcon);
   addHeaderWidget(expand_);
   summary_ = qobject_cast<QLabel*>(addNote(QString()));
   summary_->setObjectName(QStringLiteral("fontSummary"));

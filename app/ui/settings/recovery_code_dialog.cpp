@@ -1,10 +1,9 @@
 #include "ui/settings/recovery_code_dialog.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
-#include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/settings/app_lock_texts.h"
 
 #include <QCheckBox>
@@ -54,8 +53,7 @@ RecoveryCodeDialog::RecoveryCodeDialog(const QString& code, QWidget* parent) : Q
   enable_->setAutoDefault(false);
   enable_->setEnabled(false);
   pressOnEnter(enable_);
-  ThemeStyle::filledButton(enable_, theme_metrics::kRadiusSmall, theme_colors::kAccentText,
-                           theme_colors::kAccentDisabled, QStringLiteral("8px 16px"));
+  setButtonRole(enable_, ButtonRole::dialogConfirm);
   connect(writtenDown_, &QCheckBox::toggled, enable_, &QPushButton::setEnabled);
   connect(enable_, &QPushButton::clicked, this, &QDialog::accept);
   actions->addWidget(enable_);

@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "state/app_state.h"
 #include "state/reset_all_data.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "flows/error_texts.h"
 #include "ui/kit/icons.h"
@@ -11,8 +12,6 @@
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/settings/reset_progress_dialog.h"
 #include "ui/settings/reset_rules.h"
 #include "ui/settings/reset_texts.h"
@@ -31,8 +30,7 @@ DangerZoneSection::DangerZoneSection(Services services, QWidget* parent)
   button_ = new QPushButton(Icons::icon(QStringLiteral("delete"), QColor::fromRgb(theme_colors::kSurface), 18),
                             ResetTexts::kResetButton, this);
   button_->setObjectName(QStringLiteral("resetAllDataButton"));
-  ThemeStyle::filledButton(button_, theme_metrics::kRadiusCard, theme_colors::kError, theme_colors::kRed100,
-                           SettingsCard::kButtonPadding);
+  setButtonRole(button_, ButtonRole::settingsDanger);
   pressOnEnter(button_);
   body()->addWidget(button_);
   connect(button_, &QPushButton::clicked, this, [this] { spawn(confirmReset()); });

@@ -1,5 +1,6 @@
 #include "ui/settings/secret_field.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -30,7 +31,7 @@ QToolButton* addReveal(QLineEdit* host, const QList<QLineEdit*>& fields) {
   reveal->setAccessibleName(AppLockTexts::kShowSecret);
   const QColor grey = QColor::fromRgb(theme_colors::kMutedText);
   reveal->setIcon(Icons::icon(QStringLiteral("visibility_off"), grey));
-  ThemeStyle::bareToolButton(reveal);
+  setButtonRole(reveal, ButtonRole::bareIcon);
   QObject::connect(reveal, &QToolButton::clicked, host, [reveal, fields, grey] {
     const bool hidden = fields.first()->echoMode() == QLineEdit::Password;
     for (QLineEdit* field : fields) field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);

@@ -5,6 +5,7 @@
 #include "access/permission_service.h"
 #include "async/spawn.h"
 #include "state/app_state.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/settings/app_lock_section.h"
 #include "ui/settings/app_name_section.h"
 #include "ui/settings/cloud_connect_section.h"
@@ -110,8 +110,7 @@ SettingsCard* SettingsPage::accessControlCard() {
   auto* open = new QPushButton(Icons::icon(QStringLiteral("security"), QColor::fromRgb(theme_colors::kSurface), 18),
                                SettingsTexts::kAccessButton, card);
   open->setObjectName(QStringLiteral("accessControlButton"));
-  ThemeStyle::filledButton(open, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled,
-                           SettingsCard::kButtonPadding);
+  setButtonRole(open, ButtonRole::settingsAction);
   pressOnEnter(open);
   card->body()->addWidget(open);
   connect(open, &QPushButton::clicked, this, [this] {
@@ -124,8 +123,7 @@ QPushButton* SettingsPage::makeLogOutButton(QWidget* parent) {
   auto* button = new QPushButton(Icons::icon(QStringLiteral("logout"), QColor::fromRgb(theme_colors::kError), 18),
                                  HomeTexts::kLogOut, parent);
   button->setObjectName(QStringLiteral("logOutButton"));
-  ThemeStyle::outlinedButton(button, theme_metrics::kRadiusCard, theme_colors::kError, theme_colors::kError,
-                             theme_colors::kDisabledText, 0, SettingsCard::kButtonPadding);
+  setButtonRole(button, ButtonRole::settingsDangerOutlined);
   pressOnEnter(button);
   connect(button, &QPushButton::clicked, this, [this] { spawn(confirmLogout()); });
   return button;

@@ -3,12 +3,11 @@
 #include "async/awaiters.h"
 #include "async/spawn.h"
 #include "ui/kit/module_routes.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/surface_roles.h"
 
@@ -54,7 +53,7 @@ QWidget* FirstLoadWrapper::makeOverlay(const QString& title, std::function<void(
   back->setAutoRaise(true);
   back->setFixedSize(48, 48);
   pressOnEnter(back);
-  ThemeStyle::roundToolButton(back, 24);
+  setButtonRole(back, ButtonRole::appBarIcon);
   connect(back, &QToolButton::clicked, this, [closeRoute = std::move(closeRoute)] { closeRoute(); });
   auto* heading = new QLabel(title, overlay);
   heading->setObjectName(QStringLiteral("firstLoadTitle"));

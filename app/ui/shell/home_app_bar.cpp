@@ -2,6 +2,7 @@
 
 #include "base/env_service.h"
 #include "state/app_state.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
@@ -37,7 +38,7 @@ QToolButton* action(const QString& icon, const QString& tooltip, const QString& 
   takeTabFocus(button);
   button->setFixedSize(48, 48);
   // Flat, with a round tint under the pointer instead of the style's raised square frame.
-  ThemeStyle::roundToolButton(button, 24);
+  setButtonRole(button, ButtonRole::appBarIcon);
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/login_card.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
@@ -77,7 +78,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   reveal_->setCursor(Qt::PointingHandCursor);
   reveal_->setAutoRaise(true);
   reveal_->setIcon(Icons::icon(QStringLiteral("visibility_off"), kIconGrey));
-  ThemeStyle::bareToolButton(reveal_);
+  setButtonRole(reveal_, ButtonRole::bareIcon);
   connect(reveal_, &QToolButton::clicked, this, [this] {
     const bool hidden = password_->echoMode() == QLineEdit::Password;
     password_->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
@@ -97,7 +98,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   layout->addWidget(error_);
 
   logIn_ = button(HomeTexts::kLogIn, QStringLiteral("logInButton"), this);
-  ThemeStyle::filledButton(logIn_, theme_metrics::kRadiusPill, theme_colors::kAccentText, theme_colors::kAccentDisabled);
+  setButtonRole(logIn_, ButtonRole::signIn);
   BusySpinner::insideButton(logIn_, Qt::white)->setObjectName(QStringLiteral("logInSpinner"));
   connect(logIn_, &QPushButton::clicked, this, &LoginCard::loginRequested);
   connect(password_, &QLineEdit::returnPressed, this, &LoginCard::loginRequested);
@@ -108,7 +109,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   signUp->setFlat(true);
   signUp->setCursor(Qt::PointingHandCursor);
   pressOnEnter(signUp);
-  ThemeStyle::textButton(signUp, theme_colors::kAccentText, 0, theme_metrics::kSpaceSmall);
+  setButtonRole(signUp, ButtonRole::link);
   connect(signUp, &QPushButton::clicked, this, &LoginCard::signUpRequested);
   layout->addWidget(signUp, 0, Qt::AlignRight);
 
@@ -123,15 +124,13 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   layout->addLayout(divider);
 
   useOffline_ = button(HomeTexts::kUseOffline, QStringLiteral("useOfflineButton"), this);
-  ThemeStyle::outlinedButton(useOffline_, theme_metrics::kRadiusPill, theme_colors::kAccentText, theme_colors::kBorder,
-                             theme_colors::kDisabledText);
+  setButtonRole(useOffline_, ButtonRole::offlineStart);
   useOffline_->setIcon(Icons::icon(QStringLiteral("cloud_off"), QColor(theme_colors::kAccentText), 18));
   connect(useOffline_, &QPushButton::clicked, this, &LoginCard::useOfflineRequested);
   layout->addWidget(useOffline_);
 
   scanQr_ = button(HomeTexts::kScanQr, QStringLiteral("scanQrButton"), this);
-  ThemeStyle::tonalButton(scanQr_, theme_metrics::kRadiusPill, theme_colors::kTonalContainer,
-                          theme_colors::kOnTonalContainer, theme_colors::kDisabledText);
+  setButtonRole(scanQr_, ButtonRole::staffCode);
   scanQr_->setIcon(Icons::icon(QStringLiteral("qr_code_scanner"), QColor(theme_colors::kOnTonalContainer), 18));
   connect(scanQr_, &QPushButton::clicked, this, &LoginCard::staffCodeRequested);
   layout->addWidget(scanQr_);

@@ -4,6 +4,7 @@
 #include "access/permission_modules.h"
 #include "access/permission_service.h"
 #include "ui/kit/module_routes.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/shell/home_layout_rules.h"
@@ -28,7 +29,7 @@ QuickActionButton::QuickActionButton(const QString& icon, const QString& label, 
   setCursor(Qt::PointingHandCursor);
   // The theme's button rule sets a minimum height on polish that would let a layout squeeze the
   // tile to a plain button's height; with its padding this keeps the tile at its full 96 px.
-  ThemeStyle::paintedButton(this, 80);
+  setButtonRole(this, ButtonRole::quickAction);
   pressOnEnter(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

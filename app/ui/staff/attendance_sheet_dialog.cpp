@@ -1,5 +1,6 @@
 #include "ui/staff/attendance_sheet_dialog.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
@@ -59,7 +60,7 @@ AttendanceSheetDialog::AttendanceSheetDialog(const QDate& day, const std::option
     delete_->setIconSize(QSize(24, 24));
     delete_->setToolTip(AttendanceTexts::kDeleteTip);
     delete_->setAccessibleName(AttendanceTexts::kDeleteTip);
-    ThemeStyle::roundToolButton(delete_, 20);
+    setButtonRole(delete_, ButtonRole::panelIcon);
     head->addWidget(delete_, 0, Qt::AlignTop);
     connect(delete_, &QToolButton::clicked, this, [this] {
       deleteChosen_ = true;

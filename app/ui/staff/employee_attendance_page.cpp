@@ -3,6 +3,7 @@
 #include "access/permission_keys.h"
 #include "access/permission_service.h"
 #include "async/spawn.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "domain/periods/filter_range.h"
 #include "state/app_state.h"
@@ -18,8 +19,6 @@
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/staff/attendance_calendar.h"
 #include "ui/staff/attendance_page_rules.h"
 #include "ui/staff/attendance_stat_items.h"
@@ -64,7 +63,7 @@ QToolButton* monthArrow(const QString& objectName, const QString& icon, const QS
   button->setIconSize(QSize(28, 28));
   button->setToolTip(tip);
   button->setAccessibleName(tip);
-  ThemeStyle::roundToolButton(button, 20);
+  setButtonRole(button, ButtonRole::panelIcon);
   return button;
 }
 

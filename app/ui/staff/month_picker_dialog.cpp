@@ -1,11 +1,11 @@
 #include "ui/staff/month_picker_dialog.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/form_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/staff/attendance_page_rules.h"
 #include "ui/staff/attendance_texts.h"
@@ -25,7 +25,7 @@ QToolButton* yearArrow(const QString& objectName, const QString& icon, QWidget* 
   button->setObjectName(objectName);
   button->setIcon(Icons::icon(icon, QColor::fromRgb(theme_colors::kText), 24));
   button->setIconSize(QSize(24, 24));
-  ThemeStyle::roundToolButton(button, 18);
+  setButtonRole(button, ButtonRole::pickerArrow);
   return button;
 }
 
@@ -69,11 +69,8 @@ MonthPickerDialog::MonthPickerDialog(const QDate& initial, const QDate& earliest
     tile->setObjectName(QStringLiteral("monthTile%1").arg(month));
     tile->setCheckable(true);
     tile->setAutoDefault(false);
-    ThemeStyle::choiceChip(tile);
     // A month out of range reads as greyed, not merely as unchosen.
-    tile->setStyleSheet(tile->styleSheet() +
-                        QStringLiteral(" QPushButton:disabled { color: %1; background: %2; border-color: %2; }")
-                            .arg(ThemeStyle::css(theme_colors::kDisabledText), ThemeStyle::css(theme_colors::kDividerLight)));
+    setButtonRole(tile, ButtonRole::monthTile);
     pressOnEnter(tile);
     grid->addWidget(tile, (month - 1) / 4, (month - 1) % 4);
     tiles_.append(tile);

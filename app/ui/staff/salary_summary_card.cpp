@@ -1,5 +1,6 @@
 #include "ui/staff/salary_summary_card.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/surface_roles.h"
@@ -188,12 +189,10 @@ void SalarySummaryCard::setSheet(const EmployeeSalaryMonth& sheet, bool isMonthE
     const QString icon = action == Action::pay ? QStringLiteral("payment")
                          : action == Action::payRemaining ? QStringLiteral("add")
                                                           : QStringLiteral("undo");
-    const QRgb fill = action == Action::pay            ? theme_colors::kAccent
-                      : action == Action::payRemaining ? theme_colors::kBlue700
-                                                       : theme_colors::kOrange900;
     action_->setIcon(Icons::icon(icon, QColor::fromRgb(theme_colors::kOnHeader), 20));
-    ThemeStyle::filledButton(action_, theme_metrics::kRadiusMedium, fill, theme_colors::kDisabledFillShade,
-                             QStringLiteral("10px 16px"));
+    setButtonRole(action_, action == Action::pay            ? ButtonRole::salaryPay
+                           : action == Action::payRemaining ? ButtonRole::salaryPayRemaining
+                                                            : ButtonRole::salaryReverse);
   }
   shownAction_ = action;
 }

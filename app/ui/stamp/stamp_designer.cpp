@@ -2,6 +2,7 @@
 
 #include "async/awaiters.h"
 #include "async/spawn.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
@@ -102,21 +103,20 @@ StampDesigner::StampDesigner(const QString& appName, StampFonts fonts, DialogPre
 
 QWidget* StampDesigner::makeActionBar() {
   auto* bar = new QWidget(this);
+  // Named, so the bar's fill and line are its own and do not reach its buttons.
+  bar->setObjectName(QStringLiteral("stampActionBar"));
   ThemeStyle::bar(bar, theme_colors::kSurface, theme_colors::kDivider, true);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceLarge, theme_metrics::kSpaceXLarge,
                           theme_metrics::kSpaceLarge);
   reset_ = new QPushButton(Icons::icon(QStringLiteral("refresh"), QColor::fromRgb(theme_colors::kAccentText), 18),
                            StampTexts::kReset, bar);
-  ThemeStyle::textButton(reset_, theme_colors::kAccentText, theme_metrics::kWeightMedium, theme_metrics::kSpaceMedium,
-                         theme_colors::kDisabledText);
+  setButtonRole(reset_, ButtonRole::sheetSecondary);
   cancel_ = new QPushButton(StampTexts::kCancel, bar);
-  ThemeStyle::textButton(cancel_, theme_colors::kAccentText, theme_metrics::kWeightMedium, theme_metrics::kSpaceMedium,
-                         theme_colors::kDisabledText);
+  setButtonRole(cancel_, ButtonRole::sheetSecondary);
   save_ = new QPushButton(Icons::icon(QStringLiteral("check"), QColor::fromRgb(theme_colors::kSurface), 18),
                           StampTexts::kSave, bar);
-  ThemeStyle::filledButton(save_, theme_metrics::kRadiusButton, theme_colors::kAccentText,
-                           theme_colors::kAccentDisabled, QStringLiteral("8px 18px"));
+  setButtonRole(save_, ButtonRole::sheetSave);
   for (QPushButton* button : {reset_, cancel_, save_}) {
     pressOnEnter(button);
     button->setAutoDefault(false);

@@ -1,5 +1,6 @@
 #include "ui/stamp/stamp_designer_form.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/settings_switch.h"
 #include "ui/kit/text_roles.h"
@@ -90,7 +91,7 @@ QWidget* StampDesignerForm::makeQuickWords() {
   for (const QString& word : StampTexts::kQuickWords) {
     auto* chip = new QPushButton(word, row);
     chip->setObjectName(QStringLiteral("quickWord"));
-    ThemeStyle::choiceChip(chip);
+    setButtonRole(chip, ButtonRole::choiceChip);
     wrap->addWidget(chip);
     quickWords_.append(chip);
     // A quick word replaces the whole centre text, even one the user typed.

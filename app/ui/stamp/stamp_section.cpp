@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "documents/stamp_file.h"
 #include "state/app_state.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "flows/error_texts.h"
 #include "ui/kit/icons.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/stamp/stamp_designer.h"
 #include "ui/stamp/stamp_designer_rules.h"
 #include "ui/stamp/stamp_texts.h"
@@ -76,18 +76,15 @@ StampSection::StampSection(PageServices services, StampSaver& stamps, UiMotion m
   create_ = new QPushButton(Icons::icon(QStringLiteral("brush"), QColor::fromRgb(theme_colors::kSurface), 18),
                             StampTexts::kCreateStamp, buttonRow);
   create_->setObjectName(QStringLiteral("createStampButton"));
-  ThemeStyle::filledButton(create_, theme_metrics::kRadiusCard, theme_colors::kAccentText,
-                           theme_colors::kAccentDisabled, SettingsCard::kButtonPadding);
+  setButtonRole(create_, ButtonRole::settingsAction);
   upload_ = new QPushButton(Icons::icon(QStringLiteral("file_upload"), QColor::fromRgb(theme_colors::kAccentText), 18),
                             StampTexts::kUploadStamp, buttonRow);
   upload_->setObjectName(QStringLiteral("uploadStampButton"));
-  ThemeStyle::outlinedButton(upload_, theme_metrics::kRadiusCard, theme_colors::kAccentText,
-                             theme_colors::kAccentText, theme_colors::kDisabledText, 0, SettingsCard::kButtonPadding);
+  setButtonRole(upload_, ButtonRole::settingsSecondary);
   remove_ = new QPushButton(Icons::icon(QStringLiteral("delete"), QColor::fromRgb(theme_colors::kError), 18),
                             StampTexts::kRemove, buttonRow);
   remove_->setObjectName(QStringLiteral("removeStampButton"));
-  ThemeStyle::textButton(remove_, theme_colors::kError, theme_metrics::kWeightMedium, theme_metrics::kSpaceMedium,
-                         theme_colors::kDisabledText);
+  setButtonRole(remove_, ButtonRole::sheetRemove);
   buttons_->addStretch(1);
   for (QPushButton* button : {create_, upload_, remove_}) {
     pressOnEnter(button);

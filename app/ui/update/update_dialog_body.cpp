@@ -1,5 +1,6 @@
 #include "ui/update/update_dialog_body.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/icons.h"
@@ -160,16 +161,13 @@ QHBoxLayout* UpdateDialogBody::buildButtons() {
   later_->setObjectName(QStringLiteral("laterButton"));
   later_->setAutoDefault(false);
   later_->setMinimumHeight(40);
-  ThemeStyle::outlinedButton(later_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentText,
-                             theme_colors::kOutlineDisabledText, theme_colors::kOutlineDisabledBorder,
-                             QStringLiteral("0 12px"));
+  setButtonRole(later_, ButtonRole::updateLater);
   pressOnEnter(later_);
   update_ = new QPushButton(this);
   update_->setObjectName(QStringLiteral("updateButton"));
   update_->setDefault(true);
   update_->setMinimumHeight(40);
-  ThemeStyle::filledButton(update_, theme_metrics::kRadiusCard, theme_colors::kAccentText, theme_colors::kAccentDisabled,
-                           QStringLiteral("0 12px"));
+  setButtonRole(update_, ButtonRole::updateNow);
   pressOnEnter(update_);
   // The dialog starts on its primary button.
   setStartingFocus(this, update_);

@@ -1,11 +1,11 @@
 #include "ui/users/access_entry_card.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/focus_ring.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +24,7 @@ AccessEntryCard::AccessEntryCard(const QString& icon, const QString& title, cons
   setAccessibleName(title);
   setAccessibleDescription(text);
   setToolTip(text);
-  ThemeStyle::paintedButton(this, 76);
+  setButtonRole(this, ButtonRole::accessTile);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   if (locked) {
     // Seen but not pressed, and skipped by Tab.

@@ -1,5 +1,6 @@
 #include "ui/users/override_group_section.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/surface_roles.h"
@@ -47,7 +48,7 @@ OverrideGroupSection::OverrideGroupSection(const OverrideGroup& group, QWidget* 
   header_->setCheckable(true);
   header_->setFocusPolicy(Qt::StrongFocus);
   pressOnEnter(header_);
-  ThemeStyle::textButton(header_, theme_colors::kText, theme_metrics::kWeightSemiBold, theme_metrics::kSpaceMedium);
+  setButtonRole(header_, ButtonRole::sectionToggle);
   QFont headerFont = header_->font();
   headerFont.setPixelSize(theme_metrics::kTextSubtitle);
   header_->setFont(headerFont);

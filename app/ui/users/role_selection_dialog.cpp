@@ -1,5 +1,6 @@
 #include "ui/users/role_selection_dialog.h"
 
+#include "ui/kit/button_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/record_list_model.h"
@@ -7,7 +8,6 @@
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/users/users_texts.h"
 
 #include <QHBoxLayout>
@@ -52,7 +52,7 @@ RoleSelectionDialog::RoleSelectionDialog(QList<Role> roles, QWidget* parent)
   buttons->addStretch(1);
   cancel_ = new QPushButton(UsersTexts::kCancel, this);
   cancel_->setObjectName(QStringLiteral("cancelButton"));
-  ThemeStyle::textButton(cancel_, theme_colors::kAccentText, theme_metrics::kWeightMedium, theme_metrics::kSpaceMedium);
+  setButtonRole(cancel_, ButtonRole::dialogCancel);
   pressOnEnter(cancel_);
   buttons->addWidget(cancel_);
   column->addLayout(buttons);

@@ -4,14 +4,13 @@
 #include "access/user_administration.h"
 #include "async/spawn.h"
 #include "ui/kit/busy_overlay.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/scrolled_column.h"
 #include "ui/kit/text_roles.h"
-#include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/users/override_group_section.h"
 #include "ui/users/users_messages.h"
 #include "ui/users/users_texts.h"
@@ -31,8 +30,7 @@ UserOverridesPage::UserOverridesPage(UsersPageServices services, AppUser user, Q
   titleBar_ = new PageTitleBar(UserAccessRules::displayName(user_) + UsersTexts::kOverridesSuffix, {.back = true}, this);
   save_ = new QPushButton(UsersTexts::kSave, titleBar_);
   save_->setObjectName(QStringLiteral("saveButton"));
-  ThemeStyle::textButton(save_, theme_colors::kAccentText, theme_metrics::kWeightSemiBold, theme_metrics::kSpaceMedium,
-                         theme_colors::kAccentDisabled);
+  setButtonRole(save_, ButtonRole::barSave);
   pressOnEnter(save_);
   titleBar_->addActionWidget(save_);
   layout->addWidget(titleBar_);

@@ -2,6 +2,7 @@
 #include "common/screenshots.h"
 #include "ui/access/access_denied_page.h"
 #include "ui/access/access_page_bar.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/surface_roles.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -195,6 +197,43 @@ TEST_F(ThemeTest, ASurfaceRolePaintsTheWidgetThatNamesIt) {
   setSurfaceRole(card, SurfaceRole::lockGround);
   EXPECT_EQ(colourAt(15, 15), theme_colors::kLockBackground);
   EXPECT_EQ(colourAt(60, 60), theme_colors::kLockBackground);
+}
+
+// Every button role reaches the button that names it through the application's sheet, over the
+// theme's rules for every button in a state: a filled button keeps its fill under the pointer, a
+// disabled one its role's text colour (or its own where the role names none), and a role changed
+// on a shown button shows at once.
+TEST_F(ThemeTest, EveryButtonRoleHoldsItsLookOverTheThemesButtonRules) {
+  Theme::apply(*qApp, FontSettings(), ScreenRules::all());
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* push = new QPushButton(QStringLiteral("Press"), &window);
+  auto* tool = new QToolButton(&window);
+  layout->addWidget(push);
+  layout->addWidget(tool);
+  window.show();
+  using Kind = ButtonRoles::Look::Kind;
+  for (int number = 0; number <= static_cast<int>(ButtonRole::quickAction); ++number) {
+    const auto role = static_cast<ButtonRole>(number);
+    const ButtonRoles::Look look = ButtonRoles::lookOf(role);
+    const bool icon = look.kind == Kind::roundIcon || look.kind == Kind::bareIcon;
+    QAbstractButton* button = icon ? static_cast<QAbstractButton*>(tool) : push;
+    setButtonRole(button, role);
+    const std::string where = ButtonRoles::nameOf(role).toStdString();
+    const QRgb text = look.kind == Kind::filled ? theme_colors::kSurface : look.text;
+    if (text != 0) {
+      EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText).rgba(), text) << where;
+      EXPECT_EQ(button->palette().color(QPalette::Disabled, QPalette::ButtonText).rgba(),
+                look.disabledText != 0 ? look.disabledText : text)
+          << where << " disabled";
+    }
+    if (look.kind == Kind::filled || look.kind == Kind::tonal) {
+      button->setAttribute(Qt::WA_UnderMouse, true);
+      const QImage image = button->grab().toImage();
+      button->setAttribute(Qt::WA_UnderMouse, false);
+      EXPECT_EQ(image.pixel(image.width() / 2, 1), look.fill) << where << " under the pointer";
+    }
+  }
 }
 
 }  // namespace

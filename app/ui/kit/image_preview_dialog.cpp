@@ -2,6 +2,7 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -17,7 +18,7 @@ ImagePreviewDialog::ImagePreviewDialog(const QString& title, const QImage& image
   using namespace theme_metrics;
   setWindowTitle(title);
   setObjectName(QStringLiteral("imagePreview"));
-  ThemeStyle::fill(this, theme_colors::kLockBackground);
+  setSurfaceRole(this, SurfaceRole::lockGround);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kSpaceLarge, kSpaceLarge, kSpaceLarge, kSpaceLarge);
   layout->setSpacing(kSpaceLarge);

@@ -3,6 +3,7 @@
 #include "base/value_notifier.h"
 #include "ui/kit/box_wheel.h"
 #include "ui/kit/font_settings.h"
+#include "ui/kit/look_roles.h"
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
@@ -136,7 +137,7 @@ QString Theme::styleSheet() {
       .arg(kTextTitle)
       .arg(css(kCautionText))
       .arg(kTileHeight) + fieldButtonRules() + switchRules() + scrollBarRules() + SurfaceRoles::sheetRules() +
-         TextRoles::sheetRules();
+         TextRoles::sheetRules() + LookRoles::sheetRules();
 }
 
 QFont Theme::font(const FontSettings& fonts) {

@@ -9,6 +9,7 @@
 #include "ui/expenses/expense_sheet_rules.h"
 #include "ui/expenses/expense_texts.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/memory_text_field.h"
@@ -73,7 +74,7 @@ ExpenseRowCard::ExpenseRowCard(ExpenseRowHost& host, QWidget* parent) : EditorCa
   value_->setObjectName(QStringLiteral("expenseValue"));
   value_->setPlaceholderText(ExpenseTexts::kValue);
   value_->setAccessibleName(ExpenseTexts::kValue);
-  ThemeStyle::field(value_, kSpaceSmall);
+  setFieldRole(value_, FieldRole::dense);
   selectTextOnEntry(value_);
   save_ = new QPushButton(this);
   save_->setObjectName(QStringLiteral("saveRowButton"));

@@ -3,6 +3,7 @@
 #include "access/auth_service.h"
 #include "access/permission_modules.h"
 #include "access/permission_service.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/shell/home_layout_rules.h"
@@ -86,8 +87,7 @@ QLabel* QuickActionsGrid::notice(const QString& text) {
   auto* label = new QLabel(text, content_);
   label->setObjectName(QStringLiteral("quickActionsNotice"));
   label->setWordWrap(true);
-  ThemeStyle::notice(label, theme_colors::kWarningContainer, theme_colors::kWarningBorder,
-                     theme_colors::kOnWarningContainer);
+  setChipRole(label, ChipRole::warningNotice);
   return label;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/stamp/stamp_designer_form.h"
 
+#include "ui/kit/field_roles.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
@@ -77,7 +78,7 @@ QLineEdit* StampDesignerForm::addTextField(const QString& label, QString StampDe
   auto* field = new QLineEdit(body);
   field->setMaxLength(StampDesignerRules::kTextLimit);
   field->setAccessibleName(label);
-  ThemeStyle::field(field, theme_metrics::kSpaceMedium);
+  setFieldRole(field, FieldRole::form);
   column_->addWidget(new FormRow(label, field, body));
   connect(field, &QLineEdit::textEdited, this,
           [this, text](const QString& typed) { edit([&](StampDesign& d) { d.*text = typed; }); });

@@ -1,5 +1,6 @@
 #include "ui/access/access_page_bar.h"
 
+#include "ui/kit/bar_roles.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
@@ -12,7 +13,7 @@
 
 AccessPageBar::AccessPageBar(const QString& title, bool withBackArrow, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("accessPageBar"));
-  ThemeStyle::bar(this, theme_colors::kSurface, theme_colors::kDivider);
+  setBarRole(this, BarRole::headBar);
   setFixedHeight(56);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 0, 16, 0);

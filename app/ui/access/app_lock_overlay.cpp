@@ -9,6 +9,7 @@
 #include "ui/access/centred_row.h"
 #include "ui/kit/button_roles.h"
 #include "ui/kit/dialog_presenter.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/text_roles.h"
@@ -72,7 +73,7 @@ AppLockOverlay::AppLockOverlay(AppLockController& controller, const AuthService&
   secret_->setObjectName(QStringLiteral("secretField"));
   secret_->setAccessibleName(QStringLiteral("PIN or password"));
   secret_->setEchoMode(QLineEdit::Password);
-  ThemeStyle::field(secret_, theme_metrics::kSpaceMedium, 0, true);
+  setFieldRole(secret_, FieldRole::secret);
   label->setBuddy(secret_);
   eye_ = secret_->addAction(Icons::icon(QStringLiteral("visibility"), QColor(theme_colors::kGrey700)),
                             QLineEdit::TrailingPosition);

@@ -4,6 +4,7 @@
 #include "async/spawn.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/text_roles.h"
@@ -68,7 +69,7 @@ AppLockRecoveryDialog::AppLockRecoveryDialog(Kind kind, AppLockController& contr
     field_->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
   } else {
     field_->setEchoMode(QLineEdit::Password);
-    ThemeStyle::bulletPassword(field_);
+    setFieldRole(field_, FieldRole::password);
     field_->addAction(Icons::icon(QStringLiteral("lock"), QColor(theme_colors::kGrey700)), QLineEdit::LeadingPosition);
   }
   connect(field_, &QLineEdit::returnPressed, this, &AppLockRecoveryDialog::submit);

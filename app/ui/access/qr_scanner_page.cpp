@@ -6,6 +6,7 @@
 #include "ui/access/busy_spinner.h"
 #include "ui/access/centred_row.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -85,7 +86,7 @@ QRScannerPage::QRScannerPage(Services services, QWidget* parent) : QWidget(paren
   code_->setAccessibleName(QStringLiteral("Access Code"));
   code_->setPlaceholderText(QStringLiteral("XXXX-XXXX or QZ-..."));
   code_->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
-  ThemeStyle::field(code_, 10, theme_metrics::kTextBodyLarge);
+  setFieldRole(code_, FieldRole::code);
   label->setBuddy(code_);
   connect(code_, &QLineEdit::returnPressed, this, &QRScannerPage::submitManualCode);
   fields->addWidget(code_);

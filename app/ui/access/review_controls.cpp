@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "base/errors.h"
 #include "records/review_status.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
@@ -55,11 +56,7 @@ ReviewControls::ReviewControls(Actions actions, SnackBarHost& snackBars, QWidget
   second_ = reviewButton(QStringLiteral("reviewReject"), this);
   chip_ = new QLabel(this);
   chip_->setObjectName(QStringLiteral("reviewChip"));
-  ThemeStyle::chip(chip_, {.text = theme_colors::kOnWarningContainer,
-                           .fill = theme_colors::kPendingContainer,
-                           .border = theme_colors::kPendingBorder,
-                           .pixelSize = theme_metrics::kTextSmall,
-                           .radius = theme_metrics::kRadiusChip});
+  setChipRole(chip_, ChipRole::pendingReview);
   layout->addWidget(chip_);
   layout->addWidget(confirm_);
   layout->addWidget(second_);

@@ -4,6 +4,7 @@
 #include "ui/credentials/generator_rules.h"
 #include "ui/credentials/generator_texts.h"
 #include "ui/credentials/qr_code_image.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/surface_roles.h"
@@ -43,12 +44,7 @@ GeneratedCredentialCard::GeneratedCredentialCard(SnackBarHost& snackBars, QWidge
   expiry_ = new QLabel(this);
   expiry_->setObjectName(QStringLiteral("credentialExpiry"));
   singleUse_ = new QLabel(this);
-  ThemeStyle::chip(singleUse_, {.text = theme_colors::kOnWarningContainer,
-                                .fill = theme_colors::kPendingContainer,
-                                .border = theme_colors::kPendingBorder,
-                                .pixelSize = theme_metrics::kTextCaption,
-                                .weight = theme_metrics::kWeightBold,
-                                .radius = theme_metrics::kRadiusChip});
+  setChipRole(singleUse_, ChipRole::singleUse);
   for (QWidget* part : std::initializer_list<QWidget*>{heading_, qr_, codeLabel_, copy_, role_, expiry_, singleUse_})
     column->addWidget(part, 0, Qt::AlignHCenter);
   countdown_ = new QTimer(this);

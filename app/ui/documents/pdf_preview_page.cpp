@@ -5,6 +5,8 @@
 #include "ui/documents/pdf_pages_view.h"
 #include "ui/documents/pdf_preview_texts.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/elided_label.h"
 #include "flows/error_texts.h"
@@ -33,8 +35,7 @@
 
 namespace {
 
-// The bars' fill: the brand blue darkened just enough to carry white text.
-constexpr QRgb kBarFill = theme_colors::kAccentText;
+// The icons on the bars' fill (BarRole::previewBar).
 constexpr QRgb kOnBar = theme_colors::kSurface;
 constexpr int kActionBarHeight = 52;
 constexpr double kPrintDotsPerInch = 300;
@@ -79,12 +80,7 @@ PdfPreviewPage::PdfPreviewPage(PdfPreviewSpec spec, DialogPresenter& dialogs, Sn
   stripRow->setSpacing(kSpaceMedium);
   count_ = new QLabel(spec_.countText, strip);
   count_->setObjectName(QStringLiteral("previewCount"));
-  ThemeStyle::chip(count_, {.text = kOnBar,
-                            .fill = theme_colors::kOnTonalContainer,
-                            .border = kOnBar,
-                            .pixelSize = kTextSmall,
-                            .weight = kWeightSemiBold,
-                            .radius = kSpaceLarge});
+  setChipRole(count_, ChipRole::previewCount);
   stripRow->addWidget(count_);
   summary_ = new ElidedLabel(spec_.summary, strip);
   summary_->setObjectName(QStringLiteral("previewSummary"));
@@ -140,7 +136,7 @@ PdfPreviewPage::PdfPreviewPage(PdfPreviewSpec spec, DialogPresenter& dialogs, Sn
 
 QWidget* PdfPreviewPage::makeBar(QWidget* content) {
   content->setObjectName(QStringLiteral("previewBar"));
-  ThemeStyle::bar(content, kBarFill, kBarFill);
+  setBarRole(content, BarRole::previewBar);
   return content;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/expenses/expense_texts.h"
 #include "ui/kit/button_roles.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/memory_text_field.h"
@@ -121,7 +122,7 @@ QWidget* ExpenseRowCard::makeEditor(std::size_t at) {
   value_->setObjectName(QStringLiteral("expenseValue"));
   value_->setPlaceholderText(editor.caption);
   value_->setAccessibleName(editor.caption);
-  ThemeStyle::field(value_, kSpaceSmall);
+  setFieldRole(value_, FieldRole::dense);
   selectTextOnEntry(value_);
   // The sheet keeps a value within bounds: the field shows what the row took.
   connect(value_, &QLineEdit::textEdited, this, [this, &sheet, text = editor.text](const QString& typed) {

@@ -1,5 +1,6 @@
 #include "ui/fonts/font_download_progress_bar.h"
 
+#include "ui/kit/bar_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/icons.h"
@@ -42,7 +43,7 @@ FontDownloadProgressBar::FontDownloadProgressBar(ValueNotifier<std::optional<dou
   bar_->setObjectName(QStringLiteral("fontDownloadBar"));
   bar_->setTextVisible(false);
   bar_->setFixedHeight(5);
-  ThemeStyle::progressBar(bar_, kAccentContainer, kAccent, theme_metrics::kSpaceTiny);
+  setBarRole(bar_, BarRole::downloadProgress);
 
   auto* line = new QHBoxLayout;
   line->setSpacing(8);

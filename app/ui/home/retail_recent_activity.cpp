@@ -3,6 +3,7 @@
 #include "base/formatting.h"
 #include "domain/tax_utils.h"
 #include "ui/home/home_card.h"
+#include "ui/kit/bar_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/home_texts.h"
 #include "ui/kit/text_roles.h"
@@ -87,7 +88,7 @@ RetailRecentActivity::RetailRecentActivity(QWidget* parent) : QWidget(parent) {
     if (i > 0) {
       auto* divider = new QFrame(card);
       divider->setFixedHeight(1);
-      ThemeStyle::fill(divider, theme_colors::kDividerLight);
+      setBarRole(divider, BarRole::lightDivider);
       dividers_ << divider;
       rows_->addWidget(divider);
     }

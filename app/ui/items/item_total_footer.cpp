@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "ui/items/item_texts.h"
+#include "ui/kit/bar_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -12,7 +13,7 @@
 
 ItemTotalFooter::ItemTotalFooter(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("itemTotalFooter"));
-  ThemeStyle::bar(this, theme_colors::kSurface, theme_colors::kDivider, true);
+  setBarRole(this, BarRole::footBar);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
   auto* label = new QLabel(ItemTexts::kTotalValue, this);

@@ -4,6 +4,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/surface_roles.h"
+#include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@ ImagePreviewDialog::ImagePreviewDialog(const QString& title, const QImage& image
   using namespace theme_metrics;
   setWindowTitle(title);
   setObjectName(QStringLiteral("imagePreview"));
-  // The dark ground is the dialog's alone: a sheet on the dialog would reach its buttons too.
   setSurfaceRole(this, SurfaceRole::lockGround);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kSpaceLarge, kSpaceLarge, kSpaceLarge, kSpaceLarge);

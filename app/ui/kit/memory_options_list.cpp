@@ -1,5 +1,6 @@
 #include "ui/kit/memory_options_list.h"
 
+#include "ui/kit/field_roles.h"
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -97,7 +98,7 @@ MemoryOptionsList::MemoryOptionsList(QWidget* parent)
   view_->setItemDelegate(new OptionDelegate(this, view_));
   view_->setFocusPolicy(Qt::NoFocus);
   view_->setFrameShape(QFrame::NoFrame);
-  ThemeStyle::bareList(view_);
+  setFieldRole(view_, FieldRole::optionsList);
   view_->setUniformItemSizes(true);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/button_roles.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
@@ -27,7 +28,7 @@ OutPassDialog::OutPassDialog(QWidget* parent) : QDialog(parent) {
   vehicle_ = new QLineEdit(this);
   vehicle_->setObjectName(QStringLiteral("vehicleNumber"));
   vehicle_->setPlaceholderText(ReceiptTexts::kEnterVehicleNumber);
-  for (QLineEdit* field : {driver_, vehicle_}) ThemeStyle::field(field, kSpaceSmall);
+  for (QLineEdit* field : {driver_, vehicle_}) setFieldRole(field, FieldRole::dense);
   const QColor iconColour = QColor::fromRgba(theme_colors::kSecondaryText);
   driver_->addAction(Icons::icon(QStringLiteral("person"), iconColour), QLineEdit::LeadingPosition);
   vehicle_->addAction(Icons::icon(QStringLiteral("local_shipping"), iconColour), QLineEdit::LeadingPosition);

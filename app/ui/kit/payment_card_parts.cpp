@@ -1,6 +1,7 @@
 #include "ui/kit/payment_card_parts.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/number_field.h"
@@ -78,7 +79,7 @@ PaymentCardParts::PaymentCardParts(QWidget* card, QWidget* dateEditor, QAbstract
   amount_->setAccessibleName(PaymentCardTexts::kAmount);
   amount_->setMinimumWidth(120);
   amount_->setMaximumWidth(220);
-  ThemeStyle::field(amount_, kSpaceSmall);
+  setFieldRole(amount_, FieldRole::dense);
   method_ = new QComboBox(card);
   method_->setObjectName(QStringLiteral("paymentMethod"));
   method_->setAccessibleName(PaymentCardTexts::kMethod);
@@ -120,7 +121,7 @@ PaymentCardParts::PaymentCardParts(QWidget* card, QWidget* dateEditor, QAbstract
                      QLineEdit::LeadingPosition);
   // "|" separates the parts of a stored method text: a cheque number cannot hold it.
   cheque_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|]*")), cheque_));
-  ThemeStyle::field(cheque_, kSpaceSmall);
+  setFieldRole(cheque_, FieldRole::dense);
   bankRow->addWidget(bank_);
   bankRow->addWidget(cheque_, 1);
   root->addWidget(bankLine_);

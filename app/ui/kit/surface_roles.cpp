@@ -16,6 +16,7 @@ struct SurfaceRoleEntry {
   QRgb fill;
   QRgb border;  // 0: none
   int radius;
+  QRgb fillEnd = 0;  // 0: a plain fill; else a diagonal gradient from `fill` to this
 };
 
 // Every role once, in the order of the enum (checked below), so a role is found by its number.
@@ -38,6 +39,7 @@ constexpr auto surfaceRoleTable() {
       Entry{SurfaceRole::errorPanel, "errorPanel", kErrorTint, kErrorTintBorder, kRadiusCard},
       Entry{SurfaceRole::dangerCard, "dangerCard", kErrorContainer, kErrorContainerBorder, kRadiusCard},
       Entry{SurfaceRole::dangerBox, "dangerBox", kErrorContainer, kErrorContainerBorder, kRadiusMedium},
+      Entry{SurfaceRole::headerGradient, "headerGradient", kAccent, 0, kRadiusButton, kHeaderGradientEnd},
       Entry{SurfaceRole::warningBand, "warningBand", kWarningContainer, 0, 0},
       Entry{SurfaceRole::raisedBand, "raisedBand", kSurfaceContainerHighest, 0, 0},
       Entry{SurfaceRole::lockGround, "lockGround", kLockBackground, 0, 0},
@@ -66,9 +68,10 @@ QString sheetRules() {
   // own sheet did, and it names the panel alone: its children keep their own backgrounds.
   QString rules;
   for (const SurfaceRoleEntry& entry : kSurfaceRoleTable) {
-    rules += ThemeStyle::Rules::surface(
-        QStringLiteral("QWidget[%1=\"%2\"]").arg(QLatin1String(kSurfaceRoleProperty), QLatin1String(entry.name)),
-        entry.fill, entry.border, entry.radius);
+    const QString selector =
+        QStringLiteral("QWidget[%1=\"%2\"]").arg(QLatin1String(kSurfaceRoleProperty), QLatin1String(entry.name));
+    rules += entry.fillEnd != 0 ? ThemeStyle::Rules::gradientSurface(selector, entry.fill, entry.fillEnd, entry.radius)
+                                : ThemeStyle::Rules::surface(selector, entry.fill, entry.border, entry.radius);
   }
   return rules;
 }

@@ -36,6 +36,8 @@ enum class SurfaceRole {
   // A warning before something is destroyed: the card and the smaller box inside a dialog.
   dangerCard,
   dangerBox,
+  // The update dialog's header: the accent running diagonally into a deeper blue.
+  headerGradient,
   // Bands across the top of a screen.
   warningBand,
   raisedBand,

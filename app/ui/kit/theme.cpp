@@ -4,6 +4,7 @@
 #include "ui/kit/box_wheel.h"
 #include "ui/kit/button_roles.h"
 #include "ui/kit/font_settings.h"
+#include "ui/kit/look_roles.h"
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
@@ -137,7 +138,7 @@ QString Theme::styleSheet() {
       .arg(kTextTitle)
       .arg(css(kCautionText))
       .arg(kTileHeight) + fieldButtonRules() + switchRules() + scrollBarRules() + SurfaceRoles::sheetRules() +
-         TextRoles::sheetRules() + ButtonRoles::sheetRules();
+         TextRoles::sheetRules() + ButtonRoles::sheetRules() + LookRoles::sheetRules();
 }
 
 QFont Theme::font(const FontSettings& fonts) {

@@ -315,6 +315,31 @@ QString bar(const QString& selector, QRgb fill, QRgb line, bool lineAtTop) {
 
 QString rule(const QString& selector, QRgb colour) { return QStringLiteral("%1 { color: %2; }").arg(selector, css(colour)); }
 
+QString gradientSurface(const QString& selector, QRgb from, QRgb to, int radius) {
+  return QStringLiteral("%1 { border-radius: %2px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                        "stop:0 %3, stop:1 %4); }")
+      .arg(selector)
+      .arg(radius)
+      .arg(css(from), css(to));
+}
+
+QString progressBar(const QString& selector, QRgb track, QRgb chunk, int radius) {
+  return QStringLiteral("%1 { background: %2; border: none; border-radius: %4px; }"
+                        " %1::chunk { background: %3; border-radius: %4px; }")
+      .arg(selector, css(track), css(chunk))
+      .arg(radius);
+}
+
+QString bareComboBox(const QString& selector, QRgb colour, int pixelSize) {
+  return QStringLiteral("%1 { border: none; background: transparent; color: %2; font-size: %3px; padding: 2px 4px; }"
+                        " %1:focus { border: %4px solid %5; border-radius: %6px; }")
+      .arg(selector, css(colour))
+      .arg(pixelSize)
+      .arg(kFocusRingWidth)
+      .arg(css(kFocusRing))
+      .arg(kRadiusField);
+}
+
 QString scoped(const QString& scope, const QString& rules) {
   QString out;
   qsizetype at = 0;

@@ -111,6 +111,12 @@ QString fieldComboBox(const QString& selector, int padding);
 QString bar(const QString& selector, QRgb fill, QRgb line, bool lineAtTop = false);
 // A dividing line (a QFrame) in `colour`.
 QString rule(const QString& selector, QRgb colour);
+// A rounded panel filled with a diagonal gradient from `from` to `to`.
+QString gradientSurface(const QString& selector, QRgb from, QRgb to, int radius);
+// A progress bar: its track and chunk.
+QString progressBar(const QString& selector, QRgb track, QRgb chunk, int radius = 0);
+// A combo box without a frame, in `colour` at `pixelSize`.
+QString bareComboBox(const QString& selector, QRgb colour, int pixelSize);
 // `rules` for the widgets inside `scope` only: every selector of every rule is put under it, so
 // that a screen's rules can join the application's sheet without reaching other screens.
 QString scoped(const QString& scope, const QString& rules);

@@ -3,6 +3,7 @@
 #include "base/formatting.h"
 #include "ui/kit/button_roles.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/surface_roles.h"
@@ -30,7 +31,7 @@ QLineEdit* filterField(const QString& hint, const QString& icon, QWidget* parent
   field->setPlaceholderText(hint);
   field->setAccessibleName(hint);
   field->addAction(Icons::icon(icon, QColor::fromRgba(theme_colors::kMutedText), 18), QLineEdit::LeadingPosition);
-  ThemeStyle::field(field, theme_metrics::kSpaceMedium);
+  setFieldRole(field, FieldRole::form);
   clearOnEscape(field);
   return field;
 }

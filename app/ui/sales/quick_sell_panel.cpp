@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "ui/kit/breakpoints.h"
 #include "ui/kit/field_keys.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/text_roles.h"
@@ -44,7 +45,7 @@ QuickSellPanel::QuickSellPanel(PageServices services, Buyer buyer, QWidget* pare
   search_->setPlaceholderText(RetailTexts::kSearchProducts);
   search_->setAccessibleName(RetailTexts::kSearchProducts);
   search_->setClearButtonEnabled(true);
-  ThemeStyle::field(search_, theme_metrics::kSpaceMedium);
+  setFieldRole(search_, FieldRole::form);
   search_->addAction(Icons::icon(QStringLiteral("search"), QColor::fromRgb(theme_colors::kMutedText), 18),
                      QLineEdit::LeadingPosition);
   clearOnEscape(search_);

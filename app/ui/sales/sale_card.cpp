@@ -8,6 +8,7 @@
 #include "records/review_status.h"
 #include "state/app_state.h"
 #include "ui/kit/choice_chips.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/date_time_fields.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
@@ -618,11 +619,7 @@ void SaleCard::paintHeaderLook(const QColor& colour, bool expanded, bool pending
   restore_->setToolTip(pendingDelete ? SaleTexts::kRestoreSale : SaleTexts::kRevertEdit);
   restore_->setAccessibleName(restore_->toolTip());
   chip_->setText(pendingDelete ? SaleTexts::kPendingDelete : SaleTexts::kPendingEdit);
-  ThemeStyle::chip(chip_, {.text = pendingDelete ? theme_colors::kRed700 : theme_colors::kOrange900,
-                           .fill = pendingDelete ? theme_colors::kRed50 : theme_colors::kPendingContainer,
-                           .pixelSize = kTextSmall,
-                           .weight = kWeightSemiBold,
-                           .radius = kRadiusChip});
+  setChipRole(chip_, pendingDelete ? ChipRole::pendingDeletionRow : ChipRole::pendingRow);
 }
 
 void SaleCard::refreshSummary() {

@@ -4,6 +4,7 @@
 #include "async/spawn.h"
 #include "state/app_lock_store.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "flows/error_texts.h"
 #include "ui/kit/icons.h"
@@ -96,11 +97,7 @@ void AppLockSection::showSettings(const AppLockSettings& settings) {
 void AppLockSection::applyState() {
   const bool manage = s_.store.canManageAppLock();
   chip_->setText(on_ ? AppLockTexts::kOn : AppLockTexts::kOff);
-  ThemeStyle::chip(chip_, {.text = on_ ? theme_colors::kGreen800 : theme_colors::kGrey700,
-                           .fill = on_ ? theme_colors::kGreen50 : theme_colors::kSurfaceContainerHighest,
-                           .pixelSize = theme_metrics::kTextSmall,
-                           .weight = theme_metrics::kWeightSemiBold,
-                           .radius = theme_metrics::kRadiusChip});
+  setChipRole(chip_, on_ ? ChipRole::lockOn : ChipRole::lockOff);
   line_->setText(on_ ? AppLockTexts::kLineOn : AppLockTexts::kLineOff);
   timeout_->setEnabled(manage && !busy_);
   ownerOnly_->setVisible(!manage);

@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 #include "flows/error_texts.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
@@ -27,7 +28,7 @@ AppNameSection::AppNameSection(AppState& state, SnackBarHost& snackBars, QWidget
   fieldLine->setContentsMargins(0, 0, 0, 0);
   field_ = new QLineEdit(state_.appNameNotifier.value(), fieldRow);
   field_->setObjectName(QStringLiteral("appNameField"));
-  ThemeStyle::field(field_, theme_metrics::kSpaceMedium);
+  setFieldRole(field_, FieldRole::form);
   fieldLine->addWidget(field_, 1);
   edit_ = new QToolButton(fieldRow);
   edit_->setObjectName(QStringLiteral("editAppNameButton"));

@@ -5,6 +5,7 @@
 #include "remote/auth_exception.h"
 #include "flows/error_texts.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
@@ -31,7 +32,7 @@ CloudConnectSection::CloudConnectSection(SignInService& signIn, QWidget* parent)
   email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
   email_->addAction(Icons::icon(QStringLiteral("email"), QColor::fromRgb(theme_colors::kMutedText)),
                     QLineEdit::LeadingPosition);
-  ThemeStyle::field(email_, theme_metrics::kSpaceMedium);
+  setFieldRole(email_, FieldRole::form);
   body()->addWidget(email_);
   password_ = SecretField::make(CloudConnectTexts::kPassword, QStringLiteral("lock"), this);
   password_->setObjectName(QStringLiteral("cloudPasswordField"));

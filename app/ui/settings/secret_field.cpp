@@ -1,6 +1,7 @@
 #include "ui/settings/secret_field.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -18,7 +19,7 @@ QLineEdit* make(const QString& label, const QString& icon, QWidget* parent) {
   field->setAccessibleName(label);
   field->setPlaceholderText(label);
   field->setEchoMode(QLineEdit::Password);
-  ThemeStyle::field(field, theme_metrics::kSpaceMedium, 0, true);
+  setFieldRole(field, FieldRole::secret);
   field->addAction(Icons::icon(icon, QColor::fromRgb(theme_colors::kMutedText)), QLineEdit::LeadingPosition);
   return field;
 }

@@ -4,6 +4,7 @@
 #include "domain/tax_utils.h"
 #include "state/app_state.h"
 #include "flows/error_texts.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/settings_switch.h"
 #include "ui/kit/theme_metrics.h"
@@ -23,14 +24,14 @@ TaxSection::TaxSection(AppState& state, QWidget* parent)
   percentage_->setObjectName(QStringLiteral("taxPercentageField"));
   percentage_->setPlaceholderText(SettingsTexts::kTaxPercentageHint);
   percentage_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  ThemeStyle::field(percentage_, theme_metrics::kSpaceMedium);
+  setFieldRole(percentage_, FieldRole::form);
   percentageRow_ = new FormRow(SettingsTexts::kTaxPercentage, percentage_, this);
   body()->addWidget(percentageRow_);
 
   registration_ = new QLineEdit(this);
   registration_->setObjectName(QStringLiteral("taxRegistrationField"));
   registration_->setPlaceholderText(SettingsTexts::kTaxRegistrationHint);
-  ThemeStyle::field(registration_, theme_metrics::kSpaceMedium);
+  setFieldRole(registration_, FieldRole::form);
   registrationRow_ = new FormRow(SettingsTexts::kTaxRegistration, registration_, this);
   body()->addWidget(registrationRow_);
 

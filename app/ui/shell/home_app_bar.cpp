@@ -3,6 +3,8 @@
 #include "base/env_service.h"
 #include "state/app_state.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
@@ -68,7 +70,7 @@ HomeAppBar::HomeAppBar(AppState& state, EnvService& env, Pages available, QWidge
   progress_->setRange(0, 0);
   progress_->setTextVisible(false);
   progress_->setFixedHeight(3);
-  ThemeStyle::progressBar(progress_, theme_colors::kTransparent, theme_colors::kAccent);
+  setBarRole(progress_, BarRole::busyProgress);
   column->addWidget(progress_);
 
   state_.appNameNotifier.addListener(this, [this] { refreshTitle(); });
@@ -116,12 +118,7 @@ void HomeAppBar::addTitle(QHBoxLayout* bar) {
   setTextRole(name_, TextRole::pageHeading);
   version_ = new QLabel(this);
   version_->setObjectName(QStringLiteral("versionChip"));
-  ThemeStyle::chip(version_, {.text = theme_colors::kAccentText,
-                              .fill = theme_colors::kAccentChip,
-                              .pixelSize = theme_metrics::kTextCaption,
-                              .weight = theme_metrics::kWeightSemiBold,
-                              .radius = theme_metrics::kRadiusMedium,
-                              .padding = QStringLiteral("2px 6px")});
+  setChipRole(version_, ChipRole::appVersion);
   badge_ = new QLabel(this);
   badge_->setObjectName(QStringLiteral("titleBadge"));
   bar->addWidget(name_);
@@ -145,12 +142,7 @@ QWidget* HomeAppBar::buildActions(Pages available, int sideWidth) {
     approvalsBadge_->setObjectName(QStringLiteral("approvalsBadge"));
     approvalsBadge_->setAlignment(Qt::AlignCenter);
     approvalsBadge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ThemeStyle::chip(approvalsBadge_, {.text = theme_colors::kOnHeader,
-                                       .fill = theme_colors::kError,
-                                       .pixelSize = theme_metrics::kTextCaption,
-                                       .weight = theme_metrics::kWeightBold,
-                                       .radius = theme_metrics::kRadiusChip,
-                                       .padding = QStringLiteral("0px 4px")});
+    setChipRole(approvalsBadge_, ChipRole::approvalsCount);
     actionRow->addWidget(approvals_);
     for (ChangeCounter* counter : {&state_.salesVersion, &state_.partiesVersion, &state_.customersVersion,
                                    &state_.itemsVersion, &state_.purchasesVersion, &state_.expensesVersion})
@@ -208,21 +200,12 @@ void HomeAppBar::refreshTitle() {
   if (state_.offlineMode) {
     badge_->setText(ThemeStyle::glyphText(QStringLiteral("cloud_off"), theme_metrics::kTextBody) + QStringLiteral(" ") +
                     HomeTexts::kOffline);
-    ThemeStyle::chip(badge_, {.text = theme_colors::kMutedText,
-                              .fill = theme_colors::kPressedSurface,
-                              .border = theme_colors::kBorder,
-                              .pixelSize = theme_metrics::kTextCaption,
-                              .weight = theme_metrics::kWeightBold,
-                              .radius = theme_metrics::kRadiusChip});
+    setChipRole(badge_, ChipRole::offlineBadge);
     badge_->show();
   } else if (env_.env.value() == AppEnv::test) {
     badge_->setText(ThemeStyle::glyphText(QStringLiteral("science"), theme_metrics::kTextBody) + QStringLiteral(" ") +
                     HomeTexts::kTest);
-    ThemeStyle::chip(badge_, {.text = theme_colors::kOnTestBadge,
-                              .fill = theme_colors::kTestBadge,
-                              .pixelSize = theme_metrics::kTextCaption,
-                              .weight = theme_metrics::kWeightBold,
-                              .radius = theme_metrics::kRadiusChip});
+    setChipRole(badge_, ChipRole::testBadge);
     badge_->show();
   } else {
     badge_->hide();

@@ -1,6 +1,8 @@
 #include "ui/shell/login_card.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
@@ -37,7 +39,7 @@ QLineEdit* field(const QString& label, const QString& icon, QWidget* parent) {
   edit->setAccessibleName(label);
   edit->addAction(Icons::icon(icon, kIconGrey), QLineEdit::LeadingPosition);
   edit->setMinimumHeight(40);
-  ThemeStyle::field(edit, theme_metrics::kSpaceSmall);
+  setFieldRole(edit, FieldRole::dense);
   return edit;
 }
 
@@ -117,7 +119,7 @@ LoginCard::LoginCard(QWidget* parent) : QFrame(parent) {
   for (int side = 0; side < 2; ++side) {
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    ThemeStyle::rule(line, theme_colors::kDivider);
+    setBarRole(line, BarRole::divider);
     divider->addWidget(line, 1);
     if (side == 0) divider->addWidget(text(HomeTexts::kOr, TextRole::hint, this));
   }

@@ -5,6 +5,7 @@
 #include "access/permission_service.h"
 #include "ui/kit/module_routes.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/access/busy_spinner.h"
 #include "ui/shell/home_layout_rules.h"
@@ -87,8 +88,7 @@ QLabel* QuickActionsGrid::notice(const QString& text) {
   auto* label = new QLabel(text, content_);
   label->setObjectName(QStringLiteral("quickActionsNotice"));
   label->setWordWrap(true);
-  ThemeStyle::notice(label, theme_colors::kWarningContainer, theme_colors::kWarningBorder,
-                     theme_colors::kOnWarningContainer);
+  setChipRole(label, ChipRole::warningNotice);
   return label;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/shell/storage_room_banner.h"
 
 #include "state/app_state.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -12,7 +13,7 @@
 StorageRoomBanner::StorageRoomBanner(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
   using namespace theme_colors;
   setObjectName(QStringLiteral("storageRoomBanner"));
-  ThemeStyle::surface(this, kWarningContainer);
+  setSurfaceRole(this, SurfaceRole::warningBand);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   text_ = new QLabel(this);
   text_->setObjectName(QStringLiteral("storageRoomText"));

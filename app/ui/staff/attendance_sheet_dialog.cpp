@@ -1,6 +1,8 @@
 #include "ui/staff/attendance_sheet_dialog.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
@@ -76,13 +78,12 @@ AttendanceSheetDialog::AttendanceSheetDialog(const QDate& day, const std::option
     notice->setObjectName(QStringLiteral("graceNotice"));
     notice->setAccessibleName(AttendanceTexts::kGraceNotice);
     notice->setWordWrap(true);
-    ThemeStyle::notice(notice, theme_colors::kPendingContainer, theme_colors::kPendingBorder,
-                       theme_colors::kOnWarningContainer);
+    setChipRole(notice, ChipRole::pendingNotice);
     layout->addWidget(notice);
   }
   auto* rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
-  ThemeStyle::rule(rule, theme_colors::kDivider);
+  setBarRole(rule, BarRole::divider);
   layout->addWidget(rule);
   if (isEdit_) {
     layout->addWidget(sheetLabel(AttendanceTexts::kCurrentPrefix + Rules::statusLabel(record->status),

@@ -1,5 +1,6 @@
 #include "ui/staff/employee_profile_header.h"
 
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
@@ -34,12 +35,7 @@ EmployeeProfileHeader::EmployeeProfileHeader(QWidget* parent) : QFrame(parent) {
   avatar_->setObjectName(QStringLiteral("employeeAvatar"));
   avatar_->setFixedSize(kAvatarSize, kAvatarSize);
   avatar_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::chip(avatar_, {.text = theme_colors::kOnTonalContainer,
-                             .fill = theme_colors::kAccentContainer,
-                             .pixelSize = theme_metrics::kTextTitle,
-                             .weight = theme_metrics::kWeightBold,
-                             .radius = kAvatarSize / 2,
-                             .padding = QStringLiteral("0px")});
+  setChipRole(avatar_, ChipRole::avatar);
   row->addWidget(avatar_, 0, Qt::AlignTop);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(4);

@@ -1,6 +1,7 @@
 #include "ui/staff/month_picker_dialog.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
 #include "ui/kit/form_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
@@ -58,7 +59,7 @@ MonthPickerDialog::MonthPickerDialog(const QDate& initial, const QDate& earliest
   layout->addLayout(yearRow);
   auto* rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
-  ThemeStyle::rule(rule, theme_colors::kDivider);
+  setBarRole(rule, BarRole::divider);
   layout->addWidget(rule);
 
   auto* grid = new QGridLayout;

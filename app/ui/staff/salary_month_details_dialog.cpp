@@ -1,5 +1,6 @@
 #include "ui/staff/salary_month_details_dialog.h"
 
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/form_button.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
@@ -49,7 +50,7 @@ SalaryMonthDetailsDialog::SalaryMonthDetailsDialog(const EmployeeSalaryMonth& sh
                     .arg(sheet.totalLeaveDays)
                     .arg(AttendanceTexts::kLeave));
   band->setAlignment(Qt::AlignCenter);
-  ThemeStyle::notice(band, theme_colors::kAccentChip, theme_colors::kAccentChip, theme_colors::kOnTonalContainer);
+  setChipRole(band, ChipRole::accentNotice);
   layout->addWidget(band);
   auto* total = new QLabel(AttendanceTexts::kTotalSalaryPrefix + EmployeePageRules::wholeNumber(sheet.calculatedSalary),
                            this);

@@ -1,6 +1,8 @@
 #include "ui/staff/salary_summary_card.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/surface_roles.h"
@@ -48,7 +50,7 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   layout->addLayout(head);
   auto* rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
-  ThemeStyle::rule(rule, theme_colors::kDivider);
+  setBarRole(rule, BarRole::divider);
   layout->addWidget(rule);
 
   auto* bubbles = new QHBoxLayout;
@@ -72,7 +74,7 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   monthly_ = addAmountRow(grid, 0, AttendanceTexts::kMonthlySalary, false, theme_colors::kText);
   auto* amountsRule = new QFrame(amounts);
   amountsRule->setFrameShape(QFrame::HLine);
-  ThemeStyle::rule(amountsRule, theme_colors::kDivider);
+  setBarRole(amountsRule, BarRole::divider);
   grid->addWidget(amountsRule, 1, 0, 1, 2);
   calculated_ = addAmountRow(grid, 2, AttendanceTexts::kCalculatedSalary, true, theme_colors::kText);
   paid_ = addAmountRow(grid, 3, AttendanceTexts::kPaidAmount, false, theme_colors::kGreen);
@@ -88,7 +90,7 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   locked_->setObjectName(QStringLiteral("paymentLocked"));
   locked_->setAccessibleName(AttendanceTexts::kPaymentLocked);
   locked_->setAlignment(Qt::AlignCenter);
-  ThemeStyle::notice(locked_, theme_colors::kDividerLight, theme_colors::kDividerLight, theme_colors::kMutedText);
+  setChipRole(locked_, ChipRole::lockedNotice);
   layout->addWidget(locked_);
   action_ = new QPushButton(this);
   action_->setObjectName(QStringLiteral("salaryActionButton"));

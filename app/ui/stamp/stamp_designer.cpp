@@ -3,11 +3,13 @@
 #include "async/awaiters.h"
 #include "async/spawn.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
 #include "ui/kit/dialog_presenter.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/side_panel.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
@@ -47,7 +49,7 @@ StampDesigner::StampDesigner(const QString& appName, StampFonts fonts, DialogPre
   sheet_ = new QWidget(this);
   sheet_->setObjectName(QStringLiteral("stampDesignerSheet"));
   sheet_->setAccessibleName(StampTexts::kDesignerTitle);
-  ThemeStyle::surface(sheet_, theme_colors::kSurface);
+  setSurfaceRole(sheet_, SurfaceRole::plain);
   if (panel_) {
     // The dimmed window around the panel.
     setAccessibleName(StampTexts::kBuilderLabel);
@@ -105,7 +107,7 @@ QWidget* StampDesigner::makeActionBar() {
   auto* bar = new QWidget(this);
   // Named, so the bar's fill and line are its own and do not reach its buttons.
   bar->setObjectName(QStringLiteral("stampActionBar"));
-  ThemeStyle::bar(bar, theme_colors::kSurface, theme_colors::kDivider, true);
+  setBarRole(bar, BarRole::footBar);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceLarge, theme_metrics::kSpaceXLarge,
                           theme_metrics::kSpaceLarge);

@@ -1,6 +1,7 @@
 #include "ui/stamp/stamp_designer_form.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/settings_switch.h"
 #include "ui/kit/text_roles.h"
@@ -78,7 +79,7 @@ QLineEdit* StampDesignerForm::addTextField(const QString& label, QString StampDe
   auto* field = new QLineEdit(body);
   field->setMaxLength(StampDesignerRules::kTextLimit);
   field->setAccessibleName(label);
-  ThemeStyle::field(field, theme_metrics::kSpaceMedium);
+  setFieldRole(field, FieldRole::form);
   column_->addWidget(new FormRow(label, field, body));
   connect(field, &QLineEdit::textEdited, this,
           [this, text](const QString& typed) { edit([&](StampDesign& d) { d.*text = typed; }); });

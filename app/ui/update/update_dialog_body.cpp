@@ -1,6 +1,8 @@
 #include "ui/update/update_dialog_body.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/icons.h"
@@ -39,15 +41,14 @@ QFrame* namedBox(const QString& name, QWidget* parent) {
 
 QWidget* header(QLabel* chip, QWidget* parent) {
   auto* box = namedBox(QStringLiteral("updateHeader"), parent);
-  ThemeStyle::gradientSurface(box, theme_colors::kAccent, theme_colors::kHeaderGradientEnd, theme_metrics::kRadiusButton);
+  setSurfaceRole(box, SurfaceRole::headerGradient);
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(14);
   auto* badge = iconLabel(QStringLiteral("system_update"), theme_colors::kOnHeader, 28, box);
   badge->setFixedSize(52, 52);
   badge->setAlignment(Qt::AlignCenter);
-  ThemeStyle::chip(badge, {.text = theme_colors::kOnHeader, .fill = theme_colors::kOnHeaderBadge, .radius = 26,
-                           .padding = QStringLiteral("0")});
+  setChipRole(badge, ChipRole::updateBadge);
   layout->addWidget(badge);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(6);
@@ -56,12 +57,7 @@ QWidget* header(QLabel* chip, QWidget* parent) {
   texts->addWidget(title);
   chip->setParent(box);
   chip->setObjectName(QStringLiteral("versionChip"));
-  ThemeStyle::chip(chip, {.text = theme_colors::kOnHeader,
-                          .fill = theme_colors::kOnHeaderChip,
-                          .pixelSize = theme_metrics::kTextSmall,
-                          .weight = theme_metrics::kWeightSemiBold,
-                          .radius = theme_metrics::kRadiusChip,
-                          .padding = QStringLiteral("3px 10px")});
+  setChipRole(chip, ChipRole::updateVersion);
   texts->addWidget(chip, 0, Qt::AlignLeft);
   layout->addLayout(texts, 1);
   return box;
@@ -101,7 +97,7 @@ void UpdateDialogBody::addNotes(QVBoxLayout* layout) {
   notesBox_->setFrameShape(QFrame::NoFrame);
   notesBox_->setObjectName(QStringLiteral("releaseNotesBox"));
   setSurfaceRole(notesBox_, SurfaceRole::notesPanel);
-  ThemeStyle::fill(notes_, theme_colors::kTransparent);
+  setSurfaceRole(notes_, SurfaceRole::clear);
   layout->addWidget(notesBox_);
   defaultNotes_ = new QLabel(update_texts::defaultNotes(), this);
   defaultNotes_->setObjectName(QStringLiteral("defaultNotes"));
@@ -134,7 +130,7 @@ QWidget* UpdateDialogBody::buildProgress() {
   bar_->setObjectName(QStringLiteral("progressBar"));
   bar_->setFixedHeight(8);
   bar_->setTextVisible(false);
-  ThemeStyle::progressBar(bar_, theme_colors::kProgressTrack, theme_colors::kAccent, theme_metrics::kRadiusField);
+  setBarRole(bar_, BarRole::updateProgress);
   progress->addWidget(bar_);
   return progressRow_;
 }

@@ -2,6 +2,7 @@
 
 #include "access/permission_keys.h"
 #include "ui/access/permission_gate.h"
+#include "ui/kit/bar_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/module_routes.h"
@@ -110,7 +111,7 @@ QWidget* AccessControlPage::explanations() {
     if (!first) {
       auto* divider = new QFrame(card);
       divider->setFrameShape(QFrame::HLine);
-      ThemeStyle::rule(divider, theme_colors::kDivider);
+      setBarRole(divider, BarRole::divider);
       column->addWidget(divider);
     }
     first = false;

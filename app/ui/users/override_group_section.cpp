@@ -1,6 +1,7 @@
 #include "ui/users/override_group_section.h"
 
 #include "ui/kit/button_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/surface_roles.h"
@@ -26,7 +27,7 @@ QComboBox* choiceBoxFor(const QString& key, QWidget* parent) {
   box->setObjectName(key);
   box->setAccessibleName(key);
   box->addItems({UsersTexts::kFollowRole, UsersTexts::kGrant, UsersTexts::kDeny});
-  ThemeStyle::bareComboBox(box, theme_colors::kText, theme_metrics::kTextBody);
+  setFieldRole(box, FieldRole::bareChoice);
   return box;
 }
 

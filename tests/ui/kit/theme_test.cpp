@@ -3,6 +3,9 @@
 #include "ui/access/access_denied_page.h"
 #include "ui/access/access_page_bar.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/bar_roles.h"
+#include "ui/kit/chip_roles.h"
+#include "ui/kit/field_roles.h"
 #include "ui/kit/font_settings.h"
 #include "ui/kit/memory_text_field.h"
 #include "ui/kit/surface_roles.h"
@@ -17,10 +20,14 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -233,6 +240,75 @@ TEST_F(ThemeTest, EveryButtonRoleHoldsItsLookOverTheThemesButtonRules) {
       button->setAttribute(Qt::WA_UnderMouse, false);
       EXPECT_EQ(image.pixel(image.width() / 2, 1), look.fill) << where << " under the pointer";
     }
+  }
+}
+
+// A chip, a field or a bar that names its role takes the role's look through the application's
+// sheet, over the theme's own rules for its kind of widget, as the sheet each once carried did: a
+// field of a role stays white when disabled and greys only when read-only, a bar draws its line on
+// the side the role names, a progress bar its track.
+TEST_F(ThemeTest, AChipFieldOrBarTakesTheLookItsRoleNames) {
+  Theme::apply(*qApp, FontSettings(), ScreenRules::all());
+  struct Case {
+    const char* what;
+    std::function<QWidget*(QWidget* parent)> make;
+    // Where to look, from the widget's size.
+    std::function<QPoint(QSize)> at;
+    QRgb expected;
+  };
+  const auto middle = [](QSize size) { return QPoint(size.width() / 2, size.height() / 2); };
+  const auto field = [](FieldRole role, bool enabled, bool readOnly) {
+    return [=](QWidget* parent) {
+      auto* edit = new QLineEdit(parent);
+      setFieldRole(edit, role);
+      edit->setEnabled(enabled);
+      edit->setReadOnly(readOnly);
+      return static_cast<QWidget*>(edit);
+    };
+  };
+  const auto bar = [](BarRole role) {
+    return [=](QWidget* parent) {
+      auto* widget = new QWidget(parent);
+      widget->setFixedHeight(24);
+      setBarRole(widget, role);
+      return widget;
+    };
+  };
+  const std::vector<Case> cases{
+      {"a chip's fill",
+       [](QWidget* parent) {
+         auto* label = new QLabel(QStringLiteral("On"), parent);
+         setChipRole(label, ChipRole::lockOn);
+         return static_cast<QWidget*>(label);
+       },
+       [](QSize size) { return QPoint(2, size.height() / 2); }, theme_colors::kGreen50},
+      {"an enabled field", field(FieldRole::form, true, false), middle, theme_colors::kSurface},
+      {"a disabled field", field(FieldRole::dense, false, false), middle, theme_colors::kSurface},
+      {"a read-only field", field(FieldRole::form, true, true), middle, theme_colors::kPageBackground},
+      {"a head bar's body", bar(BarRole::headBar), middle, theme_colors::kSurface},
+      {"a head bar's line at its foot", bar(BarRole::headBar), [](QSize size) { return QPoint(size.width() / 2, size.height() - 1); },
+       theme_colors::kDivider},
+      {"a foot bar's line at its top", bar(BarRole::footBar), [](QSize size) { return QPoint(size.width() / 2, 0); },
+       theme_colors::kDivider},
+      {"a progress bar's track",
+       [](QWidget* parent) {
+         auto* progress = new QProgressBar(parent);
+         progress->setTextVisible(false);
+         progress->setValue(0);
+         setBarRole(progress, BarRole::downloadProgress);
+         return static_cast<QWidget*>(progress);
+       },
+       middle, theme_colors::kAccentContainer},
+  };
+  for (const Case& test : cases) {
+    QDialog window;
+    window.resize(240, 80);
+    auto* layout = new QVBoxLayout(&window);
+    QWidget* widget = test.make(&window);
+    layout->addWidget(widget);
+    window.show();
+    const QPoint point = widget->mapTo(&window, test.at(widget->size()));
+    EXPECT_EQ(window.grab().toImage().pixel(point), test.expected) << test.what;
   }
 }
 

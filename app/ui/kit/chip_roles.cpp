@@ -1,0 +1,102 @@
+#include "ui/kit/chip_roles.h"
+
+#include "ui/kit/look_role_table.h"
+#include "ui/kit/theme_colors.h"
+#include "ui/kit/theme_metrics.h"
+#include "ui/kit/theme_styles.h"
+
+#include <QLabel>
+
+namespace {
+
+struct ChipLook {
+  QRgb text;
+  QRgb fill;
+  QRgb border;  // 0: none
+  int pixelSize;  // 0 keeps the inherited size, and a weight of 0 the inherited weight
+  int weight;
+  int radius;
+  const char* padding;
+};
+
+using ChipRoleEntry = LookRoleEntry<ChipRole, ChipLook>;
+
+// Half the profile avatar's 56 pixels, so the avatar is a circle.
+constexpr int kAvatarRadius = 28;
+// Half the update badge's 52 pixels.
+constexpr int kUpdateBadgeRadius = 26;
+
+constexpr auto chipRoleTable() {
+  using namespace theme_colors;
+  using namespace theme_metrics;
+  constexpr const char* kChipPadding = "2px 8px";
+  // A notice's padding is kSpaceLarge.
+  constexpr const char* kNoticePadding = "12px";
+  using Entry = ChipRoleEntry;
+  return std::array{
+      Entry{ChipRole::pendingRow, "pendingRow",
+            {kOrange900, kPendingContainer, 0, kTextSmall, kWeightSemiBold, kRadiusChip, kChipPadding}},
+      Entry{ChipRole::pendingDeletionRow, "pendingDeletionRow",
+            {kRed700, kRed50, 0, kTextSmall, kWeightSemiBold, kRadiusChip, kChipPadding}},
+      Entry{ChipRole::pendingReview, "pendingReview",
+            {kOnWarningContainer, kPendingContainer, kPendingBorder, kTextSmall, 0, kRadiusChip, kChipPadding}},
+      Entry{ChipRole::singleUse, "singleUse",
+            {kOnWarningContainer, kPendingContainer, kPendingBorder, kTextCaption, kWeightBold, kRadiusChip,
+             kChipPadding}},
+      Entry{ChipRole::updateBadge, "updateBadge", {kOnHeader, kOnHeaderBadge, 0, 0, 0, kUpdateBadgeRadius, "0"}},
+      Entry{ChipRole::updateVersion, "updateVersion",
+            {kOnHeader, kOnHeaderChip, 0, kTextSmall, kWeightSemiBold, kRadiusChip, "3px 10px"}},
+      Entry{ChipRole::appVersion, "appVersion",
+            {kAccentText, kAccentChip, 0, kTextCaption, kWeightSemiBold, kRadiusMedium, "2px 6px"}},
+      Entry{ChipRole::approvalsCount, "approvalsCount",
+            {kOnHeader, kError, 0, kTextCaption, kWeightBold, kRadiusChip, "0px 4px"}},
+      Entry{ChipRole::offlineBadge, "offlineBadge",
+            {kMutedText, kPressedSurface, kBorder, kTextCaption, kWeightBold, kRadiusChip, kChipPadding}},
+      Entry{ChipRole::testBadge, "testBadge",
+            {kOnTestBadge, kTestBadge, 0, kTextCaption, kWeightBold, kRadiusChip, kChipPadding}},
+      Entry{ChipRole::lockOn, "lockOn", {kGreen800, kGreen50, 0, kTextSmall, kWeightSemiBold, kRadiusChip, kChipPadding}},
+      Entry{ChipRole::lockOff, "lockOff",
+            {kGrey700, kSurfaceContainerHighest, 0, kTextSmall, kWeightSemiBold, kRadiusChip, kChipPadding}},
+      Entry{ChipRole::avatar, "avatar",
+            {kOnTonalContainer, kAccentContainer, 0, kTextTitle, kWeightBold, kAvatarRadius, "0px"}},
+      Entry{ChipRole::previewCount, "previewCount",
+            {kSurface, kOnTonalContainer, kSurface, kTextSmall, kWeightSemiBold, kRadiusCard, kChipPadding}},
+      Entry{ChipRole::warningNotice, "warningNotice",
+            {kOnWarningContainer, kWarningContainer, kWarningBorder, 0, kWeightSemiBold, kRadiusMedium, kNoticePadding}},
+      Entry{ChipRole::lockedNotice, "lockedNotice",
+            {kMutedText, kDividerLight, kDividerLight, 0, kWeightSemiBold, kRadiusMedium, kNoticePadding}},
+      Entry{ChipRole::pendingNotice, "pendingNotice",
+            {kOnWarningContainer, kPendingContainer, kPendingBorder, 0, kWeightSemiBold, kRadiusMedium,
+             kNoticePadding}},
+      Entry{ChipRole::accentNotice, "accentNotice",
+            {kOnTonalContainer, kAccentChip, kAccentChip, 0, kWeightSemiBold, kRadiusMedium, kNoticePadding}},
+  };
+}
+
+constexpr auto kChipRoleTable = chipRoleTable();
+static_assert(lookRolesInEnumOrder(kChipRoleTable, ChipRole::accentNotice),
+              "every chip role once, in the order of the enum");
+
+constexpr const char* kChipRoleProperty = "chipRole";
+
+QString chipRoleRules(const ChipRoleEntry& entry) {
+  const ChipLook& look = entry.look;
+  return ThemeStyle::Rules::chip(lookRoleSelector("QLabel", kChipRoleProperty, entry.name),
+                                 {.text = look.text,
+                                  .fill = look.fill,
+                                  .border = look.border,
+                                  .pixelSize = look.pixelSize,
+                                  .weight = look.weight,
+                                  .radius = look.radius,
+                                  .padding = QString::fromLatin1(look.padding)});
+}
+
+}  // namespace
+
+namespace ChipRoles {
+
+QString sheetRules() { return lookRoleRules(kChipRoleTable, chipRoleRules); }
+
+}  // namespace ChipRoles
+
+void setChipRole(QLabel* label, ChipRole role) { setLookRole(label, kChipRoleProperty, kChipRoleTable, role); }

@@ -248,6 +248,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QTemporaryDir folder;
   writeGuestShopInto(folder.path());
+  // The application's own process never held the generator's rows: what they took goes back
+  // before the start, so that the memory at home is the application's.
+  releaseFreeMemory();
 
   // The start: the window, the services and the shell, as the entry point builds them.
   UiBlockWatch startWatch;

@@ -43,9 +43,12 @@ QByteArray bareSql(LoadOptions options = {}, std::optional<DateTime> since = std
                 (s.hasKey() ? s.quoted(s.keyColumn()) : QStringLiteral("NULL"));
   for (const auto* f : s.columnOnlyFields())
     if (f->name != s.keyColumn()) sql += QStringLiteral(", ") + s.quoted(f->name);
-  sql += QStringLiteral(" FROM ") + s.quoted(s.collection()) + QStringLiteral(" WHERE ") + s.quoted(s.ownerColumn()) +
-         QStringLiteral(" = ?");
-  if (options.liveOnly && s.hasDeletedFlag()) sql += QStringLiteral(" AND ") + s.quoted(s.deletedColumn()) + " = 0";
+  // An owned load in local-id order walks the table rather than the owner's index (no sort).
+  const QString walked = options.newestFirst || since ? QString() : QStringLiteral("+");
+  sql += QStringLiteral(" FROM ") + s.quoted(s.collection()) + QStringLiteral(" WHERE ") + walked +
+         s.quoted(s.ownerColumn()) + QStringLiteral(" = ?");
+  if (options.liveOnly && s.hasDeletedFlag())
+    sql += QStringLiteral(" AND ") + walked + s.quoted(s.deletedColumn()) + " = 0";
   if (since)
     sql += QStringLiteral(" AND ") + s.quoted(s.updatedAtColumn()) + QStringLiteral(" > ") +
            QString::number(since->microsecondsSinceEpoch());

@@ -43,3 +43,9 @@ void growHeapInHugePages(std::size_t bytes) {
   (void)bytes;
 #endif
 }
+
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}

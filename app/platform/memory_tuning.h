@@ -19,3 +19,11 @@ void keepLargeBlocksInHeap();
 // machine. In huge pages it costs one per 2 MiB. The room stays in the heap (keepLargeBlocksInHeap)
 // and takes memory only as it is used. Does nothing where the system has no such request.
 void growHeapInHugePages(std::size_t bytes);
+
+// Hands the heap's free pages back to the system, keeping the blocks in use where they are.
+//
+// The heap keeps what is freed (keepLargeBlocksInHeap), so a page that built a large list and was
+// left would go on taking that memory until something else used it. Called where a large
+// structure has just gone (a page left, a start-up load's leftovers): the next one to be built
+// pays its page faults again, once. Does nothing where the C library cannot do it.
+void releaseFreeMemory();

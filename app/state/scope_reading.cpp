@@ -21,30 +21,44 @@ BusinessLists readScopeLists(LocalStorageService& store, ScopeReadKind kind) {
   if (kind == ScopeReadKind::startUp)
     growHeapInHugePages(std::size_t(std::max<qint64>(QFileInfo(store.database().path()).size(), 0)));
 
-  // One query per list, each moved into place without a copy.
+  // One query per list, each moved into place without a copy. The texts a list's rows share are
+  // shared among that list's rows only, and let go of after it: the room a load keeps for them
+  // (tens of megabytes for a list of hundreds of thousands of rows) is then never held beside
+  // every list at once. The longest lists come first, while little else is held.
   BusinessLists loaded;
-  loaded.parties = store.loadParties();
-  loaded.purchases = store.loadPurchases();
-  loaded.payments = store.loadPayments();
-  loaded.sales = store.loadSales();
-  loaded.items = store.loadItems();
-  loaded.partyBalances = store.loadPartyBalances();
-  loaded.customers = store.loadCustomers();
-  loaded.customerPayments = store.loadCustomerPayments();
-  loaded.factoryExpenses = store.loadFactoryExpenses();
-  loaded.employees = store.loadEmployees();
-  loaded.attendanceRecords = store.loadAllAttendanceForSync(staffHistoryStart());
-  loaded.salaryMonths = store.loadAllSalaryMonthsForSync(staffHistoryStart());
-  loaded.stockBatches = store.loadStockBatches();
-  StockJournal& journal = loaded.stockJournal;
-  store.loadStockMovements([&](qsizetype count) { journal.reserve(count); },
-                           [&](const StockMovement& movement) { journal.append(movement); });
+  const auto read = [&store](auto readList) {
+    readList();
+    store.endSharedTexts();
+  };
   // Taken into their held forms row by row, never held as lists of records.
-  CustomerItemPriceList& prices = loaded.customerItemPrices;
-  store.loadCustomerItemPrices([&](qsizetype count) { prices.reserve(count); },
-                               [&](const CustomerItemPrice& price) { prices.append(price); });
-  if (kind == ScopeReadKind::startUp) loaded.itemEditHistory = store.loadItemEditHistory();
-  store.endSharedTexts();
+  read([&] {
+    StockJournal& journal = loaded.stockJournal;
+    store.loadStockMovements([&](qsizetype count) { journal.reserve(count); },
+                             [&](const StockMovement& movement) { journal.append(movement); });
+  });
+  read([&] {
+    CustomerItemPriceList& prices = loaded.customerItemPrices;
+    store.loadCustomerItemPrices([&](qsizetype count) { prices.reserve(count); },
+                                 [&](const CustomerItemPrice& price) { prices.append(price); });
+  });
+  read([&] { loaded.sales = store.loadSales(); });
+  read([&] { loaded.stockBatches = store.loadStockBatches(); });
+  read([&] { loaded.purchases = store.loadPurchases(); });
+  read([&] { loaded.attendanceRecords = store.loadAllAttendanceForSync(staffHistoryStart()); });
+  read([&] { loaded.customerPayments = store.loadCustomerPayments(); });
+  read([&] { loaded.items = store.loadItems(); });
+  read([&] {
+    loaded.parties = store.loadParties();
+    loaded.payments = store.loadPayments();
+    loaded.partyBalances = store.loadPartyBalances();
+    loaded.customers = store.loadCustomers();
+    loaded.factoryExpenses = store.loadFactoryExpenses();
+    loaded.employees = store.loadEmployees();
+    loaded.salaryMonths = store.loadAllSalaryMonthsForSync(staffHistoryStart());
+    if (kind == ScopeReadKind::startUp) loaded.itemEditHistory = store.loadItemEditHistory();
+  });
+  // What the read used on the way (its shared texts, its rows in decoding) is not kept.
+  if (kind == ScopeReadKind::startUp) releaseFreeMemory();
   return loaded;
 }
 

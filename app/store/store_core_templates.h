@@ -83,8 +83,15 @@ template <class R>
 QList<Filter> StoreCore::ownedFilters(LoadOptions options) {
   const auto& s = R::schema();
   database();
-  QList<Filter> filters{Filter::equals(s.ownerColumn(), requireOwnerUid())};
-  if (options.liveOnly && s.hasDeletedFlag()) filters << Filter::equals(s.deletedColumn(), false);
+  // In local-id order the table itself is walked, in that order: started from the owner's index,
+  // SQLite would first copy every matching row into a sorter held in memory (for a large shop's
+  // sales or stock journal, hundreds of megabytes beside the records made of them). A data folder
+  // holds the rows of one owner, or of a guest and an account, so few rows are passed over.
+  const auto where = [&options](QString column, const auto& value) {
+    return options.newestFirst ? Filter::equals(std::move(column), value) : Filter::checked(std::move(column), value);
+  };
+  QList<Filter> filters{where(s.ownerColumn(), requireOwnerUid())};
+  if (options.liveOnly && s.hasDeletedFlag()) filters << where(s.deletedColumn(), false);
   return filters;
 }
 

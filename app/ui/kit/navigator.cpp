@@ -2,11 +2,13 @@
 
 #include "async/signal_awaiter.h"
 #include "async/spawn.h"
+#include "platform/memory_tuning.h"
 #include "ui/kit/fade.h"
 #include "ui/kit/page.h"
 
 #include <QApplication>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -206,6 +208,9 @@ void Navigator::release(Entry& entry) {
   if (entry.ownership == PageOwnership::Navigator) {
     // Later, from the event loop: the page may be the one that asked to be popped.
     widget->deleteLater();
+    // Once it is gone, the memory it built its lists in goes back to the system: a page left
+    // keeps nothing (the heap would otherwise hold on to it).
+    connect(widget, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [] { releaseFreeMemory(); }); });
   } else {
     widget->setParent(nullptr);
   }

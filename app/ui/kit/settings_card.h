@@ -11,9 +11,6 @@ class SettingsCard : public QFrame {
   Q_OBJECT
 
 public:
-  // The padding of the page's full-width buttons.
-  static inline const QString kButtonPadding = QStringLiteral("10px 18px");
-
   SettingsCard(const QString& icon, const QString& title, QWidget* parent = nullptr);
 
   // Where the card's body goes, under the header.

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStyle>
-#include <QToolButton>
 
 namespace ThemeStyle {
 
@@ -125,32 +124,6 @@ void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border,
                     QRgb disabledBorder, const QString& padding) {
   button->setStyleSheet(
       Rules::outlinedButton(className(button), radius, text, border, disabledText, disabledBorder, padding));
-}
-
-void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding) {
-  button->setStyleSheet(Rules::filledButton(className(button), radius, fill, disabledFill, padding));
-}
-
-void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb disabledText) {
-  button->setStyleSheet(Rules::tonalButton(className(button), radius, fill, text, disabledText));
-}
-
-void textButton(QAbstractButton* button, QRgb colour, int weight, int padding, QRgb disabledText) {
-  button->setStyleSheet(Rules::textButton(className(button), colour, weight, padding, disabledText));
-}
-
-void paintedButton(QAbstractButton* button, int minimumHeight) {
-  button->setStyleSheet(Rules::paintedButton(QStringLiteral("QPushButton"), minimumHeight));
-}
-
-void choiceChip(QAbstractButton* chip) { chip->setStyleSheet(Rules::choiceChip(QStringLiteral("QPushButton"))); }
-
-void roundToolButton(QToolButton* button, int radius) {
-  button->setStyleSheet(Rules::roundToolButton(QStringLiteral("QToolButton"), radius));
-}
-
-void bareToolButton(QToolButton* button, QRgb hoverFill, int radius, int padding) {
-  button->setStyleSheet(Rules::bareToolButton(QStringLiteral("QToolButton"), hoverFill, radius, padding));
 }
 
 void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius) {

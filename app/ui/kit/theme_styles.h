@@ -14,7 +14,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QToolButton;
 class QWidget;
 
 namespace ThemeStyle {
@@ -54,13 +53,6 @@ void notice(QLabel* label, QRgb fill, QRgb border, QRgb text);
 // every button whose look is fixed): text and border in colours, a padding such as "8px 16px".
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
                     QRgb disabledBorder = 0, const QString& padding = {});
-void filledButton(QAbstractButton* button, int radius, QRgb fill, QRgb disabledFill, const QString& padding = {});
-void tonalButton(QAbstractButton* button, int radius, QRgb fill, QRgb text, QRgb disabledText);
-void textButton(QAbstractButton* button, QRgb colour, int weight, int padding, QRgb disabledText = 0);
-void paintedButton(QAbstractButton* button, int minimumHeight);
-void choiceChip(QAbstractButton* chip);
-void roundToolButton(QToolButton* button, int radius);
-void bareToolButton(QToolButton* button, QRgb hoverFill = 0, int radius = 0, int padding = 0);
 // A progress bar: its track and chunk.
 void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius = 0);
 // A horizontal rule drawn by a QFrame in `colour`.

@@ -34,8 +34,6 @@ constexpr auto fieldRoleTable() {
       Entry{FieldRole::code, "code", {lineEdit, kCodePadding, kTextBodyLarge, false, 0}},
       Entry{FieldRole::password, "password", {bulletsOnly, 0, 0, true, 0}},
       Entry{FieldRole::bareChoice, "bareChoice", {bareComboBox, 0, kTextBody, false, kText}},
-      Entry{FieldRole::periodChoice, "periodChoice", {bareComboBox, 0, kTextSmall, false, kBodyText}},
-      Entry{FieldRole::periodChoiceWide, "periodChoiceWide", {bareComboBox, 0, kTextLabel, false, kBodyText}},
       Entry{FieldRole::optionsList, "optionsList", {bareList, 0, 0, false, 0}},
   };
 }

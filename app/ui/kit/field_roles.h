@@ -21,9 +21,6 @@ enum class FieldRole {
   password,
   // A drop-down without a frame: a choice in a list of settings.
   bareChoice,
-  // A drop-down without a frame in a period picker, narrow and wide.
-  periodChoice,
-  periodChoiceWide,
   // The list of options under a field, with neither frame nor background.
   optionsList,
 };

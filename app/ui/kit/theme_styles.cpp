@@ -7,10 +7,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QStyle>
 
 namespace ThemeStyle {
@@ -75,49 +72,15 @@ void text(QWidget* label, int pixelSize, int weight, QRgb colour) {
   if (label->styleSheet() != rules) label->setStyleSheet(rules);
 }
 
-void paddedText(QWidget* label, int pixelSize, int weight, QRgb colour, int padding, int horizontalPadding) {
-  label->setStyleSheet((fontRules(pixelSize, weight) + QStringLiteral(" color: %1; padding: %2px %3px;")
-                                                           .arg(css(colour))
-                                                           .arg(padding)
-                                                           .arg(horizontalPadding < 0 ? padding : horizontalPadding))
-                           .trimmed());
-}
-
-void italicText(QWidget* label, QRgb colour) { label->setStyleSheet(italicDeclarations(colour)); }
-
 void surface(QWidget* widget, QRgb fill, QRgb border, int radius) {
   widget->setAttribute(Qt::WA_StyledBackground);
   widget->setStyleSheet(Rules::surface(selectorOf(widget), fill, border, radius));
 }
 
-void gradientSurface(QWidget* widget, QRgb from, QRgb to, int radius) {
-  widget->setAttribute(Qt::WA_StyledBackground);
-  widget->setStyleSheet(QStringLiteral("%1 { border-radius: %2px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                       "stop:0 %3, stop:1 %4); }")
-                            .arg(selectorOf(widget))
-                            .arg(radius)
-                            .arg(css(from), css(to)));
-}
-
-void bar(QWidget* widget, QRgb fill, QRgb line, bool lineAtTop) {
-  widget->setAttribute(Qt::WA_StyledBackground);
-  widget->setStyleSheet(Rules::bar(selectorOf(widget), fill, line, lineAtTop));
-}
-
-void fill(QWidget* widget, QRgb colour) {
-  widget->setStyleSheet(QStringLiteral("background: %1;").arg(css(colour)));
-}
+void fill(QWidget* widget, QRgb colour) { widget->setStyleSheet(QStringLiteral("background: %1;").arg(css(colour))); }
 
 void chip(QLabel* label, const Chip& chip) { label->setStyleSheet(chipDeclarations(chip)); }
 
-void notice(QLabel* label, QRgb fill, QRgb border, QRgb text) {
-  label->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;"
-                                      " color: %4; font-weight: %5; padding: %6px;")
-                           .arg(css(fill), css(border))
-                           .arg(kRadiusMedium)
-                           .arg(css(text))
-                           .arg(kWeightSemiBold)
-                           .arg(kSpaceLarge));
 }
 
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
@@ -126,38 +89,9 @@ void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border,
       Rules::outlinedButton(className(button), radius, text, border, disabledText, disabledBorder, padding));
 }
 
-void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius) {
-  bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: %3px; }"
-                                    " QProgressBar::chunk { background: %2; border-radius: %3px; }")
-                         .arg(css(track), css(chunk))
-                         .arg(radius));
-}
-
-void rule(QFrame* line, QRgb colour) { line->setStyleSheet(Rules::rule(QStringLiteral("*"), colour)); }
-
-void field(QLineEdit* field, int padding, int pixelSize, bool bullets) {
-  field->setStyleSheet(Rules::field(QStringLiteral("QLineEdit"), padding, pixelSize, bullets));
-}
-
-void bareList(QWidget* list) {
-  list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-}
-
-void bulletPassword(QLineEdit* field) { field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;")); }
 
 void bareComboBox(QComboBox* box, QRgb colour, int pixelSize) {
-  box->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; color: %1;"
-                                    " font-size: %2px; padding: 2px 4px; }"
-                                    " QComboBox:focus { border: %3px solid %4; border-radius: %5px; }")
-                         .arg(css(colour))
-                         .arg(pixelSize)
-                         .arg(kFocusRingWidth)
-                         .arg(css(kFocusRing))
-                         .arg(kRadiusField));
-}
-
-void fieldComboBox(QComboBox* box, int padding) {
-  box->setStyleSheet(Rules::fieldComboBox(QStringLiteral("QComboBox"), padding));
+  box->setStyleSheet(Rules::bareComboBox(QStringLiteral("QComboBox"), colour, pixelSize));
 }
 
 namespace Rules {

@@ -1,8 +1,11 @@
 #pragma once
 
-// The styles of single widgets, built from the theme's tokens (theme_colors.h, theme_metrics.h).
-// Screens call these instead of writing style sheets: no colour, size or style sheet is typed
-// anywhere else. Every style of a control that takes focus draws the focus ring.
+// The styles of single widgets, built from the theme's tokens (theme_colors.h, theme_metrics.h),
+// and the rules the kit's role tables and the screens' rules are made of. A look a role names
+// (text_roles.h, surface_roles.h, chip_roles.h, field_roles.h, bar_roles.h) is set through its
+// role; a screen calls a style here only for a look whose colour comes from data at run time. No
+// colour, size or style sheet is typed anywhere else. Every style of a control that takes focus
+// draws the focus ring.
 
 #include <QRgb>
 #include <QVariant>
@@ -10,10 +13,7 @@
 
 class QAbstractButton;
 class QComboBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QWidget;
 
 namespace ThemeStyle {
@@ -23,18 +23,10 @@ QString css(QRgb colour);
 
 // Text of a label: its pixel size and weight (0 keeps the inherited one) and colour.
 void text(QWidget* label, int pixelSize, int weight, QRgb colour);
-// The same with a padding around the text (empty-list messages, section captions); a negative
-// horizontal padding takes the vertical one.
-void paddedText(QWidget* label, int pixelSize, int weight, QRgb colour, int padding, int horizontalPadding = -1);
-void italicText(QWidget* label, QRgb colour);
 // The widget's own background, with an optional 1-pixel border (0: none) and corner radius. The
 // rule names the widget by its object name (or its class), so children keep their own look.
 void surface(QWidget* widget, QRgb fill, QRgb border = 0, int radius = 0);
-// A rounded panel filled with a diagonal gradient from `from` to `to`.
-void gradientSurface(QWidget* widget, QRgb from, QRgb to, int radius);
-// A bar: a background with a 1-pixel line on its bottom (or top) edge.
-void bar(QWidget* widget, QRgb fill, QRgb line, bool lineAtTop = false);
-// A plain background for a divider line or a scroll area.
+// A plain background for a panel and everything in it (its fields, switches and buttons too).
 void fill(QWidget* widget, QRgb colour);
 // A small rounded label.
 struct Chip {
@@ -47,27 +39,13 @@ struct Chip {
   QString padding = QStringLiteral("2px 8px");
 };
 void chip(QLabel* label, const Chip& chip);
-// A message box inside a page: a tinted rounded box with its border and text.
-void notice(QLabel* label, QRgb fill, QRgb border, QRgb text);
 // An outlined button in colours of the data it stands for (the roles of kit/button_roles.h cover
 // every button whose look is fixed): text and border in colours, a padding such as "8px 16px".
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
                     QRgb disabledBorder = 0, const QString& padding = {});
-// A progress bar: its track and chunk.
-void progressBar(QProgressBar* bar, QRgb track, QRgb chunk, int radius = 0);
-// A horizontal rule drawn by a QFrame in `colour`.
-void rule(QFrame* line, QRgb colour);
-// A line edit in the theme's field look (outline, radius, focus outline) with its own padding and
-// text size (0 keeps the inherited one), optionally showing passwords as bullets.
-void field(QLineEdit* field, int padding, int pixelSize = 0, bool bullets = false);
-// A list view with neither frame nor background: the cards or the panel under it show.
-void bareList(QWidget* list);
-// A password field that shows bullets, in the theme's look otherwise.
-void bulletPassword(QLineEdit* field);
-// A combo box without a frame, in `colour` at `pixelSize`.
+// A combo box without a frame, in `colour` at `pixelSize`, for a box whose text size follows its
+// panel's width: a role changed on a shown box did not resize it, a sheet of its own does.
 void bareComboBox(QComboBox* box, QRgb colour, int pixelSize);
-// A combo box in the look of field() with the same padding, for a choice beside text fields.
-void fieldComboBox(QComboBox* box, int padding);
 
 // The same looks as rules for `selector` (one simple selector: a type, name, property or child
 // selector, no list), for one sheet on a parent that styles all its parts at once. Each part
@@ -97,7 +75,10 @@ QString choiceChip(const QString& selector, QRgb disabledText = 0, QRgb disabled
 // A push button that paints itself (a tile): the theme's button rule would give it a plain
 // button's minimum height on polish; this keeps `minimumHeight` (besides the padding).
 QString paintedButton(const QString& selector, int minimumHeight);
+// A line edit in the theme's field look (outline, radius, focus outline) with its own padding and
+// text size (0 keeps the inherited one), optionally showing passwords as bullets.
 QString field(const QString& selector, int padding, int pixelSize = 0, bool bullets = false);
+// A combo box in the look of field() with the same padding, for a choice beside text fields.
 QString fieldComboBox(const QString& selector, int padding);
 // A bar's background with a line along its foot (or its top).
 QString bar(const QString& selector, QRgb fill, QRgb line, bool lineAtTop = false);

@@ -1,6 +1,7 @@
 #include "store/captured_rows.h"
 
 #include "store/sqlite_database.h"
+#include "store/stored_id.h"
 
 #include <sqlite3.h>
 
@@ -61,8 +62,15 @@ SqlValue CapturedRows::value(qsizetype row, int column, TextPool* pool) const {
       return held.real;
     case Kind::text:
       return pool ? pool->text(bytes(row, column)) : QString::fromUtf8(bytes(row, column));
-    case Kind::blob:
-      return bytes(row, column).toByteArray();
+    case Kind::blob: {
+      // No column of a record holds bytes but an id kept as its 16 (store/stored_id.h).
+      const QByteArrayView blob = bytes(row, column);
+      if (blob.size() != 16) return blob.toByteArray();
+      if (!pool) return storedIdText(blob);
+      char utf8[36];
+      storedIdUtf8(blob, utf8);
+      return pool->text(QByteArrayView(utf8, sizeof utf8));
+    }
     case Kind::null:
       break;
   }

@@ -4,47 +4,6 @@
 
 namespace {
 
-// The 16 bytes of a key in the form the application makes its ids in (lowercase hex digits in
-// groups of 8, 4, 4, 4 and 12 joined by hyphens); none for any other key, which is kept as its
-// text. The same key always takes the same form, so a key is found in the form it was entered in.
-std::optional<QByteArray> uuidKeyBytes(const QString& key) {
-  if (key.size() != 36) return std::nullopt;
-  QByteArray bytes;
-  bytes.reserve(16);
-  int high = -1;
-  for (qsizetype i = 0; i < key.size(); ++i) {
-    const char16_t c = key[i].unicode();
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (c != u'-') return std::nullopt;
-      continue;
-    }
-    int digit = 0;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else return std::nullopt;
-    if (high < 0) {
-      high = digit;
-    } else {
-      bytes.append(char(high << 4 | digit));
-      high = -1;
-    }
-  }
-  return bytes;
-}
-
-void bindChangeKey(SqlStatement& statement, int index, const QString& key) {
-  if (const std::optional<QByteArray> bytes = uuidKeyBytes(key)) statement.bindBlob(index, *bytes);
-  else statement.bindText(index, key);
-}
-
-// An entry's key as the text it stands for.
-QString changeKeyAsText() {
-  const QString hex = QStringLiteral("hex(\"key\")");
-  return QStringLiteral("CASE WHEN typeof(\"key\") = 'blob' THEN lower(substr(%1, 1, 8) || '-' || substr(%1, 9, 4) || "
-                        "'-' || substr(%1, 13, 4) || '-' || substr(%1, 17, 4) || '-' || substr(%1, 21)) ELSE \"key\" END")
-      .arg(hex);
-}
-
 QString textLiteral(const QString& text) {
   return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
@@ -93,7 +52,7 @@ void LocalChangeTable::convertEarlierForm(SqliteDatabase& database) {
     while (entries->step()) {
       StatementUse into(insert);
       into->bindText(1, entries->columnText(0));
-      bindChangeKey(*into, 2, entries->columnText(1));
+      into->bindText(2, entries->columnText(1));
       into->bindInt(3, entries->columnInt(2));
       into->step();
     }
@@ -117,7 +76,7 @@ void LocalChangeTable::enter(SqliteDatabase& database, const QString& collection
       "INSERT OR REPLACE INTO \"LocalChange\" (\"collection\", \"key\", \"number\") VALUES ((SELECT \"code\" FROM "
       "\"LocalChangeCollection\" WHERE \"name\" = ?), ?, (SELECT \"number\" FROM \"LocalChangeCounter\"))")));
   st->bindText(1, collection);
-  bindChangeKey(*st, 2, key);
+  st->bindText(2, key);
   st->step();
 }
 
@@ -133,7 +92,7 @@ std::optional<std::int64_t> LocalChangeTable::numberOf(SqliteDatabase& database,
       QStringLiteral("SELECT \"number\" FROM \"LocalChange\" WHERE \"collection\" = (SELECT \"code\" FROM "
                      "\"LocalChangeCollection\" WHERE \"name\" = ?) AND \"key\" = ?")));
   st->bindText(1, collection);
-  bindChangeKey(*st, 2, key);
+  st->bindText(2, key);
   if (!st->step()) return std::nullopt;
   return st->columnInt(0);
 }
@@ -148,7 +107,7 @@ void LocalChangeTable::forget(SqliteDatabase& database, const QString& collectio
     for (const QString& key : keys) {
       st->reset();
       st->bindText(1, collection);
-      bindChangeKey(*st, 2, key);
+      st->bindText(2, key);
       st->bindInt(3, mark);
       st->step();
     }
@@ -156,8 +115,8 @@ void LocalChangeTable::forget(SqliteDatabase& database, const QString& collectio
 }
 
 QString LocalChangeTable::enteredUpToCondition(const QString& collection, const QString& quotedKeyColumn) {
-  return quotedKeyColumn + QStringLiteral(" IN (SELECT ") + changeKeyAsText() +
-         QStringLiteral(" FROM \"LocalChange\" WHERE \"collection\" = (SELECT \"code\" FROM \"LocalChangeCollection\" "
-                        "WHERE \"name\" = ") +
+  return quotedKeyColumn +
+         QStringLiteral(" IN (SELECT \"key\" FROM \"LocalChange\" WHERE \"collection\" = (SELECT \"code\" FROM "
+                        "\"LocalChangeCollection\" WHERE \"name\" = ") +
          textLiteral(collection) + QStringLiteral(") AND \"number\" <= ?)");
 }

@@ -4,6 +4,7 @@
 #include "store/item_price_history_table.h"
 #include "store/local_change_table.h"
 #include "store/price_history_move.h"
+#include "store/stored_id_move.h"
 
 #include <sqlite3.h>
 
@@ -114,6 +115,24 @@ void compactLocalChangeOrder(SqliteDatabase& database, const Collections&, const
   else LocalChangeTable::create(database);
 }
 
+// Version 10: every id in the tables' columns as its 16 bytes (store/stored_id.h) instead of its
+// 36 characters: a sale's rows and their indexes hold some forty ids (its movements alone a
+// key, an owner, a source, a line, an item, a batch and a command each), which took near half
+// the room a sale adds to the file.
+void storeColumnIdsAsBytes(SqliteDatabase& database, const Collections& collections,
+                           const LayoutProgressReport& progress) {
+  std::vector<IdColumns> tables;
+  for (const auto& collection : collections) {
+    IdColumns table{collection.name, collection.columns};
+    table.columns.removeAll(QStringLiteral("id"));
+    table.columns.removeAll(QStringLiteral("data"));
+    tables.push_back(std::move(table));
+  }
+  storeIdsAsBytes(database, tables, [&](std::int64_t done, std::int64_t total) {
+    if (progress && total > 0) progress({.toVersion = 10, .rowsDone = done, .rowsInAll = total});
+  });
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
@@ -133,6 +152,7 @@ const std::vector<LayoutStep>& layoutSteps() {
       {7, addLocalChangeOrder},
       {8, dropUnreadStockIndexes},
       {9, compactLocalChangeOrder},
+      {10, storeColumnIdsAsBytes, true},
   };
   return steps;
 }

@@ -38,6 +38,8 @@
 //   9  the order of this device's changes in a smaller form: one entry keyed by the collection's
 //      number and the row's key (an id as its 16 bytes), with the counter and the collections'
 //      numbers in two small tables of their own. The table of the form before is replaced.
+//  10  every id in a table's columns (a text in the form the application makes ids in) as its 16
+//      bytes (store/stored_id.h), which every read gives back as the same text.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

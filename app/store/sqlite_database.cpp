@@ -1,5 +1,7 @@
 #include "store/sqlite_database.h"
 
+#include "store/stored_id.h"
+
 #include <sqlite3.h>
 
 #include <QDir>
@@ -25,6 +27,10 @@ SqlStatement::SqlStatement(sqlite3* db, const QString& sql, SqliteDatabase* owne
 SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
 
 void SqlStatement::bindText(int index, const QString& text) {
+  if (const std::optional<QByteArray> id = storedIdBytes(text)) {
+    bindBlob(index, *id);
+    return;
+  }
   // A null QString is stored as "" so that keys compare and conflict as text.
   const char16_t* data = text.isNull() ? u"" : reinterpret_cast<const char16_t*>(text.utf16());
   sqlite3_bind_text16(stmt_, index, data, int(text.size() * 2), SQLITE_TRANSIENT);
@@ -67,6 +73,8 @@ void SqlStatement::reset() {
 std::int64_t SqlStatement::columnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
 
 QString SqlStatement::columnText(int index) const {
+  if (sqlite3_column_type(stmt_, index) == SQLITE_BLOB && sqlite3_column_bytes(stmt_, index) == 16)
+    return storedIdText(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(stmt_, index)), 16));
   const void* data = sqlite3_column_text16(stmt_, index);
   const int bytes = sqlite3_column_bytes16(stmt_, index);
   return QString::fromUtf16(static_cast<const char16_t*>(data), bytes / 2);

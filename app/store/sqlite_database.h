@@ -27,6 +27,8 @@ public:
   SqlStatement& operator=(const SqlStatement&) = delete;
 
   void bind(int index, const SqlValue& value);  // 1-based
+  // A text in the form the application makes ids in is bound as its 16 bytes
+  // (store/stored_id.h); columnText and CapturedRows read it back as the text.
   void bindText(int index, const QString& text);
   void bindInt(int index, std::int64_t value);
   void bindBlob(int index, const QByteArray& bytes);
@@ -36,6 +38,7 @@ public:
   void reset();
 
   std::int64_t columnInt(int index) const;
+  // A text column's text; an id kept as its 16 bytes reads as its text.
   QString columnText(int index) const;
   // The blob of the current row, valid until the next step or reset.
   const char* columnBlob(int index, int* size) const;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout. Every earlier layout keeps the order of this device's changes
+// can convert a file of that layout. Every earlier layout keeps the ids in its tables' columns as
+// their text (36 characters); version 9 is otherwise today's form. Every one before 9 keeps the order of this device's changes
 // in its earlier form (one row per entry, names and keys as text); version 8 is otherwise today's
 // form. Every layout before 8 indexes the stock journal and the stock batches on each column they
 // keep; version 7 is otherwise today's form. Every one before it
@@ -199,6 +200,32 @@ inline void restoreEarlierChangeOrder(sqlite3* db) {
   failIf(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), "earlier change order");
 }
 
+// Every id a column keeps as its 16 bytes back in its text form, as every layout before 10 kept it
+// (the order of this device's changes aside, which version 9 already kept so).
+inline void restoreTextIds(sqlite3* db) {
+  std::vector<std::pair<QByteArray, QByteArray>> columns;
+  sqlite3_stmt* st = nullptr;
+  failIf(db,
+         sqlite3_prepare_v2(db,
+                            "SELECT m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) c WHERE m.type = "
+                            "'table' AND m.name NOT LIKE 'sqlite_%' AND m.name NOT LIKE 'LocalChange%' AND c.name NOT "
+                            "IN ('id', 'data')",
+                            -1, &st, nullptr),
+         "columns");
+  while (sqlite3_step(st) == SQLITE_ROW)
+    columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                         reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  sqlite3_finalize(st);
+  for (const auto& [table, column] : columns) {
+    const QByteArray hex = "hex(\"" + column + "\")";
+    const QByteArray sql = "UPDATE \"" + table + "\" SET \"" + column + "\" = lower(substr(" + hex + ", 1, 8) || '-' || substr(" +
+                           hex + ", 9, 4) || '-' || substr(" + hex + ", 13, 4) || '-' || substr(" + hex +
+                           ", 17, 4) || '-' || substr(" + hex + ", 21)) WHERE typeof(\"" + column +
+                           "\") = 'blob' AND length(\"" + column + "\") = 16";
+    failIf(db, sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), "text ids");
+  }
+}
+
 // The indexes every layout before 8 had on the stock journal's kind, times, source line, batch,
 // item, product, command and the movement it reverses, and on the stock batches' creation and
 // update times, product, source and kind.
@@ -237,12 +264,18 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
 
 }  // namespace plain_layout_detail
 
-// `version` is 1, 3, 4, 5, 7 or 8.
+// `version` is 1, 3, 4, 5, 7, 8 or 9.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  plain_layout_detail::restoreTextIds(db);
+  if (version == 9) {
+    check(sqlite3_exec(db, "PRAGMA user_version=9; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
   plain_layout_detail::restoreEarlierChangeOrder(db);
   if (version == 8) {
     check(sqlite3_exec(db, "PRAGMA user_version=8; COMMIT", nullptr, nullptr, nullptr), "commit");

@@ -7,6 +7,7 @@
 #include "records/record_schema.h"
 #include "store/compact_body.h"
 #include "store/stored_body_codec.h"
+#include "store/stored_id.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -29,6 +30,16 @@ private:
 
 inline QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
+// Binds a key as the store keeps it in its column: an id as its 16 bytes, any other text as text.
+inline void bindKey(sqlite3_stmt* st, int index, const QString& key) {
+  if (const std::optional<QByteArray> id = storedIdBytes(key)) {
+    sqlite3_bind_blob(st, index, id->constData(), int(id->size()), SQLITE_TRANSIENT);
+    return;
+  }
+  const QByteArray k = utf8(key);
+  sqlite3_bind_text(st, index, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+}
+
 // The first column of the first row a query answers on the closed file, as text ("" when none).
 inline std::string firstAnswerOf(const QString& dbPath, const char* sql) {
   sqlite3* db = nullptr;
@@ -49,8 +60,7 @@ inline QCborMap storedData(const QString& dbPath, const QString& table, const QS
   sqlite3_stmt* st = nullptr;
   const QByteArray sql = utf8(QStringLiteral("SELECT \"data\" FROM \"%1\" WHERE \"%2\" = ?").arg(table, keyColumn));
   EXPECT_EQ(sqlite3_prepare_v2(c.get(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
-  const QByteArray k = utf8(key);
-  sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+  bindKey(st, 1, key);
   QCborMap map;
   if (sqlite3_step(st) == SQLITE_ROW) {
     const QByteArrayView stored(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
@@ -70,8 +80,7 @@ inline void rewriteStoredBytes(const QString& dbPath, const QString& table, cons
   const QByteArray sql = utf8(QStringLiteral("UPDATE \"%1\" SET \"data\" = ? WHERE \"%2\" = ?").arg(table, keyColumn));
   ASSERT_EQ(sqlite3_prepare_v2(c.get(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
   sqlite3_bind_blob(st, 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
-  const QByteArray k = utf8(key);
-  sqlite3_bind_text(st, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+  bindKey(st, 2, key);
   EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
   sqlite3_finalize(st);
 }

@@ -388,13 +388,18 @@ TEST_F(PriceHistoryMigrationTest, OpeningALayout5FileMovesEveryHistoryOutOfTheIt
   EXPECT_EQ(fileQuery(databasePath(), "PRAGMA user_version"), LocalLayout::latestVersion());
   EXPECT_EQ(bodiesHoldingAHistory(databasePath()), 0);
   EXPECT_EQ(fileQuery(databasePath(), "SELECT count(*) FROM ItemPriceHistory"), withHistory_);
-  // Heard first with nothing done, then batch by batch up to every item.
+  // Heard first with nothing done, then batch by batch up to every item, and on through the
+  // steps after the move, as one progress.
   ASSERT_GE(reports.size(), 3u);
+  const auto share = [](const LayoutProgress& report) { return double(report.rowsDone) / double(report.rowsInAll); };
   EXPECT_EQ(reports.front().rowsDone, 0);
-  EXPECT_EQ(reports.back().rowsDone, kItems);
-  for (const LayoutProgress& report : reports) {
-    EXPECT_EQ(report.toVersion, LocalLayout::latestVersion());
-    EXPECT_EQ(report.rowsInAll, kItems);
+  EXPECT_EQ(reports.back().rowsDone, reports.back().rowsInAll);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].toVersion, LocalLayout::latestVersion());
+    EXPECT_GE(reports[i].rowsInAll, kItems);
+    if (i > 0) {
+      EXPECT_GE(share(reports[i]), share(reports[i - 1])) << i;
+    }
   }
   EXPECT_EQ(everyItem(storeFor(kOwner)), before);
 }

@@ -81,14 +81,11 @@ void fill(QWidget* widget, QRgb colour) { widget->setStyleSheet(QStringLiteral("
 
 void chip(QLabel* label, const Chip& chip) { label->setStyleSheet(chipDeclarations(chip)); }
 
-}
-
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
                     QRgb disabledBorder, const QString& padding) {
   button->setStyleSheet(
       Rules::outlinedButton(className(button), radius, text, border, disabledText, disabledBorder, padding));
 }
-
 
 void bareComboBox(QComboBox* box, QRgb colour, int pixelSize) {
   box->setStyleSheet(Rules::bareComboBox(QStringLiteral("QComboBox"), colour, pixelSize));

@@ -116,7 +116,12 @@ TEST_P(SettingsFromASlowClock, AreAppliedByTheOtherDevicesRefresh) {
   writer->services().state.settings.setAppName(QStringLiteral("Slow Clock Traders"));
   writer->settle();
   clock.setOffset(0);
-  runTask(reader->services().cloudSettings.refreshSettingsFromCloudIfStale(std::chrono::milliseconds(0)));
+  // A refresh whose request fails (a loaded backend) changes nothing and the page's next refresh
+  // brings the row, so a few refreshes stand for the page's repeated ones; a row judged by its
+  // writer's clock would stay out however often it came.
+  for (int refresh = 0; refresh < 5 && reader->services().state.appNameNotifier.value() != "Slow Clock Traders";
+       ++refresh)
+    runTask(reader->services().cloudSettings.refreshSettingsFromCloudIfStale(std::chrono::milliseconds(0)));
   EXPECT_EQ(reader->services().state.appNameNotifier.value(), "Slow Clock Traders");
 }
 

@@ -1,5 +1,6 @@
 #include "ui/home/period_picker.h"
 
+#include "ui/kit/field_roles.h"
 #include "ui/kit/icons.h"
 #include "ui/home/overview_cards.h"
 #include "ui/kit/surface_roles.h"
@@ -41,7 +42,6 @@ void PeriodPicker::setWide(bool wide) {
   wide_ = wide;
   using namespace theme_metrics;
   const int iconPx = wide ? kTextSubtitle : kTextBody;
-  const int textPx = wide ? kTextLabel : kTextSmall;
   icon_->setText(ThemeStyle::glyphText(QStringLiteral("calendar_today"), iconPx, theme_colors::kMutedText));
-  ThemeStyle::bareComboBox(box_, theme_colors::kBodyText, textPx);
+  setFieldRole(box_, wide ? FieldRole::periodChoice : FieldRole::narrowPeriodChoice);
 }

@@ -19,12 +19,10 @@ struct BarLook {
   int radius;
 };
 
-using BarRoleEntry = LookRoleEntry<BarRole, BarLook>;
-
 constexpr auto barRoleTable() {
   using namespace theme_colors;
   using namespace theme_metrics;
-  using Entry = BarRoleEntry;
+  using Entry = LookRoleEntry<BarRole, BarLook>;
   using enum BarKind;
   return std::array{
       Entry{BarRole::divider, "divider", {line, kDivider, 0, false, 0}},
@@ -39,24 +37,20 @@ constexpr auto barRoleTable() {
   };
 }
 
-constexpr auto kBarRoleTable = barRoleTable();
-static_assert(lookRolesInEnumOrder(kBarRoleTable, BarRole::downloadProgress),
-              "every bar role once, in the order of the enum");
+constexpr LookRoleTable kBarRoles{"barRole", barRoleTable(), BarRole::downloadProgress};
 
-constexpr const char* kBarRoleProperty = "barRole";
-
-QString barRoleRules(const BarRoleEntry& entry) {
+QString barRoleRules(const LookRoleEntry<BarRole, BarLook>& entry) {
   const BarLook& look = entry.look;
   switch (look.kind) {
     case BarKind::line:
-      return ThemeStyle::Rules::rule(lookRoleSelector("QFrame", kBarRoleProperty, entry.name), look.fill);
+      return ThemeStyle::Rules::rule(kBarRoles.selector("QFrame", entry), look.fill);
     case BarKind::filledLine:
-      return ThemeStyle::Rules::surface(lookRoleSelector("QFrame", kBarRoleProperty, entry.name), look.fill);
+      return ThemeStyle::Rules::surface(kBarRoles.selector("QFrame", entry), look.fill);
     case BarKind::bar:
-      return ThemeStyle::Rules::bar(lookRoleSelector("QWidget", kBarRoleProperty, entry.name), look.fill, look.accent,
+      return ThemeStyle::Rules::bar(kBarRoles.selector("QWidget", entry), look.fill, look.accent,
                                     look.lineAtTop);
     case BarKind::progress:
-      return ThemeStyle::Rules::progressBar(lookRoleSelector("QProgressBar", kBarRoleProperty, entry.name), look.fill,
+      return ThemeStyle::Rules::progressBar(kBarRoles.selector("QProgressBar", entry), look.fill,
                                             look.accent, look.radius);
   }
   return {};
@@ -66,13 +60,13 @@ QString barRoleRules(const BarRoleEntry& entry) {
 
 namespace BarRoles {
 
-QString sheetRules() { return lookRoleRules(kBarRoleTable, barRoleRules); }
+QString sheetRules() { return kBarRoles.rules(barRoleRules); }
 
 }  // namespace BarRoles
 
 void setBarRole(QWidget* widget, BarRole role) {
   // A plain widget paints a sheet's background only when asked; a frame and a progress bar paint
   // their own.
-  if (lookRoleEntryOf(kBarRoleTable, role).look.kind == BarKind::bar) widget->setAttribute(Qt::WA_StyledBackground);
-  setLookRole(widget, kBarRoleProperty, kBarRoleTable, role);
+  if (kBarRoles.lookOf(role).kind == BarKind::bar) widget->setAttribute(Qt::WA_StyledBackground);
+  kBarRoles.set(widget, role);
 }

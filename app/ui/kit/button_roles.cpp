@@ -1,23 +1,16 @@
 #include "ui/kit/button_roles.h"
 
+#include "ui/kit/look_role_table.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
 #include <QAbstractButton>
 
-#include <array>
-
 namespace {
 
 using Look = ButtonRoles::Look;
 using Kind = Look::Kind;
-
-struct ButtonRoleEntry {
-  ButtonRole role;
-  const char* name;
-  Look look;
-};
 
 constexpr Look filled(int radius, QRgb fill, QRgb disabledFill, const char* padding = "") {
   return {.kind = Kind::filled, .fill = fill, .disabledFill = disabledFill, .radius = radius, .padding = padding};
@@ -51,11 +44,10 @@ constexpr Look bareIcon(QRgb hoverFill = 0, int radius = 0, int padding = 0) {
 
 constexpr Look painted(int minimumHeight) { return {.kind = Kind::painted, .minimumHeight = minimumHeight}; }
 
-// Every role once, in the order of the enum (checked below), so a role is found by its number.
 constexpr auto buttonRoleTable() {
   using namespace theme_colors;
   using namespace theme_metrics;
-  using Entry = ButtonRoleEntry;
+  using Entry = LookRoleEntry<ButtonRole, Look>;
   using R = ButtonRole;
   constexpr const char* kWide = "10px 18px";
   return std::array{
@@ -117,23 +109,12 @@ constexpr auto buttonRoleTable() {
   };
 }
 
-constexpr auto kButtonRoleTable = buttonRoleTable();
+constexpr LookRoleTable kButtonRoles{"buttonRole", buttonRoleTable(), ButtonRole::quickAction};
 
-constexpr bool buttonRolesInEnumOrder() {
-  for (std::size_t i = 0; i < kButtonRoleTable.size(); ++i) {
-    if (static_cast<int>(kButtonRoleTable[i].role) != static_cast<int>(i)) return false;
-  }
-  return static_cast<int>(ButtonRole::quickAction) + 1 == static_cast<int>(kButtonRoleTable.size());
-}
-static_assert(buttonRolesInEnumOrder(), "every button role once, in the order of the enum");
-
-constexpr const char* kButtonRoleProperty = "buttonRole";
-
-const ButtonRoleEntry& entryOf(ButtonRole role) {
-  return kButtonRoleTable.at(static_cast<std::size_t>(static_cast<int>(role)));
-}
-
-QString rulesOf(const QString& selector, const Look& look) {
+// A type and a property weigh as much as the theme's rules for every button in a state
+// (`QPushButton:hover`, `QToolButton:focus`), and these come after them in the sheet, so a role's
+// look holds in every state, as the button's own sheet did.
+QString buttonRoleRules(const QString& selector, const Look& look) {
   namespace Rules = ThemeStyle::Rules;
   const QString padding = QString::fromLatin1(look.padding);
   switch (look.kind) {
@@ -162,25 +143,10 @@ QString rulesOf(const QString& selector, const Look& look) {
 
 namespace ButtonRoles {
 
-Look lookOf(ButtonRole role) { return entryOf(role).look; }
+const LookRoleEntry<ButtonRole, Look>& entryOf(ButtonRole role) { return kButtonRoles.entryOf(role); }
 
-QString nameOf(ButtonRole role) { return QString::fromLatin1(entryOf(role).name); }
-
-QString sheetRules() {
-  // A type and a property weigh as much as the theme's rules for every button in a state
-  // (`QPushButton:hover`, `QToolButton:focus`), and these come after them in the sheet, so a
-  // role's look holds in every state, as the button's own sheet did.
-  QString rules;
-  for (const ButtonRoleEntry& entry : kButtonRoleTable) {
-    rules += rulesOf(QStringLiteral("QAbstractButton[%1=\"%2\"]")
-                         .arg(QLatin1String(kButtonRoleProperty), QLatin1String(entry.name)),
-                     entry.look);
-  }
-  return rules;
-}
+QString sheetRules() { return kButtonRoles.rules("QAbstractButton", buttonRoleRules); }
 
 }  // namespace ButtonRoles
 
-void setButtonRole(QAbstractButton* button, ButtonRole role) {
-  ThemeStyle::setLookProperty(button, kButtonRoleProperty, ButtonRoles::nameOf(role));
-}
+void setButtonRole(QAbstractButton* button, ButtonRole role) { kButtonRoles.set(button, role); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/look_role_table.h"
+
 #include <QRgb>
 #include <QString>
 
@@ -98,9 +100,8 @@ struct Look {
   int minimumHeight = 0;
 };
 
-Look lookOf(ButtonRole role);
-// The role's name as its property value in the sheet.
-QString nameOf(ButtonRole role);
+// The role's name (its property value in the sheet) and look.
+const LookRoleEntry<ButtonRole, Look>& entryOf(ButtonRole role);
 // The rules of every role, for the application's sheet (Theme::styleSheet).
 QString sheetRules();
 

@@ -19,8 +19,6 @@ struct ChipLook {
   const char* padding;
 };
 
-using ChipRoleEntry = LookRoleEntry<ChipRole, ChipLook>;
-
 // Half the profile avatar's 56 pixels, so the avatar is a circle.
 constexpr int kAvatarRadius = 28;
 // Half the update badge's 52 pixels.
@@ -32,7 +30,7 @@ constexpr auto chipRoleTable() {
   constexpr const char* kChipPadding = "2px 8px";
   // A notice's padding is kSpaceLarge.
   constexpr const char* kNoticePadding = "12px";
-  using Entry = ChipRoleEntry;
+  using Entry = LookRoleEntry<ChipRole, ChipLook>;
   return std::array{
       Entry{ChipRole::pendingRow, "pendingRow",
             {kOrange900, kPendingContainer, 0, kTextSmall, kWeightSemiBold, kRadiusChip, kChipPadding}},
@@ -73,15 +71,10 @@ constexpr auto chipRoleTable() {
   };
 }
 
-constexpr auto kChipRoleTable = chipRoleTable();
-static_assert(lookRolesInEnumOrder(kChipRoleTable, ChipRole::accentNotice),
-              "every chip role once, in the order of the enum");
+constexpr LookRoleTable kChipRoles{"chipRole", chipRoleTable(), ChipRole::accentNotice};
 
-constexpr const char* kChipRoleProperty = "chipRole";
-
-QString chipRoleRules(const ChipRoleEntry& entry) {
-  const ChipLook& look = entry.look;
-  return ThemeStyle::Rules::chip(lookRoleSelector("QLabel", kChipRoleProperty, entry.name),
+QString chipRoleRules(const QString& selector, const ChipLook& look) {
+  return ThemeStyle::Rules::chip(selector,
                                  {.text = look.text,
                                   .fill = look.fill,
                                   .border = look.border,
@@ -95,8 +88,8 @@ QString chipRoleRules(const ChipRoleEntry& entry) {
 
 namespace ChipRoles {
 
-QString sheetRules() { return lookRoleRules(kChipRoleTable, chipRoleRules); }
+QString sheetRules() { return kChipRoles.rules("QLabel", chipRoleRules); }
 
 }  // namespace ChipRoles
 
-void setChipRole(QLabel* label, ChipRole role) { setLookRole(label, kChipRoleProperty, kChipRoleTable, role); }
+void setChipRole(QLabel* label, ChipRole role) { kChipRoles.set(label, role); }

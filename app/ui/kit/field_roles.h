@@ -21,6 +21,9 @@ enum class FieldRole {
   password,
   // A drop-down without a frame: a choice in a list of settings.
   bareChoice,
+  // The same in the period picker's box: its text smaller on a narrow window.
+  periodChoice,
+  narrowPeriodChoice,
   // The list of options under a field, with neither frame nor background.
   optionsList,
 };

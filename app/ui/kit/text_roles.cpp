@@ -1,26 +1,18 @@
 #include "ui/kit/text_roles.h"
 
+#include "ui/kit/look_role_table.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 
 #include <QWidget>
 
-#include <array>
-
 namespace {
 
-struct TextRoleEntry {
-  TextRole role;
-  const char* name;
-  TextRoles::Look look;
-};
-
-// Every role once, in the order of the enum (checked below), so a role is found by its number.
 constexpr auto textRoleTable() {
   using namespace theme_colors;
   using namespace theme_metrics;
-  using RoleEntry = TextRoleEntry;
+  using RoleEntry = LookRoleEntry<TextRole, TextRoles::Look>;
   return std::array{
       RoleEntry{TextRole::dialogTitle, "dialogTitle", {kTextTitle, kWeightSemiBold, kText}},
       RoleEntry{TextRole::pageHeading, "pageHeading", {kTextTitle, kWeightSemiBold, kHeadingText}},
@@ -96,19 +88,7 @@ constexpr auto textRoleTable() {
   };
 }
 
-constexpr auto kTextRoleTable = textRoleTable();
-
-constexpr bool textRolesInEnumOrder() {
-  for (std::size_t i = 0; i < kTextRoleTable.size(); ++i) {
-    if (static_cast<int>(kTextRoleTable[i].role) != static_cast<int>(i)) return false;
-  }
-  return static_cast<int>(TextRole::accentGlyph) + 1 == static_cast<int>(kTextRoleTable.size());
-}
-static_assert(textRolesInEnumOrder(), "every text role once, in the order of the enum");
-
-const TextRoleEntry& textRoleEntryOf(TextRole role) {
-  return kTextRoleTable.at(static_cast<std::size_t>(static_cast<int>(role)));
-}
+constexpr LookRoleTable kTextRoles{"textRole", textRoleTable(), TextRole::accentGlyph};
 
 QString textRoleDeclarations(const TextRoles::Look& look) {
   QString rules;
@@ -124,29 +104,20 @@ QString textRoleDeclarations(const TextRoles::Look& look) {
   return rules;
 }
 
-constexpr const char* kTextRoleProperty = "textRole";
+// A property selector outweighs a rule by type alone (a button's colour), and the roles come last
+// in the sheet, so a role wins over the theme's state rules as a label's own sheet did.
+QString textRoleRules(const QString& selector, const TextRoles::Look& look) {
+  return QStringLiteral("%1 {%2 }").arg(selector, textRoleDeclarations(look));
+}
 
 }  // namespace
 
 namespace TextRoles {
 
-Look lookOf(TextRole role) { return textRoleEntryOf(role).look; }
+const LookRoleEntry<TextRole, Look>& entryOf(TextRole role) { return kTextRoles.entryOf(role); }
 
-QString nameOf(TextRole role) { return QString::fromLatin1(textRoleEntryOf(role).name); }
-
-QString sheetRules() {
-  // A property selector outweighs a rule by type alone (a button's colour), and the roles come
-  // last in the sheet, so a role wins over the theme's state rules as a label's own sheet did.
-  QString rules;
-  for (const TextRoleEntry& entry : kTextRoleTable) {
-    rules += QStringLiteral("QWidget[%1=\"%2\"] {%3 }")
-                 .arg(QLatin1String(kTextRoleProperty), QLatin1String(entry.name), textRoleDeclarations(entry.look));
-  }
-  return rules;
-}
+QString sheetRules() { return kTextRoles.rules("QWidget", textRoleRules); }
 
 }  // namespace TextRoles
 
-void setTextRole(QWidget* widget, TextRole role) {
-  ThemeStyle::setLookProperty(widget, kTextRoleProperty, TextRoles::nameOf(role));
-}
+void setTextRole(QWidget* widget, TextRole role) { kTextRoles.set(widget, role); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/look_role_table.h"
+
 #include <QRgb>
 #include <QString>
 
@@ -106,9 +108,8 @@ struct Look {
   bool italic = false;
 };
 
-Look lookOf(TextRole role);
-// The role's name as its property value in the sheet.
-QString nameOf(TextRole role);
+// The role's name (its property value in the sheet) and look.
+const LookRoleEntry<TextRole, Look>& entryOf(TextRole role);
 // One rule per role, for the application's sheet (Theme::styleSheet).
 QString sheetRules();
 

@@ -8,9 +8,10 @@
 #include "ui/sales/sale_form_header.h"
 #include "ui/sales/sale_form_page.h"
 #include "ui/sales/sale_row_editor.h"
+#include "ui/stamp/stamp_designer_form.h"
 
 QString ScreenRules::all() {
   return PageTitleBar::sheetRules() + FormPageParts::sheetRules() + SaleFormPage::sheetRules() +
          SaleFormHeader::sheetRules() + SaleCard::sheetRules() + SaleRowEditor::sheetRules() +
-         PurchaseSheetPage::sheetRules() + PurchaseRowCard::sheetRules();
+         PurchaseSheetPage::sheetRules() + PurchaseRowCard::sheetRules() + StampDesignerForm::sheetRules();
 }

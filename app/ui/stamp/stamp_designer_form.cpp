@@ -24,6 +24,7 @@
 namespace {
 constexpr int kPickerGap = 12;
 constexpr int kPickerLineGap = 8;
+constexpr const char* kBodyName = "stampDesignerBody";
 
 // Shows `text` in `field` without announcing it, keeping the cursor where the user typed.
 void showFieldText(QLineEdit* field, const QString& text) {
@@ -33,13 +34,22 @@ void showFieldText(QLineEdit* field, const QString& text) {
 }
 }  // namespace
 
+QString StampDesignerForm::sheetRules() {
+  // The body is white under every part in it, over each part's own background (a read-only
+  // field's grey, a button's shade under the pointer, a switch's box): the object name outweighs
+  // every rule of the sheet that names no object.
+  const QString body = QStringLiteral("QWidget#%1").arg(QLatin1String(kBodyName));
+  return ThemeStyle::Rules::surface(body, theme_colors::kSurface) +
+         ThemeStyle::Rules::surface(body + QStringLiteral(" *"), theme_colors::kSurface);
+}
+
 StampDesignerForm::StampDesignerForm(QWidget* parent) : QScrollArea(parent) {
   setObjectName(QStringLiteral("stampDesignerForm"));
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(this);
-  ThemeStyle::fill(body, theme_colors::kSurface);
+  body->setObjectName(QLatin1String(kBodyName));
   column_ = new QVBoxLayout(body);
   column_->setContentsMargins(theme_metrics::kSpaceXLarge, theme_metrics::kSpaceLarge, theme_metrics::kSpaceXLarge,
                               theme_metrics::kSpaceXLarge);

@@ -24,6 +24,9 @@ class StampDesignerForm : public QScrollArea {
 public:
   explicit StampDesignerForm(QWidget* parent = nullptr);
 
+  // The form's rules for the application's sheet.
+  static QString sheetRules();
+
   void showDesign(const StampDesign& design, const StampFonts& fonts);
   void setEditable(bool editable);
 

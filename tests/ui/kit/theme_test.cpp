@@ -167,10 +167,10 @@ TEST_F(ThemeTest, EveryTextRoleGivesItsLabelTheRolesLook) {
   const QFont inherited = QApplication::font();
   for (int number = 0; number <= static_cast<int>(TextRole::accentGlyph); ++number) {
     const auto role = static_cast<TextRole>(number);
-    const TextRoles::Look look = TextRoles::lookOf(role);
+    const TextRoles::Look look = TextRoles::entryOf(role).look;
     for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(button)}) {
       setTextRole(widget, role);
-      const std::string where = TextRoles::nameOf(role).toStdString() + " on " + widget->metaObject()->className();
+      const std::string where = std::string(TextRoles::entryOf(role).name) + " on " + widget->metaObject()->className();
       EXPECT_EQ(widget->font().pixelSize(), look.pixelSize > 0 ? look.pixelSize : inherited.pixelSize()) << where;
       if (look.weight > 0) {
         EXPECT_EQ(widget->font().weight(), look.weight) << where;
@@ -222,11 +222,11 @@ TEST_F(ThemeTest, EveryButtonRoleHoldsItsLookOverTheThemesButtonRules) {
   using Kind = ButtonRoles::Look::Kind;
   for (int number = 0; number <= static_cast<int>(ButtonRole::quickAction); ++number) {
     const auto role = static_cast<ButtonRole>(number);
-    const ButtonRoles::Look look = ButtonRoles::lookOf(role);
+    const ButtonRoles::Look look = ButtonRoles::entryOf(role).look;
     const bool icon = look.kind == Kind::roundIcon || look.kind == Kind::bareIcon;
     QAbstractButton* button = icon ? static_cast<QAbstractButton*>(tool) : push;
     setButtonRole(button, role);
-    const std::string where = ButtonRoles::nameOf(role).toStdString();
+    const std::string where = ButtonRoles::entryOf(role).name;
     const QRgb text = look.kind == Kind::filled ? theme_colors::kSurface : look.text;
     if (text != 0) {
       EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText).rgba(), text) << where;

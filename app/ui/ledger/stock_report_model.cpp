@@ -21,6 +21,12 @@ void StockReportModel::setStage(StockTableStage stage) {
   emit headerDataChanged(Qt::Horizontal, 0, columnCount_ - 1);
 }
 
+void StockReportModel::setHeadingFont(const QFont& font) {
+  if (font == headingFont_) return;
+  headingFont_ = font;
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount_ - 1);
+}
+
 int StockReportModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 int StockReportModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnCount_; }
@@ -67,5 +73,6 @@ QVariant StockReportModel::headerData(int section, Qt::Orientation orientation, 
   if (role == Qt::DisplayRole) return headers_[section];
   if (role == Qt::TextAlignmentRole)
     return int(section >= opening ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  if (role == Qt::FontRole) return headingFont_;
   return {};
 }

@@ -8,6 +8,7 @@
 #include "ui/ledger/stock_report_rules.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 
 class StockReportModel : public QAbstractTableModel {
   Q_OBJECT
@@ -19,6 +20,10 @@ public:
 
   void setRows(QList<StockReportRow> rows);
   void setStage(StockTableStage stage);
+  // The headings' font is the model's, not the header's: a font set on a header under the
+  // application's sheet goes back to its first one whenever the header is polished again (as
+  // when the report is placed in its page).
+  void setHeadingFont(const QFont& font);
   const QList<StockReportRow>& rows() const { return rows_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,4 +36,5 @@ private:
 
   QList<StockReportRow> rows_;
   QStringList headers_;
+  QFont headingFont_;
 };

@@ -1,9 +1,7 @@
 #include "ui/ledger/stock_report_view.h"
 
 #include "domain/ledger/ledger_service.h"
-#include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
+#include "ui/kit/surface_roles.h"
 #include "ui/ledger/ledger_figure_grid.h"
 #include "ui/ledger/stock_report_rules.h"
 #include "ui/ledger/stock_report_model.h"
@@ -31,7 +29,7 @@ StockReportView::StockReportView(QWidget* parent)
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // It scrolls by pixels, as the column it stands in.
   table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  ThemeStyle::surface(table_, theme_colors::kSurface, theme_colors::kDivider, theme_metrics::kRadiusCard);
+  setSurfaceRole(table_, SurfaceRole::card);
   setRows({});
 }
 
@@ -56,6 +54,8 @@ void StockReportView::fitTable(int availableWidth) {
   QFont headings = cells;
   headings.setPixelSize(int(std::lround(layout.headerFontSize)));
   headings.setBold(true);
+  model_->setHeadingFont(headings);
+  // The header's own font sets its narrowest column.
   table_->horizontalHeader()->setFont(headings);
   table_->horizontalHeader()->setFixedHeight(layout.headingRowHeight);
   table_->verticalHeader()->setDefaultSectionSize(layout.minDataRowHeight);

@@ -4,14 +4,12 @@
 // row's name): 18 px semi-bold, one line, a long name cut with "…" (whole in its tooltip).
 
 #include "ui/kit/elided_label.h"
-#include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
+#include "ui/kit/text_roles.h"
 
 #include <QLabel>
 
 inline QLabel* homeHeading(const QString& text, QWidget* parent) {
   auto* label = new ElidedLabel(text, parent);
-  ThemeStyle::text(label, theme_metrics::kTextTitleSmall, theme_metrics::kWeightSemiBold, theme_colors::kHeadingText);
+  setTextRole(label, TextRole::cardTitle);
   return label;
 }

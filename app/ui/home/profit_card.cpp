@@ -7,6 +7,7 @@
 #include "ui/home/home_figure_rules.h"
 #include "ui/kit/icons.h"
 #include "ui/home/overview_cards.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
@@ -22,13 +23,13 @@
 namespace {
 
 struct ProfitStyle {
-  QColor light, medium, border, icon, label;
+  QColor light, medium, border, icon;
 };
 
 ProfitStyle styleFor(bool profit) {
   using namespace theme_colors;
-  if (profit) return {QColor(kGreen50), QColor(kGreen100), QColor(kGreen300), QColor(kGreen700), QColor(kGreen800)};
-  return {QColor(kRed50), QColor(kRed100), QColor(kRed300), QColor(kRed700), QColor(kRed800)};
+  if (profit) return {QColor(kGreen50), QColor(kGreen100), QColor(kGreen300), QColor(kGreen700)};
+  return {QColor(kRed50), QColor(kRed100), QColor(kRed300), QColor(kRed700)};
 }
 
 }  // namespace
@@ -73,8 +74,7 @@ void ProfitCard::refresh() {
                                         theme_metrics::kTextDisplay, style.icon.rgba()));
   label_->setText(figures.label);
   // The card's gradient ends in the medium tint: the texts keep their contrast over all of it.
-  ThemeStyle::text(label_, theme_metrics::kTextLabel, theme_metrics::kWeightSemiBold,
-                   readableText(style.label, style.medium).rgba());
+  setTextRole(label_, profit_ ? TextRole::profitLabel : TextRole::lossLabel);
   amount_->setText(formatAmount(figures.shownAmount));
   amount_->setColour(readableText(style.icon, style.medium, kLargeTextContrast));
   breakdown_->setFigures(figures.sales, figures.purchases, figures.expenses);

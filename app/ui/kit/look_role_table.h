@@ -21,7 +21,7 @@ struct LookRoleEntry {
 
 template <class Role, class Look, std::size_t N>
 class LookRoleTable {
- public:
+public:
   using Entry = LookRoleEntry<Role, Look>;
 
   // `property` is the widget property the rules select by, `last` the enum's last value: a table
@@ -39,7 +39,8 @@ class LookRoleTable {
 
   // The selector of an entry's rule: the widget's type with its role property.
   QString selector(const char* type, const Entry& entry) const {
-    return QStringLiteral("%1[%2=\"%3\"]").arg(QLatin1String(type), QLatin1String(property_), QLatin1String(entry.name));
+    return QStringLiteral("%1[%2=\"%3\"]")
+        .arg(QLatin1String(type), QLatin1String(property_), QLatin1String(entry.name));
   }
 
   // The rules of every role, `rulesOf(entry)` giving one role's.
@@ -60,8 +61,7 @@ class LookRoleTable {
     ThemeStyle::setLookProperty(widget, property_, QString::fromLatin1(entryOf(role).name));
   }
 
- private:
-
+private:
   const char* property_;
   std::array<Entry, N> entries_;
 };

@@ -26,6 +26,9 @@ enum class TextRole {
   periodTitle,
   periodHeading,
   totalFigure,
+  // The staff page's figures: the count of employees, and those present or paid.
+  staffCount,
+  staffGood,
   codeDisplay,
   generatedCode,
   // Headings and totals of sections and cards.
@@ -53,12 +56,22 @@ enum class TextRole {
   bodyMuted,
   fieldPrefix,
   salaryFigure,
+  // A salary month's amounts: calculated, paid and still to pay.
+  salaryCalculated,
+  salaryPaid,
+  salaryRemaining,
+  // A party's balance on the purchase sheet: owed, or settled.
+  owedBalance,
+  settledBalance,
   // Payment cards.
   paymentTitle,
   paymentAmount,
   paymentDetail,
   // Captions, notes and the lines under a field.
   fieldCaption,
+  // The profit card's label: a profit or a loss.
+  profitLabel,
+  lossLabel,
   note,
   noteHint,
   caption,

@@ -167,6 +167,18 @@ inline constexpr QRgb kSuccessBadgeText = kGreen800;
 inline constexpr QRgb kSuccessBadgeFill = kGreen50;
 inline constexpr QRgb kHeldBadgeText = 0xFF1B5E20;
 inline constexpr QRgb kHeldBadgeFill = kGreen100;
+// The profit card's label over its green (a profit) or red (a loss) gradient: the shades darkened
+// until they read at 4.5:1 over the gradient's medium end.
+inline constexpr QRgb kProfitLabel = 0xFF29702D;
+inline constexpr QRgb kLossLabel = 0xFFB72525;
+// A party's balance on the purchase sheet, on white: owed to the party, or settled (the green
+// darkened as far as a figure's colour is, just short of 4.5:1 once rounded to whole channels).
+inline constexpr QRgb kOwedBalance = kRed700;
+inline constexpr QRgb kSettledBalance = 0xFF358739;
+// A salary month's amounts on the page's grey: paid, and still to pay (green and orange darkened
+// until they read at 4.5:1).
+inline constexpr QRgb kSalaryPaid = 0xFF377F3A;
+inline constexpr QRgb kSalaryRemaining = 0xFFA16000;
 // The scrim behind a side panel: black at 54 %.
 inline constexpr QRgb kSidePanelScrim = 0x8A000000;
 // The light squares of the checkerboard behind a transparent picture.

@@ -86,5 +86,12 @@ const ThemeTextPair kThemeTextPairs[] = {
     // A payment card's bank chip: a chosen bank, and the ask for one.
     {"chosen bank chip", theme_colors::kBlue800, theme_colors::kBlue50, kBodyTextContrast},
     {"select bank chip", theme_colors::kCautionText, theme_colors::kOrange50, kBodyTextContrast},
+    {"profit label", theme_colors::kProfitLabel, theme_colors::kGreen100, kBodyTextContrast},
+    {"loss label", theme_colors::kLossLabel, theme_colors::kRed100, kBodyTextContrast},
+    {"owed balance", theme_colors::kOwedBalance, theme_colors::kSurface, kBodyTextContrast},
+    {"salary paid", theme_colors::kSalaryPaid, theme_colors::kPageBackground, kBodyTextContrast},
+    {"salary remaining", theme_colors::kSalaryRemaining, theme_colors::kPageBackground, kBodyTextContrast},
+    {"staff count figure", theme_colors::kBlue800, theme_colors::kSurface, kBodyTextContrast},
+    {"staff present figure", theme_colors::kGreen800, theme_colors::kSurface, kBodyTextContrast},
 };
 const int kThemeTextPairCount = int(std::size(kThemeTextPairs));

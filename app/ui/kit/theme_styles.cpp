@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QComboBox>
 #include <QLabel>
 #include <QStyle>
 
@@ -77,18 +76,12 @@ void surface(QWidget* widget, QRgb fill, QRgb border, int radius) {
   widget->setStyleSheet(Rules::surface(selectorOf(widget), fill, border, radius));
 }
 
-void fill(QWidget* widget, QRgb colour) { widget->setStyleSheet(QStringLiteral("background: %1;").arg(css(colour))); }
-
 void chip(QLabel* label, const Chip& chip) { label->setStyleSheet(chipDeclarations(chip)); }
 
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
                     QRgb disabledBorder, const QString& padding) {
   button->setStyleSheet(
       Rules::outlinedButton(className(button), radius, text, border, disabledText, disabledBorder, padding));
-}
-
-void bareComboBox(QComboBox* box, QRgb colour, int pixelSize) {
-  box->setStyleSheet(Rules::bareComboBox(QStringLiteral("QComboBox"), colour, pixelSize));
 }
 
 namespace Rules {

@@ -12,7 +12,6 @@
 #include <QString>
 
 class QAbstractButton;
-class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -26,8 +25,6 @@ void text(QWidget* label, int pixelSize, int weight, QRgb colour);
 // The widget's own background, with an optional 1-pixel border (0: none) and corner radius. The
 // rule names the widget by its object name (or its class), so children keep their own look.
 void surface(QWidget* widget, QRgb fill, QRgb border = 0, int radius = 0);
-// A plain background for a panel and everything in it (its fields, switches and buttons too).
-void fill(QWidget* widget, QRgb colour);
 // A small rounded label.
 struct Chip {
   QRgb text = 0;
@@ -43,9 +40,6 @@ void chip(QLabel* label, const Chip& chip);
 // every button whose look is fixed): text and border in colours, a padding such as "8px 16px".
 void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
                     QRgb disabledBorder = 0, const QString& padding = {});
-// A combo box without a frame, in `colour` at `pixelSize`, for a box whose text size follows its
-// panel's width: a role changed on a shown box did not resize it, a sheet of its own does.
-void bareComboBox(QComboBox* box, QRgb colour, int pixelSize);
 
 // The same looks as rules for `selector` (one simple selector: a type, name, property or child
 // selector, no list), for one sheet on a parent that styles all its parts at once. Each part

@@ -15,8 +15,8 @@
 #include "ui/kit/page_title_bar.h"
 #include "ui/kit/run_busy.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/purchases/purchase_receipt_flow.h"
@@ -392,10 +392,7 @@ double PurchaseSheetPage::totalAmount() const {
 void PurchaseSheetPage::refreshBalance() {
   const double balance = s_.state.partyBalanceBook.partyBalance(purchase().partyId);
   balance_->setText(balance == 0 ? PurchaseTexts::kNoPendingBalance : numberTextFixed2(balance));
-  ThemeStyle::text(balance_, kTextBodyLarge, kWeightBold,
-                   readableText(QColor(balance > 0 ? theme_colors::kRed700 : theme_colors::kGreen700),
-                                QColor(theme_colors::kSurface))
-                       .rgb());
+  setTextRole(balance_, balance > 0 ? TextRole::owedBalance : TextRole::settledBalance);
 }
 
 void PurchaseSheetPage::refreshTotal() { total_->setText(numberTextFixed2(totalAmount())); }

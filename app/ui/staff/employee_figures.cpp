@@ -3,7 +3,6 @@
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/staff/employee_page_rules.h"
@@ -19,13 +18,13 @@ EmployeeFigures::EmployeeFigures(QWidget* parent) : QFrame(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 12, 16, 12);
   row->setSpacing(24);
-  total_ = figure(EmployeeTexts::kTotalEmployees, theme_colors::kBlue800);
-  present_ = figure(EmployeeTexts::kPresentToday, theme_colors::kGreen800);
-  paid_ = figure(EmployeeTexts::kSalariesPaid, theme_colors::kGreen800);
+  total_ = figure(EmployeeTexts::kTotalEmployees, TextRole::staffCount);
+  present_ = figure(EmployeeTexts::kPresentToday, TextRole::staffGood);
+  paid_ = figure(EmployeeTexts::kSalariesPaid, TextRole::staffGood);
   row->addStretch(1);
 }
 
-QLabel* EmployeeFigures::figure(const QString& label, QRgb colour) {
+QLabel* EmployeeFigures::figure(const QString& label, TextRole role) {
   auto* box = new QVBoxLayout;
   box->setSpacing(2);
   auto* caption = new QLabel(label, this);
@@ -33,8 +32,7 @@ QLabel* EmployeeFigures::figure(const QString& label, QRgb colour) {
   auto* value = new QLabel(QStringLiteral("0"), this);
   value->setObjectName(label);
   value->setAccessibleName(label);
-  ThemeStyle::text(value, theme_metrics::kTextTitle, theme_metrics::kWeightBold,
-                   readableText(QColor::fromRgb(colour), QColor::fromRgb(theme_colors::kSurface)).rgba());
+  setTextRole(value, role);
   box->addWidget(caption);
   box->addWidget(value);
   static_cast<QHBoxLayout*>(layout())->addLayout(box);

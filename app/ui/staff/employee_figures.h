@@ -3,6 +3,8 @@
 // The employee list's three figures in one box: the number of active employees, how many are
 // present today and the salaries paid this month (a whole number, no currency sign).
 
+#include "ui/kit/text_roles.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -20,7 +22,7 @@ public:
   QString paidText() const;
 
 private:
-  QLabel* figure(const QString& label, QRgb colour);
+  QLabel* figure(const QString& label, TextRole role);
 
   QLabel* total_;
   QLabel* present_;

@@ -71,15 +71,15 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   auto* grid = new QGridLayout(amounts);
   grid->setContentsMargins(12, 12, 12, 12);
   grid->setVerticalSpacing(8);
-  monthly_ = addAmountRow(grid, 0, AttendanceTexts::kMonthlySalary, false, theme_colors::kText);
+  monthly_ = addAmountRow(grid, 0, AttendanceTexts::kMonthlySalary, false, TextRole::bodyEmphasis);
   auto* amountsRule = new QFrame(amounts);
   amountsRule->setFrameShape(QFrame::HLine);
   setBarRole(amountsRule, BarRole::divider);
   grid->addWidget(amountsRule, 1, 0, 1, 2);
-  calculated_ = addAmountRow(grid, 2, AttendanceTexts::kCalculatedSalary, true, theme_colors::kText);
-  paid_ = addAmountRow(grid, 3, AttendanceTexts::kPaidAmount, false, theme_colors::kGreen);
+  calculated_ = addAmountRow(grid, 2, AttendanceTexts::kCalculatedSalary, true, TextRole::salaryCalculated);
+  paid_ = addAmountRow(grid, 3, AttendanceTexts::kPaidAmount, false, TextRole::salaryPaid);
   paidCaption_ = qobject_cast<QLabel*>(grid->itemAtPosition(3, 0)->widget());
-  remaining_ = addAmountRow(grid, 4, AttendanceTexts::kRemaining, false, theme_colors::kOrange);
+  remaining_ = addAmountRow(grid, 4, AttendanceTexts::kRemaining, false, TextRole::salaryRemaining);
   remainingCaption_ = qobject_cast<QLabel*>(grid->itemAtPosition(4, 0)->widget());
   layout->addWidget(amounts);
 
@@ -128,14 +128,14 @@ QLabel* SalarySummaryCard::addBubble(QHBoxLayout* row, const QString& label, QRg
   return number;
 }
 
-QLabel* SalarySummaryCard::addAmountRow(QGridLayout* grid, int row, const QString& label, bool bold, QRgb colour) {
+QLabel* SalarySummaryCard::addAmountRow(QGridLayout* grid, int row, const QString& label, bool strong,
+                                        TextRole valueRole) {
   auto* caption = new QLabel(label, grid->parentWidget());
-  setTextRole(caption, bold ? TextRole::bodySecondaryStrong : TextRole::bodySecondary);
+  setTextRole(caption, strong ? TextRole::bodySecondaryStrong : TextRole::bodySecondary);
   auto* value = new QLabel(grid->parentWidget());
   value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   value->setAccessibleName(label);
-  ThemeStyle::text(value, theme_metrics::kTextBody, bold ? theme_metrics::kWeightBold : theme_metrics::kWeightSemiBold,
-                   readableOn(colour, theme_colors::kPageBackground));
+  setTextRole(value, valueRole);
   grid->addWidget(caption, row, 0);
   grid->addWidget(value, row, 1);
   return value;

@@ -26,7 +26,7 @@ struct SaleLine : AuditedRecord {
   bool nonInventory = false;
   double taxPercentage = 0;
   // The quantities taken from each stock batch, in the order taken.
-  QList<StockBatchAllocation> stockBatchAllocations;
+  SaleLineAllocations stockBatchAllocations;
   QString category;
   QString itemId;
 

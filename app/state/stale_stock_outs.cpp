@@ -53,11 +53,10 @@ StaleStockOuts stockOutsNoSaleHolds(const QList<Sale>& sales, const StockJournal
   QHash<CompactId, const Sale*> byId;
   for (const Sale& sale : sales) byId.insert(CompactId(sale.saleId), &sale);
   QSet<CompactId> reversed;
-  for (const StockJournal::Entry& entry : journal)
-    if (!entry.reversesMovementId.isEmpty()) {
-      const QString reverses = entry.reversesMovementId.trimmed();
-      if (!reverses.isEmpty()) reversed.insert(CompactId(reverses));
-    }
+  for (const StockJournal::Reversal& reversal : journal.reversals()) {
+    const QString reverses = reversal.reversesMovementId.trimmed();
+    if (!reverses.isEmpty()) reversed.insert(CompactId(reverses));
+  }
 
   QHash<const Sale*, std::optional<HeldStockOuts>> heldBySale;
   QSet<CompactId> found;

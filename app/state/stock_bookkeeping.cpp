@@ -229,9 +229,10 @@ StockBookkeeping::RemainderRepairs StockBookkeeping::findRemainderRepairs(const 
     }
   }
   QSet<CompactId> reversed;
-  for (const StockJournal::Entry& entry : lists.stockJournal)
-    if (entry.type == StockMovementType::reversal && !entry.reversesMovementId.trimmed().isEmpty())
-      reversed.insert(entry.reversesMovementId);
+  for (const StockJournal::Reversal& reversal : lists.stockJournal.reversals())
+    if (lists.stockJournal.at(reversal.entry).type == StockMovementType::reversal &&
+        !reversal.reversesMovementId.trimmed().isEmpty())
+      reversed.insert(reversal.reversesMovementId);
   QSet<CompactId> counted;  // an entry held twice took its stock once
   for (const StockJournal::Entry& entry : lists.stockJournal) {
     if (entry.type != StockMovementType::adjustmentOut || reversed.contains(entry.movementId)) continue;

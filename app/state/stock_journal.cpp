@@ -4,12 +4,22 @@
 
 StockJournal::Entry StockJournal::Entry::of(const StockMovement& movement) {
   return {.movementId = movement.movementId,
-          .reversesMovementId = movement.reversesMovementId,
           .sourceId = movement.sourceId,
           .relatedBatchId = movement.relatedBatchId,
           .quantity = movement.quantity,
           .type = movement.type,
           .sourceType = movement.sourceType};
+}
+
+void StockJournal::append(const StockMovement& movement) {
+  if (!movement.reversesMovementId.isEmpty())
+    reversals_.append({.entry = entries_.size(), .reversesMovementId = movement.reversesMovementId});
+  entries_.append(Entry::of(movement));
+}
+
+void StockJournal::truncate(qsizetype size) {
+  entries_.resize(std::min(size, entries_.size()));
+  while (!reversals_.isEmpty() && reversals_.constLast().entry >= entries_.size()) reversals_.removeLast();
 }
 
 void StockJournal::record(const WriteContext& write, const QList<StockMovement>& movements) {

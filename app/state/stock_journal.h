@@ -9,6 +9,9 @@
 // The held entries follow the store's: a write appends what it journalled and takes it back when
 // its commit fails. An id may be held twice, when a write stores an entry again under its own id
 // (a reversal that two devices made alike); every reader counts an id once.
+//
+// Only reversals name an entry they take back, a few among hundreds of thousands, so the id they
+// name is held beside the entries rather than as an empty id in every one of them.
 
 #include "base/compact_id.h"
 #include "records/stock_movement.h"
@@ -22,8 +25,6 @@ class StockJournal {
 public:
   struct Entry {
     CompactId movementId;
-    // The entry a reversal takes back; empty for every other kind.
-    CompactId reversesMovementId;
     // The sale, the purchase or the item whose change the entry follows.
     CompactId sourceId;
     CompactId relatedBatchId;
@@ -33,22 +34,31 @@ public:
 
     static Entry of(const StockMovement& movement);
   };
+  // An entry that names another it takes back (a reversal does).
+  struct Reversal {
+    // The position of the naming entry.
+    qsizetype entry = 0;
+    CompactId reversesMovementId;
+  };
 
   // Room for `count` more entries, for a load that knows how many it reads.
   void reserve(qsizetype count) { entries_.reserve(entries_.size() + count); }
   // Appends an entry as the store holds it.
-  void append(const StockMovement& movement) { entries_.append(Entry::of(movement)); }
+  void append(const StockMovement& movement);
   // Appends the entries a write journalled; they are dropped again when its commit fails.
   void record(const WriteContext& write, const QList<StockMovement>& movements);
   // Drops the entries from position `size` on.
-  void truncate(qsizetype size) { entries_.resize(std::min(size, entries_.size())); }
+  void truncate(qsizetype size);
 
   qsizetype size() const { return entries_.size(); }
   bool isEmpty() const { return entries_.isEmpty(); }
   const Entry& at(qsizetype i) const { return entries_.at(i); }
   QList<Entry>::const_iterator begin() const { return entries_.cbegin(); }
   QList<Entry>::const_iterator end() const { return entries_.cend(); }
+  // The entries that name one they take back, in journal order.
+  const QList<Reversal>& reversals() const { return reversals_; }
 
 private:
   QList<Entry> entries_;
+  QList<Reversal> reversals_;
 };

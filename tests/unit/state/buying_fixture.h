@@ -82,7 +82,7 @@ protected:
       line.itemName = product;
       line.quantity = quantity;
       line.isSaved = true;
-      line.stockBatchAllocations = taken.allocations();
+      line.stockBatchAllocations = {taken.allocations().cbegin(), taken.allocations().cend()};
       Sale sale = Sale::create();
       sale.lines = {line};
       QList<StockBatch> changed;

@@ -52,11 +52,19 @@ protected:
     EXPECT_EQ(heldItems, storedItems);
 
     QSet<QString> storedJournal;
-    for (const StockMovement& m : store().loadStockMovements()) storedJournal.insert(m.movementId);
+    QSet<QString> storedReversed;
+    for (const StockMovement& m : store().loadStockMovements()) {
+      storedJournal.insert(m.movementId);
+      if (!m.reversesMovementId.isEmpty()) storedReversed.insert(m.reversesMovementId);
+    }
     QSet<QString> heldJournal;
     for (const StockJournal::Entry& m : state->stockJournal) heldJournal.insert(m.movementId);
     EXPECT_EQ(heldJournal, storedJournal);
     EXPECT_EQ(state->stockJournal.size(), storedJournal.size());
+    // The entries a reversal takes back are held beside the journal and follow it.
+    QSet<QString> heldReversed;
+    for (const StockJournal::Reversal& r : state->stockJournal.reversals()) heldReversed.insert(r.reversesMovementId);
+    EXPECT_EQ(heldReversed, storedReversed);
 
     QHash<QString, std::pair<bool, double>> storedSales;
     for (const Sale& s : store().loadSales()) storedSales.insert(s.saleId, {s.deleted, s.lines.value(0).quantity});

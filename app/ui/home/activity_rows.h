@@ -45,12 +45,19 @@ struct ActivityKinds {
   bool customerPayments = true;
 };
 
+struct ActivityList {
+  QList<ActivityItem> newest{};
+  qsizetype total = 0;
+};
+
 namespace RecentActivity {
 // How many rows the list shows at first, and how many more each "See More" adds.
 inline constexpr int kPageSize = 10;
 
-// Every row of the live records of the given kinds, sorted by date, newest first.
-QList<ActivityItem> buildActivityList(const HomeView& records, ActivityKinds kinds = {});
+// The newest `most` rows of the live records of the given kinds, newest first (rows of one moment
+// in the order purchase lines, sale lines, party payments, customer payments and each list's own
+// order give them), and how many such rows there are in all.
+ActivityList newestActivity(const HomeView& records, ActivityKinds kinds, qsizetype most);
 // The rows under "Today", "Yesterday", "This Week" (the six calendar days before yesterday, and
 // any later day) and "Older", in the order in which the labels first occur.
 QList<ActivitySection> groupByDate(const QList<ActivityItem>& rows, const DateTime& now);

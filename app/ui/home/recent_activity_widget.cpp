@@ -62,17 +62,19 @@ void RecentActivityWidget::showMore() {
 }
 
 void RecentActivityWidget::refresh() {
-  const QList<ActivityItem> all = RecentActivity::buildActivityList(state_.homeView, kindsAllowedBy(permissions_));
-  empty_->setVisible(all.isEmpty());
-  card_->setVisible(!all.isEmpty());
+  // Only the rows shown are made: the lists behind them may hold half a million sale lines.
+  const ActivityList activity =
+      RecentActivity::newestActivity(state_.homeView, kindsAllowedBy(permissions_), visibleCount_);
+  const bool none = activity.total == 0;
+  empty_->setVisible(none);
+  card_->setVisible(!none);
 
   while (QLayoutItem* item = rows_->takeAt(0)) delete item;  // the widgets stay, in their pools
   for (QLabel* label : labelPool_) label->hide();
   for (ActivityLine* line : linePool_) line->hide();
-  if (all.isEmpty()) return;
+  if (none) return;
 
-  const QList<ActivitySection> sections =
-      RecentActivity::groupByDate(all.first(std::min<qsizetype>(visibleCount_, all.size())), DateTime::now());
+  const QList<ActivitySection> sections = RecentActivity::groupByDate(activity.newest, DateTime::now());
   qsizetype labels = 0;
   qsizetype lines = 0;
   for (const ActivitySection& section : sections) {
@@ -94,7 +96,7 @@ void RecentActivityWidget::refresh() {
       line->show();
     }
   }
-  seeMore_->setVisible(visibleCount_ < all.size());
+  seeMore_->setVisible(visibleCount_ < activity.total);
 }
 
 QStringList RecentActivityWidget::sectionLabels() const {

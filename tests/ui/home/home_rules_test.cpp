@@ -198,7 +198,7 @@ TEST(ActivityRules, RowsFromTheLiveRecordsOfEachKindNewestFirst) {
   received.deleted = true;
   lists.customerPayments << received;
 
-  const QList<ActivityItem> rows = RecentActivity::buildActivityList(HomeView(lists));
+  const QList<ActivityItem> rows = RecentActivity::newestActivity(HomeView(lists), {}, 100).newest;
   QStringList seen;
   for (const ActivityItem& row : rows)
     seen << QStringLiteral("%1|%2|%3|%4|%5|%6")
@@ -211,6 +211,58 @@ TEST(ActivityRules, RowsFromTheLiveRecordsOfEachKindNewestFirst) {
                       "ActivityType.partyPayment|Payment|Party A||300.00|4",
                       "ActivityType.customerPayment|Payment|Ali||80.00|-",
                   }));
+}
+
+// Only the rows shown are made, so the newest few must be the very rows a full sort by date would
+// put first: rows of one moment keep the order of the lists (purchase lines, sale lines, party
+// payments, customer payments), an older row never slips in, and the count of all rows decides
+// whether "See More" is offered.
+TEST(HomeRulesTest, TheNewestActivityRowsAreTheFirstRowsOfTheWholeListNewestFirst) {
+  const DateTime nine = DateTime::local(2026, 3, 5, 9, 0);
+  const DateTime ten = DateTime::local(2026, 3, 5, 10, 0);
+  const DateTime eleven = DateTime::local(2026, 3, 5, 11, 0);
+  BusinessLists lists;
+  const auto purchaseLine = [](const QString& product, const DateTime& at) {
+    PurchaseLine line = PurchaseLine::create();
+    line.product = product;
+    line.dateTime = at;
+    return line;
+  };
+  lists.purchases << Purchase::create(1, nine, "Party A", "p1",
+                                      {purchaseLine("P nine", nine), purchaseLine("P eleven", eleven)});
+  const auto saleOf = [](const QStringList& items, const QList<DateTime>& times) {
+    Sale sale = Sale::create();
+    for (qsizetype at = 0; at < items.size(); ++at) {
+      SaleLine line = SaleLine::create();
+      line.itemName = items[at];
+      line.dateTime = times[at];
+      sale.lines << line;
+    }
+    return sale;
+  };
+  lists.sales << saleOf({"S ten", "S eleven"}, {ten, eleven}) << saleOf({"S nine"}, {nine});
+  lists.payments << Payment::create(4, ten, "Party A", "p1", "", 300, PaymentType::cash, std::nullopt, std::nullopt);
+  CustomerPayment received = CustomerPayment::create();
+  received.date = eleven;
+  received.customerName = "C eleven";
+  lists.customerPayments << received;
+
+  const QStringList wholeOrder = {"P eleven", "S eleven", "C eleven", "S ten", "Payment", "P nine", "S nine"};
+  const auto titlesOf = [](const QList<ActivityItem>& rows) {
+    QStringList titles;
+    for (const ActivityItem& row : rows) titles << (row.type == ActivityType::customerPayment ? row.subtitle : row.title);
+    return titles;
+  };
+  for (const qsizetype most : {0, 1, 2, 3, 4, 6, 7, 20}) {
+    const ActivityList activity = RecentActivity::newestActivity(HomeView(lists), {}, most);
+    EXPECT_EQ(titlesOf(activity.newest), wholeOrder.first(std::min(most, wholeOrder.size()))) << most;
+    EXPECT_EQ(activity.total, wholeOrder.size()) << most;
+  }
+  // Kinds the session may not view are neither shown nor counted.
+  const ActivityList salesOnly = RecentActivity::newestActivity(
+      HomeView(lists), {.purchaseLines = false, .partyPayments = false, .customerPayments = false}, 2);
+  EXPECT_EQ(titlesOf(salesOnly.newest), QStringList({"S eleven", "S ten"}));
+  EXPECT_EQ(salesOnly.total, 3);
 }
 
 TEST(HomeRulesTest, ActivityQuantitiesAreWholeNumbersRoundedHalfAwayFromZero) {

@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// About 20 ms of stored repairs on the large shop.
+constexpr qsizetype kRemainderRepairsPerSlice = 1000;
+
+}  // namespace
+
 Task<std::optional<StockBookkeeping::RemainderRepairs>> AppState::loadScope(LoadKind kind, std::uint64_t generation) {
   if (generation != scopeGeneration_) co_return std::nullopt;  // the scope changed after the load was asked for
   store_.init();
@@ -66,7 +73,18 @@ Task<> AppState::initializeFromStorage() {
     const std::optional<StockBookkeeping::RemainderRepairs> repairs =
         co_await loadScope(LoadKind::startUp, generation);
     if (!repairs) co_return;
-    stock.repairRemainders(*repairs);
+    // A shop whose batches all need repair stores tens of thousands of them: a slice at a time,
+    // with the event loop let run between, so that the splash goes on painting. The turn keeps
+    // every business write out meanwhile; a change of scope leaves the rest to the next load.
+    const qsizetype count = repairs->places.size();
+    for (qsizetype from = 0; from < count; from += kRemainderRepairsPerSlice) {
+      if (from > 0) {
+        co_await delay(std::chrono::milliseconds(0), &waitContext_);
+        if (generation != scopeGeneration_) co_return;
+      }
+      stock.repairRemainders(*repairs, from, std::min(from + kRemainderRepairsPerSlice, count));
+    }
+    if (count > 0) requestCloudSync();
     refreshDerivedStateInTurn(PriceIndex::held);
     priceMemory.backfillIfNeeded();
   } catch (...) {

@@ -261,26 +261,35 @@ StockBookkeeping::RemainderRepairs StockBookkeeping::findRemainderRepairs(const 
   return repairs;
 }
 
-void StockBookkeeping::repairRemainders(const RemainderRepairs& repairs) {
-  if (repairs.places.isEmpty()) return;
-  QList<StockBatch> batches = state_.stockBatches;
+void StockBookkeeping::repairRemainders(const RemainderRepairs& repairs, qsizetype from, qsizetype to) {
+  if (from >= to) return;
+  // The held batches take the repairs in place (the list is the one searched, so only these
+  // places change), and take back what they held if the store refuses the repairs.
+  QList<StockBatch>& held = state_.stockBatches;
+  const QList<StockBatch> repaired = repairs.repaired.mid(from, to - from);
+  QList<StockBatch> before;
   QStringList names;
-  for (qsizetype k = 0; k < repairs.places.size(); ++k) {
-    batches[repairs.places[k]] = repairs.repaired[k];
+  before.reserve(repaired.size());
+  for (qsizetype k = from; k < to; ++k) {
+    before.append(held.at(repairs.places[k]));
+    held[repairs.places[k]] = repairs.repaired[k];
     names.append(repairs.repaired[k].productName);
   }
-  QList<Item> items = itemsFollowing(batches, names);
-  QList<StockBatch> repaired = repairs.repaired;
-  state_.storage().transaction([&] {
-    state_.storage().upsertStockBatches(repaired);
-    state_.storage().saveItemFields(items);
-  });
-  state_.stockBatches = std::move(batches);
+  QList<Item> items = itemsFollowing(held, names);
+  try {
+    QList<StockBatch> stored = repaired;
+    state_.storage().transaction([&] {
+      state_.storage().upsertStockBatches(stored);
+      state_.storage().saveItemFields(items);
+    });
+  } catch (...) {
+    for (qsizetype k = from; k < to; ++k) held[repairs.places[k]] = before[k - from];
+    throw;
+  }
   if (!items.isEmpty()) {
     applyItems(items);
     state_.notifyItemsChanged();
   }
-  state_.requestCloudSync();
 }
 
 std::function<bool(const StockBatch&)> StockBookkeeping::allocatableFilter() const {

@@ -129,6 +129,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RepairCase{"smallDifferenceIsKept", SaleKind::liveSaved, 4, 0, 6.0005, 6.0005}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A shop whose batches all need repair has them stored a slice at a time: every batch is
+// repaired, stored and held, whichever slice it fell in, the item follows all of them, and one
+// synchronisation carries them.
+TEST_F(StockTest, ManyRepairsAreAllStoredAndHeldWhateverTheirSlice) {
+  constexpr int kBatches = 2500;  // more than two slices
+  QList<StockBatch> batches;
+  for (int at = 0; at < kBatches; ++at) {
+    StockBatch batch = StockBatch::create();
+    batch.batchId = QStringLiteral("b%1").arg(at);
+    batch.productName = QStringLiteral("Rice");
+    batch.totalQuantity = 10;
+    batch.remainingQuantity = 7;
+    batches.append(batch);
+  }
+  store().upsertStockBatches(batches);
+  Item item = Item::create(QStringLiteral("General"), QStringLiteral("Rice"), 50, 7.0 * kBatches);
+  item.itemId = QStringLiteral("i1");
+  QList<Item> items{item};
+  store().saveItems(items);
+  load();
+
+  const QList<StockBatch> stored = store().loadStockBatches();
+  ASSERT_EQ(stored.size(), kBatches);
+  ASSERT_EQ(state->stockBatches.size(), kBatches);
+  for (int at = 0; at < kBatches; ++at) {
+    EXPECT_DOUBLE_EQ(stored[at].remainingQuantity, 10) << stored[at].batchId.toStdString();
+    EXPECT_DOUBLE_EQ(state->stockBatches[at].remainingQuantity, 10) << at;
+  }
+  EXPECT_DOUBLE_EQ(store().getByKey<Item>(QStringLiteral("i1"))->quantity, 10.0 * kBatches);
+  EXPECT_DOUBLE_EQ(state->items.value(0).quantity, 10.0 * kBatches);
+  EXPECT_EQ(sync.requested.size(), 1);
+}
+
 TEST_F(StockTest, TheJournalStoresAbsoluteQuantitiesAndReversesEachEntryOnce) {
   load();
   StockMovement out = StockMovement::create();

@@ -17,8 +17,21 @@ using SuggestionMap = QMap<QString, FormMemorySuggestion>;
 QString key(const QString& text) { return text.trimmed().toLower(); }
 
 QString compactKey(const QString& text) {
-  static const QRegularExpression outside(QStringLiteral("[^a-z0-9]+"));
-  return key(text).remove(outside);
+  // Asked for every purchase and sale line of the shop: a name in plain ASCII is folded by hand,
+  // without a pattern match per line. Any other name lower-cases as Unicode says (the Kelvin sign
+  // becomes "k"), so it takes the general way.
+  QString compact;
+  compact.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) {
+      static const QRegularExpression outside(QStringLiteral("[^a-z0-9]+"));
+      return key(text).remove(outside);
+    }
+    if (u >= 'A' && u <= 'Z') compact.append(QChar(u - 'A' + 'a'));
+    else if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) compact.append(c);
+  }
+  return compact;
 }
 
 DateTime latestDate(const DateTime& a, const DateTime& b) { return a.isAfter(b) ? a : b; }

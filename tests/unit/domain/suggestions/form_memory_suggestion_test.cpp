@@ -248,6 +248,27 @@ TEST(Suggestions, ManualItemsLeaveOutProductsThatAreInventoryItems) {
   EXPECT_FALSE(result[1].rate.has_value());
 }
 
+// A product is an inventory item's when their names agree in letters and digits alone, whatever
+// the case, spaces and punctuation, and whatever script the name mixes in.
+TEST(Suggestions, ManualItemsMatchInventoryNamesByTheirLettersAndDigits) {
+  const struct {
+    const char* item;
+    const char* sold;
+    bool leftOut;
+  } cases[] = {
+      {"steel rod", " STEEL_rod-", true},  {"Rod 12mm", "rod12MM", true},    {"Rod 12", "Rod 13", false},
+      {"\u212Ag rice", "kg rice", true},  {"kg rice", "\u212AG Rice", true}, {"Ç rice", "rice", true},
+      {"Çay", "cay", false},               {"--", "Glue", false},           {"Sugar", "Sugar!", true},
+  };
+  for (const auto& c : cases) {
+    const QString sold = QString::fromUtf8(c.sold);
+    const QList<Item> items{item(QString::fromUtf8(c.item), "", 1, 1)};
+    const QList<Sale> sales{sale({saleLine(sold, "", 9, 5)})};
+    const auto result = Service::manualItemSuggestions(items, {}, sales);
+    EXPECT_EQ(result.isEmpty(), c.leftOut) << c.item << " / " << c.sold;
+  }
+}
+
 TEST(Suggestions, SubtitleJoinsThePresentDetails) {
   FormMemorySuggestion s{.value = "Rod", .category = "Steel", .buyPrice = 120, .rate = 150, .source = "Purchase"};
   EXPECT_EQ(s.subtitle(), "Steel | Buy 120.00 | Rate 150.00 | Purchase");

@@ -50,6 +50,7 @@ constexpr auto buttonRoleTable() {
   using Entry = LookRoleEntry<ButtonRole, Look>;
   using R = ButtonRole;
   constexpr const char* kWide = "10px 18px";
+  constexpr const char* kMark = "10px 16px";
   return std::array{
       Entry{R::paymentSave, "paymentSave", filled(kRadiusMedium, kGreen700, kBlueGreyDisabled, "6px 14px")},
       Entry{R::credentialGenerate, "credentialGenerate", filled(kRadiusMedium, kBlue800, kBlueGreyDisabled, kWide)},
@@ -77,6 +78,10 @@ constexpr auto buttonRoleTable() {
       Entry{R::offlineStart, "offlineStart", outlined(kRadiusPill, kAccentText, kBorder, kDisabledText)},
       Entry{R::expenseSaved, "expenseSaved", outlined(kRadiusMedium, kGrey700, kDivider, kDisabledText)},
       Entry{R::filterPicker, "filterPicker", outlined(kRadiusMedium, kAccentText, kBorder, kDisabledText, "8px 12px")},
+      Entry{R::markPresent, "markPresent", outlined(kRadiusMedium, kPresentText, kGreen, kDisabledText, kMark)},
+      Entry{R::markAbsent, "markAbsent", outlined(kRadiusMedium, kAbsentText, kRed, kDisabledText, kMark)},
+      Entry{R::markHalfDay, "markHalfDay", outlined(kRadiusMedium, kHalfDayText, kOrange, kDisabledText, kMark)},
+      Entry{R::markLeave, "markLeave", outlined(kRadiusMedium, kLeaveText, kBlue, kDisabledText, kMark)},
       Entry{R::staffCode, "staffCode", tonal(kRadiusPill, kTonalContainer, kOnTonalContainer, kDisabledText)},
       Entry{R::bankChosen, "bankChosen", tonal(kRadiusChip, kBlue50, kBlue800, kHintText)},
       Entry{R::bankMissing, "bankMissing", tonal(kRadiusChip, kOrange50, kCautionText, kHintText)},

@@ -40,6 +40,11 @@ enum class ButtonRole {
   offlineStart,
   expenseSaved,
   filterPicker,
+  // The attendance sheet's marks, each outlined in its status's colour.
+  markPresent,
+  markAbsent,
+  markHalfDay,
+  markLeave,
   // Tonal: dark text on a light fill.
   staffCode,
   bankChosen,

@@ -179,6 +179,12 @@ inline constexpr QRgb kSettledBalance = 0xFF358739;
 // until they read at 4.5:1).
 inline constexpr QRgb kSalaryPaid = 0xFF377F3A;
 inline constexpr QRgb kSalaryRemaining = 0xFFA16000;
+// An attendance status's words on white (the button that marks it): present, absent, half day and
+// leave, the status colours darkened until they read at 4.5:1.
+inline constexpr QRgb kPresentText = 0xFF3A863D;
+inline constexpr QRgb kAbsentText = 0xFFE81C0D;
+inline constexpr QRgb kHalfDayText = 0xFFAB6600;
+inline constexpr QRgb kLeaveText = 0xFF0B78CE;
 // The scrim behind a side panel: black at 54 %.
 inline constexpr QRgb kSidePanelScrim = 0x8A000000;
 // The light squares of the checkerboard behind a transparent picture.

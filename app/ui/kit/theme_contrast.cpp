@@ -91,6 +91,10 @@ const ThemeTextPair kThemeTextPairs[] = {
     {"owed balance", theme_colors::kOwedBalance, theme_colors::kSurface, kBodyTextContrast},
     {"salary paid", theme_colors::kSalaryPaid, theme_colors::kPageBackground, kBodyTextContrast},
     {"salary remaining", theme_colors::kSalaryRemaining, theme_colors::kPageBackground, kBodyTextContrast},
+    {"present mark", theme_colors::kPresentText, theme_colors::kSurface, kBodyTextContrast},
+    {"absent mark", theme_colors::kAbsentText, theme_colors::kSurface, kBodyTextContrast},
+    {"half day mark", theme_colors::kHalfDayText, theme_colors::kSurface, kBodyTextContrast},
+    {"leave mark", theme_colors::kLeaveText, theme_colors::kSurface, kBodyTextContrast},
     {"staff count figure", theme_colors::kBlue800, theme_colors::kSurface, kBodyTextContrast},
     {"staff present figure", theme_colors::kGreen800, theme_colors::kSurface, kBodyTextContrast},
 };

@@ -4,7 +4,6 @@
 #include "ui/kit/theme_colors.h"
 #include "ui/kit/theme_metrics.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
 #include <QStyle>
@@ -54,8 +53,6 @@ QString chipDeclarations(const Chip& chip) {
   return rules.trimmed();
 }
 
-QString className(const QWidget* widget) { return QString::fromLatin1(widget->metaObject()->className()); }
-
 }  // namespace
 
 QString css(QRgb colour) {
@@ -77,12 +74,6 @@ void surface(QWidget* widget, QRgb fill, QRgb border, int radius) {
 }
 
 void chip(QLabel* label, const Chip& chip) { label->setStyleSheet(chipDeclarations(chip)); }
-
-void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
-                    QRgb disabledBorder, const QString& padding) {
-  button->setStyleSheet(
-      Rules::outlinedButton(className(button), radius, text, border, disabledText, disabledBorder, padding));
-}
 
 namespace Rules {
 

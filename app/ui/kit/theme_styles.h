@@ -2,16 +2,15 @@
 
 // The styles of single widgets, built from the theme's tokens (theme_colors.h, theme_metrics.h),
 // and the rules the kit's role tables and the screens' rules are made of. A look a role names
-// (text_roles.h, surface_roles.h, chip_roles.h, field_roles.h, bar_roles.h) is set through its
-// role; a screen calls a style here only for a look whose colour comes from data at run time. No
-// colour, size or style sheet is typed anywhere else. Every style of a control that takes focus
-// draws the focus ring.
+// (text_roles.h, surface_roles.h, button_roles.h, chip_roles.h, field_roles.h, bar_roles.h) is set
+// through its role; a screen calls a style here only for a look whose colour comes from data at run
+// time. No colour, size or style sheet is typed anywhere else. Every style of a control that takes
+// focus draws the focus ring.
 
 #include <QRgb>
 #include <QVariant>
 #include <QString>
 
-class QAbstractButton;
 class QLabel;
 class QWidget;
 
@@ -36,10 +35,6 @@ struct Chip {
   QString padding = QStringLiteral("2px 8px");
 };
 void chip(QLabel* label, const Chip& chip);
-// An outlined button in colours of the data it stands for (the roles of kit/button_roles.h cover
-// every button whose look is fixed): text and border in colours, a padding such as "8px 16px".
-void outlinedButton(QAbstractButton* button, int radius, QRgb text, QRgb border, QRgb disabledText,
-                    QRgb disabledBorder = 0, const QString& padding = {});
 
 // The same looks as rules for `selector` (one simple selector: a type, name, property or child
 // selector, no list), for one sheet on a parent that styles all its parts at once. Each part

@@ -21,10 +21,13 @@ bool sameMonth(const QDate& day, int year, int month) { return day.year() == yea
 
 const QList<StatusLook>& statuses() {
   static const QList<StatusLook> looks{
-      {QStringLiteral("present"), AttendanceTexts::kPresent, QStringLiteral("check_circle"), theme_colors::kGreen},
-      {QStringLiteral("absent"), AttendanceTexts::kAbsent, QStringLiteral("cancel"), theme_colors::kRed},
-      {QStringLiteral("half_day"), AttendanceTexts::kHalfDay, QStringLiteral("timelapse"), theme_colors::kOrange},
-      {QStringLiteral("leave"), AttendanceTexts::kLeave, QStringLiteral("beach_access"), theme_colors::kBlue}};
+      {QStringLiteral("present"), AttendanceTexts::kPresent, QStringLiteral("check_circle"), theme_colors::kGreen,
+       ButtonRole::markPresent},
+      {QStringLiteral("absent"), AttendanceTexts::kAbsent, QStringLiteral("cancel"), theme_colors::kRed, ButtonRole::markAbsent},
+      {QStringLiteral("half_day"), AttendanceTexts::kHalfDay, QStringLiteral("timelapse"), theme_colors::kOrange,
+       ButtonRole::markHalfDay},
+      {QStringLiteral("leave"), AttendanceTexts::kLeave, QStringLiteral("beach_access"), theme_colors::kBlue,
+       ButtonRole::markLeave}};
   return looks;
 }
 

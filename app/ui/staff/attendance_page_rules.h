@@ -9,6 +9,7 @@
 #include "records/attendance_record.h"
 #include "records/employee.h"
 #include "records/employee_salary_month.h"
+#include "ui/kit/button_roles.h"
 
 #include <QDate>
 #include <QList>
@@ -24,6 +25,8 @@ struct StatusLook {
   QString label;
   QString icon;
   QRgb colour;
+  // The look of the button that marks the status.
+  ButtonRole button;
 };
 const QList<StatusLook>& statuses();
 // The status's label; a value outside the four shows unchanged.

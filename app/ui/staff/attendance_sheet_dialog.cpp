@@ -7,7 +7,6 @@
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/staff/attendance_page_rules.h"
@@ -95,9 +94,7 @@ AttendanceSheetDialog::AttendanceSheetDialog(const QDate& day, const std::option
     button->setObjectName(QStringLiteral("status_") + look.value);
     button->setAutoDefault(false);
     button->setIconSize(QSize(22, 22));
-    ThemeStyle::outlinedButton(button, theme_metrics::kRadiusMedium,
-                               readableText(QColor::fromRgb(look.colour), QColor::fromRgb(theme_colors::kSurface)).rgba(),
-                               look.colour, theme_colors::kDisabledText, 0, QStringLiteral("10px 16px"));
+    setButtonRole(button, look.button);
     pressOnEnter(button);
     layout->addWidget(button);
     statusButtons_.append(button);

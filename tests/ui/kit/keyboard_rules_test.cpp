@@ -3,11 +3,10 @@
 // the focus ring shows on a focused themed button, and a long label is cut with "…".
 
 #include "common/screenshots.h"
+#include "ui/kit/button_roles.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/keyboard_rules.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,8 +98,7 @@ TEST(KeyboardRulesTest, AFocusedThemedButtonShowsTheRing) {
   auto* other = new QLineEdit(&window);
   auto* button = new QPushButton(QStringLiteral("Use Offline"), &window);
   button->setMinimumHeight(40);
-  ThemeStyle::outlinedButton(button, theme_metrics::kRadiusPill, theme_colors::kAccentText, theme_colors::kBorder,
-                             theme_colors::kDisabledText);
+  setButtonRole(button, ButtonRole::offlineStart);
   layout->addWidget(other);
   layout->addWidget(button);
   window.resize(240, 120);

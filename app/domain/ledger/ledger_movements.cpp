@@ -54,9 +54,8 @@ public:
   }
 
   void addPurchaseLines() {
-    addReceiptLines(records_.purchases, [this](const PurchaseLine& line) -> MovementSource {
+    addReceiptLines(records_.purchases, &PurchaseLine::product, [](const PurchaseLine& line) -> MovementSource {
       return {.quantity = line.quantity,
-              .itemSlot = items_.slotOf(line.product),
               .kind = SourceKind::purchaseLine,
               .type = MovementType::inwards,
               .affectsInventory = line.syncedToInventory};
@@ -64,9 +63,8 @@ public:
   }
 
   void addSaleLines() {
-    addReceiptLines(records_.sales, [this](const SaleLine& line) -> MovementSource {
+    addReceiptLines(records_.sales, &SaleLine::itemName, [](const SaleLine& line) -> MovementSource {
       return {.quantity = line.quantity,
-              .itemSlot = items_.slotOf(line.itemName),
               .kind = SourceKind::saleLine,
               .type = MovementType::outwards,
               .affectsInventory = true};
@@ -189,25 +187,44 @@ private:
   }
 
   // Every saved, live line with a quantity of every live purchase or sale; `sourceOf` tells what
-  // comes from the line.
-  template <class Record, class SourceOf>
-  void addReceiptLines(const QList<Record>& records, SourceOf sourceOf) {
-    for (qsizetype r = 0; r < records.size(); ++r) {
-      prefetchReceipt(records, r + kReceiptsAhead);
-      prefetchLines(records, r + kReceiptsAhead / 2);
-      const Record& record = records[r];
-      if (record.deleted) continue;
-      for (qsizetype l = 0; l < record.lines.size(); ++l) {
-        const auto& line = record.lines[l];
-        if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
-        MovementSource source = sourceOf(line);
-        source.record = int(r);
-        source.line = int(l);
-        add(source, line.dateTime);
+  // comes from the line, `name` is its item name.
+  //
+  // Nearly every line is a cache miss, and misses overlap only while the loop that meets them is
+  // short: a name lookup between two lines would keep the next line's miss waiting. So a step of
+  // receipts is gathered first with little else in the loop, then its item names are looked up
+  // while those lines are still in the cache.
+  template <class Record, class Line, class SourceOf>
+  void addReceiptLines(const QList<Record>& records, QString Line::* name, SourceOf sourceOf) {
+    for (qsizetype first = 0; first < records.size(); first += kReceiptsPerStep) {
+      const qsizetype end = std::min(records.size(), first + kReceiptsPerStep);
+      const std::size_t gathered = sources_.size();
+      for (qsizetype r = first; r < end; ++r) {
+        prefetchReceipt(records, r + kReceiptsAhead);
+        prefetchLines(records, r + kReceiptsAhead / 2);
+        const Record& record = records[r];
+        if (record.deleted) continue;
+        for (qsizetype l = 0; l < record.lines.size(); ++l) {
+          const Line& line = record.lines[l];
+          if (!line.isSaved || line.deleted || !(line.quantity > 0)) continue;
+          // Names read from a file each have their characters somewhere else: asked for now,
+          // they are at hand when the name is looked up.
+          __builtin_prefetch((line.*name).constData());
+          MovementSource source = sourceOf(line);
+          source.record = int(r);
+          source.line = int(l);
+          add(source, line.dateTime);
+        }
+      }
+      for (std::size_t s = gathered; s < sources_.size(); ++s) {
+        MovementSource& source = sources_[s];
+        source.itemSlot = items_.slotOf(records[source.record].lines[source.line].*name);
       }
     }
     endRun();
   }
+
+  // Small enough that a step's lines stay in the core's own cache until their names are read.
+  static constexpr qsizetype kReceiptsPerStep = 32;
 
   // Each receipt and line lies somewhere else in memory and is read once, so nearly every one is
   // a cache miss. The receipts a few ahead are asked for early, the receipt first and its lines

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <QStringList>
+
 using namespace ledger_fixtures;
 
 namespace {
@@ -185,4 +188,57 @@ TEST(LedgerMovements, KeepTheirTextsWhenTheRecordsChangeAfterwards) {
   EXPECT_EQ(movements[1].salePrice, 120);
   EXPECT_EQ(movements[1].amount, 400);
   EXPECT_EQ(movements[1].unit, QStringLiteral("kg"));
+}
+
+// A shop with thousands of receipts, more than the ledger gathers in one step and more separate
+// copies of its names than it remembers by address: whether the names are shared copies, each
+// line's own copy (as read from a file) or copies with surrounding spaces, every line counts
+// against its own trimmed name, and the running balances come out as a shopkeeper would count.
+TEST(LedgerMovements, ManyReceiptsKeepOneBalancePerTrimmedName) {
+  const QStringList names = {QStringLiteral("Rice"), QStringLiteral("Salt"), QStringLiteral("Tea")};
+  enum class Copies { shared, ownCopy, padded };
+  const auto nameFor = [&](Copies copies, qsizetype n) {
+    const QString& name = names[n % names.size()];
+    switch (copies) {
+      case Copies::shared:
+        return name;
+      case Copies::ownCopy:
+        return QString(name.constData(), name.size());
+      case Copies::padded:
+        return n % 2 ? QStringLiteral(" ") + name : name + QStringLiteral("  ");
+    }
+    return name;
+  };
+  const struct {
+    const char* name;
+    Copies copies;
+  } cases[] = {{"shared names", Copies::shared}, {"each line its own copy", Copies::ownCopy},
+               {"copies with spaces", Copies::padded}};
+  constexpr int kSales = 3000;  // two lines each, 1 and 2 units: every name sells 3,000 units
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LedgerRecords records;
+    QList<PurchaseLine> stock;
+    for (const QString& name : names) stock.append(purchaseLine(name, 10000, day(1)));
+    records.purchases = {purchase(stock)};
+    for (int s = 0; s < kSales; ++s) {
+      const DateTime at = day(2).addSeconds(s);
+      Sale receipt = sale(nameFor(c.copies, 2 * s), 1, at);
+      SaleLine second = receipt.lines[0];
+      second.itemName = nameFor(c.copies, 2 * s + 1);
+      second.quantity = 2;
+      receipt.lines.append(second);
+      records.sales.append(receipt);
+    }
+
+    const InventoryLedger ledger = LedgerService().generateLedger(records);
+    ASSERT_EQ(ledger.size(), 3 + 2 * kSales);
+    // Newest first: the first movement of each name carries its closing balance.
+    QHash<QString, double> closing;
+    for (const InventoryMovement& movement : ledger)
+      if (!closing.contains(movement.item)) closing.insert(movement.item, *movement.total);
+    const QHash<QString, double> expected = {
+        {QStringLiteral("Rice"), 7000}, {QStringLiteral("Salt"), 7000}, {QStringLiteral("Tea"), 7000}};
+    EXPECT_EQ(closing, expected);
+  }
 }

@@ -123,7 +123,7 @@ public:
   // The owner's preferences behind the settings values.
   OwnerSettings settings;
   // The home page's figures.
-  HomeFigures homeFigures{*this};
+  HomeFigures homeFigures{*this, this};
   // Staff: employees, their attendance and their monthly salary sheets.
   EmployeeOperations employeeOperations{*this};
   AttendanceOperations attendanceOperations{*this};

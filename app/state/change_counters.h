@@ -2,6 +2,9 @@
 
 #include "state/versioned_cache.h"
 
+#include <array>
+#include <cstdint>
+
 // The eight change counters screens listen to. Each write raises the counters of what it changed
 // by one; a screen reads the lists again when a counter it listens to moves.
 struct ChangeCounters {
@@ -13,6 +16,13 @@ struct ChangeCounters {
   ChangeCounter purchasesVersion{0};
   ChangeCounter salesVersion{0};
   ChangeCounter customerItemPricesVersion{0};
+
+  // Every counter's value: any write moves at least one of them.
+  std::array<std::int64_t, 8> values() const {
+    return {partiesVersion.value(),   itemsVersion.value(),     expensesVersion.value(),
+            employeesVersion.value(), customersVersion.value(), purchasesVersion.value(),
+            salesVersion.value(),     customerItemPricesVersion.value()};
+  }
 
   // Raises the counter by one, which notifies its listeners.
   static void raise(ChangeCounter& counter) { counter.setValue(counter.value() + 1); }

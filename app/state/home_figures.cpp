@@ -7,10 +7,24 @@ namespace {
 
 QString customerKey(const std::optional<QString>& customerId) { return customerId ? customerId->trimmed() : QString(); }
 
+bool sameRange(const std::optional<DateRange>& a, const std::optional<DateRange>& b) {
+  if (!a || !b) return !a && !b;
+  return a->start == b->start && a->end == b->end;
+}
+
 }  // namespace
 
 OverviewSnapshot HomeFigures::buildOverviewSnapshot(const QString& filterKey) const {
+  // The range, not the key, decides the figures: "today" asked after midnight is another day.
   const std::optional<DateRange> range = dateRangeForFilter(filterKey);
+  if (!counters_) return computeSnapshot(range);
+  const CounterValues now = counters_->values();
+  if (!kept_ || kept_->counters != now || !sameRange(kept_->range, range))
+    kept_ = KeptSnapshot{.range = range, .counters = now, .snapshot = computeSnapshot(range)};
+  return kept_->snapshot;
+}
+
+OverviewSnapshot HomeFigures::computeSnapshot(const std::optional<DateRange>& range) const {
   const QSet<QString> active = activePartyIdSet();
   return OverviewSnapshot{.totalPurchase = totalPurchaseValueLocal(active, range),
                           .totalSales = calculateSalesValueLocal(range),

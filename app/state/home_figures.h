@@ -6,10 +6,12 @@
 
 #include "domain/periods/filter_range.h"
 #include "state/business_lists.h"
+#include "state/change_counters.h"
 
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <utility>
 
 struct OverviewSnapshot {
   double totalPurchase = 0;
@@ -25,7 +27,10 @@ struct OverviewSnapshot {
 
 class HomeFigures {
 public:
-  explicit HomeFigures(const BusinessLists& lists) : lists_(lists) {}
+  // With `counters`, the last snapshot is kept until a counter moves or the period's dates do:
+  // home's cards each ask for the same figures, and every ask is a pass over every sale line.
+  explicit HomeFigures(const BusinessLists& lists, const ChangeCounters* counters = nullptr)
+      : lists_(lists), counters_(counters) {}
 
   // The figures for a filter key (dateRangeForFilter); an unknown key gives the all-time figures.
   OverviewSnapshot buildOverviewSnapshot(const QString& filterKey) const;
@@ -42,5 +47,16 @@ public:
   double totalInventoryValueLocal() const;
 
 private:
+  using CounterValues = decltype(std::declval<ChangeCounters>().values());
+  struct KeptSnapshot {
+    std::optional<DateRange> range;
+    CounterValues counters{};
+    OverviewSnapshot snapshot;
+  };
+
+  OverviewSnapshot computeSnapshot(const std::optional<DateRange>& range) const;
+
   const BusinessLists& lists_;
+  const ChangeCounters* counters_;
+  mutable std::optional<KeptSnapshot> kept_;
 };

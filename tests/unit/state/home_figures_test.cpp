@@ -111,6 +111,9 @@ protected:
   const DateTime lastMonth = DateTime::local(2026, 2, 10, 9);
   BusinessLists lists;
   HomeFigures figures{lists};
+  // The state's own kind, which keeps its last figures until a change counter moves.
+  ChangeCounters counters;
+  HomeFigures keptFigures{lists, &counters};
 };
 
 TEST_F(HomeFiguresTest, FiguresOfAPeriodAndOfAllTime) {
@@ -145,16 +148,39 @@ TEST_F(HomeFiguresTest, FiguresOfAPeriodAndOfAllTime) {
       {"all_time", allTime},
       {"no such key", allTime},
   };
-  for (const Case& c : cases) {
-    const OverviewSnapshot snapshot = figures.buildOverviewSnapshot(QString::fromLatin1(c.key));
-    EXPECT_DOUBLE_EQ(snapshot.totalPurchase, c.expected.totalPurchase) << c.key;
-    EXPECT_DOUBLE_EQ(snapshot.totalSales, c.expected.totalSales) << c.key;
-    EXPECT_DOUBLE_EQ(snapshot.pendingParty, c.expected.pendingParty) << c.key;
-    EXPECT_DOUBLE_EQ(snapshot.pendingCustomer, c.expected.pendingCustomer) << c.key;
-    EXPECT_DOUBLE_EQ(snapshot.totalExpenses, c.expected.totalExpenses) << c.key;
-    EXPECT_DOUBLE_EQ(snapshot.totalInventoryValue, c.expected.totalInventoryValue) << c.key;
+  // The keeping figures are asked every period in turn, twice: a kept period never answers another.
+  for (HomeFigures* asked : {&figures, &keptFigures, &keptFigures}) {
+    for (const Case& c : cases) {
+      const OverviewSnapshot snapshot = asked->buildOverviewSnapshot(QString::fromLatin1(c.key));
+      EXPECT_DOUBLE_EQ(snapshot.totalPurchase, c.expected.totalPurchase) << c.key;
+      EXPECT_DOUBLE_EQ(snapshot.totalSales, c.expected.totalSales) << c.key;
+      EXPECT_DOUBLE_EQ(snapshot.pendingParty, c.expected.pendingParty) << c.key;
+      EXPECT_DOUBLE_EQ(snapshot.pendingCustomer, c.expected.pendingCustomer) << c.key;
+      EXPECT_DOUBLE_EQ(snapshot.totalExpenses, c.expected.totalExpenses) << c.key;
+      EXPECT_DOUBLE_EQ(snapshot.totalInventoryValue, c.expected.totalInventoryValue) << c.key;
+    }
   }
   EXPECT_EQ(figures.activePartyIdSet(), (QSet<QString>{"p1", "p2"}));
+}
+
+TEST_F(HomeFiguresTest, KeptFiguresFollowAWriteOfAnyKindAndTheNextDay) {
+  using Counter = ChangeCounter ChangeCounters::*;
+  const Counter everyCounter[] = {&ChangeCounters::partiesVersion,   &ChangeCounters::itemsVersion,
+                                  &ChangeCounters::expensesVersion,  &ChangeCounters::employeesVersion,
+                                  &ChangeCounters::customersVersion, &ChangeCounters::purchasesVersion,
+                                  &ChangeCounters::salesVersion,     &ChangeCounters::customerItemPricesVersion};
+  double inventory = keptFigures.buildOverviewSnapshot(QStringLiteral("all_time")).totalInventoryValue;
+  for (const Counter counter : everyCounter) {
+    lists.items << Item::create(QStringLiteral("General"), QStringLiteral("Oil"), 1, 3);
+    inventory += 3;
+    ChangeCounters::raise(counters.*counter);
+    EXPECT_DOUBLE_EQ(keptFigures.buildOverviewSnapshot(QStringLiteral("all_time")).totalInventoryValue, inventory);
+  }
+
+  EXPECT_DOUBLE_EQ(keptFigures.buildOverviewSnapshot(QStringLiteral("today")).totalSales, 110);
+  Clock::setFixed(DateTime::local(2026, 3, 19, 0, 30));
+  EXPECT_DOUBLE_EQ(keptFigures.buildOverviewSnapshot(QStringLiteral("today")).totalSales, 0)
+      << "yesterday's sales are not today's, though nothing was written";
 }
 
 TEST_F(HomeFiguresTest, NoRecordsNoFigures) {

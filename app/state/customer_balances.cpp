@@ -71,15 +71,15 @@ bool CustomerBalances::belongsTo(const std::optional<QString>& customerId, const
 }
 
 double CustomerBalances::ofWith(const QString& customerId, qsizetype position, const Sale* sale) const {
-  QList<qsizetype> everySale(sales_.size());
+  HeldPositions everySale(sales_.size());
   std::iota(everySale.begin(), everySale.end(), qsizetype(0));
-  QList<qsizetype> everyPayment(payments_.size());
+  HeldPositions everyPayment(payments_.size());
   std::iota(everyPayment.begin(), everyPayment.end(), qsizetype(0));
   return ofWith(customerId, everySale, everyPayment, position, sale);
 }
 
-double CustomerBalances::ofWith(const QString& customerId, const QList<qsizetype>& salePositions,
-                                const QList<qsizetype>& paymentPositions, qsizetype position, const Sale* sale) const {
+double CustomerBalances::ofWith(const QString& customerId, const HeldPositions& salePositions,
+                                const HeldPositions& paymentPositions, qsizetype position, const Sale* sale) const {
   const QString id = customerId.trimmed();
   if (id.isEmpty()) return 0;
   // The walk-in customer has no record, so it can never be pending delete.

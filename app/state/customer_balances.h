@@ -9,6 +9,7 @@
 #include "records/customer.h"
 #include "records/customer_payment.h"
 #include "records/sale.h"
+#include "state/held_index.h"
 
 #include <QHash>
 #include <QList>
@@ -31,8 +32,8 @@ public:
   double ofWith(const QString& customerId, qsizetype position, const Sale* sale) const;
   // The same, reading only the held sales and payments at these positions (ascending): those
   // whose balance key is the customer id, as an index of the lists finds them.
-  double ofWith(const QString& customerId, const QList<qsizetype>& salePositions,
-                const QList<qsizetype>& paymentPositions, qsizetype position, const Sale* sale) const;
+  double ofWith(const QString& customerId, const HeldPositions& salePositions,
+                const HeldPositions& paymentPositions, qsizetype position, const Sale* sale) const;
 
 private:
   // Whether a stored customer id belongs to the balance key (an empty or missing id is "RETAIL").

@@ -204,8 +204,8 @@ double CustomerPaymentOperations::computeCustomerBalance(const QString& customer
                          kept.paymentsEpoch == indexes.customerPayments.epoch();
   if (asHeld && keptValid)
     if (const auto found = kept.byCustomer.constFind(key); found != kept.byCustomer.cend()) return *found;
-  const QList<qsizetype> sales = indexes.sales.positions(heldSales, HeldIndexes::saleByCustomer, key);
-  const QList<qsizetype> payments = indexes.customerPayments.positions(heldPayments, 0, key);
+  const HeldPositions& sales = indexes.sales.positions(heldSales, HeldIndexes::saleByCustomer, key);
+  const HeldPositions& payments = indexes.customerPayments.positions(heldPayments, 0, key);
   const double balance = CustomerBalances(heldSales, heldPayments, state_.customers)
                              .ofWith(key, sales, payments, position, sale);
   if (!asHeld) return balance;

@@ -14,11 +14,14 @@
 // lookup makes the index again.
 //
 // Every key of every record is indexed, the empty text too; a key may belong to several records.
-// Positions come back in list order.
+// Positions come back in list order. Most keys (ids, receipt numbers) belong to one record, whose
+// position is kept in the index's entry itself rather than in a list of its own: a large shop's
+// indexes hold some hundreds of thousands of such keys.
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -26,10 +29,14 @@
 #include <functional>
 #include <utility>
 
+// The positions of the records with one key, ascending.
+using HeldPositions = QVarLengthArray<qsizetype, 1>;
+
 template <class R, std::size_t Keys>
 class HeldIndex {
 public:
   using KeyOf = QString (*)(const R&);
+  using Positions = HeldPositions;
   // Told of each record `put` changes while the index is current: its position, the record it
   // replaced (null for an append), and the list that now holds the new one.
   using PutObserver = std::function<void(const QList<R>& held, qsizetype position, const R* before)>;
@@ -37,7 +44,7 @@ public:
   explicit HeldIndex(std::array<KeyOf, Keys> keysOf) : keysOf_(keysOf) {}
 
   // The positions, ascending, of the records of `held` whose key number `which` is `key`.
-  const QList<qsizetype>& positions(const QList<R>& held, std::size_t which, const QString& key) {
+  const Positions& positions(const QList<R>& held, std::size_t which, const QString& key) {
     refresh(held);
     const auto at = byKey_[which].constFind(key);
     return at == byKey_[which].constEnd() ? none_ : *at;
@@ -109,15 +116,15 @@ private:
       old->removeOne(position);
       if (old->isEmpty()) byKey_[k].erase(old);
     }
-    QList<qsizetype>& positions = byKey_[k][after];
+    Positions& positions = byKey_[k][after];
     positions.insert(std::lower_bound(positions.begin(), positions.end(), position) - positions.begin(), position);
   }
 
   std::array<KeyOf, Keys> keysOf_;
-  std::array<QHash<QString, QList<qsizetype>>, Keys> byKey_;
+  std::array<QHash<QString, Positions>, Keys> byKey_;
   QList<R> pinned_;
   bool built_ = false;
   std::uint64_t epoch_ = 0;
   PutObserver observer_;
-  const QList<qsizetype> none_;
+  const Positions none_;
 };

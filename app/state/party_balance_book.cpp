@@ -91,7 +91,7 @@ void PartyBalanceBook::saveBalances(const WriteContext& write, PartyBalanceMap b
 
 void PartyBalanceBook::updatePartyBalance(const WriteContext& write, const QString& partyId) {
   const QList<Party>& parties = state_.parties;
-  const QList<qsizetype>& positions = state_.heldIndexes.parties.positions(parties, 0, partyId);
+  const HeldPositions& positions = state_.heldIndexes.parties.positions(parties, 0, partyId);
   const Party* found = positions.isEmpty() ? nullptr : &parties.at(positions.first());
   const std::optional<double> balance =
       !found || found->deleted ? std::nullopt : std::optional<double>(computeLocalBalance(partyId));

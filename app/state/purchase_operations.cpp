@@ -28,7 +28,7 @@ bool hasProduct(const PurchaseLine& line) { return !line.deleted && !line.produc
 }  // namespace
 
 qsizetype PurchaseOperations::indexOf(const QString& purchaseId) const {
-  const QList<qsizetype>& held =
+  const HeldPositions& held =
       state_.heldIndexes.purchases.positions(state_.purchases, HeldIndexes::purchaseById, purchaseId);
   return held.isEmpty() ? -1 : held.first();
 }

@@ -3,7 +3,7 @@
 #include "state/held_indexes.h"
 
 const Purchase* PurchasesView::purchaseById(const QString& purchaseId) const {
-  const QList<qsizetype>& at = indexes_.purchases.positions(lists_.purchases, HeldIndexes::purchaseById, purchaseId);
+  const HeldPositions& at = indexes_.purchases.positions(lists_.purchases, HeldIndexes::purchaseById, purchaseId);
   return at.isEmpty() ? nullptr : &lists_.purchases.at(at.first());
 }
 
@@ -14,7 +14,7 @@ const Party* PurchasesView::liveParty(const QString& partyId) const {
 }
 
 QList<const Payment*> PurchasesView::paymentsOfParty(const QString& partyId) const {
-  const QList<qsizetype>& positions = indexes_.payments.positions(lists_.payments, 0, partyId);
+  const HeldPositions& positions = indexes_.payments.positions(lists_.payments, 0, partyId);
   QList<const Payment*> found;
   found.reserve(positions.size());
   for (const qsizetype at : positions) found.append(&lists_.payments.at(at));

@@ -51,7 +51,7 @@ QString saleLineSourceId(const QString& saleId, const SaleLine& line) {
 }
 
 qsizetype SaleOperations::findHeld(const QString& saleId) const {
-  const QList<qsizetype>& held = state_.heldIndexes.sales.positions(state_.sales, HeldIndexes::saleById, saleId);
+  const HeldPositions& held = state_.heldIndexes.sales.positions(state_.sales, HeldIndexes::saleById, saleId);
   return held.isEmpty() ? -1 : held.first();
 }
 

@@ -3,12 +3,12 @@
 #include "state/held_indexes.h"
 
 const Sale* SalesView::saleById(const QString& saleId) const {
-  const QList<qsizetype>& at = indexes_.sales.positions(lists_.sales, HeldIndexes::saleById, saleId);
+  const HeldPositions& at = indexes_.sales.positions(lists_.sales, HeldIndexes::saleById, saleId);
   return at.isEmpty() ? nullptr : &lists_.sales.at(at.first());
 }
 
 QList<const Sale*> SalesView::salesOfBalance(const QString& balanceKey) const {
-  const QList<qsizetype>& positions = indexes_.sales.positions(lists_.sales, HeldIndexes::saleByCustomer, balanceKey);
+  const HeldPositions& positions = indexes_.sales.positions(lists_.sales, HeldIndexes::saleByCustomer, balanceKey);
   QList<const Sale*> found;
   found.reserve(positions.size());
   for (const qsizetype at : positions) found.append(&lists_.sales.at(at));

@@ -130,7 +130,7 @@ void StockBookkeeping::applyItems(const QList<Item>& changed, const std::optiona
   for (const Item& item : changed) byId.insert(item.itemId, item);
   HeldIndex<Item, 2>& index = state_.heldIndexes.items;
   for (auto at = byId.cbegin(); at != byId.cend(); ++at) {
-    const QList<qsizetype> positions = index.positions(state_.items, HeldIndexes::itemById, at.key());
+    const HeldPositions positions = index.positions(state_.items, HeldIndexes::itemById, at.key());
     for (const qsizetype i : positions) {
       if (state_.items.at(i).deleted) continue;
       if (within) HeldChanges::put(*within, index, state_.items, i, *at);
@@ -185,7 +185,7 @@ QList<qsizetype> StockBookkeeping::batchPositionsOf(const QStringList& productNa
   HeldIndex<StockBatch, 2>& index = state_.heldIndexes.stockBatches;
   QList<qsizetype> positions;
   for (const ProductKey& key : distinctProductKeys(productNames))
-    positions.append(index.positions(held, HeldIndexes::batchByProduct, key.text()));
+    for (const qsizetype i : index.positions(held, HeldIndexes::batchByProduct, key.text())) positions.append(i);
   std::sort(positions.begin(), positions.end());
   return positions;
 }

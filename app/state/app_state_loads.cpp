@@ -9,7 +9,7 @@
 namespace {
 
 // About 20 ms of stored repairs on the large shop.
-constexpr qsizetype kRemainderRepairsPerSlice = 1000;
+constexpr qsizetype kRemainderRepairsPerSlice = 250;
 
 }  // namespace
 
@@ -76,14 +76,25 @@ Task<> AppState::initializeFromStorage() {
     // A shop whose batches all need repair stores tens of thousands of them: a slice at a time,
     // with the event loop let run between, so that the splash goes on painting. The turn keeps
     // every business write out meanwhile; a change of scope leaves the rest to the next load.
+    // The item lists' listeners are told once at the end, whatever stops the slices: each
+    // telling has them read every list again.
     const qsizetype count = repairs->places.size();
-    for (qsizetype from = 0; from < count; from += kRemainderRepairsPerSlice) {
-      if (from > 0) {
-        co_await delay(std::chrono::milliseconds(0), &waitContext_);
-        if (generation != scopeGeneration_) co_return;
+    bool itemsMoved = false;
+    try {
+      for (qsizetype from = 0; from < count; from += kRemainderRepairsPerSlice) {
+        if (from > 0) {
+          co_await delay(std::chrono::milliseconds(0), &waitContext_);
+          if (generation != scopeGeneration_) break;
+        }
+        const qsizetype to = std::min(from + kRemainderRepairsPerSlice, count);
+        itemsMoved = stock.repairRemainders(*repairs, from, to) || itemsMoved;
       }
-      stock.repairRemainders(*repairs, from, std::min(from + kRemainderRepairsPerSlice, count));
+    } catch (...) {
+      if (itemsMoved) notifyItemsChanged();
+      throw;
     }
+    if (itemsMoved) notifyItemsChanged();
+    if (generation != scopeGeneration_) co_return;
     if (count > 0) requestCloudSync();
     refreshDerivedStateInTurn(PriceIndex::held);
     priceMemory.backfillIfNeeded();

@@ -262,8 +262,8 @@ StockBookkeeping::RemainderRepairs StockBookkeeping::findRemainderRepairs(const 
   return repairs;
 }
 
-void StockBookkeeping::repairRemainders(const RemainderRepairs& repairs, qsizetype from, qsizetype to) {
-  if (from >= to) return;
+bool StockBookkeeping::repairRemainders(const RemainderRepairs& repairs, qsizetype from, qsizetype to) {
+  if (from >= to) return false;
   // The held batches take the repairs in place (the list is the one searched, so only these
   // places change), and take back what they held if the store refuses the repairs.
   QList<StockBatch>& held = state_.stockBatches;
@@ -287,10 +287,8 @@ void StockBookkeeping::repairRemainders(const RemainderRepairs& repairs, qsizety
     for (qsizetype k = from; k < to; ++k) held[repairs.places[k]] = before[k - from];
     throw;
   }
-  if (!items.isEmpty()) {
-    applyItems(items);
-    state_.notifyItemsChanged();
-  }
+  applyItems(items);
+  return !items.isEmpty();
 }
 
 std::function<bool(const StockBatch&)> StockBookkeeping::allocatableFilter() const {

@@ -82,8 +82,9 @@ public:
   // Then, under the load's turn, the repairs [from, to) stored and held with the item quantities,
   // in one transaction (the held lists are the ones searched, unchanged since). Each slice of the
   // repairs is right on its own: a load that meets the rest finds them again. The caller asks
-  // for the synchronisation that carries them.
-  void repairRemainders(const RemainderRepairs& repairs, qsizetype from, qsizetype to);
+  // for the synchronisation that carries them, and tells the item lists' listeners once all
+  // slices are in (true: some item's quantity moved).
+  bool repairRemainders(const RemainderRepairs& repairs, qsizetype from, qsizetype to);
 
   // The held batches a sale may consume: all of them, except those of purchases pending deletion.
   QList<StockBatch> allocatableBatches() const;

@@ -24,11 +24,11 @@ void createDeclaredCollections(SqliteDatabase& database, const Collections& coll
     for (const QString& statement : collection.createStatements) database.exec(statement);
 }
 
-// The declared collections' tables get exactly the indexes their declarations make: those
-// missing are created, and an index of ours they no longer declare goes, so that no write keeps
-// it up to date. The tables the store keeps beside the collections keep theirs.
+// The declared collections' tables get exactly the indexes their declarations make: an index of
+// ours they no longer declare goes, so that no write keeps it up to date, and those missing are
+// created, in the pages it left free rather than at the end of the file. The tables the store
+// keeps beside the collections keep theirs.
 void keepDeclaredIndexesOnly(SqliteDatabase& database, const Collections& collections) {
-  createDeclaredCollections(database, collections);
   QStringList declared;
   QSet<QString> tables;
   for (const auto& collection : collections) {
@@ -50,6 +50,7 @@ void keepDeclaredIndexesOnly(SqliteDatabase& database, const Collections& collec
         std::any_of(declared.cbegin(), declared.cend(), [&](const QString& s) { return s.startsWith(creation); });
     if (!stillDeclared) database.exec(QStringLiteral("DROP INDEX ") + quotedName);
   }
+  createDeclaredCollections(database, collections);
 }
 
 // Version 3: the remembered prices without the index on customer and item that no query reads

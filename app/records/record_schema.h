@@ -742,13 +742,12 @@ public:
                         .arg(quoted(collection_ + QLatin1Char('_') + names.join(QLatin1Char('_'))), table,
                              quotedNames.join(QStringLiteral(", ")));
     };
-    for (const auto* c : columns()) {
-      if (!c->indexed) continue;
-      // The owner's index also orders the owner's rows by update time, where there is one: the
-      // rows changed after a time (a sync's upload set) are then read without the others.
-      if (c->name == ownerColumn_ && !updatedAtColumn_.isEmpty()) addIndex({c->name, updatedAtColumn_});
-      else addIndex({c->name});
-    }
+    // The owner's index holds the owner alone: with the update time in it too, every rewrite of a
+    // row (each sale rewrites its batches, items and prices) moved the row's entry to the end of
+    // the index and left a hole behind. What a sync sends is read from the order of this device's
+    // changes, not by update time.
+    for (const auto* c : columns())
+      if (c->indexed) addIndex({c->name});
     for (const auto& names : compositeIndexes_) addIndex(names);
     return statements;
   }

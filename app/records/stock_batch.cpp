@@ -35,8 +35,8 @@ const RecordSchema<StockBatch>& StockBatch::schema() {
                             .backend({.table = "stock_batches", .conflictTarget = "batch_id"})
                             .id(&B::id)
                             // Held in memory and matched there: read by key and by the owner's
-                            // rows (by update time for a sync) alone, so the other columns keep no
-                            // index up to date on each of the batch's writes (a sale's every line).
+                            // rows alone, so the other columns keep no index up to date on each
+                            // of the batch's writes (a sale's every line).
                             .key("batchId", &B::batchId, {.required = true})
                             .field("category", &B::category)
                             .computed("consumedQuantity", [](const B& b) { return b.consumedQuantity(); })

@@ -31,6 +31,18 @@ bool isPricedInventoryLine(const SaleLine& line) {
   return !line.deleted && line.isSaved && !line.nonInventory && line.rate > 0;
 }
 
+// Whether the held row with the price's id remembers it already: live, at the same rate, for the
+// same customer, item and name. Written again it would change only its times and stamps, which
+// no screen shows, and a shop that sells at its usual rates would add a row to the file for
+// nearly every line it sells.
+bool alreadyRemembered(const CustomerItemPriceList& held, const CustomerItemPrice& price) {
+  const qsizetype at = held.positionOf(price.priceId);
+  if (at < 0 || held.isDeleted(at) || held.price(at) != price.price) return false;
+  const CustomerItemPrice kept = held.at(at);
+  return kept.ownerUid == price.ownerUid && kept.customerKey == price.customerKey && kept.itemId == price.itemId &&
+         kept.itemKey == price.itemKey && kept.itemName == price.itemName;
+}
+
 }  // namespace
 
 QList<CustomerItemPrice> CustomerItemPrices::pricesRememberedBy(const Sale& sale) const {
@@ -49,6 +61,8 @@ QList<CustomerItemPrice> CustomerItemPrices::pricesRememberedBy(const Sale& sale
       prices.append(std::move(price));
     }
   }
+  // Only after the later lines have won: an earlier line's other rate is no change.
+  prices.removeIf([&](const CustomerItemPrice& price) { return alreadyRemembered(state_.customerItemPrices, price); });
   return prices;
 }
 

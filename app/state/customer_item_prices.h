@@ -25,7 +25,7 @@ public:
   CustomerItemPrices(AppState& state, const StateSession& session) : state_(state), session_(session) {}
 
   // The price rows a saved sale remembers: one per live, saved, priced inventory line with an item
-  // id (a later line of the same item wins).
+  // id (a later line of the same item wins), none where the held row remembers it already.
   QList<CustomerItemPrice> pricesRememberedBy(const Sale& sale) const;
   // Replaces held prices with the same id, or appends them, then rebuilds the index and raises
   // the prices counter.

@@ -24,18 +24,23 @@ void createDeclaredCollections(SqliteDatabase& database, const Collections& coll
     for (const QString& statement : collection.createStatements) database.exec(statement);
 }
 
-// Version 2: the owner's index of a collection with update times orders the owner's rows by
-// them. The declarations' indexes are created, and an index of ours they no longer declare (the
-// owner-only index each new one replaces) goes, so that no write keeps both up to date.
-void indexOwnerRowsByUpdateTime(SqliteDatabase& database, const Collections& collections) {
-  createDeclaredCollections(database, collections);
+// The declared collections' tables get exactly the indexes their declarations make: an index of
+// ours they no longer declare goes, so that no write keeps it up to date, and those missing are
+// created, in the pages it left free rather than at the end of the file. The tables the store
+// keeps beside the collections keep theirs.
+void keepDeclaredIndexesOnly(SqliteDatabase& database, const Collections& collections) {
   QStringList declared;
-  for (const auto& collection : collections) declared += collection.createStatements;
+  QSet<QString> tables;
+  for (const auto& collection : collections) {
+    declared += collection.createStatements;
+    tables.insert(collection.name);
+  }
   QStringList present;
   {
-    StatementUse st(
-        database.statement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")));
-    while (st->step()) present << st->columnText(0);
+    StatementUse st(database.statement(
+        QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")));
+    while (st->step())
+      if (tables.contains(st->columnText(1))) present << st->columnText(0);
   }
   for (const QString& name : present) {
     const QString quotedName =
@@ -45,6 +50,7 @@ void indexOwnerRowsByUpdateTime(SqliteDatabase& database, const Collections& col
         std::any_of(declared.cbegin(), declared.cend(), [&](const QString& s) { return s.startsWith(creation); });
     if (!stillDeclared) database.exec(QStringLiteral("DROP INDEX ") + quotedName);
   }
+  createDeclaredCollections(database, collections);
 }
 
 // Version 3: the remembered prices without the index on customer and item that no query reads
@@ -133,6 +139,15 @@ void storeColumnIdsAsBytes(SqliteDatabase& database, const Collections& collecti
   });
 }
 
+// Version 11: the owner's index of a collection with update times holds the owner alone. A sale
+// rewrites its batches, items and remembered prices, and each rewrite moved the row's entry in
+// that index to the end, leaving a hole behind: near a kilobyte a sale. Since version 7 a sync
+// sends what the order of this device's changes names, and no query reads the owner's rows by
+// update time but the one that enters a file's earlier changes in that order, once.
+void indexOwnersAlone(SqliteDatabase& database, const Collections& collections, const LayoutProgressReport&) {
+  keepDeclaredIndexesOnly(database, collections);
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
@@ -143,8 +158,10 @@ const std::vector<LayoutStep>& layoutSteps() {
   static const std::vector<LayoutStep> steps{
       {1, [](SqliteDatabase& database, const Collections& collections,
              const LayoutProgressReport&) { createDeclaredCollections(database, collections); }},
+      // Version 2 ordered the owner's index of a collection with update times by them too,
+      // replacing the owner-only index of version 1 (version 11 went back to it).
       {2, [](SqliteDatabase& database, const Collections& collections,
-             const LayoutProgressReport&) { indexOwnerRowsByUpdateTime(database, collections); }},
+             const LayoutProgressReport&) { keepDeclaredIndexesOnly(database, collections); }},
       {3, dropPriceCustomerItemIndex},
       {4, dropUnreadPriceIndexes},
       {5, writeEveryBodyInTodaysForm, true},
@@ -153,6 +170,7 @@ const std::vector<LayoutStep>& layoutSteps() {
       {8, dropUnreadStockIndexes},
       {9, compactLocalChangeOrder},
       {10, storeColumnIdsAsBytes, true},
+      {11, indexOwnersAlone},
   };
   return steps;
 }

@@ -40,6 +40,8 @@
 //      numbers in two small tables of their own. The table of the form before is replaced.
 //  10  every id in a table's columns (a text in the form the application makes ids in) as its 16
 //      bytes (store/stored_id.h), which every read gives back as the same text.
+//  11  the owner's index of a collection with update times on the owner alone again, as in
+//      version 1: a rewrite of a row no longer moves its entry.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

@@ -156,9 +156,10 @@ void SalesStore::upsertCustomerItemPrices(QList<CustomerItemPrice>& prices) {
 
 QList<CustomerItemPrice> SalesStore::softDeleteCustomerItemPricesForItem(const QString& itemId) {
   core_.database();
+  // Found by the item's index: the owner's would read every price of the folder's one owner.
   QList<CustomerItemPrice> prices = core_.findAll<CustomerItemPrice>(
-      {Filter::equals(QStringLiteral("ownerUid"), core_.requireOwnerUid()),
-       Filter::equals(QStringLiteral("itemId"), itemId), Filter::equals(QStringLiteral("deleted"), false)});
+      {Filter::checked(QStringLiteral("ownerUid"), core_.requireOwnerUid()),
+       Filter::equals(QStringLiteral("itemId"), itemId), Filter::checked(QStringLiteral("deleted"), false)});
   if (prices.isEmpty()) return prices;
   const DateTime now = DateTime::now();
   for (auto& price : prices) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout. Every earlier layout keeps the ids in its tables' columns as
-// their text (36 characters); version 9 is otherwise today's form. Every one before 9 keeps the order of this device's changes
+// can convert a file of that layout. Every earlier layout from 2 on indexes the owner's rows of a
+// collection with update times by owner and update time; version 10 is otherwise today's form. Every one
+// before 10 keeps the ids in its tables' columns as their text (36 characters); version 9 is
+// otherwise today's form. Every one before 9 keeps the order of this device's changes
 // in its earlier form (one row per entry, names and keys as text); version 8 is otherwise today's
 // form. Every layout before 8 indexes the stock journal and the stock batches on each column they
 // keep; version 7 is otherwise today's form. Every one before it
@@ -242,6 +244,23 @@ inline void restoreStockIndexes(sqlite3* db) {
     index("StockBatch", column);
 }
 
+// The owner's index of every collection with update times on the owner and the update time, as
+// every layout from 2 to 10 kept it, or (`back`) on the owner alone again.
+inline void swapOwnerIndexes(sqlite3* db, bool back = false) {
+  forEachType(AllCollections{}, [&]<class R>() {
+    const auto& s = R::schema();
+    if (!s.hasOwner() || !s.hasUpdatedAt()) return;
+    const QString alone = s.collection() + QLatin1Char('_') + s.ownerColumn();
+    const QString byTime = alone + QLatin1Char('_') + s.updatedAtColumn();
+    const QString columns = back ? s.quoted(s.ownerColumn())
+                                 : s.quoted(s.ownerColumn()) + QStringLiteral(", ") + s.quoted(s.updatedAtColumn());
+    const QString sql = QStringLiteral("DROP INDEX %1; CREATE INDEX %2 ON %3 (%4)")
+                            .arg(s.quoted(back ? byTime : alone), s.quoted(back ? alone : byTime),
+                                 s.quoted(s.collection()), columns);
+    failIf(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), "owner index");
+  });
+}
+
 // earlier(body): the body in the form the earlier layout stored it in.
 inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments) {
   auto* form = static_cast<BodyForm*>(sqlite3_user_data(context));
@@ -264,12 +283,18 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
 
 }  // namespace plain_layout_detail
 
-// `version` is 1, 3, 4, 5, 7, 8 or 9.
+// `version` is 1, 3, 4, 5, 7, 8, 9 or 10.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  plain_layout_detail::swapOwnerIndexes(db);
+  if (version == 10) {
+    check(sqlite3_exec(db, "PRAGMA user_version=10; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
   plain_layout_detail::restoreTextIds(db);
   if (version == 9) {
     check(sqlite3_exec(db, "PRAGMA user_version=9; COMMIT", nullptr, nullptr, nullptr), "commit");
@@ -327,6 +352,7 @@ inline void rewriteInEarlierLayout(const QString& path, int version) {
                                        "\"CustomerItemPrice\" (\"customerKey\", \"itemId\")"
                                      : "";
   check(sqlite3_exec(db, indexes, nullptr, nullptr, nullptr), "index");
+  if (version == 1) plain_layout_detail::swapOwnerIndexes(db, true);
   check(sqlite3_exec(db, (QByteArray("PRAGMA user_version=") + QByteArray::number(version) + "; COMMIT").constData(),
                      nullptr, nullptr, nullptr),
         "commit");

@@ -71,6 +71,52 @@ TEST_F(PriceTest, aSaleRemembersTheLatestRatePerCustomerUnderTheDerivedId) {
   EXPECT_EQ(remembered("RETAIL"), std::nullopt);
 }
 
+struct RewriteCase {
+  const char* name;
+  double knownPrice;  // c1's stored price of rice, stored on 1 March
+  bool knownDeleted;
+  const char* knownName;
+  std::vector<double> rates;  // the sale's lines of rice, in order
+  bool written;               // the stored row was written again
+  double remembered;
+};
+
+class Rewrite : public PriceTest, public ::testing::WithParamInterface<RewriteCase> {};
+
+// A sale that remembers what the stored row holds already leaves the row as it was; any change a
+// screen could show (the rate, a forgotten price, the name) is written.
+TEST_P(Rewrite, aSaleWritesARememberedPriceOnlyWhenItChanges) {
+  const RewriteCase& c = GetParam();
+  store().saveUserSetting(kOwner, CustomerItemPrices::kBackfilledSetting, QStringLiteral("true"));
+  const QString priceId = customerItemPriceId(kOwner, QStringLiteral("c1"), QStringLiteral("item-1"));
+  CustomerItemPrice known = priceOfRice(priceId, QStringLiteral("c1"), c.knownPrice, c.knownDeleted);
+  known.itemName = QString::fromUtf8(c.knownName);
+  known.itemKey = productKey(known.itemName);
+  known.updatedAt = DateTime::local(2026, 3, 1, 10);
+  QList<CustomerItemPrice> prices{known};
+  store().saveCustomerItemPrices(prices);
+  load();
+
+  QList<SaleLine> lines;
+  for (const double rate : c.rates) lines << line(QStringLiteral("Rice"), 1, rate);
+  save(sale(QStringLiteral("s1"), lines, QStringLiteral("c1")));
+  const QList<CustomerItemPrice> stored = store().loadCustomerItemPrices();
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored.first().updatedAt != known.updatedAt, c.written);
+  EXPECT_EQ(stored.first().price, c.remembered);
+  EXPECT_EQ(remembered(QStringLiteral("c1")), c.remembered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rewrite,
+    ::testing::Values(RewriteCase{"theSameRate", 12, false, "Rice", {12}, false, 12},
+                      RewriteCase{"anotherRate", 12, false, "Rice", {13}, true, 13},
+                      RewriteCase{"theSameRateOfAForgottenPrice", 12, true, "Rice", {12}, true, 12},
+                      RewriteCase{"theSameRateUnderAnotherName", 12, false, "Basmati rice", {12}, true, 12},
+                      RewriteCase{"anotherRateThenTheSame", 12, false, "Rice", {10, 12}, false, 12},
+                      RewriteCase{"theSameRateThenAnother", 12, false, "Rice", {12, 10}, true, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CacheCase {
   const char* name;
   // Changes to the held rows, in one call: the row's id (an index of kHeldIds, or a new id), its

@@ -1,3 +1,5 @@
+#include "common/plain_layout.h"
+#include "common/stored_rows.h"
 #include "common/temp_store.h"
 #include "store/local_layout.h"
 #include "unit/store/core/test_row.h"
@@ -203,23 +205,42 @@ TEST_F(LocalLayoutTest, RefusedFilesAreLeftByteForByteUntouched) {
   }
 }
 
-TEST_F(LocalLayoutTest, AFileOfLayoutOneGetsTheOwnersRowsIndexedByUpdateTime) {
-  writeCurrentFile();
-  // What layout 1 held: an index of the owner column alone.
-  runSql(file(),
-         "DROP INDEX \"Party_ownerUid_updatedAt\"; CREATE INDEX \"Party_ownerUid\" ON \"Party\" (\"ownerUid\"); "
-         "PRAGMA user_version=1");
+// Every index of the file on the declared collections' tables (SQLite's own for the keys left out),
+// by name.
+std::string collectionIndexes(const QString& path) {
+  return stored_rows::firstAnswerOf(path,
+                                    "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = "
+                                    "'index' AND sql IS NOT NULL AND tbl_name NOT LIKE 'LocalChange%' AND tbl_name <> "
+                                    "'ItemPriceHistory' ORDER BY name)");
+}
 
-  ASSERT_EQ(openError(), QString());
-  EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
-  reopen(dataFolder_);
-  EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
-  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'Party_ownerUid_updatedAt'"), 1);
-  EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE name = 'Party_ownerUid'"), 0)
-      << "the replaced index is still kept up to date on every write";
-  // The owner's rows changed after a time are found through the index, not by reading every row.
-  EXPECT_EQ(queryPlan(file(), "SELECT data FROM \"Party\" WHERE \"ownerUid\" = 'o' AND \"updatedAt\" > 5"),
-            "SEARCH Party USING INDEX Party_ownerUid_updatedAt (ownerUid=? AND updatedAt>?)");
+// The owner's index of a collection with update times holds the owner alone: a file of layout 1
+// (which had that) and one of layout 10 (owner and update time) end with exactly the indexes a new
+// file has, and the owner's rows are still found through the owner's index.
+TEST_F(LocalLayoutTest, AFileOfAnEarlierLayoutGetsTheIndexesOfANewFile) {
+  for (const int version : {1, 10}) {
+    SCOPED_TRACE(version);
+    dataFolder_ = folder() + QStringLiteral("/layout-%1").arg(version);
+    ASSERT_TRUE(QDir().mkpath(dataFolder_));
+    reopen(dataFolder_);
+    writeCurrentFile();
+    const std::string newFile = collectionIndexes(file());
+    EXPECT_NE(newFile.find("Party_ownerUid "), std::string::npos) << newFile;
+    EXPECT_EQ(newFile.find("_updatedAt"), std::string::npos) << newFile;
+    rewriteInEarlierLayout(file(), version);
+    ASSERT_EQ(pragma(file(), "user_version"), version);
+    if (version == 10) {
+      ASSERT_NE(collectionIndexes(file()).find("Party_ownerUid_updatedAt"), std::string::npos);
+    }
+
+    ASSERT_EQ(openError(), QString());
+    EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
+    reopen(dataFolder_);
+    EXPECT_EQ(pragma(file(), "user_version"), LocalLayout::latestVersion());
+    EXPECT_EQ(collectionIndexes(file()), newFile);
+    EXPECT_EQ(queryPlan(file(), "SELECT data FROM \"Sale\" WHERE \"ownerUid\" = 'o' LIMIT 1"),
+              "SEARCH Sale USING INDEX Sale_ownerUid (ownerUid=?)");
+  }
 }
 
 TEST_F(LocalLayoutTest, AMissingTableOfTheCurrentLayoutIsAnErrorNotCreatedAgain) {
@@ -252,11 +273,12 @@ TEST_F(LocalLayoutTest, TheRememberedPricesQueriesAreServedByTheIndexesKept) {
     const char* plan;
   } cases[] = {
       {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' ORDER BY id",
-       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_ownerUid_updatedAt (ownerUid=?)"},
+       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_ownerUid (ownerUid=?)"},
       {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' AND updatedAt > 5",
-       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_ownerUid_updatedAt (ownerUid=? AND updatedAt>?)"},
-      {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' AND itemId = 'i' AND deleted = 0",
-       "SEARCH CustomerItemPrice USING INDEX "},
+       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_ownerUid (ownerUid=?)"},
+      // A data folder holds one owner's rows: an item's prices are found by the item.
+      {"SELECT data FROM CustomerItemPrice WHERE +ownerUid = 'o' AND itemId = 'i' AND +deleted = 0",
+       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_itemId (itemId=?)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);

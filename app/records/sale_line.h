@@ -26,7 +26,7 @@ struct SaleLine : AuditedRecord {
   bool nonInventory = false;
   double taxPercentage = 0;
   // The quantities taken from each stock batch, in the order taken.
-  SaleLineAllocations stockBatchAllocations;
+  QList<StockBatchAllocation> stockBatchAllocations;
   QString category;
   QString itemId;
 

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVarLengthArray>
 #include <optional>
 
 // How much of one stock batch one sale line took, and at what unit cost. It lives only
@@ -27,19 +26,6 @@ struct StockBatchAllocation {
 
   friend bool operator==(const StockBatchAllocation&, const StockBatchAllocation&) = default;
 };
-
-// A sale line's allocations. Nearly every line takes its stock from one batch: that one is kept
-// inside the line, where a list held it in a heap block of its own (a list of one costs 24 bytes in
-// the line and 96 in the heap, this 88 in the line; a large shop holds half a million lines). A
-// line taking from more batches holds them in a heap block as a list does.
-using SaleLineAllocations = QVarLengthArray<StockBatchAllocation, 1>;
-
-// Adds a line's allocations to a list of them, as for lists.
-inline QList<StockBatchAllocation>& operator+=(QList<StockBatchAllocation>& list, const SaleLineAllocations& more) {
-  list.reserve(list.size() + more.size());
-  for (const StockBatchAllocation& allocation : more) list.append(allocation);
-  return list;
-}
 
 // The outcome of one first-in-first-out request. A failed result never carries allocations.
 class StockAllocationResult {

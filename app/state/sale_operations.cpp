@@ -241,7 +241,7 @@ void SaleOperations::consumeAndStore(const WriteContext& write, Sale& sale, qsiz
                           taken.error().value_or(QString()));
     // The line as it was, taking the batches just allocated.
     SaleLine sold = line;
-    sold.stockBatchAllocations = {taken.allocations().cbegin(), taken.allocations().cend()};
+    sold.stockBatchAllocations = taken.allocations();
     for (StockBatchAllocation& allocation : sold.stockBatchAllocations) allocation.movementId.clear();
     if (sold.itemId.isEmpty()) {
       const qsizetype item = state_.stock.findItemIndex(line.itemName);

@@ -10,7 +10,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 SaleLine line(const QString& name, double quantity, double rate, double tax = 0,
-              SaleLineAllocations allocations = {}) {
+              QList<StockBatchAllocation> allocations = {}) {
   SaleLine l;
   l.itemName = name;
   l.quantity = quantity;
@@ -109,7 +109,7 @@ TEST(SaleTotals, batchSummaryKeepsItemNamesAsTyped) {
   };
   for (const auto& c : cases) {
     Sale sale;
-    sale.lines = {line(c.name, 1, 1, 0, SaleLineAllocations(c.batches, a))};
+    sale.lines = {line(c.name, 1, 1, 0, QList<StockBatchAllocation>(c.batches, a))};
     EXPECT_EQ(sale.batchSummary(), c.summary) << c.name.toStdString();
   }
 }

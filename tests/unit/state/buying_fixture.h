@@ -82,7 +82,7 @@ protected:
       line.itemName = product;
       line.quantity = quantity;
       line.isSaved = true;
-      line.stockBatchAllocations = {taken.allocations().cbegin(), taken.allocations().cend()};
+      line.stockBatchAllocations = taken.allocations();
       Sale sale = Sale::create();
       sale.lines = {line};
       QList<StockBatch> changed;

@@ -247,7 +247,7 @@ TEST(CanDeletePurchaseRow, refusesOnlyWhenTheRowsOwnStockWasSold) {
 }
 
 TEST(BatchConsumptionMap, countsLiveSavedLinesOfLiveSales) {
-  auto line = [](bool saved, bool deleted, SaleLineAllocations allocations) {
+  auto line = [](bool saved, bool deleted, QList<StockBatchAllocation> allocations) {
     SaleLine l;
     l.isSaved = saved;
     l.deleted = deleted;

@@ -29,7 +29,10 @@
 #include <functional>
 #include <utility>
 
-// The positions of the records with one key, ascending.
+// The positions of the records with one key, ascending. Never move-assign one that holds more
+// than one position onto another that does: Qt 6.4's QVarLengthArray then loses the target's heap
+// block (its move assignment clears without freeing). Copies, moves into new ones and the hash's
+// own moves are safe.
 using HeldPositions = QVarLengthArray<qsizetype, 1>;
 
 template <class R, std::size_t Keys>

@@ -85,7 +85,7 @@ ExpensePage::ExpensePage(PageServices services, QWidget* parent) : Page(parent),
   total_ = new QLabel(footer.bar);
   total_->setObjectName(QStringLiteral("expenseTotal"));
   setTextRole(total_, TextRole::cardHeading);
-  addRow_ = FormPageParts::actionButton(QStringLiteral("add"), ExpenseTexts::kAddRow, theme_colors::kOrange900,
+  addRow_ = FormPageParts::actionButton(QStringLiteral("add"), ExpenseTexts::kAddRow, ButtonRole::addExpenseRow,
                                         QStringLiteral("addRowButton"), footer.bar);
   addRow_->setVisible(sheet_->rights().create);
   footer.row->addWidget(total_);

@@ -3,7 +3,8 @@
 // The profit card's breakdown: three small tags side by side, "S" sales, "P" purchases and
 // "E" expenses, each letter in its colour above its amount.
 
-#include <QColor>
+#include "ui/kit/chip_roles.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -13,7 +14,7 @@ class MiniBreakdownItem : public QWidget {
   Q_OBJECT
 
 public:
-  MiniBreakdownItem(const QString& letter, const QColor& colour, QWidget* parent = nullptr);
+  MiniBreakdownItem(const QString& letter, ChipRole tagRole, QWidget* parent = nullptr);
   void setAmount(double amount);
   QString amountText() const;
 

@@ -32,6 +32,11 @@ enum class ButtonRole {
   salaryPay,
   salaryPayRemaining,
   salaryReverse,
+  // The wide buttons of a form page's action bar: a sale, a payment, a purchase row, an expense row.
+  addSale,
+  addPayment,
+  addPurchaseRow,
+  addExpenseRow,
   // Outlined: coloured text and border on white, the second action beside a filled one.
   updateLater,
   settingsSecondary,

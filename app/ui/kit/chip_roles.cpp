@@ -23,6 +23,23 @@ struct ChipLook {
 constexpr int kAvatarRadius = 28;
 // Half the update badge's 52 pixels.
 constexpr int kUpdateBadgeRadius = 26;
+// Half a salary card's day count's 40 pixels.
+constexpr int kDayCountRadius = 20;
+
+// Looks that differ only in their colours, one per member of a small set.
+constexpr ChipLook dayCount(QRgb text, QRgb fill) {
+  return {text, fill, 0, theme_metrics::kTextSubtitle, theme_metrics::kWeightBold, kDayCountRadius, "0px"};
+}
+constexpr ChipLook salaryBadge(QRgb text, QRgb fill) {
+  return {text, fill, 0, theme_metrics::kTextSmall, theme_metrics::kWeightSemiBold, theme_metrics::kRadiusButton,
+          "4px 12px"};
+}
+constexpr ChipLook statusCount(QRgb text, QRgb fill) {
+  return {text, fill, 0, theme_metrics::kTextTitle, theme_metrics::kWeightBold, theme_metrics::kRadiusCard, "0px"};
+}
+constexpr ChipLook figureTag(QRgb text, QRgb fill) {
+  return {text, fill, 0, theme_metrics::kTextSmall, theme_metrics::kWeightBold, theme_metrics::kRadiusSmall, "0"};
+}
 
 constexpr auto chipRoleTable() {
   using namespace theme_colors;
@@ -68,10 +85,23 @@ constexpr auto chipRoleTable() {
              kNoticePadding}},
       Entry{ChipRole::accentNotice, "accentNotice",
             {kOnTonalContainer, kAccentChip, kAccentChip, 0, kWeightSemiBold, kRadiusMedium, kNoticePadding}},
+      Entry{ChipRole::presentDays, "presentDays", dayCount(kOnPresentTint, kPresentTint)},
+      Entry{ChipRole::absentDays, "absentDays", dayCount(kOnAbsentTint, kAbsentTint)},
+      Entry{ChipRole::halfDays, "halfDays", dayCount(kOnHalfDayTint, kHalfDayTint)},
+      Entry{ChipRole::salaryPending, "salaryPending", salaryBadge(kOnHalfDayTint, kHalfDayTint)},
+      Entry{ChipRole::salaryPartial, "salaryPartial", salaryBadge(kOnLeaveTint, kLeaveTint)},
+      Entry{ChipRole::salaryPaid, "salaryPaid", salaryBadge(kOnPresentTint, kPresentTint)},
+      Entry{ChipRole::presentCount, "presentCount", statusCount(kPresentText, kPresentTint)},
+      Entry{ChipRole::absentCount, "absentCount", statusCount(kAbsentText, kAbsentTint)},
+      Entry{ChipRole::halfDayCount, "halfDayCount", statusCount(kHalfDayText, kHalfDayTint)},
+      Entry{ChipRole::leaveCount, "leaveCount", statusCount(kLeaveText, kLeaveTint)},
+      Entry{ChipRole::salesTag, "salesTag", figureTag(kOnSalesTag, kSalesTag)},
+      Entry{ChipRole::purchasesTag, "purchasesTag", figureTag(kOnPurchasesTag, kPurchasesTag)},
+      Entry{ChipRole::expensesTag, "expensesTag", figureTag(kOnExpensesTag, kExpensesTag)},
   };
 }
 
-constexpr LookRoleTable kChipRoles{"chipRole", chipRoleTable(), ChipRole::accentNotice};
+constexpr LookRoleTable kChipRoles{"chipRole", chipRoleTable(), ChipRole::expensesTag};
 
 QString chipRoleRules(const QString& selector, const ChipLook& look) {
   return ThemeStyle::Rules::chip(selector,

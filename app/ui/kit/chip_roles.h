@@ -6,8 +6,8 @@ class QLabel;
 
 // Small rounded labels by what they say: chips, badges and the notices standing in a page. Each
 // role is one text colour, fill, border, size, weight, corner radius and padding, taken from the
-// theme's tokens; a label names its role and the application's sheet gives it the look. A chip
-// whose colour comes from the data it shows (a figure's tone) keeps ThemeStyle::chip.
+// theme's tokens; a label names its role and the application's sheet gives it the look, also where
+// the role follows the data (a status among a few).
 enum class ChipRole {
   // A sale row waiting for approval, and one whose deletion waits.
   pendingRow,
@@ -36,6 +36,23 @@ enum class ChipRole {
   lockedNotice,
   pendingNotice,
   accentNotice,
+  // A salary card's day counts, each in a circle tinted in its status's colour.
+  presentDays,
+  absentDays,
+  halfDays,
+  // A salary sheet's status badge: waiting for its payment, partly paid, paid.
+  salaryPending,
+  salaryPartial,
+  salaryPaid,
+  // The attendance summary's count of each status, in a tinted square.
+  presentCount,
+  absentCount,
+  halfDayCount,
+  leaveCount,
+  // The profit card's tags of its sales, purchases and expenses.
+  salesTag,
+  purchasesTag,
+  expensesTag,
 };
 
 namespace ChipRoles {

@@ -3,7 +3,8 @@
 // Parts the pages of editable cards share (the sale form, the purchase sheet): the wide buttons of
 // the action bar above the list, and the total bar at the page's foot.
 
-#include <QRgb>
+#include "ui/kit/button_roles.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -15,8 +16,8 @@ class QWidget;
 
 namespace FormPageParts {
 
-// A filled button of the action bar: icon and text in white on `fill`; Enter presses it.
-QPushButton* actionButton(const QString& icon, const QString& text, QRgb fill, const QString& objectName,
+// A filled button of the action bar in the look of `role`, its icon white as its text; Enter presses it.
+QPushButton* actionButton(const QString& icon, const QString& text, ButtonRole role, const QString& objectName,
                           QWidget* parent);
 
 // The action bar: `buttons` side by side, sharing its width.
@@ -38,8 +39,7 @@ struct TotalBar {
 // The bar across the page's foot: `caption` at its left, the amount at its right.
 TotalBar totalBar(const QString& caption, const QString& barName, const QString& amountName, QWidget* parent);
 
-// The looks of the action buttons and the total bar, as rules of the application's sheet
-// (ScreenRules).
+// The looks of the total bar, as rules of the application's sheet (ScreenRules).
 QString sheetRules();
 
 }  // namespace FormPageParts

@@ -185,6 +185,26 @@ inline constexpr QRgb kPresentText = 0xFF3A863D;
 inline constexpr QRgb kAbsentText = 0xFFE81C0D;
 inline constexpr QRgb kHalfDayText = 0xFFAB6600;
 inline constexpr QRgb kLeaveText = 0xFF0B78CE;
+// An attendance status's colour at 10 %: the fill of its count, and of its day count on a salary
+// card; a salary sheet's status badge takes the same tints (paid the present's green, partly paid
+// the leave's blue, pending the half day's orange).
+inline constexpr QRgb kPresentTint = 0x1A4CAF50;
+inline constexpr QRgb kAbsentTint = 0x1AF44336;
+inline constexpr QRgb kHalfDayTint = 0x1AFF9800;
+inline constexpr QRgb kLeaveTint = 0x1A2196F3;
+// The words on those tints on a salary card.
+inline constexpr QRgb kOnPresentTint = kPresentText;
+inline constexpr QRgb kOnAbsentTint = kAbsentText;
+inline constexpr QRgb kOnHalfDayTint = kHalfDayText;
+inline constexpr QRgb kOnLeaveTint = kLeaveText;
+// The profit card's tags of its sales, purchases and expenses: a fill in the figure's colour at
+// 12 % and the letter on it.
+inline constexpr QRgb kSalesTag = 0x1F4CAF50;
+inline constexpr QRgb kPurchasesTag = 0x1F1E90FF;
+inline constexpr QRgb kExpensesTag = 0x1FFF5722;
+inline constexpr QRgb kOnSalesTag = 0xFF3A863D;
+inline constexpr QRgb kOnPurchasesTag = 0xFF0074E5;
+inline constexpr QRgb kOnExpensesTag = 0xFFDF3500;
 // The scrim behind a side panel: black at 54 %.
 inline constexpr QRgb kSidePanelScrim = 0x8A000000;
 // The light squares of the checkerboard behind a transparent picture.

@@ -97,5 +97,15 @@ const ThemeTextPair kThemeTextPairs[] = {
     {"leave mark", theme_colors::kLeaveText, theme_colors::kSurface, kBodyTextContrast},
     {"staff count figure", theme_colors::kBlue800, theme_colors::kSurface, kBodyTextContrast},
     {"staff present figure", theme_colors::kGreen800, theme_colors::kSurface, kBodyTextContrast},
+    // The attendance summary's counts (20 px bold) on their status's tint over the page.
+    {"present count", theme_colors::kPresentText, laidOver(theme_colors::kPresentTint, theme_colors::kPageBackground),
+     kLargeTextContrast},
+    {"absent count", theme_colors::kAbsentText, laidOver(theme_colors::kAbsentTint, theme_colors::kPageBackground),
+     kLargeTextContrast},
+    {"half day count", theme_colors::kHalfDayText, laidOver(theme_colors::kHalfDayTint, theme_colors::kPageBackground),
+     kLargeTextContrast},
+    {"leave count", theme_colors::kLeaveText, laidOver(theme_colors::kLeaveTint, theme_colors::kPageBackground),
+     kLargeTextContrast},
+    {"white on add payment", theme_colors::kSurface, theme_colors::kTeal700, kBodyTextContrast},
 };
 const int kThemeTextPairCount = int(std::size(kThemeTextPairs));

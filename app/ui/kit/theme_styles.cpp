@@ -73,8 +73,6 @@ void surface(QWidget* widget, QRgb fill, QRgb border, int radius) {
   widget->setStyleSheet(Rules::surface(selectorOf(widget), fill, border, radius));
 }
 
-void chip(QLabel* label, const Chip& chip) { label->setStyleSheet(chipDeclarations(chip)); }
-
 namespace Rules {
 
 QString surface(const QString& selector, QRgb fill, QRgb border, int radius) {

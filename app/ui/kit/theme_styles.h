@@ -24,7 +24,7 @@ void text(QWidget* label, int pixelSize, int weight, QRgb colour);
 // The widget's own background, with an optional 1-pixel border (0: none) and corner radius. The
 // rule names the widget by its object name (or its class), so children keep their own look.
 void surface(QWidget* widget, QRgb fill, QRgb border = 0, int radius = 0);
-// A small rounded label.
+// A small rounded label, for rules (a label names a ChipRole instead).
 struct Chip {
   QRgb text = 0;
   QRgb fill = 0;
@@ -34,7 +34,6 @@ struct Chip {
   int radius = 0;
   QString padding = QStringLiteral("2px 8px");
 };
-void chip(QLabel* label, const Chip& chip);
 
 // The same looks as rules for `selector` (one simple selector: a type, name, property or child
 // selector, no list), for one sheet on a parent that styles all its parts at once. Each part

@@ -105,8 +105,8 @@ PageTitleBar* PurchaseSheetPage::buildTitleBar() {
 
 QLayout* PurchaseSheetPage::buildActionRow() {
   addPayment_ = FormPageParts::actionButton(QStringLiteral("account_balance_wallet"), PurchaseTexts::kAddPayment,
-                                            theme_colors::kTeal700, QStringLiteral("addPaymentButton"), this);
-  addRow_ = FormPageParts::actionButton(QStringLiteral("add"), PurchaseTexts::kAddRow, theme_colors::kBlue700,
+                                            ButtonRole::addPayment, QStringLiteral("addPaymentButton"), this);
+  addRow_ = FormPageParts::actionButton(QStringLiteral("add"), PurchaseTexts::kAddRow, ButtonRole::addPurchaseRow,
                                         QStringLiteral("addRowButton"), this);
   return FormPageParts::actionRow({addPayment_, addRow_});
 }

@@ -104,9 +104,9 @@ SaleFormPage::SaleFormPage(PageServices services, const Sale& seed, Options opti
     content->addWidget(header_);
   }
   addSale_ = FormPageParts::actionButton(QStringLiteral("add_shopping_cart"), SaleTexts::kAddSale,
-                                         theme_colors::kGreen700, QStringLiteral("addSaleButton"), this);
+                                         ButtonRole::addSale, QStringLiteral("addSaleButton"), this);
   addPayment_ = FormPageParts::actionButton(QStringLiteral("account_balance_wallet"), SaleTexts::kAddPayment,
-                                            theme_colors::kTeal700, QStringLiteral("addPaymentButton"), this);
+                                            ButtonRole::addPayment, QStringLiteral("addPaymentButton"), this);
   content->addLayout(FormPageParts::actionRow({addSale_, addPayment_}));
 
   content->addLayout(buildList(), 1);

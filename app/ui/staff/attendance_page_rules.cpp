@@ -22,12 +22,13 @@ bool sameMonth(const QDate& day, int year, int month) { return day.year() == yea
 const QList<StatusLook>& statuses() {
   static const QList<StatusLook> looks{
       {QStringLiteral("present"), AttendanceTexts::kPresent, QStringLiteral("check_circle"), theme_colors::kGreen,
-       ButtonRole::markPresent},
-      {QStringLiteral("absent"), AttendanceTexts::kAbsent, QStringLiteral("cancel"), theme_colors::kRed, ButtonRole::markAbsent},
+       ButtonRole::markPresent, ChipRole::presentCount},
+      {QStringLiteral("absent"), AttendanceTexts::kAbsent, QStringLiteral("cancel"), theme_colors::kRed, ButtonRole::markAbsent,
+       ChipRole::absentCount},
       {QStringLiteral("half_day"), AttendanceTexts::kHalfDay, QStringLiteral("timelapse"), theme_colors::kOrange,
-       ButtonRole::markHalfDay},
+       ButtonRole::markHalfDay, ChipRole::halfDayCount},
       {QStringLiteral("leave"), AttendanceTexts::kLeave, QStringLiteral("beach_access"), theme_colors::kBlue,
-       ButtonRole::markLeave}};
+       ButtonRole::markLeave, ChipRole::leaveCount}};
   return looks;
 }
 
@@ -54,6 +55,12 @@ QRgb salaryStatusColour(const QString& status) {
   if (status == QLatin1String("paid")) return theme_colors::kGreen;
   if (status == QLatin1String("partial")) return theme_colors::kBlue;
   return theme_colors::kOrange;
+}
+
+ChipRole salaryStatusChip(const QString& status) {
+  if (status == QLatin1String("paid")) return ChipRole::salaryPaid;
+  if (status == QLatin1String("partial")) return ChipRole::salaryPartial;
+  return ChipRole::salaryPending;
 }
 
 MonthGrid monthGrid(int year, int month, const QList<AttendanceRecord>& records, const QDate& joinDay,

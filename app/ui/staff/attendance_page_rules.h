@@ -10,6 +10,7 @@
 #include "records/employee.h"
 #include "records/employee_salary_month.h"
 #include "ui/kit/button_roles.h"
+#include "ui/kit/chip_roles.h"
 
 #include <QDate>
 #include <QList>
@@ -25,8 +26,9 @@ struct StatusLook {
   QString label;
   QString icon;
   QRgb colour;
-  // The look of the button that marks the status.
+  // The look of the button that marks the status, and of its count in the summary.
   ButtonRole button;
+  ChipRole count;
 };
 const QList<StatusLook>& statuses();
 // The status's label; a value outside the four shows unchanged.
@@ -38,6 +40,8 @@ std::optional<QRgb> statusColour(const QString& value);
 // stored status shows unchanged in orange.
 QString salaryStatusLabel(const QString& status);
 QRgb salaryStatusColour(const QString& status);
+// The look of the salary card's badge of that status, in the same colours.
+ChipRole salaryStatusChip(const QString& status);
 
 // One day of the month grid.
 struct CalendarCell {

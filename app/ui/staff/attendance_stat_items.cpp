@@ -1,10 +1,7 @@
 #include "ui/staff/attendance_stat_items.h"
 
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/text_roles.h"
-#include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_contrast.h"
-#include "ui/kit/theme_metrics.h"
-#include "ui/kit/theme_styles.h"
 #include "ui/staff/attendance_page_rules.h"
 
 #include <QHBoxLayout>
@@ -29,12 +26,7 @@ AttendanceStatItems::AttendanceStatItems(QWidget* parent) : QWidget(parent) {
     count->setAlignment(Qt::AlignCenter);
     count->setFixedSize(kStatSquare, kStatSquare);
     count->setAccessibleName(look.label);
-    ThemeStyle::chip(count, {.text = readableText(QColor::fromRgb(look.colour), QColor::fromRgb(theme_colors::kSurface)).rgba(),
-                             .fill = qRgba(qRed(look.colour), qGreen(look.colour), qBlue(look.colour), 0x1A),
-                             .pixelSize = theme_metrics::kTextTitle,
-                             .weight = theme_metrics::kWeightBold,
-                             .radius = theme_metrics::kRadiusCard,
-                             .padding = QStringLiteral("0px")});
+    setChipRole(count, look.count);
     auto* label = new QLabel(look.label, this);
     label->setAlignment(Qt::AlignCenter);
     setTextRole(label, TextRole::caption);

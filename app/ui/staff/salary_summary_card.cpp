@@ -8,7 +8,6 @@
 #include "ui/kit/surface_roles.h"
 #include "ui/kit/text_roles.h"
 #include "ui/kit/theme_colors.h"
-#include "ui/kit/theme_contrast.h"
 #include "ui/kit/theme_metrics.h"
 #include "ui/kit/theme_styles.h"
 #include "ui/staff/attendance_page_rules.h"
@@ -23,13 +22,6 @@
 namespace {
 
 constexpr int kBubbleSize = 40;
-
-// The colour at 10% opacity, as the card's tints use it.
-QRgb tenPercent(QRgb colour) { return qRgba(qRed(colour), qGreen(colour), qBlue(colour), 0x1A); }
-
-QRgb readableOn(QRgb colour, QRgb background) {
-  return readableText(QColor::fromRgb(colour), QColor::fromRgb(background)).rgba();
-}
 
 }  // namespace
 
@@ -54,9 +46,9 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   layout->addWidget(rule);
 
   auto* bubbles = new QHBoxLayout;
-  present_ = addBubble(bubbles, AttendanceTexts::kPresent, theme_colors::kGreen);
-  absent_ = addBubble(bubbles, AttendanceTexts::kAbsent, theme_colors::kRed);
-  halfDays_ = addBubble(bubbles, AttendanceTexts::kHalfDay, theme_colors::kOrange);
+  present_ = addBubble(bubbles, AttendanceTexts::kPresent, ChipRole::presentDays);
+  absent_ = addBubble(bubbles, AttendanceTexts::kAbsent, ChipRole::absentDays);
+  halfDays_ = addBubble(bubbles, AttendanceTexts::kHalfDay, ChipRole::halfDays);
   layout->addLayout(bubbles);
   absenceNote_ = new QLabel(this);
   absenceNote_->setObjectName(QStringLiteral("absenceNote"));
@@ -105,7 +97,7 @@ SalarySummaryCard::SalarySummaryCard(QWidget* parent) : QFrame(parent) {
   });
 }
 
-QLabel* SalarySummaryCard::addBubble(QHBoxLayout* row, const QString& label, QRgb colour) {
+QLabel* SalarySummaryCard::addBubble(QHBoxLayout* row, const QString& label, ChipRole role) {
   auto* column = new QVBoxLayout;
   column->setSpacing(4);
   auto* number = new QLabel(this);
@@ -113,12 +105,7 @@ QLabel* SalarySummaryCard::addBubble(QHBoxLayout* row, const QString& label, QRg
   number->setAlignment(Qt::AlignCenter);
   number->setFixedSize(kBubbleSize, kBubbleSize);
   number->setAccessibleName(label);
-  ThemeStyle::chip(number, {.text = readableOn(colour, theme_colors::kSurface),
-                            .fill = tenPercent(colour),
-                            .pixelSize = theme_metrics::kTextSubtitle,
-                            .weight = theme_metrics::kWeightBold,
-                            .radius = kBubbleSize / 2,
-                            .padding = QStringLiteral("0px")});
+  setChipRole(number, role);
   auto* caption = new QLabel(label, this);
   caption->setAlignment(Qt::AlignCenter);
   setTextRole(caption, TextRole::caption);
@@ -149,17 +136,8 @@ void SalarySummaryCard::setSheet(const EmployeeSalaryMonth& sheet, bool isMonthE
                                  const QString& absenceNote) {
   namespace Rules = AttendancePageRules;
   setText(period_, sheet.periodDisplay());
-  if (badgeStatus_ != sheet.status || badge_->text().isEmpty()) {
-    badgeStatus_ = sheet.status;
-    const QRgb colour = Rules::salaryStatusColour(sheet.status);
-    badge_->setText(Rules::salaryStatusLabel(sheet.status));
-    ThemeStyle::chip(badge_, {.text = readableOn(colour, theme_colors::kSurface),
-                              .fill = tenPercent(colour),
-                              .pixelSize = theme_metrics::kTextSmall,
-                              .weight = theme_metrics::kWeightSemiBold,
-                              .radius = theme_metrics::kRadiusButton,
-                              .padding = QStringLiteral("4px 12px")});
-  }
+  setText(badge_, Rules::salaryStatusLabel(sheet.status));
+  setChipRole(badge_, Rules::salaryStatusChip(sheet.status));
   setText(present_, QString::number(sheet.totalPresentDays));
   setText(absent_, QString::number(sheet.totalAbsentDays));
   setText(halfDays_, QString::number(sheet.totalHalfDays));

@@ -9,6 +9,7 @@
 // action. Updating it with the same sheet changes nothing on screen (focus stays).
 
 #include "records/employee_salary_month.h"
+#include "ui/kit/chip_roles.h"
 #include "ui/kit/text_roles.h"
 
 #include <QFrame>
@@ -41,7 +42,7 @@ signals:
 
 private:
   enum class Action { none, pay, payRemaining, reverse };
-  QLabel* addBubble(QHBoxLayout* row, const QString& label, QRgb colour);
+  QLabel* addBubble(QHBoxLayout* row, const QString& label, ChipRole role);
   QLabel* addAmountRow(QGridLayout* grid, int row, const QString& label, bool strong, TextRole valueRole);
   void setText(QLabel* label, const QString& text);
 
@@ -60,5 +61,4 @@ private:
   QLabel* locked_;
   QPushButton* action_;
   Action shownAction_ = Action::none;
-  QString badgeStatus_;
 };

@@ -192,19 +192,21 @@ inline constexpr QRgb kPresentTint = 0x1A4CAF50;
 inline constexpr QRgb kAbsentTint = 0x1AF44336;
 inline constexpr QRgb kHalfDayTint = 0x1AFF9800;
 inline constexpr QRgb kLeaveTint = 0x1A2196F3;
-// The words on those tints on a salary card.
-inline constexpr QRgb kOnPresentTint = kPresentText;
-inline constexpr QRgb kOnAbsentTint = kAbsentText;
-inline constexpr QRgb kOnHalfDayTint = kHalfDayText;
-inline constexpr QRgb kOnLeaveTint = kLeaveText;
+// The words on those tints on a salary card: the status colours darkened until they read at 4.5:1
+// on the tint as it is seen over the card (darkened for white alone, they fell to 4.0).
+inline constexpr QRgb kOnPresentTint = 0xFF367D39;
+inline constexpr QRgb kOnAbsentTint = 0xFFD71A0C;
+inline constexpr QRgb kOnHalfDayTint = 0xFFA36100;
+inline constexpr QRgb kOnLeaveTint = 0xFF0A71C2;
 // The profit card's tags of its sales, purchases and expenses: a fill in the figure's colour at
-// 12 % and the letter on it.
+// 12 % and the letter on it, darkened until it reads at 4.5:1 on the fill as it is seen over the
+// darker end of the card's gradient, a profit's green and a loss's red alike.
 inline constexpr QRgb kSalesTag = 0x1F4CAF50;
 inline constexpr QRgb kPurchasesTag = 0x1F1E90FF;
 inline constexpr QRgb kExpensesTag = 0x1FFF5722;
-inline constexpr QRgb kOnSalesTag = 0xFF3A863D;
-inline constexpr QRgb kOnPurchasesTag = 0xFF0074E5;
-inline constexpr QRgb kOnExpensesTag = 0xFFDF3500;
+inline constexpr QRgb kOnSalesTag = 0xFF2C642E;
+inline constexpr QRgb kOnPurchasesTag = 0xFF0056AA;
+inline constexpr QRgb kOnExpensesTag = 0xFFA72800;
 // The scrim behind a side panel: black at 54 %.
 inline constexpr QRgb kSidePanelScrim = 0x8A000000;
 // The light squares of the checkerboard behind a transparent picture.

@@ -107,5 +107,28 @@ const ThemeTextPair kThemeTextPairs[] = {
     {"leave count", theme_colors::kLeaveText, laidOver(theme_colors::kLeaveTint, theme_colors::kPageBackground),
      kLargeTextContrast},
     {"white on add payment", theme_colors::kSurface, theme_colors::kTeal700, kBodyTextContrast},
+    // A salary card's day counts and status badge on their status's tint over the card.
+    {"present days", theme_colors::kOnPresentTint, laidOver(theme_colors::kPresentTint, theme_colors::kSurface),
+     kBodyTextContrast},
+    {"absent days", theme_colors::kOnAbsentTint, laidOver(theme_colors::kAbsentTint, theme_colors::kSurface),
+     kBodyTextContrast},
+    {"half days", theme_colors::kOnHalfDayTint, laidOver(theme_colors::kHalfDayTint, theme_colors::kSurface),
+     kBodyTextContrast},
+    {"partly paid badge", theme_colors::kOnLeaveTint, laidOver(theme_colors::kLeaveTint, theme_colors::kSurface),
+     kBodyTextContrast},
+    // The profit card's tags on their tint over the card's gradient where it is darkest, for a
+    // profit (green) and a loss (red).
+    {"sales tag on a profit", theme_colors::kOnSalesTag, laidOver(theme_colors::kSalesTag, theme_colors::kGreen100),
+     kBodyTextContrast},
+    {"sales tag on a loss", theme_colors::kOnSalesTag, laidOver(theme_colors::kSalesTag, theme_colors::kRed100),
+     kBodyTextContrast},
+    {"purchases tag on a profit", theme_colors::kOnPurchasesTag,
+     laidOver(theme_colors::kPurchasesTag, theme_colors::kGreen100), kBodyTextContrast},
+    {"purchases tag on a loss", theme_colors::kOnPurchasesTag, laidOver(theme_colors::kPurchasesTag, theme_colors::kRed100),
+     kBodyTextContrast},
+    {"expenses tag on a profit", theme_colors::kOnExpensesTag,
+     laidOver(theme_colors::kExpensesTag, theme_colors::kGreen100), kBodyTextContrast},
+    {"expenses tag on a loss", theme_colors::kOnExpensesTag, laidOver(theme_colors::kExpensesTag, theme_colors::kRed100),
+     kBodyTextContrast},
 };
 const int kThemeTextPairCount = int(std::size(kThemeTextPairs));

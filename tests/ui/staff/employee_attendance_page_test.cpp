@@ -149,6 +149,12 @@ TEST(EmployeeAttendancePage, AMonthIsMarkedThroughTheSheetsThenClosedPaidReverse
   EXPECT_EQ(world.list->figures()->paidText(), QStringLiteral("0"));
 
   // Paid on the month's last day: the panel shows the paid sheet, and the list's figure follows.
+  // The badge's look follows its status on the card as shown: orange words while pending, green
+  // once paid.
+  const auto badgeWords = [&world] {
+    return world.page->salaryCard()->statusBadge()->palette().color(QPalette::WindowText).rgba();
+  };
+  EXPECT_EQ(badgeWords(), theme_colors::kOnHalfDayTint);
   ASSERT_EQ(actionText(world.page), QStringLiteral("Pay Salary"));
   QTest::mouseClick(world.page->salaryCard()->actionButton(), Qt::LeftButton);
   world.waitIdle();
@@ -157,6 +163,7 @@ TEST(EmployeeAttendancePage, AMonthIsMarkedThroughTheSheetsThenClosedPaidReverse
   EXPECT_EQ(world.snack(), AttendancePageRules::paidMessage(stored->calculatedSalary));
   EXPECT_EQ(stored->status, "paid");
   EXPECT_EQ(world.page->salaryCard()->statusBadge()->text(), QStringLiteral("Paid"));
+  EXPECT_EQ(badgeWords(), theme_colors::kOnPresentTint);
   EXPECT_EQ(actionText(world.page), QStringLiteral("Reverse Payment"));
   EXPECT_EQ(world.list->figures()->paidText(), EmployeePageRules::wholeNumber(stored->calculatedSalary));
   EXPECT_EQ(homeSalariesPaid(world), stored->calculatedSalary);

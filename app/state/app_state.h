@@ -208,11 +208,16 @@ public:
 private:
   enum class LoadKind { startUp, refresh };
 
+  // What a load found beside the lists: the batch remainders a start-up load found to repair and
+  // home's all-time figures it summed over the lists it read (none of either for a refresh).
+  struct LoadFindings {
+    StockBookkeeping::RemainderRepairs repairs;
+    std::optional<OverviewSnapshot> allTimeFigures;
+  };
   // Loads and assigns the bound scope's lists under the caller's turn, read on a worker thread
   // (state/scope_reading.h); none when there is no scope or the scope changed since
-  // `generation`, before or during the read. Answers the batch remainders a start-up load found
-  // to repair (none for a refresh).
-  Task<std::optional<StockBookkeeping::RemainderRepairs>> loadScope(LoadKind kind, std::uint64_t generation);
+  // `generation`, before or during the read.
+  Task<std::optional<LoadFindings>> loadScope(LoadKind kind, std::uint64_t generation);
   // Whether the remembered prices' index is already made for the held prices (a start-up load
   // makes it beside its read) or must be made again.
   enum class PriceIndex { held, toRebuild };

@@ -13,7 +13,7 @@ constexpr qsizetype kRemainderRepairsPerSlice = 250;
 
 }  // namespace
 
-Task<std::optional<StockBookkeeping::RemainderRepairs>> AppState::loadScope(LoadKind kind, std::uint64_t generation) {
+Task<std::optional<AppState::LoadFindings>> AppState::loadScope(LoadKind kind, std::uint64_t generation) {
   if (generation != scopeGeneration_) co_return std::nullopt;  // the scope changed after the load was asked for
   store_.init();
   const QString scope = ownerUidOrEmpty();
@@ -22,22 +22,24 @@ Task<std::optional<StockBookkeeping::RemainderRepairs>> AppState::loadScope(Load
 
   // The start-up's read runs away from the UI thread, which goes on painting the splash
   // meanwhile; this turn keeps every business write out until the lists are in place. Its search
-  // for batch remainders to repair walks every sale line and journal entry, and the remembered
-  // prices' index takes every remembered price, so both are made there too.
+  // for batch remainders to repair walks every sale line and journal entry, the remembered
+  // prices' index takes every remembered price, and home's first figures (all time, as home
+  // opens) walk every sale line again, so all three are made there too.
   // A refresh reads in place: the synchronisation and the binding that ask for it go on at once
   // with the lists it loaded.
   struct Read {
     ApartScopeRead scope;
-    StockBookkeeping::RemainderRepairs repairs;
+    LoadFindings findings;
     std::optional<PriceLookup> priceIndex;
   };
   Read result;
   if (kind == LoadKind::startUp) {
     auto read = [folder = store_.databaseFolder(), scope] {
-      Read apart{.scope = readScopeListsApart(folder, scope, ScopeReadKind::startUp), .repairs = {}, .priceIndex = {}};
+      Read apart{.scope = readScopeListsApart(folder, scope, ScopeReadKind::startUp), .findings = {}, .priceIndex = {}};
       if (apart.scope.damage) return apart;
-      apart.repairs = StockBookkeeping::findRemainderRepairs(apart.scope.lists);
+      apart.findings.repairs = StockBookkeeping::findRemainderRepairs(apart.scope.lists);
       apart.priceIndex.emplace().rebuild(apart.scope.lists.customerItemPrices);
+      apart.findings.allTimeFigures = HomeFigures(apart.scope.lists).snapshotFor(std::nullopt);
       return apart;
     };
     result = co_await runOnWorker(std::move(read), &waitContext_);
@@ -60,7 +62,7 @@ Task<std::optional<StockBookkeeping::RemainderRepairs>> AppState::loadScope(Load
   heldIndexes.forgetAll();
   // Made over the very list now held (moved, not copied), so its positions hold.
   if (result.priceIndex) customerItemPriceIndex = std::move(*result.priceIndex);
-  co_return std::move(result.repairs);
+  co_return std::move(result.findings);
 }
 
 Task<> AppState::initializeFromStorage() {
@@ -70,15 +72,15 @@ Task<> AppState::initializeFromStorage() {
   // the user is told what cannot be read instead of being shown empty lists.
   try {
     const WriteTurn turn = co_await engine_.queue().acquire();
-    const std::optional<StockBookkeeping::RemainderRepairs> repairs =
-        co_await loadScope(LoadKind::startUp, generation);
-    if (!repairs) co_return;
+    const std::optional<LoadFindings> findings = co_await loadScope(LoadKind::startUp, generation);
+    if (!findings) co_return;
+    const StockBookkeeping::RemainderRepairs& repairs = findings->repairs;
     // A shop whose batches all need repair stores tens of thousands of them: a slice at a time,
     // with the event loop let run between, so that the splash goes on painting. The turn keeps
     // every business write out meanwhile; a change of scope leaves the rest to the next load.
     // The item lists' listeners are told once at the end, whatever stops the slices: each
     // telling has them read every list again.
-    const qsizetype count = repairs->places.size();
+    const qsizetype count = repairs.places.size();
     bool itemsMoved = false;
     try {
       for (qsizetype from = 0; from < count; from += kRemainderRepairsPerSlice) {
@@ -87,7 +89,7 @@ Task<> AppState::initializeFromStorage() {
           if (generation != scopeGeneration_) break;
         }
         const qsizetype to = std::min(from + kRemainderRepairsPerSlice, count);
-        itemsMoved = stock.repairRemainders(*repairs, from, to) || itemsMoved;
+        itemsMoved = stock.repairRemainders(repairs, from, to) || itemsMoved;
       }
     } catch (...) {
       if (itemsMoved) notifyItemsChanged();
@@ -98,6 +100,9 @@ Task<> AppState::initializeFromStorage() {
     if (count > 0) requestCloudSync();
     refreshDerivedStateInTurn(PriceIndex::held);
     priceMemory.backfillIfNeeded();
+    // The figures were summed over the lists now held, unless a repair has changed an item's
+    // quantity since; home asks for them as it opens, and they cost a walk over every sale line.
+    if (!itemsMoved && findings->allTimeFigures) homeFigures.keep(std::nullopt, *findings->allTimeFigures);
   } catch (...) {
     if (store_.database().isDamaged()) throw;
   }
@@ -110,7 +115,7 @@ Task<> AppState::refreshLocalState() {
 }
 
 Task<> AppState::refreshLocalStateInTurn(std::uint64_t generation) {
-  const std::optional<StockBookkeeping::RemainderRepairs> loaded = co_await loadScope(LoadKind::refresh, generation);
+  const std::optional<LoadFindings> loaded = co_await loadScope(LoadKind::refresh, generation);
   if (!loaded) co_return;
   refreshDerivedStateInTurn();
   priceMemory.backfillIfNeeded();

@@ -17,14 +17,18 @@ bool sameRange(const std::optional<DateRange>& a, const std::optional<DateRange>
 OverviewSnapshot HomeFigures::buildOverviewSnapshot(const QString& filterKey) const {
   // The range, not the key, decides the figures: "today" asked after midnight is another day.
   const std::optional<DateRange> range = dateRangeForFilter(filterKey);
-  if (!counters_) return computeSnapshot(range);
+  if (!counters_) return snapshotFor(range);
   const CounterValues now = counters_->values();
   if (!kept_ || kept_->counters != now || !sameRange(kept_->range, range))
-    kept_ = KeptSnapshot{.range = range, .counters = now, .snapshot = computeSnapshot(range)};
+    kept_ = KeptSnapshot{.range = range, .counters = now, .snapshot = snapshotFor(range)};
   return kept_->snapshot;
 }
 
-OverviewSnapshot HomeFigures::computeSnapshot(const std::optional<DateRange>& range) const {
+void HomeFigures::keep(const std::optional<DateRange>& range, const OverviewSnapshot& snapshot) {
+  if (counters_) kept_ = KeptSnapshot{.range = range, .counters = counters_->values(), .snapshot = snapshot};
+}
+
+OverviewSnapshot HomeFigures::snapshotFor(const std::optional<DateRange>& range) const {
   const QSet<QString> active = activePartyIdSet();
   return OverviewSnapshot{.totalPurchase = totalPurchaseValueLocal(active, range),
                           .totalSales = calculateSalesValueLocal(range),

@@ -35,6 +35,14 @@ public:
   // The figures for a filter key (dateRangeForFilter); an unknown key gives the all-time figures.
   OverviewSnapshot buildOverviewSnapshot(const QString& filterKey) const;
 
+  // The figures of a range summed afresh over the lists, whatever was kept: a pure function of
+  // them, so the start-up's load sums its first figures on its worker thread, before the lists
+  // it read are held.
+  OverviewSnapshot snapshotFor(const std::optional<DateRange>& range) const;
+  // Keeps `snapshot` as the figures of `range` until a counter moves: it must have been summed
+  // over exactly the lists now held. Without counters nothing is kept.
+  void keep(const std::optional<DateRange>& range, const OverviewSnapshot& snapshot);
+
   // The party ids, as stored, of the parties not deleted (those pending delete included).
   QSet<QString> activePartyIdSet() const;
 
@@ -53,8 +61,6 @@ private:
     CounterValues counters{};
     OverviewSnapshot snapshot;
   };
-
-  OverviewSnapshot computeSnapshot(const std::optional<DateRange>& range) const;
 
   const BusinessLists& lists_;
   const ChangeCounters* counters_;

@@ -284,6 +284,7 @@ private:
       batch.remainingQuantity -= taken;
       batch.updatedAt = std::max(batch.updatedAt, when);
       needed -= taken;
+      saleTakes_.push_back({batches[cursor], taken});
       if (batch.remainingQuantity <= kStockTolerance) ++cursor;
       StockBatchAllocation allocation;
       allocation.movementId = fixedId("mvmt", movements_++);
@@ -313,8 +314,7 @@ private:
     }
   }
 
-  // A deleted sale's stock-outs reversed, as the delete journals them (the batches are left as
-  // they were, so that the rest of the shop stays as it was).
+  // A deleted sale's stock-outs reversed, as the delete journals them.
   void journalReversals(const QString& saleId, const DateTime& when) {
     QList<StockMovement> reversals;
     for (qsizetype i = shop_.stockMovements.size() - 1; i >= 0; --i) {
@@ -331,6 +331,18 @@ private:
       reversals.prepend(std::move(reversal));
     }
     shop_.stockMovements.append(reversals);
+  }
+
+  // A deleted sale's stock back in the batches it came from, as the delete puts it back: a
+  // start-up finds every remainder agreeing with the sales and has nothing to repair. Later sales
+  // go on from the oldest batch they had reached (it may now hold more for them); the batches
+  // behind it keep what came back.
+  void giveBackTakes(const DateTime& when) {
+    for (const auto& [batchAt, quantity] : saleTakes_) {
+      StockBatch& batch = shop_.stockBatches[batchAt];
+      batch.remainingQuantity += quantity;
+      batch.updatedAt = std::max(batch.updatedAt, when);
+    }
   }
 
   void makeSales() {
@@ -356,6 +368,7 @@ private:
         sale.phone = customer.phone;
       }
       sale.stockApplied = true;
+      saleTakes_.clear();
       sale.lines.reserve(LargeShop::kSaleLines);  // grown one by one, the many small lists fragment the heap
       for (int l = 0; l < LargeShop::kSaleLines; ++l) {
         const int product = below(LargeShop::kItems);
@@ -391,6 +404,7 @@ private:
       if (sale.deleted) {
         sale.deletedAt = sale.date.addSeconds(600);
         journalReversals(sale.saleId, *sale.deletedAt);
+        giveBackTakes(*sale.deletedAt);
       }
       stampReviewed(sale, sale.date);
       shop_.sales.append(std::move(sale));
@@ -612,6 +626,7 @@ private:
   LargeShop shop_;
   std::vector<QList<int>> productBatches_;  // indexes into shop_.stockBatches, per item
   std::vector<int> batchCursor_;            // each item's oldest batch with stock left
+  std::vector<std::pair<int, double>> saleTakes_;  // the sale being made: batch index and quantity taken
   qint64 movements_ = 0;
   qint64 reversals_ = 0;
 };

@@ -4,20 +4,12 @@
 
 #include <algorithm>
 
-namespace {
+using QuickSellRules::Tile;
 
-// What a tile shows of an item: a change elsewhere repaints only what it changed.
-bool sameTile(const Item& a, const Item& b) {
-  return a.itemId == b.itemId && a.name == b.name && a.category == b.category && a.quantity == b.quantity &&
-         a.price == b.price;
-}
-
-}  // namespace
-
-void QuickSellModel::setItems(QList<Item> items) {
+void QuickSellModel::setItems(QList<Tile> items) {
   const bool sameRows = items.size() == items_.size() &&
                         std::equal(items.cbegin(), items.cend(), items_.cbegin(),
-                                   [](const Item& a, const Item& b) { return a.itemId == b.itemId; });
+                                   [](const Tile& a, const Tile& b) { return a.itemId == b.itemId; });
   if (!sameRows) {
     beginResetModel();
     items_ = std::move(items);
@@ -25,13 +17,14 @@ void QuickSellModel::setItems(QList<Item> items) {
     return;
   }
   for (int row = 0; row < int(items.size()); ++row) {
-    if (sameTile(items_[row], items[row])) continue;
+    // A change elsewhere repaints only the tiles it changed.
+    if (items_[row] == items[row]) continue;
     items_[row] = items[row];
     emit dataChanged(index(row), index(row));
   }
 }
 
-const Item* QuickSellModel::itemAt(const QModelIndex& index) const {
+const Tile* QuickSellModel::itemAt(const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= int(items_.size())) return nullptr;
   return &items_[index.row()];
 }
@@ -45,7 +38,7 @@ int QuickSellModel::rowOf(const QString& itemId) const {
 int QuickSellModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
 
 QVariant QuickSellModel::data(const QModelIndex& index, int role) const {
-  const Item* item = itemAt(index);
+  const Tile* item = itemAt(index);
   if (!item) return {};
   switch (role) {
     case Qt::DisplayRole:

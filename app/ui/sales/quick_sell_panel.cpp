@@ -53,7 +53,7 @@ QuickSellPanel::QuickSellPanel(PageServices services, Buyer buyer, QWidget* pare
 
   model_ = new QuickSellModel(this);
   delegate_ = new QuickSellDelegate([this](const QModelIndex& index) { return model_->itemAt(index); },
-                                    [this](const Item& item) { return tileState(item.itemId); }, this);
+                                    [this](const QuickSellRules::Tile& item) { return tileState(item.itemId); }, this);
   grid_ = new QListView(this);
   grid_->setObjectName(QStringLiteral("quickSellGrid"));
   grid_->setAccessibleName(RetailTexts::kQuickSell);
@@ -62,6 +62,8 @@ QuickSellPanel::QuickSellPanel(PageServices services, Buyer buyer, QWidget* pare
   grid_->setWrapping(true);
   grid_->setResizeMode(QListView::Adjust);
   grid_->setSpacing(kQuickSellGap / 2);
+  // Every tile has the width the grid gives them all: measured once, not once per item.
+  grid_->setUniformItemSizes(true);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
   grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   grid_->setFrameShape(QFrame::NoFrame);
@@ -145,7 +147,7 @@ void QuickSellPanel::relayoutTiles() {
   grid_->doItemsLayout();
 }
 
-const Item* QuickSellPanel::listedItem(const QString& itemId) const {
+const QuickSellRules::Tile* QuickSellPanel::listedItem(const QString& itemId) const {
   const int row = model_->rowOf(itemId);
   return row < 0 ? nullptr : &model_->items()[row];
 }
@@ -187,7 +189,7 @@ bool QuickSellPanel::mouseOnGrid(QEvent* event) {
       if (mouse->button() != Qt::LeftButton) return false;
       const QPoint at = mouse->position().toPoint();
       const QModelIndex index = grid_->indexAt(at);
-      const Item* item = model_->itemAt(index);
+      const QuickSellRules::Tile* item = model_->itemAt(index);
       if (!item) return false;
       grid_->setCurrentIndex(index);
       grid_->setFocus(Qt::MouseFocusReason);
@@ -226,7 +228,7 @@ bool QuickSellPanel::keyOnGrid(QEvent* event) {
   }
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  const Item* current = model_->itemAt(grid_->currentIndex());
+  const QuickSellRules::Tile* current = model_->itemAt(grid_->currentIndex());
   const bool undoKey = key->key() == Qt::Key_Backspace;
   const bool sellKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
   if (!undoKey && !sellKey) return false;

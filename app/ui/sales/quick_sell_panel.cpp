@@ -129,7 +129,8 @@ void QuickSellPanel::refresh() {
   // The state keeps the items' order by when each was last sold, as sales are stored: no walk over
   // every line, and no ranking of every item, at each opening.
   const QList<qsizetype>& order = s_.state.suggestionMemos.itemsBySoldRecency();
-  model_->setItems(QuickSellRules::gridItemsInOrder(s_.state.itemsView.items(), search_->text(), order));
+  const QList<Item>& items = s_.state.itemsView.items();
+  model_->setItems(items, QuickSellRules::gridPlaces(items, search_->text(), order));
   empty_->setText(QuickSellRules::emptyText(search_->text()));
   bodies_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : grid_);
 }
@@ -149,7 +150,7 @@ void QuickSellPanel::relayoutTiles() {
 
 const QuickSellRules::Tile* QuickSellPanel::listedItem(const QString& itemId) const {
   const int row = model_->rowOf(itemId);
-  return row < 0 ? nullptr : &model_->items()[row];
+  return row < 0 ? nullptr : model_->tileAt(row);
 }
 
 QuickSellTileState QuickSellPanel::tileState(const QString& itemId) const {

@@ -16,12 +16,15 @@ Tile Tile::of(const Item& item) {
 QString nameKey(const QString& name) { return name.trimmed().toLower(); }
 
 QList<Tile> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold) {
-  return gridItemsInOrder(items, query, itemsBySoldRecency(items, lastSold));
+  QList<Tile> tiles;
+  for (const qsizetype place : gridPlaces(items, query, itemsBySoldRecency(items, lastSold)))
+    tiles.append(Tile::of(items[place]));
+  return tiles;
 }
 
-QList<Tile> gridItemsInOrder(const QList<Item>& items, const QString& query, const QList<qsizetype>& order) {
+QList<qsizetype> gridPlaces(const QList<Item>& items, const QString& query, const QList<qsizetype>& order) {
   const QString wanted = query.trimmed().toLower();
-  QList<Tile> listed;
+  QList<qsizetype> listed;
   listed.reserve(order.size());
   for (const qsizetype place : order) {
     // The order is kept between changes of the items; a list it did not follow lists no stranger.
@@ -29,7 +32,7 @@ QList<Tile> gridItemsInOrder(const QList<Item>& items, const QString& query, con
     const Item& item = items[place];
     if (!wanted.isEmpty() && !loweredText(item.name).contains(wanted) && !loweredText(item.category).contains(wanted))
       continue;
-    listed.append(Tile::of(item));
+    listed.append(place);
   }
   return listed;
 }

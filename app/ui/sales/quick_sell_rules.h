@@ -14,9 +14,8 @@
 
 namespace QuickSellRules {
 
-// What a tile shows of an item, as it was when the grid was taken. Only this is copied: a whole
-// item (its price history, its audit and review fields) for each of a shop's thousands of items
-// cost more than everything else the grid does to open.
+// What a tile shows of an item, as it was when the tile was first shown. Only this is copied: a
+// whole item (its price history, its audit and review fields) costs many times as much.
 struct Tile {
   QString itemId{};
   QString name{};
@@ -33,9 +32,9 @@ QString nameKey(const QString& name);
 // The live items whose lower-cased name or category holds `query` (trimmed, lower-cased; empty:
 // all), the most recently sold first, then the never-sold ones by lower-cased name.
 QList<Tile> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold);
-// The same, with the live items already in their order: `order` holds their places in `items`
-// (itemsBySoldRecency), which the state keeps between openings of the grid.
-QList<Tile> gridItemsInOrder(const QList<Item>& items, const QString& query, const QList<qsizetype>& order);
+// The places in `items` of the same, with the live items already in their order: `order` holds
+// their places in `items` (itemsBySoldRecency), which the state keeps between openings of the grid.
+QList<qsizetype> gridPlaces(const QList<Item>& items, const QString& query, const QList<qsizetype>& order);
 // The grid's line when it lists nothing.
 QString emptyText(const QString& query);
 

@@ -86,7 +86,7 @@ QSize QuickSellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 void QuickSellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const Item* item = itemOf_(index);
+  const QuickSellRules::Tile* item = itemOf_(index);
   if (!item) return;
   const QuickSellTileState state = stateOf_(*item);
   const QRect tile = option.rect;
@@ -137,7 +137,7 @@ void QuickSellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   painter->restore();
 }
 
-void QuickSellDelegate::paintPill(QPainter& painter, const QRect& tile, const Item& item,
+void QuickSellDelegate::paintPill(QPainter& painter, const QRect& tile, const QuickSellRules::Tile& item,
                                   const QuickSellTileState& state) const {
   const QRect pill = pillArea(tile);
   QPainterPath rounded;

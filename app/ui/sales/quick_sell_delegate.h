@@ -6,7 +6,7 @@
 // segments lie is told by `sellArea` and `undoArea`, so the grid answers presses where they are
 // drawn.
 
-#include "records/item.h"
+#include "ui/sales/quick_sell_rules.h"
 
 #include <QIcon>
 #include <QStyledItemDelegate>
@@ -22,8 +22,8 @@ struct QuickSellTileState {
   // 0 to 1 while the undo segment is held.
   double holdProgress = 0;
 
-  bool outOfStock(const Item& item) const { return !(item.quantity > 0); }
-  bool canSell(const Item& item) const { return maySell && !outOfStock(item) && !busy; }
+  bool outOfStock(const QuickSellRules::Tile& item) const { return !(item.quantity > 0); }
+  bool canSell(const QuickSellRules::Tile& item) const { return maySell && !outOfStock(item) && !busy; }
   bool undoEnabled() const { return maySell && undoAvailable && !busy; }
 };
 
@@ -36,8 +36,8 @@ public:
   static constexpr int kPillWidth = 176;
   static constexpr int kPillHeight = 36;
 
-  using StateOf = std::function<QuickSellTileState(const Item&)>;
-  using ItemOf = std::function<const Item*(const QModelIndex&)>;
+  using StateOf = std::function<QuickSellTileState(const QuickSellRules::Tile&)>;
+  using ItemOf = std::function<const QuickSellRules::Tile*(const QModelIndex&)>;
   QuickSellDelegate(ItemOf itemOf, StateOf stateOf, QObject* parent = nullptr);
 
   // The tiles' width, set by the grid as its width changes.
@@ -50,7 +50,8 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-  void paintPill(QPainter& painter, const QRect& tile, const Item& item, const QuickSellTileState& state) const;
+  void paintPill(QPainter& painter, const QRect& tile, const QuickSellRules::Tile& item,
+                 const QuickSellTileState& state) const;
 
   ItemOf itemOf_;
   StateOf stateOf_;

@@ -2,50 +2,52 @@
 
 #include "base/number_text.h"
 
-#include <algorithm>
+using QuickSellRules::Tile;
 
-namespace {
-
-// What a tile shows of an item: a change elsewhere repaints only what it changed.
-bool sameTile(const Item& a, const Item& b) {
-  return a.itemId == b.itemId && a.name == b.name && a.category == b.category && a.quantity == b.quantity &&
-         a.price == b.price;
-}
-
-}  // namespace
-
-void QuickSellModel::setItems(QList<Item> items) {
-  const bool sameRows = items.size() == items_.size() &&
-                        std::equal(items.cbegin(), items.cend(), items_.cbegin(),
-                                   [](const Item& a, const Item& b) { return a.itemId == b.itemId; });
+void QuickSellModel::setItems(const QList<Item>& items, QList<qsizetype> places) {
+  // A tile shown now that would stand for another item at the same row: the rows start afresh.
+  bool sameRows = places == places_;
+  for (auto tile = tiles_.cbegin(); sameRows && tile != tiles_.cend(); ++tile)
+    sameRows = items.at(places_.at(tile->first)).itemId == tile->second.itemId;
   if (!sameRows) {
     beginResetModel();
-    items_ = std::move(items);
+    items_ = &items;
+    places_ = std::move(places);
+    tiles_.clear();
     endResetModel();
     return;
   }
-  for (int row = 0; row < int(items.size()); ++row) {
-    if (sameTile(items_[row], items[row])) continue;
-    items_[row] = items[row];
+  items_ = &items;
+  // A change elsewhere repaints only the tiles it changed.
+  for (auto& [row, tile] : tiles_) {
+    Tile now = Tile::of(items.at(places_.at(row)));
+    if (tile == now) continue;
+    tile = std::move(now);
     emit dataChanged(index(row), index(row));
   }
 }
 
-const Item* QuickSellModel::itemAt(const QModelIndex& index) const {
-  if (!index.isValid() || index.row() >= int(items_.size())) return nullptr;
-  return &items_[index.row()];
+const Tile* QuickSellModel::itemAt(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= int(places_.size())) return nullptr;
+  const auto made = tiles_.find(index.row());
+  if (made != tiles_.end()) return &made->second;
+  const qsizetype place = places_.at(index.row());
+  // Held items that changed before the grid took its rows again list no stranger.
+  if (place >= items_->size()) return nullptr;
+  return &tiles_.emplace(index.row(), Tile::of(items_->at(place))).first->second;
 }
 
 int QuickSellModel::rowOf(const QString& itemId) const {
-  for (int row = 0; row < int(items_.size()); ++row)
-    if (items_[row].itemId == itemId) return row;
+  for (int row = 0; row < int(places_.size()); ++row)
+    if (const qsizetype place = places_.at(row); place < items_->size() && items_->at(place).itemId == itemId)
+      return row;
   return -1;
 }
 
-int QuickSellModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
+int QuickSellModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(places_.size()); }
 
 QVariant QuickSellModel::data(const QModelIndex& index, int role) const {
-  const Item* item = itemAt(index);
+  const Tile* item = itemAt(index);
   if (!item) return {};
   switch (role) {
     case Qt::DisplayRole:

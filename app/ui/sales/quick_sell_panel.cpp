@@ -53,7 +53,7 @@ QuickSellPanel::QuickSellPanel(PageServices services, Buyer buyer, QWidget* pare
 
   model_ = new QuickSellModel(this);
   delegate_ = new QuickSellDelegate([this](const QModelIndex& index) { return model_->itemAt(index); },
-                                    [this](const Item& item) { return tileState(item.itemId); }, this);
+                                    [this](const QuickSellRules::Tile& item) { return tileState(item.itemId); }, this);
   grid_ = new QListView(this);
   grid_->setObjectName(QStringLiteral("quickSellGrid"));
   grid_->setAccessibleName(RetailTexts::kQuickSell);
@@ -62,6 +62,8 @@ QuickSellPanel::QuickSellPanel(PageServices services, Buyer buyer, QWidget* pare
   grid_->setWrapping(true);
   grid_->setResizeMode(QListView::Adjust);
   grid_->setSpacing(kQuickSellGap / 2);
+  // Every tile has the width the grid gives them all: measured once, not once per item.
+  grid_->setUniformItemSizes(true);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
   grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   grid_->setFrameShape(QFrame::NoFrame);
@@ -127,7 +129,8 @@ void QuickSellPanel::refresh() {
   // The state keeps the items' order by when each was last sold, as sales are stored: no walk over
   // every line, and no ranking of every item, at each opening.
   const QList<qsizetype>& order = s_.state.suggestionMemos.itemsBySoldRecency();
-  model_->setItems(QuickSellRules::gridItemsInOrder(s_.state.itemsView.items(), search_->text(), order));
+  const QList<Item>& items = s_.state.itemsView.items();
+  model_->setItems(items, QuickSellRules::gridPlaces(items, search_->text(), order));
   empty_->setText(QuickSellRules::emptyText(search_->text()));
   bodies_->setCurrentWidget(model_->rowCount() == 0 ? static_cast<QWidget*>(empty_) : grid_);
 }
@@ -145,9 +148,9 @@ void QuickSellPanel::relayoutTiles() {
   grid_->doItemsLayout();
 }
 
-const Item* QuickSellPanel::listedItem(const QString& itemId) const {
+const QuickSellRules::Tile* QuickSellPanel::listedItem(const QString& itemId) const {
   const int row = model_->rowOf(itemId);
-  return row < 0 ? nullptr : &model_->items()[row];
+  return row < 0 ? nullptr : model_->tileAt(row);
 }
 
 QuickSellTileState QuickSellPanel::tileState(const QString& itemId) const {
@@ -187,7 +190,7 @@ bool QuickSellPanel::mouseOnGrid(QEvent* event) {
       if (mouse->button() != Qt::LeftButton) return false;
       const QPoint at = mouse->position().toPoint();
       const QModelIndex index = grid_->indexAt(at);
-      const Item* item = model_->itemAt(index);
+      const QuickSellRules::Tile* item = model_->itemAt(index);
       if (!item) return false;
       grid_->setCurrentIndex(index);
       grid_->setFocus(Qt::MouseFocusReason);
@@ -226,7 +229,7 @@ bool QuickSellPanel::keyOnGrid(QEvent* event) {
   }
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  const Item* current = model_->itemAt(grid_->currentIndex());
+  const QuickSellRules::Tile* current = model_->itemAt(grid_->currentIndex());
   const bool undoKey = key->key() == Qt::Key_Backspace;
   const bool sellKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
   if (!undoKey && !sellKey) return false;

@@ -66,7 +66,7 @@ private:
   // The listed items taken again from the state (when shown; else once it is shown).
   void refresh();
   void relayoutTiles();
-  const Item* listedItem(const QString& itemId) const;
+  const QuickSellRules::Tile* listedItem(const QString& itemId) const;
   void repaintTile(const QString& itemId);
   bool mouseOnGrid(QEvent* event);
   bool keyOnGrid(QEvent* event);

@@ -8,15 +8,23 @@
 
 namespace QuickSellRules {
 
-QString nameKey(const QString& name) { return name.trimmed().toLower(); }
-
-QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold) {
-  return gridItemsInOrder(items, query, itemsBySoldRecency(items, lastSold));
+Tile Tile::of(const Item& item) {
+  return {.itemId = item.itemId, .name = item.name, .category = item.category, .quantity = item.quantity,
+          .price = item.price};
 }
 
-QList<Item> gridItemsInOrder(const QList<Item>& items, const QString& query, const QList<qsizetype>& order) {
+QString nameKey(const QString& name) { return name.trimmed().toLower(); }
+
+QList<Tile> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold) {
+  QList<Tile> tiles;
+  for (const qsizetype place : gridPlaces(items, query, itemsBySoldRecency(items, lastSold)))
+    tiles.append(Tile::of(items[place]));
+  return tiles;
+}
+
+QList<qsizetype> gridPlaces(const QList<Item>& items, const QString& query, const QList<qsizetype>& order) {
   const QString wanted = query.trimmed().toLower();
-  QList<Item> listed;
+  QList<qsizetype> listed;
   listed.reserve(order.size());
   for (const qsizetype place : order) {
     // The order is kept between changes of the items; a list it did not follow lists no stranger.
@@ -24,7 +32,7 @@ QList<Item> gridItemsInOrder(const QList<Item>& items, const QString& query, con
     const Item& item = items[place];
     if (!wanted.isEmpty() && !loweredText(item.name).contains(wanted) && !loweredText(item.category).contains(wanted))
       continue;
-    listed.append(item);
+    listed.append(place);
   }
   return listed;
 }

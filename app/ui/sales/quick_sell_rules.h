@@ -14,14 +14,27 @@
 
 namespace QuickSellRules {
 
+// What a tile shows of an item, as it was when the tile was first shown. Only this is copied: a
+// whole item (its price history, its audit and review fields) costs many times as much.
+struct Tile {
+  QString itemId{};
+  QString name{};
+  QString category{};
+  double quantity = 0;
+  double price = 0;
+
+  static Tile of(const Item& item);
+  bool operator==(const Tile&) const = default;
+};
+
 // The key an item and a sale line are matched by: the name trimmed and lower-cased.
 QString nameKey(const QString& name);
 // The live items whose lower-cased name or category holds `query` (trimmed, lower-cased; empty:
 // all), the most recently sold first, then the never-sold ones by lower-cased name.
-QList<Item> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold);
-// The same, with the live items already in their order: `order` holds their places in `items`
-// (itemsBySoldRecency), which the state keeps between openings of the grid.
-QList<Item> gridItemsInOrder(const QList<Item>& items, const QString& query, const QList<qsizetype>& order);
+QList<Tile> gridItems(const QList<Item>& items, const QString& query, const QHash<QString, DateTime>& lastSold);
+// The places in `items` of the same, with the live items already in their order: `order` holds
+// their places in `items` (itemsBySoldRecency), which the state keeps between openings of the grid.
+QList<qsizetype> gridPlaces(const QList<Item>& items, const QString& query, const QList<qsizetype>& order);
 // The grid's line when it lists nothing.
 QString emptyText(const QString& query);
 

@@ -71,7 +71,7 @@ TEST(QuickSell, TapsSellOnePaidUnitEachAndHoldsUndoThemNewestFirst) {
   EXPECT_TRUE(world.state().saleRetailQuickSellNotifier.value());
   EXPECT_FALSE(world.form->addSaleButton()->isVisible());
   // Never sold: from A to Z.
-  ASSERT_EQ(panel->model()->items().first().name, QStringLiteral("Rice"));
+  ASSERT_EQ(panel->model()->tileAt(0)->name, QStringLiteral("Rice"));
 
   QList<std::int64_t> receipts;
   for (int sold = 1; sold <= 3; ++sold) {
@@ -100,8 +100,8 @@ TEST(QuickSell, TapsSellOnePaidUnitEachAndHoldsUndoThemNewestFirst) {
   EXPECT_EQ(receipts[2], receipts[1] + 1);
   // The oldest batch went first; the item sold last leads the grid, its badge following the stock.
   EXPECT_EQ(world.batchRemaining(QStringLiteral("Sugar-batch-1")), 0);
-  EXPECT_EQ(panel->model()->items().first().name, QStringLiteral("Sugar"));
-  EXPECT_EQ(StockLevel::of(panel->model()->items().first().quantity).text, QStringLiteral("2 left"));
+  EXPECT_EQ(panel->model()->tileAt(0)->name, QStringLiteral("Sugar"));
+  EXPECT_EQ(StockLevel::of(panel->model()->tileAt(0)->quantity).text, QStringLiteral("2 left"));
 
   // A hold let go before its end undoes nothing, and its fill goes back.
   QTest::mousePress(world.viewport(), Qt::LeftButton, {}, world.undoPoint(QStringLiteral("Sugar")));
@@ -141,7 +141,7 @@ TEST(QuickSell, AnItemThatCannotCoverOneUnitRecordsNothing) {
 
   EXPECT_EQ(StockLevel::of(world.itemStock(QStringLiteral("Salt"))).text, QStringLiteral("Out of Stock"));
   const QuickSellModel& listed = *world.panel()->model();
-  EXPECT_FALSE(world.tile(QStringLiteral("Salt")).canSell(listed.items()[listed.rowOf(QuickSellWorld::idOf("Salt"))]));
+  EXPECT_FALSE(world.tile(QStringLiteral("Salt")).canSell(*listed.tileAt(listed.rowOf(QuickSellWorld::idOf("Salt")))));
   world.tapSell(QStringLiteral("Salt"));
   EXPECT_TRUE(world.walkInSales().isEmpty());
 
@@ -224,8 +224,8 @@ TEST(QuickSell, TheGridReflowsWithTheWindow) {
   for (const Case& c : {Case{QSize(1280, 720), false}, Case{QSize(420, 800), true}}) {
     world.window.resize(c.window);
     world.settle();
-    const QRect first = world.panel()->tileRect(QuickSellWorld::idOf(world.panel()->model()->items()[0].name));
-    const QRect second = world.panel()->tileRect(QuickSellWorld::idOf(world.panel()->model()->items()[1].name));
+    const QRect first = world.panel()->tileRect(QuickSellWorld::idOf(world.panel()->model()->tileAt(0)->name));
+    const QRect second = world.panel()->tileRect(QuickSellWorld::idOf(world.panel()->model()->tileAt(1)->name));
     EXPECT_EQ(first.height(), QuickSellDelegate::kTileHeight);
     EXPECT_LE(first.width(), QuickSellDelegate::kMaxTileWidth);
     EXPECT_EQ(second.top() > first.top(), c.oneColumn) << c.window.width();

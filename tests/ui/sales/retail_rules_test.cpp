@@ -32,9 +32,9 @@ Item itemNamed(const QString& name, const QString& category = QString(), bool de
   return item;
 }
 
-QStringList namesOf(const QList<Item>& items) {
+QStringList namesOf(const QList<QuickSellRules::Tile>& tiles) {
   QStringList names;
-  for (const Item& item : items) names << item.name;
+  for (const QuickSellRules::Tile& tile : tiles) names << tile.name;
   return names;
 }
 

@@ -22,8 +22,8 @@ void SaleLineRanking::forEachLine(const Sale& sale, qsizetype position, Visit vi
     const SaleLine& line = sale.lines[i];
     if (line.deleted || line.nonInventory) continue;
     visit(line.itemName, Use{.at = line.dateTime.isAfter(sale.updatedAt) ? line.dateTime : sale.updatedAt,
-                             .position = position,
-                             .line = i});
+                             .position = std::uint32_t(position),
+                             .line = std::uint32_t(i)});
   }
 }
 

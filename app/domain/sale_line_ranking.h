@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class SaleLineRanking {
@@ -28,10 +29,12 @@ public:
 
 private:
   // One line's use: when, and where in the list of sales; the first of a product's uses wins.
+  // One is kept for every live line of the shop (half a million on a large one), so the places
+  // take 32 bits each: 16 bytes a use instead of 24.
   struct Use {
     DateTime at;
-    qsizetype position = 0;
-    qsizetype line = 0;
+    std::uint32_t position = 0;
+    std::uint32_t line = 0;
     bool operator<(const Use& other) const;
     bool operator==(const Use& other) const = default;
   };

@@ -2,7 +2,7 @@
 
 #include "base/date_time.h"
 #include "records/audited_record.h"
-#include "records/stock_batch_allocation.h"
+#include "records/sale_line_allocations.h"
 #include "records/record_schema.h"
 
 #include <QList>
@@ -26,7 +26,7 @@ struct SaleLine : AuditedRecord {
   bool nonInventory = false;
   double taxPercentage = 0;
   // The quantities taken from each stock batch, in the order taken.
-  QList<StockBatchAllocation> stockBatchAllocations;
+  SaleLineAllocations stockBatchAllocations;
   QString category;
   QString itemId;
 

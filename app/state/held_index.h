@@ -18,22 +18,17 @@
 // position is kept in the index's entry itself rather than in a list of its own: a large shop's
 // indexes hold some hundreds of thousands of such keys.
 
+#include "state/held_positions.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
-
-// The positions of the records with one key, ascending. Never move-assign one that holds more
-// than one position onto another that does: Qt 6.4's QVarLengthArray then loses the target's heap
-// block (its move assignment clears without freeing). Copies, moves into new ones and the hash's
-// own moves are safe.
-using HeldPositions = QVarLengthArray<qsizetype, 1>;
 
 template <class R, std::size_t Keys>
 class HeldIndex {

@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "state/app_state.h"
 #include "state/customer_balances.h"
+#include "records/review_status.h"
 #include "state/held_records.h"
 #include "state/review_rights.h"
 #include "state/staff_edit_stamp.h"
@@ -30,8 +31,20 @@ CustomerPaymentOperations::CustomerPaymentOperations(AppState& state, const Stat
       session_(session),
       balances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
                 [&state] { return CustomerBalances(state.sales, state.customerPayments, state.customers).all(); }),
-      oneBalances_({&state.salesVersion, &state.partiesVersion, &state.customersVersion},
-                   [] { return std::make_shared<OneBalances>(); }) {}
+      pendingDelete_({&state.partiesVersion, &state.customersVersion}, [&state] {
+        QStringList ids;
+        for (const Customer& customer : std::as_const(state.customers))
+          if (isPendingDelete(customer.reviewStatus)) ids.append(customer.customerId);
+        return ids;
+      }) {
+  // A sale put in place or added moves the balances of its customer before and after, no other.
+  state.heldIndexes.sales.setPutObserver(this, [this](const QList<Sale>& held, qsizetype position, const Sale* before) {
+    if (before) oneBalances_.byCustomer.remove(CustomerBalances::balanceKeyOf(before->customerId).trimmed());
+    oneBalances_.byCustomer.remove(CustomerBalances::balanceKeyOf(held.at(position).customerId).trimmed());
+  });
+}
+
+CustomerPaymentOperations::~CustomerPaymentOperations() { state_.heldIndexes.sales.setPutObserver(this, {}); }
 
 CustomerPayment* CustomerPaymentOperations::findHeld(const QString& paymentId) {
   for (CustomerPayment& payment : state_.customerPayments)
@@ -198,10 +211,11 @@ double CustomerPaymentOperations::computeCustomerBalance(const QString& customer
   // A balance kept is good while the indexes follow the lists it was read through: a list
   // changed without its counter (or without the index) makes them again.
   const bool asHeld = !sale;
-  OneBalances& kept = *oneBalances_.value();
+  OneBalances& kept = oneBalances_;
+  const QStringList& pendingDelete = pendingDelete_.value();
   const bool keptValid = indexes.sales.tracks(heldSales) && indexes.customerPayments.tracks(heldPayments) &&
                          kept.salesEpoch == indexes.sales.epoch() &&
-                         kept.paymentsEpoch == indexes.customerPayments.epoch();
+                         kept.paymentsEpoch == indexes.customerPayments.epoch() && kept.pendingDelete == pendingDelete;
   if (asHeld && keptValid)
     if (const auto found = kept.byCustomer.constFind(key); found != kept.byCustomer.cend()) return *found;
   const HeldPositions& sales = indexes.sales.positions(heldSales, HeldIndexes::saleByCustomer, key);
@@ -210,7 +224,10 @@ double CustomerPaymentOperations::computeCustomerBalance(const QString& customer
                              .ofWith(key, sales, payments, position, sale);
   if (!asHeld) return balance;
   if (!keptValid)
-    kept = {.salesEpoch = indexes.sales.epoch(), .paymentsEpoch = indexes.customerPayments.epoch(), .byCustomer = {}};
+    kept = {.salesEpoch = indexes.sales.epoch(),
+            .paymentsEpoch = indexes.customerPayments.epoch(),
+            .pendingDelete = pendingDelete,
+            .byCustomer = {}};
   kept.byCustomer.insert(key, balance);
   return balance;
 }

@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ class StateSession;
 class CustomerPaymentOperations {
 public:
   CustomerPaymentOperations(AppState& state, const StateSession& session);
+  ~CustomerPaymentOperations();
+  CustomerPaymentOperations(const CustomerPaymentOperations&) = delete;
+  CustomerPaymentOperations& operator=(const CustomerPaymentOperations&) = delete;
 
   // The command "customer_payment.create"; its local step needs "customer_payments.create".
   Task<> addCustomerPayment(CustomerPayment payment, std::optional<WriteContext> within = std::nullopt);
@@ -53,7 +57,8 @@ public:
   // Empties the balance cache; the next read computes it again.
   void invalidateBalances() {
     balances_.invalidate();
-    oneBalances_.invalidate();
+    oneBalances_ = {};
+    pendingDelete_.invalidate();
   }
 
 private:
@@ -67,14 +72,21 @@ private:
   AppState& state_;
   const StateSession& session_;
   VersionedCache<QHash<QString, double>> balances_;
-  // The balances asked for one customer at a time: a customer list asks for those in view, a busy
-  // customer's sale form for its customer's (thousands of sales) at its header, its payments and
-  // its receipts. Kept while the counters stand and the held indexes still follow the very lists
-  // they were read from.
+  // The balances asked for one customer at a time: a customer list asks for those in view (or all
+  // of them, as it lays its cards out), a busy customer's sale form for its customer's (thousands
+  // of sales) at its header, its payments and its receipts. Kept while the same customers are
+  // pending delete and the held indexes still follow the very lists they were read from. A sale
+  // saved through the index takes only its customer's balance away, so a list opened after a sale
+  // reads that customer's records again, not every customer's. One entry per customer asked: a
+  // few thousand at most on a large shop, some hundreds of kilobytes.
   struct OneBalances {
     std::uint64_t salesEpoch = 0;
     std::uint64_t paymentsEpoch = 0;
+    QStringList pendingDelete;
     QHash<QString, double> byCustomer;
   };
-  mutable VersionedCache<std::shared_ptr<OneBalances>> oneBalances_;
+  mutable OneBalances oneBalances_;
+  // The ids of the customers pending delete, who owe nothing: all a balance reads of the customers.
+  // A customer's review moves the parties' counter, its other changes the customers'.
+  mutable VersionedCache<QStringList> pendingDelete_;
 };

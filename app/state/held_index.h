@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 template <class R, std::size_t Keys>
 class HeldIndex {
@@ -36,7 +37,8 @@ public:
   using KeyOf = QString (*)(const R&);
   using Positions = HeldPositions;
   // Told of each record `put` changes while the index is current: its position, the record it
-  // replaced (null for an append), and the list that now holds the new one.
+  // replaced (null for an append), and the list that now holds the new one. Each follower of the
+  // puts (the suggestion memos, the kept balances ...) holds its own observer, named by its owner.
   using PutObserver = std::function<void(const QList<R>& held, qsizetype position, const R* before)>;
 
   explicit HeldIndex(std::array<KeyOf, Keys> keysOf) : keysOf_(keysOf) {}
@@ -55,7 +57,11 @@ public:
   // Moves on each time the index is dropped: a follower of the puts made while it was current
   // knows by it that it missed a change.
   std::uint64_t epoch() const { return epoch_; }
-  void setPutObserver(PutObserver observer) { observer_ = std::move(observer); }
+  // Sets the observer of `owner`; an empty one takes the owner's observer away.
+  void setPutObserver(const void* owner, PutObserver observer) {
+    std::erase_if(observers_, [owner](const auto& held) { return held.first == owner; });
+    if (observer) observers_.emplace_back(owner, std::move(observer));
+  }
 
   // Puts `record` at `position` of `held`, or appends it when `position` is -1.
   void put(QList<R>& held, qsizetype position, R record) {
@@ -67,7 +73,7 @@ public:
       held.append(std::move(record));
       if (current)
         for (std::size_t k = 0; k < Keys; ++k) byKey_[k][keysOf_[k](held[position])].append(position);
-      if (current && observer_) observer_(std::as_const(held), position, nullptr);
+      if (current) tellObservers(held, position, nullptr);
     } else {
       std::array<QString, Keys> before;
       if (current)
@@ -75,7 +81,7 @@ public:
       R replaced = std::exchange(held[position], std::move(record));
       if (current)
         for (std::size_t k = 0; k < Keys; ++k) rekey(k, position, before[k], keysOf_[k](held[position]));
-      if (current && observer_) observer_(std::as_const(held), position, &replaced);
+      if (current) tellObservers(held, position, &replaced);
     }
     if (current) {
       pinned_ = held;
@@ -93,6 +99,10 @@ public:
   }
 
 private:
+  void tellObservers(const QList<R>& held, qsizetype position, const R* before) const {
+    for (const auto& observer : observers_) observer.second(held, position, before);
+  }
+
   bool isCurrent(const QList<R>& held) const {
     return built_ && held.size() == pinned_.size() && held.constData() == pinned_.constData();
   }
@@ -123,6 +133,6 @@ private:
   QList<R> pinned_;
   bool built_ = false;
   std::uint64_t epoch_ = 0;
-  PutObserver observer_;
+  std::vector<std::pair<const void*, PutObserver>> observers_;
   const Positions none_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 ItemCategories::ItemCategories(HeldIndex<Item, 2>& index, const QList<Item>& items) : index_(index), items_(items) {
-  index_.setPutObserver([this](const QList<Item>& held, qsizetype position, const Item* before) {
+  index_.setPutObserver(this, [this](const QList<Item>& held, qsizetype position, const Item* before) {
     if (!made_ || epoch_ != index_.epoch()) return;
     const Item& now = held.at(position);
     // Most puts move a quantity only (a sale, a purchase): the category stays.
@@ -13,7 +13,7 @@ ItemCategories::ItemCategories(HeldIndex<Item, 2>& index, const QList<Item>& ite
   });
 }
 
-ItemCategories::~ItemCategories() { index_.setPutObserver({}); }
+ItemCategories::~ItemCategories() { index_.setPutObserver(this, {}); }
 
 const QStringList& ItemCategories::sorted() {
   if (!made_ || !index_.tracks(items_) || epoch_ != index_.epoch()) {

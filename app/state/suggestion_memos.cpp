@@ -21,9 +21,8 @@ SuggestionMemos::SuggestionMemos(AppState& state)
       customer_({&state.customersVersion}, [&state] { return Service::customerSuggestions(state.customers); }),
       soldRecency_({&state.itemsVersion, &state.salesVersion},
                    [this] { return ::itemsBySoldRecency(std::as_const(state_).items, lastSaleByName()); }) {
-  state.heldIndexes.sales.setPutObserver([this](const QList<Sale>& sales, qsizetype position, const Sale* before) {
-    followPut(sales, position, before);
-  });
+  state.heldIndexes.sales.setPutObserver(this, [this](const QList<Sale>& sales, qsizetype position,
+                                                      const Sale* before) { followPut(sales, position, before); });
 }
 
 void SuggestionMemos::followPut(const QList<Sale>& sales, qsizetype position, const Sale* before) {
@@ -42,7 +41,7 @@ void SuggestionMemos::followPut(const QList<Sale>& sales, qsizetype position, co
   categories_.ranked.reset();
 }
 
-SuggestionMemos::~SuggestionMemos() { state_.heldIndexes.sales.setPutObserver({}); }
+SuggestionMemos::~SuggestionMemos() { state_.heldIndexes.sales.setPutObserver(this, {}); }
 
 const SaleLineRanking& SuggestionMemos::saleLineRanking() {
   return lineRanking_.current(state_.heldIndexes.sales, std::as_const(state_).sales);

@@ -3,6 +3,7 @@
 #include "state/customer_balances.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -194,6 +195,55 @@ TEST_F(PaymentTest, anEditReplacesThePaymentAndAStaffEditWaitsForTheOwner) {
   EXPECT_EQ(reverted.reviewStatus, 0);
   EXPECT_FALSE(reverted.preEditSnapshotJson);
   EXPECT_DOUBLE_EQ(state->customerPaymentOperations.customerBalance(QStringLiteral("c1")), -45);
+}
+
+// The balances a customer list keeps between writes, asked for every customer after each step of a
+// table of writes, equal the balances summed afresh from the held lists: a write takes away what
+// it moved and nothing else is left standing.
+TEST_F(PaymentTest, keptBalancesEqualBalancesSummedAfreshAfterEveryWrite) {
+  // c2 of the fixture is pending delete from the start.
+  storeCustomer("c3", "Hamid");
+  storeCustomer("c4", "Nadia");
+  load();
+  const auto credit = [](const QString& id, const QString& customerId, double rate) {
+    SaleLine delivery = line(QStringLiteral("Delivery"), 1, rate, true);
+    delivery.nonInventory = true;
+    return sale(id, {delivery}, customerId);
+  };
+  const auto setReview = [this](const QString& customerId, int reviewStatus) {
+    // As a customer's review request and its restore change it: the parties' counter moves.
+    for (Customer& customer : state->customers)
+      if (customer.customerId == customerId) customer.reviewStatus = reviewStatus;
+    state->notifyPartyListChanged();
+  };
+  const struct {
+    const char* step;
+    std::function<void()> write;
+  } steps[] = {
+      {"a credit sale for c1", [&] { save(credit("s1", "c1", 100)); }},
+      {"a credit sale for c4", [&] { save(credit("s2", "c4", 70)); }},
+      {"a walk-in credit sale", [&] { save(credit("s3", "RETAIL", 20)); }},
+      {"a second sale for c1", [&] { save(credit("s4", "c1", 5)); }},
+      {"the first sale edited", [&] { save(credit("s1", "c1", 150)); }},
+      {"the first sale moved to c3", [&] { save(credit("s1", "c3", 150)); }},
+      {"a payment from c3",
+       [&] { runTask(state->customerPaymentOperations.addCustomerPayment(payment("p1", "c3", 40))); }},
+      {"a sale for c3 after the payment", [&] { save(credit("s5", "c3", 9)); }},
+      {"c4 asked to be deleted", [&] { setReview(QStringLiteral("c4"), 1); }},
+      {"c4 restored", [&] { setReview(QStringLiteral("c4"), 0); }},
+      {"c4's sale deleted", [&] { runTask(state->saleOperations.deleteSale(QStringLiteral("s2"))); }},
+  };
+  const QStringList ids{QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c4"),
+                        QStringLiteral("RETAIL")};
+  for (const auto& [step, write] : steps) {
+    for (const QString& id : ids) state->customerPaymentOperations.customerBalance(id);
+    write();
+    const AppState& held = *state;
+    const CustomerBalances afresh(held.sales, held.customerPayments, held.customers);
+    for (const QString& id : ids)
+      EXPECT_DOUBLE_EQ(state->customerPaymentOperations.customerBalance(id), afresh.of(id))
+          << step << ", " << id.toStdString();
+  }
 }
 
 }  // namespace

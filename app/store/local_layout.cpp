@@ -148,6 +148,14 @@ void indexOwnersAlone(SqliteDatabase& database, const Collections& collections, 
   keepDeclaredIndexesOnly(database, collections);
 }
 
+// Version 12: the stock journal and the remembered prices without the owner's index. A sale adds
+// a movement for each batch a line takes and a remembered price for each customer and item met
+// for the first time, and each took an entry in that index as well, some 300 bytes a sale. Their
+// owner's rows are read by walking the table; their look-ups go by key, source or item.
+void dropUnreadOwnerIndexes(SqliteDatabase& database, const Collections& collections, const LayoutProgressReport&) {
+  keepDeclaredIndexesOnly(database, collections);
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
@@ -171,6 +179,7 @@ const std::vector<LayoutStep>& layoutSteps() {
       {9, compactLocalChangeOrder},
       {10, storeColumnIdsAsBytes, true},
       {11, indexOwnersAlone},
+      {12, dropUnreadOwnerIndexes},
   };
   return steps;
 }

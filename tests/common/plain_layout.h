@@ -1,7 +1,8 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout. Every earlier layout indexes the owner's column of the stock
+// can convert a file of that layout. Every earlier layout keeps a text that begins with an id and a
+// colon as text; version 12 is otherwise today's form. Every one before 12 indexes the owner's column of the stock
 // journal and the remembered prices; version 11 is otherwise today's form. Every one from 2 on
 // indexes the owner's rows of a
 // collection with update times by owner and update time; version 10 is otherwise today's form. Every one
@@ -204,6 +205,26 @@ inline void restoreEarlierChangeOrder(sqlite3* db) {
   failIf(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), "earlier change order");
 }
 
+// Every text a column keeps as an id's 16 bytes and the rest of the text after it back in its text
+// form, as every layout before 13 kept it (the keys of the order of this device's changes too).
+inline void restoreTextsAfterIds(sqlite3* db) {
+  const auto restore = [db](const QString& table, const QString& column) {
+    const QString hex = QStringLiteral("hex(substr(%1, 1, 16))").arg(column);
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 = lower(substr(%3, 1, 8) || '-' || substr(%3, 9, 4) || '-' || substr(%3, "
+                       "13, 4) || '-' || substr(%3, 17, 4) || '-' || substr(%3, 21)) || CAST(substr(%2, 17) AS "
+                       "TEXT) WHERE typeof(%2) = 'blob' AND length(%2) > 16")
+            .arg(table, column, hex);
+    failIf(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), "texts after ids");
+  };
+  forEachType(AllCollections{}, [&]<class R>() {
+    for (const auto* c : R::schema().columns())
+      if (QLatin1StringView(c->sqlType) == QLatin1StringView("TEXT"))
+        restore(R::schema().quoted(R::schema().collection()), R::schema().quoted(c->name));
+  });
+  restore(QStringLiteral("\"LocalChange\""), QStringLiteral("\"key\""));
+}
+
 // Every id a column keeps as its 16 bytes back in its text form, as every layout before 10 kept it
 // (the order of this device's changes aside, which version 9 already kept so).
 inline void restoreTextIds(sqlite3* db) {
@@ -300,12 +321,18 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
 
 }  // namespace plain_layout_detail
 
-// `version` is 1, 3, 4, 5, 7, 8, 9, 10 or 11.
+// `version` is 1, 3, 4, 5, 7, 8, 9, 10, 11 or 12.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  plain_layout_detail::restoreTextsAfterIds(db);
+  if (version == 12) {
+    check(sqlite3_exec(db, "PRAGMA user_version=12; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
   plain_layout_detail::restoreOwnerIndexes(db);
   if (version == 11) {
     check(sqlite3_exec(db, "PRAGMA user_version=11; COMMIT", nullptr, nullptr, nullptr), "commit");

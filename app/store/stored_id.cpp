@@ -57,7 +57,11 @@ void storedIdUtf8(QByteArrayView bytes, char (&out)[36]) {
 QString storedIdText(QByteArrayView bytes) {
   char utf8[kTextSize];
   storedIdUtf8(bytes, utf8);
-  QString text = QString::fromLatin1(utf8, kTextSize);
-  if (bytes.size() > kByteSize) text += QString::fromUtf8(bytes.sliced(kByteSize));
-  return text;
+  if (bytes.size() == kByteSize) return QString::fromLatin1(utf8, kTextSize);
+  // Made whole at once: a text appended to would keep the room it grew by for as long as the
+  // record holding it (a batch's source, held for every batch) lives.
+  QByteArray whole;
+  whole.reserve(kTextSize + bytes.size() - kByteSize);
+  whole.append(utf8, kTextSize).append(bytes.sliced(kByteSize));
+  return QString::fromUtf8(whole);
 }

@@ -17,15 +17,17 @@ const RecordSchema<CustomerItemPrice>& CustomerItemPrice::schema() {
           .id(&P::id)
           .createdAt("createdAt", &P::createdAt)
           .auditFields()
-          // Looked up in memory: only the owner's index (loads, sync) and the item's (an item's
-          // deletion) are read, so the other columns keep no index up to date on every write.
+          // Looked up in memory: only the item's index (an item's deletion) is read, so the other
+          // columns keep no index up to date on every write (a sale writes a price for each line).
+          // The owner's rows are read by walking the table, as a folder holds one owner's (or a
+          // guest's and an account's).
           .field("customerKey", &P::customerKey, {.unindexedColumn = true})
           .deletedFlag("deleted", &P::deleted, {.indexed = false})
           .field("deletedAt", &P::deletedAt)
           .field("itemId", &P::itemId, {.indexed = true})
           .field("itemKey", &P::itemKey)
           .field("itemName", &P::itemName)
-          .owner("ownerUid", &P::ownerUid)
+          .owner("ownerUid", &P::ownerUid, {.unindexedColumn = true})
           .field("price", &P::price)
           .key("priceId", &P::priceId)
           .updatedAt("updatedAt", &P::updatedAt);

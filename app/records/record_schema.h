@@ -491,10 +491,12 @@ public:
     options.unique = true;
     return std::move(*this).addMember(name, member, options, true);
   }
+  // Always a real column; indexed unless `options` asks for a column without an index (a
+  // collection whose owner's rows are only ever read by walking the table).
   RecordSchema&& owner(const char* name, QString R::*member, FieldOptions<QString> options = {}) && {
     owner_ = member;
     ownerColumn_ = QString::fromUtf8(name);
-    options.indexed = true;
+    options.indexed = !options.unindexedColumn;
     return std::move(*this).addMember(name, member, options, true);
   }
   // Always a real column; indexed unless `options` says otherwise.

@@ -52,9 +52,10 @@ const RecordSchema<StockMovement>& StockMovement::schema() {
           .backend({.table = "stock_movements", .conflictTarget = "movement_id"})
           .id(&M::id)
           // An append-only journal of about one row per sale line: every index is kept up to date
-          // on each of its writes and takes room beside it. It is read whole by the owner's index
-          // (loads, sync), merged by its key and looked up by its source (a reversal's sale or
-          // purchase, its few rows); its other columns are kept for filters, with no index.
+          // on each of its writes and takes room beside it. It is merged by its key and looked up
+          // by its source (a reversal's sale or purchase, its few rows); the owner's rows are read
+          // by walking the table (a folder holds one owner's, or a guest's and an account's), so
+          // the owner's column keeps no index either. Its other columns are kept for filters.
           .field("category", &M::category)
           .field("commandUuid", &M::commandUuid, {.unindexedColumn = true})
           .createdAt("createdAt", &M::createdAt)
@@ -64,7 +65,7 @@ const RecordSchema<StockMovement>& StockMovement::schema() {
           .key("movementId", &M::movementId)
           .field("note", &M::note)
           .field("occurredAt", &M::occurredAt, {.unindexedColumn = true})
-          .owner("ownerUid", &M::ownerUid)
+          .owner("ownerUid", &M::ownerUid, {.unindexedColumn = true})
           .field("productName", &M::productName, {.unindexedColumn = true})
           .field("quantity", &M::quantity, {.readDefault = 0.0, .row = RowSide::localOnly})
           .field("relatedBatchId", &M::relatedBatchId, {.unindexedColumn = true})

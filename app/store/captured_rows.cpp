@@ -63,10 +63,12 @@ SqlValue CapturedRows::value(qsizetype row, int column, TextPool* pool) const {
     case Kind::text:
       return pool ? pool->text(bytes(row, column)) : QString::fromUtf8(bytes(row, column));
     case Kind::blob: {
-      // No column of a record holds bytes but an id kept as its 16 (store/stored_id.h).
+      // No column of a record holds bytes but an id kept as its 16, alone or before the rest of a
+      // text it begins (store/stored_id.h). Such a longer text differs in every row: the pool
+      // would only hold it longer.
       const QByteArrayView blob = bytes(row, column);
-      if (blob.size() != 16) return blob.toByteArray();
-      if (!pool) return storedIdText(blob);
+      if (!isStoredId(blob)) return blob.toByteArray();
+      if (!pool || blob.size() != 16) return storedIdText(blob);
       char utf8[36];
       storedIdUtf8(blob, utf8);
       return pool->text(QByteArrayView(utf8, sizeof utf8));

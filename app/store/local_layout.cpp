@@ -124,10 +124,11 @@ void compactLocalChangeOrder(SqliteDatabase& database, const Collections&, const
 // Version 10: every id in the tables' columns as its 16 bytes (store/stored_id.h) instead of its
 // 36 characters: a sale's rows and their indexes hold some forty ids (its movements alone a
 // key, an owner, a source, a line, an item, a batch and a command each), which took near half
-// the room a sale adds to the file.
+// the room a sale adds to the file. Version 13 runs it again for the texts that begin with an
+// id, which the bytes of the id now keep too (a file of an earlier version gets both at step 10).
 void storeColumnIdsAsBytes(SqliteDatabase& database, const Collections& collections,
-                           const LayoutProgressReport& progress) {
-  std::vector<IdColumns> tables;
+                           const LayoutProgressReport& progress, int toVersion,
+                           std::vector<IdColumns> tables = {}) {
   for (const auto& collection : collections) {
     IdColumns table{collection.name, collection.columns};
     table.columns.removeAll(QStringLiteral("id"));
@@ -135,7 +136,7 @@ void storeColumnIdsAsBytes(SqliteDatabase& database, const Collections& collecti
     tables.push_back(std::move(table));
   }
   storeIdsAsBytes(database, tables, [&](std::int64_t done, std::int64_t total) {
-    if (progress && total > 0) progress({.toVersion = 10, .rowsDone = done, .rowsInAll = total});
+    if (progress && total > 0) progress({.toVersion = toVersion, .rowsDone = done, .rowsInAll = total});
   });
 }
 
@@ -146,6 +147,24 @@ void storeColumnIdsAsBytes(SqliteDatabase& database, const Collections& collecti
 // update time but the one that enters a file's earlier changes in that order, once.
 void indexOwnersAlone(SqliteDatabase& database, const Collections& collections, const LayoutProgressReport&) {
   keepDeclaredIndexesOnly(database, collections);
+}
+
+// Version 12: the stock journal and the remembered prices without the owner's index. A sale adds
+// a movement for each batch a line takes and a remembered price for each customer and item met
+// for the first time, and each took an entry in that index as well, some 300 bytes a sale. Their
+// owner's rows are read by walking the table; their look-ups go by key, source or item.
+void dropUnreadOwnerIndexes(SqliteDatabase& database, const Collections& collections, const LayoutProgressReport&) {
+  keepDeclaredIndexesOnly(database, collections);
+}
+
+// Version 13: a text that begins with an id and a colon kept as the id's 16 bytes and the rest
+// (store/stored_id.h). Every stock-out names its sale line as "<sale id>:<item>:<time>", some 80
+// characters, near a quarter of the journal's row. The order of this device's changes binds its
+// keys the same way, so a key of that form (none the application makes) is moved there too.
+void storeIdPrefixesAsBytes(SqliteDatabase& database, const Collections& collections,
+                            const LayoutProgressReport& progress) {
+  storeColumnIdsAsBytes(database, collections, progress, 13,
+                        {IdColumns{LocalChangeTable::kTable, {QStringLiteral("key")}}});
 }
 
 struct LayoutStep {
@@ -169,8 +188,12 @@ const std::vector<LayoutStep>& layoutSteps() {
       {7, addLocalChangeOrder},
       {8, dropUnreadStockIndexes},
       {9, compactLocalChangeOrder},
-      {10, storeColumnIdsAsBytes, true},
+      {10, [](SqliteDatabase& database, const Collections& collections,
+              const LayoutProgressReport& progress) { storeColumnIdsAsBytes(database, collections, progress, 10); },
+       true},
       {11, indexOwnersAlone},
+      {12, dropUnreadOwnerIndexes},
+      {13, storeIdPrefixesAsBytes, true},
   };
   return steps;
 }

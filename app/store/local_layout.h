@@ -42,6 +42,10 @@
 //      bytes (store/stored_id.h), which every read gives back as the same text.
 //  11  the owner's index of a collection with update times on the owner alone again, as in
 //      version 1: a rewrite of a row no longer moves its entry.
+//  12  the stock journal and the remembered prices without the owner's index, which no look-up of
+//      theirs reads.
+//  13  every text in a table's columns that begins with an id and a colon as the id's 16 bytes and
+//      the rest (store/stored_id.h), which every read gives back as the same text.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

@@ -73,8 +73,11 @@ void SqlStatement::reset() {
 std::int64_t SqlStatement::columnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
 
 QString SqlStatement::columnText(int index) const {
-  if (sqlite3_column_type(stmt_, index) == SQLITE_BLOB && sqlite3_column_bytes(stmt_, index) == 16)
-    return storedIdText(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(stmt_, index)), 16));
+  if (sqlite3_column_type(stmt_, index) == SQLITE_BLOB) {
+    const QByteArrayView bytes(static_cast<const char*>(sqlite3_column_blob(stmt_, index)),
+                               sqlite3_column_bytes(stmt_, index));
+    if (isStoredId(bytes)) return storedIdText(bytes);
+  }
   const void* data = sqlite3_column_text16(stmt_, index);
   const int bytes = sqlite3_column_bytes16(stmt_, index);
   return QString::fromUtf16(static_cast<const char16_t*>(data), bytes / 2);

@@ -8,7 +8,8 @@ namespace {
 
 const char* const kFunction = "merovane_stored_id";
 
-// The SQL function of the move: the value given, or its 16 bytes for an id text.
+// The SQL function of the move: the value given, or its bytes for an id text (or a text that
+// begins with an id and a colon).
 void storedIdValue(sqlite3_context* context, int, sqlite3_value** arguments) {
   sqlite3_value* value = arguments[0];
   if (sqlite3_value_type(value) == SQLITE_TEXT) {
@@ -62,10 +63,10 @@ void storeIdsAsBytes(SqliteDatabase& database, const std::vector<IdColumns>& tab
     QStringList anyText;
     for (const QString& column : tables[t].columns) {
       assignments << QStringLiteral("%1 = %2(%1)").arg(quoted(column), QLatin1StringView(kFunction));
-      anyText << QStringLiteral("typeof(%1) = 'text'").arg(quoted(column));
+      anyText << QStringLiteral("(typeof(%1) = 'text' AND length(%1) >= 36)").arg(quoted(column));
     }
     if (assignments.isEmpty()) continue;
-    // Rows with no text at all (none holds an id) are left unwritten.
+    // Rows with no text as long as an id (none holds one) are left unwritten.
     database.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                       .arg(quoted(tables[t].table), assignments.join(QStringLiteral(", ")),
                            anyText.join(QStringLiteral(" OR "))));

@@ -1,7 +1,10 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout. Every earlier layout from 2 on indexes the owner's rows of a
+// can convert a file of that layout. Every earlier layout keeps a text that begins with an id and a
+// colon as text; version 12 is otherwise today's form. Every one before 12 indexes the owner's column of the stock
+// journal and the remembered prices; version 11 is otherwise today's form. Every one from 2 on
+// indexes the owner's rows of a
 // collection with update times by owner and update time; version 10 is otherwise today's form. Every one
 // before 10 keeps the ids in its tables' columns as their text (36 characters); version 9 is
 // otherwise today's form. Every one before 9 keeps the order of this device's changes
@@ -202,6 +205,26 @@ inline void restoreEarlierChangeOrder(sqlite3* db) {
   failIf(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), "earlier change order");
 }
 
+// Every text a column keeps as an id's 16 bytes and the rest of the text after it back in its text
+// form, as every layout before 13 kept it (the keys of the order of this device's changes too).
+inline void restoreTextsAfterIds(sqlite3* db) {
+  const auto restore = [db](const QString& table, const QString& column) {
+    const QString hex = QStringLiteral("hex(substr(%1, 1, 16))").arg(column);
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 = lower(substr(%3, 1, 8) || '-' || substr(%3, 9, 4) || '-' || substr(%3, "
+                       "13, 4) || '-' || substr(%3, 17, 4) || '-' || substr(%3, 21)) || CAST(substr(%2, 17) AS "
+                       "TEXT) WHERE typeof(%2) = 'blob' AND length(%2) > 16")
+            .arg(table, column, hex);
+    failIf(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), "texts after ids");
+  };
+  forEachType(AllCollections{}, [&]<class R>() {
+    for (const auto* c : R::schema().columns())
+      if (QLatin1StringView(c->sqlType) == QLatin1StringView("TEXT"))
+        restore(R::schema().quoted(R::schema().collection()), R::schema().quoted(c->name));
+  });
+  restore(QStringLiteral("\"LocalChange\""), QStringLiteral("\"key\""));
+}
+
 // Every id a column keeps as its 16 bytes back in its text form, as every layout before 10 kept it
 // (the order of this device's changes aside, which version 9 already kept so).
 inline void restoreTextIds(sqlite3* db) {
@@ -244,6 +267,21 @@ inline void restoreStockIndexes(sqlite3* db) {
     index("StockBatch", column);
 }
 
+// The owner's index on the owner alone of every collection that declares its owner's column
+// without one (the stock journal, the remembered prices), as every layout up to 11 kept it.
+inline void restoreOwnerIndexes(sqlite3* db) {
+  forEachType(AllCollections{}, [&]<class R>() {
+    const auto& s = R::schema();
+    if (!s.hasOwner()) return;
+    for (const auto* column : s.columns())
+      if (column->name == s.ownerColumn() && column->indexed) return;
+    const QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                            .arg(s.quoted(s.collection() + QLatin1Char('_') + s.ownerColumn()),
+                                 s.quoted(s.collection()), s.quoted(s.ownerColumn()));
+    failIf(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), "owner index");
+  });
+}
+
 // The owner's index of every collection with update times on the owner and the update time, as
 // every layout from 2 to 10 kept it, or (`back`) on the owner alone again.
 inline void swapOwnerIndexes(sqlite3* db, bool back = false) {
@@ -283,12 +321,24 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
 
 }  // namespace plain_layout_detail
 
-// `version` is 1, 3, 4, 5, 7, 8, 9 or 10.
+// `version` is 1, 3, 4, 5, 7, 8, 9, 10, 11 or 12.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  plain_layout_detail::restoreTextsAfterIds(db);
+  if (version == 12) {
+    check(sqlite3_exec(db, "PRAGMA user_version=12; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
+  plain_layout_detail::restoreOwnerIndexes(db);
+  if (version == 11) {
+    check(sqlite3_exec(db, "PRAGMA user_version=11; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
   plain_layout_detail::swapOwnerIndexes(db);
   if (version == 10) {
     check(sqlite3_exec(db, "PRAGMA user_version=10; COMMIT", nullptr, nullptr, nullptr), "commit");

@@ -214,11 +214,12 @@ std::string collectionIndexes(const QString& path) {
                                     "'ItemPriceHistory' ORDER BY name)");
 }
 
-// The owner's index of a collection with update times holds the owner alone: a file of layout 1
-// (which had that) and one of layout 10 (owner and update time) end with exactly the indexes a new
-// file has, and the owner's rows are still found through the owner's index.
+// The owner's index of a collection with update times holds the owner alone, and the stock journal
+// and the remembered prices have none: a file of layout 1 (owner alone everywhere), one of layout 10
+// (owner and update time) and one of layout 11 (owner alone everywhere) end with exactly the
+// indexes a new file has, and a sale's owner is still found through the owner's index.
 TEST_F(LocalLayoutTest, AFileOfAnEarlierLayoutGetsTheIndexesOfANewFile) {
-  for (const int version : {1, 10}) {
+  for (const int version : {1, 10, 11}) {
     SCOPED_TRACE(version);
     dataFolder_ = folder() + QStringLiteral("/layout-%1").arg(version);
     ASSERT_TRUE(QDir().mkpath(dataFolder_));
@@ -227,11 +228,14 @@ TEST_F(LocalLayoutTest, AFileOfAnEarlierLayoutGetsTheIndexesOfANewFile) {
     const std::string newFile = collectionIndexes(file());
     EXPECT_NE(newFile.find("Party_ownerUid "), std::string::npos) << newFile;
     EXPECT_EQ(newFile.find("_updatedAt"), std::string::npos) << newFile;
+    for (const char* unindexed : {"StockMovement_ownerUid", "CustomerItemPrice_ownerUid"})
+      EXPECT_EQ(newFile.find(unindexed), std::string::npos) << newFile;
     rewriteInEarlierLayout(file(), version);
     ASSERT_EQ(pragma(file(), "user_version"), version);
-    if (version == 10) {
-      ASSERT_NE(collectionIndexes(file()).find("Party_ownerUid_updatedAt"), std::string::npos);
-    }
+    const std::string earlier = collectionIndexes(file());
+    ASSERT_NE(earlier.find(version == 10 ? "StockMovement_ownerUid_updatedAt" : "StockMovement_ownerUid "),
+              std::string::npos)
+        << earlier;
 
     ASSERT_EQ(openError(), QString());
     EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
@@ -264,18 +268,17 @@ TEST_F(LocalLayoutTest, AMissingTableOfTheCurrentLayoutIsAnErrorNotCreatedAgain)
 
 namespace {
 
-// The remembered prices keep only the indexes their queries read: each query below is still served
-// by one of them (the owner's for the loads and the sync), not by reading the whole table.
+// The remembered prices keep only the index their look-up reads: the owner's rows (loads, sync)
+// are read by walking the table in local-id order, with nothing to sort, and an item's prices are
+// found through the item's index, not by reading the whole table.
 TEST_F(LocalLayoutTest, TheRememberedPricesQueriesAreServedByTheIndexesKept) {
   writeCurrentFile();
   const struct {
     const char* query;
     const char* plan;
   } cases[] = {
-      {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' ORDER BY id",
-       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_ownerUid (ownerUid=?)"},
-      {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' AND updatedAt > 5",
-       "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_ownerUid (ownerUid=?)"},
+      {"SELECT data FROM CustomerItemPrice WHERE +ownerUid = 'o' ORDER BY id", "SCAN CustomerItemPrice"},
+      {"SELECT data FROM CustomerItemPrice WHERE ownerUid = 'o' AND updatedAt > 5", "SCAN CustomerItemPrice"},
       // A data folder holds one owner's rows: an item's prices are found by the item.
       {"SELECT data FROM CustomerItemPrice WHERE +ownerUid = 'o' AND itemId = 'i' AND +deleted = 0",
        "SEARCH CustomerItemPrice USING INDEX CustomerItemPrice_itemId (itemId=?)"},
@@ -286,7 +289,7 @@ TEST_F(LocalLayoutTest, TheRememberedPricesQueriesAreServedByTheIndexesKept) {
   }
   EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
                              "'CustomerItemPrice' AND sql IS NOT NULL"),
-            2);
+            1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The stock journal and the stock batches keep an index only for the look-ups their store makes
-// (the key, the owner's rows, the journal's rows of one source, the live batches):
+// (the key, the journal's rows of one source, the batches' owner's rows, the live batches):
 // a file of the layout before, which indexed every column they keep, loses the others when it is
 // opened, and every movement and batch reads and is found as before.
 
@@ -154,7 +154,7 @@ TEST_F(StockIndexesTest, AFileOfTheLayoutBeforeLosesTheUnreadIndexesAndReadsAsBe
   reopen();  // closed: its journal folded into the file
   const std::string newFile = stockIndexes(databasePath());
   EXPECT_EQ(newFile,
-            "StockBatch_deleted StockBatch_ownerUid StockMovement_ownerUid StockMovement_sourceId");
+            "StockBatch_deleted StockBatch_ownerUid StockMovement_sourceId");
 
   rewriteInEarlierLayout(databasePath(), 7);
   ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"), "7");

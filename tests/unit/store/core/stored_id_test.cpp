@@ -1,7 +1,8 @@
 // Ids in the table columns: a text in the form the application makes ids in is kept as its 16
-// bytes, every other text as text, and each reads back as exactly the text that was written, is
-// found by it and stays apart from every other text (an upper-case copy of an id included). A
-// file of the layout before, which keeps every id as its text, converts at its first start
+// bytes, a text that begins with one and a colon as those bytes and the rest, every other text as
+// text, and each reads back as exactly the text that was written, is found by it and stays apart
+// from every other text (an upper-case copy of an id included). A file of a layout before, which
+// keeps every id as its text (or every text that begins with one), converts at its first start
 // without a row read differently, found differently or left to send differently.
 
 #include "base/ids.h"
@@ -46,6 +47,13 @@ std::vector<KeyForm> keyForms() {
       {"fullWidthDigit", QStringLiteral("０") + id.mid(1), false},
       {"noHyphens", QString(id).remove(QLatin1Char('-')), false},
       {"plain", QStringLiteral("RETAIL"), false},
+      {"saleLineSource", id + QStringLiteral(":Tea ☕ 2:2026-06-01T12:00:00.123456"), true},
+      {"idAndColonOnly", id + QLatin1Char(':'), true},
+      {"twoIdsJoined", id + QStringLiteral("::") + newId(), true},
+      {"idAndHyphen", id + QStringLiteral("-2"), false},
+      {"idAndSpace", id + QStringLiteral(" :2"), false},
+      {"upperCaseIdAndColon", id.toUpper() + QStringLiteral(":2"), false},
+      {"colonInsideId", id.left(35) + QStringLiteral(":2"), false},
   };
 }
 
@@ -125,43 +133,55 @@ TEST_F(StoredIds, EveryKeyReadsBackAsWrittenIsFoundByItAndOnlyAnIdIsKeptAsBytes)
   EXPECT_TRUE(store().loadParties().isEmpty());
 }
 
+// Layout 9 kept every id as its text; layout 12 kept as text those that begin a longer text.
 TEST_F(StoredIds, AFileThatKeepsIdsAsTextConvertsAndReadsFindsAndSendsEveryRowAsBefore) {
   const QString owner = newId();
   const std::vector<KeyForm> forms = keyForms();
   const QStringList keys = storeEveryForm(owner, forms);
   store().forgetSentChanges<Party>({forms[1].key, forms[3].key}, store().localChangeMark());
   const QStringList unsentBefore = unsent();
-  QList<QByteArray> before;
-  for (const Party& row : store().loadParties()) before.append(encodeStored(Party::schema(), row));
   ASSERT_EQ(unsentBefore.size(), qsizetype(forms.size()) - 2);
-  reopen();
+  const struct {
+    int version;
+    const char* blobsLeft;  // the ids that layout kept as bytes
+  } layouts[] = {
+      {9, "SELECT count(*) FROM Party WHERE typeof(partyId) = 'blob' OR typeof(ownerUid) = 'blob'"},
+      {12, "SELECT count(*) FROM Party WHERE typeof(partyId) = 'blob' AND length(partyId) > 16"},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.version);
+    storeFor(owner);
+    QList<QByteArray> before;
+    for (const Party& row : store().loadParties()) before.append(encodeStored(Party::schema(), row));
+    reopen();
 
-  rewriteInEarlierLayout(databasePath(), 9);
-  ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"), "9");
-  ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), "SELECT count(*) FROM Party WHERE typeof(partyId) = 'blob' OR "
-                                                       "typeof(ownerUid) = 'blob'"),
-            "0");
+    rewriteInEarlierLayout(databasePath(), layout.version);
+    ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"), std::to_string(layout.version));
+    ASSERT_EQ(stored_rows::firstAnswerOf(databasePath(), layout.blobsLeft), "0");
 
-  storeFor(owner);
-  QList<QByteArray> after;
-  for (const Party& row : store().loadParties()) after.append(encodeStored(Party::schema(), row));
-  EXPECT_EQ(after, before);
-  EXPECT_EQ(unsent(), unsentBefore);
-  for (const KeyForm& form : forms) {
-    SCOPED_TRACE(form.name);
-    ASSERT_TRUE(store().getByKey<Party>(form.key).has_value());
-    EXPECT_EQ(storedKind(form.key), form.keptAsBytes ? "blob" : "text");
+    storeFor(owner);
+    QList<QByteArray> after;
+    for (const Party& row : store().loadParties()) after.append(encodeStored(Party::schema(), row));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(unsent(), unsentBefore);
+    for (const KeyForm& form : forms) {
+      SCOPED_TRACE(form.name);
+      ASSERT_TRUE(store().getByKey<Party>(form.key).has_value());
+      EXPECT_EQ(storedKind(form.key), form.keptAsBytes ? "blob" : "text");
+    }
+    // Written again after the conversion: the same row, not a second one beside it.
+    for (const KeyForm& form : {forms[0], forms[12]}) {
+      Party again = party(form.key);
+      again.name = QStringLiteral("Renamed in %1").arg(layout.version);
+      store().upsertParty(again);
+      EXPECT_EQ(store().getByKey<Party>(form.key)->name, again.name);
+    }
+    EXPECT_EQ(store().loadParties().size(), qsizetype(forms.size()));
+    reopen();
+    EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"),
+              std::to_string(LocalLayout::latestVersion()));
+    EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA integrity_check"), "ok");
   }
-  // Written again after the conversion: the same row, not a second one beside it.
-  Party again = party(forms[0].key);
-  again.name = QStringLiteral("Renamed");
-  store().upsertParty(again);
-  EXPECT_EQ(store().loadParties().size(), qsizetype(forms.size()));
-  EXPECT_EQ(store().getByKey<Party>(forms[0].key)->name, QStringLiteral("Renamed"));
-  reopen();
-  EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA user_version"),
-            std::to_string(LocalLayout::latestVersion()));
-  EXPECT_EQ(stored_rows::firstAnswerOf(databasePath(), "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "domain/ledger/ledger_service.h"
 
+#include "domain/ledger/product_key_classes.h"
 #include "domain/ledger/timed_order.h"
 #include "domain/ledger/trimmed_name_slots.h"
 
@@ -9,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 QString ledgerProductKey(const QString& name) { return name.trimmed().toLower(); }
@@ -41,15 +43,30 @@ public:
     sources_.reserve(count);
   }
 
-  // The names of the live batches with a non-blank name. Batches mostly hold their item's own
-  // name, so they are looked up in the table of item names, where the movements find them again.
-  void markBatchTrackedNames() {
-    for (const StockBatch& batch : records_.stockBatches) {
+  // One walk over the batches. It marks the names of the live batches with a non-blank name:
+  // batches mostly hold their item's own name, so they are looked up in the table of item names,
+  // where the movements find them again. And it gathers the manual and adjustment batches with
+  // their times, to be ordered without reading the batches again.
+  void walkBatches() {
+    for (qsizetype b = 0; b < records_.stockBatches.size(); ++b) {
+      const StockBatch& batch = records_.stockBatches[b];
       if (batch.deleted) continue;
       const int slot = items_.slotOf(batch.productName);
-      if (items_.name(slot).isEmpty()) continue;
-      if (std::size_t(slot) >= batchNames_.size()) batchNames_.resize(std::size_t(slot) + 1, false);
-      batchNames_[std::size_t(slot)] = true;
+      if (!items_.name(slot).isEmpty()) {
+        if (std::size_t(slot) >= batchNames_.size()) batchNames_.resize(std::size_t(slot) + 1, false);
+        batchNames_[std::size_t(slot)] = true;
+      }
+      if (batch.totalQuantity > 0 &&
+          (batch.sourceType == StockSourceType::manualAdd || batch.sourceType == StockSourceType::adjustment))
+        manualBatches_.push_back({.micros = batch.createdAt.microsecondsSinceEpoch(),
+                                  .quantity = batch.totalQuantity,
+                                  .itemSlot = slot,
+                                  .record = int(b),
+                                  .kind = SourceKind::stockBatch,
+                                  .affectsInventory = true,
+                                  // for now: whether it may be its product's direct entry
+                                  .directEntry = batch.sourceType == StockSourceType::manualAdd,
+                                  .utc = batch.createdAt.isUtc()});
     }
   }
 
@@ -74,32 +91,19 @@ public:
   // The first manually added batch of a product is its direct entry; every later one, and every
   // adjustment batch, is a stock adjustment.
   void addManualBatches() {
-    std::vector<int> manual;
-    for (qsizetype b = 0; b < records_.stockBatches.size(); ++b) {
-      const StockBatch& batch = records_.stockBatches[b];
-      if (!batch.deleted && batch.totalQuantity > 0 &&
-          (batch.sourceType == StockSourceType::manualAdd || batch.sourceType == StockSourceType::adjustment))
-        manual.push_back(int(b));
-    }
-    std::stable_sort(manual.begin(), manual.end(), [this](int a, int b) {
-      return records_.stockBatches[a].createdAt < records_.stockBatches[b].createdAt;
+    // Equal times in the batches' order.
+    std::sort(manualBatches_.begin(), manualBatches_.end(), [](const MovementSource& a, const MovementSource& b) {
+      return a.micros < b.micros || (a.micros == b.micros && a.record < b.record);
     });
-    QSet<QString> entered;
-    for (const int b : manual) {
-      const StockBatch& batch = records_.stockBatches[b];
-      bool direct = false;
-      if (batch.sourceType == StockSourceType::manualAdd) {
-        const QString key = ledgerProductKey(batch.productName);
-        direct = !entered.contains(key);
-        entered.insert(key);
+    std::vector<bool> entered;  // by product key class
+    for (MovementSource& batch : manualBatches_) {
+      if (batch.directEntry) {
+        const std::size_t key = std::size_t(keys_.classOf(batch.itemSlot));
+        if (key >= entered.size()) entered.resize(key + 1, false);
+        batch.directEntry = !entered[key];
+        entered[key] = true;
       }
-      add({.quantity = batch.totalQuantity,
-           .itemSlot = items_.slotOf(batch.productName),
-           .record = b,
-           .kind = SourceKind::stockBatch,
-           .affectsInventory = true,
-           .directEntry = direct},
-          batch.createdAt);
+      push(batch);
     }
     endRun();
   }
@@ -174,16 +178,22 @@ public:
 
 private:
   // Whether batches track the product of `name`: at once when a batch has this very name,
-  // otherwise by the product keys of all batch names, lower-cased once when first needed.
+  // otherwise when a batch name has the same product key; the batch names are classed by key
+  // when first needed.
   bool batchTracked(const QString& name) {
     const int slot = items_.slotOf(name);
     if (std::size_t(slot) < batchNames_.size() && batchNames_[std::size_t(slot)]) return true;
     if (!trackedKeys_) {
       trackedKeys_.emplace();
-      for (std::size_t s = 0; s < batchNames_.size(); ++s)
-        if (batchNames_[s]) trackedKeys_->insert(items_.name(int(s)).toLower());
+      for (std::size_t s = 0; s < batchNames_.size(); ++s) {
+        if (!batchNames_[s]) continue;
+        const std::size_t key = std::size_t(keys_.classOf(int(s)));
+        if (key >= trackedKeys_->size()) trackedKeys_->resize(key + 1, false);
+        (*trackedKeys_)[key] = true;
+      }
     }
-    return trackedKeys_->contains(items_.name(slot).toLower());
+    const std::size_t key = std::size_t(keys_.classOf(slot));
+    return key < trackedKeys_->size() && (*trackedKeys_)[key];
   }
 
   // Every saved, live line with a quantity of every live purchase or sale; `sourceOf` tells what
@@ -194,7 +204,7 @@ private:
   // receipts is gathered first with little else in the loop, then its item names are looked up
   // while those lines are still in the cache.
   template <class Record, class Line, class SourceOf>
-  void addReceiptLines(const QList<Record>& records, QString Line::* name, SourceOf sourceOf) {
+  void addReceiptLines(const QList<Record>& records, QString Line::*name, SourceOf sourceOf) {
     for (qsizetype first = 0; first < records.size(); first += kReceiptsPerStep) {
       const qsizetype end = std::min(records.size(), first + kReceiptsPerStep);
       const std::size_t gathered = sources_.size();
@@ -260,6 +270,10 @@ private:
   void add(MovementSource source, const DateTime& at) {
     source.micros = at.microsecondsSinceEpoch();
     source.utc = at.isUtc();
+    push(source);
+  }
+  // `source`, its time set.
+  void push(const MovementSource& source) {
     if (source.micros < lastTime_) runInOrder_ = false;
     lastTime_ = source.micros;
     sources_.push_back(source);
@@ -280,9 +294,11 @@ private:
 
   // Shares the caller's lists and is never written: writing would copy them.
   const LedgerRecords records_;
-  TrimmedNameSlots items_;        // a running balance per exact trimmed item name
-  std::vector<bool> batchNames_;  // by item slot: a live batch has this name
-  std::optional<QSet<QString>> trackedKeys_;
+  TrimmedNameSlots items_;  // a running balance per exact trimmed item name
+  ProductKeyClasses keys_{items_};
+  std::vector<bool> batchNames_;                  // by item slot: a live batch has this name
+  std::optional<std::vector<bool>> trackedKeys_;  // by product key class: a live batch has this key
+  std::vector<MovementSource> manualBatches_;     // in the batches' order until they are added
   std::vector<MovementSource> sources_;
   std::vector<PlaceRun> runs_;
   // Whether the run being gathered is in time order so far, and its latest time.
@@ -331,7 +347,7 @@ LedgerOrder orderAndBalance(const std::vector<MovementSource>& sources, const st
 
 InventoryLedger LedgerService::generateLedger(const LedgerRecords& records) const {
   LedgerSources assembly(records);
-  assembly.markBatchTrackedNames();
+  assembly.walkBatches();
   assembly.addPurchaseLines();
   assembly.addSaleLines();
   assembly.addManualBatches();

@@ -43,29 +43,29 @@ void visitOldestFirst(const std::vector<PlaceRun>& placeRuns, TimeOf timeOf, Vis
     start = end;
   }
   while (!runs.empty()) {
-    // The run with the oldest head (the first such run on equal times), and the next oldest head.
+    // The run with the oldest head (the first such run on equal times), and the oldest head of the
+    // other runs (the first such run on equal times), found in one look at the heads: a run that
+    // loses the oldest place to a later one has the oldest head of those before.
     std::size_t first = 0;
     std::int64_t firstTime = timeOf(runs[0].placeAt(runs[0].next));
+    bool others = false;
+    std::int64_t limit = 0;
+    std::size_t limitRun = 0;
     for (std::size_t r = 1; r < runs.size(); ++r) {
       const std::int64_t time = timeOf(runs[r].placeAt(runs[r].next));
       if (time < firstTime) {
+        limit = firstTime;
+        limitRun = first;
         first = r;
         firstTime = time;
+        others = true;
+      } else if (!others || time < limit) {
+        limit = time;
+        limitRun = r;
+        others = true;
       }
     }
     Run& run = runs[first];
-    bool others = false;
-    std::int64_t limit = 0;  // the oldest head of the other runs
-    std::size_t limitRun = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      if (r == first) continue;
-      const std::int64_t time = timeOf(runs[r].placeAt(runs[r].next));
-      if (!others || time < limit) {
-        others = true;
-        limit = time;
-        limitRun = r;
-      }
-    }
     // A time equal to that head goes first when this run comes before that one.
     const bool takeEqual = first < limitRun;
     do {

@@ -242,3 +242,63 @@ TEST(LedgerMovements, ManyReceiptsKeepOneBalancePerTrimmedName) {
     EXPECT_EQ(closing, expected);
   }
 }
+
+// Products are told apart by their names lower-cased, nothing more: a manual batch is the direct
+// entry only for the first of its product, and a legacy item counts only while no batch has its
+// product. Names of plain ASCII and others are compared alike, including names whose lower case
+// is plain ASCII though they are not (the Kelvin sign lower-cases to "k").
+TEST(LedgerMovements, ProductsAreTheirNamesLowerCased) {
+  const QString kelvin = QString(QChar(0x212A)) + QStringLiteral("ale");  // "Kale" with the Kelvin sign
+  struct Expected {
+    QString item;
+    QString ref;
+  };
+  const struct {
+    const char* name;
+    QList<StockBatch> batches;
+    QList<Item> items;
+    QList<Expected> expected;  // newest first
+  } cases[] = {
+      {"letters of either case are one product",
+       {batch(QStringLiteral("Rice"), 1, day(1)), batch(QStringLiteral("rICE"), 1, day(2)),
+        batch(QStringLiteral("RICE"), 1, day(3))},
+       {},
+       {{"RICE", "adjustment"}, {"rICE", "adjustment"}, {"Rice", "direct"}}},
+      {"other characters are not lower-cased",
+       {batch(QStringLiteral("Tea@1"), 1, day(1)), batch(QStringLiteral("Tea`1"), 1, day(2)),
+        batch(QStringLiteral("Tea[1"), 1, day(3)), batch(QStringLiteral("Tea{1"), 1, day(4))},
+       {},
+       {{"Tea{1", "direct"}, {"Tea[1", "direct"}, {"Tea`1", "direct"}, {"Tea@1", "direct"}}},
+      {"the Kelvin sign's name meets its ASCII equal",
+       {batch(kelvin, 1, day(1)), batch(QStringLiteral("KALE"), 1, day(2)), batch(QStringLiteral("Kale"), 1, day(3))},
+       {},
+       {{"Kale", "adjustment"}, {"KALE", "adjustment"}, {kelvin, "direct"}}},
+      {"names beyond ASCII of either case are one product",
+       {batch(QStringLiteral("\u00C7ay"), 1, day(1)), batch(QStringLiteral("\u00E7AY"), 1, day(2)),
+        batch(QStringLiteral("\u00C7ai"), 1, day(3))},
+       {},
+       {{"\u00C7ai", "direct"}, {"\u00E7AY", "adjustment"}, {"\u00C7ay", "direct"}}},
+      {"equal times: the first batch in the list is the direct entry, and shown first",
+       {batch(QStringLiteral("salt"), 1, day(1)), batch(QStringLiteral("Salt"), 1, day(1)),
+        batch(QStringLiteral("SALT"), 1, day(1))},
+       {},
+       {{"salt", "direct"}, {"Salt", "adjustment"}, {"SALT", "adjustment"}}},
+      {"a legacy item counts until a batch of any case has its product",
+       {batch(kelvin, 1, day(1), StockSourceType::purchase),
+        batch(QStringLiteral("oil"), 1, day(1), StockSourceType::purchase),
+        batch(QStringLiteral("Tea@"), 1, day(1), StockSourceType::purchase)},
+       {item(QStringLiteral("KALE"), 1, day(2)), item(QStringLiteral("OIL"), 1, day(3)),
+        item(QStringLiteral("Tea`"), 1, day(4)), item(QStringLiteral("Oils"), 1, day(5))},
+       {{"Oils", "direct"}, {"Tea`", "direct"}}},
+  };
+  const LedgerService ledger;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InventoryLedger movements = ledger.generateLedger({.items = c.items, .stockBatches = c.batches});
+    ASSERT_EQ(movements.size(), c.expected.size());
+    for (qsizetype i = 0; i < movements.size(); ++i) {
+      EXPECT_EQ(movements[i].item, c.expected[i].item) << i;
+      EXPECT_EQ(movements[i].ref, c.expected[i].ref) << i;
+    }
+  }
+}

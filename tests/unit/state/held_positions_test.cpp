@@ -51,7 +51,9 @@ TEST(HeldPositions, changesKeepThePositionsAListWould) {
       ASSERT_EQ(listOf(held), model) << "script " << s;
       EXPECT_EQ(held.size(), model.size());
       EXPECT_EQ(held.isEmpty(), model.isEmpty());
-      if (!model.isEmpty()) EXPECT_EQ(held.first(), model.first());
+      if (!model.isEmpty()) {
+        EXPECT_EQ(held.first(), model.first());
+      }
     }
   }
 

@@ -57,6 +57,7 @@ public:
     makePurchases();
     makeManualBatches();
     makeSales();
+    settleItemQuantities();
     makeRememberedPrices();
     makeCustomerPayments();
     makeItemEdits();
@@ -342,6 +343,23 @@ private:
       StockBatch& batch = shop_.stockBatches[batchAt];
       batch.remainingQuantity += quantity;
       batch.updatedAt = std::max(batch.updatedAt, when);
+    }
+  }
+
+  // Each stocked item holds what its batches hold, as the application keeps it with every stock
+  // change, dated by the latest of them. Items never stocked keep what was entered by hand.
+  void settleItemQuantities() {
+    for (int product = 0; product < LargeShop::kItems; ++product) {
+      const QList<int>& batches = productBatches_[product];
+      if (batches.isEmpty()) continue;
+      Item& item = shop_.items[product];
+      double held = 0;
+      for (const int at : batches) {
+        const StockBatch& batch = shop_.stockBatches[at];
+        held += batch.remainingQuantity;
+        item.updatedAt = std::max(item.updatedAt, batch.updatedAt);
+      }
+      item.quantity = std::max(0.0, held);
     }
   }
 

@@ -9,6 +9,7 @@
 #include "state/app_state.h"
 #include "store/local_storage_service.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -174,10 +175,20 @@ SalarySnapshot SalaryMonthOperations::buildSalarySnapshot(const QString& filterK
   QSet<QString> current;
   for (const Employee& employee : state_.employees)
     if (!employee.deleted) current.insert(employee.employeeId);
+  // The sheets of a month share its start, and a local time costs a look at the time zone's rules
+  // (home asks as it opens): each month is set against the range once, not once per employee.
+  QHash<std::pair<std::int64_t, std::int64_t>, bool> monthInRange;
+  const auto inRange = [&](const EmployeeSalaryMonth& sheet) {
+    if (!range) return true;
+    const std::pair<std::int64_t, std::int64_t> month(sheet.year, sheet.month);
+    auto found = monthInRange.constFind(month);
+    if (found == monthInRange.cend()) found = monthInRange.insert(month, isDateInRange(sheet.monthStart(), *range));
+    return *found;
+  };
   SalarySnapshot snapshot;
   for (const EmployeeSalaryMonth& sheet : state_.salaryMonths) {
     if (sheet.deleted || !current.contains(sheet.employeeId) || !(sheet.paidAmount > 0)) continue;
-    if (!isDateInRange(sheet.monthStart(), range)) continue;
+    if (!inRange(sheet)) continue;
     snapshot.totalPaid += sheet.paidAmount;
     snapshot.totalCalculated += sheet.calculatedSalary;
     if (salaryCovers(sheet.paidAmount, sheet.calculatedSalary)) ++snapshot.paidCount;

@@ -7,6 +7,7 @@
 #include "store/room_notice.h"
 
 #include <QCborMap>
+#include <QThread>
 
 #include <algorithm>
 #include <thread>
@@ -41,7 +42,9 @@ int StoreCore::decodeWorkerCount() {
   // Three beside the reading thread, which steps through the rows and takes the records in
   // order: the records they make share one heap, whose lock more threads would mostly wait on.
   constexpr int kMostWorkers = 3;
-  return std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, kMostWorkers);
+  // The processors this process may run on, not every one the machine has: on two of eight, three
+  // workers and the reader took turns on two processors and waited on each other's heap lock.
+  return std::clamp(QThread::idealThreadCount() - 1, 0, kMostWorkers);
 }
 
 QString StoreCore::requireOwnerUid() const {

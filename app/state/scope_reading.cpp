@@ -33,7 +33,7 @@ BusinessLists readScopeLists(LocalStorageService& store, ScopeReadKind kind) {
   // Taken into their held forms row by row, never held as lists of records.
   read([&] {
     StockJournal& journal = loaded.stockJournal;
-    store.loadStockMovements([&](qsizetype count) { journal.reserve(count); },
+    store.loadStockMovements(StockJournal::columnsRead(), [&](qsizetype count) { journal.reserve(count); },
                              [&](const StockMovement& movement) { journal.append(movement); });
   });
   read([&] {

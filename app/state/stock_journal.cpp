@@ -11,6 +11,14 @@ StockJournal::Entry StockJournal::Entry::of(const StockMovement& movement) {
           .sourceType = movement.sourceType};
 }
 
+const QStringList& StockJournal::columnsRead() {
+  // The key (movementId) is always read; the quantity is kept in the row's body.
+  static const QStringList columns{QStringLiteral("sourceId"), QStringLiteral("relatedBatchId"),
+                                   QStringLiteral("reversesMovementId"), QStringLiteral("type"),
+                                   QStringLiteral("sourceType")};
+  return columns;
+}
+
 void StockJournal::append(const StockMovement& movement) {
   if (!movement.reversesMovementId.isEmpty())
     reversals_.append({.entry = entries_.size(), .reversesMovementId = movement.reversesMovementId});

@@ -17,6 +17,7 @@
 #include "records/stock_movement.h"
 
 #include <QList>
+#include <QStringList>
 #include <algorithm>
 
 class WriteContext;
@@ -34,6 +35,9 @@ public:
 
     static Entry of(const StockMovement& movement);
   };
+  // The fields of a movement that the journal keeps (append) and that its row's columns alone
+  // hold: a load reads these and leaves the movement's other columns in the file.
+  static const QStringList& columnsRead();
   // An entry that names another it takes back (a reversal does).
   struct Reversal {
     // The position of the naming entry.

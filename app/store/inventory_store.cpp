@@ -92,9 +92,9 @@ SkippedRows InventoryStore::upsertStockBatches(QList<StockBatch>& batches) { ret
 
 QList<StockMovement> InventoryStore::loadStockMovements() { return core_.loadOwned<StockMovement>(); }
 
-void InventoryStore::loadStockMovements(const std::function<void(qsizetype)>& expect,
+void InventoryStore::loadStockMovements(const QStringList& columnsRead, const std::function<void(qsizetype)>& expect,
                                         const std::function<void(const StockMovement&)>& take) {
-  core_.visitOwned<StockMovement>({}, expect, take);
+  core_.visitOwned<StockMovement>({.columnsRead = columnsRead}, expect, take);
 }
 
 QList<StockMovement> InventoryStore::loadStockMovementsForSource(const QString& sourceId,

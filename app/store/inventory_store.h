@@ -61,8 +61,8 @@ public:
   // ---- Stock movements (an append-only journal: no deleted flag) ----
   QList<StockMovement> loadStockMovements();
   // The same movements handed to `take` one by one (StoreCore::visitOwned); `expect` gets their
-  // number first.
-  void loadStockMovements(const std::function<void(qsizetype)>& expect,
+  // number first. Of the fields the columns alone keep, only `columnsRead` are read (empty: all).
+  void loadStockMovements(const QStringList& columnsRead, const std::function<void(qsizetype)>& expect,
                           const std::function<void(const StockMovement&)>& take);
   // The movements of one source (its id compared exactly, untrimmed); with a line id that is
   // not blank after trimming, only those whose line id equals the trimmed one.

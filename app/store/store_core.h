@@ -75,6 +75,10 @@ struct Filter {
 struct LoadOptions {
   bool liveOnly = true;
   bool newestFirst = false;
+  // Of the fields the columns alone keep, the ones a visit reads (empty: all). The others are
+  // left where they are in the file and read as their defaults: a caller that keeps a few fields
+  // of each row does not pay for making the rest.
+  QStringList columnsRead = {};
 };
 
 // What a merge did: the rows it wrote and the rows it could not store.
@@ -340,6 +344,10 @@ private:
   static const CollectionSql& sqlFor();
   template <class R>
   static CollectionSql buildSql(const RecordSchema<R>& s);
+  // The SELECT of a row's local id, body, key and the fields its columns alone keep, FROM its
+  // table; of those fields only `columnsRead` (empty: all), the others selected as NULL.
+  template <class R>
+  static QString selectClause(const RecordSchema<R>& s, const QStringList& columnsRead);
   // Runs one kind of put over rows, preparing the statement once. A row that cannot be stored
   // (a blank key, a non-finite amount) fails the whole write with a StoreError naming it.
   template <class R>
@@ -403,7 +411,8 @@ private:
   // The query's text: the filters, in `order` (local-id order when empty), at most `limit` rows
   // (all when negative).
   template <class R>
-  static QString selectSql(const QList<Filter>& filters, const QString& order, int limit);
+  static QString selectSql(const QList<Filter>& filters, const QString& order, int limit,
+                           const QStringList& columnsRead = {});
   // The filters and order of an owner-scoped load.
   template <class R>
   QList<Filter> ownedFilters(LoadOptions options);

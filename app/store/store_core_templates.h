@@ -111,7 +111,7 @@ void StoreCore::visitOwned(LoadOptions options, const std::function<void(qsizety
                            const std::function<void(const R&)>& take) {
   const QList<Filter> filters = ownedFilters<R>(options);
   const QString order = ownedOrder<R>(options);
-  StatementUse st(database().statement(selectSql<R>(filters, order, -1)));
+  StatementUse st(database().statement(selectSql<R>(filters, order, -1, options.columnsRead)));
   bindFilters(*st, filters);
   const qsizetype rows = count<R>(filters);
   expect(rows);
@@ -268,6 +268,22 @@ const StoreCore::CollectionSql& StoreCore::sqlFor() {
 }
 
 template <class R>
+QString StoreCore::selectClause(const RecordSchema<R>& s, const QStringList& columnsRead) {
+  // The key comes third (NULL without one), to name a row whose body does not decode
+  // (stored_body.h); then the other fields the columns alone keep (readColumns), each in its
+  // place whether it is read or not.
+  QStringList selected{QStringLiteral("\"id\""), QStringLiteral("\"data\""),
+                       s.hasKey() ? s.quoted(s.keyColumn()) : QStringLiteral("NULL")};
+  for (const auto* f : s.columnOnlyFields()) {
+    if (f->name == s.keyColumn()) continue;
+    const bool read = columnsRead.isEmpty() || columnsRead.contains(f->name);
+    selected << (read ? s.quoted(f->name) : QStringLiteral("NULL"));
+  }
+  return QStringLiteral("SELECT ") + selected.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+         s.quoted(s.collection());
+}
+
+template <class R>
 StoreCore::CollectionSql StoreCore::buildSql(const RecordSchema<R>& s) {
   const QString table = s.quoted(s.collection());
   QStringList names{QStringLiteral("\"id\"")}, marks{QStringLiteral("?")}, updates;
@@ -285,11 +301,7 @@ StoreCore::CollectionSql StoreCore::buildSql(const RecordSchema<R>& s) {
   CollectionSql sql;
   // The key comes third (NULL without one), to name a row whose body does not decode
   // (stored_body.h); then the other fields the columns alone keep (readColumns).
-  QStringList selected{QStringLiteral("\"id\""), QStringLiteral("\"data\""),
-                       s.hasKey() ? s.quoted(s.keyColumn()) : QStringLiteral("NULL")};
-  for (const auto* f : s.columnOnlyFields())
-    if (f->name != s.keyColumn()) selected << s.quoted(f->name);
-  sql.select = QStringLiteral("SELECT ") + selected.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + table;
+  sql.select = selectClause(s, {});
   sql.putById = insert + QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + set;
   sql.clear = QStringLiteral("DELETE FROM ") + table;
   sql.dictionary = bodyDictionaryOf(s.collection());
@@ -541,8 +553,10 @@ QString StoreCore::whereClause(const QList<Filter>& filters) {
 }
 
 template <class R>
-QString StoreCore::selectSql(const QList<Filter>& filters, const QString& order, int limit) {
-  QString sql = sqlFor<R>().select + whereClause<R>(filters) + QStringLiteral(" ORDER BY ") +
+QString StoreCore::selectSql(const QList<Filter>& filters, const QString& order, int limit,
+                             const QStringList& columnsRead) {
+  const QString select = columnsRead.isEmpty() ? sqlFor<R>().select : selectClause(R::schema(), columnsRead);
+  QString sql = select + whereClause<R>(filters) + QStringLiteral(" ORDER BY ") +
                 (order.isEmpty() ? QStringLiteral("\"id\"") : order);
   if (limit >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(limit);
   return sql;

@@ -253,6 +253,54 @@ TEST_F(StockTest, StaleStockOutsAreReversedOnceFromTheirStoredEntries) {
 
 // A write that journals an entry again under its own id leaves one row, and the entry takes its
 // stock once.
+// The start-up reads of each movement only what the held journal keeps: every entry and every
+// reversal it names are those of the whole stored movements, of each type and source.
+TEST_F(StockTest, TheJournalLoadedAtStartUpHoldsWhatTheStoredMovementsSay) {
+  const QString saleId = QStringLiteral("0b5c7a4e-93f1-4c4e-8d0a-6f2d3c1b9e70");
+  QList<StockMovement> movements;
+  const auto add = [&](StockMovementType type, StockMovementSourceType source, const QString& sourceId,
+                       const QString& batch, double quantity) -> StockMovement& {
+    StockMovement movement = StockMovement::create();
+    movement.type = type;
+    movement.sourceType = source;
+    movement.sourceId = sourceId;
+    movement.sourceLineId = sourceId + QStringLiteral(":Rice:2026-03-01T09:00:00");
+    movement.relatedBatchId = batch;
+    movement.itemId = QStringLiteral("i1");
+    movement.productName = QStringLiteral("Rice");
+    movement.quantity = quantity;
+    movements.append(movement);
+    return movements.last();
+  };
+  add(StockMovementType::stockIn, StockMovementSourceType::purchase, QStringLiteral("p1"), QStringLiteral("b1"), 10);
+  const QString out =
+      add(StockMovementType::stockOut, StockMovementSourceType::sale, saleId, QStringLiteral("b1"), 4).movementId;
+  add(StockMovementType::reversal, StockMovementSourceType::sale, saleId, QStringLiteral("b1"), 4).reversesMovementId =
+      out;
+  add(StockMovementType::adjustmentOut, StockMovementSourceType::manualItem, QStringLiteral("i1"), QString(), 1.5);
+  add(StockMovementType::adjustmentIn, StockMovementSourceType::adjustment, QString(), QStringLiteral("b1"), 2);
+  add(StockMovementType::stockOut, StockMovementSourceType::system, QStringLiteral("x"), QStringLiteral("b1"), 0.25);
+  store().upsertStockMovements(movements);
+  load();
+
+  StockJournal whole;
+  for (const StockMovement& movement : store().loadStockMovements()) whole.append(movement);
+  ASSERT_EQ(state->stockJournal.size(), whole.size());
+  for (qsizetype i = 0; i < whole.size(); ++i) {
+    const StockJournal::Entry& held = state->stockJournal.at(i);
+    const StockJournal::Entry& stored = whole.at(i);
+    EXPECT_EQ(held.movementId, stored.movementId) << i;
+    EXPECT_EQ(held.sourceId, stored.sourceId) << i;
+    EXPECT_EQ(held.relatedBatchId, stored.relatedBatchId) << i;
+    EXPECT_EQ(held.quantity, stored.quantity) << i;
+    EXPECT_EQ(held.type, stored.type) << i;
+    EXPECT_EQ(held.sourceType, stored.sourceType) << i;
+  }
+  ASSERT_EQ(state->stockJournal.reversals().size(), 1);
+  EXPECT_EQ(state->stockJournal.reversals()[0].entry, whole.reversals()[0].entry);
+  EXPECT_EQ(state->stockJournal.reversals()[0].reversesMovementId, out);
+}
+
 TEST_F(StockTest, AReductionJournalledTwiceUnderItsIdTakesItsStockOnce) {
   storeShop(10);
   load();

@@ -63,7 +63,7 @@ StaleStockOuts stockOutsNoSaleHolds(const QList<Sale>& sales, const StockJournal
   StaleStockOuts stale;
   for (const StockJournal::Entry& entry : journal) {
     if (entry.type != StockMovementType::stockOut || entry.sourceType != StockMovementSourceType::sale) continue;
-    const Sale* sale = byId.value(entry.sourceId);
+    const Sale* sale = byId.value(journal.sourceId(entry));
     if (!sale) continue;
     auto held = heldBySale.constFind(sale);
     if (held == heldBySale.cend()) {

@@ -236,7 +236,7 @@ StockBookkeeping::RemainderRepairs StockBookkeeping::findRemainderRepairs(const 
   QSet<CompactId> counted;  // an entry held twice took its stock once
   for (const StockJournal::Entry& entry : lists.stockJournal) {
     if (entry.type != StockMovementType::adjustmentOut || reversed.contains(entry.movementId)) continue;
-    const QString batchId = entry.relatedBatchId.trimmed();
+    const QString batchId = lists.stockJournal.relatedBatchId(entry).trimmed();
     if (batchId.isEmpty() || counted.contains(entry.movementId)) continue;
     counted.insert(entry.movementId);
     consumed[batchId] += std::abs(entry.quantity);

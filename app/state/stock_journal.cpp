@@ -2,15 +2,6 @@
 
 #include "sync/write_context.h"
 
-StockJournal::Entry StockJournal::Entry::of(const StockMovement& movement) {
-  return {.movementId = movement.movementId,
-          .sourceId = movement.sourceId,
-          .relatedBatchId = movement.relatedBatchId,
-          .quantity = movement.quantity,
-          .type = movement.type,
-          .sourceType = movement.sourceType};
-}
-
 const QStringList& StockJournal::columnsRead() {
   // The key (movementId) is always read; the quantity is kept in the row's body.
   static const QStringList columns{QStringLiteral("sourceId"), QStringLiteral("relatedBatchId"),
@@ -22,7 +13,12 @@ const QStringList& StockJournal::columnsRead() {
 void StockJournal::append(const StockMovement& movement) {
   if (!movement.reversesMovementId.isEmpty())
     reversals_.append({.entry = entries_.size(), .reversesMovementId = movement.reversesMovementId});
-  entries_.append(Entry::of(movement));
+  entries_.append({.movementId = movement.movementId,
+                   .quantity = movement.quantity,
+                   .source = ids_.number(movement.sourceId),
+                   .relatedBatch = ids_.number(movement.relatedBatchId),
+                   .type = movement.type,
+                   .sourceType = movement.sourceType});
 }
 
 void StockJournal::truncate(qsizetype size) {

@@ -11,14 +11,19 @@
 // (a reversal that two devices made alike); every reader counts an id once.
 //
 // Only reversals name an entry they take back, a few among hundreds of thousands, so the id they
-// name is held beside the entries rather than as an empty id in every one of them.
+// name is held beside the entries rather than as an empty id in every one of them. The source and
+// the batch an entry names are each named by many entries (a sale's every line, a batch's every
+// sale): they are held once, and an entry holds their numbers (sourceId and relatedBatchId read
+// them back).
 
 #include "base/compact_id.h"
 #include "records/stock_movement.h"
+#include "state/id_numbers.h"
 
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
 
 class WriteContext;
 
@@ -26,14 +31,13 @@ class StockJournal {
 public:
   struct Entry {
     CompactId movementId;
-    // The sale, the purchase or the item whose change the entry follows.
-    CompactId sourceId;
-    CompactId relatedBatchId;
     double quantity = 0;
+    // The numbers of the sale, the purchase or the item whose change the entry follows, and of
+    // the batch it names.
+    std::uint32_t source = 0;
+    std::uint32_t relatedBatch = 0;
     StockMovementType type = StockMovementType::stockIn;
     StockMovementSourceType sourceType = StockMovementSourceType::purchase;
-
-    static Entry of(const StockMovement& movement);
   };
   // The fields of a movement that the journal keeps (append) and that its row's columns alone
   // hold: a load reads these and leaves the movement's other columns in the file.
@@ -61,8 +65,12 @@ public:
   QList<Entry>::const_iterator end() const { return entries_.cend(); }
   // The entries that name one they take back, in journal order.
   const QList<Reversal>& reversals() const { return reversals_; }
+  // The sale, the purchase or the item whose change an entry follows.
+  const CompactId& sourceId(const Entry& entry) const { return ids_.id(entry.source); }
+  const CompactId& relatedBatchId(const Entry& entry) const { return ids_.id(entry.relatedBatch); }
 
 private:
+  IdNumbers ids_;
   QList<Entry> entries_;
   QList<Reversal> reversals_;
 };

@@ -18,7 +18,8 @@
 // journey_<step>_max_block_ms and journey_<step>_ratio (to the bare list page); then the
 // resident memory at home (journey_home_rss_mb), after every page was left
 // (journey_end_rss_mb), their ratio (journey_end_to_home_rss_ratio) and the peak
-// (journey_peak_rss_mb).
+// (journey_peak_rss_mb). Once home again from each page and the pages over it, what is still held:
+// journey_after_<page>_heap_mb (the heap's blocks in use) and journey_after_<page>_rss_mb.
 
 #include "app_launch.h"
 #include "app_services.h"
@@ -180,6 +181,14 @@ public:
                 step.blockMs, name, step.ms / bareMs);
   }
 
+  // What is still held once the user is back home from `name`'s pages: the heap's blocks in use
+  // and the resident memory (the navigator gives the heap's free room back as a page goes).
+  static void printLeft(const char* name) {
+    QThreadPool::globalInstance()->waitForDone();
+    std::printf("journey_after_%s_heap_mb=%.1f\njourney_after_%s_rss_mb=%.1f\n", name, heapInUseMb(), name,
+                residentMb());
+  }
+
   Navigator& navigator() { return navigator_; }
 
 private:
@@ -272,6 +281,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const double homeRssMb = residentMb();
   std::printf("journey_start_to_home_ms=%.1f\njourney_start_max_block_ms=%.1f\n", startMs, startBlockMs);
+  Journey::printLeft("start");
 
   AppState& state = services->state;
   Journey journey(*root);
@@ -298,6 +308,7 @@ int main(int argc, char** argv) {
   QWidget* page = nullptr;
   journey.print("items", journey.openFromHome<QWidget>(QStringLiteral("items"), &page), bareMs);
   journey.back();
+  Journey::printLeft("items");
 
   SalePage* customers = nullptr;
   journey.print("customers", journey.openFromHome(QStringLiteral("sale"), &customers), bareMs);
@@ -316,6 +327,7 @@ int main(int argc, char** argv) {
                                   }),
                   bareMs);
     journey.back();
+    Journey::printLeft("sale_form");
   }
   journey.print("quick_sell",
                 journey.measure([&] { customers->chooseTab(SalePage::retailTab); },
@@ -330,6 +342,7 @@ int main(int argc, char** argv) {
                                 }),
                 bareMs);
   journey.back();
+  Journey::printLeft("customers");
 
   PartyListPage* parties = nullptr;
   journey.print("parties", journey.openFromHome(QStringLiteral("purchase"), &parties), bareMs);
@@ -338,9 +351,11 @@ int main(int argc, char** argv) {
   journey.print("purchase_sheet", journey.openOver([&] { parties->openParty(party); }, &sheet), bareMs);
   journey.back();
   journey.back();
+  Journey::printLeft("parties");
 
   journey.print("expenses", journey.openFromHome<QWidget>(QStringLiteral("expense"), &page), bareMs);
   journey.back();
+  Journey::printLeft("expenses");
 
   EmployeePage* employees = nullptr;
   journey.print("employees", journey.openFromHome(QStringLiteral("employee"), &employees), bareMs);
@@ -353,6 +368,7 @@ int main(int argc, char** argv) {
                 bareMs);
   journey.back();
   journey.back();
+  Journey::printLeft("employees");
 
   // The ledger counts once its list shows the rows of the whole period.
   LedgerPage* ledger = nullptr;
@@ -376,9 +392,11 @@ int main(int argc, char** argv) {
                                 }),
                 bareMs);
   journey.back();
+  Journey::printLeft("ledger");
 
   journey.print("settings", journey.openFromHome<QWidget>(QStringLiteral("settings"), &page), bareMs);
   journey.back();
+  Journey::printLeft("settings");
 
   // What the pages left behind once they are all gone: their rows freed on workers included.
   QThreadPool::globalInstance()->waitForDone();

@@ -173,6 +173,10 @@ public:
   // counter once. The scope, the bound user, the pending guest and the guest flag stay.
   void clearAllCaches(bool resetSettings = false);
 
+  // Lets go of the rankings the forms' fields built (SuggestionMemos::letGoOfFieldRankings) once no
+  // page is open; each is made again when a field next asks for it.
+  void letGoOfPageCaches() { suggestionMemos.letGoOfFieldRankings(); }
+
   // ---- Change notification ----
 
   // Rebuilds the remembered-price index, then raises its counter.

@@ -27,6 +27,12 @@ public:
     return ranking_;
   }
 
+  // Lets go of the ranking; the next `current` makes it again.
+  void drop() {
+    ranking_ = Ranking();
+    made_ = false;
+  }
+
   // The index of epoch `epoch` put the sale at `position` of `sales`, in place of `before`.
   void followPut(std::uint64_t epoch, const QList<Sale>& sales, qsizetype position, const Sale* before) {
     if (made_ && epoch_ == epoch) ranking_.replace(sales, position, before);

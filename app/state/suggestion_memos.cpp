@@ -43,6 +43,13 @@ void SuggestionMemos::followPut(const QList<Sale>& sales, qsizetype position, co
 
 SuggestionMemos::~SuggestionMemos() { state_.heldIndexes.sales.setPutObserver(this, {}); }
 
+void SuggestionMemos::letGoOfFieldRankings() {
+  saleItem_.clear();
+  lineRanking_.drop();
+  purchaseProduct_.invalidate();
+  purchaseProductRanking_.invalidate();
+}
+
 const SaleLineRanking& SuggestionMemos::saleLineRanking() {
   return lineRanking_.current(state_.heldIndexes.sales, std::as_const(state_).sales);
 }

@@ -55,6 +55,12 @@ public:
 
   // Drops the per-customer memos; they are made again on demand.
   void clearSaleItemMemos() { saleItem_.clear(); }
+  // Lets go of the rankings a field builds when it first takes the focus: the sold products' latest
+  // uses with each customer's sale items, and the purchase products folded (some twenty megabytes
+  // on a large shop). Each is made again when a field next asks for it. The lists a page reads
+  // as it opens, and the held indexes the writes use, stay: making them again would slow every
+  // opening.
+  void letGoOfFieldRankings();
 
 private:
   using Memo = VersionedCache<QList<FormMemorySuggestion>>;

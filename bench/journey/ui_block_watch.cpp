@@ -56,3 +56,11 @@ double residentAfterGivingBackFreedMb() {
 #endif
   return residentMb();
 }
+
+double heapInUseMb() {
+#if defined(__GLIBC__)
+  return double(mallinfo2().uordblks) / (1024 * 1024);
+#else
+  return -1;
+#endif
+}

@@ -34,3 +34,5 @@ double peakResidentMb();
 // The resident memory once the heap's free room is given back to the system (glibc only; the
 // resident memory as it is elsewhere).
 double residentAfterGivingBackFreedMb();
+// The heap's blocks in use now (glibc's mallinfo2), in megabytes; -1 where it cannot be read.
+double heapInUseMb();

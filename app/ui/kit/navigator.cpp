@@ -210,7 +210,12 @@ void Navigator::release(Entry& entry) {
     widget->deleteLater();
     // Once it is gone, the memory it built its lists in goes back to the system: a page left
     // keeps nothing (the heap would otherwise hold on to it).
-    connect(widget, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [] { releaseFreeMemory(); }); });
+    connect(widget, &QObject::destroyed, this, [this] {
+      QTimer::singleShot(0, this, [this] {
+        if (depth() == 1) emit backToFirstPage();
+        releaseFreeMemory();
+      });
+    });
   } else {
     widget->setParent(nullptr);
   }

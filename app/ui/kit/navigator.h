@@ -93,6 +93,9 @@ signals:
   void topChanged(QWidget* top);
   // An overlay was shown or closed.
   void overlaysChanged();
+  // The pages pushed over the first one were left and are gone: what they built may go too.
+  // Told just before their memory goes back to the system.
+  void backToFirstPage();
 
 protected:
   void resizeEvent(QResizeEvent* event) override;

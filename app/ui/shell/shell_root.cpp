@@ -34,6 +34,9 @@ ShellRoot::ShellRoot(ShellServices services, UiMotion motion, QWidget* parent, D
   layout->setContentsMargins(0, 0, 0, 0);
   navigator_ = new Navigator(motion, this);
   layout->addWidget(navigator_);
+  // The first page (home, or a start-up screen) uses none of what the other pages build to find
+  // and offer records: once they are all left, it goes, and the next page to need it makes it.
+  connect(navigator_, &Navigator::backToFirstPage, this, [this] { services_.state.letGoOfPageCaches(); });
   dialogs_ = new DialogPresenter(this, responder, this);
   snackBars_ = new SnackBarHost(this);
   keepContentAboveMessages(*snackBars_, *layout);

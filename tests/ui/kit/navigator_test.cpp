@@ -344,6 +344,30 @@ TEST_F(NavigatorTest, TopChangedFollowsEveryChange) {
   EXPECT_EQ(tops, (std::vector<QWidget*>{root, page, root, other}));
 }
 
+// What the pages built may go only once none of them is left: told when the last page over the
+// first one is gone (not while another still stands over the first, nor before its deletion).
+TEST_F(NavigatorTest, BackToFirstPageIsToldOnceEveryPageOverTheFirstIsGone) {
+  pushRoot();
+  auto* lower = new QWidget;
+  auto* upper = new QWidget;
+  (void)navigator->push(lower);
+  (void)navigator->push(upper);
+  QPointer<QWidget> lowerAlive(lower);
+  std::vector<bool> lowerGoneWhenTold;
+  QObject::connect(navigator, &Navigator::backToFirstPage, &window,
+                   [&] { lowerGoneWhenTold.push_back(lowerAlive.isNull()); });
+  const auto leaveTop = [this] {
+    ASSERT_TRUE(navigator->pop());
+    deleteLaterNow();
+    QCoreApplication::processEvents();
+  };
+
+  leaveTop();
+  EXPECT_TRUE(lowerGoneWhenTold.empty()) << "a page still stands over the first";
+  leaveTop();
+  EXPECT_EQ(lowerGoneWhenTold, std::vector<bool>{true});
+}
+
 TEST_F(NavigatorTest, WithMotionOffEveryTransitionIsInstant) {
   QWidget* root = pushRoot();
   auto* page = new QWidget;

@@ -2,14 +2,18 @@
 // after new sales, an edit and a delete through the state's operations they equal the suggestions
 // ranked afresh from every sale, and the sales index (whose puts the ranking follows) was never
 // made again. The same suggestions folded for a field's ranking follow them too: a field offers
-// what folding the fresh suggestions would offer, whatever is typed.
+// what folding the fresh suggestions would offer, whatever is typed. Let go of when the pages are
+// left, the rankings made again equal those taken afresh, whatever was saved meanwhile.
 
 #include "unit/state/sales_fixture.h"
 
 #include "domain/customer_keys.h"
 #include "domain/form_memory_suggestion_service.h"
+#include "domain/last_sale_by_name.h"
 #include "domain/suggestion_ranking.h"
 #include "state/app_state.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -116,6 +120,65 @@ TEST_F(SaleItemMemoTest, SavesEditsAndDeletesMoveTheCategoriesAsTakingThemAfresh
   for (const auto& [what, step] : steps) {
     step();
     EXPECT_EQ(categoriesNow(), categoriesAfresh()) << what;
+  }
+}
+
+// The rankings the fields built are let go of when the pages are left, and made again when next
+// asked: let go before a save, after it, or both, what the forms are offered equals what taking
+// every list afresh gives.
+TEST_F(SaleItemMemoTest, ListsLetGoOfAndMadeAgainEqualThoseTakenAfresh) {
+  const auto categories = [](const QList<FormMemorySuggestion>& list) {
+    QStringList out;
+    for (const FormMemorySuggestion& s : list) out << s.value + QLatin1Char('|') + s.lastUsedAt.toIso8601String();
+    return out.join(QLatin1Char(','));
+  };
+  const auto soldOrder = [this](const QHash<QString, DateTime>& lastSold) {
+    QStringList out;
+    for (const qsizetype place : itemsBySoldRecency(state->items, lastSold)) out << state->items.at(place).name;
+    return out.join(QLatin1Char(','));
+  };
+  const auto offeredByTheState = [&] {
+    return QStringList{memoNow(), offeredNow(), categories(state->suggestionMemos.categoryMemorySuggestions()),
+                       soldOrder(state->suggestionMemos.lastSaleByName())};
+  };
+  const auto takenAfresh = [&] {
+    LastSaleByName lastSold;
+    lastSold.rebuild(state->sales);
+    return QStringList{rankedAfresh(), offeredAfresh(),
+                       categories(FormMemorySuggestionService::categorySuggestions(state->items, state->purchases,
+                                                                                   state->sales)),
+                       soldOrder(lastSold.latest())};
+  };
+  ASSERT_EQ(offeredByTheState(), takenAfresh());
+  struct Case {
+    const char* what;
+    bool letGoBefore;
+    bool letGoAfter;
+    std::function<void()> step;
+  };
+  const QList<Case> cases{
+      {"a new sale after the lists went", true, false,
+       [&] { save(sale("s1", {line("Cotton Yarn", 2, 11), line("Silk", 1, 35)}, "c1")); }},
+      {"another customer's sale, the lists going after it", false, true,
+       [&] { save(sale("s2", {line("Silk", 1, 40)}, "RETAIL")); }},
+      {"an edit between two goings", true, true, [&] {
+         const auto held = std::find_if(state->sales.cbegin(), state->sales.cend(),
+                                        [](const Sale& s) { return s.saleId == QStringLiteral("s1"); });
+         Sale edited = *held;
+         edited.lines[0].deleted = true;
+         save(edited);
+       }},
+      {"a delete after the lists went", true, false,
+       [&] { runTask(state->saleOperations.deleteSale(QStringLiteral("s2"))); }},
+  };
+  for (const Case& c : cases) {
+    if (c.letGoBefore) state->letGoOfPageCaches();
+    c.step();
+    EXPECT_EQ(offeredByTheState(), takenAfresh()) << c.what;
+    if (c.letGoAfter) {
+      state->letGoOfPageCaches();
+      EXPECT_EQ(offeredByTheState(), takenAfresh()) << c.what << ", made again";
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,15 +86,17 @@ private:
 };
 
 // The most recent first; of equal times, by the value lower-cased. Each value is lower-cased once,
-// not at every comparison: a sort over a shop's thousands of items compares far more often.
-Suggestions sortRecent(const Suggestions& suggestions) {
+// not at every comparison: a sort over a shop's thousands of items compares far more often. The
+// suggestions are moved into their places, not copied: a customer's item list is made again after
+// every sale, a shop's thousands of items with four texts each.
+Suggestions sortRecent(Suggestions suggestions) {
   struct Keyed {
-    const FormMemorySuggestion* suggestion;
+    FormMemorySuggestion* suggestion;
     QString lowered;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(std::size_t(suggestions.size()));
-  for (const auto& s : suggestions)
+  for (auto& s : suggestions)
     if (!s.value.trimmed().isEmpty()) keyed.push_back({&s, s.value.toLower()});
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.suggestion->lastUsedAt != b.suggestion->lastUsedAt) return a.suggestion->lastUsedAt > b.suggestion->lastUsedAt;
@@ -101,7 +104,7 @@ Suggestions sortRecent(const Suggestions& suggestions) {
   });
   Suggestions result;
   result.reserve(qsizetype(keyed.size()));
-  for (const Keyed& k : keyed) result.append(*k.suggestion);
+  for (const Keyed& k : keyed) result.append(std::move(*k.suggestion));
   return result;
 }
 
@@ -159,7 +162,7 @@ Suggestions contactSuggestions(const QList<Named>& records, const QString& sourc
                  .lastUsedAt = latestDate(r.updatedAt, r.createdAt),
                  .source = source});
   }
-  return sortRecent(list);
+  return sortRecent(std::move(list));
 }
 
 }  // namespace
@@ -290,8 +293,8 @@ Suggestions FormMemorySuggestionService::saleItemSuggestionsForCustomer(
   all.reserve(sold.size() + fromItems.size());
   for (auto it = sold.cbegin(); it != sold.cend(); ++it)
     if (!fromItems.contains(it.key())) all.append(*it);
-  for (const FormMemorySuggestion& merged : std::as_const(fromItems)) all.append(merged);
-  return sortRecent(all);
+  for (FormMemorySuggestion& merged : fromItems) all.append(std::move(merged));
+  return sortRecent(std::move(all));
 }
 
 Suggestions FormMemorySuggestionService::manualItemSuggestions(const QList<Item>& items,

@@ -67,7 +67,10 @@ const RecordSchema<Sale>& Sale::schema() {
                             .field("cloudStockApplied", &Sale::cloudStockApplied)
                             .createdAt("createdAt", &Sale::createdAt)
                             .auditFields()
-                            .field("customerId", &Sale::customerId, {.indexed = true})
+                            // Kept for filters, without an index: no look-up reads sales by
+                            // customer (a customer's sales are found among those held), and each
+                            // sale took an entry in it.
+                            .field("customerId", &Sale::customerId, {.unindexedColumn = true})
                             .field("customerName", &Sale::customerName)
                             .field("date", &Sale::date)
                             .deletedFlag("deleted", &Sale::deleted)

@@ -167,6 +167,13 @@ void storeIdPrefixesAsBytes(SqliteDatabase& database, const Collections& collect
                         {IdColumns{LocalChangeTable::kTable, {QStringLiteral("key")}}});
 }
 
+// Version 14: the sales without the index on their customer, which no look-up reads (a
+// customer's sales are found among the sales held); each sale took an entry in it.
+void dropUnreadSaleCustomerIndex(SqliteDatabase& database, const Collections& collections,
+                                 const LayoutProgressReport&) {
+  keepDeclaredIndexesOnly(database, collections);
+}
+
 struct LayoutStep {
   int version;  // the version the step brings the file to
   void (*apply)(SqliteDatabase&, const Collections&, const LayoutProgressReport&);
@@ -194,6 +201,7 @@ const std::vector<LayoutStep>& layoutSteps() {
       {11, indexOwnersAlone},
       {12, dropUnreadOwnerIndexes},
       {13, storeIdPrefixesAsBytes, true},
+      {14, dropUnreadSaleCustomerIndex},
   };
   return steps;
 }

@@ -46,6 +46,7 @@
 //      theirs reads.
 //  13  every text in a table's columns that begins with an id and a colon as the id's 16 bytes and
 //      the rest (store/stored_id.h), which every read gives back as the same text.
+//  14  the sales without the index on their customer, which no look-up reads.
 //
 // A new version appends a step to the list in local_layout.cpp that brings a file of the
 // version before up to it, within the transaction that runs every step. Steps add (tables,

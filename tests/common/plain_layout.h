@@ -1,8 +1,9 @@
 #pragma once
 
 // Turns a closed store file into one as an earlier layout wrote it, so that tests and benchmarks
-// can convert a file of that layout. Every earlier layout keeps a text that begins with an id and a
-// colon as text; version 12 is otherwise today's form. Every one before 12 indexes the owner's column of the stock
+// can convert a file of that layout. Every earlier layout indexes the sales' customer; version 13 is
+// otherwise today's form. Every one before 13 keeps a text that begins with an id and a colon as
+// text; version 12 is otherwise today's form. Every one before 12 indexes the owner's column of the stock
 // journal and the remembered prices; version 11 is otherwise today's form. Every one from 2 on
 // indexes the owner's rows of a
 // collection with update times by owner and update time; version 10 is otherwise today's form. Every one
@@ -321,12 +322,20 @@ inline void earlierBody(sqlite3_context* context, int, sqlite3_value** arguments
 
 }  // namespace plain_layout_detail
 
-// `version` is 1, 3, 4, 5, 7, 8, 9, 10, 11 or 12.
+// `version` is 1, 3, 4, 5, 7, 8, 9, 10, 11, 12 or 13.
 inline void rewriteInEarlierLayout(const QString& path, int version) {
   sqlite3* db = nullptr;
   auto check = [&](int rc, const char* what) { plain_layout_detail::failIf(db, rc, what); };
   check(sqlite3_open(path.toUtf8().constData(), &db), "open");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+  check(sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS \"Sale_customerId\" ON \"Sale\" (\"customerId\")", nullptr,
+                     nullptr, nullptr),
+        "customer index");
+  if (version == 13) {
+    check(sqlite3_exec(db, "PRAGMA user_version=13; COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return;
+  }
   plain_layout_detail::restoreTextsAfterIds(db);
   if (version == 12) {
     check(sqlite3_exec(db, "PRAGMA user_version=12; COMMIT", nullptr, nullptr, nullptr), "commit");

@@ -214,12 +214,13 @@ std::string collectionIndexes(const QString& path) {
                                     "'ItemPriceHistory' ORDER BY name)");
 }
 
-// The owner's index of a collection with update times holds the owner alone, and the stock journal
-// and the remembered prices have none: a file of layout 1 (owner alone everywhere), one of layout 10
-// (owner and update time) and one of layout 11 (owner alone everywhere) end with exactly the
-// indexes a new file has, and a sale's owner is still found through the owner's index.
+// The owner's index of a collection with update times holds the owner alone, the stock journal
+// and the remembered prices have none, and the sales none on their customer: a file of layout 1
+// (owner alone everywhere), one of layout 10 (owner and update time), one of layout 11 (owner alone
+// everywhere) and one of layout 13 (the sales' customer indexed) end with exactly the indexes a new
+// file has, and a sale's owner is still found through the owner's index.
 TEST_F(LocalLayoutTest, AFileOfAnEarlierLayoutGetsTheIndexesOfANewFile) {
-  for (const int version : {1, 10, 11}) {
+  for (const int version : {1, 10, 11, 13}) {
     SCOPED_TRACE(version);
     dataFolder_ = folder() + QStringLiteral("/layout-%1").arg(version);
     ASSERT_TRUE(QDir().mkpath(dataFolder_));
@@ -228,14 +229,16 @@ TEST_F(LocalLayoutTest, AFileOfAnEarlierLayoutGetsTheIndexesOfANewFile) {
     const std::string newFile = collectionIndexes(file());
     EXPECT_NE(newFile.find("Party_ownerUid "), std::string::npos) << newFile;
     EXPECT_EQ(newFile.find("_updatedAt"), std::string::npos) << newFile;
-    for (const char* unindexed : {"StockMovement_ownerUid", "CustomerItemPrice_ownerUid"})
+    for (const char* unindexed : {"StockMovement_ownerUid", "CustomerItemPrice_ownerUid", "Sale_customerId"})
       EXPECT_EQ(newFile.find(unindexed), std::string::npos) << newFile;
     rewriteInEarlierLayout(file(), version);
     ASSERT_EQ(pragma(file(), "user_version"), version);
     const std::string earlier = collectionIndexes(file());
-    ASSERT_NE(earlier.find(version == 10 ? "StockMovement_ownerUid_updatedAt" : "StockMovement_ownerUid "),
-              std::string::npos)
-        << earlier;
+    ASSERT_NE(earlier.find("Sale_customerId"), std::string::npos) << earlier;
+    if (version < 12)
+      ASSERT_NE(earlier.find(version == 10 ? "StockMovement_ownerUid_updatedAt" : "StockMovement_ownerUid "),
+                std::string::npos)
+          << earlier;
 
     ASSERT_EQ(openError(), QString());
     EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));

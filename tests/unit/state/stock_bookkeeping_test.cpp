@@ -290,8 +290,8 @@ TEST_F(StockTest, TheJournalLoadedAtStartUpHoldsWhatTheStoredMovementsSay) {
     const StockJournal::Entry& held = state->stockJournal.at(i);
     const StockJournal::Entry& stored = whole.at(i);
     EXPECT_EQ(held.movementId, stored.movementId) << i;
-    EXPECT_EQ(held.sourceId, stored.sourceId) << i;
-    EXPECT_EQ(held.relatedBatchId, stored.relatedBatchId) << i;
+    EXPECT_EQ(state->stockJournal.sourceId(held), whole.sourceId(stored)) << i;
+    EXPECT_EQ(state->stockJournal.relatedBatchId(held), whole.relatedBatchId(stored)) << i;
     EXPECT_EQ(held.quantity, stored.quantity) << i;
     EXPECT_EQ(held.type, stored.type) << i;
     EXPECT_EQ(held.sourceType, stored.sourceType) << i;

@@ -235,10 +235,11 @@ TEST_F(LocalLayoutTest, AFileOfAnEarlierLayoutGetsTheIndexesOfANewFile) {
     ASSERT_EQ(pragma(file(), "user_version"), version);
     const std::string earlier = collectionIndexes(file());
     ASSERT_NE(earlier.find("Sale_customerId"), std::string::npos) << earlier;
-    if (version < 12)
+    if (version < 12) {
       ASSERT_NE(earlier.find(version == 10 ? "StockMovement_ownerUid_updatedAt" : "StockMovement_ownerUid "),
                 std::string::npos)
           << earlier;
+    }
 
     ASSERT_EQ(openError(), QString());
     EXPECT_EQ(store().loadAppSetting(QStringLiteral("kept")), QStringLiteral("written before"));
